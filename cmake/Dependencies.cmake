@@ -23,3 +23,8 @@ if(NOT TARGET RapidJSON::RapidJSON)
     INTERFACE_INCLUDE_DIRECTORIES "${RapidJSON_INCLUDE_DIRS}"
     INTERFACE_COMPILE_DEFINITIONS "RAPIDJSON_HAS_STDSTRING=1")
 endif()
+# RapidJSON's assertions guard against reading a value as the wrong type; they stay fatal in every
+# build type (the library's default, assert(), vanishes with NDEBUG and leaves undefined
+# behaviour). Every target that uses RapidJSON links this target and so gets the same definition.
+set_property(TARGET RapidJSON::RapidJSON APPEND PROPERTY INTERFACE_COMPILE_OPTIONS
+  "-DRAPIDJSON_ASSERT(x)=(static_cast<bool>(x) ? static_cast<void>(0) : std::abort())")

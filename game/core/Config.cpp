@@ -1,0 +1,326 @@
+#include "game/core/Config.h"
+
+#include "game/core/WritableFolder.h"
+#include "game/core/log/Logger.h"
+#include "game/scripting/CommandManager.h"
+#include "game/utils/Paths.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace core
+{
+
+namespace
+{
+
+// Credentials never go to config.json in clear text; until a keyring holds it, the password lives
+// in memory only.
+const char* const passwordKey = "password";
+
+std::string configPath()
+{
+  return z2d::utils::libraryDirectory() + "config.json";
+}
+
+int parseInt(const std::string& text)
+{
+  return std::stoi(text, nullptr, 10);
+}
+
+float parseFloat(const std::string& text)
+{
+  return std::stof(text);
+}
+
+bool parsesAsOne(const std::string& text)
+{
+  try
+  {
+    return parseInt(text) == 1;
+  }
+  catch (const std::exception&)
+  {
+    return false;
+  }
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, std::string>>& Config::defaultTable()
+{
+  static const std::vector<std::pair<std::string, std::string>> table = {
+      {"music-enabled", "1"},
+      {"sound-enabled", "1"},
+      {"confirm-end-turn-enabled", "1"},
+      {"full-screen", "1"},
+      {"screen-res", "1280x800"},
+      {"combat-analysis-enabled", "1"},
+      {"combat-analysis-show-text", "1"},
+      {"no-fog", "0"},
+      {"auto-start-next-scenario", "0"},
+      {"auto-load-test", "0"},
+      {"last-loaded-scenario", ""},
+      {"invert-scroll-x", "0"},
+      {"invert-scroll-y", "0"},
+      {"scroll-sensitivity-x", "4"},
+      {"scroll-sensitivity-y", "4"},
+      {"unlock-all-scenarios", "0"},
+      {"mouse-wheel-zoom", "1"},
+      {"show-event-log", "1"},
+      {"texture-res", "high"},
+      {"last-run-version", "-1"},
+      {"disable-loss-smoothing", "0"},
+      {"show-terrain-view", "1"},
+      {"game-speed", "1"},
+  };
+  return table;
+}
+
+const std::unordered_set<std::string>& Config::excludedFromSave()
+{
+  static const std::unordered_set<std::string> excluded = {"force-hd", passwordKey};
+  return excluded;
+}
+
+Config::Config()
+{
+  settings_.max_load_factor(1.0f);
+  listeners_.max_load_factor(1.0f);
+  std::string folder;
+  if (!prepareWritableFolder(folder))
+    logger_log(LOG_LEVEL_ERROR, "Config: cannot create the writable folder '%s'", folder.c_str());
+  const bool passwordInFile = load();
+  for (const auto& [key, value] : defaultTable())
+    settings_.try_emplace(key, value);
+  // An older file may still carry the password in clear text: it stays in memory, and the file is
+  // rewritten without it at once.
+  if (passwordInFile && save())
+    logger_log(LOG_LEVEL_INFO, "Config: removed the clear-text password from '%s'", configPath().c_str());
+
+  helpText_ = std::make_unique<std::string>("set(key, value)\n available keys:\n");
+  for (const auto& row : defaultTable())
+    *helpText_ += "  " + row.first + "\n";
+}
+
+bool Config::load()
+{
+  const std::string path = configPath();
+  if (!z2d::utils::fileExists(path))
+    return false;
+  const std::string text = z2d::utils::readTextFile(path);
+  rapidjson::Document document;
+  document.Parse(text.c_str(), text.size());
+  if (document.HasParseError())
+  {
+    logger_log(LOG_LEVEL_WARNING, "Config: Error parsing '%s': %u", path.c_str(),
+               static_cast<unsigned>(document.GetParseError()));
+    return false;
+  }
+  if (!document.IsObject())
+  {
+    logger_log(LOG_LEVEL_WARNING, "Config: '%s' does not hold a JSON object", path.c_str());
+    return false;
+  }
+
+  bool passwordInFile = false;
+  for (const auto& member : document.GetObject())
+  {
+    const std::string key(member.name.GetString(), member.name.GetStringLength());
+    passwordInFile = passwordInFile || key == passwordKey;
+    if (!member.value.IsString())
+      continue;
+    std::string value(member.value.GetString(), member.value.GetStringLength());
+    if (key == "force-hd")
+    {
+      // The old switch only chooses the art set when the newer key is not there yet.
+      if (settings_.find("texture-res") == settings_.end())
+        settings_["texture-res"] = parsesAsOne(value) ? "high" : "auto";
+      continue;
+    }
+    settings_[key] = std::move(value);
+  }
+  return passwordInFile;
+}
+
+void Config::setCommandManager(scripting::CommandManager& commands)
+{
+  if (commandManager_)
+    return;
+  commandManager_ = &commands;
+  commands.registerCommandSS(
+      "set", [this](const std::string& key, const std::string& value) { setString(key, value); },
+      helpText_ ? *helpText_ : std::string(), this);
+  commands.registerCommandS(
+      "toggleSetting", [this](const std::string& key) { toggle(key); }, std::string(), this);
+  helpText_.reset();
+}
+
+std::string Config::getString(const std::string& key) const
+{
+  const auto it = settings_.find(key);
+  return it == settings_.end() ? std::string() : it->second;
+}
+
+template <typename T, typename Parse>
+T Config::parseValue(const std::string& key, Parse parse, const char* repairText)
+{
+  const auto it = settings_.find(key);
+  if (it == settings_.end())
+    return T{};
+  try
+  {
+    return parse(it->second);
+  }
+  catch (const std::exception& error)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Can't parse value '%s' ==> '%s': %s", key.c_str(), it->second.c_str(),
+               error.what());
+    // Repaired in memory only: the file keeps the old text until the next change is saved.
+    it->second = repairText;
+    return T{};
+  }
+}
+
+bool Config::getBool(const std::string& key)
+{
+  const int value = parseValue<int>(key, parseInt, "0");
+  if (key == "auto-start-next-scenario" || key == "no-fog")
+    return false;
+  return value == 1;
+}
+
+int Config::getInt(const std::string& key)
+{
+  return parseValue<int>(key, parseInt, "0");
+}
+
+float Config::getFloat(const std::string& key)
+{
+  return parseValue<float>(key, parseFloat, "0.0");
+}
+
+void Config::storeAndNotify(const std::string& key, std::string value)
+{
+  settings_[key] = std::move(value);
+  saveAndNotify(key);
+}
+
+void Config::saveAndNotify(const std::string& key)
+{
+  save();
+  const auto it = listeners_.find(key);
+  if (it == listeners_.end())
+    return;
+  // A copy, so that a listener may add or remove listeners while being called.
+  const std::vector<Listener> listeners = it->second;
+  for (const Listener& listener : listeners)
+    listener.callback(key);
+}
+
+void Config::setString(const std::string& key, const std::string& value)
+{
+  storeAndNotify(key, value);
+}
+
+void Config::setBool(const std::string& key, bool value)
+{
+  const char* text = value ? "1" : "0";
+  const auto it = settings_.find(key);
+  if (it != settings_.end() && it->second == text)
+    return;
+  storeAndNotify(key, text);
+}
+
+void Config::setInt(const std::string& key, int value)
+{
+  storeAndNotify(key, std::to_string(value));
+}
+
+void Config::setFloat(const std::string& key, float value)
+{
+  storeAndNotify(key, std::to_string(value));
+}
+
+void Config::toggle(const std::string& key)
+{
+  setBool(key, !getBool(key));
+}
+
+void Config::resetToDefault(const std::string& key)
+{
+  const auto& table = defaultTable();
+  const auto row =
+      std::find_if(table.begin(), table.end(), [&key](const auto& entry) { return entry.first == key; });
+  const auto it = settings_.find(key);
+  if (row != table.end())
+  {
+    if (it != settings_.end() && it->second == row->second)
+      return;
+    storeAndNotify(key, row->second);
+    return;
+  }
+  if (it == settings_.end())
+    return;
+  settings_.erase(it);
+  saveAndNotify(key);
+}
+
+void Config::addListener(const std::string& key, const void* owner, Callback callback)
+{
+  listeners_[key].push_back({owner, std::move(callback)});
+}
+
+void Config::removeListener(const std::string& key, const void* owner)
+{
+  const auto it = listeners_.find(key);
+  if (it == listeners_.end())
+    return;
+  std::vector<Listener>& list = it->second;
+  const auto found =
+      std::find_if(list.begin(), list.end(), [owner](const Listener& entry) { return entry.owner == owner; });
+  if (found != list.end())
+    list.erase(found);
+}
+
+void Config::keysWithPrefix(const std::string& prefix, std::vector<std::string>& keys) const
+{
+  for (const auto& entry : settings_)
+    if (entry.first.compare(0, prefix.size(), prefix) == 0)
+      keys.push_back(entry.first);
+}
+
+bool Config::save() const
+{
+  std::vector<const std::string*> keys;
+  keys.reserve(settings_.size());
+  for (const auto& entry : settings_)
+    keys.push_back(&entry.first);
+  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  writer.StartObject();
+  for (const std::string* key : keys)
+  {
+    if (excludedFromSave().count(*key) != 0)
+      continue;
+    const std::string& value = settings_.at(*key);
+    writer.Key(key->data(), static_cast<rapidjson::SizeType>(key->size()));
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+  }
+  writer.EndObject();
+
+  const std::string path = configPath();
+  if (z2d::utils::writeFileAtomically(path, std::string(buffer.GetString(), buffer.GetSize())))
+    return true;
+  logger_log(LOG_LEVEL_ERROR, "Config: could not write '%s'; the settings change is kept in memory only",
+             path.c_str());
+  return false;
+}
+
+} // namespace core

@@ -1,0 +1,91 @@
+// The game's settings store: string keys to string values, seeded with defaults, kept in
+// config.json in the writable folder and written back in full after every change.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace scripting
+{
+class CommandManager;
+}
+
+namespace core
+{
+
+class Config
+{
+public:
+  // Called with the changed key after the new value has been stored and saved.
+  using Callback = std::function<void(const std::string& key)>;
+
+  // Creates the writable folder when missing, loads config.json from it and fills in the defaults.
+  Config();
+  Config(const Config&) = delete;
+  Config& operator=(const Config&) = delete;
+
+  // The keys with defaults, in table order, and their default values.
+  static const std::vector<std::pair<std::string, std::string>>& defaultTable();
+  // Keys that are never written to config.json.
+  static const std::unordered_set<std::string>& excludedFromSave();
+
+  // Registers "set" (key, value) and "toggleSetting" (key), owned by this store; only the first
+  // call has an effect. Both refer to the store, which lives until the process ends.
+  void setCommandManager(scripting::CommandManager& commands);
+
+  // The value, or the empty string when the key is absent.
+  std::string getString(const std::string& key) const;
+  // Parsed values; an absent key gives false, 0 and 0.0. A value that does not parse is logged and
+  // replaced in memory by "0" (or "0.0"), which is what the read returns.
+  bool getBool(const std::string& key);
+  int getInt(const std::string& key);
+  float getFloat(const std::string& key);
+
+  void setString(const std::string& key, const std::string& value);
+  // Does nothing when the key already holds exactly "1" or "0" as asked.
+  void setBool(const std::string& key, bool value);
+  void setInt(const std::string& key, int value);
+  void setFloat(const std::string& key, float value);
+  void toggle(const std::string& key);
+  // A key of the default table gets its default back; any other key is removed.
+  void resetToDefault(const std::string& key);
+
+  void addListener(const std::string& key, const void* owner, Callback callback);
+  // Removes the first listener of that key registered by the owner.
+  void removeListener(const std::string& key, const void* owner);
+
+  // Appends every stored key that begins with the prefix (an empty prefix matches all).
+  void keysWithPrefix(const std::string& prefix, std::vector<std::string>& keys) const;
+
+  // Writes config.json (sorted keys, pretty layout) atomically; false, with a log line, when the
+  // file could not be written.
+  bool save() const;
+
+private:
+  struct Listener
+  {
+    const void* owner;
+    Callback callback;
+  };
+
+  // Reads config.json; true when the file held a "password" member.
+  bool load();
+  void storeAndNotify(const std::string& key, std::string value);
+  void saveAndNotify(const std::string& key);
+  // Reads the key with the given parser; on failure logs, stores the repair text and gives 0.
+  template <typename T, typename Parse>
+  T parseValue(const std::string& key, Parse parse, const char* repairText);
+
+  std::unordered_map<std::string, std::string> settings_;
+  scripting::CommandManager* commandManager_ = nullptr;
+  std::unordered_map<std::string, std::vector<Listener>> listeners_;
+  // The "set" command's help text, handed to the registry by setCommandManager.
+  std::unique_ptr<std::string> helpText_;
+};
+
+} // namespace core

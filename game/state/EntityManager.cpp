@@ -1,0 +1,397 @@
+#include "game/state/EntityManager.h"
+
+#include "game/components/ActionPointsComponent.h"
+#include "game/components/AllegianceComponent.h"
+#include "game/components/ChildLinksComponent.h"
+#include "game/core/log/Logger.h"
+#include "game/logic/PositionInfo.h"
+#include "game/state/EntityFactory.h"
+#include "game/systems/SystemManager.h"
+
+#include <algorithm>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <vector>
+
+namespace state
+{
+
+namespace
+{
+
+uint64_t bitOf(components::ComponentType type)
+{
+  return uint64_t{1} << type;
+}
+
+bool spawnTypeNeedsManualId(uint32_t spawnType)
+{
+  return spawnType == ScenarioEntity || spawnType == ScriptSpawn || spawnType == ScriptSpawnUncounted ||
+         spawnType == AtEntityLocation;
+}
+
+} // namespace
+
+EntityManager::EntityManager(systems::SystemManager& systemManager, EntityFactory& entityFactory)
+    : systemManager_(systemManager), entityFactory_(entityFactory)
+{
+}
+
+EntityManager::~EntityManager() = default;
+
+void EntityManager::setPositionInfo(logic::PositionInfo& positionInfo)
+{
+  positionInfo_ = &positionInfo;
+}
+
+uint32_t EntityManager::createEntity()
+{
+  if (nextAutomaticId_ == NO_ENTITY)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Run out of entity IDs!");
+    return NO_ENTITY;
+  }
+  const uint32_t id = nextAutomaticId_++;
+  entities_[id] = EntityRecord{};
+  return id;
+}
+
+bool EntityManager::createEntityWithId(uint32_t id, uint32_t spawnType)
+{
+  if (id == NO_ENTITY)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Tried to create entity with sentinel value (used to mean \"none\")");
+    return false;
+  }
+  if (entities_.count(id) != 0)
+  {
+    logger_log(LOG_LEVEL_WARNING, "There is already an entity with the ID %d", static_cast<int>(id));
+    return false;
+  }
+  if (id >= FIRST_AUTOMATIC_ID && spawnTypeNeedsManualId(spawnType))
+  {
+    logger_log(LOG_LEVEL_WARNING,
+               "Tried to create entity with manually-assigned ID %d, which is greater than or equal to the "
+               "limit (%d).",
+               static_cast<int>(id), static_cast<int>(FIRST_AUTOMATIC_ID));
+    return false;
+  }
+  entities_[id] = EntityRecord{};
+  nextAutomaticId_ = std::max(nextAutomaticId_, id + 1);
+  return true;
+}
+
+void EntityManager::addComponent(std::unique_ptr<components::Component> component, uint32_t id)
+{
+  if (component == nullptr)
+  {
+    return;
+  }
+  const components::ComponentType type = component->type();
+  if (type >= components::COUNT)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Entity %d offered a component of unknown type %u", static_cast<int>(id),
+               static_cast<unsigned>(type));
+    return;
+  }
+  ComponentMap& map = componentMaps_[type];
+  if (map.count(id) != 0)
+  {
+    // The offered component is deleted when it goes out of scope here.
+    logger_log(LOG_LEVEL_WARNING, "Entity %d already has a %s", static_cast<int>(id),
+               components::componentTypeName(type));
+  }
+  else
+  {
+    map.emplace(id, std::move(component));
+  }
+  entityRecord(id).mask |= bitOf(type);
+  if (type == components::Position)
+  {
+    invalidateOccupancy();
+  }
+}
+
+void EntityManager::addComponents(components::ComponentSlots& draft, uint32_t id)
+{
+  for (uint32_t t = 0; t < components::COUNT; ++t)
+  {
+    auto& slot = draft[static_cast<components::ComponentType>(t)];
+    if (slot != nullptr)
+    {
+      addComponent(std::move(slot), id);
+    }
+  }
+}
+
+void EntityManager::removeComponent(uint32_t id, components::ComponentType type)
+{
+  if (type >= components::COUNT)
+  {
+    return;
+  }
+  ComponentMap& map = componentMaps_[type];
+  const auto found = map.find(id);
+  if (found == map.end())
+  {
+    return;
+  }
+  map.erase(found);
+  entityRecord(id).mask &= ~bitOf(type);
+  if (type == components::Position)
+  {
+    invalidateOccupancy();
+  }
+}
+
+components::Component* EntityManager::getComponent(uint32_t id, components::ComponentType type) const
+{
+  if (type >= components::COUNT)
+  {
+    return nullptr;
+  }
+  const ComponentMap& map = componentMaps_[type];
+  const auto found = map.find(id);
+  return found == map.end() ? nullptr : found->second.get();
+}
+
+bool EntityManager::entityExists(uint32_t id) const
+{
+  return entities_.count(id) != 0;
+}
+
+bool EntityManager::hasAllComponents(uint32_t id, uint64_t mask) const
+{
+  const auto found = entities_.find(id);
+  return found != entities_.end() && (found->second.mask & mask) == mask;
+}
+
+bool EntityManager::hasAnyComponent(uint32_t id, uint64_t mask) const
+{
+  const auto found = entities_.find(id);
+  return found != entities_.end() && (found->second.mask & mask) != 0;
+}
+
+bool EntityManager::hasNoneOfComponents(uint32_t id, uint64_t mask) const
+{
+  const auto found = entities_.find(id);
+  return found == entities_.end() || (found->second.mask & mask) == 0;
+}
+
+EntityRecord& EntityManager::entityRecord(uint32_t id)
+{
+  return entities_[id];
+}
+
+const components::Blueprint* EntityManager::setBlueprint(uint32_t id, const components::Blueprint* blueprint)
+{
+  const auto found = entities_.find(id);
+  if (found == entities_.end())
+  {
+    return nullptr;
+  }
+  found->second.blueprint = blueprint != nullptr ? blueprint->namedAncestor() : nullptr;
+  return found->second.blueprint;
+}
+
+const components::Blueprint* EntityManager::blueprintOf(uint32_t id) const
+{
+  const auto found = entities_.find(id);
+  return found == entities_.end() ? nullptr : found->second.blueprint;
+}
+
+void EntityManager::destroyEntity(uint32_t id, systems::RemovalReason reason)
+{
+  const auto found = entities_.find(id);
+  if (found == entities_.end())
+  {
+    return;
+  }
+  // A child link that leads back to an entity whose destruction is already under way (a link cycle,
+  // or a system destroying the entity again from its notification) is not followed.
+  if (!beingDestroyed_.insert(id).second)
+  {
+    return;
+  }
+
+  if ((found->second.mask & bitOf(components::ChildLinks)) != 0)
+  {
+    const auto* links =
+        static_cast<const components::ChildLinksComponent*>(getComponent(id, components::ChildLinks));
+    if (links != nullptr)
+    {
+      // Copied first: destroying a child runs system code that may change the parent's links.
+      std::vector<uint32_t> children;
+      children.reserve(links->links.size());
+      for (const components::ChildLink& link : links->links)
+      {
+        children.push_back(link.entity);
+      }
+      for (uint32_t child : children)
+      {
+        destroyEntity(child, reason);
+      }
+    }
+  }
+
+  systemManager_.entityWillBeRemoved(id, reason);
+
+  for (ComponentMap& map : componentMaps_)
+  {
+    map.erase(id);
+  }
+  entities_.erase(id);
+  if (nextAutomaticId_ == id + 1)
+  {
+    recomputeNextAutomaticId();
+  }
+  invalidateOccupancy();
+  beingDestroyed_.erase(id);
+
+  systemManager_.entityRemoved(id);
+}
+
+void EntityManager::recomputeNextAutomaticId()
+{
+  uint32_t next = FIRST_AUTOMATIC_ID;
+  for (const auto& entry : entities_)
+  {
+    if (entry.first >= next)
+    {
+      next = entry.first + 1;
+    }
+  }
+  nextAutomaticId_ = next;
+}
+
+void EntityManager::clear()
+{
+  systemManager_.resetAll();
+  for (ComponentMap& map : componentMaps_)
+  {
+    map.clear();
+  }
+  entities_.clear();
+  invalidateOccupancy();
+  nextAutomaticId_ = FIRST_AUTOMATIC_ID;
+}
+
+void EntityManager::setWorld(const staticmodel::World* world)
+{
+  world_ = world;
+  if (positionInfo_ != nullptr)
+  {
+    positionInfo_->setWorld(world);
+  }
+}
+
+void EntityManager::clearWorld()
+{
+  world_ = nullptr;
+  entityFactory_.clearWorld();
+  if (positionInfo_ != nullptr)
+  {
+    positionInfo_->clearWorld();
+  }
+}
+
+bool EntityManager::checkSingleComponent(components::ComponentType type) const
+{
+  const ComponentMap& map = componentMap(type);
+  if (map.size() != 1)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Need exactly one \"%s\", but have %lu", components::factoryCodeOf(type),
+               static_cast<unsigned long>(map.size()));
+    return false;
+  }
+  if (map.begin()->first < FIRST_AUTOMATIC_ID)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Entity with component \"%s\" should have an auto-assigned ID.",
+               components::factoryCodeOf(type));
+    return false;
+  }
+  return true;
+}
+
+void EntityManager::writeEntities(components::JsonWriter& writer) const
+{
+  std::vector<uint32_t> ids;
+  ids.reserve(entities_.size());
+  for (const auto& entry : entities_)
+  {
+    ids.push_back(entry.first);
+  }
+  std::sort(ids.begin(), ids.end());
+
+  for (uint32_t id : ids)
+  {
+    const EntityRecord& record = entities_.at(id);
+    writer.Uint(id);
+    writer.StartObject();
+    if (record.blueprint != nullptr)
+    {
+      writer.Key("blueprint");
+      writer.String(record.blueprint->name().c_str(),
+                    static_cast<rapidjson::SizeType>(record.blueprint->name().size()));
+    }
+    for (uint32_t t = 0; t < components::COUNT; ++t)
+    {
+      const auto type = static_cast<components::ComponentType>(t);
+      if ((record.mask & bitOf(type)) == 0)
+      {
+        continue;
+      }
+      const components::Component* component = getComponent(id, type);
+      if (component == nullptr)
+      {
+        continue;
+      }
+      if (record.blueprint != nullptr)
+      {
+        const components::Component* original = record.blueprint->component(type);
+        if (original != nullptr && original->type() == type && component->equals(*original))
+        {
+          continue;
+        }
+      }
+      writer.Key(components::factoryCodeOf(type));
+      entityFactory_.writeComponent(*component, writer);
+    }
+    writer.EndObject();
+  }
+}
+
+components::ActionPointsComponent* EntityManager::findSideActionPoints(uint32_t side) const
+{
+  for (const auto& entry : componentMaps_[components::ActionPoints])
+  {
+    const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+        getComponent(entry.first, components::Allegiance));
+    if (allegiance != nullptr && allegiance->side == side)
+    {
+      return static_cast<components::ActionPointsComponent*>(entry.second.get());
+    }
+  }
+  return nullptr;
+}
+
+void EntityManager::notifyEntityChanged(uint32_t id)
+{
+  systemManager_.entityMorphed(id);
+}
+
+const EntityManager::ComponentMap& EntityManager::componentMap(components::ComponentType type) const
+{
+  static const ComponentMap empty;
+  return type < components::COUNT ? componentMaps_[type] : empty;
+}
+
+void EntityManager::invalidateOccupancy()
+{
+  if (positionInfo_ != nullptr)
+  {
+    positionInfo_->invalidateOccupancy();
+  }
+}
+
+} // namespace state

@@ -1,0 +1,82 @@
+#include "game/utils/JsonFile.h"
+
+#include "engine/foundation/FileUtils.h"
+#include "game/core/log/Logger.h"
+#include "game/utils/Paths.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace z2d::utils
+{
+
+bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName)
+{
+  if (fullPath.empty())
+  {
+    logger_log(LOG_LEVEL_WARNING, "%s: cannot find '%s'", readerName.c_str(), fullPath.c_str());
+    return false;
+  }
+  // A file that cannot be opened reads as empty text and so fails as "The document is empty.".
+  const std::string text = readTextFile(fullPath);
+  document.Parse(text.c_str());
+  if (!document.HasParseError())
+  {
+    return true;
+  }
+
+  int line = 1;
+  int column = 1;
+  locateJsonError(text, document.GetErrorOffset(), line, column);
+  const int code = static_cast<int>(document.GetParseError());
+  logger_log(LOG_LEVEL_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", readerName.c_str(),
+             bundleRelativePath(fullPath).c_str(), code, jsonParseErrorText(code), line, column);
+  return false;
+}
+
+bool readJsonResource(rapidjson::Document& document, const std::string& resourceName,
+                      const std::string& readerName)
+{
+  engine::FileUtils* files = engine::FileUtils::shared();
+  const std::string fullPath = files != nullptr ? files->resolveFullPath(resourceName) : std::string();
+  if (fullPath.empty())
+  {
+    logger_log(LOG_LEVEL_WARNING, "%s: cannot find '%s' (no full path)", readerName.c_str(),
+               resourceName.c_str());
+    return false;
+  }
+  return readJsonFile(document, fullPath, readerName);
+}
+
+void locateJsonError(const std::string& text, size_t offset, int& line, int& column)
+{
+  line = 1;
+  column = 1;
+  if (offset >= text.size())
+  {
+    return;
+  }
+  for (size_t i = 0; i < offset; ++i)
+  {
+    if (text[i] == '\n')
+    {
+      ++line;
+      column = 1;
+    }
+    else
+    {
+      ++column;
+    }
+  }
+}
+
+const char* jsonParseErrorText(int code)
+{
+  if (code < rapidjson::kParseErrorNone || code > rapidjson::kParseErrorUnspecificSyntaxError)
+  {
+    return "Unknown error.";
+  }
+  return rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code));
+}
+
+} // namespace z2d::utils

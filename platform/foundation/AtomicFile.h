@@ -1,0 +1,16 @@
+// Whole-file writes that either replace the file completely or leave it as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::foundation
+{
+
+// Writes the bytes to a new file beside path, flushes them to disk and renames it over path.
+// Every write, the flush and the close are checked: on any failure (a full disk included) the
+// temporary file is removed, the old file stays untouched and the result is false. A file that
+// is replaced keeps its permission bits.
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length);
+
+} // namespace platform::foundation

@@ -1,0 +1,456 @@
+#include "game/core/Config.h"
+
+#include "game/scripting/CommandManager.h"
+
+#include "tests/game/core/CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using core::Config;
+using core::testing::LogCapture;
+using core::testing::readFile;
+using core::testing::WritableFolder;
+using core::testing::writeFile;
+
+const std::string fixtures = std::string(TARVEL_FIXTURES_DIR) + "/config/";
+
+class ConfigTest : public ::testing::Test
+{
+protected:
+  std::string configPath() const { return folder.path("config.json"); }
+  bool configWritten() const { return std::filesystem::exists(configPath()); }
+  void installConfig(const std::string& text) { writeFile(configPath(), text); }
+
+  LogCapture log;
+  WritableFolder folder;
+};
+
+// The documented settings and their defaults, written out independently of the code's table.
+const std::vector<std::pair<std::string, std::string>> expectedDefaults = {
+    {"music-enabled", "1"},
+    {"sound-enabled", "1"},
+    {"confirm-end-turn-enabled", "1"},
+    {"full-screen", "1"},
+    {"screen-res", "1280x800"},
+    {"combat-analysis-enabled", "1"},
+    {"combat-analysis-show-text", "1"},
+    {"no-fog", "0"},
+    {"auto-start-next-scenario", "0"},
+    {"auto-load-test", "0"},
+    {"last-loaded-scenario", ""},
+    {"invert-scroll-x", "0"},
+    {"invert-scroll-y", "0"},
+    {"scroll-sensitivity-x", "4"},
+    {"scroll-sensitivity-y", "4"},
+    {"unlock-all-scenarios", "0"},
+    {"mouse-wheel-zoom", "1"},
+    {"show-event-log", "1"},
+    {"texture-res", "high"},
+    {"last-run-version", "-1"},
+    {"disable-loss-smoothing", "0"},
+    {"show-terrain-view", "1"},
+    {"game-speed", "1"},
+};
+
+TEST_F(ConfigTest, FreshFolderHoldsEveryDefaultAndNothingElse)
+{
+  Config config;
+
+  EXPECT_EQ(Config::defaultTable(), expectedDefaults);
+  for (const auto& [key, value] : expectedDefaults)
+    EXPECT_EQ(config.getString(key), value) << key;
+
+  std::vector<std::string> keys;
+  config.keysWithPrefix("", keys);
+  EXPECT_EQ(keys.size(), expectedDefaults.size());
+  for (const char* key : {"username", "push-reg-id", "password", "force-hd"})
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << key;
+
+  // Loading creates the writable folder but writes nothing until something changes.
+  EXPECT_TRUE(std::filesystem::is_directory(folder.library()));
+  EXPECT_FALSE(configWritten());
+  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+}
+
+TEST_F(ConfigTest, TypedReadsFollowTheLeadingNumber)
+{
+  struct Case
+  {
+    std::string text;
+    int asInt;
+    bool asBool;
+    float asFloat;
+  };
+  const std::vector<Case> cases = {
+      {"12abc", 12, false, 12.0f}, {"1.9", 1, true, 1.9f},   {" 1", 1, true, 1.0f},
+      {"01", 1, true, 1.0f},       {"1.5", 1, true, 1.5f},   {"2", 2, false, 2.0f},
+      {"0", 0, false, 0.0f},       {"-7", -7, false, -7.0f}, {"2.5e1", 2, false, 25.0f},
+  };
+  Config config;
+  for (const Case& c : cases)
+  {
+    config.setString("value", c.text);
+    EXPECT_EQ(config.getInt("value"), c.asInt) << c.text;
+    EXPECT_EQ(config.getBool("value"), c.asBool) << c.text;
+    EXPECT_FLOAT_EQ(config.getFloat("value"), c.asFloat) << c.text;
+    EXPECT_EQ(config.getString("value"), c.text) << "a good value is never repaired";
+  }
+  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+
+  // An absent key reads as false, 0 and 0.0 without a complaint.
+  EXPECT_FALSE(config.getBool("absent"));
+  EXPECT_EQ(config.getInt("absent"), 0);
+  EXPECT_EQ(config.getFloat("absent"), 0.0f);
+  EXPECT_EQ(config.getString("absent"), "");
+  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+}
+
+TEST_F(ConfigTest, UnreadableValueIsRepairedInMemoryOnlyWithOneWarning)
+{
+  installConfig("{\"game-speed\": \"fast\", \"scroll-sensitivity-x\": \"slow\", \"huge\": \"99999999999\"}");
+  const std::string before = readFile(configPath());
+  Config config;
+
+  EXPECT_EQ(config.getInt("game-speed"), 0);
+  ASSERT_EQ(log.messages().size(), 1u);
+  EXPECT_EQ(log.messages()[0].first, LOG_LEVEL_WARNING);
+  EXPECT_EQ(log.messages()[0].second, "Can't parse value 'game-speed' ==> 'fast': stoi");
+  EXPECT_EQ(config.getString("game-speed"), "0");
+  EXPECT_EQ(config.getInt("game-speed"), 0);
+  EXPECT_EQ(log.messages().size(), 1u) << "the repaired value reads without a second warning";
+
+  EXPECT_EQ(config.getFloat("scroll-sensitivity-x"), 0.0f);
+  EXPECT_EQ(config.getString("scroll-sensitivity-x"), "0.0");
+  EXPECT_FALSE(config.getBool("huge")) << "out of the int range";
+  EXPECT_EQ(config.getString("huge"), "0");
+  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 3u);
+
+  // The repair is not a change: the file keeps its text until something is saved.
+  EXPECT_EQ(readFile(configPath()), before);
+}
+
+TEST_F(ConfigTest, FogAndAutoStartAlwaysReadFalse)
+{
+  Config config;
+  for (const char* key : {"no-fog", "auto-start-next-scenario"})
+  {
+    config.setString(key, "1");
+    EXPECT_FALSE(config.getBool(key)) << key;
+    EXPECT_EQ(config.getInt(key), 1) << key;
+    config.toggle(key);
+    EXPECT_EQ(config.getString(key), "1") << key << ": toggling always stores 1";
+  }
+  config.toggle("full-screen");
+  EXPECT_EQ(config.getString("full-screen"), "0");
+  config.toggle("full-screen");
+  EXPECT_EQ(config.getString("full-screen"), "1");
+}
+
+TEST_F(ConfigTest, SaveWritesSortedPrettyJsonWithoutSecrets)
+{
+  Config config;
+  config.setString("username", "ann");
+  config.setString("bind-ingame end-turn", "e");
+  config.setString("last-loaded-scenario", "say \"hi\"\\");
+  config.setFloat("scroll-sensitivity-x", 4.5f);
+  config.setString("password", "secret");
+  config.setString("force-hd", "1");
+
+  EXPECT_EQ(readFile(configPath()), readFile(fixtures + "saved-after-changes.json"));
+  // Neither key goes to the file, but the store still answers for them.
+  EXPECT_EQ(config.getString("password"), "secret");
+  EXPECT_EQ(config.getString("force-hd"), "1");
+
+  // What was saved loads back the same.
+  Config reloaded;
+  std::vector<std::string> keys;
+  config.keysWithPrefix("", keys);
+  for (const std::string& key : keys)
+  {
+    if (key != "password" && key != "force-hd")
+    {
+      EXPECT_EQ(reloaded.getString(key), config.getString(key)) << key;
+    }
+  }
+  EXPECT_EQ(reloaded.getString("password"), "");
+
+  // The atomic write leaves no temporary file behind.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.library()))
+    files += entry.path().filename() != "config.json" ? 1 : 0;
+  EXPECT_EQ(files, 0u);
+}
+
+TEST_F(ConfigTest, ClearTextPasswordOfAnOlderFileIsRemovedFromIt)
+{
+  installConfig(readFile(fixtures + "legacy.json"));
+  Config config;
+
+  EXPECT_EQ(config.getString("password"), "hunter2") << "kept in memory";
+  const std::string saved = readFile(configPath());
+  EXPECT_EQ(saved.find("hunter2"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("password"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("force-hd"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"sound-enabled\": \"1\""), std::string::npos) << "a complete save: " << saved;
+
+  // The rest of the older file loaded as usual: strings in file order, other types skipped.
+  EXPECT_EQ(config.getString("texture-res"), "high");
+  EXPECT_EQ(config.getString("game-speed"), "1");
+  EXPECT_EQ(config.getString("music-enabled"), "1x");
+  EXPECT_TRUE(config.getBool("music-enabled"));
+  EXPECT_EQ(config.getString("bind-ingame end-turn"), "e");
+  EXPECT_EQ(config.getString("username"), "ann");
+}
+
+TEST_F(ConfigTest, ForceHdOnlyChoosesTheArtSetWhenTextureResIsMissing)
+{
+  struct Case
+  {
+    std::string file;
+    std::string textureRes;
+  };
+  const std::vector<Case> cases = {
+      {R"({"texture-res": "standard", "force-hd": "1"})", "standard"},
+      {R"({"force-hd": "1"})", "high"},
+      {R"({"force-hd": " 1.0"})", "high"},
+      {R"({"force-hd": "0"})", "auto"},
+      {R"({"force-hd": "yes"})", "auto"},
+      {R"({"force-hd": "1", "texture-res": "standard"})", "standard"},
+      {R"({"force-hd": 0})", "high"}, // not a string: skipped, the default stays
+  };
+  for (const Case& c : cases)
+  {
+    installConfig(c.file);
+    {
+      Config config;
+      EXPECT_EQ(config.getString("texture-res"), c.textureRes) << c.file;
+      EXPECT_EQ(config.getString("force-hd"), "") << c.file;
+      config.setString("username", "ann");
+    }
+    EXPECT_EQ(readFile(configPath()).find("force-hd"), std::string::npos) << c.file;
+  }
+}
+
+TEST_F(ConfigTest, BrokenFileKeepsDefaultsAndIsLeftUntilAChange)
+{
+  installConfig(readFile(fixtures + "broken.json"));
+  const std::string broken = readFile(configPath());
+  Config config;
+
+  ASSERT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+  EXPECT_EQ(log.messages()[0].second.rfind("Config: Error parsing '" + configPath() + "': ", 0), 0u)
+      << log.messages()[0].second;
+  EXPECT_EQ(config.getString("music-enabled"), "1");
+  EXPECT_EQ(readFile(configPath()), broken);
+
+  log.clear();
+  installConfig("[\"music-enabled\", \"0\"]");
+  Config notAnObject;
+  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+  EXPECT_EQ(notAnObject.getString("music-enabled"), "1");
+}
+
+TEST_F(ConfigTest, FailedSaveIsLoggedAndTheChangeStillApplies)
+{
+  Config config;
+  // A folder in the way of config.json makes every write fail.
+  std::filesystem::create_directories(configPath());
+  std::vector<std::string> calls;
+  config.addListener("username", this, [&calls](const std::string& key) { calls.push_back(key); });
+  log.clear();
+
+  EXPECT_FALSE(config.save());
+  config.setString("username", "ann");
+
+  EXPECT_EQ(config.getString("username"), "ann");
+  EXPECT_EQ(calls, std::vector<std::string>{"username"});
+  EXPECT_GE(log.count(LOG_LEVEL_ERROR), 2u);
+  bool named = false;
+  for (const auto& message : log.messages())
+    named =
+        named || message.second.find("Config: could not write '" + configPath() + "'") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(std::filesystem::is_directory(configPath()));
+}
+
+TEST_F(ConfigTest, ListenersRunInOrderAfterTheSave)
+{
+  Config config;
+  std::vector<std::string> calls;
+  int ownerA = 0;
+  int ownerB = 0;
+  config.addListener("music-enabled", &ownerA,
+                     [&](const std::string& key)
+                     {
+                       // The new value is stored and already on disk when listeners run.
+                       calls.push_back("A:" + key + "=" + config.getString(key));
+                       EXPECT_NE(readFile(configPath()).find("\"music-enabled\": \"0\""), std::string::npos);
+                     });
+  config.addListener("music-enabled", &ownerB, [&](const std::string& key) { calls.push_back("B:" + key); });
+  config.addListener("music-enabled", &ownerA, [&](const std::string& key) { calls.push_back("A2:" + key); });
+  config.addListener("sound-enabled", &ownerA, [&](const std::string& key) { calls.push_back("S:" + key); });
+
+  config.setBool("music-enabled", false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"A:music-enabled=0", "B:music-enabled", "A2:music-enabled"}));
+
+  // Only the first record of the owner goes.
+  calls.clear();
+  config.removeListener("music-enabled", &ownerA);
+  config.removeListener("music-enabled", &calls); // no such owner: nothing happens
+  config.setBool("music-enabled", true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"B:music-enabled", "A2:music-enabled"}));
+}
+
+TEST_F(ConfigTest, ListenerMayRemoveListenersWhileCalled)
+{
+  Config config;
+  int calls = 0;
+  int owner = 0;
+  config.addListener("game-speed", &owner,
+                     [&](const std::string& key)
+                     {
+                       ++calls;
+                       config.removeListener(key, &owner);
+                       config.removeListener(key, &calls);
+                     });
+  config.addListener("game-speed", &calls, [&](const std::string&) { ++calls; });
+  config.setInt("game-speed", 2);
+  EXPECT_EQ(calls, 2);
+  config.setInt("game-speed", 3);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ConfigTest, SettersWriteAndNotifyUnlessABoolIsUnchanged)
+{
+  Config config;
+  int calls = 0;
+  for (const char* key : {"music-enabled", "game-speed", "scroll-sensitivity-y", "screen-res"})
+    config.addListener(key, this, [&calls](const std::string&) { ++calls; });
+
+  config.setBool("music-enabled", true); // already "1"
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(configWritten());
+
+  config.setInt("game-speed", 1); // unchanged, but written and notified all the same
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(configWritten());
+
+  std::filesystem::remove(configPath());
+  config.setFloat("scroll-sensitivity-y", 4.0f);
+  EXPECT_EQ(config.getString("scroll-sensitivity-y"), "4.000000");
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(configWritten());
+
+  std::filesystem::remove(configPath());
+  config.setString("screen-res", "1280x800");
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(configWritten());
+
+  // A bool stored as other text than "1" is replaced even when it reads as true.
+  config.setString("music-enabled", "01");
+  config.setBool("music-enabled", true);
+  EXPECT_EQ(config.getString("music-enabled"), "1");
+  EXPECT_EQ(calls, 5);
+}
+
+TEST_F(ConfigTest, ResetToDefault)
+{
+  Config config;
+  std::vector<std::string> calls;
+  for (const char* key : {"invert-scroll-x", "bind-ingame end-turn", "unknown"})
+    config.addListener(key, this, [&calls](const std::string& key) { calls.push_back(key); });
+
+  config.resetToDefault("invert-scroll-x"); // already at its default
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(configWritten());
+
+  config.setBool("invert-scroll-x", true);
+  std::filesystem::remove(configPath());
+  calls.clear();
+  config.resetToDefault("invert-scroll-x");
+  EXPECT_EQ(config.getString("invert-scroll-x"), "0");
+  EXPECT_EQ(calls, std::vector<std::string>{"invert-scroll-x"});
+  EXPECT_NE(readFile(configPath()).find("\"invert-scroll-x\": \"0\""), std::string::npos);
+
+  config.setString("bind-ingame end-turn", "e");
+  calls.clear();
+  config.resetToDefault("bind-ingame end-turn");
+  EXPECT_EQ(calls, std::vector<std::string>{"bind-ingame end-turn"});
+  std::vector<std::string> bindings;
+  config.keysWithPrefix("bind-ingame ", bindings);
+  EXPECT_TRUE(bindings.empty());
+  EXPECT_EQ(readFile(configPath()).find("bind-ingame"), std::string::npos);
+
+  calls.clear();
+  config.resetToDefault("unknown"); // neither a default nor stored
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ConfigTest, KeysWithPrefix)
+{
+  Config config;
+  config.setString("bind-ingame end-turn", "e");
+  config.setString("bind-ingame-alternate end-turn", "E");
+  std::vector<std::string> keys = {"kept"};
+  config.keysWithPrefix("bind-ingame ", keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"kept", "bind-ingame end-turn"}));
+
+  keys.clear();
+  config.keysWithPrefix("bind-ingame", keys);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"bind-ingame end-turn", "bind-ingame-alternate end-turn"}));
+}
+
+TEST_F(ConfigTest, SetAndToggleSettingCommandsChangeTheStore)
+{
+  scripting::ParserContext parser;
+  scripting::CommandManager commands(parser);
+  Config config;
+  config.setCommandManager(commands);
+
+  std::string error;
+  EXPECT_TRUE(commands.runText(R"(set("screen-res", "1024x768"); toggleSetting("music-enabled"))", &error))
+      << error;
+  EXPECT_EQ(config.getString("screen-res"), "1024x768");
+  EXPECT_EQ(config.getString("music-enabled"), "0");
+  const std::string saved = readFile(configPath());
+  EXPECT_NE(saved.find("\"screen-res\": \"1024x768\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"music-enabled\": \"0\""), std::string::npos) << saved;
+
+  EXPECT_TRUE(commands.runText("toggleSetting(\"music-enabled\")", &error)) << error;
+  EXPECT_EQ(config.getString("music-enabled"), "1");
+  // A bare identifier stands for its own text.
+  EXPECT_TRUE(commands.runText("set(\"bind-ingame end-turn\", e)", &error)) << error;
+  EXPECT_EQ(config.getString("bind-ingame end-turn"), "e");
+
+  std::vector<std::string> names = commands.completions("se");
+  EXPECT_NE(std::find(names.begin(), names.end(), "set"), names.end());
+
+  // Too few parameters: nothing changes, and the help text lists every key with a default.
+  log.clear();
+  EXPECT_TRUE(commands.runText("set(\"username\")", &error)) << error;
+  EXPECT_EQ(config.getString("username"), "");
+  std::string help = "set(key, value)\n available keys:\n";
+  for (const auto& row : expectedDefaults)
+    help += "  " + row.first + "\n";
+  const std::vector<std::pair<LogLevel, std::string>> expected = {
+      {LOG_LEVEL_WARNING, "Command 'set': needed 2 parameters, had 1"},
+      {LOG_LEVEL_INFO, help},
+  };
+  EXPECT_EQ(log.messages(), expected);
+
+  // Only the first registry counts.
+  scripting::CommandManager other(parser);
+  config.setCommandManager(other);
+  EXPECT_TRUE(other.completions("").empty());
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "game/utils/JsonFile.h"
+
+#include "tests/game/utils/JsonTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <string>
+#include <vector>
+
+namespace z2d::utils
+{
+namespace
+{
+
+using testing::fixture;
+using testing::LogCapture;
+using testing::ScopedEnv;
+using testing::SharedFiles;
+using testing::TempFolder;
+
+TEST(ReadJsonFile, ParsesAFileIntoTheDocument)
+{
+  LogCapture log;
+  TempFolder folder;
+  rapidjson::Document document;
+  ASSERT_TRUE(
+      readJsonFile(document, folder.write("ok.json", R"({"name": "usa", "list": [1, 2]})"), "SideSpecList"));
+  ASSERT_TRUE(document.IsObject());
+  EXPECT_STREQ(document["name"].GetString(), "usa");
+  EXPECT_EQ(document["list"].Size(), 2u);
+  EXPECT_TRUE(log.warnings().empty());
+}
+
+TEST(ReadJsonFile, ErrorsAreLoggedWithReaderNameCodeTextAndPosition)
+{
+  // The bundle is the fixture folder, so the file is named relative to it.
+  ScopedEnv bundle("BUNDLE_DIR", TARVEL_FIXTURES_DIR);
+  const std::pair<const char*, const char*> cases[] = {
+      // The first character of the second line.
+      {"error-line2.json", "3 'Invalid value.'   line 2 col 1"},
+      {"missing-name-line3.json", "4 'Missing a name for object member.'   line 3 col 1"},
+      // Offset 0 and the very end of the text both give the first line and column.
+      {"bad-first-byte.json", "3 'Invalid value.'   line 1 col 1"},
+      {"unclosed.json", "6 'Missing a comma or '}' after an object member.'   line 1 col 1"},
+      {"empty.json", "1 'The document is empty.'   line 1 col 1"},
+      {"trailing-comma.json", "3 'Invalid value.'   line 1 col 7"},
+      {"comment.json", "4 'Missing a name for object member.'   line 2 col 3"},
+  };
+  for (const auto& [file, detail] : cases)
+  {
+    SCOPED_TRACE(file);
+    LogCapture log;
+    rapidjson::Document document;
+    EXPECT_FALSE(readJsonFile(document, fixture(file), "ModBuilder"));
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{std::string("ModBuilder: Error parsing 'json/") +
+                                                       file + "': " + detail});
+  }
+}
+
+TEST(ReadJsonFile, MissingFileByFullPathIsAnEmptyDocumentNotCannotFind)
+{
+  LogCapture log;
+  TempFolder folder;
+  rapidjson::Document document;
+  const std::string missing = folder.path("absent.json");
+  EXPECT_FALSE(readJsonFile(document, missing, "ArtInfo"));
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"ArtInfo: Error parsing '" + missing +
+                                                     "': 1 'The document is empty.'   line 1 col 1"});
+}
+
+TEST(ReadJsonFile, EmptyPathCannotBeFound)
+{
+  LogCapture log;
+  rapidjson::Document document;
+  EXPECT_FALSE(readJsonFile(document, "", "SoundManager"));
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"SoundManager: cannot find ''"});
+}
+
+TEST(ReadJsonResource, ResolvesTheNameThroughTheSearchDirectories)
+{
+  LogCapture log;
+  SharedFiles files;
+  TempFolder folder;
+  folder.write("data/start.json", R"({"modname": "sample"})");
+  folder.write("data/broken.json", "{\n\"a\" 1}");
+  files->assignSearchDirectories({folder.path()});
+  ScopedEnv bundle("BUNDLE_DIR", folder.path());
+
+  rapidjson::Document document;
+  ASSERT_TRUE(readJsonResource(document, "data/start.json", "StartConfig"));
+  EXPECT_STREQ(document["modname"].GetString(), "sample");
+
+  EXPECT_FALSE(readJsonResource(document, "data/broken.json", "ModBuilder"));
+  EXPECT_FALSE(readJsonResource(document, "data/missing.json", "SideSpecList"));
+  EXPECT_EQ(log.warnings(),
+            (std::vector<std::string>{
+                "ModBuilder: Error parsing 'data/broken.json': 5 'Missing a colon after a name of "
+                "object member.'   line 2 col 5",
+                "SideSpecList: cannot find 'data/missing.json' (no full path)"}));
+}
+
+TEST(JsonParseErrorText, UsesTheParserTableAndAFallback)
+{
+  EXPECT_STREQ(jsonParseErrorText(0), "No error.");
+  EXPECT_STREQ(jsonParseErrorText(1), "The document is empty.");
+  EXPECT_STREQ(jsonParseErrorText(16), "Terminate parsing due to Handler error.");
+  EXPECT_STREQ(jsonParseErrorText(17),
+               rapidjson::GetParseError_En(rapidjson::kParseErrorUnspecificSyntaxError));
+  EXPECT_STREQ(jsonParseErrorText(18), "Unknown error.");
+  EXPECT_STREQ(jsonParseErrorText(-1), "Unknown error.");
+}
+
+} // namespace
+} // namespace z2d::utils
