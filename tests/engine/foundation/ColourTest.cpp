@@ -166,6 +166,9 @@ TEST(ColourTest, MixedComparisonsUseTheLeftOperandsDomain)
       {{50, 0, 0, 255}, {1.2f, 0.0f, 0.0f, 1.0f}, true, true},
       // -0.1 scales to -25, stored as 231 but compared as -25.
       {{231, 0, 0, 255}, {-0.1f, 0.0f, 0.0f, 1.0f}, true, true},
+      {{0, 50, 0, 255}, {0.0f, 1.2f, 0.0f, 1.0f}, true, true},
+      {{0, 0, 231, 255}, {0.0f, 0.0f, -0.1f, 1.0f}, true, true},
+      {{0, 0, 0, 50}, {0.0f, 0.0f, 0.0f, 1.2f}, true, true},
       {{51, 102, 153, 204}, {0.2f, 0.4f, 0.6f, 0.8f}, false, false},
       {{51, 102, 153, 204}, {0.2f, 0.4f, 0.6f, 0.7f}, true, true},
   };
