@@ -1,20 +1,29 @@
-// Program entry. For now it reports which parts of the system are present;
-// it grows into the application shell as the subsystems land.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+// Program entry. It runs the start of the launch sequence that exists so far (platform file
+// service, run log, settings) and reports which parts of the system are present; it grows into
+// the application shell as the subsystems land.
+#include "engine/device/FileUtilsApple.h"
+#include "engine/foundation/FileUtils.h"
+#include "game/core/Config.h"
+#include "game/core/RunLog.h"
+#include "game/core/log/Logger.h"
+#include "game/utils/Paths.h"
+
 #include <string>
 
-int main(int argc, char** argv)
+int main()
 {
-  namespace fs = std::filesystem;
-  (void)argc;
-  const char* env = std::getenv("BUNDLE_DIR");
-  fs::path bundle = env ? fs::path(env) : fs::path(argv[0]).parent_path() / "bundle";
-  std::printf("Tarvel2D: bundle at %s (%s)\n", bundle.string().c_str(),
-              fs::is_directory(bundle) ? "present" : "missing");
-  std::printf("Tarvel2D: data folder %s\n",
-              fs::is_directory(bundle / "data") ? "present" : "missing");
-  std::printf("Tarvel2D: nothing more runs yet; see README.md for what the system does so far.\n");
+  engine::FileUtilsApple::installShared();
+  core::openRunLog();
+  core::Config config;
+
+  const std::string bundle = z2d::utils::bundleDirectory();
+  const std::string library = z2d::utils::libraryDirectory();
+  logger_log(LOG_LEVEL_INFO, "Tarvel2D: bundle folder %s", bundle.c_str());
+  logger_log(LOG_LEVEL_INFO, "Tarvel2D: writable folder %s", library.c_str());
+  engine::FileUtils* files = engine::FileUtils::shared();
+  const bool haveMod = files && files->isFileExist(bundle + "data/start.json");
+  logger_log(LOG_LEVEL_INFO, "Tarvel2D: sample mod %s", haveMod ? "present" : "missing");
+  logger_log(LOG_LEVEL_INFO, "Tarvel2D: settings loaded (%s); nothing more runs yet.",
+             (library + "config.json").c_str());
   return 0;
 }
