@@ -9,8 +9,8 @@ Blueprint::Blueprint(ComponentMap components, const Blueprint* parent, ChildMap 
 {
 }
 
-Blueprint::Blueprint(ComponentMap components, const Blueprint* parent, TypeSet inheritedTypes, ChildMap children,
-                     std::string name, int named)
+Blueprint::Blueprint(ComponentMap components, const Blueprint* parent, TypeSet inheritedTypes,
+                     ChildMap children, std::string name, int named)
     : components_(std::move(components)), children_(std::move(children)), parent_(parent),
       inheritedTypes_(std::move(inheritedTypes)), name_(std::move(name)), named_(named)
 {

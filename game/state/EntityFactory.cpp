@@ -175,7 +175,8 @@ bool EntityFactory::subHandlerFinished(z2d::utils::JsonHandler* child)
   std::unique_ptr<components::Component>& slot = (*draft_)[type];
   if (slot != nullptr)
   {
-    logger_log(LOG_LEVEL_WARNING, "EntityFactory: More than one %s component", components::factoryCodeOf(type));
+    logger_log(LOG_LEVEL_WARNING, "EntityFactory: More than one %s component",
+               components::factoryCodeOf(type));
   }
   // The later value wins; the one it displaces is deleted.
   slot = std::move(component);

@@ -243,7 +243,7 @@ TEST(Rotation4FTest, FastSlerpFollowsTheArc)
     const Rotation4F to = aboutZ(c.angle);
     Rotation4F out;
     Rotation4F::slerp(from, to, c.t, out);
-    expectNear(out, aboutZ(c.angle * c.t), 2e-4f);
+    expectNear(out, aboutZ(c.angle * c.t), 2e-5f);
     EXPECT_NEAR(squaredNorm(out), 1.0f, 1e-4f);
 
     Rotation4F direct;

@@ -100,7 +100,8 @@ TEST_F(FixtureBlueprints, BaseChainThatNamesItselfStopsAtDepthTen)
     log.clear();
     const Blueprint* blueprint = blueprints.getBlueprint(name, true);
     ASSERT_NE(blueprint, nullptr) << name;
-    EXPECT_EQ(log.errors(), std::vector<std::string>{"BlueprintManager: Reached recursion limit: 10"}) << name;
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"BlueprintManager: Reached recursion limit: 10"})
+        << name;
     // Depth 9 found no base; each level above took the one below as its base.
     EXPECT_EQ(chainLength(blueprint), 10) << name;
     EXPECT_EQ(blueprint->name(), name);
@@ -121,8 +122,9 @@ TEST_F(FixtureBlueprints, MissingBaseLeavesTheBlueprintWithoutOne)
   ASSERT_NE(orphan, nullptr);
   EXPECT_EQ(orphan->parent(), nullptr);
   EXPECT_EQ(valueOf(orphan, Position), 7);
-  EXPECT_EQ(log.warnings(), (std::vector<std::string>{"BlueprintManager: cannot find data/blueprints/nosuch.json",
-                                                      "BlueprintManager: Needed a blueprint called 'nosuch'"}));
+  EXPECT_EQ(log.warnings(),
+            (std::vector<std::string>{"BlueprintManager: cannot find data/blueprints/nosuch.json",
+                                      "BlueprintManager: Needed a blueprint called 'nosuch'"}));
 }
 
 TEST_F(FixtureBlueprints, EmptyComponentsMakeAnEmptyBlueprint)
@@ -140,6 +142,8 @@ TEST_F(FixtureBlueprints, EmptyComponentsMakeAnEmptyBlueprint)
 
 TEST_F(FixtureBlueprints, FileWithoutComponentsHasNoBaseFromTheFileReadBefore)
 {
+  // With its base cached, derived is the last entity object read, and it named a base.
+  ASSERT_NE(blueprints.getBlueprint("base", true), nullptr);
   ASSERT_NE(blueprints.getBlueprint("derived", true), nullptr);
   const Blueprint* childrenOnly = blueprints.getBlueprint("childrenonly", true);
   ASSERT_NE(childrenOnly, nullptr);
@@ -167,7 +171,8 @@ TEST_F(FixtureBlueprints, MalformedFilesFailAndStayFailed)
   } cases[] = {
       {"badkey", "data/blueprints/badkey.json", "BlueprintFactory: Unrecognised key 'extra'"},
       // An object as a child's name would end the reader's turn inside the file's object.
-      {"nestedchild", "data/blueprints/nestedchild.json", "BlueprintFactory: Did not expect StartObject here."},
+      {"nestedchild", "data/blueprints/nestedchild.json",
+       "BlueprintFactory: Did not expect StartObject here."},
       {"broken_x", "data/blueprints/variants/broken_x.json", "JSON error"},
   };
   for (const auto& c : cases)
@@ -182,8 +187,8 @@ TEST_F(FixtureBlueprints, MalformedFilesFailAndStayFailed)
 
     log.clear();
     EXPECT_EQ(blueprints.getBlueprint(c.name, true), nullptr) << c.name;
-    EXPECT_EQ(log.warnings(), std::vector<std::string>{"BlueprintManager: Missing blueprint '" +
-                                                       std::string(c.name) + "'"});
+    EXPECT_EQ(log.warnings(),
+              std::vector<std::string>{"BlueprintManager: Missing blueprint '" + std::string(c.name) + "'"});
   }
   // The draft of a failed file is not left installed in the entity factory.
   ComponentSlots draft;
@@ -202,7 +207,8 @@ TEST_F(FixtureBlueprints, MissingFileIsSilentOnlyWhenProbing)
 
   log.clear();
   EXPECT_EQ(blueprints.getBlueprint("phantom", true), nullptr);
-  EXPECT_EQ(log.warnings(), std::vector<std::string>{"BlueprintManager: cannot find data/blueprints/phantom.json"});
+  EXPECT_EQ(log.warnings(),
+            std::vector<std::string>{"BlueprintManager: cannot find data/blueprints/phantom.json"});
 }
 
 TEST_F(FixtureBlueprints, NamesDoNotLeaveTheBlueprintFolders)

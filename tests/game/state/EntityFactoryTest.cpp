@@ -48,8 +48,9 @@ class EntityReading : public ::testing::Test
 protected:
   EntityReading()
   {
-    for (TestFactory* factory : {static_cast<TestFactory*>(&position), static_cast<TestFactory*>(&facing),
-                                 static_cast<TestFactory*>(&modelDraw), static_cast<TestFactory*>(&parentLink)})
+    for (TestFactory* factory :
+         {static_cast<TestFactory*>(&position), static_cast<TestFactory*>(&facing),
+          static_cast<TestFactory*>(&modelDraw), static_cast<TestFactory*>(&parentLink)})
     {
       entityFactory.addFactory(*factory);
     }
@@ -205,8 +206,8 @@ TEST_F(EntityReading, EntitiesInsideAnOuterHandler)
   EntityList list(entityFactory);
   entityFactory.setDraftEntity(&draft);
   z2d::utils::NestedJsonReader reader;
-  ASSERT_TRUE(reader.read(z2d::utils::DataSource(R"([{"pos": {"v": 1}}, {"blueprint": "x", "parl": 2}])", "list"),
-                          &list));
+  ASSERT_TRUE(reader.read(
+      z2d::utils::DataSource(R"([{"pos": {"v": 1}}, {"blueprint": "x", "parl": 2}])", "list"), &list));
   EXPECT_EQ(list.finished, 2);
   EXPECT_EQ(entityFactory.blueprintName(), "x");
   EXPECT_EQ(slotValue(draft, Position), 1);

@@ -218,8 +218,8 @@ public:
     static std::atomic<int> counter{0};
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = std::filesystem::path(::testing::TempDir()) /
-            ("state-" + std::string(test != nullptr ? test->name() : "test") + "-" + std::to_string(::getpid()) +
-             "-" + std::to_string(counter++));
+            ("state-" + std::string(test != nullptr ? test->name() : "test") + "-" +
+             std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
   }

@@ -25,7 +25,8 @@ const std::string kVariantFolder = "data/blueprints/variants/";
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Blueprint names come from saved games and remote players too: a name may not lead the path out of
@@ -174,8 +175,8 @@ std::unique_ptr<Blueprint> BlueprintManager::readBlueprintFile(const std::string
 void BlueprintManager::listVariants()
 {
   variantsListed_ = true;
-  for (const z2d::utils::DirectoryEntry& entry : z2d::utils::listDirectory(z2d::utils::bundleDirectory() +
-                                                                           kVariantFolder))
+  for (const z2d::utils::DirectoryEntry& entry :
+       z2d::utils::listDirectory(z2d::utils::bundleDirectory() + kVariantFolder))
   {
     if (entry.isDirectory || !endsWith(entry.name, ".json") || entry.name.find('_') == std::string::npos)
     {
@@ -200,7 +201,8 @@ void BlueprintManager::variantsOf(const Blueprint& blueprint, std::vector<std::s
       continue;
     }
     const Blueprint* ancestor = variant->parent();
-    for (int step = 0; ancestor != nullptr && step < kVariantAncestorLimit; ++step, ancestor = ancestor->parent())
+    for (int step = 0; ancestor != nullptr && step < kVariantAncestorLimit;
+         ++step, ancestor = ancestor->parent())
     {
       if (ancestor->name() == blueprint.name())
       {
