@@ -1,5 +1,7 @@
 #include "engine/foundation/FileUtils.h"
 
+#include "platform/foundation/AtomicFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -43,63 +45,15 @@ bool isDirectoryMode(mode_t mode)
   return (mode & S_IFMT) == S_IFDIR;
 }
 
-bool writeAll(int fd, const unsigned char* bytes, std::size_t length)
-{
-  while (length > 0)
-  {
-    ssize_t written = ::write(fd, bytes, length);
-    if (written < 0 && errno == EINTR)
-    {
-      continue;
-    }
-    if (written <= 0)
-    {
-      return false;
-    }
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Writes the bytes beside path and renames them over it once they are on disk, so a reader
-// never sees half a file and a failed write (a full disk) leaves the old file whole.
+// Whole-file writes replace the file atomically through the platform layer, so a reader never
+// sees half a file and a failed write (a full disk) leaves the old file whole.
 bool replaceFileContents(const std::string& path, const unsigned char* bytes, std::size_t length)
 {
   if (path.empty() || path.back() == '/' || (bytes == nullptr && length > 0))
   {
     return false;
   }
-  static std::atomic<unsigned> counter{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-  {
-    temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
-    {
-      return false;
-    }
-  }
-  if (fd < 0)
-  {
-    return false;
-  }
-  bool ok = writeAll(fd, bytes, length);
-  struct stat existing;
-  if (ok && ::stat(path.c_str(), &existing) == 0)
-  {
-    ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok)
-  {
-    ::unlink(temporary.c_str());
-  }
-  return ok;
+  return platform::foundation::writeFileAtomically(path, bytes, length);
 }
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*)
