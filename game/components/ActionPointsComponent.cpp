@@ -1,7 +1,23 @@
 #include "game/components/ActionPointsComponent.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 namespace components
 {
+
+namespace
+{
+
+// "None" in the available points; it reads and writes as 0.
+constexpr uint32_t NO_POINTS = 0xFFFFFFFF;
+
+uint32_t availableOrZero(uint32_t value)
+{
+  return value == NO_POINTS ? 0 : value;
+}
+
+} // namespace
 
 std::unique_ptr<Component> ActionPointsComponent::clone() const
 {
@@ -13,6 +29,97 @@ bool ActionPointsComponent::equals(const Component& other) const
   const auto& that = static_cast<const ActionPointsComponent&>(other);
   return side == that.side && available == that.available && perTurn == that.perTurn &&
          deduction == that.deduction && scenarioPoints == that.scenarioPoints && spt == that.spt;
+}
+
+void ActionPointsComponentFactory::resetReading()
+{
+  built_.reset();
+  inObject_ = false;
+  field_ = nullptr;
+}
+
+bool ActionPointsComponentFactory::StartObject()
+{
+  if (inObject_)
+  {
+    return StatefulComponentFactory::StartObject();
+  }
+  built_ = std::make_unique<ActionPointsComponent>();
+  inObject_ = true;
+  field_ = nullptr;
+  return true;
+}
+
+bool ActionPointsComponentFactory::EndObject(uint32_t memberCount)
+{
+  if (!inObject_ || field_ != nullptr)
+  {
+    return StatefulComponentFactory::EndObject(memberCount);
+  }
+  inObject_ = false;
+  popHandler();
+  return true;
+}
+
+bool ActionPointsComponentFactory::String(const char* text, uint32_t length, bool copy)
+{
+  if (!inObject_)
+  {
+    return StatefulComponentFactory::String(text, length, copy);
+  }
+  if (field_ != nullptr)
+  {
+    return fail("Did not expect String here");
+  }
+  ActionPointsComponent& points = *built_;
+  const std::pair<const char*, uint32_t*> keys[] = {
+      {"p", &points.available}, {"i", &points.perTurn},         {"s", &points.side},
+      {"l", &points.deduction}, {"sp", &points.scenarioPoints}, {"spt", &points.spt},
+  };
+  const std::string name(text, length);
+  for (const auto& [key, field] : keys)
+  {
+    if (name == key)
+    {
+      field_ = field;
+      return true;
+    }
+  }
+  return fail("Unrecognised String '" + name + "'");
+}
+
+bool ActionPointsComponentFactory::Uint(uint32_t value)
+{
+  if (!inObject_)
+  {
+    return StatefulComponentFactory::Uint(value);
+  }
+  if (field_ == nullptr)
+  {
+    return fail("Did not expect Uint here");
+  }
+  *field_ = field_ == &built_->available ? availableOrZero(value) : value;
+  field_ = nullptr;
+  return true;
+}
+
+void ActionPointsComponentFactory::write(const Component& component, JsonWriter& writer)
+{
+  const auto& points = static_cast<const ActionPointsComponent&>(component);
+  writer.StartObject();
+  writer.Key("s");
+  writer.Uint(points.side);
+  writer.Key("p");
+  writer.Uint(availableOrZero(points.available));
+  writer.Key("i");
+  writer.Uint(points.perTurn);
+  writer.Key("l");
+  writer.Uint(points.deduction);
+  writer.Key("sp");
+  writer.Uint(points.scenarioPoints);
+  writer.Key("spt");
+  writer.Uint(points.spt);
+  writer.EndObject();
 }
 
 } // namespace components

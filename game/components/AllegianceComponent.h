@@ -1,14 +1,15 @@
 #pragma once
 // The side that a unit or other side-owned entity belongs to.
 
-#include "game/components/Component.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 
 namespace staticmodel
 {
 class SideSpec;
-}
+class SideSpecList;
+} // namespace staticmodel
 
 namespace components
 {
@@ -20,12 +21,55 @@ public:
   std::unique_ptr<Component> clone() const override;
   bool equals(const Component& other) const override;
 
-  // The side's number; 0xFFFFFFFF means none.
+  // The side's number; NO_SIDE means none.
   uint32_t side = 0;
   // The side definition, not owned; null when none.
   const staticmodel::SideSpec* sideSpec = nullptr;
   // Left out of its side's initial counts and victory points, and adds nothing to its losses.
   bool uncounted = false;
+
+  static constexpr uint32_t NO_SIDE = 0xFFFFFFFF;
+};
+
+// Reads a bare side number, the text "none", or an object {"s", "n", "i"}.
+class AllegianceComponentFactory : public StatefulComponentFactory
+{
+public:
+  explicit AllegianceComponentFactory(staticmodel::SideSpecList& sideSpecs) : sideSpecs_(sideSpecs) {}
+
+  std::unique_ptr<Component> component() override { return std::move(built_); }
+  ComponentType type() const override { return Allegiance; }
+  void write(const Component& component, JsonWriter& writer) override;
+
+  bool Bool(bool value) override;
+  bool Uint(uint32_t value) override;
+  bool String(const char* text, uint32_t length, bool copy) override;
+  bool StartObject() override;
+  bool EndObject(uint32_t memberCount) override;
+
+private:
+  void resetReading() override;
+
+  enum class Key
+  {
+    None,
+    Side,
+    SideSpec,
+    Uncounted,
+    Ignored,
+    // A key this reader does not know: a text after it is taken as the next key.
+    Unknown
+  };
+
+  // The side named by a text ("none" only); false with a message for any other text.
+  bool sideFromText(const std::string& text, uint32_t& side);
+  bool keyNamed(const std::string& name);
+  bool stringValue(const std::string& value);
+
+  staticmodel::SideSpecList& sideSpecs_;
+  std::unique_ptr<AllegianceComponent> built_;
+  bool inObject_ = false;
+  Key key_ = Key::None;
 };
 
 } // namespace components

@@ -34,7 +34,8 @@ public:
   // untouched, when no campaign lists it.
   const Campaign* findCampaignForScenario(const std::string& path, int32_t& index) const;
   // Likewise, but the scenario entry must also have this human side.
-  const Campaign* findCampaignForScenarioAndSide(const std::string& path, int32_t humanSide, int32_t& index) const;
+  const Campaign* findCampaignForScenarioAndSide(const std::string& path, int32_t humanSide,
+                                                 int32_t& index) const;
   const Campaign* findByUid(const std::string& uid) const;
   // Appends every campaign in file order.
   void appendAll(std::vector<const Campaign*>& out) const;

@@ -11,8 +11,8 @@ namespace staticmodel
 {
 
 InterpenetrationType::InterpenetrationType(std::vector<InterpenetrationRelation> relations,
-                                           std::vector<float> moveCosts, std::size_t index, std::string morphIcon,
-                                           std::string description)
+                                           std::vector<float> moveCosts, std::size_t index,
+                                           std::string morphIcon, std::string description)
     : relations_(std::move(relations)), moveCosts_(std::move(moveCosts)), index_(index),
       morphIcon_(std::move(morphIcon)), description_(std::move(description))
 {
@@ -46,8 +46,8 @@ void logUnrecognised(const rapidjson::Value& name)
 }
 
 // Sets the relation of every type that the array names.
-void applyRelationList(const rapidjson::Value& list, InterpenetrationRelation relation, const NameIndex& indices,
-                       std::vector<InterpenetrationRelation>& relations)
+void applyRelationList(const rapidjson::Value& list, InterpenetrationRelation relation,
+                       const NameIndex& indices, std::vector<InterpenetrationRelation>& relations)
 {
   for (const auto& element : list.GetArray())
   {

@@ -11,33 +11,19 @@ namespace
 {
 
 constexpr const char* NAMES[LEADERSHIP_MODIFIER_TYPE_COUNT] = {
-    "WithFriendlyGeneral",
-    "AdjacentToFriendlyGeneral",
-    "CurrentStrengthPointLoss",
-    "InBuildings",
-    "HitFromShooting",
-    "NetHitFromMelee",
-    "FootAttackedByMounted",
-    "AttemptToFormSquare",
-    "ChargedByLancers",
-    "ChargedFrom2Hexes",
-    "ChargedFrom4Hexes",
-    "ChargedFrom5Hexes",
-    "WithGeneralPoor",
-    "WithGeneralVeteran",
-    "WithGeneralElite",
-    "AdjacentGeneralVeteran",
-    "AdjacentGeneralElite",
-    "General2AwayVeteran",
-    "General2AwayElite",
-    "General3AwayElite",
+    "WithFriendlyGeneral",  "AdjacentToFriendlyGeneral", "CurrentStrengthPointLoss", "InBuildings",
+    "HitFromShooting",      "NetHitFromMelee",           "FootAttackedByMounted",    "AttemptToFormSquare",
+    "ChargedByLancers",     "ChargedFrom2Hexes",         "ChargedFrom4Hexes",        "ChargedFrom5Hexes",
+    "WithGeneralPoor",      "WithGeneralVeteran",        "WithGeneralElite",         "AdjacentGeneralVeteran",
+    "AdjacentGeneralElite", "General2AwayVeteran",       "General2AwayElite",        "General3AwayElite",
 };
 
 } // namespace
 
 const char* leadershipModifierTypeName(std::int32_t type)
 {
-  return type >= 0 && type < LEADERSHIP_MODIFIER_TYPE_COUNT ? NAMES[type] : "[Unknown LeadershipModifierType]";
+  return type >= 0 && type < LEADERSHIP_MODIFIER_TYPE_COUNT ? NAMES[type]
+                                                            : "[Unknown LeadershipModifierType]";
 }
 
 LeadershipModifierTable::LeadershipModifierTable(const rapidjson::Value* value)

@@ -21,9 +21,18 @@ enum class State
   SkipLine,
 };
 
-bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isWhitespace(char c)
+{
+  return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+bool isLineEnd(char c)
+{
+  return c == '\n' || c == '\r';
+}
+bool isLetter(char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool tokenStartsWith(const char* bytes, std::size_t size, std::size_t start, const char* word)
 {

@@ -92,7 +92,8 @@ constexpr const char* NAPOLEONIC_RANGED_NAMES[NAPOLEONIC_RANGED_MODIFIER_TYPE_CO
 };
 
 constexpr const char* NAPOLEONIC_MORALE_NAMES[NAPOLEONIC_MORALE_MODIFIER_TYPE_COUNT] = {
-    "InWaterway", "InWoods", "Uphill", "InBuilding", "BehindFence", "BehindEntrenchment", "Elite", "WithGeneral",
+    "InWaterway",         "InWoods", "Uphill",      "InBuilding", "BehindFence",
+    "BehindEntrenchment", "Elite",   "WithGeneral",
 };
 
 template <typename Entry> const Entry& entryOrFirst(const std::vector<Entry>& entries, std::int32_t index)
@@ -117,13 +118,13 @@ const char* tankModifierTypeName(std::int32_t type)
 const char* napoleonicRangedModifierTypeName(std::int32_t type)
 {
   return type >= 0 && type < NAPOLEONIC_RANGED_MODIFIER_TYPE_COUNT ? NAPOLEONIC_RANGED_NAMES[type]
-                                                                    : "[Unknown NapoleonicRangedModifierType]";
+                                                                   : "[Unknown NapoleonicRangedModifierType]";
 }
 
 const char* napoleonicMoraleModifierTypeName(std::int32_t type)
 {
   return type >= 0 && type < NAPOLEONIC_MORALE_MODIFIER_TYPE_COUNT ? NAPOLEONIC_MORALE_NAMES[type]
-                                                                    : "[Unknown NapoleonicMoraleModifierType]";
+                                                                   : "[Unknown NapoleonicMoraleModifierType]";
 }
 
 TankModifierTable::TankModifierTable(const rapidjson::Value* value)
@@ -226,10 +227,11 @@ NapoleonicCloseModifierTable::NapoleonicCloseModifierTable(const rapidjson::Valu
     double amount = 0.0;
     std::int32_t whole = 0;
     std::string description;
-    if (entry != nullptr && readAmountAndDescription(*entry, amount, description) && truncateAmount(amount, whole))
+    if (entry != nullptr && readAmountAndDescription(*entry, amount, description) &&
+        truncateAmount(amount, whole))
     {
-      entries_.push_back(
-          std::make_unique<gamerules::NapoleonicCloseModifier>(type, whole, description, iconOrName(*entry, name)));
+      entries_.push_back(std::make_unique<gamerules::NapoleonicCloseModifier>(type, whole, description,
+                                                                              iconOrName(*entry, name)));
     }
     else
     {
@@ -241,11 +243,12 @@ NapoleonicCloseModifierTable::NapoleonicCloseModifierTable(const rapidjson::Valu
 
 const gamerules::NapoleonicCloseModifier& NapoleonicCloseModifierTable::entry(std::int32_t index) const
 {
-  return index >= 0 && index < gamerules::NAPOLEONIC_CLOSE_MODIFIER_TYPE_COUNT ? *entries_[index] : *entries_[0];
+  return index >= 0 && index < gamerules::NAPOLEONIC_CLOSE_MODIFIER_TYPE_COUNT ? *entries_[index]
+                                                                               : *entries_[0];
 }
 
-const gamerules::NapoleonicCloseModifier* NapoleonicCloseModifierTable::generalModifier(std::int32_t quality,
-                                                                                       std::int32_t distance) const
+const gamerules::NapoleonicCloseModifier*
+NapoleonicCloseModifierTable::generalModifier(std::int32_t quality, std::int32_t distance) const
 {
   using Type = gamerules::NapoleonicCloseModifierType;
   // Rows by quality 1-4, columns by distance 0-3; Type count marks "no modifier".
@@ -305,7 +308,8 @@ AncientCloseModifierTable::AncientCloseModifierTable(const rapidjson::Value* val
     if (entry != nullptr && icon != nullptr && icon->IsString() &&
         readAmountAndDescription(*entry, amount, description) && truncateAmount(amount, whole))
     {
-      entries_.push_back(std::make_unique<gamerules::AncientCloseModifier>(type, whole, description, icon->GetString()));
+      entries_.push_back(
+          std::make_unique<gamerules::AncientCloseModifier>(type, whole, description, icon->GetString()));
     }
     else
     {

@@ -142,7 +142,8 @@ public:
   const gamerules::NapoleonicCloseModifier& entry(std::int32_t index) const;
   // The modifier a general of that leadership quality gives a unit that many hexes away (0: with
   // the unit); null when none applies.
-  const gamerules::NapoleonicCloseModifier* generalModifier(std::int32_t quality, std::int32_t distance) const;
+  const gamerules::NapoleonicCloseModifier* generalModifier(std::int32_t quality,
+                                                            std::int32_t distance) const;
 
 private:
   std::vector<std::unique_ptr<gamerules::NapoleonicCloseModifier>> entries_;

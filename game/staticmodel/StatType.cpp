@@ -11,12 +11,30 @@ namespace
 {
 
 constexpr std::array<const char*, 24> statTypeNames = {
-    "None",        "Allegiance",     "Ammo",          "AntiAircraftEffectiveness",
-    "APFirepower", "ArmourFront",    "ArmourRear",    "ArmourSide",
-    "DirectIndirect", "Faction",     "Nightvision",   "Quality",
-    "Range",       "RateOfFire",     "Special",       "Speed",
-    "StrengthArmoured", "StrengthSoft", "StrengthArmouredAndSoft", "Transport",
-    "UnitStrength", "UnitToughness", "UnitType",      "VictoryPoints",
+    "None",
+    "Allegiance",
+    "Ammo",
+    "AntiAircraftEffectiveness",
+    "APFirepower",
+    "ArmourFront",
+    "ArmourRear",
+    "ArmourSide",
+    "DirectIndirect",
+    "Faction",
+    "Nightvision",
+    "Quality",
+    "Range",
+    "RateOfFire",
+    "Special",
+    "Speed",
+    "StrengthArmoured",
+    "StrengthSoft",
+    "StrengthArmouredAndSoft",
+    "Transport",
+    "UnitStrength",
+    "UnitToughness",
+    "UnitType",
+    "VictoryPoints",
 };
 
 constexpr std::array<const char*, 3> displayTypeNames = {"Bar", "Icon", "Text"};

@@ -152,10 +152,10 @@ class SecondaryHexTerrainSpec
 public:
   // The entry of a type the mod leaves out: nothing special, cost 1.
   explicit SecondaryHexTerrainSpec(SecondaryHexTerrainType type);
-  SecondaryHexTerrainSpec(SecondaryHexTerrainType type, TerrainEndsMovement endsMovement, TerrainCover softCover,
-                          TerrainCover hardCover, bool disordering, TerrainTilesMode tilesMode,
-                          const InterpenetrationType* interpenetrationType, std::vector<int32_t> treeCounts,
-                          float cost);
+  SecondaryHexTerrainSpec(SecondaryHexTerrainType type, TerrainEndsMovement endsMovement,
+                          TerrainCover softCover, TerrainCover hardCover, bool disordering,
+                          TerrainTilesMode tilesMode, const InterpenetrationType* interpenetrationType,
+                          std::vector<int32_t> treeCounts, float cost);
 
   // The type's name in lower case ("lightwoods").
   const std::string& name() const { return name_; }
@@ -215,8 +215,9 @@ class HexSideTerrainSpec
 public:
   // Corrects the draw mode and the interpenetration type to what the type's effect allows, with a
   // warning when the mod defined the entry (see the .cpp).
-  HexSideTerrainSpec(std::string name, std::string displayName, const InterpenetrationType* interpenetrationType,
-                     HexSideTerrainType type, HexSideTerrainDrawMode drawMode, bool definedByMod, bool lowLayer,
+  HexSideTerrainSpec(std::string name, std::string displayName,
+                     const InterpenetrationType* interpenetrationType, HexSideTerrainType type,
+                     HexSideTerrainDrawMode drawMode, bool definedByMod, bool lowLayer,
                      TerrainEndsMovement hexTerrainEffect, TerrainCover softCover, TerrainCover hardCover,
                      TerrainCover hexTerrainSoftCover, TerrainCover hexTerrainHardCover);
 

@@ -14,18 +14,20 @@ namespace
 {
 
 constexpr const char* NAPOLEONIC_NAMES[NAPOLEONIC_TROOP_TYPE_COUNT] = {
-    "Infantry", "Artillery", "Wagons", "Ships", "Camps", "ArmouredCavalry", "HeavyCavalry", "Lancers", "LightCavalry",
+    "Infantry",        "Artillery",    "Wagons",  "Ships",        "Camps",
+    "ArmouredCavalry", "HeavyCavalry", "Lancers", "LightCavalry",
 };
 
 constexpr const char* ANCIENT_NAMES[ANCIENT_TROOP_TYPE_COUNT] = {
-    "None",          "LightInfantry", "MediumInfantry", "HeavyInfantry", "LightCavalry", "MediumCavalry", "HeavyCavalry",
-    "LightChariots", "HeavyChariots", "Artillery",      "Baggage",       "Beast",        "Monster",
+    "None",          "LightInfantry", "MediumInfantry", "HeavyInfantry", "LightCavalry",
+    "MediumCavalry", "HeavyCavalry",  "LightChariots",  "HeavyChariots", "Artillery",
+    "Baggage",       "Beast",         "Monster",
 };
 
 constexpr int ADVANTAGE_TABLE_SIZE = 31;
 constexpr int ADVANTAGE_CENTRE = 15;
-constexpr std::int32_t ADVANTAGE_TABLE[ADVANTAGE_TABLE_SIZE] = {1, 1, 1,  1,  1,  1,  2,  2,  3,  4,  5,
-                                                                6, 7, 8,  8,  8,  9,  10, 10, 10, 10, 10,
+constexpr std::int32_t ADVANTAGE_TABLE[ADVANTAGE_TABLE_SIZE] = {1,  1,  1,  1,  1,  1,  2,  2,  3,  4,  5,
+                                                                6,  7,  8,  8,  8,  9,  10, 10, 10, 10, 10,
                                                                 10, 10, 11, 11, 11, 12, 12, 12, 13};
 
 // A difference so large is no real combat: the rules computed it from broken data.
@@ -86,7 +88,8 @@ void readModifiers(const rapidjson::Value& array, std::array<float, N>& modifier
     }
     else if (element.IsString())
     {
-      logger_log(LOG_LEVEL_WARNING, "Unrecognised value for %s troop modifier: '%s'", era, element.GetString());
+      logger_log(LOG_LEVEL_WARNING, "Unrecognised value for %s troop modifier: '%s'", era,
+                 element.GetString());
     }
   }
 }
@@ -116,7 +119,8 @@ bool isArray(const rapidjson::Value* value)
 
 const char* napoleonicTroopTypeName(std::int32_t type)
 {
-  return type >= 0 && type < NAPOLEONIC_TROOP_TYPE_COUNT ? NAPOLEONIC_NAMES[type] : "[Unknown NapoleonicTroopType]";
+  return type >= 0 && type < NAPOLEONIC_TROOP_TYPE_COUNT ? NAPOLEONIC_NAMES[type]
+                                                         : "[Unknown NapoleonicTroopType]";
 }
 
 const char* ancientTroopTypeName(std::int32_t type)
@@ -242,8 +246,9 @@ AncientTroopList::AncientTroopList(const rapidjson::Value* value)
       if (isArray(row) && isString(text) && isString(abbr) && isArray(retreatRow))
       {
         readModifiers(*row, modifiers, "Ancient");
-        const rapidjson::SizeType count =
-            retreatRow->Size() < retreats.size() ? retreatRow->Size() : static_cast<rapidjson::SizeType>(retreats.size());
+        const rapidjson::SizeType count = retreatRow->Size() < retreats.size()
+                                              ? retreatRow->Size()
+                                              : static_cast<rapidjson::SizeType>(retreats.size());
         for (rapidjson::SizeType i = 0; i < count; ++i)
         {
           const rapidjson::Value& element = (*retreatRow)[i];
@@ -253,8 +258,8 @@ AncientTroopList::AncientTroopList(const rapidjson::Value* value)
         abbreviation = abbr->GetString();
       }
     }
-    troops_.push_back(std::make_unique<AncientTroop>(type, description, abbreviation, modifiers, retreats, foot,
-                                                     terrainCapable));
+    troops_.push_back(std::make_unique<AncientTroop>(type, description, abbreviation, modifiers, retreats,
+                                                     foot, terrainCapable));
   }
 }
 

@@ -58,7 +58,8 @@ inline constexpr float TROOP_MODIFIER_IMPOSSIBLE = 10000.0f;
 class TroopType
 {
 public:
-  TroopType(std::int32_t type, std::string description, std::string abbreviation, std::vector<float> modifiers);
+  TroopType(std::int32_t type, std::string description, std::string abbreviation,
+            std::vector<float> modifiers);
   virtual ~TroopType();
 
   // The modifier against the troop type of that index; 0 for an index the list does not have.

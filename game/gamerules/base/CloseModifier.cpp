@@ -88,7 +88,8 @@ const char* ancientCloseModifierTypeName(std::int32_t type)
   return ANCIENT_NAMES[type];
 }
 
-CloseModifier::CloseModifier(std::int32_t type, std::int32_t amount, std::string description, std::string icon)
+CloseModifier::CloseModifier(std::int32_t type, std::int32_t amount, std::string description,
+                             std::string icon)
     : type_(type), amount_(amount), description_(std::move(description)), icon_(std::move(icon))
 {
 }

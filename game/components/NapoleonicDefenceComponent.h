@@ -1,0 +1,99 @@
+#pragma once
+// The troop-type defence of a horse-and-musket unit: its troop type and current formation, the flags
+// that the combat rules set when it is hit, and which attacks can strike its flank.
+
+#include "game/components/AffectedByFlankAttacks.h"
+#include "game/components/ResettableComponentFactory.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace components
+{
+
+enum class NapoleonicTroopType : uint32_t
+{
+  Infantry,
+  Artillery,
+  Wagons,
+  Ships,
+  Camps,
+  ArmouredCavalry,
+  HeavyCavalry,
+  Lancers,
+  LightCavalry
+};
+
+enum class NapoleonicFormation : uint32_t
+{
+  Line,
+  Column,
+  Square,
+  OpenOrder,
+  Unformed,
+  Cavalry,
+  Deployed,
+  Limbered,
+  Artillery,
+  Ship,
+  Vehicle
+};
+
+// Names as in the JSON; "[Unknown NapoleonicTroopType]" and "[Unknown NapoleonicFormation]" out of
+// range. The parsers return false for a text that is no name.
+const char* napoleonicTroopTypeName(NapoleonicTroopType value);
+bool parseNapoleonicTroopType(std::string_view text, NapoleonicTroopType& out);
+const char* napoleonicFormationName(NapoleonicFormation value);
+bool parseNapoleonicFormation(std::string_view text, NapoleonicFormation& out);
+
+class NapoleonicDefenceComponent : public Component
+{
+public:
+  ComponentType type() const override { return NapoleonicDefence; }
+  std::unique_ptr<Component> clone() const override;
+  bool equals(const Component& other) const override;
+
+  NapoleonicTroopType troopType = NapoleonicTroopType::Infantry;
+  // Changed by formation changes during play.
+  NapoleonicFormation formation = NapoleonicFormation::Line;
+  bool tookRangedFire = false;
+  // Set by the close combat on the unit it has struck.
+  bool tookCloseCombat = false;
+  AffectedByFlankAttacks affectedByFlankAttacks = AffectedByFlankAttacks::All;
+};
+
+// Reads and writes {"tt": name, "f": name, "tr": bool, "tc": bool, "afa": name}.
+class NapoleonicDefenceComponentFactory : public ResettableComponentFactory
+{
+public:
+  std::unique_ptr<Component> component() override { return std::move(built_); }
+  ComponentType type() const override { return NapoleonicDefence; }
+  void write(const Component& component, JsonWriter& writer) override;
+
+  bool StartObject() override;
+  bool EndObject(uint32_t memberCount) override;
+  bool String(const char* text, uint32_t length, bool copy) override;
+  bool Bool(bool value) override;
+  bool Uint(uint32_t value) override;
+
+private:
+  enum class Key
+  {
+    None,
+    TroopType,
+    Formation,
+    TookRangedFire,
+    TookCloseCombat,
+    Flanks
+  };
+
+  void forget() override;
+
+  std::unique_ptr<NapoleonicDefenceComponent> built_;
+  NapoleonicDefenceComponent* reading_ = nullptr;
+  Key key_ = Key::None;
+};
+
+} // namespace components

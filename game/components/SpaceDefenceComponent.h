@@ -1,0 +1,84 @@
+#pragma once
+// The armour or toughness defence of a unit under the space and modern combat models: armour by
+// facing for vehicles, toughness and saves otherwise, and the flags that change how hits resolve.
+
+#include "game/components/ResettableComponentFactory.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace components
+{
+
+class SpaceDefenceComponent : public Component
+{
+public:
+  ComponentType type() const override { return SpaceDefence; }
+  std::unique_ptr<Component> clone() const override;
+  bool equals(const Component& other) const override;
+
+  // A vehicle: armour values instead of toughness.
+  bool armoured = false;
+  bool tookRangedFire = false;
+  float frontArmour = 0.0f;
+  float sideArmour = 0.0f;
+  float rearArmour = 0.0f;
+  int32_t toughness = 0;
+  // The strength counts the hit points of a single model.
+  bool usesHitPoints = false;
+  // Succeeds on a roll of this value or more; outside 1 to 6 there is no such save.
+  int32_t invulnerableSave = 0;
+  bool superHeavy = false;
+  // Keeps its GoneToGround buff when it starts to move.
+  bool keepsGoneToGround = false;
+  bool openTopped = false;
+};
+
+// Reads and writes {"a", "fr", "fl", "re", "tr", "t", "uhp", "is", "sh", "r", "ot"}.
+class SpaceDefenceComponentFactory : public ResettableComponentFactory
+{
+public:
+  std::unique_ptr<Component> component() override { return std::move(built_); }
+  ComponentType type() const override { return SpaceDefence; }
+  void write(const Component& component, JsonWriter& writer) override;
+
+  bool StartObject() override;
+  bool EndObject(uint32_t memberCount) override;
+  bool String(const char* text, uint32_t length, bool copy) override;
+  bool Bool(bool value) override;
+  bool Int(int32_t value) override;
+  bool Uint(uint32_t value) override;
+  bool Double(double value) override;
+
+  enum class Key
+  {
+    None,
+    Armoured,
+    TookRangedFire,
+    KeepsGoneToGround,
+    OpenTopped,
+    Front,
+    Side,
+    Rear,
+    Toughness,
+    InvulnerableSave,
+    UsesHitPoints,
+    SuperHeavy
+  };
+
+private:
+  void forget() override;
+  // The key of the value being read; the key state is back at None afterwards.
+  Key takeKey();
+  bool unexpected(const char* kind);
+  bool* flagOf(Key key);
+  float* armourOf(Key key);
+  int32_t* integerOf(Key key);
+
+  std::unique_ptr<SpaceDefenceComponent> built_;
+  SpaceDefenceComponent* reading_ = nullptr;
+  Key key_ = Key::None;
+};
+
+} // namespace components

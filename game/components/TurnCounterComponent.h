@@ -1,0 +1,99 @@
+#pragma once
+// The state of the battle as a game: turn, phasing side, stage of play, winner and the scenario's
+// fog, ceasefire and reserve settings. Exactly one exists in a loaded world.
+
+#include "game/components/StatefulComponentFactory.h"
+
+#include <cstdint>
+#include <set>
+
+namespace components
+{
+
+enum class DayNightCycle : int32_t
+{
+  Dawn = 0,
+  Day = 1,
+  Dusk = 2,
+  Night = 3
+};
+
+class TurnCounterComponent : public Component
+{
+public:
+  ComponentType type() const override { return TurnCounter; }
+  std::unique_ptr<Component> clone() const override;
+  // Never equal, so that a saved state always carries the turn counter.
+  bool equals(const Component& other) const override;
+
+  int32_t gameTurn = 0;
+  // The number of the last order step exchanged in a network game.
+  int32_t stepIndex = 0;
+  // The side whose turn it is.
+  uint32_t phasingSide = 0;
+  // Where the order of sides starts when a turn ends; not saved, set with the phasing side.
+  uint32_t firstSide = 0;
+  uint32_t winnerSide = 0;
+  // Aircraft whose crash is playing out; not saved.
+  std::set<uint32_t> crashingEntities;
+  // 0 set-up and deployment, 1 play, 2 over.
+  uint32_t state = 0;
+  // Fog-of-war sight limit in hexes, at most MAX_SIGHT_RANGE.
+  int32_t sightRange = 5;
+  // Losses are applied without smoothing them toward the expected value.
+  bool disableLossSmoothing = false;
+  // Set when the phasing side enters pre-game deployment; not saved.
+  bool deploymentEntered = false;
+  uint32_t deploymentPhase = 0;
+  bool ceasefire = false;
+  // A DayNightCycle value, kept as read.
+  int32_t dayNightCycle = static_cast<int32_t>(DayNightCycle::Day);
+  float reservesPercentage = 0.0f;
+
+  static constexpr int32_t MAX_SIGHT_RANGE = 16;
+};
+
+class TurnCounterComponentFactory : public StatefulComponentFactory
+{
+public:
+  TurnCounterComponentFactory() = default;
+
+  std::unique_ptr<Component> component() override { return std::move(built_); }
+  ComponentType type() const override { return TurnCounter; }
+  bool isUnique() const override { return true; }
+  // The phasing side must exist as a side entity.
+  bool postLoadValidate(state::EntityManager& entities) override;
+  void write(const Component& component, JsonWriter& writer) override;
+
+  bool Bool(bool value) override;
+  bool Int(int32_t value) override;
+  bool Uint(uint32_t value) override;
+  bool Double(double value) override;
+  bool String(const char* text, uint32_t length, bool copy) override;
+  bool StartObject() override;
+  bool EndObject(uint32_t memberCount) override;
+
+private:
+  void resetReading() override;
+
+  enum class Key
+  {
+    None,
+    GameTurn,
+    PhasingSide,
+    State,
+    Winner,
+    SightRange,
+    DisableLossSmoothing,
+    Ceasefire,
+    DayNight,
+    ReservesPercentage,
+    StepIndex
+  };
+
+  std::unique_ptr<TurnCounterComponent> built_;
+  bool inObject_ = false;
+  Key key_ = Key::None;
+};
+
+} // namespace components

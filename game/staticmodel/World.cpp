@@ -1,0 +1,164 @@
+#include "game/staticmodel/World.h"
+
+#include "game/gamerules/base/HexGrid.h"
+#include "game/staticmodel/BorderRing.h"
+#include "game/staticmodel/HeightField.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/StaticItemSpec.h"
+
+#include <algorithm>
+
+namespace staticmodel
+{
+
+World::World(std::unique_ptr<gamerules::HexGrid> grid, HexList hexes, std::vector<StaticItem> staticItems,
+             const Mod& mod, std::string path, AreaMap areas, const z2d::utils::InternedString* baseTerrain,
+             bool humanFirst, DeploymentMap deployments, bool saf, DeploymentFlagMap deploymentFlags)
+    : grid_(std::move(grid)), columns_(grid_->columns()), rows_(grid_->rows()), hexes_(std::move(hexes)),
+      staticItems_(std::move(staticItems)), path_(std::move(path)), areas_(std::move(areas)),
+      baseTerrain_(baseTerrain), humanFirst_(humanFirst), deployments_(std::move(deployments)), saf_(saf),
+      deploymentFlags_(std::move(deploymentFlags))
+{
+  grid_->setWorld(this);
+  linkHexes();
+  elevationModel_ = std::make_unique<HeightField>(mod, *this);
+  for (const auto& hex : hexes_)
+  {
+    hex->computeGroundHeight(*elevationModel_);
+  }
+  hexEdgeGeometry_ = std::make_unique<BorderRing>(*grid_, hexes_);
+  stampStaticItemTerrain(mod);
+}
+
+World::~World() = default;
+
+void World::linkHexes()
+{
+  for (std::size_t i = 0; i < hexes_.size(); ++i)
+  {
+    Hex& hex = *hexes_[i];
+    // The list position decides where a hex sits, so a hex never links past the list.
+    const auto index = static_cast<int32_t>(i);
+    const int32_t c = columns_ > 0 ? index % columns_ : 0;
+    const int32_t r = columns_ > 0 ? index / columns_ : 0;
+    const int32_t k = (r % 2 == 0) ? 1 : 0;
+    const int32_t o = 1 - k;
+    const int32_t rowOf[Hex::kDirectionCount] = {r + 1, r, r - 1, r - 1, r, r + 1};
+    const int32_t columnOf[Hex::kDirectionCount] = {c + k, c + 1, c + k, c - o, c - 1, c - o};
+    for (int32_t d = 0; d < Hex::kDirectionCount; ++d)
+    {
+      const int32_t nr = rowOf[d];
+      const int32_t nc = columnOf[d];
+      const bool inside = nr >= 0 && nr < rows_ && nc >= 0 && nc < columns_;
+      hex.neighbours_[static_cast<std::size_t>(d)] = inside ? hexAt(nc + nr * columns_) : nullptr;
+    }
+    highestElevation_ = std::max(highestElevation_, hex.getElevation());
+  }
+}
+
+void World::stampStaticItemTerrain(const Mod& mod)
+{
+  for (const StaticItem& item : staticItems_)
+  {
+    if (item.spec() == nullptr || item.spec()->secondaryHexTerrainType() == SecondaryHexTerrainType::None)
+    {
+      continue;
+    }
+    const int32_t index = grid_->hexIndexAtPosition(engine::Vector2F(item.position().x, item.position().y));
+    if (hexAt(index) == nullptr)
+    {
+      continue;
+    }
+    const SecondaryHexTerrainSpec* secondary =
+        mod.secondaryHexTerrains().spec(item.spec()->secondaryHexTerrainType());
+    hexes_[static_cast<std::size_t>(index)]->assignStaticItemTerrain(secondary, mod);
+  }
+}
+
+engine::Vector2F World::hexCentre(int32_t column, int32_t row)
+{
+  const int32_t odd = (row % 2 != 0) ? 1 : 0;
+  return engine::Vector2F(static_cast<float>(2 * column - odd) * gamerules::HEX_WIDTH * 0.5f,
+                          static_cast<float>(row));
+}
+
+const Hex* World::hexAt(int32_t index) const
+{
+  if (index < 0 || static_cast<std::size_t>(index) >= hexes_.size())
+  {
+    return nullptr;
+  }
+  return hexes_[static_cast<std::size_t>(index)].get();
+}
+
+const Hex* World::hexAtPoint(float x, float y) const
+{
+  return hexAt(grid_->hexIndexAtPosition(engine::Vector2F(x, y)));
+}
+
+const Hex* World::hexAtPosition(float x, float y, float) const
+{
+  return hexAtPoint(x, y);
+}
+
+const Area* World::findArea(const std::string& name) const
+{
+  const auto found = areas_.find(name);
+  return found != areas_.end() ? &found->second : nullptr;
+}
+
+void World::areasContaining(int32_t hexIndex, std::vector<const Area*>& out) const
+{
+  for (const auto& [name, area] : areas_)
+  {
+    if (area.hexes().count(hexIndex) != 0)
+    {
+      out.push_back(&area);
+    }
+  }
+}
+
+void World::areasNamed(const std::string& name, std::vector<const Area*>& out) const
+{
+  for (const auto& [key, area] : areas_)
+  {
+    if (area.name() == name)
+    {
+      out.push_back(&area);
+    }
+  }
+}
+
+std::vector<const Deployment*> World::findDeploymentsContaining(const std::string& text) const
+{
+  std::vector<const Deployment*> found;
+  for (const auto& [id, deployment] : deployments_)
+  {
+    if (deployment.name.find(text) != std::string::npos)
+    {
+      found.push_back(&deployment);
+    }
+  }
+  return found;
+}
+
+std::vector<const Deployment*> World::findDeployments(const std::string& name, int32_t alliance) const
+{
+  std::vector<const Deployment*> found;
+  for (const auto& [id, deployment] : deployments_)
+  {
+    if (deployment.name == name && deployment.alliance == alliance)
+    {
+      found.push_back(&deployment);
+    }
+  }
+  return found;
+}
+
+int32_t World::deploymentFlag(const std::string& name) const
+{
+  const auto found = deploymentFlags_.find(name);
+  return found != deploymentFlags_.end() ? found->second : -1;
+}
+
+} // namespace staticmodel
