@@ -31,7 +31,7 @@ bool AirSupportComponent::equals(const Component& other) const
   return frequency == that.frequency && returnCountdown == that.returnCountdown && attacked == that.attacked;
 }
 
-void AirSupportComponentFactory::forget()
+void AirSupportComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -41,7 +41,7 @@ bool AirSupportComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<AirSupportComponent>();
   reading_ = built_.get();
@@ -53,9 +53,9 @@ bool AirSupportComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -64,7 +64,7 @@ bool AirSupportComponentFactory::String(const char* text, uint32_t length, bool 
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -100,7 +100,7 @@ bool AirSupportComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   const Key key = key_;
   key_ = Key::None;

@@ -2,7 +2,7 @@
 // An aircraft that arrives and departs at random between turns: how often it stays and returns, the
 // turns it still waits before it may arrive again, and whether it has attacked since it arrived.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +37,7 @@ public:
 };
 
 // Reads {"f": name or number, "rc": number, "da": number}; writes the frequency as a number.
-class AirSupportComponentFactory : public ResettableComponentFactory
+class AirSupportComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -58,7 +58,7 @@ private:
     Attacked
   };
 
-  void forget() override;
+  void resetReading() override;
 
   std::unique_ptr<AirSupportComponent> built_;
   AirSupportComponent* reading_ = nullptr;

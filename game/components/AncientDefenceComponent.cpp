@@ -76,7 +76,7 @@ bool AncientDefenceComponent::equals(const Component& other) const
          tookCloseCombat == that.tookCloseCombat;
 }
 
-void AncientDefenceComponentFactory::forget()
+void AncientDefenceComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -86,7 +86,7 @@ bool AncientDefenceComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<AncientDefenceComponent>();
   reading_ = built_.get();
@@ -98,9 +98,9 @@ bool AncientDefenceComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -109,7 +109,7 @@ bool AncientDefenceComponentFactory::String(const char* text, uint32_t length, b
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -154,7 +154,7 @@ bool AncientDefenceComponentFactory::String(const char* text, uint32_t length, b
     return true;
   default:
     // "fan" takes a number.
-    return failQuietly();
+    return fail();
   }
 }
 
@@ -162,11 +162,11 @@ bool AncientDefenceComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   if (key_ != Key::Fanatic)
   {
-    return failQuietly();
+    return fail();
   }
   key_ = Key::None;
   reading_->fanatic = value > 2 ? 2 : static_cast<int32_t>(value);

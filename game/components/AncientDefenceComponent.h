@@ -2,7 +2,7 @@
 // The troop-type defence of an ancient-era unit: troop type, armour, phalanx, fragility and
 // fanaticism, plus the runtime flags that the combat rules set when it is hit (never saved).
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,7 +81,7 @@ public:
 
 // Reads and writes {"tt", "a", "p", "f": names, "fan": number}; other keys and their string values
 // are skipped.
-class AncientDefenceComponentFactory : public ResettableComponentFactory
+class AncientDefenceComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -106,7 +106,7 @@ private:
     Skipped
   };
 
-  void forget() override;
+  void resetReading() override;
 
   std::unique_ptr<AncientDefenceComponent> built_;
   AncientDefenceComponent* reading_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // A bridge: the hex direction along whose axis it carries land moves across its hex.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ public:
 };
 
 // The value is the direction as an unsigned number.
-class BridgeComponentFactory : public ResettableComponentFactory
+class BridgeComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -32,7 +32,7 @@ public:
   bool Uint(uint32_t value) override;
 
 private:
-  void forget() override {}
+  void resetReading() override {}
 
   std::unique_ptr<BridgeComponent> built_;
 };

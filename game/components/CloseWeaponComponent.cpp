@@ -21,7 +21,7 @@ bool CloseWeaponComponent::equals(const Component& other) const
          strength == that.strength && attacks == that.attacks;
 }
 
-void CloseWeaponComponentFactory::forget()
+void CloseWeaponComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -31,7 +31,7 @@ bool CloseWeaponComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<CloseWeaponComponent>();
   reading_ = built_.get();
@@ -43,14 +43,14 @@ bool CloseWeaponComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
   // The close combat and the writer reach through the weapon, so an object without "w" is refused.
   if (reading_->spec == nullptr)
   {
     return fail("CloseWeaponComponent missing weapon");
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -59,7 +59,7 @@ bool CloseWeaponComponentFactory::String(const char* text, uint32_t length, bool
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   switch (key_)
@@ -104,7 +104,7 @@ bool CloseWeaponComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = key_;
   key_ = Key::None;
@@ -120,7 +120,7 @@ bool CloseWeaponComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   const Key key = key_;
   key_ = Key::None;

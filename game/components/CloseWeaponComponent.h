@@ -2,7 +2,7 @@
 // An entity's close-combat weapon (or a minefield's) with the close-combat values of the space-era
 // rules and whether the unit has made a close attack this turn.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +34,7 @@ public:
 };
 
 // Reads and writes {"w": weapon name (required), "a": bool, "ws", "st", "at": unsigned numbers}.
-class CloseWeaponComponentFactory : public ResettableComponentFactory
+class CloseWeaponComponentFactory : public StatefulComponentFactory
 {
 public:
   explicit CloseWeaponComponentFactory(staticmodel::WeaponSpecManager& weapons) : weapons_(weapons) {}
@@ -60,7 +60,7 @@ private:
     Attacks
   };
 
-  void forget() override;
+  void resetReading() override;
 
   staticmodel::WeaponSpecManager& weapons_;
   std::unique_ptr<CloseWeaponComponent> built_;

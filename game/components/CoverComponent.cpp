@@ -31,7 +31,7 @@ bool CoverComponent::equals(const Component& other) const
   return softCover == that.softCover && hardCover == that.hardCover && conceals == that.conceals;
 }
 
-void CoverComponentFactory::forget()
+void CoverComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -54,7 +54,7 @@ bool CoverComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<CoverComponent>();
   reading_ = built_.get();
@@ -66,9 +66,9 @@ bool CoverComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -77,7 +77,7 @@ bool CoverComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -106,7 +106,7 @@ bool CoverComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   if (key_ == Key::Conceals)
   {
@@ -120,7 +120,7 @@ bool CoverComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   const Key key = key_;
   key_ = Key::None;

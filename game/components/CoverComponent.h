@@ -2,7 +2,7 @@
 // The cover that a terrain object gives units in its hex, and whether units there are concealed
 // from the drawing.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,7 @@ public:
 };
 
 // Reads {"s": level, "h": level, "ch": flag} with levels as names or numbers; writes numbers.
-class CoverComponentFactory : public ResettableComponentFactory
+class CoverComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -58,7 +58,7 @@ private:
     Conceals
   };
 
-  void forget() override;
+  void resetReading() override;
   TerrainCover* levelOf(Key key);
 
   std::unique_ptr<CoverComponent> built_;

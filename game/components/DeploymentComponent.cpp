@@ -31,7 +31,7 @@ bool DeploymentComponent::equals(const Component& other) const
          deployed == that.deployed && arrivalArea == that.arrivalArea && secondArea == that.secondArea;
 }
 
-void DeploymentComponentFactory::forget()
+void DeploymentComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -54,7 +54,7 @@ bool DeploymentComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<DeploymentComponent>();
   reading_ = built_.get();
@@ -66,9 +66,9 @@ bool DeploymentComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -77,7 +77,7 @@ bool DeploymentComponentFactory::String(const char* text, uint32_t length, bool 
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -129,7 +129,7 @@ bool DeploymentComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   bool* flag = flagOf(key_);
   key_ = Key::None;
@@ -145,7 +145,7 @@ bool DeploymentComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   const Key key = key_;
   key_ = Key::None;

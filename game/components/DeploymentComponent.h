@@ -2,7 +2,7 @@
 // A unit placed on the map during the game: what deploying it costs, the turn from which it may
 // deploy, whether it must, whether it has, and the map areas where it arrives.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,7 @@ public:
 };
 
 // Reads and writes {"c": number, "t": number, "md": flag, "d": flag, "ap": area, "aa": area}.
-class DeploymentComponentFactory : public ResettableComponentFactory
+class DeploymentComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -61,7 +61,7 @@ private:
     SecondArea
   };
 
-  void forget() override;
+  void resetReading() override;
   bool* flagOf(Key key);
 
   std::unique_ptr<DeploymentComponent> built_;

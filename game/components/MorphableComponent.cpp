@@ -39,7 +39,7 @@ bool MorphableComponent::equals(const Component& other) const
          morphTypesDone == that.morphTypesDone && representative == that.representative;
 }
 
-void MorphableComponentFactory::forget()
+void MorphableComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -49,7 +49,7 @@ bool MorphableComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<MorphableComponent>();
   reading_ = built_.get();
@@ -61,7 +61,7 @@ bool MorphableComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
   const bool hasTarget = reading_->targetBlueprint != nullptr;
   // Reported while this factory is still the reader's current handler, so the message names it.
@@ -69,7 +69,7 @@ bool MorphableComponentFactory::EndObject(uint32_t memberCount)
   {
     reportError("Missing blueprint");
   }
-  forget();
+  resetReading();
   popHandler();
   return hasTarget;
 }
@@ -78,7 +78,7 @@ bool MorphableComponentFactory::String(const char* text, uint32_t length, bool c
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -113,7 +113,7 @@ bool MorphableComponentFactory::String(const char* text, uint32_t length, bool c
     }
     else
     {
-      return failQuietly();
+      return fail();
     }
     return true;
   case Key::Blueprint:
@@ -137,7 +137,7 @@ bool MorphableComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = key_;
   key_ = Key::None;

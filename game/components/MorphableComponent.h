@@ -2,7 +2,7 @@
 // A unit that can change into another blueprint (mount, dismount, change formation, ...): the target,
 // the kind of change, the chain flags, and the kinds of morph already made this turn.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +57,7 @@ public:
 
 // Reads and writes {"b": blueprint, "mt": type name (or "m": bool), "ps": bool, "mtd": type name
 // (repeated, one key per member), "dv": bool}; "b" is required.
-class MorphableComponentFactory : public ResettableComponentFactory
+class MorphableComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -81,7 +81,7 @@ private:
     Representative
   };
 
-  void forget() override;
+  void resetReading() override;
 
   std::unique_ptr<MorphableComponent> built_;
   MorphableComponent* reading_ = nullptr;

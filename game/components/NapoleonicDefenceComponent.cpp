@@ -51,7 +51,7 @@ bool NapoleonicDefenceComponent::equals(const Component& other) const
          affectedByFlankAttacks == that.affectedByFlankAttacks;
 }
 
-void NapoleonicDefenceComponentFactory::forget()
+void NapoleonicDefenceComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -61,7 +61,7 @@ bool NapoleonicDefenceComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<NapoleonicDefenceComponent>();
   reading_ = built_.get();
@@ -73,9 +73,9 @@ bool NapoleonicDefenceComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -84,7 +84,7 @@ bool NapoleonicDefenceComponentFactory::String(const char* text, uint32_t length
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -135,7 +135,7 @@ bool NapoleonicDefenceComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = key_;
   key_ = Key::None;
@@ -155,7 +155,7 @@ bool NapoleonicDefenceComponentFactory::Bool(bool value)
 bool NapoleonicDefenceComponentFactory::Uint(uint32_t value)
 {
   // No key takes a number; the read stops without a message of its own.
-  return reading_ == nullptr ? ResettableComponentFactory::Uint(value) : failQuietly();
+  return reading_ == nullptr ? StatefulComponentFactory::Uint(value) : fail();
 }
 
 void NapoleonicDefenceComponentFactory::write(const Component& component, JsonWriter& writer)

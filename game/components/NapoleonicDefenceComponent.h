@@ -3,7 +3,7 @@
 // that the combat rules set when it is hit, and which attacks can strike its flank.
 
 #include "game/components/AffectedByFlankAttacks.h"
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,7 +65,7 @@ public:
 };
 
 // Reads and writes {"tt": name, "f": name, "tr": bool, "tc": bool, "afa": name}.
-class NapoleonicDefenceComponentFactory : public ResettableComponentFactory
+class NapoleonicDefenceComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -89,7 +89,7 @@ private:
     Flanks
   };
 
-  void forget() override;
+  void resetReading() override;
 
   std::unique_ptr<NapoleonicDefenceComponent> built_;
   NapoleonicDefenceComponent* reading_ = nullptr;

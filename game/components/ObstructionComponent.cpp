@@ -55,7 +55,7 @@ bool ObstructionComponent::equals(const Component& other) const
          endsMovement == that.endsMovement && ro == that.ro;
 }
 
-void ObstructionComponentFactory::forget()
+void ObstructionComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -89,7 +89,7 @@ bool ObstructionComponentFactory::EndObject(uint32_t)
   {
     return fail("Did not expect EndObject; not in object");
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -171,7 +171,7 @@ bool ObstructionComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = key_;
   key_ = Key::None;
@@ -210,12 +210,12 @@ bool ObstructionComponentFactory::number(int64_t value, const char* kind)
 
 bool ObstructionComponentFactory::Int(int32_t value)
 {
-  return reading_ == nullptr ? ResettableComponentFactory::Int(value) : number(value, "Int");
+  return reading_ == nullptr ? StatefulComponentFactory::Int(value) : number(value, "Int");
 }
 
 bool ObstructionComponentFactory::Uint(uint32_t value)
 {
-  return reading_ == nullptr ? ResettableComponentFactory::Uint(value) : number(value, "Uint");
+  return reading_ == nullptr ? StatefulComponentFactory::Uint(value) : number(value, "Uint");
 }
 
 void ObstructionComponentFactory::write(const Component& component, JsonWriter& writer)

@@ -2,7 +2,7 @@
 // How a map object or unit blocks movement: its interpenetration type, the neighbouring hexes it
 // also fills, whether entering its hex ends a move, and the morph values it carries.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,7 +69,7 @@ public:
 
 // Reads {"it", "fe", "fee", "l", "lt", "em", "no", "ro"} or a bare interpenetration type name, and
 // writes the object form.
-class ObstructionComponentFactory : public ResettableComponentFactory
+class ObstructionComponentFactory : public StatefulComponentFactory
 {
 public:
   explicit ObstructionComponentFactory(const staticmodel::InterpenetrationTypeList& types) : types_(types) {}
@@ -99,7 +99,7 @@ private:
     Ro
   };
 
-  void forget() override;
+  void resetReading() override;
   // Looks the name up; false (with the message) for a non-empty name that the mod does not list.
   bool takeType(const std::string& name, ObstructionComponent& into);
   bool number(int64_t value, const char* kind);

@@ -20,7 +20,7 @@ bool ProjectileComponent::equals(const Component&) const
   return false;
 }
 
-void ProjectileComponentFactory::forget()
+void ProjectileComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -43,7 +43,7 @@ bool ProjectileComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<ProjectileComponent>();
   reading_ = built_.get();
@@ -55,9 +55,9 @@ bool ProjectileComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -66,7 +66,7 @@ bool ProjectileComponentFactory::String(const char* text, uint32_t length, bool 
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -116,7 +116,7 @@ bool ProjectileComponentFactory::String(const char* text, uint32_t length, bool 
     reading_->art = z2d::utils::InternedString::internString(value);
     return true;
   default:
-    return failQuietly();
+    return fail();
   }
 }
 
@@ -124,13 +124,13 @@ bool ProjectileComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   bool* flag = flagOf(key_);
   key_ = Key::None;
   if (flag == nullptr)
   {
-    return failQuietly();
+    return fail();
   }
   *flag = value;
   return true;
@@ -140,7 +140,7 @@ bool ProjectileComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   const Key key = key_;
   key_ = Key::None;
@@ -160,7 +160,7 @@ bool ProjectileComponentFactory::Uint(uint32_t value)
     *flagOf(key) = value == 1;
     return true;
   default:
-    return failQuietly();
+    return fail();
   }
 }
 

@@ -2,7 +2,7 @@
 // A projectile in flight: who fired it, at what, with which weapon, and how it is drawn. Never equal
 // to another, so a projectile is always written in full when its entity is saved.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,7 +51,7 @@ public:
 };
 
 // Reads and writes {"a", "ia", "t": entity ids, "w": weapon name, "f": art name, "anim", "s": flags}.
-class ProjectileComponentFactory : public ResettableComponentFactory
+class ProjectileComponentFactory : public StatefulComponentFactory
 {
 public:
   explicit ProjectileComponentFactory(staticmodel::WeaponSpecManager& weapons) : weapons_(weapons) {}
@@ -79,7 +79,7 @@ private:
     Secondary
   };
 
-  void forget() override;
+  void resetReading() override;
   bool* flagOf(Key key);
 
   staticmodel::WeaponSpecManager& weapons_;

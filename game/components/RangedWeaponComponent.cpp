@@ -94,7 +94,7 @@ bool RangedWeaponComponent::equals(const Component& other) const
          sameGroupMayFire == that.sameGroupMayFire && at == that.at && assaultValue == that.assaultValue;
 }
 
-void RangedWeaponComponentFactory::forget()
+void RangedWeaponComponentFactory::resetReading()
 {
   reading_ = nullptr;
   pending_ = WeaponLink();
@@ -120,7 +120,7 @@ bool RangedWeaponComponentFactory::StartObject()
     key_ = Key::None;
     return true;
   }
-  return ResettableComponentFactory::StartObject();
+  return StatefulComponentFactory::StartObject();
 }
 
 bool RangedWeaponComponentFactory::EndObject(uint32_t memberCount)
@@ -135,7 +135,7 @@ bool RangedWeaponComponentFactory::EndObject(uint32_t memberCount)
   }
   if (place_ != Place::Component)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
   if (reading_->links.empty())
   {
@@ -154,7 +154,7 @@ bool RangedWeaponComponentFactory::EndObject(uint32_t memberCount)
       link.muzzles.push_back(0);
     }
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -175,7 +175,7 @@ bool RangedWeaponComponentFactory::StartArray()
     place_ = key == Key::Muzzles ? Place::Muzzles : Place::AtSet;
     return true;
   }
-  return failQuietly();
+  return fail();
 }
 
 bool RangedWeaponComponentFactory::EndArray(uint32_t)
@@ -190,7 +190,7 @@ bool RangedWeaponComponentFactory::EndArray(uint32_t)
     place_ = beforeArray_;
     return true;
   default:
-    return failQuietly();
+    return fail();
   }
 }
 
@@ -198,7 +198,7 @@ bool RangedWeaponComponentFactory::String(const char* text, uint32_t length, boo
 {
   if (place_ == Place::Outside)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const bool inObject = place_ == Place::Component || place_ == Place::Link;
@@ -229,7 +229,7 @@ bool RangedWeaponComponentFactory::Bool(bool value)
 {
   if (place_ == Place::Outside)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = key_;
   key_ = Key::None;
@@ -257,7 +257,7 @@ bool RangedWeaponComponentFactory::Bool(bool value)
     reading_->sameGroupMayFire = value;
     return true;
   default:
-    return failQuietly();
+    return fail();
   }
 }
 
@@ -290,7 +290,7 @@ bool RangedWeaponComponentFactory::number(double value)
   key_ = Key::None;
   if (place_ != Place::Component && place_ != Place::Link)
   {
-    return failQuietly();
+    return fail();
   }
   // The integer keys, with the rounding each uses.
   int32_t* integer = nullptr;
@@ -336,7 +336,7 @@ bool RangedWeaponComponentFactory::number(double value)
     break;
   }
   default:
-    return failQuietly();
+    return fail();
   }
   if (!fitsInt32(whole))
   {
@@ -348,17 +348,17 @@ bool RangedWeaponComponentFactory::number(double value)
 
 bool RangedWeaponComponentFactory::Int(int32_t value)
 {
-  return place_ == Place::Outside ? ResettableComponentFactory::Int(value) : number(value);
+  return place_ == Place::Outside ? StatefulComponentFactory::Int(value) : number(value);
 }
 
 bool RangedWeaponComponentFactory::Uint(uint32_t value)
 {
-  return place_ == Place::Outside ? ResettableComponentFactory::Uint(value) : number(value);
+  return place_ == Place::Outside ? StatefulComponentFactory::Uint(value) : number(value);
 }
 
 bool RangedWeaponComponentFactory::Double(double value)
 {
-  return place_ == Place::Outside ? ResettableComponentFactory::Double(value) : number(value);
+  return place_ == Place::Outside ? StatefulComponentFactory::Double(value) : number(value);
 }
 
 void RangedWeaponComponentFactory::write(const Component& component, JsonWriter& writer)

@@ -2,7 +2,7 @@
 // The ranged weapons that one entity carries (the unit itself, or a turret linked to it as a child),
 // what each has done this turn, and the unit's shooting values and group rules.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +74,7 @@ public:
 
 // Reads and writes the component object: the keys of a single link directly in it, or several links
 // under "l"; every link must name a known weapon. Validates the links after a load.
-class RangedWeaponComponentFactory : public ResettableComponentFactory
+class RangedWeaponComponentFactory : public StatefulComponentFactory
 {
 public:
   RangedWeaponComponentFactory(staticmodel::WeaponSpecManager& weapons, const staticmodel::Mod& mod)
@@ -138,7 +138,7 @@ private:
     AtSet
   };
 
-  void forget() override;
+  void resetReading() override;
   bool number(double value);
 
   staticmodel::WeaponSpecManager& weapons_;

@@ -2,7 +2,7 @@
 // A wreck or other leftover that disappears on its own: its remaining lifetime, counted down by the
 // remnant system.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <memory>
 #include <utility>
@@ -22,7 +22,7 @@ public:
 };
 
 // The value is a number written with a fraction or an exponent; written back the same way (3.0).
-class RemnantComponentFactory : public ResettableComponentFactory
+class RemnantComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -32,7 +32,7 @@ public:
   bool Double(double value) override;
 
 private:
-  void forget() override {}
+  void resetReading() override {}
 
   std::unique_ptr<RemnantComponent> built_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Marks an entity whose hexes the line-of-sight rule collects: blocking ones when the flag is set.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <memory>
 #include <utility>
@@ -20,7 +20,7 @@ public:
 };
 
 // The value is an unsigned number: 1 blocks sight, any other number does not; written as 1 or 0.
-class SightBlockComponentFactory : public ResettableComponentFactory
+class SightBlockComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -30,7 +30,7 @@ public:
   bool Uint(uint32_t value) override;
 
 private:
-  void forget() override {}
+  void resetReading() override {}
 
   std::unique_ptr<SightBlockComponent> built_;
 };

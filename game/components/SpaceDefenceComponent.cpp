@@ -41,7 +41,7 @@ bool SpaceDefenceComponent::equals(const Component& other) const
          keepsGoneToGround == that.keepsGoneToGround && openTopped == that.openTopped;
 }
 
-void SpaceDefenceComponentFactory::forget()
+void SpaceDefenceComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -51,7 +51,7 @@ bool SpaceDefenceComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<SpaceDefenceComponent>();
   reading_ = built_.get();
@@ -63,9 +63,9 @@ bool SpaceDefenceComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -135,7 +135,7 @@ bool SpaceDefenceComponentFactory::String(const char* text, uint32_t length, boo
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   if (key_ != Key::None)
   {
@@ -158,7 +158,7 @@ bool SpaceDefenceComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = takeKey();
   bool* flag = key == Key::None ? nullptr : flagOf(key);
@@ -174,7 +174,7 @@ bool SpaceDefenceComponentFactory::Int(int32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Int(value);
+    return StatefulComponentFactory::Int(value);
   }
   const Key key = takeKey();
   int32_t* integer = key == Key::None ? nullptr : integerOf(key);
@@ -190,7 +190,7 @@ bool SpaceDefenceComponentFactory::Uint(uint32_t value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Uint(value);
+    return StatefulComponentFactory::Uint(value);
   }
   const Key key = takeKey();
   if (key == Key::None)
@@ -219,7 +219,7 @@ bool SpaceDefenceComponentFactory::Double(double value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Double(value);
+    return StatefulComponentFactory::Double(value);
   }
   const Key key = takeKey();
   float* armour = key == Key::None ? nullptr : armourOf(key);

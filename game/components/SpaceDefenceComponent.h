@@ -2,7 +2,7 @@
 // The armour or toughness defence of a unit under the space and modern combat models: armour by
 // facing for vehicles, toughness and saves otherwise, and the flags that change how hits resolve.
 
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,7 @@ public:
 };
 
 // Reads and writes {"a", "fr", "fl", "re", "tr", "t", "uhp", "is", "sh", "r", "ot"}.
-class SpaceDefenceComponentFactory : public ResettableComponentFactory
+class SpaceDefenceComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -68,7 +68,7 @@ public:
   };
 
 private:
-  void forget() override;
+  void resetReading() override;
   // The key of the value being read; the key state is back at None afterwards.
   Key takeKey();
   bool unexpected(const char* kind);

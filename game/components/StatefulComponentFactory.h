@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace components
@@ -67,6 +68,18 @@ protected:
       return fail(std::string("Number out of range: ") + text);
     }
     out = narrowed;
+    return true;
+  }
+
+  // Takes an unsigned JSON number into a signed field. A number above the signed range would turn
+  // negative and be written back in a form that the reader refuses, so it fails the read instead.
+  bool takeInt32(uint32_t value, int32_t& out)
+  {
+    if (value > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    {
+      return fail("Number out of range: " + std::to_string(value));
+    }
+    out = static_cast<int32_t>(value);
     return true;
   }
 

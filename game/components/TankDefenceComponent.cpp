@@ -20,7 +20,7 @@ bool TankDefenceComponent::equals(const Component& other) const
          affectedByFlankAttacks == that.affectedByFlankAttacks;
 }
 
-void TankDefenceComponentFactory::forget()
+void TankDefenceComponentFactory::resetReading()
 {
   reading_ = nullptr;
   key_ = Key::None;
@@ -30,7 +30,7 @@ bool TankDefenceComponentFactory::StartObject()
 {
   if (reading_ != nullptr)
   {
-    return ResettableComponentFactory::StartObject();
+    return StatefulComponentFactory::StartObject();
   }
   built_ = std::make_unique<TankDefenceComponent>();
   reading_ = built_.get();
@@ -42,9 +42,9 @@ bool TankDefenceComponentFactory::EndObject(uint32_t memberCount)
 {
   if (reading_ == nullptr || key_ != Key::None)
   {
-    return ResettableComponentFactory::EndObject(memberCount);
+    return StatefulComponentFactory::EndObject(memberCount);
   }
-  forget();
+  resetReading();
   popHandler();
   return true;
 }
@@ -53,7 +53,7 @@ bool TankDefenceComponentFactory::String(const char* text, uint32_t length, bool
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::String(text, length, copy);
+    return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string value(text, length);
   const Key key = key_;
@@ -101,7 +101,7 @@ bool TankDefenceComponentFactory::Bool(bool value)
 {
   if (reading_ == nullptr)
   {
-    return ResettableComponentFactory::Bool(value);
+    return StatefulComponentFactory::Bool(value);
   }
   const Key key = key_;
   key_ = Key::None;
@@ -135,12 +135,12 @@ bool TankDefenceComponentFactory::number(double value, const char* kind)
 
 bool TankDefenceComponentFactory::Uint(uint32_t value)
 {
-  return reading_ == nullptr ? ResettableComponentFactory::Uint(value) : number(value, "Uint");
+  return reading_ == nullptr ? StatefulComponentFactory::Uint(value) : number(value, "Uint");
 }
 
 bool TankDefenceComponentFactory::Double(double value)
 {
-  return reading_ == nullptr ? ResettableComponentFactory::Double(value) : number(value, "Double");
+  return reading_ == nullptr ? StatefulComponentFactory::Double(value) : number(value, "Double");
 }
 
 void TankDefenceComponentFactory::write(const Component& component, JsonWriter& writer)

@@ -3,7 +3,7 @@
 // front and flank armour, which attacks can strike its flank, and whether ranged fire hit it this turn.
 
 #include "game/components/AffectedByFlankAttacks.h"
-#include "game/components/ResettableComponentFactory.h"
+#include "game/components/StatefulComponentFactory.h"
 
 #include <memory>
 #include <utility>
@@ -27,7 +27,7 @@ public:
 };
 
 // Reads and writes {"a": bool, "fr": number, "fl": number, "tr": bool, "afa": name}.
-class TankDefenceComponentFactory : public ResettableComponentFactory
+class TankDefenceComponentFactory : public StatefulComponentFactory
 {
 public:
   std::unique_ptr<Component> component() override { return std::move(built_); }
@@ -42,7 +42,7 @@ public:
   bool Double(double value) override;
 
 private:
-  void forget() override;
+  void resetReading() override;
   enum class Key
   {
     None,

@@ -193,6 +193,13 @@ bool EntityFactory::EndObject(uint32_t)
 
 void EntityFactory::abandon()
 {
+  // The component factory this one handed the value to may be the reader's current handler, which
+  // the reader itself never abandons: without this it would start the next load inside the broken
+  // value.
+  if (reading_ != nullptr)
+  {
+    reading_->abandon();
+  }
   draft_ = nullptr;
   reading_ = nullptr;
   expectBlueprintName_ = false;

@@ -44,6 +44,23 @@ TEST(TurnCounterComponent, ReadsAndWritesItsFields)
       false);
 }
 
+// Text that breaks off inside a component's value stops the read while the component factory is
+// current; the entity factory must make it forget the half-read value, or the next load fails.
+TEST(TurnCounterComponent, BrokenTextInsideTheValueLeavesTheNextReadClean)
+{
+  statetest::LogLines log;
+  TurnCounterComponentFactory factory;
+  ComponentIO io(factory);
+  for (const char* broken : {R"({"gt": )", R"({"gt":3, "ps")", R"({"gt":3,)"})
+  {
+    SCOPED_TRACE(broken);
+    EXPECT_FALSE(io.read(broken).ok);
+    Reading next = io.read(R"({"gt":4})");
+    ASSERT_TRUE(next.ok) << next.error;
+    EXPECT_EQ(io.write(*next.component), R"({"gt":4,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0})");
+  }
+}
+
 TEST(TurnCounterComponent, PhasingSideIsAlsoTheFirstSideAndNeverEqual)
 {
   TurnCounterComponentFactory factory;
