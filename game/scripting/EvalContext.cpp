@@ -31,6 +31,20 @@ const std::string& text(const std::string& value)
   return value;
 }
 
+// Argument index of a record of one shape as text; nothing past its last argument.
+template <typename Record> std::optional<std::string> fieldText(const EventData& event, uint32_t index)
+{
+  std::optional<std::string> out;
+  std::apply(
+      [&](const auto&... field)
+      {
+        uint32_t i = 0;
+        ((i++ == index ? void(out = text(field)) : void()), ...);
+      },
+      static_cast<const Record&>(event).fields());
+  return out;
+}
+
 // Argument index of an event record as text. The record's own shape decides how it is read, so a
 // record never gets read as a shape it does not have.
 std::optional<std::string> argumentText(const EventData& event, uint32_t index)
@@ -38,130 +52,21 @@ std::optional<std::string> argumentText(const EventData& event, uint32_t index)
   switch (event.recordSignature())
   {
   case EventDataU::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataU&>(event);
-    if (index == 0)
-      return text(e.arg0);
-    break;
-  }
+    return fieldText<EventDataU>(event, index);
   case EventDataUU::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataUU&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.arg0);
-    case 1:
-      return text(e.arg1);
-    }
-    break;
-  }
+    return fieldText<EventDataUU>(event, index);
   case EventDataUII::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataUII&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.arg0);
-    case 1:
-      return text(e.arg1);
-    case 2:
-      return text(e.arg2);
-    }
-    break;
-  }
+    return fieldText<EventDataUII>(event, index);
   case EventDataUUI::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataUUI&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.arg0);
-    case 1:
-      return text(e.arg1);
-    case 2:
-      return text(e.arg2);
-    }
-    break;
-  }
+    return fieldText<EventDataUUI>(event, index);
   case EventDataHit::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataHit&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.entityThatCausedHit);
-    case 1:
-      return text(e.hitEntity);
-    case 2:
-      return text(e.weaponSpec);
-    case 3:
-      return text(e.type);
-    case 4:
-      return text(e.flankAttack);
-    case 5:
-      return text(e.indirectFire);
-    case 6:
-      return text(e.hitx);
-    case 7:
-      return text(e.hity);
-    case 8:
-      return text(e.hitz);
-    case 9:
-      return text(e.primaryHitEvent);
-    case 10:
-      return text(e.deltaStrength);
-    }
-    break;
-  }
+    return fieldText<EventDataHit>(event, index);
   case EventDataUUS::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataUUS&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.arg0);
-    case 1:
-      return text(e.arg1);
-    case 2:
-      return text(e.arg2);
-    }
-    break;
-  }
+    return fieldText<EventDataUUS>(event, index);
   case EventDataFire::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataFire&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.attackerID);
-    case 1:
-      return text(e.defenderID);
-    case 2:
-      return text(e.muzzleIndex);
-    case 3:
-      return text(e.weapon);
-    }
-    break;
-  }
+    return fieldText<EventDataFire>(event, index);
   case EventDataCloseCombat::shapeCode:
-  {
-    const auto& e = static_cast<const EventDataCloseCombat&>(event);
-    switch (index)
-    {
-    case 0:
-      return text(e.hexIndex);
-    case 1:
-      return text(e.attackerID);
-    case 2:
-      return text(e.defenderID);
-    case 3:
-      return text(e.retreat);
-    case 4:
-      return text(e.hits);
-    }
-    break;
-  }
+    return fieldText<EventDataCloseCombat>(event, index);
   case EventDataUUSII::shapeCode:
   case EventDataUUSIII::shapeCode:
     logger_log(LOG_LEVEL_WARNING, "Script: Unsupported event signature.");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace scripting
@@ -117,6 +118,8 @@ private:
 struct EventDataU : EventData
 {
   static constexpr uint32_t shapeCode = signatureU;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(arg0); }
   EventDataU(int32_t eventIndex, uint32_t a0) : EventData(eventIndex, shapeCode), arg0(a0) {}
   uint32_t arg0;
 };
@@ -124,6 +127,8 @@ struct EventDataU : EventData
 struct EventDataUU : EventData
 {
   static constexpr uint32_t shapeCode = signatureUU;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(arg0, arg1); }
   EventDataUU(int32_t eventIndex, uint32_t a0, uint32_t a1)
       : EventData(eventIndex, shapeCode), arg0(a0), arg1(a1)
   {
@@ -135,6 +140,8 @@ struct EventDataUU : EventData
 struct EventDataUII : EventData
 {
   static constexpr uint32_t shapeCode = signatureUII;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(arg0, arg1, arg2); }
   EventDataUII(int32_t eventIndex, uint32_t a0, int32_t a1, int32_t a2)
       : EventData(eventIndex, shapeCode), arg0(a0), arg1(a1), arg2(a2)
   {
@@ -147,6 +154,8 @@ struct EventDataUII : EventData
 struct EventDataUUI : EventData
 {
   static constexpr uint32_t shapeCode = signatureUUI;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(arg0, arg1, arg2); }
   EventDataUUI(int32_t eventIndex, uint32_t a0, uint32_t a1, int32_t a2)
       : EventData(eventIndex, shapeCode), arg0(a0), arg1(a1), arg2(a2)
   {
@@ -160,6 +169,12 @@ struct EventDataUUI : EventData
 struct EventDataHit : EventData
 {
   static constexpr uint32_t shapeCode = signatureHit;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const
+  {
+    return std::tie(entityThatCausedHit, hitEntity, weaponSpec, type, flankAttack, indirectFire, hitx, hity,
+                    hitz, primaryHitEvent, deltaStrength);
+  }
   EventDataHit(uint32_t causedBy, uint32_t hit, std::string weapon, int32_t hitType, uint32_t flank,
                uint32_t indirect, float x, float y, float z, uint32_t primary, int32_t delta)
       : EventData(events::Hit, shapeCode), entityThatCausedHit(causedBy), hitEntity(hit),
@@ -183,6 +198,8 @@ struct EventDataHit : EventData
 struct EventDataUUS : EventData
 {
   static constexpr uint32_t shapeCode = signatureUUS;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(arg0, arg1, arg2); }
   EventDataUUS(int32_t eventIndex, uint32_t a0, uint32_t a1, std::string a2)
       : EventData(eventIndex, shapeCode), arg0(a0), arg1(a1), arg2(std::move(a2))
   {
@@ -196,6 +213,8 @@ struct EventDataUUS : EventData
 struct EventDataFire : EventData
 {
   static constexpr uint32_t shapeCode = signatureUUUS;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(attackerID, defenderID, muzzleIndex, weapon); }
   EventDataFire(uint32_t attacker, uint32_t defender, uint32_t muzzle, std::string weaponName)
       : EventData(events::Fire, shapeCode), attackerID(attacker), defenderID(defender), muzzleIndex(muzzle),
         weapon(std::move(weaponName))
@@ -242,6 +261,8 @@ struct EventDataUUSIII : EventData
 struct EventDataCloseCombat : EventData
 {
   static constexpr uint32_t shapeCode = signatureCloseCombat;
+  // The named parameters in argument order, as scripts address them.
+  auto fields() const { return std::tie(hexIndex, attackerID, defenderID, retreat, hits); }
   EventDataCloseCombat(int32_t hex, uint32_t attacker, uint32_t defender, int32_t attackerLoss,
                        int32_t defenderLoss)
       : EventData(events::CloseCombat, shapeCode), hexIndex(hex), attackerID(attacker), defenderID(defender),
