@@ -31,41 +31,8 @@ bool AirSupportComponent::equals(const Component& other) const
   return frequency == that.frequency && returnCountdown == that.returnCountdown && attacked == that.attacked;
 }
 
-void AirSupportComponentFactory::resetReading()
+bool AirSupportComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool AirSupportComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<AirSupportComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool AirSupportComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
-}
-
-bool AirSupportComponentFactory::String(const char* text, uint32_t length, bool copy)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -96,12 +63,8 @@ bool AirSupportComponentFactory::String(const char* text, uint32_t length, bool 
   }
 }
 
-bool AirSupportComponentFactory::Uint(uint32_t value)
+bool AirSupportComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   switch (key)

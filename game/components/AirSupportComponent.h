@@ -2,12 +2,11 @@
 // An aircraft that arrives and departs at random between turns: how often it stays and returns, the
 // turns it still waits before it may arrive again, and whether it has attacked since it arrived.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 namespace components
 {
@@ -36,33 +35,27 @@ public:
   bool attacked = false;
 };
 
+// The key that AirSupportComponentFactory expects next.
+enum class AirSupportFactoryKey
+{
+  None,
+  Frequency,
+  Countdown,
+  Attacked
+};
+
 // Reads {"f": name or number, "rc": number, "da": number}; writes the frequency as a number.
-class AirSupportComponentFactory : public StatefulComponentFactory
+class AirSupportComponentFactory : public ObjectComponentFactory<AirSupportComponent, AirSupportFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return AirSupport; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Uint(uint32_t value) override;
-
 private:
-  enum class Key
-  {
-    None,
-    Frequency,
-    Countdown,
-    Attacked
-  };
+  using Key = AirSupportFactoryKey;
 
-  void resetReading() override;
-
-  std::unique_ptr<AirSupportComponent> built_;
-  AirSupportComponent* reading_ = nullptr;
-  Key key_ = Key::None;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readUint(uint32_t value) override;
 };
 
 } // namespace components

@@ -76,41 +76,8 @@ bool AncientDefenceComponent::equals(const Component& other) const
          tookCloseCombat == that.tookCloseCombat;
 }
 
-void AncientDefenceComponentFactory::resetReading()
+bool AncientDefenceComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool AncientDefenceComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<AncientDefenceComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool AncientDefenceComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
-}
-
-bool AncientDefenceComponentFactory::String(const char* text, uint32_t length, bool copy)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -158,12 +125,8 @@ bool AncientDefenceComponentFactory::String(const char* text, uint32_t length, b
   }
 }
 
-bool AncientDefenceComponentFactory::Uint(uint32_t value)
+bool AncientDefenceComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   if (key_ != Key::Fanatic)
   {
     return fail();

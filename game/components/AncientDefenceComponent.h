@@ -2,12 +2,11 @@
 // The troop-type defence of an ancient-era unit: troop type, armour, phalanx, fragility and
 // fanaticism, plus the runtime flags that the combat rules set when it is hit (never saved).
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 namespace components
 {
@@ -79,38 +78,33 @@ public:
   bool tookCloseCombat = false;
 };
 
+// The key that AncientDefenceComponentFactory expects next.
+enum class AncientDefenceFactoryKey
+{
+  None,
+  TroopType,
+  Armour,
+  Phalanx,
+  Fragile,
+  Fanatic,
+  // After a key this factory does not know: its string value is skipped.
+  Skipped
+};
+
 // Reads and writes {"tt", "a", "p", "f": names, "fan": number}; other keys and their string values
 // are skipped.
-class AncientDefenceComponentFactory : public StatefulComponentFactory
+class AncientDefenceComponentFactory
+    : public ObjectComponentFactory<AncientDefenceComponent, AncientDefenceFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return AncientDefence; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Uint(uint32_t value) override;
-
 private:
-  enum class Key
-  {
-    None,
-    TroopType,
-    Armour,
-    Phalanx,
-    Fragile,
-    Fanatic,
-    // After a key this factory does not know: its string value is skipped.
-    Skipped
-  };
+  using Key = AncientDefenceFactoryKey;
 
-  void resetReading() override;
-
-  std::unique_ptr<AncientDefenceComponent> built_;
-  AncientDefenceComponent* reading_ = nullptr;
-  Key key_ = Key::None;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readUint(uint32_t value) override;
 };
 
 } // namespace components

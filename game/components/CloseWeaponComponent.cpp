@@ -21,46 +21,18 @@ bool CloseWeaponComponent::equals(const Component& other) const
          strength == that.strength && attacks == that.attacks;
 }
 
-void CloseWeaponComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool CloseWeaponComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<CloseWeaponComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
 bool CloseWeaponComponentFactory::EndObject(uint32_t memberCount)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
   // The close combat and the writer reach through the weapon, so an object without "w" is refused.
-  if (reading_->spec == nullptr)
+  if (reading_ != nullptr && reading_->spec == nullptr)
   {
     return fail("CloseWeaponComponent missing weapon");
   }
-  resetReading();
-  popHandler();
-  return true;
+  return ObjectComponentFactory::EndObject(memberCount);
 }
 
-bool CloseWeaponComponentFactory::String(const char* text, uint32_t length, bool copy)
+bool CloseWeaponComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   switch (key_)
   {
@@ -100,12 +72,8 @@ bool CloseWeaponComponentFactory::String(const char* text, uint32_t length, bool
   }
 }
 
-bool CloseWeaponComponentFactory::Bool(bool value)
+bool CloseWeaponComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   if (key != Key::Attacked)
@@ -116,12 +84,8 @@ bool CloseWeaponComponentFactory::Bool(bool value)
   return true;
 }
 
-bool CloseWeaponComponentFactory::Uint(uint32_t value)
+bool CloseWeaponComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   switch (key)

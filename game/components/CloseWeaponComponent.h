@@ -2,11 +2,10 @@
 // An entity's close-combat weapon (or a minefield's) with the close-combat values of the space-era
 // rules and whether the unit has made a close attack this turn.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 namespace staticmodel
 {
@@ -33,39 +32,36 @@ public:
   int32_t attacks = 1;
 };
 
+// The key that CloseWeaponComponentFactory expects next.
+enum class CloseWeaponFactoryKey
+{
+  None,
+  Weapon,
+  Attacked,
+  WeaponSkill,
+  Strength,
+  Attacks
+};
+
 // Reads and writes {"w": weapon name (required), "a": bool, "ws", "st", "at": unsigned numbers}.
-class CloseWeaponComponentFactory : public StatefulComponentFactory
+class CloseWeaponComponentFactory : public ObjectComponentFactory<CloseWeaponComponent, CloseWeaponFactoryKey>
 {
 public:
   explicit CloseWeaponComponentFactory(staticmodel::WeaponSpecManager& weapons) : weapons_(weapons) {}
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return CloseWeapon; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
   bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Uint(uint32_t value) override;
 
 private:
-  enum class Key
-  {
-    None,
-    Weapon,
-    Attacked,
-    WeaponSkill,
-    Strength,
-    Attacks
-  };
+  using Key = CloseWeaponFactoryKey;
 
-  void resetReading() override;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readUint(uint32_t value) override;
 
   staticmodel::WeaponSpecManager& weapons_;
-  std::unique_ptr<CloseWeaponComponent> built_;
-  CloseWeaponComponent* reading_ = nullptr;
-  Key key_ = Key::None;
 };
 
 } // namespace components

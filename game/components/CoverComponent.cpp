@@ -31,12 +31,6 @@ bool CoverComponent::equals(const Component& other) const
   return softCover == that.softCover && hardCover == that.hardCover && conceals == that.conceals;
 }
 
-void CoverComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
 TerrainCover* CoverComponentFactory::levelOf(Key key)
 {
   switch (key)
@@ -50,35 +44,8 @@ TerrainCover* CoverComponentFactory::levelOf(Key key)
   }
 }
 
-bool CoverComponentFactory::StartObject()
+bool CoverComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<CoverComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool CoverComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
-}
-
-bool CoverComponentFactory::String(const char* text, uint32_t length, bool copy)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -102,12 +69,8 @@ bool CoverComponentFactory::String(const char* text, uint32_t length, bool copy)
   return true;
 }
 
-bool CoverComponentFactory::Bool(bool value)
+bool CoverComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   if (key_ == Key::Conceals)
   {
     reading_->conceals = value;
@@ -116,12 +79,8 @@ bool CoverComponentFactory::Bool(bool value)
   return true;
 }
 
-bool CoverComponentFactory::Uint(uint32_t value)
+bool CoverComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   if (TerrainCover* level = levelOf(key))

@@ -2,12 +2,11 @@
 // The cover that a terrain object gives units in its hex, and whether units there are concealed
 // from the drawing.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 namespace components
 {
@@ -35,35 +34,30 @@ public:
   bool conceals = false;
 };
 
+// The key that CoverComponentFactory expects next.
+enum class CoverFactoryKey
+{
+  None,
+  Soft,
+  Hard,
+  Conceals
+};
+
 // Reads {"s": level, "h": level, "ch": flag} with levels as names or numbers; writes numbers.
-class CoverComponentFactory : public StatefulComponentFactory
+class CoverComponentFactory : public ObjectComponentFactory<CoverComponent, CoverFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Cover; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Uint(uint32_t value) override;
-
 private:
-  enum class Key
-  {
-    None,
-    Soft,
-    Hard,
-    Conceals
-  };
+  using Key = CoverFactoryKey;
 
-  void resetReading() override;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readUint(uint32_t value) override;
+
   TerrainCover* levelOf(Key key);
-
-  std::unique_ptr<CoverComponent> built_;
-  CoverComponent* reading_ = nullptr;
-  Key key_ = Key::None;
 };
 
 } // namespace components

@@ -31,12 +31,6 @@ bool DeploymentComponent::equals(const Component& other) const
          deployed == that.deployed && arrivalArea == that.arrivalArea && secondArea == that.secondArea;
 }
 
-void DeploymentComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
 bool* DeploymentComponentFactory::flagOf(Key key)
 {
   switch (key)
@@ -50,35 +44,8 @@ bool* DeploymentComponentFactory::flagOf(Key key)
   }
 }
 
-bool DeploymentComponentFactory::StartObject()
+bool DeploymentComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<DeploymentComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool DeploymentComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
-}
-
-bool DeploymentComponentFactory::String(const char* text, uint32_t length, bool copy)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -125,12 +92,8 @@ bool DeploymentComponentFactory::String(const char* text, uint32_t length, bool 
   }
 }
 
-bool DeploymentComponentFactory::Bool(bool value)
+bool DeploymentComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   bool* flag = flagOf(key_);
   key_ = Key::None;
   if (flag == nullptr)
@@ -141,12 +104,8 @@ bool DeploymentComponentFactory::Bool(bool value)
   return true;
 }
 
-bool DeploymentComponentFactory::Uint(uint32_t value)
+bool DeploymentComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   if (key == Key::Cost)

@@ -2,11 +2,10 @@
 // A unit placed on the map during the game: what deploying it costs, the turn from which it may
 // deploy, whether it must, whether it has, and the map areas where it arrives.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 namespace z2d::utils
 {
@@ -35,38 +34,33 @@ public:
   const z2d::utils::InternedString* secondArea = nullptr;
 };
 
+// The key that DeploymentComponentFactory expects next.
+enum class DeploymentFactoryKey
+{
+  None,
+  Cost,
+  Turn,
+  MustDeploy,
+  Deployed,
+  ArrivalArea,
+  SecondArea
+};
+
 // Reads and writes {"c": number, "t": number, "md": flag, "d": flag, "ap": area, "aa": area}.
-class DeploymentComponentFactory : public StatefulComponentFactory
+class DeploymentComponentFactory : public ObjectComponentFactory<DeploymentComponent, DeploymentFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Deployment; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Uint(uint32_t value) override;
-
 private:
-  enum class Key
-  {
-    None,
-    Cost,
-    Turn,
-    MustDeploy,
-    Deployed,
-    ArrivalArea,
-    SecondArea
-  };
+  using Key = DeploymentFactoryKey;
 
-  void resetReading() override;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readUint(uint32_t value) override;
+
   bool* flagOf(Key key);
-
-  std::unique_ptr<DeploymentComponent> built_;
-  DeploymentComponent* reading_ = nullptr;
-  Key key_ = Key::None;
 };
 
 } // namespace components

@@ -39,47 +39,20 @@ bool MorphableComponent::equals(const Component& other) const
          morphTypesDone == that.morphTypesDone && representative == that.representative;
 }
 
-void MorphableComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool MorphableComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<MorphableComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
 bool MorphableComponentFactory::EndObject(uint32_t memberCount)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  const bool hasTarget = reading_->targetBlueprint != nullptr;
-  // Reported while this factory is still the reader's current handler, so the message names it.
-  if (!hasTarget)
+  const bool missingTarget = reading_ != nullptr && reading_->targetBlueprint == nullptr;
+  // Reported while this factory is still the reader's current handler, so the message names it. The
+  // object still closes and pops, but the read fails.
+  if (missingTarget)
   {
     reportError("Missing blueprint");
   }
-  resetReading();
-  popHandler();
-  return hasTarget;
+  return ObjectComponentFactory::EndObject(memberCount) && !missingTarget;
 }
 
-bool MorphableComponentFactory::String(const char* text, uint32_t length, bool copy)
+bool MorphableComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -133,12 +106,8 @@ bool MorphableComponentFactory::String(const char* text, uint32_t length, bool c
   }
 }
 
-bool MorphableComponentFactory::Bool(bool value)
+bool MorphableComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   switch (key)

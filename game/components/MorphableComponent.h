@@ -2,13 +2,12 @@
 // A unit that can change into another blueprint (mount, dismount, change formation, ...): the target,
 // the kind of change, the chain flags, and the kinds of morph already made this turn.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string_view>
-#include <utility>
 
 namespace z2d::utils
 {
@@ -55,37 +54,33 @@ public:
   bool reserved = false;
 };
 
+// The key that MorphableComponentFactory expects next.
+enum class MorphableFactoryKey
+{
+  None,
+  Blueprint,
+  Mounted,
+  Type,
+  Stop,
+  Done,
+  Representative
+};
+
 // Reads and writes {"b": blueprint, "mt": type name (or "m": bool), "ps": bool, "mtd": type name
 // (repeated, one key per member), "dv": bool}; "b" is required.
-class MorphableComponentFactory : public StatefulComponentFactory
+class MorphableComponentFactory : public ObjectComponentFactory<MorphableComponent, MorphableFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Morphable; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
   bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
 
 private:
-  enum class Key
-  {
-    None,
-    Blueprint,
-    Mounted,
-    Type,
-    Stop,
-    Done,
-    Representative
-  };
+  using Key = MorphableFactoryKey;
 
-  void resetReading() override;
-
-  std::unique_ptr<MorphableComponent> built_;
-  MorphableComponent* reading_ = nullptr;
-  Key key_ = Key::None;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
 };
 
 } // namespace components

@@ -51,41 +51,8 @@ bool NapoleonicDefenceComponent::equals(const Component& other) const
          affectedByFlankAttacks == that.affectedByFlankAttacks;
 }
 
-void NapoleonicDefenceComponentFactory::resetReading()
+bool NapoleonicDefenceComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool NapoleonicDefenceComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<NapoleonicDefenceComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool NapoleonicDefenceComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
-}
-
-bool NapoleonicDefenceComponentFactory::String(const char* text, uint32_t length, bool copy)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -131,12 +98,8 @@ bool NapoleonicDefenceComponentFactory::String(const char* text, uint32_t length
   }
 }
 
-bool NapoleonicDefenceComponentFactory::Bool(bool value)
+bool NapoleonicDefenceComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   if (key == Key::TookRangedFire)
@@ -152,10 +115,10 @@ bool NapoleonicDefenceComponentFactory::Bool(bool value)
   return fail("Did not expect a Boolean");
 }
 
-bool NapoleonicDefenceComponentFactory::Uint(uint32_t value)
+bool NapoleonicDefenceComponentFactory::readUint(uint32_t)
 {
   // No key takes a number; the read stops without a message of its own.
-  return reading_ == nullptr ? StatefulComponentFactory::Uint(value) : fail();
+  return fail();
 }
 
 void NapoleonicDefenceComponentFactory::write(const Component& component, JsonWriter& writer)

@@ -3,12 +3,11 @@
 // that the combat rules set when it is hit, and which attacks can strike its flank.
 
 #include "game/components/AffectedByFlankAttacks.h"
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 namespace components
 {
@@ -64,36 +63,31 @@ public:
   AffectedByFlankAttacks affectedByFlankAttacks = AffectedByFlankAttacks::All;
 };
 
+// The key that NapoleonicDefenceComponentFactory expects next.
+enum class NapoleonicDefenceFactoryKey
+{
+  None,
+  TroopType,
+  Formation,
+  TookRangedFire,
+  TookCloseCombat,
+  Flanks
+};
+
 // Reads and writes {"tt": name, "f": name, "tr": bool, "tc": bool, "afa": name}.
-class NapoleonicDefenceComponentFactory : public StatefulComponentFactory
+class NapoleonicDefenceComponentFactory
+    : public ObjectComponentFactory<NapoleonicDefenceComponent, NapoleonicDefenceFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return NapoleonicDefence; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Uint(uint32_t value) override;
-
 private:
-  enum class Key
-  {
-    None,
-    TroopType,
-    Formation,
-    TookRangedFire,
-    TookCloseCombat,
-    Flanks
-  };
+  using Key = NapoleonicDefenceFactoryKey;
 
-  void resetReading() override;
-
-  std::unique_ptr<NapoleonicDefenceComponent> built_;
-  NapoleonicDefenceComponent* reading_ = nullptr;
-  Key key_ = Key::None;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readUint(uint32_t value) override;
 };
 
 } // namespace components

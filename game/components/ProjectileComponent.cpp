@@ -20,12 +20,6 @@ bool ProjectileComponent::equals(const Component&) const
   return false;
 }
 
-void ProjectileComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
 bool* ProjectileComponentFactory::flagOf(Key key)
 {
   switch (key)
@@ -39,35 +33,8 @@ bool* ProjectileComponentFactory::flagOf(Key key)
   }
 }
 
-bool ProjectileComponentFactory::StartObject()
+bool ProjectileComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<ProjectileComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool ProjectileComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
-}
-
-bool ProjectileComponentFactory::String(const char* text, uint32_t length, bool copy)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -120,12 +87,8 @@ bool ProjectileComponentFactory::String(const char* text, uint32_t length, bool 
   }
 }
 
-bool ProjectileComponentFactory::Bool(bool value)
+bool ProjectileComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   bool* flag = flagOf(key_);
   key_ = Key::None;
   if (flag == nullptr)
@@ -136,12 +99,8 @@ bool ProjectileComponentFactory::Bool(bool value)
   return true;
 }
 
-bool ProjectileComponentFactory::Uint(uint32_t value)
+bool ProjectileComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   switch (key)

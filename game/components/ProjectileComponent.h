@@ -2,11 +2,10 @@
 // A projectile in flight: who fired it, at what, with which weapon, and how it is drawn. Never equal
 // to another, so a projectile is always written in full when its entity is saved.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 namespace staticmodel
 {
@@ -50,42 +49,38 @@ public:
   bool secondary = false;
 };
 
+// The key that ProjectileComponentFactory expects next.
+enum class ProjectileFactoryKey
+{
+  None,
+  Attacker,
+  InnerAttacker,
+  Target,
+  Weapon,
+  Art,
+  Animated,
+  Secondary
+};
+
 // Reads and writes {"a", "ia", "t": entity ids, "w": weapon name, "f": art name, "anim", "s": flags}.
-class ProjectileComponentFactory : public StatefulComponentFactory
+class ProjectileComponentFactory : public ObjectComponentFactory<ProjectileComponent, ProjectileFactoryKey>
 {
 public:
   explicit ProjectileComponentFactory(staticmodel::WeaponSpecManager& weapons) : weapons_(weapons) {}
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Projectile; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Uint(uint32_t value) override;
-
 private:
-  enum class Key
-  {
-    None,
-    Attacker,
-    InnerAttacker,
-    Target,
-    Weapon,
-    Art,
-    Animated,
-    Secondary
-  };
+  using Key = ProjectileFactoryKey;
 
-  void resetReading() override;
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readUint(uint32_t value) override;
+
   bool* flagOf(Key key);
 
   staticmodel::WeaponSpecManager& weapons_;
-  std::unique_ptr<ProjectileComponent> built_;
-  ProjectileComponent* reading_ = nullptr;
-  Key key_ = Key::None;
 };
 
 } // namespace components

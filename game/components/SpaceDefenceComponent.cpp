@@ -10,7 +10,7 @@ namespace components
 namespace
 {
 
-using Key = SpaceDefenceComponentFactory::Key;
+using Key = SpaceDefenceFactoryKey;
 
 struct KeyName
 {
@@ -39,35 +39,6 @@ bool SpaceDefenceComponent::equals(const Component& other) const
          toughness == that.toughness && usesHitPoints == that.usesHitPoints &&
          invulnerableSave == that.invulnerableSave && superHeavy == that.superHeavy &&
          keepsGoneToGround == that.keepsGoneToGround && openTopped == that.openTopped;
-}
-
-void SpaceDefenceComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool SpaceDefenceComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<SpaceDefenceComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
-bool SpaceDefenceComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  resetReading();
-  popHandler();
-  return true;
 }
 
 SpaceDefenceComponentFactory::Key SpaceDefenceComponentFactory::takeKey()
@@ -131,12 +102,8 @@ int32_t* SpaceDefenceComponentFactory::integerOf(Key key)
   }
 }
 
-bool SpaceDefenceComponentFactory::String(const char* text, uint32_t length, bool copy)
+bool SpaceDefenceComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   if (key_ != Key::None)
   {
     key_ = Key::None;
@@ -154,12 +121,8 @@ bool SpaceDefenceComponentFactory::String(const char* text, uint32_t length, boo
   return fail("Unrecognised String '" + std::string(name) + "'");
 }
 
-bool SpaceDefenceComponentFactory::Bool(bool value)
+bool SpaceDefenceComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   const Key key = takeKey();
   bool* flag = key == Key::None ? nullptr : flagOf(key);
   if (flag == nullptr)
@@ -170,12 +133,8 @@ bool SpaceDefenceComponentFactory::Bool(bool value)
   return true;
 }
 
-bool SpaceDefenceComponentFactory::Int(int32_t value)
+bool SpaceDefenceComponentFactory::readInt(int32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Int(value);
-  }
   const Key key = takeKey();
   int32_t* integer = key == Key::None ? nullptr : integerOf(key);
   if (integer == nullptr)
@@ -186,12 +145,8 @@ bool SpaceDefenceComponentFactory::Int(int32_t value)
   return true;
 }
 
-bool SpaceDefenceComponentFactory::Uint(uint32_t value)
+bool SpaceDefenceComponentFactory::readUint(uint32_t value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Uint(value);
-  }
   const Key key = takeKey();
   if (key == Key::None)
   {
@@ -215,12 +170,8 @@ bool SpaceDefenceComponentFactory::Uint(uint32_t value)
   return unexpected("Uint");
 }
 
-bool SpaceDefenceComponentFactory::Double(double value)
+bool SpaceDefenceComponentFactory::readDouble(double value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Double(value);
-  }
   const Key key = takeKey();
   float* armour = key == Key::None ? nullptr : armourOf(key);
   if (armour == nullptr)

@@ -2,11 +2,10 @@
 // The armour or toughness defence of a unit under the space and modern combat models: armour by
 // facing for vehicles, toughness and saves otherwise, and the flags that change how hits resolve.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 namespace components
 {
@@ -35,50 +34,46 @@ public:
   bool openTopped = false;
 };
 
+// The key that SpaceDefenceComponentFactory expects next.
+enum class SpaceDefenceFactoryKey
+{
+  None,
+  Armoured,
+  TookRangedFire,
+  KeepsGoneToGround,
+  OpenTopped,
+  Front,
+  Side,
+  Rear,
+  Toughness,
+  InvulnerableSave,
+  UsesHitPoints,
+  SuperHeavy
+};
+
 // Reads and writes {"a", "fr", "fl", "re", "tr", "t", "uhp", "is", "sh", "r", "ot"}.
-class SpaceDefenceComponentFactory : public StatefulComponentFactory
+class SpaceDefenceComponentFactory
+    : public ObjectComponentFactory<SpaceDefenceComponent, SpaceDefenceFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return SpaceDefence; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Int(int32_t value) override;
-  bool Uint(uint32_t value) override;
-  bool Double(double value) override;
-
-  enum class Key
-  {
-    None,
-    Armoured,
-    TookRangedFire,
-    KeepsGoneToGround,
-    OpenTopped,
-    Front,
-    Side,
-    Rear,
-    Toughness,
-    InvulnerableSave,
-    UsesHitPoints,
-    SuperHeavy
-  };
-
 private:
-  void resetReading() override;
+  using Key = SpaceDefenceFactoryKey;
+
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readInt(int32_t value) override;
+  bool readUint(uint32_t value) override;
+  bool readDouble(double value) override;
+
   // The key of the value being read; the key state is back at None afterwards.
   Key takeKey();
   bool unexpected(const char* kind);
   bool* flagOf(Key key);
   float* armourOf(Key key);
   int32_t* integerOf(Key key);
-
-  std::unique_ptr<SpaceDefenceComponent> built_;
-  SpaceDefenceComponent* reading_ = nullptr;
-  Key key_ = Key::None;
 };
 
 } // namespace components

@@ -20,41 +20,18 @@ bool TankDefenceComponent::equals(const Component& other) const
          affectedByFlankAttacks == that.affectedByFlankAttacks;
 }
 
-void TankDefenceComponentFactory::resetReading()
-{
-  reading_ = nullptr;
-  key_ = Key::None;
-}
-
-bool TankDefenceComponentFactory::StartObject()
-{
-  if (reading_ != nullptr)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<TankDefenceComponent>();
-  reading_ = built_.get();
-  key_ = Key::None;
-  return true;
-}
-
 bool TankDefenceComponentFactory::EndObject(uint32_t memberCount)
 {
-  if (reading_ == nullptr || key_ != Key::None)
+  // The object may not close while a key still waits for its value.
+  if (key_ != Key::None)
   {
     return StatefulComponentFactory::EndObject(memberCount);
   }
-  resetReading();
-  popHandler();
-  return true;
+  return ObjectComponentFactory::EndObject(memberCount);
 }
 
-bool TankDefenceComponentFactory::String(const char* text, uint32_t length, bool copy)
+bool TankDefenceComponentFactory::readString(const char* text, uint32_t length, bool)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::String(text, length, copy);
-  }
   const std::string value(text, length);
   const Key key = key_;
   key_ = Key::None;
@@ -97,12 +74,8 @@ bool TankDefenceComponentFactory::String(const char* text, uint32_t length, bool
   }
 }
 
-bool TankDefenceComponentFactory::Bool(bool value)
+bool TankDefenceComponentFactory::readBool(bool value)
 {
-  if (reading_ == nullptr)
-  {
-    return StatefulComponentFactory::Bool(value);
-  }
   const Key key = key_;
   key_ = Key::None;
   if (key == Key::Armoured)
@@ -133,14 +106,14 @@ bool TankDefenceComponentFactory::number(double value, const char* kind)
   return fail(std::string("Did not expect ") + kind + " here");
 }
 
-bool TankDefenceComponentFactory::Uint(uint32_t value)
+bool TankDefenceComponentFactory::readUint(uint32_t value)
 {
-  return reading_ == nullptr ? StatefulComponentFactory::Uint(value) : number(value, "Uint");
+  return number(value, "Uint");
 }
 
-bool TankDefenceComponentFactory::Double(double value)
+bool TankDefenceComponentFactory::readDouble(double value)
 {
-  return reading_ == nullptr ? StatefulComponentFactory::Double(value) : number(value, "Double");
+  return number(value, "Double");
 }
 
 void TankDefenceComponentFactory::write(const Component& component, JsonWriter& writer)

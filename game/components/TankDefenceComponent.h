@@ -3,10 +3,9 @@
 // front and flank armour, which attacks can strike its flank, and whether ranged fire hit it this turn.
 
 #include "game/components/AffectedByFlankAttacks.h"
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/ObjectComponentFactory.h"
 
 #include <memory>
-#include <utility>
 
 namespace components
 {
@@ -26,38 +25,35 @@ public:
   AffectedByFlankAttacks affectedByFlankAttacks = AffectedByFlankAttacks::All;
 };
 
+// The key that TankDefenceComponentFactory expects next.
+enum class TankDefenceFactoryKey
+{
+  None,
+  Armoured,
+  Front,
+  Flank,
+  TookRangedFire,
+  Flanks
+};
+
 // Reads and writes {"a": bool, "fr": number, "fl": number, "tr": bool, "afa": name}.
-class TankDefenceComponentFactory : public StatefulComponentFactory
+class TankDefenceComponentFactory : public ObjectComponentFactory<TankDefenceComponent, TankDefenceFactoryKey>
 {
 public:
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return TankDefence; }
   void write(const Component& component, JsonWriter& writer) override;
 
-  bool StartObject() override;
   bool EndObject(uint32_t memberCount) override;
-  bool String(const char* text, uint32_t length, bool copy) override;
-  bool Bool(bool value) override;
-  bool Uint(uint32_t value) override;
-  bool Double(double value) override;
 
 private:
-  void resetReading() override;
-  enum class Key
-  {
-    None,
-    Armoured,
-    Front,
-    Flank,
-    TookRangedFire,
-    Flanks
-  };
+  using Key = TankDefenceFactoryKey;
+
+  bool readString(const char* text, uint32_t length, bool copy) override;
+  bool readBool(bool value) override;
+  bool readUint(uint32_t value) override;
+  bool readDouble(double value) override;
 
   bool number(double value, const char* kind);
-
-  std::unique_ptr<TankDefenceComponent> built_;
-  TankDefenceComponent* reading_ = nullptr;
-  Key key_ = Key::None;
 };
 
 } // namespace components
