@@ -10,7 +10,7 @@ namespace art
 class ModelResource
 {
 public:
-  // An empty resource for the spec; nothing is loaded yet.
+  // An empty resource for a model spec; nothing is loaded yet.
   explicit ModelResource(const staticmodel::ModelSpec& spec) : spec_(spec) {}
   ModelResource(const ModelResource&) = delete;
   ModelResource& operator=(const ModelResource&) = delete;

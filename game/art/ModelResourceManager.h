@@ -1,5 +1,5 @@
 #pragma once
-// Keeps one shared model resource per model spec, made on first request and cached by the spec's
+// Keeps one shared model resource per model spec, made on first request and cached by its model spec's
 // name for as long as the manager lives.
 
 #include "game/art/ModelResource.h"
@@ -18,7 +18,7 @@ public:
   ModelResourceManager(const ModelResourceManager&) = delete;
   ModelResourceManager& operator=(const ModelResourceManager&) = delete;
 
-  // The resource of the spec, created on first use; null for a null spec. The resource lives as long
+  // The resource of a model spec, created on first use; null for a null spec. The resource lives as long
   // as the manager; components hold it without owning it.
   ModelResource* getResource(const staticmodel::ModelSpec* spec)
   {

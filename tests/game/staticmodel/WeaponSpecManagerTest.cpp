@@ -59,7 +59,7 @@ TEST(WeaponSpecManager, ReadsAValidWeaponOnceAndKeepsIt)
   ASSERT_NE(musket->findAttackForFormation(3), nullptr);
   EXPECT_FLOAT_EQ(musket->defaultAttack()->effectAtRange(1, false), 0.4f);
 
-  // Loading again by hand never replaces the spec that was handed out.
+  // Loading again by hand never replaces the weapon spec that was handed out.
   EXPECT_EQ(weapons.loadRangedWeaponSpec("musket", true), musket);
 
   // Kept for the run: the file is not read again.
