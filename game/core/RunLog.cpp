@@ -44,7 +44,13 @@ std::string timeStamp(std::time_t startTime)
 
 std::string logName(const std::string& stamp, int run)
 {
-  return "log-" + stamp + (run > 1 ? "-" + std::to_string(run) : std::string()) + ".txt";
+  std::string name = "log-" + stamp;
+  if (run > 1)
+  {
+    name += '-';
+    name += std::to_string(run);
+  }
+  return name + ".txt";
 }
 
 // Creates the file only when nothing exists at the path, so that two runs never share a log.
