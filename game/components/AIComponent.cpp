@@ -48,36 +48,6 @@ bool AIComponent::equals(const Component& other) const
          destinationPriority == that.destinationPriority;
 }
 
-void AIComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool AIComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<AIComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool AIComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool AIComponentFactory::keyNamed(const std::string& name)
 {
   if (name == "s")

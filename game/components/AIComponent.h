@@ -2,7 +2,7 @@
 // How the computer player treats a unit: its stance, the map area it heads for and the one it keeps
 // out of.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -40,12 +40,21 @@ public:
   bool destinationPriority = false;
 };
 
-class AIComponentFactory : public StatefulComponentFactory
+// The key that AIComponentFactory expects next.
+enum class AIFactoryKey
+{
+  None,
+  Stance,
+  DestinationArea,
+  AvoidArea,
+  DestinationPriority
+};
+
+class AIComponentFactory : public KeyedObjectComponentFactory<AIComponent, AIFactoryKey>
 {
 public:
   AIComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return AI; }
   void write(const Component& component, JsonWriter& writer) override;
   void setWorld(const staticmodel::World* world) override { world_ = world; }
@@ -54,27 +63,14 @@ public:
   bool Bool(bool value) override;
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
-  bool keyNamed(const std::string& name);
+  using Key = AIFactoryKey;
 
-  enum class Key
-  {
-    None,
-    Stance,
-    DestinationArea,
-    AvoidArea,
-    DestinationPriority
-  };
+  bool keyNamed(const std::string& name);
 
   // Kept while a map is loaded; nothing here reads it yet.
   const staticmodel::World* world_ = nullptr;
-  std::unique_ptr<AIComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
 };
 
 } // namespace components

@@ -31,43 +31,13 @@ bool ActionPointsComponent::equals(const Component& other) const
          deduction == that.deduction && scenarioPoints == that.scenarioPoints && spt == that.spt;
 }
 
-void ActionPointsComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  field_ = nullptr;
-}
-
-bool ActionPointsComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<ActionPointsComponent>();
-  inObject_ = true;
-  field_ = nullptr;
-  return true;
-}
-
-bool ActionPointsComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || field_ != nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool ActionPointsComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   if (!inObject_)
   {
     return StatefulComponentFactory::String(text, length, copy);
   }
-  if (field_ != nullptr)
+  if (key_ != nullptr)
   {
     return fail("Did not expect String here");
   }
@@ -81,7 +51,7 @@ bool ActionPointsComponentFactory::String(const char* text, uint32_t length, boo
   {
     if (name == key)
     {
-      field_ = field;
+      key_ = field;
       return true;
     }
   }
@@ -94,12 +64,12 @@ bool ActionPointsComponentFactory::Uint(uint32_t value)
   {
     return StatefulComponentFactory::Uint(value);
   }
-  if (field_ == nullptr)
+  if (key_ == nullptr)
   {
     return fail("Did not expect Uint here");
   }
-  *field_ = field_ == &built_->available ? availableOrZero(value) : value;
-  field_ = nullptr;
+  *key_ = key_ == &built_->available ? availableOrZero(value) : value;
+  key_ = nullptr;
   return true;
 }
 

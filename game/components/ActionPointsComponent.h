@@ -1,7 +1,7 @@
 #pragma once
 // A side's action-point budget, carried by an entity whose allegiance names that side.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -28,27 +28,17 @@ public:
   uint32_t spt = 0;
 };
 
-class ActionPointsComponentFactory : public StatefulComponentFactory
+// Its key is the field that the next number fills; null when a key name is expected.
+class ActionPointsComponentFactory : public KeyedObjectComponentFactory<ActionPointsComponent, uint32_t*>
 {
 public:
   ActionPointsComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return ActionPoints; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-
-private:
-  void resetReading() override;
-
-  std::unique_ptr<ActionPointsComponent> built_;
-  bool inObject_ = false;
-  // The field that the next number fills; null when a key is expected.
-  uint32_t* field_ = nullptr;
 };
 
 } // namespace components

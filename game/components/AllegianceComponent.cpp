@@ -29,34 +29,9 @@ bool AllegianceComponentFactory::sideFromText(const std::string& text, uint32_t&
   return true;
 }
 
-void AllegianceComponentFactory::resetReading()
+bool AllegianceComponentFactory::keyPending() const
 {
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool AllegianceComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<AllegianceComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool AllegianceComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || (key_ != Key::None && key_ != Key::Unknown))
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
+  return key_ != Key::None && key_ != Key::Unknown;
 }
 
 bool AllegianceComponentFactory::Uint(uint32_t value)

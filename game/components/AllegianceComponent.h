@@ -1,7 +1,7 @@
 #pragma once
 // The side that a unit or other side-owned entity belongs to.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -31,35 +31,37 @@ public:
   static constexpr uint32_t NO_SIDE = 0xFFFFFFFF;
 };
 
+// The key that AllegianceComponentFactory expects next.
+enum class AllegianceFactoryKey
+{
+  None,
+  Side,
+  SideSpec,
+  Uncounted,
+  Ignored,
+  // A key this reader does not know: a text after it is taken as the next key.
+  Unknown
+};
+
 // Reads a bare side number, the text "none", or an object {"s", "n", "i"}.
-class AllegianceComponentFactory : public StatefulComponentFactory
+class AllegianceComponentFactory
+    : public KeyedObjectComponentFactory<AllegianceComponent, AllegianceFactoryKey>
 {
 public:
   explicit AllegianceComponentFactory(staticmodel::SideSpecList& sideSpecs) : sideSpecs_(sideSpecs) {}
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Allegiance; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Bool(bool value) override;
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
+  using Key = AllegianceFactoryKey;
 
-  enum class Key
-  {
-    None,
-    Side,
-    SideSpec,
-    Uncounted,
-    Ignored,
-    // A key this reader does not know: a text after it is taken as the next key.
-    Unknown
-  };
+  // An unknown key's value may be missing, so the object may close after it.
+  bool keyPending() const override;
 
   // The side named by a text ("none" only); false with a message for any other text.
   bool sideFromText(const std::string& text, uint32_t& side);
@@ -67,9 +69,6 @@ private:
   bool stringValue(const std::string& value);
 
   staticmodel::SideSpecList& sideSpecs_;
-  std::unique_ptr<AllegianceComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
 };
 
 } // namespace components

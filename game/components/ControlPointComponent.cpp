@@ -19,36 +19,6 @@ bool ControlPointComponent::equals(const Component&) const
   return false;
 }
 
-void ControlPointComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool ControlPointComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<ControlPointComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool ControlPointComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool ControlPointComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   if (!inObject_)

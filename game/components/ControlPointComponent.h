@@ -2,7 +2,7 @@
 // A map location that changes hands, with the stems of the art that shows its owner. The owner is
 // the entity's Allegiance.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 namespace z2d::utils
 {
@@ -31,36 +31,31 @@ public:
   bool cbt = false;
 };
 
-class ControlPointComponentFactory : public StatefulComponentFactory
+// The key that ControlPointComponentFactory expects next.
+enum class ControlPointFactoryKey
+{
+  None,
+  BaseModelName,
+  BaseStaticDrawName,
+  BaseTopLevelStaticDrawName,
+  NeutralWhenVacated,
+  Cbt
+};
+
+class ControlPointComponentFactory
+    : public KeyedObjectComponentFactory<ControlPointComponent, ControlPointFactoryKey>
 {
 public:
   ControlPointComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return ControlPoint; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Bool(bool value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
-
-  enum class Key
-  {
-    None,
-    BaseModelName,
-    BaseStaticDrawName,
-    BaseTopLevelStaticDrawName,
-    NeutralWhenVacated,
-    Cbt
-  };
-
-  std::unique_ptr<ControlPointComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
+  using Key = ControlPointFactoryKey;
 };
 
 } // namespace components

@@ -17,36 +17,6 @@ bool HitPointsComponent::equals(const Component& other) const
   return current == that.current && full == that.full && zoc == that.zoc;
 }
 
-void HitPointsComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool HitPointsComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<HitPointsComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool HitPointsComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool HitPointsComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   if (!inObject_ || key_ != Key::None)

@@ -1,7 +1,7 @@
 #pragma once
 // A unit's strength: present and full, and whether it exerts a zone of control.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -21,35 +21,29 @@ public:
   bool zoc = false;
 };
 
-class HitPointsComponentFactory : public StatefulComponentFactory
+// The key that HitPointsComponentFactory expects next.
+enum class HitPointsFactoryKey
+{
+  None,
+  Current,
+  Full,
+  Zoc
+};
+
+class HitPointsComponentFactory : public KeyedObjectComponentFactory<HitPointsComponent, HitPointsFactoryKey>
 {
 public:
   HitPointsComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return HitPoints; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Bool(bool value) override;
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
-
-  enum class Key
-  {
-    None,
-    Current,
-    Full,
-    Zoc
-  };
-
-  std::unique_ptr<HitPointsComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
+  using Key = HitPointsFactoryKey;
 };
 
 } // namespace components

@@ -61,36 +61,10 @@ bool MobilityComponent::equals(const Component& other) const
          rpu == that.rpu && aac == that.aac;
 }
 
-void MobilityComponentFactory::resetReading()
+void MobilityComponentFactory::prepare(MobilityComponent& mobility)
 {
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool MobilityComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<MobilityComponent>();
   // Land unless the object names another ability.
-  built_->movementAbility = &land_;
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool MobilityComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
+  mobility.movementAbility = &land_;
 }
 
 bool MobilityComponentFactory::String(const char* text, uint32_t length, bool copy)

@@ -2,7 +2,7 @@
 // An entity's movement capability (land, air or sea, and its speeds) and what it has done with it
 // this turn.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 #include "game/gamerules/MovementAbility.h"
 
 #include <cstdint>
@@ -61,7 +61,27 @@ const char* movedThisTurnName(MovedThisTurn value);
 const char* routedOrEvadedName(RoutedOrEvaded value);
 const char* movementAbilityTypeName(gamerules::MovementAbilityType value);
 
-class MobilityComponentFactory : public StatefulComponentFactory
+// The key that MobilityComponentFactory expects next.
+enum class MobilityFactoryKey
+{
+  None,
+  Moved,
+  Speed,
+  AdditionalSpeed,
+  Ability,
+  RoutedOrEvaded,
+  Rc,
+  Prc,
+  Lands,
+  FlightIdle,
+  ForceMarched,
+  ForceMarchRolled,
+  Mr,
+  Rpu,
+  Aac
+};
+
+class MobilityComponentFactory : public KeyedObjectComponentFactory<MobilityComponent, MobilityFactoryKey>
 {
 public:
   // The three shared ability objects, which outlive the factory and every component.
@@ -71,7 +91,6 @@ public:
   {
   }
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Mobility; }
   void write(const Component& component, JsonWriter& writer) override;
 
@@ -80,40 +99,19 @@ public:
   bool Uint(uint32_t value) override { return number(value); }
   bool Double(double value) override { return number(value); }
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
+  using Key = MobilityFactoryKey;
+
   bool number(double value);
   bool keyNamed(const std::string& name);
   bool stringValue(const std::string& value);
 
-  enum class Key
-  {
-    None,
-    Moved,
-    Speed,
-    AdditionalSpeed,
-    Ability,
-    RoutedOrEvaded,
-    Rc,
-    Prc,
-    Lands,
-    FlightIdle,
-    ForceMarched,
-    ForceMarchRolled,
-    Mr,
-    Rpu,
-    Aac
-  };
+  void prepare(MobilityComponent& mobility) override;
 
   const gamerules::MovementAbility& land_;
   const gamerules::MovementAbility& air_;
   const gamerules::MovementAbility& sea_;
-  std::unique_ptr<MobilityComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
 };
 
 } // namespace components

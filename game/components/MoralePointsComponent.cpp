@@ -17,50 +17,20 @@ bool MoralePointsComponent::equals(const Component& other) const
   return current == that.current && full == that.full;
 }
 
-void MoralePointsComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  field_ = nullptr;
-}
-
-bool MoralePointsComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<MoralePointsComponent>();
-  inObject_ = true;
-  field_ = nullptr;
-  return true;
-}
-
-bool MoralePointsComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || field_ != nullptr)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool MoralePointsComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
-  if (!inObject_ || field_ != nullptr)
+  if (!inObject_ || key_ != nullptr)
   {
     return StatefulComponentFactory::String(text, length, copy);
   }
   const std::string name(text, length);
   if (name == "c")
   {
-    field_ = &built_->current;
+    key_ = &built_->current;
   }
   else if (name == "f")
   {
-    field_ = &built_->full;
+    key_ = &built_->full;
   }
   else
   {
@@ -71,12 +41,12 @@ bool MoralePointsComponentFactory::String(const char* text, uint32_t length, boo
 
 bool MoralePointsComponentFactory::Uint(uint32_t value)
 {
-  if (!inObject_ || field_ == nullptr)
+  if (!inObject_ || key_ == nullptr)
   {
     return StatefulComponentFactory::Uint(value);
   }
-  *field_ = value;
-  field_ = nullptr;
+  *key_ = value;
+  key_ = nullptr;
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A unit's morale: present and full. A unit at 0 of 1 is disrupted.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -22,27 +22,17 @@ public:
   bool rallyUsed = false;
 };
 
-class MoralePointsComponentFactory : public StatefulComponentFactory
+// Its key is the field that the next number fills; null when a key name is expected.
+class MoralePointsComponentFactory : public KeyedObjectComponentFactory<MoralePointsComponent, uint32_t*>
 {
 public:
   MoralePointsComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return MoralePoints; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-
-private:
-  void resetReading() override;
-
-  std::unique_ptr<MoralePointsComponent> built_;
-  bool inObject_ = false;
-  // The field that the next number fills; null when a key is expected.
-  uint32_t* field_ = nullptr;
 };
 
 } // namespace components

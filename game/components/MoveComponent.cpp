@@ -52,37 +52,16 @@ float MoveComponentFactory::defaultMaxAcceleration(float scale)
 
 void MoveComponentFactory::resetReading()
 {
-  built_.reset();
-  inObject_ = false;
+  KeyedObjectComponentFactory::resetReading();
   inArray_ = false;
-  key_ = Key::None;
   numbers_.clear();
 }
 
-bool MoveComponentFactory::StartObject()
+void MoveComponentFactory::prepare(MoveComponent& move)
 {
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
   const float scale = mod_.physicsGroundScale();
-  built_ = std::make_unique<MoveComponent>();
-  built_->maxSpeed = defaultMaxSpeed(scale);
-  built_->maxAcceleration = defaultMaxAcceleration(scale);
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool MoveComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || inArray_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
+  move.maxSpeed = defaultMaxSpeed(scale);
+  move.maxAcceleration = defaultMaxAcceleration(scale);
 }
 
 bool MoveComponentFactory::String(const char* text, uint32_t length, bool copy)

@@ -3,8 +3,8 @@
 // internal units; the JSON speaks ground units, which the mod's physics ground scale converts.
 
 #include "engine/foundation/Vector3F.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 #include "game/components/NumberList.h"
-#include "game/components/StatefulComponentFactory.h"
 
 namespace staticmodel
 {
@@ -28,12 +28,21 @@ public:
   float maxAcceleration = 0.0f;
 };
 
-class MoveComponentFactory : public StatefulComponentFactory
+// The key that MoveComponentFactory expects next.
+enum class MoveFactoryKey
+{
+  None,
+  Acceleration,
+  Velocity,
+  MaxSpeed,
+  MaxAcceleration
+};
+
+class MoveComponentFactory : public KeyedObjectComponentFactory<MoveComponent, MoveFactoryKey>
 {
 public:
   explicit MoveComponentFactory(const staticmodel::Mod& mod) : mod_(mod) {}
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Move; }
   void write(const Component& component, JsonWriter& writer) override;
 
@@ -41,8 +50,6 @@ public:
   bool Uint(uint32_t value) override { return number(value); }
   bool Double(double value) override { return number(value); }
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
   bool StartArray() override;
   bool EndArray(uint32_t elementCount) override;
 
@@ -51,23 +58,16 @@ public:
   static float defaultMaxAcceleration(float scale);
 
 private:
+  using Key = MoveFactoryKey;
+
+  void prepare(MoveComponent& move) override;
+  // The object stays open while a vector is being read.
+  bool keyPending() const override { return inArray_ || key_ != Key::None; }
   void resetReading() override;
   bool number(double value);
 
-  enum class Key
-  {
-    None,
-    Acceleration,
-    Velocity,
-    MaxSpeed,
-    MaxAcceleration
-  };
-
   const staticmodel::Mod& mod_;
-  std::unique_ptr<MoveComponent> built_;
-  bool inObject_ = false;
   bool inArray_ = false;
-  Key key_ = Key::None;
   NumberList<3> numbers_;
 };
 

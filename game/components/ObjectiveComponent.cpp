@@ -16,36 +16,6 @@ bool ObjectiveComponent::equals(const Component&) const
   return false;
 }
 
-void ObjectiveComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool ObjectiveComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<ObjectiveComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool ObjectiveComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool ObjectiveComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   if (!inObject_)

@@ -1,7 +1,7 @@
 #pragma once
 // One objective line of the scenario, with its state, shown in the objectives window.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 #include <string>
@@ -31,34 +31,31 @@ public:
   std::string text;
 };
 
+// The key that ObjectiveComponentFactory expects next.
+enum class ObjectiveFactoryKey
+{
+  None,
+  State,
+  Text
+};
+
 // Reads an object: "s" then an unsigned number, "t" then a text; everything else is passed over.
-class ObjectiveComponentFactory : public StatefulComponentFactory
+class ObjectiveComponentFactory : public KeyedObjectComponentFactory<ObjectiveComponent, ObjectiveFactoryKey>
 {
 public:
   ObjectiveComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Objective; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
+  using Key = ObjectiveFactoryKey;
 
-  enum class Key
-  {
-    None,
-    State,
-    Text
-  };
-
-  std::unique_ptr<ObjectiveComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
+  // Any key may end the object, even one still waiting for its value.
+  bool keyPending() const override { return false; }
 };
 
 } // namespace components

@@ -27,13 +27,6 @@ bool QualityComponent::equals(const Component& other) const
   return quality == that.quality && leader == that.leader && cv == that.cv;
 }
 
-void QualityComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
 bool QualityComponentFactory::qualityFromName(const std::string& name, TroopQuality& quality)
 {
   return QUALITIES.parse(name, quality) || fail("Invalid value '" + name + "'");
@@ -58,28 +51,9 @@ bool QualityComponentFactory::bareQuality(TroopQuality quality)
   return true;
 }
 
-bool QualityComponentFactory::StartObject()
+void QualityComponentFactory::prepare(QualityComponent& quality)
 {
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<QualityComponent>();
-  built_->quality = TroopQuality::Average;
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool QualityComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
+  quality.quality = TroopQuality::Average;
 }
 
 bool QualityComponentFactory::String(const char* text, uint32_t length, bool copy)

@@ -1,7 +1,7 @@
 #pragma once
 // A unit's troop quality and whether it is a leader.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -30,13 +30,21 @@ public:
   int32_t cv = 0;
 };
 
+// The key that QualityComponentFactory expects next.
+enum class QualityFactoryKey
+{
+  None,
+  Quality,
+  Leader,
+  Cv
+};
+
 // Reads a quality name or number alone, or an object {"q", "l", "cv"}; writes the object.
-class QualityComponentFactory : public StatefulComponentFactory
+class QualityComponentFactory : public KeyedObjectComponentFactory<QualityComponent, QualityFactoryKey>
 {
 public:
   QualityComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Quality; }
   void write(const Component& component, JsonWriter& writer) override;
 
@@ -44,28 +52,17 @@ public:
   bool Int(int32_t value) override;
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
+  using Key = QualityFactoryKey;
+
   // A quality from its name or number; false with a message when there is none such.
   bool qualityFromName(const std::string& name, TroopQuality& quality);
   bool qualityFromNumber(uint32_t number, TroopQuality& quality);
   // The short forms: the quality alone makes the component.
   bool bareQuality(TroopQuality quality);
 
-  enum class Key
-  {
-    None,
-    Quality,
-    Leader,
-    Cv
-  };
-
-  std::unique_ptr<QualityComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
+  void prepare(QualityComponent& quality) override;
 };
 
 } // namespace components

@@ -16,34 +16,6 @@ bool ScenarioPointsComponent::equals(const Component& other) const
   return value == static_cast<const ScenarioPointsComponent&>(other).value;
 }
 
-void ScenarioPointsComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-}
-
-bool ScenarioPointsComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<ScenarioPointsComponent>();
-  inObject_ = true;
-  return true;
-}
-
-bool ScenarioPointsComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool ScenarioPointsComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   // Keys are accepted without looking at them.

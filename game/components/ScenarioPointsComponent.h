@@ -1,7 +1,7 @@
 #pragma once
 // A bare points value that a scenario gives an entity.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -19,25 +19,16 @@ public:
 };
 
 // Reads an object in which every unsigned number sets the value, whatever its key.
-class ScenarioPointsComponentFactory : public StatefulComponentFactory
+class ScenarioPointsComponentFactory : public KeyedObjectComponentFactory<ScenarioPointsComponent>
 {
 public:
   ScenarioPointsComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return ScenarioPoints; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Uint(uint32_t value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
-
-private:
-  void resetReading() override;
-
-  std::unique_ptr<ScenarioPointsComponent> built_;
-  bool inObject_ = false;
 };
 
 } // namespace components

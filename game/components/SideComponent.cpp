@@ -72,45 +72,20 @@ const char* aiDifficultyName(uint32_t difficulty)
   return difficulty < DIFFICULTY_COUNT ? DIFFICULTY_NAMES[difficulty] : "[Unknown AIDifficulty]";
 }
 
-void SideComponentFactory::resetReading()
+bool SideComponentFactory::complete(SideComponent& side)
 {
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool SideComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<SideComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool SideComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  if (built_->sideSpec == nullptr)
+  if (side.sideSpec == nullptr)
   {
     return fail("No side code");
   }
   if (world_ != nullptr)
   {
     const std::size_t hexCount = static_cast<std::size_t>(world_->hexCount());
-    if (built_->visibleHexes.size() != hexCount)
+    if (side.visibleHexes.size() != hexCount)
     {
-      built_->visibleHexes.assign(hexCount, false);
+      side.visibleHexes.assign(hexCount, false);
     }
   }
-  popHandler();
   return true;
 }
 

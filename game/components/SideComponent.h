@@ -3,7 +3,7 @@
 // difficulty, whether it has resigned and which hexes it sees. It sits on the entity whose id is
 // the side's number.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 #include <string>
@@ -54,12 +54,31 @@ public:
 // "Casual", "Standard" or "Hard"; "[Unknown AIDifficulty]" for any other value.
 const char* aiDifficultyName(uint32_t difficulty);
 
-class SideComponentFactory : public StatefulComponentFactory
+// The key that SideComponentFactory expects next.
+enum class SideFactoryKey
+{
+  None,
+  InitialUnitCount,
+  InitialUnitVictoryPoints,
+  LossesCount,
+  LossesVictoryPoints,
+  SpawnedUnitCount,
+  SpawnedUnitVictoryPoints,
+  ExitedUnitVictoryPoints,
+  AdHocVictoryPoints,
+  Code,
+  Visible,
+  Difficulty,
+  DisplayName,
+  LossesLimitLine,
+  Resigned
+};
+
+class SideComponentFactory : public KeyedObjectComponentFactory<SideComponent, SideFactoryKey>
 {
 public:
   explicit SideComponentFactory(staticmodel::SideSpecList& sideSpecs) : sideSpecs_(sideSpecs) {}
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return Side; }
   void write(const Component& component, JsonWriter& writer) override;
   // The world gives the number of visible-hex flags.
@@ -71,30 +90,12 @@ public:
   bool Uint(uint32_t value) override;
   bool Double(double value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
+  using Key = SideFactoryKey;
 
-  enum class Key
-  {
-    None,
-    InitialUnitCount,
-    InitialUnitVictoryPoints,
-    LossesCount,
-    LossesVictoryPoints,
-    SpawnedUnitCount,
-    SpawnedUnitVictoryPoints,
-    ExitedUnitVictoryPoints,
-    AdHocVictoryPoints,
-    Code,
-    Visible,
-    Difficulty,
-    DisplayName,
-    LossesLimitLine,
-    Resigned
-  };
+  // A side needs its code; the visible-hex flags are fitted to the loaded map.
+  bool complete(SideComponent& side) override;
 
   // The counter or tally that the key selects, or null for the other keys.
   int32_t* counterOf(Key key);
@@ -104,9 +105,6 @@ private:
 
   staticmodel::SideSpecList& sideSpecs_;
   const staticmodel::World* world_ = nullptr;
-  std::unique_ptr<SideComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
 };
 
 } // namespace components

@@ -22,36 +22,6 @@ bool TurnCounterComponent::equals(const Component&) const
   return false;
 }
 
-void TurnCounterComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
-bool TurnCounterComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<TurnCounterComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool TurnCounterComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
-  popHandler();
-  return true;
-}
-
 bool TurnCounterComponentFactory::String(const char* text, uint32_t length, bool copy)
 {
   if (!inObject_ || key_ != Key::None)

@@ -2,7 +2,7 @@
 // The state of the battle as a game: turn, phasing side, stage of play, winner and the scenario's
 // fog, ceasefire and reserve settings. Exactly one exists in a loaded world.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 #include <set>
@@ -53,12 +53,28 @@ public:
   static constexpr int32_t MAX_SIGHT_RANGE = 16;
 };
 
-class TurnCounterComponentFactory : public StatefulComponentFactory
+// The key that TurnCounterComponentFactory expects next.
+enum class TurnCounterFactoryKey
+{
+  None,
+  GameTurn,
+  PhasingSide,
+  State,
+  Winner,
+  SightRange,
+  DisableLossSmoothing,
+  Ceasefire,
+  DayNight,
+  ReservesPercentage,
+  StepIndex
+};
+
+class TurnCounterComponentFactory
+    : public KeyedObjectComponentFactory<TurnCounterComponent, TurnCounterFactoryKey>
 {
 public:
   TurnCounterComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return TurnCounter; }
   bool isUnique() const override { return true; }
   // The phasing side must exist as a side entity.
@@ -70,30 +86,9 @@ public:
   bool Uint(uint32_t value) override;
   bool Double(double value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
-
-  enum class Key
-  {
-    None,
-    GameTurn,
-    PhasingSide,
-    State,
-    Winner,
-    SightRange,
-    DisableLossSmoothing,
-    Ceasefire,
-    DayNight,
-    ReservesPercentage,
-    StepIndex
-  };
-
-  std::unique_ptr<TurnCounterComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
+  using Key = TurnCounterFactoryKey;
 };
 
 } // namespace components

@@ -18,40 +18,10 @@ bool VictoryPointsComponent::equals(const Component& other) const
          ap == that.ap;
 }
 
-void VictoryPointsComponentFactory::resetReading()
-{
-  built_.reset();
-  inObject_ = false;
-  key_ = Key::None;
-}
-
 bool VictoryPointsComponentFactory::bareValue(double value)
 {
   built_ = std::make_unique<VictoryPointsComponent>();
   built_->value = static_cast<float>(value);
-  popHandler();
-  return true;
-}
-
-bool VictoryPointsComponentFactory::StartObject()
-{
-  if (inObject_)
-  {
-    return StatefulComponentFactory::StartObject();
-  }
-  built_ = std::make_unique<VictoryPointsComponent>();
-  inObject_ = true;
-  key_ = Key::None;
-  return true;
-}
-
-bool VictoryPointsComponentFactory::EndObject(uint32_t memberCount)
-{
-  if (!inObject_ || key_ != Key::None)
-  {
-    return StatefulComponentFactory::EndObject(memberCount);
-  }
-  inObject_ = false;
   popHandler();
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a unit is worth in victory points, including the units merged into it.
 
-#include "game/components/StatefulComponentFactory.h"
+#include "game/components/KeyedObjectComponentFactory.h"
 
 #include <cstdint>
 
@@ -23,40 +23,36 @@ public:
   float ap = 0.0f;
 };
 
+// The key that VictoryPointsComponentFactory expects next.
+enum class VictoryPointsFactoryKey
+{
+  None,
+  Value,
+  MergedValue,
+  MergedCount,
+  Ap
+};
+
 // Reads a bare number (the value) or an object {"v", "mv", "mc", "ap"}.
-class VictoryPointsComponentFactory : public StatefulComponentFactory
+class VictoryPointsComponentFactory
+    : public KeyedObjectComponentFactory<VictoryPointsComponent, VictoryPointsFactoryKey>
 {
 public:
   VictoryPointsComponentFactory() = default;
 
-  std::unique_ptr<Component> component() override { return std::move(built_); }
   ComponentType type() const override { return VictoryPoints; }
   void write(const Component& component, JsonWriter& writer) override;
 
   bool Uint(uint32_t value) override;
   bool Double(double value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
-  bool StartObject() override;
-  bool EndObject(uint32_t memberCount) override;
 
 private:
-  void resetReading() override;
+  using Key = VictoryPointsFactoryKey;
+
   // The short form: a number alone is the value.
   bool bareValue(double value);
   bool number(double value, bool whole);
-
-  enum class Key
-  {
-    None,
-    Value,
-    MergedValue,
-    MergedCount,
-    Ap
-  };
-
-  std::unique_ptr<VictoryPointsComponent> built_;
-  bool inObject_ = false;
-  Key key_ = Key::None;
 };
 
 } // namespace components

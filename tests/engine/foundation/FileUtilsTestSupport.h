@@ -3,16 +3,14 @@
 #pragma once
 
 #include "engine/foundation/FileUtils.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace engine::testing
 {
@@ -34,64 +32,7 @@ public:
   }
 };
 
-class TempFolder
-{
-public:
-  TempFolder()
-  {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    root = std::filesystem::path(::testing::TempDir()) / ("ef_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-
-  // Absolute path inside the folder; "" gives the folder itself with a trailing "/".
-  std::string path(const std::string& relative = "") const
-  {
-    return relative.empty() ? root.string() + "/" : (root / relative).string();
-  }
-
-  void writeFile(const std::string& relative, const std::string& content) const
-  {
-    std::filesystem::path file = root / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-  }
-
-  void makeFolder(const std::string& relative) const { std::filesystem::create_directories(root / relative); }
-
-  std::string readFile(const std::string& relative) const
-  {
-    std::ifstream in(root / relative, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
-  bool exists(const std::string& relative) const
-  {
-    return std::filesystem::exists(std::filesystem::symlink_status(root / relative));
-  }
-
-  std::vector<std::string> entries(const std::string& relative = "") const
-  {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root / relative))
-    {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-private:
-  std::filesystem::path root;
-};
+using testsupport::TempFolder;
 
 // Installs the POSIX stand-in as the shared file service for one test and tears it down after.
 class SharedPosixFileUtils : public ::testing::Test

@@ -1,11 +1,11 @@
 // Accepted inputs with the JSON written back, and refused inputs with the reader's message, for the
 // inventory, selectable, vision, drawing, emitter, sound, script interface and link components.
 
-#include "tests/game/components/ComponentRoundTripF.h"
+#include "tests/game/components/FactoryBench.h"
 
 #include <gtest/gtest.h>
 
-namespace componenttest
+namespace componentroundtrip
 {
 namespace
 {
@@ -173,7 +173,7 @@ const Refused kRefused[] = {
 class ComponentRoundTripF : public ::testing::Test
 {
 protected:
-  statetest::LogLines log;
+  testsupport::LogLines log;
   FactoryBench bench;
 };
 
@@ -348,4 +348,4 @@ TEST_F(ComponentRoundTripF, EmitterActivationNames)
 }
 
 } // namespace
-} // namespace componenttest
+} // namespace componentroundtrip

@@ -1,4 +1,4 @@
-#include "ComponentRoundTripE.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
@@ -6,7 +6,7 @@
 #include "game/components/TankDefenceComponent.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
-namespace componentteste
+namespace componentroundtrip
 {
 namespace
 {
@@ -184,4 +184,4 @@ TEST(DefenceNames, OutOfRangeValuesWriteTheUnknownText)
 }
 
 } // namespace
-} // namespace componentteste
+} // namespace componentroundtrip

@@ -1,12 +1,12 @@
 // The checks after a load: every ModelDraw component, and one component by itself, must have a model
 // resource; the one ScriptUI component must sit alone on an entity with an automatic id.
 
-#include "tests/game/components/ComponentRoundTripF.h"
+#include "tests/game/components/FactoryBench.h"
 #include "tests/game/state/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace componenttest
+namespace componentroundtrip
 {
 namespace
 {
@@ -24,7 +24,7 @@ protected:
     store.addComponent(std::move(draw), id);
   }
 
-  statetest::LogLines log;
+  testsupport::LogLines log;
   FactoryBench bench;
 };
 
@@ -77,4 +77,4 @@ TEST_F(LoadChecks, ScriptUIMustBeUniqueOnAnAutomaticId)
 }
 
 } // namespace
-} // namespace componenttest
+} // namespace componentroundtrip

@@ -1,4 +1,4 @@
-#include "ComponentRoundTripE.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/AirSupportComponent.h"
 #include "game/components/DeploymentComponent.h"
@@ -6,7 +6,7 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
-namespace componentteste
+namespace componentroundtrip
 {
 namespace
 {
@@ -38,7 +38,8 @@ TEST(Morphable, ReadsAndWritesItsObjectWithOneMtdKeyPerMorphDone)
           {R"({"b": "x", "ps": "no"})", nullptr, "Morphable: Did not expect string"},
           {R"({"b": true})", nullptr, "Morphable: Did not expect bool"},
           {R"({"b": "x", "speed": 2})", nullptr, ""},
-      });
+      },
+      true, Refusal::MayLeaveComponent);
 }
 
 TEST(Morphable, TheSetIsWrittenInOrderAndCountIsSkippedWithAWarning)
@@ -124,4 +125,4 @@ TEST(AirSupport, ReadsAndWritesItsObject)
 }
 
 } // namespace
-} // namespace componentteste
+} // namespace componentroundtrip

@@ -1,4 +1,4 @@
-#include "tests/game/components/ComponentRoundTripD.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/FacingComponent.h"
 #include "game/components/MobilityComponent.h"
@@ -8,7 +8,7 @@
 #include "game/gamerules/LandMovementAbility.h"
 #include "game/gamerules/SeaMovementAbility.h"
 
-namespace roundtripd
+namespace componentroundtrip
 {
 namespace
 {
@@ -59,7 +59,7 @@ TEST(FacingComponent, ReadsAndWritesTwoNumbers)
 class MoveReading : public ::testing::Test
 {
 protected:
-  statetest::LogLines log;
+  testsupport::LogLines log;
   SidesAndMod data;
   MoveComponentFactory factory{*data.mod};
   ComponentIO io{factory};
@@ -196,4 +196,4 @@ TEST_F(MobilityReading, WritesUnknownNamesForValuesOutsideTheEnumerations)
 }
 
 } // namespace
-} // namespace roundtripd
+} // namespace componentroundtrip

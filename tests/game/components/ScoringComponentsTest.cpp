@@ -1,4 +1,4 @@
-#include "tests/game/components/ComponentRoundTripD.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/ControlPointComponent.h"
 #include "game/components/ObjectiveComponent.h"
@@ -6,7 +6,7 @@
 #include "game/components/VictoryPointsComponent.h"
 #include "game/utils/InternedString.h"
 
-namespace roundtripd
+namespace componentroundtrip
 {
 namespace
 {
@@ -106,4 +106,4 @@ TEST(ControlPointComponent, WritesEveryNameItReads)
 }
 
 } // namespace
-} // namespace roundtripd
+} // namespace componentroundtrip

@@ -1,4 +1,4 @@
-#include "ComponentRoundTripE.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/BridgeComponent.h"
 #include "game/components/CoverComponent.h"
@@ -10,7 +10,7 @@
 
 #include <rapidjson/document.h>
 
-namespace componentteste
+namespace componentroundtrip
 {
 namespace
 {
@@ -175,4 +175,4 @@ TEST(Cover, ReadsNamesOrNumbersAndWritesNumbers)
 }
 
 } // namespace
-} // namespace componentteste
+} // namespace componentroundtrip

@@ -1,4 +1,4 @@
-#include "tests/game/components/ComponentRoundTripD.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 #include "tests/game/staticmodel/WorldTestSupport.h"
 
 #include "game/components/ActionPointsComponent.h"
@@ -10,7 +10,7 @@
 #include "game/state/EntityManager.h"
 #include "game/systems/SystemManager.h"
 
-namespace roundtripd
+namespace componentroundtrip
 {
 namespace
 {
@@ -19,7 +19,7 @@ using namespace components;
 
 TEST(TurnCounterComponent, ReadsAndWritesItsFields)
 {
-  statetest::LogLines log;
+  testsupport::LogLines log;
   TurnCounterComponentFactory factory;
   ComponentIO io(factory);
   checkCases(
@@ -48,14 +48,14 @@ TEST(TurnCounterComponent, ReadsAndWritesItsFields)
 // current; the entity factory must make it forget the half-read value, or the next load fails.
 TEST(TurnCounterComponent, BrokenTextInsideTheValueLeavesTheNextReadClean)
 {
-  statetest::LogLines log;
+  testsupport::LogLines log;
   TurnCounterComponentFactory factory;
   ComponentIO io(factory);
   for (const char* broken : {R"({"gt": )", R"({"gt":3, "ps")", R"({"gt":3,)"})
   {
     SCOPED_TRACE(broken);
     EXPECT_FALSE(io.read(broken).ok);
-    Reading next = io.read(R"({"gt":4})");
+    ReadResult next = io.read(R"({"gt":4})");
     ASSERT_TRUE(next.ok) << next.error;
     EXPECT_EQ(io.write(*next.component), R"({"gt":4,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0})");
   }
@@ -97,7 +97,7 @@ protected:
     store.addComponent(std::make_unique<SideComponent>(), side);
   }
 
-  statetest::LogLines log;
+  testsupport::LogLines log;
   TurnCounterComponentFactory turnCounters;
   systems::SystemManager systemManager;
   state::EntityFactory entityFactory;
@@ -136,7 +136,7 @@ TEST_F(LoadedWorld, ExactlyOneTurnCounterIsRequired)
 class SideReading : public ::testing::Test
 {
 protected:
-  statetest::LogLines log;
+  testsupport::LogLines log;
   SidesAndMod data;
   SideComponentFactory factory{*data.sides};
   ComponentIO io{factory};
@@ -256,7 +256,7 @@ TEST(AllegianceComponent, EveryFieldTakesPartInEquality)
 
 TEST(ActionPointsComponent, ReadsAndWritesEverySixFields)
 {
-  statetest::LogLines log;
+  testsupport::LogLines log;
   ActionPointsComponentFactory factory;
   ComponentIO io(factory);
   checkCases(
@@ -281,4 +281,4 @@ TEST(ActionPointsComponent, ReadsAndWritesEverySixFields)
 }
 
 } // namespace
-} // namespace roundtripd
+} // namespace componentroundtrip

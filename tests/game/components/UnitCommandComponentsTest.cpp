@@ -1,10 +1,10 @@
-#include "tests/game/components/ComponentRoundTripD.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/AIComponent.h"
 #include "game/components/CoreForceComponent.h"
 #include "game/utils/InternedString.h"
 
-namespace roundtripd
+namespace componentroundtrip
 {
 namespace
 {
@@ -78,4 +78,4 @@ TEST(CoreForceComponent, ReadsAndWritesTheDeploymentName)
 }
 
 } // namespace
-} // namespace roundtripd
+} // namespace componentroundtrip

@@ -1,11 +1,11 @@
-#include "tests/game/components/ComponentRoundTripD.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/BuffComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MoralePointsComponent.h"
 #include "game/components/QualityComponent.h"
 
-namespace roundtripd
+namespace componentroundtrip
 {
 namespace
 {
@@ -156,4 +156,4 @@ TEST(BuffComponent, EqualityComparesEntriesInOrder)
 }
 
 } // namespace
-} // namespace roundtripd
+} // namespace componentroundtrip

@@ -1,4 +1,4 @@
-#include "ComponentRoundTripE.h"
+#include "tests/game/components/ComponentRoundTrip.h"
 
 #include "game/components/Blueprint.h"
 #include "game/components/CloseWeaponComponent.h"
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace componentteste
+namespace componentroundtrip
 {
 namespace
 {
@@ -396,4 +396,4 @@ TEST_F(ProjectileTest, NeverEqualButCloneCopiesEveryField)
 }
 
 } // namespace
-} // namespace componentteste
+} // namespace componentroundtrip

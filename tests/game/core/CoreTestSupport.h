@@ -5,18 +5,13 @@
 #include "engine/device/FileUtilsApple.h"
 #include "engine/foundation/FileUtils.h"
 #include "game/core/log/Logger.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace core::testing
 {
@@ -28,83 +23,24 @@ class WritableFolder
 public:
   WritableFolder()
   {
-    static std::atomic<int> counter{0};
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test ? test->name() : "test";
-    std::replace(name.begin(), name.end(), '/', '_');
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            ("core-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "Documents");
+    std::filesystem::create_directories(folder_.root() / "Documents");
     engine::FileUtilsApple::installShared();
-    engine::FileUtils::shared()->assignWritablePath((root_ / "Documents").string() + "/");
+    engine::FileUtils::shared()->assignWritablePath(folder_.path("Documents/"));
   }
-  ~WritableFolder()
-  {
-    engine::FileUtils::shared()->assignWritablePath("");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ~WritableFolder() { engine::FileUtils::shared()->assignWritablePath(""); }
   WritableFolder(const WritableFolder&) = delete;
   WritableFolder& operator=(const WritableFolder&) = delete;
 
-  std::string library() const { return (root_ / "Library").string() + "/"; }
+  std::string library() const { return folder_.path("Library/"); }
   std::string path(const std::string& name) const { return library() + name; }
 
 private:
-  std::filesystem::path root_;
+  testsupport::TempFolder folder_{"core"};
 };
 
-inline std::string readFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
-inline void writeFile(const std::string& path, const std::string& text)
-{
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Collects every message that the logger formats (text without time, and level) while it lives.
-class LogCapture
-{
-public:
-  LogCapture()
-  {
-    logger_initConsoleLogger(stderr);
-    lines().clear();
-    logger_setLevel(LOG_LEVEL_DEBUG);
-    logger_setHistorySink(&collect);
-  }
-  ~LogCapture()
-  {
-    logger_setHistorySink(nullptr);
-    logger_setLevel(LOG_LEVEL_INFO);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  const std::vector<std::pair<LogLevel, std::string>>& messages() const { return lines(); }
-  void clear() { lines().clear(); }
-  size_t count(LogLevel level) const
-  {
-    size_t n = 0;
-    for (const auto& line : lines())
-      n += line.first == level ? 1 : 0;
-    return n;
-  }
-
-private:
-  static std::vector<std::pair<LogLevel, std::string>>& lines()
-  {
-    static std::vector<std::pair<LogLevel, std::string>> collected;
-    return collected;
-  }
-  static void collect(const char* message, LogLevel level) { lines().emplace_back(level, message); }
-};
+using LogCapture = testsupport::LogLines;
 
 } // namespace core::testing

@@ -1,12 +1,15 @@
 #include "game/core/RunLog.h"
 
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,18 +31,12 @@ class RunLogTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    const char* tz = std::getenv("TZ");
-    hadTz_ = tz != nullptr;
-    oldTz_ = tz ? tz : "";
-    setenv("TZ", "UTC", 1);
+    tz_.emplace("TZ", "UTC");
     tzset();
   }
   void TearDown() override
   {
-    if (hadTz_)
-      setenv("TZ", oldTz_.c_str(), 1);
-    else
-      unsetenv("TZ");
+    tz_.reset();
     tzset();
     logger_setHistorySink(nullptr);
     logger_setLevel(LOG_LEVEL_INFO);
@@ -56,8 +53,7 @@ protected:
   WritableFolder folder;
 
 private:
-  bool hadTz_ = false;
-  std::string oldTz_;
+  std::optional<testsupport::ScopedEnv> tz_;
 };
 
 TEST_F(RunLogTest, NamesTheLogAfterTheLocalStartTimeAndLogsToIt)

@@ -255,16 +255,16 @@ TEST_F(FixtureBlueprints, VariantsAreTheUnderscoredFilesDerivedFromTheBlueprint)
 class ScratchBlueprints : public BlueprintTest
 {
 protected:
-  ScratchFolder folder;
-  BundleScope bundle{folder.path()};
+  testsupport::TempFolder folder{"state"};
+  BundleScope bundle{folder.root().string()};
   BlueprintManager blueprints{entityFactory};
 };
 
 TEST_F(ScratchBlueprints, FailedNameStaysFailedAfterTheFileIsMended)
 {
-  folder.write("data/blueprints/unit.json", R"({"components": {"pos": )");
+  folder.writeFile("data/blueprints/unit.json", R"({"components": {"pos": )");
   EXPECT_EQ(blueprints.getBlueprint("unit", false), nullptr);
-  folder.write("data/blueprints/unit.json", R"({"components": {"pos": {"v": 1}}})");
+  folder.writeFile("data/blueprints/unit.json", R"({"components": {"pos": {"v": 1}}})");
   EXPECT_EQ(blueprints.getBlueprint("unit", false), nullptr);
 
   // A fresh manager reads the mended file.
@@ -274,9 +274,9 @@ TEST_F(ScratchBlueprints, FailedNameStaysFailedAfterTheFileIsMended)
 
 TEST_F(ScratchBlueprints, PlainFileIsPreferredToTheVariant)
 {
-  folder.write("data/blueprints/twin_a.json", R"({"components": {"pos": {"v": 1}}})");
-  folder.write("data/blueprints/variants/twin_a.json", R"({"components": {"pos": {"v": 2}}})");
-  folder.write("data/blueprints/variants/solo_a.json", R"({"components": {"pos": {"v": 3}}})");
+  folder.writeFile("data/blueprints/twin_a.json", R"({"components": {"pos": {"v": 1}}})");
+  folder.writeFile("data/blueprints/variants/twin_a.json", R"({"components": {"pos": {"v": 2}}})");
+  folder.writeFile("data/blueprints/variants/solo_a.json", R"({"components": {"pos": {"v": 3}}})");
   EXPECT_EQ(valueOf(blueprints.getBlueprint("twin_a", true), Position), 1);
   EXPECT_EQ(valueOf(blueprints.getBlueprint("solo_a", true), Position), 3);
 }
@@ -284,14 +284,14 @@ TEST_F(ScratchBlueprints, PlainFileIsPreferredToTheVariant)
 TEST_F(ScratchBlueprints, VariantAncestorsAreSearchedEightDeep)
 {
   // chain0 <- chain1 <- ... <- chain9; the variants derive from the top of the chain.
-  folder.write("data/blueprints/chain0.json", R"({"components": {}})");
+  folder.writeFile("data/blueprints/chain0.json", R"({"components": {}})");
   for (int i = 1; i <= 9; ++i)
   {
-    folder.write("data/blueprints/chain" + std::to_string(i) + ".json",
-                 R"({"components": {"blueprint": "chain)" + std::to_string(i - 1) + R"("}})");
+    folder.writeFile("data/blueprints/chain" + std::to_string(i) + ".json",
+                     R"({"components": {"blueprint": "chain)" + std::to_string(i - 1) + R"("}})");
   }
-  folder.write("data/blueprints/variants/near_v.json", R"({"components": {"blueprint": "chain7"}})");
-  folder.write("data/blueprints/variants/far_v.json", R"({"components": {"blueprint": "chain8"}})");
+  folder.writeFile("data/blueprints/variants/near_v.json", R"({"components": {"blueprint": "chain7"}})");
+  folder.writeFile("data/blueprints/variants/far_v.json", R"({"components": {"blueprint": "chain8"}})");
 
   const Blueprint* root = blueprints.getBlueprint("chain0", true);
   ASSERT_NE(root, nullptr);
@@ -301,7 +301,7 @@ TEST_F(ScratchBlueprints, VariantAncestorsAreSearchedEightDeep)
   EXPECT_EQ(variants, std::vector<std::string>{"near_v"});
 
   // The listing is taken once: a variant added later is not offered.
-  folder.write("data/blueprints/variants/late_v.json", R"({"components": {"blueprint": "chain0"}})");
+  folder.writeFile("data/blueprints/variants/late_v.json", R"({"components": {"blueprint": "chain0"}})");
   variants.clear();
   blueprints.variantsOf(*root, variants);
   EXPECT_EQ(variants, std::vector<std::string>{"near_v"});

@@ -8,19 +8,15 @@
 #include "engine/foundation/FileUtils.h"
 #include "game/utils/DataSource.h"
 #include "game/utils/NestedJsonReader.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace statetest
 {
@@ -115,51 +111,7 @@ inline int slotValue(const components::ComponentSlots& draft, components::Compon
   return slot == nullptr ? -1 : static_cast<const TestComponent&>(*slot).value();
 }
 
-// Collects every message the logger formats (without time), with its level, while it lives.
-class LogLines
-{
-public:
-  LogLines()
-  {
-    logger_initConsoleLogger(stderr);
-    lines().clear();
-    logger_setLevel(LOG_LEVEL_DEBUG);
-    logger_setHistorySink(&collect);
-  }
-  ~LogLines()
-  {
-    logger_setHistorySink(nullptr);
-    logger_setLevel(LOG_LEVEL_INFO);
-  }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  // The texts of the messages of one level, in order.
-  std::vector<std::string> at(LogLevel level) const
-  {
-    std::vector<std::string> texts;
-    for (const auto& line : lines())
-    {
-      if (line.first == level)
-      {
-        texts.push_back(line.second);
-      }
-    }
-    return texts;
-  }
-  std::vector<std::string> warnings() const { return at(LOG_LEVEL_WARNING); }
-  std::vector<std::string> errors() const { return at(LOG_LEVEL_ERROR); }
-  size_t count() const { return lines().size(); }
-  void clear() { lines().clear(); }
-
-private:
-  static std::vector<std::pair<LogLevel, std::string>>& lines()
-  {
-    static std::vector<std::pair<LogLevel, std::string>> collected;
-    return collected;
-  }
-  static void collect(const char* message, LogLevel level) { lines().emplace_back(level, message); }
-};
+using testsupport::LogLines;
 
 // The plain file service that stands in for the platform's.
 class PlainFileService : public engine::FileUtils
@@ -179,26 +131,13 @@ public:
 class BundleScope
 {
 public:
-  explicit BundleScope(const std::string& folder)
+  explicit BundleScope(const std::string& folder) : bundle_("BUNDLE_DIR", folder)
   {
     engine::FileUtils::destroyShared();
     engine::FileUtils::assignSharedMaker(&PlainFileService::make);
-    if (const char* old = std::getenv("BUNDLE_DIR"))
-    {
-      old_ = old;
-    }
-    ::setenv("BUNDLE_DIR", folder.c_str(), 1);
   }
   ~BundleScope()
   {
-    if (old_)
-    {
-      ::setenv("BUNDLE_DIR", old_->c_str(), 1);
-    }
-    else
-    {
-      ::unsetenv("BUNDLE_DIR");
-    }
     engine::FileUtils::destroyShared();
     engine::FileUtils::assignSharedMaker(nullptr);
   }
@@ -206,41 +145,7 @@ public:
   BundleScope& operator=(const BundleScope&) = delete;
 
 private:
-  std::optional<std::string> old_;
-};
-
-// A fresh folder under the test temporary directory, removed with everything in it at the end.
-class ScratchFolder
-{
-public:
-  ScratchFolder()
-  {
-    static std::atomic<int> counter{0};
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            ("state-" + std::string(test != nullptr ? test->name() : "test") + "-" +
-             std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  ~ScratchFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string path() const { return root_.string(); }
-  void write(const std::string& name, const std::string& text) const
-  {
-    const std::filesystem::path file = root_ / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-  }
-
-private:
-  std::filesystem::path root_;
+  testsupport::ScopedEnv bundle_;
 };
 
 } // namespace statetest

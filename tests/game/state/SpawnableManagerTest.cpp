@@ -89,7 +89,7 @@ class Spawnables : public ::testing::Test
 protected:
   Spawnables()
   {
-    folder.write(
+    folder.writeFile(
         "data/blueprints/infantry.json",
         R"({"components": {"sel": {"name": "Line infantry"}, "vis": 2}, "children": {"0": "flag"}})");
     entityFactory.addFactory(selectable);
@@ -130,8 +130,8 @@ protected:
   }
 
   LogLines log;
-  ScratchFolder folder;
-  BundleScope bundle{folder.path()};
+  testsupport::TempFolder folder{"state"};
+  BundleScope bundle{folder.root().string()};
   SelectableComponentFactory selectable;
   VisionComponentFactory vision;
   CameraComponentFactory camera;

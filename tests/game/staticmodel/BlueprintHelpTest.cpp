@@ -60,7 +60,7 @@ public:
   HelpBundle(const HelpBundle&) = delete;
   HelpBundle& operator=(const HelpBundle&) = delete;
 
-  void write(const std::string& text) const { folder_.write(helpFile, text); }
+  void write(const std::string& text) const { folder_.writeFile(helpFile, text); }
 
 private:
   TempFolder folder_;

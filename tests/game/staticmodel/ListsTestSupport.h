@@ -12,6 +12,7 @@ namespace staticmodel::testing
 {
 
 using z2d::utils::testing::LogCapture;
+using z2d::utils::testing::parseJson;
 using z2d::utils::testing::ScopedEnv;
 using z2d::utils::testing::SharedFiles;
 using z2d::utils::testing::TempFolder;
@@ -30,7 +31,7 @@ public:
   // Writes a file below the bundle folder and returns its full path.
   std::string write(const std::string& name, const std::string& text) const
   {
-    return folder_.write(name, text);
+    return folder_.writeFile(name, text);
   }
   std::string path(const std::string& name = std::string()) const { return folder_.path(name); }
   engine::FileUtils* operator->() const { return files_.operator->(); }
@@ -42,14 +43,5 @@ private:
   ScopedEnv bundle_;
   SharedFiles files_;
 };
-
-// The parsed text; the test fails when it is not valid JSON.
-inline rapidjson::Document parseJson(const std::string& text)
-{
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  EXPECT_FALSE(document.HasParseError()) << text;
-  return document;
-}
 
 } // namespace staticmodel::testing

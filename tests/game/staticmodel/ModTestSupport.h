@@ -10,15 +10,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace staticmodel::testing
 {
 
 using z2d::utils::testing::LogCapture;
+using z2d::utils::testing::parseJson;
 using z2d::utils::testing::ScopedEnv;
 using z2d::utils::testing::SharedFiles;
 using z2d::utils::testing::TempFolder;
@@ -30,19 +29,7 @@ inline std::string modFixture(const std::string& name)
 
 inline std::string readText(const std::string& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The parsed text; the test fails when it is not valid JSON.
-inline rapidjson::Document parseJson(const std::string& text)
-{
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  EXPECT_FALSE(document.HasParseError()) << text;
-  return document;
+  return testsupport::readFile(path);
 }
 
 inline std::string writeJson(const rapidjson::Value& value)
@@ -105,7 +92,7 @@ public:
 
   std::string write(const std::string& name, const std::string& text) const
   {
-    return folder_.write(name, text);
+    return folder_.writeFile(name, text);
   }
   void writeMod(const std::string& text) const { write("data/mod.json", text); }
 

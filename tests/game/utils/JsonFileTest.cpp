@@ -25,8 +25,8 @@ TEST(ReadJsonFile, ParsesAFileIntoTheDocument)
   LogCapture log;
   TempFolder folder;
   rapidjson::Document document;
-  ASSERT_TRUE(
-      readJsonFile(document, folder.write("ok.json", R"({"name": "usa", "list": [1, 2]})"), "SideSpecList"));
+  ASSERT_TRUE(readJsonFile(document, folder.writeFile("ok.json", R"({"name": "usa", "list": [1, 2]})"),
+                           "SideSpecList"));
   ASSERT_TRUE(document.IsObject());
   EXPECT_STREQ(document["name"].GetString(), "usa");
   EXPECT_EQ(document["list"].Size(), 2u);
@@ -83,8 +83,8 @@ TEST(ReadJsonResource, ResolvesTheNameThroughTheSearchDirectories)
   LogCapture log;
   SharedFiles files;
   TempFolder folder;
-  folder.write("data/start.json", R"({"modname": "sample"})");
-  folder.write("data/broken.json", "{\n\"a\" 1}");
+  folder.writeFile("data/start.json", R"({"modname": "sample"})");
+  folder.writeFile("data/broken.json", "{\n\"a\" 1}");
   files->assignSearchDirectories({folder.path()});
   ScopedEnv bundle("BUNDLE_DIR", folder.path());
 

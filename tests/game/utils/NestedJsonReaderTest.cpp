@@ -539,7 +539,7 @@ TEST(NestedJsonReader, ReadFileNamesTheSourceRelativeToTheBundle)
   LogCapture log;
   TempFolder folder;
   testing::ScopedEnv bundle("BUNDLE_DIR", folder.path());
-  const std::string inside = folder.write("data/broken.json", "[1,]");
+  const std::string inside = folder.writeFile("data/broken.json", "[1,]");
   std::vector<std::string> trace;
   Recorder root("Root", trace);
   NestedJsonReader reader;
@@ -549,13 +549,13 @@ TEST(NestedJsonReader, ReadFileNamesTheSourceRelativeToTheBundle)
       << log.warnings()[0];
 
   TempFolder elsewhere;
-  const std::string outside = elsewhere.write("ok.json", "[1]");
+  const std::string outside = elsewhere.writeFile("ok.json", "[1]");
   Recorder fresh("Fresh", trace);
   log.clear();
   EXPECT_TRUE(reader.readFile(outside, &fresh));
   EXPECT_EQ(trace.back(), "Fresh.EndArray(1)");
   Recorder another("Another", trace);
-  EXPECT_FALSE(reader.readFile(elsewhere.write("bad.json", "[1,]"), &another));
+  EXPECT_FALSE(reader.readFile(elsewhere.writeFile("bad.json", "[1,]"), &another));
   EXPECT_EQ(log.warnings().at(0).rfind("Can't parse '" + elsewhere.path("bad.json") + "'", 0), 0u);
 }
 

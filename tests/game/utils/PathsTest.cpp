@@ -68,9 +68,9 @@ TEST(Paths, BundleDirectoryEndsWithSlashAndPrefixesAreRemoved)
 TEST(Paths, ListDirectorySkipsHiddenNamesAndTellsFolders)
 {
   TempFolder folder;
-  folder.write("a.json", "{}");
-  folder.write(".hidden", "x");
-  folder.write("sub/inner.json", "{}");
+  folder.writeFile("a.json", "{}");
+  folder.writeFile(".hidden", "x");
+  folder.writeFile("sub/inner.json", "{}");
   std::filesystem::create_directory_symlink(folder.path("sub"), folder.path("link"));
   std::vector<DirectoryEntry> entries = listDirectory(folder.path());
   std::sort(entries.begin(), entries.end(),
@@ -95,7 +95,7 @@ TEST(Paths, ReadTextFileAndBytes)
 {
   TempFolder folder;
   const std::string text = std::string("line1\nline2\0tail", 16);
-  const std::string path = folder.write("f.bin", text);
+  const std::string path = folder.writeFile("f.bin", text);
   EXPECT_EQ(readTextFile(path), text);
   EXPECT_EQ(readTextFile(folder.path("missing")), "");
 
@@ -118,7 +118,7 @@ TEST(Paths, WriteFileAtomicallyReplacesTheWholeFile)
 {
   LogCapture log;
   TempFolder folder;
-  const std::string path = folder.write("config.json", "old content that is longer");
+  const std::string path = folder.writeFile("config.json", "old content that is longer");
   ::chmod(path.c_str(), 0640);
   ASSERT_TRUE(writeFileAtomically(path, "{}\n"));
   EXPECT_EQ(contentOf(path), "{}\n");
@@ -142,13 +142,13 @@ TEST(Paths, FailedAtomicWriteIsLoggedAndLeavesTheOldFile)
 {
   LogCapture log;
   TempFolder folder;
-  const std::string path = folder.write("config.json", "kept");
+  const std::string path = folder.writeFile("config.json", "kept");
   // The folder cannot take the temporary file.
   const std::string missingFolder = folder.path("no/such/folder/config.json");
   EXPECT_FALSE(writeFileAtomically(missingFolder, "lost"));
   // A folder stands where the file should go: the rename fails after the write.
   std::filesystem::create_directories(folder.path("taken"));
-  folder.write("taken/inside", "x");
+  folder.writeFile("taken/inside", "x");
   EXPECT_FALSE(writeFileAtomically(folder.path("taken"), "lost"));
   EXPECT_EQ(contentOf(path), "kept");
   const std::vector<std::string> warnings = log.warnings();
@@ -193,7 +193,7 @@ TEST(Paths, FileExistsLooksThroughTheSearchDirectoriesAndRemoveFileDeletes)
 {
   SharedFiles files;
   TempFolder folder;
-  const std::string path = folder.write("data/mod.json", "{}");
+  const std::string path = folder.writeFile("data/mod.json", "{}");
   files->assignSearchDirectories({folder.path()});
   EXPECT_TRUE(fileExists("data/mod.json"));
   EXPECT_TRUE(fileExists(path));
@@ -209,7 +209,7 @@ TEST(Paths, FindSpriteSheetPartsStopsAtTheFirstGapQuietly)
   TempFolder folder;
   for (const char* part : {"units/units0.plist", "units/units1.plist", "units/units3.plist"})
   {
-    folder.write(part, "<plist/>");
+    folder.writeFile(part, "<plist/>");
   }
   files->assignSearchDirectories({folder.path()});
   for (const bool notices : {true, false})

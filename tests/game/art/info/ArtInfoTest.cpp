@@ -23,7 +23,7 @@ class ArtBundle
 {
 public:
   ArtBundle() : bundle_("BUNDLE_DIR", folder_.path()) { files_->assignSearchDirectories({folder_.path()}); }
-  void writeArtInfo(const std::string& text) { folder_.write("data/artinfo.json", text); }
+  void writeArtInfo(const std::string& text) { folder_.writeFile("data/artinfo.json", text); }
 
 private:
   TempFolder folder_;

@@ -1,14 +1,15 @@
 #pragma once
-// Shared set-up of the turn, side, scoring, placement, condition and command component tests: one
-// component read through the entity factory (as entity objects are read) and written back, a
-// round-trip table runner, a scratch bundle holding two sides ("fr", "br") with a mod whose physics
-// ground scale is 2, and the log of what was written meanwhile.
+// Shared set-up of the component reading tests: components read through the entity factory and the
+// streaming reader (as entity objects are read) and written back, a round-trip table runner for one
+// factory, equality checks, and a scratch bundle holding two sides ("fr", "br") with a mod whose
+// physics ground scale is 2.
 
-#include "tests/game/state/EntityReadingSupport.h"
 #include "tests/game/staticmodel/ModTestSupport.h"
+#include "tests/support/LogLines.h"
 
 #include "game/components/ComponentFactory.h"
 #include "game/components/ComponentSlots.h"
+#include "game/core/log/Logger.h"
 #include "game/state/EntityFactory.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
@@ -20,21 +21,47 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace roundtripd
+namespace componentroundtrip
 {
 
-struct Reading
+struct ReadResult
 {
   bool ok = false;
   std::unique_ptr<components::Component> component;
-  // The reader's message: the factory's name, ": " and the text it reported.
+  // The reader's message: the factory's name, ": " and the text it reported; empty when the read
+  // failed without a message or did not fail.
   std::string error;
 };
+
+// Reads {"<code>": value} as one entity object into the draft; returns whether the read succeeded,
+// with the reader's message in `error`. `source` names the text in the reader's messages.
+inline bool readEntityObject(state::EntityFactory& entities, const std::string& code,
+                             const std::string& value, const char* source, components::ComponentSlots& draft,
+                             std::string& error)
+{
+  const std::string text = "{\"" + code + "\": " + value + "}";
+  entities.setDraftEntity(&draft);
+  z2d::utils::NestedJsonReader reader;
+  const bool ok = reader.read(z2d::utils::DataSource(text.c_str(), source), &entities);
+  entities.setDraftEntity(nullptr);
+  error = reader.error();
+  return ok;
+}
+
+// The component's JSON value as the factory of its type writes it.
+inline std::string writeComponent(state::EntityFactory& entities, const components::Component& component)
+{
+  rapidjson::StringBuffer buffer;
+  components::JsonWriter writer(buffer);
+  entities.writeComponent(component, writer);
+  return buffer.GetString();
+}
 
 // One factory registered with an entity factory of its own.
 class ComponentIO
@@ -48,28 +75,17 @@ public:
   }
 
   // Reads {"<code>": value} into a fresh draft and takes the component of the factory's type.
-  Reading read(const std::string& value)
+  ReadResult read(const std::string& value)
   {
     components::ComponentSlots draft;
-    entities_.setDraftEntity(&draft);
-    const std::string text =
-        std::string("{\"") + components::factoryCodeOf(factory_.type()) + "\": " + value + "}";
-    z2d::utils::NestedJsonReader reader;
-    Reading result;
-    result.ok = reader.read(z2d::utils::DataSource(text.c_str(), "entity"), &entities_);
-    entities_.setDraftEntity(nullptr);
-    result.error = reader.error();
+    ReadResult result;
+    result.ok = readEntityObject(entities_, components::factoryCodeOf(factory_.type()), value, "entity",
+                                 draft, result.error);
     result.component = std::move(draft[factory_.type()]);
     return result;
   }
 
-  std::string write(const components::Component& component)
-  {
-    rapidjson::StringBuffer buffer;
-    components::JsonWriter writer(buffer);
-    entities_.writeComponent(component, writer);
-    return buffer.GetString();
-  }
+  std::string write(const components::Component& component) { return writeComponent(entities_, component); }
 
 private:
   components::ComponentFactory& factory_;
@@ -85,27 +101,39 @@ struct Case
   const char* error = "";
 };
 
+// Whether a refused row must leave the draft's slot empty. A factory that checks the whole object
+// only when it ends has built its component by then, and the slot keeps it.
+enum class Refusal
+{
+  LeavesNoComponent,
+  MayLeaveComponent,
+};
+
 // Runs the rows in order through one factory, so that a refused row also shows that the next read
 // starts afresh. An accepted input must write its output, and reading that output back must write
 // the same text again and, for types that compare, give a component equal to the first.
-inline void checkCases(ComponentIO& io, const std::vector<Case>& cases, bool comparable = true)
+inline void checkCases(ComponentIO& io, const std::vector<Case>& cases, bool comparable = true,
+                       Refusal refusal = Refusal::LeavesNoComponent)
 {
   for (const Case& row : cases)
   {
     SCOPED_TRACE(row.input);
-    Reading first = io.read(row.input);
+    ReadResult first = io.read(row.input);
     if (row.output == nullptr)
     {
       EXPECT_FALSE(first.ok);
       EXPECT_EQ(first.error, row.error);
-      EXPECT_EQ(first.component, nullptr);
+      if (refusal == Refusal::LeavesNoComponent)
+      {
+        EXPECT_EQ(first.component, nullptr);
+      }
       continue;
     }
     ASSERT_TRUE(first.ok) << first.error;
     ASSERT_NE(first.component, nullptr);
     const std::string written = io.write(*first.component);
     EXPECT_EQ(written, row.output);
-    Reading again = io.read(written);
+    ReadResult again = io.read(written);
     ASSERT_TRUE(again.ok) << again.error;
     ASSERT_NE(again.component, nullptr);
     EXPECT_EQ(io.write(*again.component), written);
@@ -119,7 +147,7 @@ inline void checkCases(ComponentIO& io, const std::vector<Case>& cases, bool com
 // The component read from the value, as its class; the test fails when the read fails.
 template <typename T> std::unique_ptr<T> readAs(ComponentIO& io, const std::string& value)
 {
-  Reading result = io.read(value);
+  ReadResult result = io.read(value);
   EXPECT_TRUE(result.ok) << result.error;
   if (!result.ok || result.component == nullptr)
   {
@@ -169,4 +197,14 @@ inline bool isWholeJson(const std::string& text)
   return !document.HasParseError();
 }
 
-} // namespace roundtripd
+// True when both texts parse to the same JSON value, members in any order.
+inline bool sameJson(const std::string& a, const std::string& b)
+{
+  rapidjson::Document left;
+  rapidjson::Document right;
+  left.Parse(a.c_str());
+  right.Parse(b.c_str());
+  return !left.HasParseError() && !right.HasParseError() && left == right;
+}
+
+} // namespace componentroundtrip

@@ -1,10 +1,12 @@
 #pragma once
-// Reads one component through the entity factory and the streaming reader, and writes it back, for
-// the inventory, selectable, vision, drawing, emitter, sound, script interface and link components.
+// The factories of the inventory, selectable, vision, drawing, emitter, sound, script interface and
+// link components registered together, reading and writing through the shared round-trip helpers.
 // The factories that resolve names (models, formation layouts, transporters) read them from a
 // scratch bundle holding "tank" (model), "line" (formation layout) and "boat" (transporter).
 
+#include "tests/game/components/ComponentRoundTrip.h"
 #include "tests/game/state/EntityReadingSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
@@ -26,14 +28,10 @@
 #include "game/staticmodel/TransporterSpec.h"
 #include "game/utils/InternedString.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <memory>
 #include <string>
 
-namespace componenttest
+namespace componentroundtrip
 {
 
 // The data files of the scratch bundle; written before any manager reads the bundle.
@@ -42,23 +40,14 @@ class FixtureFiles
 public:
   FixtureFiles()
   {
-    folder.write("data/artinfo.json", R"({"animations": {}, "substitutions": {}})");
-    folder.write("data/models/tank.json", R"({"basetexturename": "tank"})");
-    folder.write("data/models/lorry.json", R"({"basetexturename": "lorry"})");
-    folder.write("data/formations/line.json", R"({"figures": [{"pos": [0, 0, 0]}, {"pos": [1, 0, 0]}]})");
-    folder.write("data/transporter-specs/boat.json", R"({"capacity": 2})");
+    folder.writeFile("data/artinfo.json", R"({"animations": {}, "substitutions": {}})");
+    folder.writeFile("data/models/tank.json", R"({"basetexturename": "tank"})");
+    folder.writeFile("data/models/lorry.json", R"({"basetexturename": "lorry"})");
+    folder.writeFile("data/formations/line.json", R"({"figures": [{"pos": [0, 0, 0]}, {"pos": [1, 0, 0]}]})");
+    folder.writeFile("data/transporter-specs/boat.json", R"({"capacity": 2})");
   }
 
-  statetest::ScratchFolder folder;
-};
-
-struct ReadResult
-{
-  bool ok = false;
-  // The reader's message: the handler's name, ": " and the text it reported; empty when the read
-  // failed without a message or did not fail.
-  std::string error;
-  std::unique_ptr<components::Component> component;
+  testsupport::TempFolder folder{"components"};
 };
 
 // Every factory of the group, registered with one entity factory as the composition root does.
@@ -79,14 +68,9 @@ public:
   // code's type (null when the read failed or left it empty).
   ReadResult read(const std::string& code, const std::string& value)
   {
-    const std::string text = "{\"" + code + "\": " + value + "}";
     components::ComponentSlots draft;
-    entityFactory.setDraftEntity(&draft);
-    z2d::utils::NestedJsonReader reader;
     ReadResult result;
-    result.ok = reader.read(z2d::utils::DataSource(text.c_str(), "component"), &entityFactory);
-    result.error = reader.error();
-    entityFactory.setDraftEntity(nullptr);
+    result.ok = readEntityObject(entityFactory, code, value, "component", draft, result.error);
     for (uint32_t t = 0; t < components::COUNT; ++t)
     {
       auto& slot = draft[static_cast<components::ComponentType>(t)];
@@ -101,16 +85,14 @@ public:
   // The component's JSON value as its factory writes it.
   std::string write(const components::Component& component)
   {
-    rapidjson::StringBuffer buffer;
-    components::JsonWriter writer(buffer);
-    entityFactory.writeComponent(component, writer);
-    return buffer.GetString();
+    return writeComponent(entityFactory, component);
   }
 
   FixtureFiles files;
-  statetest::BundleScope bundle{files.folder.path()};
+  statetest::BundleScope bundle{files.folder.root().string()};
   // Data files are found through the file service's search list.
-  bool searchListSet = (engine::FileUtils::shared()->assignSearchDirectories({files.folder.path()}), true);
+  bool searchListSet =
+      (engine::FileUtils::shared()->assignSearchDirectories({files.folder.root().string()}), true);
   art::ArtInfo artInfo;
   staticmodel::ModelSpecManager modelSpecs{artInfo};
   staticmodel::FormationLayoutManager layouts;
@@ -131,14 +113,4 @@ public:
   state::EntityFactory entityFactory;
 };
 
-// True when both texts parse to the same JSON value, members in any order.
-inline bool sameJson(const std::string& a, const std::string& b)
-{
-  rapidjson::Document left;
-  rapidjson::Document right;
-  left.Parse(a.c_str());
-  right.Parse(b.c_str());
-  return !left.HasParseError() && !right.HasParseError() && left == right;
-}
-
-} // namespace componenttest
+} // namespace componentroundtrip
