@@ -10,14 +10,9 @@ namespace components
 {
 namespace
 {
-const char* const kTroopTypes[] = {"None",          "LightInfantry", "MediumInfantry", "HeavyInfantry",
-                                   "LightCavalry",  "MediumCavalry", "HeavyCavalry",   "LightChariots",
-                                   "HeavyChariots", "Artillery",     "Baggage",        "Beast",
-                                   "Monster"};
 const char* const kArmourTypes[] = {"None", "Normal", "Heavy", "Leather"};
 const char* const kPhalanxTypes[] = {"None", "Spear", "Pike"};
 const char* const kFragileTypes[] = {"None", "Normal", "Very"};
-const auto kTroopTypeNames = enumNames(kTroopTypes, "[Unknown AncientTroopType]");
 const auto kArmourTypeNames = enumNames(kArmourTypes, "[Unknown ArmourType]");
 const auto kPhalanxTypeNames = enumNames(kPhalanxTypes, "[Unknown PhalanxType]");
 const auto kFragileTypeNames = enumNames(kFragileTypes, "[Unknown FragileType]");
@@ -25,12 +20,7 @@ const auto kFragileTypeNames = enumNames(kFragileTypes, "[Unknown FragileType]")
 
 const char* ancientTroopTypeName(AncientTroopType value)
 {
-  return kTroopTypeNames.nameOf(static_cast<uint32_t>(value));
-}
-
-bool parseAncientTroopType(std::string_view text, AncientTroopType& out)
-{
-  return kTroopTypeNames.parse(text, out);
+  return staticmodel::ancientTroopTypeName(static_cast<std::int32_t>(value));
 }
 
 const char* armourTypeName(ArmourType value)

@@ -3,6 +3,7 @@
 // fanaticism, plus the runtime flags that the combat rules set when it is hit (never saved).
 
 #include "game/components/ObjectComponentFactory.h"
+#include "game/staticmodel/TroopList.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,22 +12,8 @@
 namespace components
 {
 
-enum class AncientTroopType : uint32_t
-{
-  None,
-  LightInfantry,
-  MediumInfantry,
-  HeavyInfantry,
-  LightCavalry,
-  MediumCavalry,
-  HeavyCavalry,
-  LightChariots,
-  HeavyChariots,
-  Artillery,
-  Baggage,
-  Beast,
-  Monster
-};
+// The troop types are the static data's own.
+using staticmodel::AncientTroopType;
 
 enum class ArmourType : uint32_t
 {
@@ -52,7 +39,7 @@ enum class FragileType : uint32_t
 
 // Names as in the JSON, "[Unknown <enum>]" out of range; the parsers return false for other texts.
 const char* ancientTroopTypeName(AncientTroopType value);
-bool parseAncientTroopType(std::string_view text, AncientTroopType& out);
+using staticmodel::parseAncientTroopType;
 const char* armourTypeName(ArmourType value);
 bool parseArmourType(std::string_view text, ArmourType& out);
 const char* phalanxTypeName(PhalanxType value);

@@ -10,22 +10,14 @@ namespace components
 {
 namespace
 {
-const char* const kTroopTypes[] = {"Infantry",        "Artillery",    "Wagons",  "Ships",       "Camps",
-                                   "ArmouredCavalry", "HeavyCavalry", "Lancers", "LightCavalry"};
 const char* const kFormations[] = {"Line",     "Column",   "Square",    "OpenOrder", "Unformed", "Cavalry",
                                    "Deployed", "Limbered", "Artillery", "Ship",      "Vehicle"};
-const auto kTroopTypeNames = enumNames(kTroopTypes, "[Unknown NapoleonicTroopType]");
 const auto kFormationNames = enumNames(kFormations, "[Unknown NapoleonicFormation]");
 } // namespace
 
 const char* napoleonicTroopTypeName(NapoleonicTroopType value)
 {
-  return kTroopTypeNames.nameOf(static_cast<uint32_t>(value));
-}
-
-bool parseNapoleonicTroopType(std::string_view text, NapoleonicTroopType& out)
-{
-  return kTroopTypeNames.parse(text, out);
+  return staticmodel::napoleonicTroopTypeName(static_cast<std::int32_t>(value));
 }
 
 const char* napoleonicFormationName(NapoleonicFormation value)

@@ -4,6 +4,7 @@
 
 #include "game/components/AffectedByFlankAttacks.h"
 #include "game/components/ObjectComponentFactory.h"
+#include "game/staticmodel/TroopList.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,18 +13,8 @@
 namespace components
 {
 
-enum class NapoleonicTroopType : uint32_t
-{
-  Infantry,
-  Artillery,
-  Wagons,
-  Ships,
-  Camps,
-  ArmouredCavalry,
-  HeavyCavalry,
-  Lancers,
-  LightCavalry
-};
+// The troop types are the static data's own.
+using staticmodel::NapoleonicTroopType;
 
 enum class NapoleonicFormation : uint32_t
 {
@@ -43,7 +34,7 @@ enum class NapoleonicFormation : uint32_t
 // Names as in the JSON; "[Unknown NapoleonicTroopType]" and "[Unknown NapoleonicFormation]" out of
 // range. The parsers return false for a text that is no name.
 const char* napoleonicTroopTypeName(NapoleonicTroopType value);
-bool parseNapoleonicTroopType(std::string_view text, NapoleonicTroopType& out);
+using staticmodel::parseNapoleonicTroopType;
 const char* napoleonicFormationName(NapoleonicFormation value);
 bool parseNapoleonicFormation(std::string_view text, NapoleonicFormation& out);
 

@@ -128,6 +128,30 @@ const char* ancientTroopTypeName(std::int32_t type)
   return type >= 0 && type < ANCIENT_TROOP_TYPE_COUNT ? ANCIENT_NAMES[type] : "[Unknown AncientTroopType]";
 }
 
+template <typename Type, std::size_t N>
+static bool parseTroopType(std::string_view text, const char* const (&names)[N], Type& out)
+{
+  for (std::size_t i = 0; i < N; ++i)
+  {
+    if (text == names[i])
+    {
+      out = static_cast<Type>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parseNapoleonicTroopType(std::string_view text, NapoleonicTroopType& out)
+{
+  return parseTroopType(text, NAPOLEONIC_NAMES, out);
+}
+
+bool parseAncientTroopType(std::string_view text, AncientTroopType& out)
+{
+  return parseTroopType(text, ANCIENT_NAMES, out);
+}
+
 TroopType::TroopType(std::int32_t type, std::string description, std::string abbreviation,
                      std::vector<float> modifiers)
     : type_(type), description_(std::move(description)), abbreviation_(std::move(abbreviation)),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ inline constexpr std::int32_t ANCIENT_TROOP_TYPE_COUNT = 13;
 // The type's name as the mod writes it; "[Unknown NapoleonicTroopType]" (or the ancient form) out of range.
 const char* napoleonicTroopTypeName(std::int32_t type);
 const char* ancientTroopTypeName(std::int32_t type);
+// The type named by the text; false (and no change) when no type has that name.
+bool parseNapoleonicTroopType(std::string_view text, NapoleonicTroopType& out);
+bool parseAncientTroopType(std::string_view text, AncientTroopType& out);
 
 // The modifier a troop "n" stands for in the mod: the attack cannot happen.
 inline constexpr float TROOP_MODIFIER_IMPOSSIBLE = 10000.0f;
