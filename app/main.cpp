@@ -9,6 +9,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/utils/Paths.h"
+#include "game/utils/VersionNumber.h"
 
 #include <string>
 
@@ -20,7 +21,8 @@ int main()
 
   const std::string bundle = z2d::utils::bundleDirectory();
   const std::string library = z2d::utils::libraryDirectory();
-  logger_log(LOG_LEVEL_INFO, "Tarvel2D: bundle folder %s", bundle.c_str());
+  const std::string version = z2d::utils::VersionNumber::appVersion().toString();
+  logger_log(LOG_LEVEL_INFO, "Tarvel2D %s: bundle folder %s", version.c_str(), bundle.c_str());
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: writable folder %s", library.c_str());
   engine::FileUtils* files = engine::FileUtils::shared();
   const bool haveMod = files && files->isFileExist(bundle + "data/start.json");

@@ -1,5 +1,8 @@
 #include "game/utils/VersionNumber.h"
 
+#include "game/core/log/Logger.h"
+#include "platform/foundation/Bundle.h"
+
 #include "game/utils/Strings.h"
 
 #include <stdexcept>
@@ -62,6 +65,24 @@ std::string VersionNumber::toString() const
 bool VersionNumber::operator<(const VersionNumber& other) const
 {
   return std::tie(major_, minor_, patch_) < std::tie(other.major_, other.minor_, other.patch_);
+}
+
+VersionNumber VersionNumber::appVersion()
+{
+  using platform::foundation::PlistObject;
+  const std::optional<PlistObject> info = platform::foundation::Bundle::mainBundle().infoDictionary();
+  if (!info)
+  {
+    return fromString(std::string());
+  }
+  const auto& entries = info->dictionaryValue();
+  const auto version = entries.find("CFBundleShortVersionString");
+  if (version == entries.end() || version->second.kind() != PlistObject::Kind::String)
+  {
+    logger_log(LOG_LEVEL_ERROR, "Required bundle property missing!");
+    return fromString(std::string());
+  }
+  return fromString(version->second.stringValue());
 }
 
 } // namespace z2d::utils

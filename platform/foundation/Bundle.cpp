@@ -80,4 +80,14 @@ std::string Bundle::pathForResource(const std::string& name, const std::string& 
   return path;
 }
 
+std::optional<PlistObject> Bundle::infoDictionary() const
+{
+  std::optional<PlistObject> info = PropertyList::readFromFile(root + "/Info.plist");
+  if (!info || info->kind() != PlistObject::Kind::Dictionary)
+  {
+    return std::nullopt;
+  }
+  return info;
+}
+
 } // namespace platform::foundation

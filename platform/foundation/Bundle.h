@@ -3,6 +3,9 @@
 // variable BUNDLE_DIR when that is set and non-empty.
 #pragma once
 
+#include "platform/foundation/PropertyList.h"
+
+#include <optional>
 #include <string>
 
 namespace platform::foundation
@@ -28,6 +31,10 @@ public:
   {
     return pathForResource(name, type, std::string());
   }
+
+  // The bundle's information dictionary: the dictionary of "Info.plist" at its top; nothing when
+  // the file is missing or does not hold a dictionary.
+  std::optional<PlistObject> infoDictionary() const;
 
 private:
   std::string root;

@@ -1,4 +1,7 @@
 #include "game/utils/VersionNumber.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,44 @@ TEST(VersionNumberTest, OrderComparesMajorThenMinorThenPatch)
     EXPECT_FALSE(c.higher < c.lower) << c.higher.toString() << " < " << c.lower.toString();
   }
   EXPECT_FALSE(VersionNumber(1, 2, 3) < VersionNumber(1, 2, 3));
+}
+
+// The application's version comes from the bundle's information dictionary.
+TEST(VersionNumberTest, AppVersionReadsTheBundleInformation)
+{
+  const std::string plistHead =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  const std::string plistTail = "</dict>\n</plist>\n";
+  struct Case
+  {
+    const char* title;
+    const char* info; // nullptr: no Info.plist at all
+    const char* expected;
+    std::size_t errors;
+  };
+  const Case cases[] = {
+      {"version", "<key>CFBundleShortVersionString</key><string>2.4.1</string>", "2.4.1", 0},
+      {"missing key", "<key>CFBundleName</key><string>Tarvel2D</string>", "1.0.0", 1},
+      {"not a string", "<key>CFBundleShortVersionString</key><integer>3</integer>", "1.0.0", 1},
+      {"no information", nullptr, "1.0.0", 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.title);
+    testsupport::TempFolder bundle("bundle");
+    if (c.info != nullptr)
+    {
+      bundle.writeFile("Info.plist", plistHead + c.info + plistTail);
+    }
+    testsupport::ScopedEnv bundleDir("BUNDLE_DIR", bundle.path());
+    testsupport::LogLines log;
+    EXPECT_EQ(c.expected, VersionNumber::appVersion().toString());
+    EXPECT_EQ(c.errors, log.count(LOG_LEVEL_ERROR));
+    if (c.errors > 0)
+    {
+      EXPECT_EQ(log.errors().front(), "Required bundle property missing!");
+    }
+  }
 }
 
 } // namespace
