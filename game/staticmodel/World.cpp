@@ -39,18 +39,10 @@ void World::linkHexes()
     Hex& hex = *hexes_[i];
     // The list position decides where a hex sits, so a hex never links past the list.
     const auto index = static_cast<int32_t>(i);
-    const int32_t c = columns_ > 0 ? index % columns_ : 0;
-    const int32_t r = columns_ > 0 ? index / columns_ : 0;
-    const int32_t k = (r % 2 == 0) ? 1 : 0;
-    const int32_t o = 1 - k;
-    const int32_t rowOf[Hex::kDirectionCount] = {r + 1, r, r - 1, r - 1, r, r + 1};
-    const int32_t columnOf[Hex::kDirectionCount] = {c + k, c + 1, c + k, c - o, c - 1, c - o};
     for (int32_t d = 0; d < Hex::kDirectionCount; ++d)
     {
-      const int32_t nr = rowOf[d];
-      const int32_t nc = columnOf[d];
-      const bool inside = nr >= 0 && nr < rows_ && nc >= 0 && nc < columns_;
-      hex.neighbours_[static_cast<std::size_t>(d)] = inside ? hexAt(nc + nr * columns_) : nullptr;
+      const int32_t neighbour = grid_->neighbourIndex(index, d);
+      hex.neighbours_[static_cast<std::size_t>(d)] = neighbour >= 0 ? hexAt(neighbour) : nullptr;
     }
     highestElevation_ = std::max(highestElevation_, hex.getElevation());
   }
