@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libminizip-dev
   libtinyxml2-dev libcurl4-openssl-dev libssl-dev
   rapidjson-dev libfmt-dev libflatbuffers-dev flatbuffers-compiler
-  libtinyobjloader-dev libxxhash-dev
+  libtinyobjloader-dev libxxhash-dev libsdl2-dev
 )
 
 missing=()
