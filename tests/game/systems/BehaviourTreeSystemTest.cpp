@@ -3,6 +3,7 @@
 // work deferred to the end of the step and the request queues.
 
 #include "tests/game/behaviours/BehaviourTestSupport.h"
+#include "tests/game/staticmodel/WorldTestSupport.h"
 #include "tests/support/LogLines.h"
 
 #include "game/behaviours/PrioritySelector.h"
@@ -310,6 +311,16 @@ TEST_F(TreeSteps, TheRemoveByAirCommandMarksTheEntity)
 {
   ASSERT_TRUE(world.commands.runText("removeByAir(12);"));
   EXPECT_EQ(world.system.context().entityMarks["removeByAir"], (std::set<uint32_t>{12}));
+}
+
+TEST_F(TreeSteps, TheLoadedWorldIsInTheContextUntilTheGameCloses)
+{
+  const auto map = staticmodel::testing::makeWorld(world.mod, 2, 2);
+  EXPECT_EQ(world.system.context().world, nullptr);
+  world.systemManager.scenarioLoaded(*map);
+  EXPECT_EQ(world.system.context().world, map.get());
+  world.systemManager.gameClosed();
+  EXPECT_EQ(world.system.context().world, nullptr);
 }
 
 TEST(RequestQueues, AFullQueueRejectsTheRequestAndKeepsItsEntries)
