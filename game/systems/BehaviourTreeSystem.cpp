@@ -66,6 +66,11 @@ BehaviourTreeSystem::BehaviourTreeSystem(state::EntityManager& entities, scripti
       "removeByAir", [this](uint32_t entity) { markForRemovalByAir(entity); }, "", this);
 }
 
+BehaviourTreeSystem::~BehaviourTreeSystem()
+{
+  commands_.removeOwner(this);
+}
+
 components::TurnCounterComponent* BehaviourTreeSystem::turnCounter() const
 {
   const auto& counters = entities_.componentMap(components::TurnCounter);

@@ -58,6 +58,8 @@ public:
                       behaviours::BehaviourTreeLibrary& library, ReplaySystem* replay, DrawSystem* draw,
                       scripting::CommandManager& commands, components::BlueprintManager& blueprints,
                       state::Spawner* spawner, const staticmodel::Mod& mod);
+  // Withdraws its command.
+  ~BehaviourTreeSystem();
   BehaviourTreeSystem(const BehaviourTreeSystem&) = delete;
   BehaviourTreeSystem& operator=(const BehaviourTreeSystem&) = delete;
 

@@ -259,6 +259,33 @@ TEST_F(BehaviourTreeComponentJson, TheReadComponentSharesTheLibrarysTreeAndStart
   EXPECT_FALSE(component->doneForTurn);
 }
 
+TEST_F(BehaviourTreeComponentJson, ACopyKeepsTheTreeAndTheFinishedFlagButNoProgress)
+{
+  auto component =
+      componentroundtrip::readAs<components::BehaviourTreeComponent>(io, R"({"t": "unit", "po": true})");
+  ASSERT_NE(component, nullptr);
+  component->order = std::make_shared<behaviourtest::TestOrder>(orders::Move, 3);
+  component->nodeData[0] = std::make_unique<behaviours::SequenceSelectorData>();
+  component->actionData[behaviours::PathMove] = std::make_unique<behaviours::SequenceSelectorData>();
+
+  const auto copy = component->clone();
+  const auto& cloned = static_cast<const components::BehaviourTreeComponent&>(*copy);
+  EXPECT_EQ(cloned.tree, component->tree);
+  EXPECT_TRUE(cloned.doneForTurn);
+  EXPECT_EQ(cloned.order, nullptr);
+  EXPECT_TRUE(cloned.nodeData.empty());
+  EXPECT_TRUE(cloned.actionData.empty());
+  // Never equal, so that a saved state always carries the component.
+  EXPECT_FALSE(cloned.equals(*component));
+  EXPECT_FALSE(component->equals(*component));
+
+  component->reset();
+  EXPECT_EQ(component->order, nullptr);
+  EXPECT_TRUE(component->nodeData.empty());
+  EXPECT_TRUE(component->actionData.empty());
+  EXPECT_TRUE(component->doneForTurn);
+}
+
 TEST_F(BehaviourTreeComponentJson, AMissingTreeFailsEveryReadButIsLookedForOnce)
 {
   testsupport::LogLines log;

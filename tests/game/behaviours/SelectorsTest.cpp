@@ -115,6 +115,27 @@ TEST_F(Selectors, PriorityReportsTheFirstBusyOrDoneChildElseTheLastStatus)
   EXPECT_TRUE(component.nodeData.empty());
 }
 
+TEST_F(Selectors, TheWatchedEntitysBusyActionIsTraced)
+{
+  testsupport::LogLines log;
+  auto priority = std::make_unique<behaviours::PrioritySelector>(0);
+  auto sequence = std::make_unique<behaviours::SequenceSelector>(1, false);
+  auto action = std::make_unique<ScriptedNode>(2, "action", ticks);
+  action->repeat[kUnit] = NodeStatus::Running;
+  action->repeat[behaviours::kWatchedEntity] = NodeStatus::Running;
+  sequence->addChild(action.get());
+  priority->addChild(sequence.get());
+
+  // Another entity's decisions leave no trace.
+  EXPECT_EQ(tick(*priority), NodeStatus::Running);
+  EXPECT_TRUE(log.at(LOG_LEVEL_INFO).empty());
+  // The watched entity's busy action is named once: selectors between are not.
+  EXPECT_EQ(
+      priority->tick(component, world.system.context(), behaviours::kWatchedEntity, systems::STEP_LENGTH),
+      NodeStatus::Running);
+  EXPECT_EQ(log.at(LOG_LEVEL_INFO), (std::vector<std::string>{"  Entity -1 behaviour: PathMove (node 2)"}));
+}
+
 TEST_F(Selectors, ASequenceResumesAtARunningChildAndStartsOverWhenDone)
 {
   const auto& sequence = build<behaviours::SequenceSelector>(

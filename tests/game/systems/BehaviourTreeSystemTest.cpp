@@ -187,15 +187,19 @@ TEST_F(TreeSteps, TheActingTimeRestartsWheneverAPassEndsIdle)
 
 TEST_F(TreeSteps, ASpawnedEntityRunsItsArrivalRootOnceBeforeItsRoot)
 {
+  // Spawn types 7 (at an entity's location) and 4 (by a script, uncounted) arrive; 3 (by a weapon)
+  // does not.
   world.giveTree(7, *tree);
   world.giveTree(8, *tree);
+  world.giveTree(9, *tree);
   world.events.raise(scripting::EventDataUU(events::EntitySpawned, 7, 7));
-  world.events.raise(scripting::EventDataUU(events::EntitySpawned, 8, 3));
+  world.events.raise(scripting::EventDataUU(events::EntitySpawned, 8, 4));
+  world.events.raise(scripting::EventDataUU(events::EntitySpawned, 9, 3));
   world.step();
-  EXPECT_EQ(ticks, (std::vector<std::string>{"arrival:7", "root:7", "root:8"}));
+  EXPECT_EQ(ticks, (std::vector<std::string>{"arrival:7", "root:7", "arrival:8", "root:8", "root:9"}));
   ticks.clear();
   world.step();
-  EXPECT_EQ(ticks, (std::vector<std::string>{"root:7", "root:8"}));
+  EXPECT_EQ(ticks, (std::vector<std::string>{"root:7", "root:8", "root:9"}));
 }
 
 TEST_F(TreeSteps, AnEntitySpawnedDuringAPassArrivesInTheNextStep)
