@@ -7,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
@@ -363,6 +370,69 @@ TEST_F(ConsoleUploadTest, ARefusedNameLeavesTheRestOfTheLineUnread)
   char rest[16] = {};
   EXPECT_EQ(::recv(pair.console, rest, sizeof rest, MSG_DONTWAIT), 5);
   EXPECT_EQ(std::string(rest, 5), "next\n");
+}
+
+// The state letter of a thread of this process ('S' while it sleeps in a blocking call).
+char threadState(pid_t thread)
+{
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = content.rfind(')');
+  return close != std::string::npos && close + 2 < content.size() ? content[close + 2] : '?';
+}
+
+std::atomic<int> interruptions{0};
+
+TEST(ConsoleUploadReceive, AnInterruptedReceiveIsRepeatedWithoutUsingUpAPlace)
+{
+  // A handler without automatic restart, so that a blocked receive returns with EINTR.
+  struct sigaction action
+  {
+  };
+  action.sa_handler = [](int) { ++interruptions; };
+  struct sigaction previous
+  {
+  };
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+
+  Console console;
+  SocketPair pair;
+  std::atomic<pid_t> readerId{0};
+  Console::UploadRequest request;
+  std::thread reader(
+      [&]
+      {
+        readerId = static_cast<pid_t>(::syscall(SYS_gettid));
+        request = console.receiveUpload(pair.console);
+      });
+  // Sends a piece, waits until the reader sleeps in its next receive, then interrupts that receive.
+  const auto sendThenInterrupt = [&](const std::string& piece)
+  {
+    pair.write(piece);
+    const int before = interruptions.load();
+    // The deadline only keeps a broken reader from hanging the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((readerId.load() == 0 || threadState(readerId.load()) != 'S') &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+      std::this_thread::yield();
+    }
+    ::pthread_kill(reader.native_handle(), SIGUSR1);
+    while (interruptions.load() == before && std::chrono::steady_clock::now() < deadline)
+    {
+      std::this_thread::yield();
+    }
+  };
+  sendThenInterrupt("na");     // inside the name
+  sendThenInterrupt("me aGV"); // inside a group of four
+  pair.write("sbG8=\n");
+  reader.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+
+  EXPECT_EQ(request.name, "name");
+  EXPECT_EQ(request.bytes, "hello");
+  EXPECT_TRUE(request.complete);
+  EXPECT_FALSE(request.nameRefused);
 }
 
 TEST_F(ConsoleUploadTest, AnUnwritableUploadFolderIsReportedAsAFailure)
