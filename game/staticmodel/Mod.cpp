@@ -14,6 +14,7 @@
 #include "game/staticmodel/TroopList.h"
 #include "game/utils/JsonFile.h"
 #include "game/utils/JsonValueReaders.h"
+#include "game/utils/Strings.h"
 
 #include <rapidjson/document.h>
 
@@ -130,11 +131,9 @@ bool requirePlainName(const char* key, const std::string& name)
   {
     return true;
   }
-  // A name with control bytes (a NUL among them) is described by its length only.
-  const bool printable =
-      std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  return reject(std::string("Key '") + key + "' is not a plain file name: " +
-                (printable ? "'" + name + "'" : std::to_string(name.size()) + " bytes"));
+  // The name comes from the mod's file and may hold control bytes, a NUL among them.
+  return reject(std::string("Key '") + key + "' is not a plain file name: '" +
+                z2d::utils::escapedForLog(name) + "'");
 }
 
 bool scaleToInt(std::int32_t value, float scale, std::int32_t& out)
