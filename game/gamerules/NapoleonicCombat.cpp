@@ -177,7 +177,7 @@ void NapoleonicCombat::compute(state::EntityManager& entityManager, const static
   range_ = firingHex->distanceTo(targetHex);
   const auto* tree = logic::componentOf<components::BehaviourTreeComponent>(entityManager, defender_,
                                                                             components::BehaviourTree);
-  targetCharging_ = tree != nullptr && tree->hasOrderOfType(orders::OrderType::Charge);
+  targetCharging_ = tree != nullptr && tree->order != nullptr && tree->order->type() == orders::Charge;
   formation_ = formationChoice.formation;
   targetFormation_ = napoleonicFormationOf(entityManager, defender_);
 

@@ -38,6 +38,7 @@ public:
   explicit ChargeOrder(uint32_t unit) : unit_(unit) {}
   int32_t type() const override { return static_cast<int32_t>(orders::OrderType::Charge); }
   uint32_t entity() const override { return unit_; }
+  std::string describe() const override { return "test order"; }
 
 private:
   uint32_t unit_;
@@ -514,7 +515,7 @@ TEST_F(NapoleonicCloseCombatTest, ClosingFireAtACharger)
   // Lancers charging from two hexes out meet a line with muskets that hit chargers twice as hard.
   const uint32_t lancers =
       soldier(at(1, 2), 0, 4, NapoleonicFormation::Cavalry, NapoleonicTroopType::Lancers);
-  add<components::BehaviourTreeComponent>(lancers).currentOrder = std::make_shared<ChargeOrder>(lancers);
+  add<components::BehaviourTreeComponent>(lancers).order = std::make_shared<ChargeOrder>(lancers);
   const uint32_t line = soldier(defenderHex(), 1, 4, NapoleonicFormation::Line);
   const auto fromAttackHex = [&]
   {

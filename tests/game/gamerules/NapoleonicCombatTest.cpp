@@ -39,6 +39,7 @@ public:
   FakeOrder(orders::OrderType orderType, uint32_t unit) : type_(orderType), unit_(unit) {}
   int32_t type() const override { return static_cast<int32_t>(type_); }
   uint32_t entity() const override { return unit_; }
+  std::string describe() const override { return "test order"; }
 
 private:
   orders::OrderType type_;
@@ -72,7 +73,7 @@ protected:
 
   void charge(uint32_t id)
   {
-    add<components::BehaviourTreeComponent>(id).currentOrder =
+    add<components::BehaviourTreeComponent>(id).order =
         std::make_shared<FakeOrder>(orders::OrderType::Charge, id);
   }
 
