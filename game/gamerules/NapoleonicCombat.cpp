@@ -15,6 +15,7 @@
 #include "game/gamerules/LossSmoothing.h"
 #include "game/gamerules/base/Die.h"
 #include "game/gamerules/base/HexFacing.h"
+#include "game/orders/Order.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
