@@ -15,6 +15,7 @@
 #include <ftw.h>
 #include <limits>
 #include <minizip/unzip.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,37 @@ FileUtils::SharedMaker sharedMaker = nullptr;
 // Whether probing code wants to hear about missing files; shared by every instance and kept
 // across destroyShared.
 std::atomic<bool> missingFileNotice{true};
+
+// Whether a relative name stays below the folder it is resolved in: a ".." component may only undo
+// a component before it. Resource names come from data files, saved games and scripts, and must not
+// reach files beside or above the search folders.
+bool staysInside(const std::string& relative)
+{
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= relative.size())
+  {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos)
+    {
+      end = relative.size();
+    }
+    const std::string_view part(relative.data() + start, end - start);
+    if (part == "..")
+    {
+      if (--depth < 0)
+      {
+        return false;
+      }
+    }
+    else if (!part.empty() && part != ".")
+    {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}
 
 std::string withTrailingSlash(const std::string& path)
 {
@@ -176,6 +208,12 @@ void FileUtils::clearPathCaches()
   std::lock_guard<std::recursive_mutex> lock(mutex);
   filePathCache.clear();
   directoryPathCache.clear();
+}
+
+std::unordered_map<std::string, std::string> FileUtils::readFullPathCache() const
+{
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  return filePathCache;
 }
 
 void FileUtils::assignSearchDirectories(const std::vector<std::string>& directories)
@@ -338,6 +376,10 @@ std::string FileUtils::resolveFullPath(const std::string& name) const
     return cached->second;
   }
   std::string target = readAliasTarget(name);
+  if (!staysInside(target))
+  {
+    return std::string();
+  }
   for (const std::string& search : searchDirectories)
   {
     for (const std::string& resolution : resolutionDirectories)
@@ -385,6 +427,10 @@ std::string FileUtils::resolveDirectoryPath(const std::string& directory) const
     return cached->second;
   }
   std::string target = readAliasTarget(withTrailingSlash(directory));
+  if (!staysInside(target))
+  {
+    return std::string();
+  }
   for (const std::string& search : searchDirectories)
   {
     for (const std::string& resolution : resolutionDirectories)
@@ -540,10 +586,38 @@ unsigned char* FileUtils::readZipMember(const std::string& archivePath, const st
                 unzOpenCurrentFile(archive) == UNZ_OK;
   if (opened)
   {
-    unsigned length = static_cast<unsigned>(info.uncompressed_size);
-    buffer = static_cast<unsigned char*>(std::malloc(length == 0 ? 1 : length));
-    bool complete =
-        buffer != nullptr && unzReadCurrentFile(archive, buffer, length) == static_cast<int>(length);
+    // The recorded size comes from the archive and may be anything up to 4 GiB: the buffer grows
+    // with the data actually inflated instead of being allocated at that size up front, so a forged
+    // size costs no more memory than the archive's real contents.
+    const std::size_t length = static_cast<std::size_t>(info.uncompressed_size);
+    constexpr std::size_t chunk = 64 * 1024;
+    std::size_t capacity = std::min(length, chunk);
+    std::size_t taken = 0;
+    buffer = static_cast<unsigned char*>(std::malloc(capacity == 0 ? 1 : capacity));
+    bool complete = buffer != nullptr;
+    while (complete && taken < length)
+    {
+      if (taken == capacity)
+      {
+        const std::size_t grown = std::min(length, capacity * 2);
+        auto* larger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+        if (larger == nullptr)
+        {
+          complete = false;
+          break;
+        }
+        buffer = larger;
+        capacity = grown;
+      }
+      const std::size_t want = std::min<std::size_t>(capacity - taken, 1u << 30);
+      const int read = unzReadCurrentFile(archive, buffer + taken, static_cast<unsigned>(want));
+      if (read <= 0)
+      {
+        complete = false;
+        break;
+      }
+      taken += static_cast<std::size_t>(read);
+    }
     // Closing the member checks its CRC; a damaged member must not pass for good data.
     complete = (unzCloseCurrentFile(archive) == UNZ_OK) && complete;
     if (complete)
@@ -731,13 +805,15 @@ void FileUtils::visitEntries(const std::string& directory, bool skipDots, Visit 
     // entries after it are still listed.
     std::string path = base + "/" + name;
     struct stat info;
+    struct stat own;
+    const std::string openable = readOpenablePath(path);
     if (std::strlen(name) >= maxNameLength || path.size() >= maxPathLength ||
-        ::stat(readOpenablePath(path).c_str(), &info) != 0)
+        ::stat(openable.c_str(), &info) != 0 || ::lstat(openable.c_str(), &own) != 0)
     {
       continue;
     }
     bool isFolder = isDirectoryMode(info.st_mode);
-    visit(isFolder ? path + "/" : path, isFolder);
+    visit(isFolder ? path + "/" : path, isFolder, S_ISLNK(own.st_mode));
   }
   ::closedir(folder);
 }
@@ -750,7 +826,8 @@ std::vector<std::string> FileUtils::listFiles(const std::string& directory) cons
   {
     return entries;
   }
-  visitEntries(fullPath, false, [&entries](std::string path, bool) { entries.push_back(std::move(path)); });
+  visitEntries(fullPath, false,
+               [&entries](std::string path, bool, bool) { entries.push_back(std::move(path)); });
   return entries;
 }
 
@@ -762,10 +839,13 @@ void FileUtils::listFilesRecursively(const std::string& directory, std::vector<s
     return;
   }
   visitEntries(fullPath, true,
-               [this, out](const std::string& path, bool isFolder)
+               [this, out](const std::string& path, bool isFolder, bool isLink)
                {
                  out->push_back(path);
-                 if (isFolder)
+                 // A linked folder is listed but not entered: a link to the folder itself or to
+                 // one above it would make the listing endless, and one elsewhere would leave the
+                 // tree being listed.
+                 if (isFolder && !isLink)
                  {
                    listFilesRecursively(path, out);
                  }

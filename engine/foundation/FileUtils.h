@@ -87,6 +87,8 @@ public:
 
   // Path caches.
   virtual void clearPathCaches();
+  // A copy of the full-path cache (requested name to full path), taken under the lock.
+  std::unordered_map<std::string, std::string> readFullPathCache() const;
 
   // Whole-file reads. Both fold every failure into an empty result, except a short read, which
   // leaves the bytes that arrived.
@@ -98,7 +100,8 @@ public:
   virtual unsigned char* readZipMember(const std::string& archivePath, const std::string& memberName,
                                        std::int64_t* size) const;
 
-  // Resolution.
+  // Resolution. A relative name whose ".." components would climb out of the search folders
+  // resolves to nothing.
   virtual std::string resolveFullPath(const std::string& name) const;
   virtual void loadAliasFile(const std::string& name);
   virtual void assignAliases(const ValueStringMap& aliases);
@@ -154,7 +157,8 @@ public:
   // Full paths in directory order, "." and ".." included, folders ending in "/". An entry that
   // cannot be examined is left out.
   virtual std::vector<std::string> listFiles(const std::string& directory) const;
-  // Appends every entry below the folder depth-first, each folder before its contents.
+  // Appends every entry below the folder depth-first, each folder before its contents. A linked
+  // folder is listed but not entered.
   virtual void listFilesRecursively(const std::string& directory, std::vector<std::string>* out) const;
 
   virtual std::string readAliasTarget(const std::string& name) const;

@@ -1,10 +1,23 @@
-// A unit's progress through its behaviour tree; among it the order the unit is carrying out.
 #pragma once
+// A unit's link to its behaviour tree: the shared tree it runs, the order it carries out, its own
+// progress through the tree's nodes, and whether it is finished for the turn.
 
+#include "game/behaviours/base/NodeData.h"
 #include "game/components/Component.h"
-#include "game/orders/Order.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+
+namespace behaviours
+{
+class BehaviourTree;
+}
+
+namespace orders
+{
+class Order;
+}
 
 namespace components
 {
@@ -12,24 +25,27 @@ namespace components
 class BehaviourTreeComponent : public Component
 {
 public:
+  using NodeDataMap = std::unordered_map<uint32_t, std::unique_ptr<behaviours::NodeData>>;
+
   ComponentType type() const override { return BehaviourTree; }
-  std::unique_ptr<Component> clone() const override
-  {
-    return std::make_unique<BehaviourTreeComponent>(*this);
-  }
-  bool equals(const Component& other) const override
-  {
-    return static_cast<const BehaviourTreeComponent&>(other).currentOrder == currentOrder;
-  }
+  // Same tree and finished flag; no order and no node progress.
+  std::unique_ptr<Component> clone() const override;
+  // Never equal, so that a saved state always carries the component.
+  bool equals(const Component& other) const override;
 
-  // True when the current order is of that type.
-  bool hasOrderOfType(orders::OrderType orderType) const
-  {
-    return currentOrder != nullptr && currentOrder->type() == static_cast<int32_t>(orderType);
-  }
+  // Drops the order and every progress record.
+  void reset();
 
-  // Orders are immutable and shared; empty for none.
-  std::shared_ptr<const orders::Order> currentOrder;
+  // The shared tree, owned by the tree library; null only while a read builds the component.
+  const behaviours::BehaviourTree* tree = nullptr;
+  // The order being carried out; not saved.
+  std::shared_ptr<orders::Order> order;
+  // Progress records of nodes that may occur several times in one tree, by node id.
+  NodeDataMap nodeData;
+  // Progress records of actions, one per action kind, by node type.
+  NodeDataMap actionData;
+  // The unit has nothing more to do this turn.
+  bool doneForTurn = false;
 };
 
 } // namespace components

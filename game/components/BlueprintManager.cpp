@@ -6,6 +6,7 @@
 #include "game/state/EntityFactory.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
+#include "game/utils/Strings.h"
 
 #include <algorithm>
 
@@ -80,7 +81,8 @@ const Blueprint* BlueprintManager::loadBlueprint(const std::string& name, int de
   {
     if (cached->second == nullptr && reportMissing)
     {
-      logger_log(LOG_LEVEL_WARNING, "BlueprintManager: Missing blueprint '%s'", name.c_str());
+      logger_log(LOG_LEVEL_WARNING, "BlueprintManager: Missing blueprint '%s'",
+                 z2d::utils::escapedForLog(name).c_str());
     }
     return cached->second.get();
   }
@@ -100,7 +102,9 @@ const Blueprint* BlueprintManager::loadBlueprint(const std::string& name, int de
   }
   else if (reportMissing)
   {
-    logger_log(LOG_LEVEL_WARNING, "BlueprintManager: cannot find %s", plainPath.c_str());
+    // Names come from saved states and may hold control bytes.
+    logger_log(LOG_LEVEL_WARNING, "BlueprintManager: cannot find %s",
+               z2d::utils::escapedForLog(plainPath).c_str());
   }
 
   const Blueprint* result = blueprint.get();

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace core
@@ -53,31 +56,46 @@ std::string logName(const std::string& stamp, int run)
   return name + ".txt";
 }
 
-// Creates the file only when nothing exists at the path, so that two runs never share a log.
-bool claimFile(const std::string& path, bool& taken)
+// Creates the file only when nothing exists at the path, so that two runs never share a log, and
+// holds a shared lock on it from the start (see heldLog); -1 when it was not created.
+int claimFile(const std::string& path, bool& taken)
 {
-  std::FILE* file = std::fopen(path.c_str(), "wx");
-  taken = file == nullptr && errno == EEXIST;
-  if (!file)
-    return false;
-  std::fclose(file);
-  return true;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  taken = fd < 0 && errno == EEXIST;
+  if (fd >= 0)
+    ::flock(fd, LOCK_SH | LOCK_NB);
+  return fd;
 }
 
-// The first free run-log name of that second. When no file can be created at all (an unwritable
-// folder), the plain name is returned and the logger reports the failure to open it.
-std::string claimRunLogName(const std::string& folder, const std::string& stamp)
+// The first free run-log name of that second, with the claimed file held open in `held` (-1 when
+// none was created). When no file can be created at all (an unwritable folder), the plain name is
+// returned and the logger reports the failure to open it.
+std::string claimRunLogName(const std::string& folder, const std::string& stamp, int& held)
 {
+  held = -1;
   for (int run = 1; run <= maxSameSecondRuns; ++run)
   {
     const std::string name = logName(stamp, run);
     bool taken = false;
-    if (claimFile(folder + name, taken))
+    held = claimFile(folder + name, taken);
+    if (held >= 0)
       return name;
     if (!taken)
       break;
   }
   return logName(stamp, 1);
+}
+
+// True when a running copy of the program holds the log: the logger keeps a shared lock on its
+// file, so an exclusive one cannot be had. The lock taken here is dropped with the descriptor.
+bool heldByARun(const std::string& path)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 // Reads an earlier run log's stamp from its name; false for any other file (rotated backups,
@@ -115,7 +133,8 @@ bool readEarlierLog(const std::string& name, EarlierLog& log)
   return true;
 }
 
-// Deletes all but the newest earlier run logs; the current run's log is never a candidate.
+// Deletes all but the newest earlier run logs; the current run's log is never a candidate, and
+// neither is one that another copy of the program, still running, holds.
 void pruneEarlierLogs(const std::string& folder, const std::string& currentName)
 {
   std::vector<EarlierLog> logs;
@@ -130,7 +149,8 @@ void pruneEarlierLogs(const std::string& folder, const std::string& currentName)
   std::sort(logs.begin(), logs.end(),
             [](const EarlierLog& a, const EarlierLog& b) { return a.order < b.order; });
   for (size_t i = 0; i + keptEarlierLogs < logs.size(); ++i)
-    z2d::utils::removeFile(folder + logs[i].name);
+    if (!heldByARun(folder + logs[i].name))
+      z2d::utils::removeFile(folder + logs[i].name);
 }
 
 // Runs under the logger's lock on whichever thread logged.
@@ -151,7 +171,8 @@ LogHistory& openRunLog(std::time_t startTime)
 {
   std::string folder;
   const bool folderReady = prepareWritableFolder(folder);
-  const std::string name = claimRunLogName(folder, timeStamp(startTime));
+  int claimed = -1;
+  const std::string name = claimRunLogName(folder, timeStamp(startTime), claimed);
   if (folderReady)
     pruneEarlierLogs(folder, name);
 
@@ -159,6 +180,9 @@ LogHistory& openRunLog(std::time_t startTime)
   LogHistory& history = LogHistory::createShared(path);
   logger_initConsoleLogger(nullptr);
   logger_initFileLogger(path.c_str(), 0x100000, 6);
+  // The logger holds the log (and its lock) from here on.
+  if (claimed >= 0)
+    ::close(claimed);
   logger_setLevel(LOG_LEVEL_INFO);
   logger_setHistorySink(&feedHistory);
   if (!folderReady)

@@ -16,7 +16,8 @@ LogHistory& openRunLog();
 // claims "log-" + local start time ("%Y-%m-%d_%H-%M-%S") + ".txt" there (with "-2", "-3", ... before
 // ".txt" when another run of the same second holds the name), deletes all but the four newest
 // earlier run logs, creates the process-wide log history and starts the logger on standard output
-// and the file (1 MiB, 6 backups, level info). Returns the new history.
+// and the file (1 MiB, 6 backups, level info). Returns the new history. A log that another running
+// copy of the program holds (the logger keeps an advisory lock on its file) is never deleted.
 LogHistory& openRunLog(std::time_t startTime);
 
 } // namespace core

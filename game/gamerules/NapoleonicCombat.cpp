@@ -18,6 +18,7 @@
 #include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/Order.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/ModifierTables.h"
@@ -177,7 +178,7 @@ void NapoleonicCombat::compute(state::EntityManager& entityManager, const static
   range_ = firingHex->distanceTo(targetHex);
   const auto* tree = logic::componentOf<components::BehaviourTreeComponent>(entityManager, defender_,
                                                                             components::BehaviourTree);
-  targetCharging_ = tree != nullptr && tree->hasOrderOfType(orders::OrderType::Charge);
+  targetCharging_ = tree != nullptr && tree->order != nullptr && tree->order->type() == orders::Charge;
   formation_ = formationChoice.formation;
   targetFormation_ = napoleonicFormationOf(entityManager, defender_);
 

@@ -81,7 +81,7 @@ template <class... Args> void invoke(const std::function<void(Args...)>& handler
 
 } // namespace
 
-CommandManager::CommandManager(ParserContext& parserContext) : parserContext(parserContext)
+CommandManager::CommandManager(const QueryManager& queries) : queries(queries)
 {
 }
 
@@ -283,7 +283,7 @@ void CommandManager::runUserCommands(const CommandList& commands, const EvalCont
 bool CommandManager::runText(const std::string& text, std::string* error)
 {
   std::string message;
-  CommandList commands = parseCommandList(parserContext, text, message);
+  CommandList commands = parseCommandList(queries, text, message);
   if (error != nullptr)
     *error = message;
   if (!message.empty())

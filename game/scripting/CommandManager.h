@@ -6,6 +6,7 @@
 #include "game/scripting/Command.h"
 #include "game/scripting/EvalContext.h"
 #include "game/scripting/ParserContext.h"
+#include "game/scripting/QueryManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,8 @@ using CommandHandlerISUS = std::function<void(int32_t, const std::string&, uint3
 class CommandManager
 {
 public:
-  explicit CommandManager(ParserContext& parserContext);
+  // Command texts are parsed against the query registry, which must outlive the manager.
+  explicit CommandManager(const QueryManager& queries);
   ~CommandManager();
 
   CommandManager(const CommandManager&) = delete;
@@ -111,7 +113,7 @@ private:
   void add(const std::string& name, std::function<void(Args...)> handler, const std::string& help,
            const void* owner);
 
-  ParserContext& parserContext;
+  const QueryManager& queries;
   // Shared so that a handler that removes its own registration keeps running safely.
   std::map<std::string, std::vector<std::shared_ptr<Registration>>> registry;
   bool acceptUserCommands = true;

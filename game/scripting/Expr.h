@@ -1,15 +1,24 @@
-// Expression trees of the scripting language: the base of every node, evaluated in an event's
-// context as a truth value, a number or a text, and the literal and variable leaves.
+// Expression trees of the scripting language: every condition of a trigger and every parameter of a
+// command. A tree is built once and evaluated in an event's context as a truth value, a number or a
+// text; a number counts as true only within 2^-23 of 1.
 #pragma once
 
 #include "game/scripting/EvalContext.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace scripting
 {
+
+struct QueryFunction;
+
+// The decimal text of a number with six digits after the point; "inf", "-inf" and "nan" for the
+// values that are not finite.
+std::string fixedText(double value);
 
 class Expr
 {
@@ -27,7 +36,9 @@ public:
   virtual bool isText() const { return false; }
 };
 
-// A number literal: true only within 2^-23 of 1; its text has six decimals.
+using ExprPtr = std::unique_ptr<Expr>;
+
+// A number literal.
 class FloatExpr : public Expr
 {
 public:
@@ -69,6 +80,160 @@ public:
 
 private:
   std::string name;
+};
+
+// A call of a registered query; asks it afresh at every evaluation.
+class FunctionExpr : public Expr
+{
+public:
+  // The query is not owned; it lives in the query registry.
+  FunctionExpr(const QueryFunction& query, std::vector<ExprPtr> parameters);
+
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+  std::size_t childCount() const override { return parameters.size(); }
+  const Expr* child(std::size_t index) const override;
+  const QueryFunction& function() const { return query; }
+
+private:
+  const QueryFunction& query;
+  std::vector<ExprPtr> parameters;
+};
+
+class NegativeExpr : public Expr
+{
+public:
+  explicit NegativeExpr(ExprPtr operand) : operand(std::move(operand)) {}
+
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+  std::size_t childCount() const override { return 1; }
+  const Expr* child(std::size_t index) const override;
+
+private:
+  ExprPtr operand;
+};
+
+// The base of the two-operand nodes; the left child is always evaluated before the right one.
+class BinaryExpr : public Expr
+{
+public:
+  BinaryExpr(ExprPtr left, ExprPtr right) : left(std::move(left)), right(std::move(right)) {}
+
+  std::size_t childCount() const override { return 2; }
+  const Expr* child(std::size_t index) const override;
+
+protected:
+  ExprPtr left;
+  ExprPtr right;
+};
+
+// Addition; joins the texts when either side is text by nature.
+class SumExpr : public BinaryExpr
+{
+public:
+  SumExpr(ExprPtr left, ExprPtr right);
+
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+  bool isText() const override { return textFlag; }
+
+private:
+  bool textFlag;
+};
+
+class DifferenceExpr : public BinaryExpr
+{
+public:
+  using BinaryExpr::BinaryExpr;
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+};
+
+class ProductExpr : public BinaryExpr
+{
+public:
+  using BinaryExpr::BinaryExpr;
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+};
+
+// Division; a zero divisor gives infinity or not-a-number.
+class QuotientExpr : public BinaryExpr
+{
+public:
+  using BinaryExpr::BinaryExpr;
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+};
+
+// The floating-point remainder, with the sign of the left side.
+class RemainderExpr : public BinaryExpr
+{
+public:
+  using BinaryExpr::BinaryExpr;
+  bool evalBool(const EvalContext& context) const override;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+};
+
+// The comparisons: number 1 or 0, text "1" or "0".
+class ComparisonExpr : public BinaryExpr
+{
+public:
+  using BinaryExpr::BinaryExpr;
+  double evalNumber(const EvalContext& context) const override;
+  std::string evalString(const EvalContext& context) const override;
+};
+
+// Equality through the texts: numbers when they read as numbers, else the bytes.
+class EqualExpr : public ComparisonExpr
+{
+public:
+  using ComparisonExpr::ComparisonExpr;
+  bool evalBool(const EvalContext& context) const override;
+};
+
+// Inequality of the numbers (two texts both count as 0).
+class NotEqualExpr : public ComparisonExpr
+{
+public:
+  using ComparisonExpr::ComparisonExpr;
+  bool evalBool(const EvalContext& context) const override;
+};
+
+class LessThanExpr : public ComparisonExpr
+{
+public:
+  using ComparisonExpr::ComparisonExpr;
+  bool evalBool(const EvalContext& context) const override;
+};
+
+class LessThanOrEqualExpr : public ComparisonExpr
+{
+public:
+  using ComparisonExpr::ComparisonExpr;
+  bool evalBool(const EvalContext& context) const override;
+};
+
+class GreaterThanExpr : public ComparisonExpr
+{
+public:
+  using ComparisonExpr::ComparisonExpr;
+  bool evalBool(const EvalContext& context) const override;
+};
+
+class GreaterThanOrEqualExpr : public ComparisonExpr
+{
+public:
+  using ComparisonExpr::ComparisonExpr;
+  bool evalBool(const EvalContext& context) const override;
 };
 
 } // namespace scripting

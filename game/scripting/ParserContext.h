@@ -1,12 +1,12 @@
-// What the command-text parser is given to reach the query functions that expressions may call.
-// The command registry only holds it and passes it on to the parser.
+// Earlier name of the query registry that command texts are parsed against; kept so that code
+// written against it still builds.
 #pragma once
+
+#include "game/scripting/QueryManager.h"
 
 namespace scripting
 {
 
-class ParserContext
-{
-};
+using ParserContext = QueryManager;
 
 } // namespace scripting

@@ -14,6 +14,7 @@
 #include "game/staticmodel/TroopList.h"
 #include "game/utils/JsonFile.h"
 #include "game/utils/JsonValueReaders.h"
+#include "game/utils/Strings.h"
 
 #include <rapidjson/document.h>
 
@@ -52,6 +53,23 @@ bool requireNumber(const rapidjson::Value& object, const char* key, float& out)
     return reject(std::string("Required key '") + key + "' is missing or not a number");
   }
   out = static_cast<float>(value->GetDouble());
+  return true;
+}
+
+bool requirePositiveNumber(const rapidjson::Value& object, const char* key, float& out)
+{
+  float number = 0.0f;
+  if (!requireNumber(object, key, number))
+  {
+    return false;
+  }
+  // The game divides by these values or scales the map by them: zero, a negative number or one
+  // beyond the float range (an infinity) would make every later result meaningless.
+  if (!(number > 0.0f && std::isfinite(number)))
+  {
+    return reject(std::string("Required key '") + key + "' must be a positive number");
+  }
+  out = number;
   return true;
 }
 
@@ -113,11 +131,9 @@ bool requirePlainName(const char* key, const std::string& name)
   {
     return true;
   }
-  // A name with control bytes (a NUL among them) is described by its length only.
-  const bool printable =
-      std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  return reject(std::string("Key '") + key + "' is not a plain file name: " +
-                (printable ? "'" + name + "'" : std::to_string(name.size()) + " bytes"));
+  // The name comes from the mod's file and may hold control bytes, a NUL among them.
+  return reject(std::string("Key '") + key + "' is not a plain file name: '" +
+                z2d::utils::escapedForLog(name) + "'");
 }
 
 bool scaleToInt(std::int32_t value, float scale, std::int32_t& out)
@@ -249,9 +265,9 @@ bool Mod::readTerrainTables(const rapidjson::Value& root)
 
 bool Mod::readPhysics(const rapidjson::Value& root)
 {
-  return requireNumber(root, "hillheight", hillHeight_) &&
-         requireNumber(root, "physicsgroundscale", physicsGroundScale_) &&
-         requireNumber(root, "accelerationduetogravity", accelerationDueToGravity_);
+  return requirePositiveNumber(root, "hillheight", hillHeight_) &&
+         requirePositiveNumber(root, "physicsgroundscale", physicsGroundScale_) &&
+         requirePositiveNumber(root, "accelerationduetogravity", accelerationDueToGravity_);
 }
 
 void Mod::readRuleTables(const rapidjson::Value& root)

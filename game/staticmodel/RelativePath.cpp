@@ -1,6 +1,7 @@
 #include "game/staticmodel/RelativePath.h"
 
 #include "game/core/log/Logger.h"
+#include "game/utils/Strings.h"
 
 namespace staticmodel
 {
@@ -38,14 +39,9 @@ bool acceptSafeRelativePath(const std::string& path, const char* what)
   {
     return true;
   }
-  if (path.find('\0') != std::string::npos)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Refused %s with a NUL character (%zu bytes)", what, path.size());
-  }
-  else
-  {
-    logger_log(LOG_LEVEL_WARNING, "Refused %s \"%s\": it must stay inside its folder", what, path.c_str());
-  }
+  // The path comes from outside and may hold control bytes, a NUL among them.
+  logger_log(LOG_LEVEL_WARNING, "Refused %s \"%s\": it must stay inside its folder", what,
+             z2d::utils::escapedForLog(path).c_str());
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "game/staticmodel/SafeName.h"
 
 #include "game/core/log/Logger.h"
+#include "game/utils/Strings.h"
 
 namespace staticmodel
 {
@@ -20,15 +21,9 @@ bool acceptPlainResourceName(const std::string& name, const char* what)
   {
     return true;
   }
-  // The name may hold control bytes; only its length goes into the log when it has a NUL.
-  if (name.find('\0') != std::string::npos)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Refused %s name with a NUL character (%zu bytes)", what, name.size());
-  }
-  else
-  {
-    logger_log(LOG_LEVEL_WARNING, "Refused %s name \"%s\": not a plain file name", what, name.c_str());
-  }
+  // The name comes from outside and may hold control bytes, a NUL among them.
+  logger_log(LOG_LEVEL_WARNING, "Refused %s name \"%s\": not a plain file name", what,
+             z2d::utils::escapedForLog(name).c_str());
   return false;
 }
 

@@ -20,15 +20,24 @@ bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, co
   // A file that cannot be opened reads as empty text and so fails as "The document is empty.".
   const std::string text = readTextFile(fullPath);
   document.Parse(text.c_str());
-  if (!document.HasParseError())
+  // The parser takes a NUL byte for the end of the text; whatever follows one is content after
+  // the document, which a whole-file read must refuse.
+  const std::size_t nul = text.find('\0');
+  if (!document.HasParseError() && nul == std::string::npos)
   {
     return true;
+  }
+  const bool trailing = !document.HasParseError();
+  if (trailing)
+  {
+    document.SetNull();
   }
 
   int line = 1;
   int column = 1;
-  locateJsonError(text, document.GetErrorOffset(), line, column);
-  const int code = static_cast<int>(document.GetParseError());
+  locateJsonError(text, trailing ? nul : document.GetErrorOffset(), line, column);
+  const int code =
+      static_cast<int>(trailing ? rapidjson::kParseErrorDocumentRootNotSingular : document.GetParseError());
   logger_log(LOG_LEVEL_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", readerName.c_str(),
              bundleRelativePath(fullPath).c_str(), code, jsonParseErrorText(code), line, column);
   return false;

@@ -158,7 +158,14 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
   rapidjson::Reader parser;
   rapidjson::StringStream stream(text);
   Events events(*this);
-  const rapidjson::ParseResult result = parser.Parse(stream, events);
+  rapidjson::ParseResult result = parser.Parse(stream, events);
+  // The parser takes a NUL byte for the end of the text; a file holding one has content after the
+  // document that it read.
+  const std::size_t nul = fromFile ? fileText.find('\0') : std::string::npos;
+  if (!result.IsError() && nul != std::string::npos)
+  {
+    result.Set(rapidjson::kParseErrorDocumentRootNotSingular, nul);
+  }
   if (!result.IsError())
   {
     detachHooks();

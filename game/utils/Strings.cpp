@@ -119,6 +119,29 @@ void appendPadded(std::string& out, const std::string& word, std::size_t width)
 
 } // namespace
 
+std::string escapedForLog(std::string_view text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text)
+  {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\')
+    {
+      out += "\\\\";
+    }
+    else if (byte < 0x20 || byte == 0x7F)
+    {
+      out += fmt::format("\\x{:02x}", byte);
+    }
+    else
+    {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string unescapeQuoted(const char* quoted)
 {
   const std::size_t length = quoted == nullptr ? 0 : strlen(quoted);

@@ -16,6 +16,11 @@ namespace z2d::utils
 // escapes \" \\ \a \b \f \n \r \t \v are translated. Any other escape logs a warning and is dropped.
 std::string unescapeQuoted(const char* quoted);
 
+// The text made safe to put into a log line: control bytes (NUL and DEL included) become \xNN and a
+// backslash becomes \\, so that a name from outside can neither cut the line short nor send
+// terminal commands. Everything else is kept.
+std::string escapedForLog(std::string_view text);
+
 // Appends the pieces of text between the delimiters to out. Empty pieces are kept; the text after
 // the last delimiter is always appended, so "" gives one empty piece.
 void splitString(std::vector<std::string>& out, const std::string& text, char delimiter);

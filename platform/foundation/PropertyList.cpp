@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <tinyxml2.h>
+#include <utility>
 
 namespace platform::foundation
 {
@@ -24,6 +26,15 @@ PlistObject PlistObject::makeInteger(std::int64_t value)
   PlistObject object;
   object.type = Kind::Integer;
   object.integer = value;
+  return object;
+}
+
+PlistObject PlistObject::makeUnsignedInteger(std::uint64_t value)
+{
+  PlistObject object;
+  object.type = Kind::Integer;
+  object.integer = static_cast<std::int64_t>(value);
+  object.unsignedInteger = value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   return object;
 }
 
@@ -89,7 +100,7 @@ bool PlistObject::operator==(const PlistObject& other) const
   case Kind::Boolean:
     return boolean == other.boolean;
   case Kind::Integer:
-    return integer == other.integer;
+    return integer == other.integer && unsignedInteger == other.unsignedInteger;
   case Kind::Real:
     return real == other.real;
   case Kind::String:
@@ -224,7 +235,7 @@ std::optional<std::string> textOf(const tinyxml2::XMLElement& element)
   return text;
 }
 
-std::optional<std::int64_t> parseInteger(const std::string& raw)
+std::optional<PlistObject> parseInteger(const std::string& raw)
 {
   std::string text = trimmed(raw);
   bool negative = false;
@@ -255,10 +266,10 @@ std::optional<std::int64_t> parseInteger(const std::string& raw)
     {
       return std::nullopt;
     }
-    return static_cast<std::int64_t>(0 - magnitude);
+    return PlistObject::makeInteger(static_cast<std::int64_t>(0 - magnitude));
   }
-  // Values above the signed range keep their bit pattern, as unsigned 64-bit numbers would.
-  return static_cast<std::int64_t>(magnitude);
+  // Other writers store values up to the unsigned 64-bit limit; they are kept as unsigned.
+  return PlistObject::makeUnsignedInteger(magnitude);
 }
 
 std::optional<double> parseReal(const std::string& raw)
@@ -295,6 +306,77 @@ bool isIsoDate(const std::string& text)
     }
   }
   return true;
+}
+
+// The XML parser drops a text made only of blanks, so <string> </string> written by another tool
+// would read back as the empty string. Before parsing, the first blank of such a text in a <string>
+// or <key> element becomes a character reference, which the parser keeps and decodes to the same
+// blank. Comments and CDATA sections are copied untouched.
+std::string protectBlankTexts(const char* bytes, std::size_t length)
+{
+  const std::string_view input(bytes, length);
+  std::string out;
+  out.reserve(length + 16);
+  std::size_t at = 0;
+  auto copyThrough = [&](std::string_view closing)
+  {
+    const std::size_t found = input.find(closing, at);
+    const std::size_t stop = found == std::string_view::npos ? input.size() : found + closing.size();
+    out.append(input.substr(at, stop - at));
+    at = stop;
+  };
+  while (at < input.size())
+  {
+    const std::size_t open = input.find('<', at);
+    if (open == std::string_view::npos)
+    {
+      out.append(input.substr(at));
+      break;
+    }
+    out.append(input.substr(at, open - at));
+    at = open;
+    const std::string_view rest = input.substr(at);
+    if (rest.substr(0, 4) == "<!--")
+    {
+      copyThrough("-->");
+      continue;
+    }
+    if (rest.substr(0, 9) == "<![CDATA[")
+    {
+      copyThrough("]]>");
+      continue;
+    }
+    bool protectedOne = false;
+    for (const auto& [opening, closing] :
+         {std::pair<std::string_view, std::string_view>{"<string>", "</string>"},
+          std::pair<std::string_view, std::string_view>{"<key>", "</key>"}})
+    {
+      if (rest.substr(0, opening.size()) != opening)
+      {
+        continue;
+      }
+      std::size_t blankEnd = opening.size();
+      while (blankEnd < rest.size() && isXmlSpace(rest[blankEnd]))
+      {
+        ++blankEnd;
+      }
+      if (blankEnd > opening.size() && rest.substr(blankEnd, closing.size()) == closing)
+      {
+        out.append(opening);
+        out += "&#" + std::to_string(static_cast<int>(rest[opening.size()])) + ";";
+        out.append(rest.substr(opening.size() + 1, blankEnd - opening.size() - 1));
+        at += blankEnd;
+        protectedOne = true;
+      }
+      break;
+    }
+    if (!protectedOne)
+    {
+      out += '<';
+      ++at;
+    }
+  }
+  return out;
 }
 
 std::optional<PlistObject> parseElement(const tinyxml2::XMLElement& element, int depth);
@@ -373,8 +455,7 @@ std::optional<PlistObject> parseElement(const tinyxml2::XMLElement& element, int
   }
   if (name == "integer")
   {
-    std::optional<std::int64_t> value = parseInteger(*text);
-    return value ? std::optional(PlistObject::makeInteger(*value)) : std::nullopt;
+    return parseInteger(*text);
   }
   if (name == "real")
   {
@@ -392,6 +473,72 @@ std::optional<PlistObject> parseElement(const tinyxml2::XMLElement& element, int
     return isIsoDate(date) ? std::optional(PlistObject::makeDate(date)) : std::nullopt;
   }
   return std::nullopt;
+}
+
+// Whether XML can carry the text: valid UTF-8 (no overlong forms, surrogates or code points above
+// U+10FFFF) made only of the characters XML 1.0 allows. A text outside these rules would be written
+// into a file that no reader, ours included, can read back.
+bool isXmlText(const std::string& text)
+{
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  while (at < end)
+  {
+    const unsigned char lead = *at;
+    std::uint32_t code = 0;
+    int extra = 0;
+    std::uint32_t smallest = 0;
+    if (lead < 0x80)
+    {
+      code = lead;
+    }
+    else if ((lead & 0xE0) == 0xC0)
+    {
+      code = lead & 0x1F;
+      extra = 1;
+      smallest = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+      code = lead & 0x0F;
+      extra = 2;
+      smallest = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+      code = lead & 0x07;
+      extra = 3;
+      smallest = 0x10000;
+    }
+    else
+    {
+      return false;
+    }
+    if (end - at <= extra)
+    {
+      return false;
+    }
+    for (int i = 1; i <= extra; ++i)
+    {
+      if ((at[i] & 0xC0) != 0x80)
+      {
+        return false;
+      }
+      code = (code << 6) | (at[i] & 0x3F);
+    }
+    if (code < smallest)
+    {
+      return false;
+    }
+    const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+    if (!allowed)
+    {
+      return false;
+    }
+    at += extra + 1;
+  }
+  return true;
 }
 
 void appendEscaped(std::string& out, const std::string& text)
@@ -457,7 +604,10 @@ bool serializeObject(std::string& out, const PlistObject& object, int depth)
     out += object.booleanValue() ? "<true/>\n" : "<false/>\n";
     return true;
   case PlistObject::Kind::Integer:
-    out += "<integer>" + std::to_string(object.integerValue()) + "</integer>\n";
+    out += "<integer>";
+    out += object.isUnsignedInteger() ? std::to_string(object.unsignedIntegerValue())
+                                      : std::to_string(object.integerValue());
+    out += "</integer>\n";
     return true;
   case PlistObject::Kind::Real:
     out += "<real>";
@@ -466,6 +616,10 @@ bool serializeObject(std::string& out, const PlistObject& object, int depth)
     out += "</real>\n";
     return true;
   case PlistObject::Kind::String:
+    if (!isXmlText(object.stringValue()))
+    {
+      return false;
+    }
     out += "<string>";
     appendEscaped(out, object.stringValue());
     out += "</string>\n";
@@ -474,6 +628,10 @@ bool serializeObject(std::string& out, const PlistObject& object, int depth)
     out += "<data>" + encodeBase64(object.dataValue()) + "</data>\n";
     return true;
   case PlistObject::Kind::Date:
+    if (!isXmlText(object.stringValue()))
+    {
+      return false;
+    }
     out += "<date>";
     appendEscaped(out, object.stringValue());
     out += "</date>\n";
@@ -503,6 +661,10 @@ bool serializeObject(std::string& out, const PlistObject& object, int depth)
     out += "<dict>\n";
     for (const auto& [key, value] : object.dictionaryValue())
     {
+      if (!isXmlText(key))
+      {
+        return false;
+      }
       out += indent + "\t<key>";
       appendEscaped(out, key);
       out += "</key>\n";
@@ -526,7 +688,8 @@ std::optional<PlistObject> PropertyList::readFromData(const void* bytes, std::si
     return std::nullopt;
   }
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (document.Parse(static_cast<const char*>(bytes), length) != tinyxml2::XML_SUCCESS)
+  const std::string text = protectBlankTexts(static_cast<const char*>(bytes), length);
+  if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
   {
     return std::nullopt;
   }
@@ -572,7 +735,10 @@ std::optional<PlistObject> PropertyList::readFromFile(const std::string& path)
 
 std::optional<std::string> PropertyList::serialize(const PlistObject& root)
 {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                    "<plist version=\"1.0\">\n";
   if (!serializeObject(out, root, 0))
   {
     return std::nullopt;

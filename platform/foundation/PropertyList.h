@@ -34,6 +34,8 @@ public:
   static PlistObject makeNull() { return PlistObject(); }
   static PlistObject makeBoolean(bool value);
   static PlistObject makeInteger(std::int64_t value);
+  // An integer above the signed 64-bit range, as other writers of the format produce them.
+  static PlistObject makeUnsignedInteger(std::uint64_t value);
   // singlePrecision marks a number that came from a 32-bit float; it is written with the
   // fewest digits that give the float back.
   static PlistObject makeReal(double value, bool singlePrecision = false);
@@ -46,7 +48,10 @@ public:
 
   Kind kind() const { return type; }
   bool booleanValue() const { return boolean; }
+  // An unsigned integer above the signed range gives its bit pattern here.
   std::int64_t integerValue() const { return integer; }
+  bool isUnsignedInteger() const { return unsignedInteger; }
+  std::uint64_t unsignedIntegerValue() const { return static_cast<std::uint64_t>(integer); }
   double realValue() const { return real; }
   bool isSinglePrecision() const { return singlePrecision; }
   // The text of a string, or the ISO 8601 text of a date.
@@ -63,6 +68,7 @@ private:
   Kind type = Kind::Null;
   bool boolean = false;
   bool singlePrecision = false;
+  bool unsignedInteger = false;
   std::int64_t integer = 0;
   double real = 0.0;
   std::string text;
@@ -79,8 +85,10 @@ public:
   // Reads and parses the file at path; nothing when it is missing or does not parse.
   static std::optional<PlistObject> readFromFile(const std::string& path);
 
-  // The XML form of the tree; nothing when the tree holds a Null object. Dictionary keys are
-  // written in sorted order, so the same tree always gives the same bytes.
+  // The XML form of the tree; nothing when the tree holds a Null object or a text (string, key or
+  // date) that XML cannot carry: invalid UTF-8, NUL or another control character than tab, line
+  // feed and carriage return. Dictionary keys are written in sorted order, so the same tree always
+  // gives the same bytes.
   static std::optional<std::string> serialize(const PlistObject& root);
   // Serialises the tree and replaces the file atomically; false when the tree cannot be
   // written as a property list or any part of the write fails (the old file then stays).

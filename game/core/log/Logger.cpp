@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/time.h>
 
 namespace
@@ -94,6 +95,16 @@ void closeLogFile()
   logFile = nullptr;
 }
 
+// Opens the log file for appending and holds a shared advisory lock on it while it is open: other
+// running copies of the program prune old logs from the same folder, and skip one that is locked.
+FILE* openLogFile(const char* path)
+{
+  FILE* file = fopen(path, "a");
+  if (file != nullptr)
+    flock(fileno(file), LOCK_SH | LOCK_NB);
+  return file;
+}
+
 // Shifts the backups up by one and starts a fresh base file. Runs under the lock. False when the
 // base file cannot be opened again: the size stays as it was, so the next file line retries.
 bool rotate()
@@ -110,7 +121,7 @@ bool rotate()
     if (fileExists(source) && rename(source, target) != 0)
       fprintf(stderr, "ERROR: logger: Failed to rename file: `%s` -> `%s`\n", source, target);
   }
-  logFile = fopen(fileName, "a");
+  logFile = openLogFile(fileName);
   if (logFile == nullptr)
   {
     fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", fileName);
@@ -143,7 +154,7 @@ int logger_initFileLogger(const char* filename, int64_t maxSize, unsigned char m
   lockCreated.store(1);
   pthread_mutex_lock(&lock);
   closeLogFile();
-  logFile = fopen(filename, "a");
+  logFile = openLogFile(filename);
   if (logFile == nullptr)
   {
     fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", filename);

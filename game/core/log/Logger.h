@@ -32,6 +32,7 @@ int logger_initConsoleLogger(FILE* output);
 // before. The file is rotated once it holds maxFileSize bytes (0 or negative: 1 MiB), keeping
 // maxBackupFiles older files as filename.1, filename.2, ... Returns 1, or 0 when the file cannot be
 // opened (reported on standard error). A null name or one of 256 bytes or more stops the program.
+// While the logger has a file open it holds a shared advisory lock (flock) on it.
 int logger_initFileLogger(const char* filename, int64_t maxFileSize, unsigned char maxBackupFiles);
 
 // Lines with a level below this minimum are dropped; it starts at LOG_LEVEL_INFO.

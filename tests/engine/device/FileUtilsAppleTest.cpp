@@ -273,6 +273,7 @@ TEST_F(FileUtilsAppleTest, WritesValuesBackByteStable)
   const std::string path = folder.path("out.plist");
   ASSERT_TRUE(files->writeValueMapToFile(map, path));
   const std::string expected = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
 	<key>a-text</key>

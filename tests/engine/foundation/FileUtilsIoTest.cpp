@@ -7,9 +7,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <minizip/zip.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace engine
 {
@@ -287,6 +290,25 @@ TEST_F(FileUtilsIo, AnEntryThatCannotBeExaminedIsSkippedNotTheEndOfTheListing)
   EXPECT_EQ(recursive.size(), 10u);
 }
 
+// A link to the folder itself, to one above it or to one elsewhere: each is listed, none entered.
+TEST_F(FileUtilsIo, RecursiveListingDoesNotEnterLinkedFolders)
+{
+  folder.writeFile("tree/a", "a");
+  folder.writeFile("tree/sub/b", "b");
+  folder.writeFile("outside/secret", "s");
+  std::filesystem::create_directory_symlink(folder.path("tree"), folder.path("tree/self"));
+  std::filesystem::create_directory_symlink(folder.path("tree"), folder.path("tree/sub/up"));
+  std::filesystem::create_directory_symlink(folder.path("outside"), folder.path("tree/away"));
+  const std::string base = folder.path("tree") + "/";
+
+  Strings entries;
+  files->listFilesRecursively("tree", &entries);
+  const std::set<std::string> expected = {base + "a",     base + "sub/",  base + "sub/b",
+                                          base + "self/", base + "away/", base + "sub/up/"};
+  EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
+  EXPECT_EQ(entries.size(), expected.size());
+}
+
 TEST_F(FileUtilsIo, RecursiveListingPutsEachFolderRightBeforeItsContents)
 {
   folder.writeFile("tree/a", "a");
@@ -391,6 +413,60 @@ TEST_F(FileUtilsIo, ADamagedZipMemberIsNotHandedOut)
   std::int64_t size = -1;
   EXPECT_EQ(takeMember(files, folder.path("pack.zip"), "data.txt", &size), "<null>");
   EXPECT_EQ(size, 0);
+}
+
+// Sets the uncompressed size that the archive records for its members, in the local and the
+// central headers alike (the reader checks that they agree).
+std::string withRecordedSize(std::string archive, std::uint32_t size)
+{
+  const auto patch = [&archive, size](const std::string& signature, std::size_t offset)
+  {
+    for (std::size_t at = archive.find(signature); at != std::string::npos;
+         at = archive.find(signature, at + 1))
+    {
+      for (int i = 0; i < 4; ++i)
+      {
+        archive[at + offset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+      }
+    }
+  };
+  patch(std::string("PK\x03\x04", 4), 22);
+  patch(std::string("PK\x01\x02", 4), 24);
+  return archive;
+}
+
+// A member that claims nearly 4 GiB but holds a few bytes must not make the reader ask for the
+// claimed size. The read runs in a child process whose address space allows only a little more
+// than it already uses, so an allocation of the claimed size fails there (and the sanitizer's
+// allocator ends the child).
+TEST_F(FileUtilsIo, AForgedMemberSizeAllocatesNoMoreThanTheArchiveHolds)
+{
+  ASSERT_NO_FATAL_FAILURE(writeZip(folder.path("pack.zip"), {{"small.txt", "just a few bytes"}}));
+  folder.writeFile("forged.zip", withRecordedSize(folder.readFile("pack.zip"), 0xF0000000u));
+  folder.writeFile("short.zip", withRecordedSize(folder.readFile("pack.zip"), 10));
+
+  std::int64_t size = -1;
+  EXPECT_EQ(takeMember(files, folder.path("short.zip"), "small.txt", &size), "<null>");
+  EXPECT_EQ(takeMember(files, folder.path("pack.zip"), "small.txt", &size), "just a few bytes");
+
+  const pid_t child = ::fork();
+  if (child == 0)
+  {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{512} << 20);
+    struct rlimit room = {limit, limit};
+    ::setrlimit(RLIMIT_AS, &room);
+    std::int64_t forgedSize = -1;
+    unsigned char* bytes = files->readZipMember(folder.path("forged.zip"), "small.txt", &forgedSize);
+    std::free(bytes);
+    ::_exit(bytes == nullptr && forgedSize == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 } // namespace

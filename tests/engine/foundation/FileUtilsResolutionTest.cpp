@@ -80,6 +80,43 @@ TEST_F(FileUtilsResolution, SearchDirectoriesAreTheOuterLoopAndResolutionDirecto
   }
 }
 
+// Names come from data files and saved games: ".." may move within the search folders but never
+// out of them, to a file beside the bundle.
+TEST_F(FileUtilsResolution, DotDotNeverLeavesTheSearchFolders)
+{
+  folder.writeFile("outside.txt", "secret");
+  folder.writeFile("bundle/inside.txt", "fine");
+  folder.writeFile("bundle/data/x.txt", "x");
+  folder.makeFolder("bundle/data/sub");
+  folder.makeFolder("elsewhere");
+  files->assignSearchDirectories({folder.path("bundle") + "/"});
+  files->assignResolutionDirectories({""});
+
+  const struct
+  {
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"../outside.txt", ""},
+      {"data/../../outside.txt", ""},
+      {"data/sub/../../../outside.txt", ""},
+      {"./../outside.txt", ""},
+      {"..", ""},
+      {"data/../inside.txt", folder.path("bundle") + "/data/../inside.txt"},
+      {"data/sub/../x.txt", folder.path("bundle") + "/data/sub/../x.txt"},
+      {"./inside.txt", folder.path("bundle") + "/./inside.txt"},
+  };
+  for (const auto& item : cases)
+  {
+    EXPECT_EQ(files->resolveFullPath(item.name), item.expected) << item.name;
+    EXPECT_EQ(files->isFileExist(item.name), !item.expected.empty()) << item.name;
+  }
+  EXPECT_EQ(files->getStringFromFile("../outside.txt"), "");
+  EXPECT_FALSE(files->isDirectoryExist("../elsewhere"));
+  EXPECT_FALSE(files->isDirectoryExist("data/../../elsewhere"));
+  EXPECT_TRUE(files->isDirectoryExist("data/sub/.."));
+}
+
 TEST_F(FileUtilsResolution, AbsoluteNamesAreTakenAsTheyAre)
 {
   std::string missing = folder.path("nowhere.png");

@@ -4,9 +4,7 @@
 #include "game/components/MobilityComponent.h"
 #include "game/components/MoveComponent.h"
 #include "game/components/PositionComponent.h"
-#include "game/gamerules/AirMovementAbility.h"
-#include "game/gamerules/LandMovementAbility.h"
-#include "game/gamerules/SeaMovementAbility.h"
+#include "tests/support/FixedMovementAbility.h"
 
 namespace componentroundtrip
 {
@@ -110,9 +108,9 @@ TEST(MoveComponent, EveryFieldTakesPartInEquality)
 class MobilityReading : public ::testing::Test
 {
 protected:
-  gamerules::LandMovementAbility land;
-  gamerules::AirMovementAbility air;
-  gamerules::SeaMovementAbility sea;
+  testsupport::FixedMovementAbility land{gamerules::MovementAbilityType::Land};
+  testsupport::FixedMovementAbility air{gamerules::MovementAbilityType::Air};
+  testsupport::FixedMovementAbility sea{gamerules::MovementAbilityType::Sea};
   MobilityComponentFactory factory{land, air, sea};
   ComponentIO io{factory};
 };

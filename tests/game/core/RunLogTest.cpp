@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -153,6 +157,86 @@ INSTANTIATE_TEST_SUITE_P(
                    "log-2024-01-05_00-00-00-x.txt", "log-2024-01-05_00-00-00-.txt", "log-2024-01-05.txt"},
                   {"log-20x4-01-01_00-00-00.txt"}}),
     [](const ::testing::TestParamInfo<PruneCase>& info) { return std::string(info.param.title); });
+
+// Logs a day apart in January 2024: "log-2024-01-01_00-00-00.txt" and so on.
+std::string januaryLog(int day)
+{
+  return "log-2024-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "_00-00-00.txt";
+}
+
+// Another copy of the program that is still running holds its log: a second open file description
+// with the shared lock that a running logger keeps. Pruning passes over such logs.
+TEST_F(RunLogTest, PruningSkipsLogsThatAnotherRunHolds)
+{
+  for (int day = 1; day <= 8; ++day)
+    writeFile(folder.path(januaryLog(day)), "earlier");
+  std::vector<int> holders;
+  for (int day : {1, 3})
+  {
+    const int fd = ::open(folder.path(januaryLog(day)).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+    holders.push_back(fd);
+  }
+
+  core::openRunLog(mayFirst);
+  EXPECT_EQ(filesInLibrary(),
+            (std::set<std::string>{januaryLog(1), januaryLog(3), januaryLog(5), januaryLog(6), januaryLog(7),
+                                   januaryLog(8), "log-2024-05-01_14-03-07.txt"}));
+  for (int fd : holders)
+    ::close(fd);
+
+  // Once released they are pruned like any other.
+  core::openRunLog(mayFirst + 1);
+  EXPECT_EQ(filesInLibrary(),
+            (std::set<std::string>{januaryLog(6), januaryLog(7), januaryLog(8), "log-2024-05-01_14-03-07.txt",
+                                   "log-2024-05-01_14-03-08.txt"}));
+}
+
+// A real second copy: a child process opens its run log (the oldest in the folder) and keeps
+// running while this one starts and prunes; the child's log survives until the child has ended.
+TEST_F(RunLogTest, TheLogOfARunningCopyIsNeverPruned)
+{
+  int ready[2];
+  int finish[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(finish), 0);
+  const pid_t child = ::fork();
+  if (child == 0)
+  {
+    ::close(ready[0]);
+    ::close(finish[1]);
+    core::openRunLog(mayFirst - 365 * 86400);
+    const char byte = 1;
+    char answer = 0;
+    const bool told = ::write(ready[1], &byte, 1) == 1;
+    const bool released = ::read(finish[0], &answer, 1) >= 0;
+    ::_exit(told && released ? 0 : 1);
+  }
+  ::close(ready[1]);
+  ::close(finish[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const std::string childLog = "log-2023-05-02_14-03-07.txt";
+  ASSERT_TRUE(std::filesystem::exists(folder.path(childLog)));
+
+  for (int day = 1; day <= 5; ++day)
+    writeFile(folder.path(januaryLog(day)), "earlier");
+  core::openRunLog(mayFirst);
+  EXPECT_TRUE(std::filesystem::exists(folder.path(childLog)));
+  EXPECT_FALSE(std::filesystem::exists(folder.path(januaryLog(1))));
+
+  ASSERT_EQ(::write(finish[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(ready[0]);
+  ::close(finish[1]);
+  EXPECT_TRUE(std::filesystem::exists(folder.path(childLog)));
+
+  core::openRunLog(mayFirst + 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path(childLog)));
+}
 
 TEST_F(RunLogTest, RunsStartedInTheSameSecondKeepTheirOwnLogs)
 {

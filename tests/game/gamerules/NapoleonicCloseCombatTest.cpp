@@ -32,17 +32,6 @@ using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-class ChargeOrder : public orders::Order
-{
-public:
-  explicit ChargeOrder(uint32_t unit) : unit_(unit) {}
-  int32_t type() const override { return static_cast<int32_t>(orders::OrderType::Charge); }
-  uint32_t entity() const override { return unit_; }
-
-private:
-  uint32_t unit_;
-};
-
 // The defender stands in D; the attacker fights from A, next to it on D's side 4.
 class NapoleonicCloseCombatTest : public combattest::CombatWorld
 {
@@ -514,7 +503,7 @@ TEST_F(NapoleonicCloseCombatTest, ClosingFireAtACharger)
   // Lancers charging from two hexes out meet a line with muskets that hit chargers twice as hard.
   const uint32_t lancers =
       soldier(at(1, 2), 0, 4, NapoleonicFormation::Cavalry, NapoleonicTroopType::Lancers);
-  add<components::BehaviourTreeComponent>(lancers).currentOrder = std::make_shared<ChargeOrder>(lancers);
+  charge(lancers);
   const uint32_t line = soldier(defenderHex(), 1, 4, NapoleonicFormation::Line);
   const auto fromAttackHex = [&]
   {

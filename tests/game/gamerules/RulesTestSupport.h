@@ -36,6 +36,28 @@ inline std::string rulesModChange(const std::string& extraSet = "")
          (extraSet.empty() ? std::string() : ", " + extraSet) + "}}";
 }
 
+// The map file's hex-side text for the given (side, type) flags, twelve types per side.
+inline std::string sideText(const std::vector<std::pair<int32_t, int32_t>>& flags)
+{
+  std::vector<unsigned char> bytes(9, 0);
+  for (const auto& [side, type] : flags)
+  {
+    const int32_t k = side * 12 + type;
+    bytes[static_cast<std::size_t>(k / 8)] |= static_cast<unsigned char>(1u << (k % 8));
+  }
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3)
+  {
+    const uint32_t v = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    for (int shift = 18; shift >= 0; shift -= 6)
+    {
+      text += alphabet[(v >> shift) & 63u];
+    }
+  }
+  return text;
+}
+
 class RulesWorld
 {
 public:

@@ -67,7 +67,7 @@ std::vector<std::unique_ptr<Expr>> numbers(std::initializer_list<double> values)
 class CommandManagerTest : public ::testing::Test
 {
 protected:
-  ParserContext parser;
+  QueryManager parser;
   CommandManager commands{parser};
   EvalContext context;
 };

@@ -50,9 +50,6 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/components/VictoryPointsComponent.h"
 #include "game/components/VisionComponent.h"
-#include "game/gamerules/AirMovementAbility.h"
-#include "game/gamerules/LandMovementAbility.h"
-#include "game/gamerules/SeaMovementAbility.h"
 #include "game/state/EntityFactory.h"
 #include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/Mod.h"
@@ -61,6 +58,7 @@
 #include "game/staticmodel/TransporterSpec.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/FixedMovementAbility.h"
 
 #include <array>
 #include <initializer_list>
@@ -123,9 +121,9 @@ public:
   staticmodel::FormationLayoutManager layouts;
   staticmodel::TransporterSpecManager transporters;
   art::ModelResourceManager modelResources;
-  gamerules::LandMovementAbility land;
-  gamerules::AirMovementAbility air;
-  gamerules::SeaMovementAbility sea;
+  testsupport::FixedMovementAbility land{gamerules::MovementAbilityType::Land};
+  testsupport::FixedMovementAbility air{gamerules::MovementAbilityType::Air};
+  testsupport::FixedMovementAbility sea{gamerules::MovementAbilityType::Sea};
 
   components::TurnCounterComponentFactory turnCounter;
   components::SideComponentFactory side;

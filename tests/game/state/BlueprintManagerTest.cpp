@@ -223,6 +223,12 @@ TEST_F(FixtureBlueprints, NamesDoNotLeaveTheBlueprintFolders)
   }
   // A folder below is no escape.
   EXPECT_NE(blueprints.getBlueprint("variants/base_a", true), nullptr);
+
+  // Control bytes of a refused name are escaped in the log, a NUL among them.
+  log.clear();
+  EXPECT_EQ(blueprints.getBlueprint(std::string("../\x1b[2J\0x", 9), true), nullptr);
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{
+                                R"(BlueprintManager: cannot find data/blueprints/../\x1b[2J\x00x.json)"});
 }
 
 TEST_F(FixtureBlueprints, VariantsAreTheUnderscoredFilesDerivedFromTheBlueprint)

@@ -47,6 +47,9 @@ TEST(ReadJsonFile, ErrorsAreLoggedWithReaderNameCodeTextAndPosition)
       {"empty.json", "1 'The document is empty.'   line 1 col 1"},
       {"trailing-comma.json", "3 'Invalid value.'   line 1 col 7"},
       {"comment.json", "4 'Missing a name for object member.'   line 2 col 3"},
+      // The parser stops at a NUL byte; what follows it is content after the document.
+      {"nul-then-junk.json", "2 'The document root must not be followed by other values.'   line 1 col 3"},
+      {"nul-on-line2.json", "2 'The document root must not be followed by other values.'   line 2 col 1"},
   };
   for (const auto& [file, detail] : cases)
   {

@@ -481,6 +481,13 @@ TEST(NestedJsonReader, SyntaxErrorsInFilesAreLocated)
       {"missing-name-line3.json", "Missing a name for object member.'   line 3, col 1"},
       // The error sits at the very end of the file.
       {"unclosed.json", "Missing a comma or '}' after an object member.'   line 1, col 1"},
+      // The parser stops at a NUL byte; what follows it is content after the document.
+      {"nul-then-junk.json",
+       std::string(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular)) +
+           "'   line 1, col 3"},
+      {"nul-on-line2.json",
+       std::string(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular)) +
+           "'   line 2, col 1"},
   };
   for (const auto& [file, message] : cases)
   {

@@ -71,6 +71,24 @@ TEST_F(StringsTest, UnescapeQuotedDropsTheQuotesAndDecodesEscapes)
   }
 }
 
+TEST_F(StringsTest, EscapedForLogShowsControlBytesAndBackslashes)
+{
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name-1.json", "plain name-1.json"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {"tab\tline\n", "tab\\x09line\\x0a"},
+      {"del\x7f", "del\\x7f"},
+      {"a\\b", "a\\\\b"},
+      {"caf\xc3\xa9 \"quoted\"", "caf\xc3\xa9 \"quoted\""},
+      {"", ""},
+  };
+  for (const auto& [raw, shown] : cases)
+  {
+    EXPECT_EQ(escapedForLog(raw), shown) << shown;
+  }
+}
+
 TEST_F(StringsTest, SplitStringKeepsEmptyPiecesAndAppends)
 {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {

@@ -1,0 +1,369 @@
+#include "game/gamerules/HexPathSearch.h"
+
+#include "game/components/AllegianceComponent.h"
+#include "game/components/MobilityComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/SideComponent.h"
+#include "game/gamerules/RoutEvadeHexPath.h"
+#include "game/state/EntityManager.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/InterpenetrationTypes.h"
+#include "game/staticmodel/TerrainTypes.h"
+#include "game/staticmodel/World.h"
+
+#include <algorithm>
+
+namespace gamerules
+{
+
+namespace
+{
+
+constexpr float SMALLEST_ALLOWANCE = 1.1920929e-7f;
+constexpr int32_t ROAD = 0;
+constexpr int32_t RAILROAD = 7;
+constexpr int32_t PAVED_ROAD = 8;
+
+// What the search driver needs of a path type, for standard and rout paths alike.
+bool pathEnds(const StandardHexPath& path)
+{
+  return path.ends();
+}
+
+bool pathEnds(const RoutEvadeHexPath& path)
+{
+  return path.isExhausted();
+}
+
+std::shared_ptr<StandardHexPath> stepInto(StandardHexPath& path, int32_t hex)
+{
+  return path.extend(hex);
+}
+
+std::shared_ptr<RoutEvadeHexPath> stepInto(RoutEvadeHexPath& path, int32_t hex)
+{
+  return path.extendTo(hex);
+}
+
+// Best-first search from the start path. The open list holds hex indices from the dearest to the
+// cheapest, so the cheapest is taken from the back; a new entry goes in behind every hex of equal
+// cost, so among equals the newest is expanded first. A hex may stand in the list more than once and
+// is then expanded again with its current best path. With targeted set, the first accepted path into
+// a target hex ends the search.
+template <typename Path>
+std::shared_ptr<Path> search(const std::shared_ptr<Path>& start, const staticmodel::World& world,
+                             bool targeted, std::vector<std::shared_ptr<Path>>& best)
+{
+  best.assign(static_cast<std::size_t>(world.hexCount()), nullptr);
+  std::vector<float> bestCost(static_cast<std::size_t>(world.hexCount()), 0.0f);
+  const auto startIndex = static_cast<std::size_t>(start->hex());
+  if (startIndex >= best.size())
+  {
+    return nullptr;
+  }
+  best[startIndex] = start;
+  bestCost[startIndex] = start->cost();
+  std::vector<int32_t> open{start->hex()};
+  while (!open.empty())
+  {
+    const int32_t current = open.back();
+    open.pop_back();
+    const std::shared_ptr<Path> path = best[static_cast<std::size_t>(current)];
+    const staticmodel::Hex* hex = world.hexAt(current);
+    for (int32_t d = 0; d < staticmodel::Hex::kDirectionCount; ++d)
+    {
+      const staticmodel::Hex* neighbour = hex->getNeighbour(d);
+      if (neighbour == nullptr)
+      {
+        continue;
+      }
+      std::shared_ptr<Path> candidate = stepInto(*path, neighbour->getIndex());
+      if (!candidate)
+      {
+        continue;
+      }
+      const auto index = static_cast<std::size_t>(neighbour->getIndex());
+      const std::shared_ptr<Path>& known = best[index];
+      if (known && !(candidate->cost() < known->cost()) && !(pathEnds(*known) && !pathEnds(*candidate)))
+      {
+        continue;
+      }
+      const float cost = candidate->cost();
+      const bool isTarget = candidate->isTarget();
+      best[index] = std::move(candidate);
+      bestCost[index] = cost;
+      open.push_back(neighbour->getIndex());
+      for (std::size_t i = open.size() - 1; i > 0 && bestCost[static_cast<std::size_t>(open[i - 1])] < cost;
+           --i)
+      {
+        std::swap(open[i - 1], open[i]);
+      }
+      if (targeted && isTarget)
+      {
+        return best[index];
+      }
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+// ---- Enemy distances ----
+
+EnemyDistanceMap::EnemyDistanceMap(const state::EntityManager& entityManager, const staticmodel::World& world,
+                                   int32_t side)
+    : sideRecord_(static_cast<const components::SideComponent*>(
+          entityManager.getComponent(static_cast<uint32_t>(side), components::Side))),
+      entityManager_(entityManager), world_(world), side_(side)
+{
+}
+
+void EnemyDistanceMap::collectEnemies()
+{
+  collected_ = true;
+  cache_.assign(static_cast<std::size_t>(world_.hexCount()), -1);
+  if (sideRecord_ == nullptr)
+  {
+    return;
+  }
+  const uint64_t mask = (uint64_t{1} << components::Position) | (uint64_t{1} << components::HitPoints);
+  for (const auto& [id, component] : entityManager_.componentMap(components::Allegiance))
+  {
+    const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);
+    if (static_cast<int32_t>(allegiance.side) == side_ || !entityManager_.hasAllComponents(id, mask))
+    {
+      continue;
+    }
+    const auto* position = static_cast<const components::PositionComponent*>(
+        entityManager_.getComponent(id, components::Position));
+    const staticmodel::Hex* hex = world_.hexAtPosition(position->position);
+    if (hex == nullptr)
+    {
+      continue;
+    }
+    const auto index = static_cast<std::size_t>(hex->getIndex());
+    if (index < sideRecord_->visibleHexes.size() && sideRecord_->visibleHexes[index])
+    {
+      enemyHexes_.push_back(hex);
+    }
+  }
+}
+
+int32_t EnemyDistanceMap::distanceAt(int32_t hex)
+{
+  if (!collected_)
+  {
+    collectEnemies();
+  }
+  const staticmodel::Hex* at = world_.hexAt(hex);
+  if (at == nullptr)
+  {
+    return 0;
+  }
+  int32_t& cached = cache_[static_cast<std::size_t>(hex)];
+  if (cached < 0)
+  {
+    cached = NO_ENEMY;
+    for (const staticmodel::Hex* enemy : enemyHexes_)
+    {
+      cached = std::min(cached, at->distanceTo(enemy));
+    }
+  }
+  return cached;
+}
+
+// ---- Search block ----
+
+HexPathSearch::HexPathSearch(const MovementAbility* movementAbility, const staticmodel::World& world,
+                             const components::SideComponent* sideRecord,
+                             const components::MobilityComponent* mobility,
+                             const staticmodel::InterpenetrationType* interpenetrationType,
+                             EnemyDistanceMap* enemyDistances, uint32_t side, float uphillCost,
+                             float downhillCost, int32_t purpose, const components::QualityComponent* quality,
+                             int32_t troopCategory, int32_t hitPoints,
+                             const components::RangedWeaponComponent* rangedWeapon,
+                             const staticmodel::SideSpec* sideSpec, bool disrupted,
+                             const HexSideTypes& hexSideTypes, const components::Blueprint* blueprint)
+    : movementAbility(movementAbility), world(world), sideRecord(sideRecord), mobility(mobility),
+      interpenetrationType(interpenetrationType), quality(quality), troopCategory(troopCategory),
+      enemyDistances(enemyDistances), side(side), purpose(purpose), hitPoints(hitPoints),
+      rangedWeapon(rangedWeapon), sideSpec(sideSpec), disrupted(disrupted), blueprint(blueprint),
+      hexSideTypes(hexSideTypes), uphillCost(uphillCost), downhillCost(downhillCost)
+{
+}
+
+HexPathSearch::PathTable HexPathSearch::reachablePaths(const std::shared_ptr<StandardHexPath>& start,
+                                                       const staticmodel::World& map) const
+{
+  std::vector<std::shared_ptr<StandardHexPath>> best;
+  search(start, map, false, best);
+  PathTable table;
+  for (std::size_t hex = 0; hex < best.size(); ++hex)
+  {
+    if (best[hex] && static_cast<int32_t>(hex) != start->hex())
+    {
+      table.emplace(static_cast<int32_t>(hex), std::move(best[hex]));
+    }
+  }
+  return table;
+}
+
+std::shared_ptr<StandardHexPath> HexPathSearch::pathToTarget(const std::shared_ptr<StandardHexPath>& start,
+                                                             const staticmodel::World& map) const
+{
+  std::vector<std::shared_ptr<StandardHexPath>> best;
+  return search(start, map, true, best);
+}
+
+std::shared_ptr<RoutEvadeHexPath>
+HexPathSearch::routPathToTarget(const std::shared_ptr<RoutEvadeHexPath>& start, const staticmodel::World& map)
+{
+  std::vector<std::shared_ptr<RoutEvadeHexPath>> best;
+  return search(start, map, true, best);
+}
+
+StepResult HexPathSearch::stepResult(int32_t fromHex, int32_t toHex, int32_t direction, StepNote& note) const
+{
+  MoverContext context;
+  context.sideRecord = sideRecord;
+  context.interpenetrationType = interpenetrationType;
+  context.fromHex = fromHex;
+  context.toHex = toHex;
+  context.fog = fog;
+  context.world = &world;
+  context.side = side;
+  context.purpose = purpose;
+  context.quality = quality;
+  context.troopCategory = troopCategory;
+  context.mover = mover;
+  context.neighbourMask = neighbourMask;
+  context.loadable = loadable;
+  context.zoneOfControlRule = zoneOfControlRule;
+  context.childLinks = childLinks;
+  context.disrupted = disrupted;
+  context.hitPoints = hitPoints;
+  context.rangedWeapon = rangedWeapon;
+  context.sideSpec = sideSpec;
+  context.blueprint = blueprint;
+  context.direction = direction;
+  return movementAbility->stepResult(context, note);
+}
+
+int32_t HexPathSearch::enemyDistanceAt(int32_t hex) const
+{
+  return enemyDistances != nullptr ? enemyDistances->distanceAt(hex) : EnemyDistanceMap::NO_ENEMY;
+}
+
+// ---- Paths ----
+
+StandardHexPath::StandardHexPath(int32_t hex, std::shared_ptr<const HexPathSearch> search)
+    : hex_(hex), search_(std::move(search))
+{
+  isTarget_ = search_->targetHexes.contains(hex);
+  nearEnemy_ = search_->strategicBonus <= SMALLEST_ALLOWANCE ||
+               search_->enemyDistanceAt(hex) < search_->enemyDistanceThreshold;
+}
+
+float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to) const
+{
+  const staticmodel::SecondaryHexTerrainSpec* secondary = to.getSecondaryTerrain();
+  float cost = secondary != nullptr ? secondary->cost() : 1.0f;
+  const int32_t k = from.directionOfNeighbour(&to);
+  const components::MobilityComponent* mobility = search_->mobility;
+  if (k >= 0 && from.hasSideTerrain(k, ROAD))
+  {
+    cost = std::min(cost, mobility != nullptr ? mobility->rc : components::MobilityComponent::DEFAULT_COST);
+  }
+  else if (k >= 0 && from.hasSideTerrain(k, PAVED_ROAD))
+  {
+    cost = std::min(cost, mobility != nullptr ? mobility->prc : components::MobilityComponent::DEFAULT_COST);
+  }
+  else if (k >= 0 && search_->interpenetrationType != nullptr)
+  {
+    for (int32_t type = 0; type < HexPathSearch::HEX_SIDE_TYPES; ++type)
+    {
+      const staticmodel::InterpenetrationType* crossing =
+          search_->hexSideTypes[static_cast<std::size_t>(type)];
+      if (type == ROAD || type == RAILROAD || type == PAVED_ROAD || crossing == nullptr ||
+          !from.hasSideTerrainTowardsUnchecked(type, k))
+      {
+        continue;
+      }
+      cost += crossing->moveCostFor(search_->interpenetrationType->index());
+    }
+  }
+  if (from.getElevation() < to.getElevation())
+  {
+    cost += search_->uphillCost;
+  }
+  else if (from.getElevation() > to.getElevation())
+  {
+    cost += search_->downhillCost;
+  }
+  return cost;
+}
+
+std::shared_ptr<StandardHexPath> StandardHexPath::extend(int32_t neighbour)
+{
+  if (ends_)
+  {
+    return nullptr;
+  }
+  const staticmodel::World& world = search_->world;
+  const staticmodel::Hex* from = world.hexAt(hex_);
+  const staticmodel::Hex* to = world.hexAt(neighbour);
+  if (from == nullptr || to == nullptr)
+  {
+    return nullptr;
+  }
+  StepNote note = StepNote::None;
+  const StepResult result = search_->stepResult(hex_, neighbour, from->directionTo(to), note);
+  if (result == StepResult::Blocked)
+  {
+    return nullptr;
+  }
+  auto next = std::make_shared<StandardHexPath>(neighbour, search_);
+  next->note_ = note;
+  next->cost_ = cost_ + stepCost(*from, *to);
+
+  const float allowance = search_->allowance;
+  const bool nearNext = search_->enemyDistanceAt(neighbour) < search_->enemyDistanceThreshold;
+  // Keeping away from every visible enemy earns the strategic bonus.
+  const float limit =
+      allowance > 0.001f && !nearNext && !nearEnemy_ ? allowance + search_->strategicBonus : allowance;
+  // The first step is always allowed when any allowance exists, however dear.
+  const bool firstStep = previous_ == nullptr;
+  if (!(allowance < 0.0f || next->cost_ <= limit || (limit > SMALLEST_ALLOWANCE && firstStep)))
+  {
+    return nullptr;
+  }
+  next->ends_ = limit <= next->cost_ || result == StepResult::EnterAndStop;
+  next->canStop_ = result != StepResult::PassThrough;
+  next->nearEnemy_ = nearNext || nearEnemy_;
+  next->previous_ = shared_from_this();
+  return next;
+}
+
+int32_t StandardHexPath::length() const
+{
+  int32_t count = 0;
+  for (const StandardHexPath* path = this; path != nullptr; path = path->previous_.get())
+  {
+    ++count;
+  }
+  return count;
+}
+
+std::vector<int32_t> StandardHexPath::hexSequence() const
+{
+  std::vector<int32_t> hexes;
+  for (const StandardHexPath* path = this; path != nullptr; path = path->previous_.get())
+  {
+    hexes.push_back(path->hex_);
+  }
+  std::reverse(hexes.begin(), hexes.end());
+  return hexes;
+}
+
+} // namespace gamerules

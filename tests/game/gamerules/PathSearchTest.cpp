@@ -1,0 +1,334 @@
+#include "game/gamerules/HexPathSearch.h"
+
+#include "game/components/MobilityComponent.h"
+#include "game/components/QualityComponent.h"
+#include "game/gamerules/RoutEvadeHexPath.h"
+#include "tests/game/gamerules/MovementRig.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using gamerules::HexPathSearch;
+using gamerules::RoutEvadeHexPath;
+using gamerules::RoutEvadeSearch;
+using gamerules::StandardHexPath;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class PathSearchTest : public ::testing::Test
+{
+protected:
+  explicit PathSearchTest(const std::string& extraSet = R"("uphillCost": 1, "downhillCost": 0.5)")
+      : rig(extraSet)
+  {
+  }
+
+  void makeWorld(std::vector<rulestest::HexValues> hexes = std::vector<rulestest::HexValues>(64))
+  {
+    rig.rules.makeWorld(8, 8, hexes);
+    rig.sideRecord(1).visibleHexes.assign(64, true);
+    rig.sideRecord(2);
+  }
+
+  static int32_t at(int32_t column, int32_t row) { return column + row * 8; }
+
+  int32_t neighbour(int32_t hex, int32_t direction) const
+  {
+    return rig.rules.world->hexAt(hex)->getNeighbour(direction)->getIndex();
+  }
+
+  // A foot unit of side 1 in the hex with the allowance, and a search for it.
+  std::shared_ptr<HexPathSearch> searchFor(int32_t hex, float allowance, const std::string& type = "foot")
+  {
+    mover = rig.unit(hex, 1, type);
+    auto& mobility = rig.rules.add<components::MobilityComponent>(mover);
+    mobility.rc = 0.5f;
+    mobility.prc = 0.25f;
+    rig.moveInfo.setWorld(rig.rules.world.get());
+    distances = std::make_unique<gamerules::EnemyDistanceMap>(rig.rules.store, *rig.rules.world, 1);
+    HexPathSearch::HexSideTypes sideTypes{};
+    const auto table = rig.rules.mod->hexSideTerrains().interpenetrationTypes();
+    std::copy(table.begin(), table.end(), sideTypes.begin());
+    auto search = std::make_shared<HexPathSearch>(
+        &rig.land, *rig.rules.world, &rig.sideRecord(1), &mobility, rig.type(type), distances.get(), 1u,
+        rig.rules.mod->uphillCost(), rig.rules.mod->downhillCost(), 0, nullptr, 3, 1, nullptr, nullptr, false,
+        sideTypes, nullptr);
+    search->allowance = allowance;
+    search->mover = mover;
+    return search;
+  }
+
+  HexPathSearch::PathTable reachable(const std::shared_ptr<HexPathSearch>& search, int32_t from)
+  {
+    return search->reachablePaths(std::make_shared<StandardHexPath>(from, search), *rig.rules.world);
+  }
+
+  rulestest::MovementRig rig;
+  uint32_t mover = 0;
+  std::unique_ptr<gamerules::EnemyDistanceMap> distances;
+};
+
+TEST_F(PathSearchTest, TheStartPathIsTheStartHexAlone)
+{
+  makeWorld();
+  auto search = searchFor(at(3, 3), 2.0f);
+  const auto start = std::make_shared<StandardHexPath>(at(3, 3), search);
+  EXPECT_THAT(start->hexSequence(), ElementsAre(at(3, 3)));
+  EXPECT_EQ(start->length(), 1);
+  EXPECT_FLOAT_EQ(start->cost(), 0.0f);
+  EXPECT_FALSE(start->ends());
+  EXPECT_TRUE(start->canStop());
+}
+
+TEST_F(PathSearchTest, TheFirstStepIsAlwaysAllowedButEndsTheMove)
+{
+  std::vector<rulestest::HexValues> hexes(64);
+  const int32_t start = at(3, 3);
+  makeWorld(hexes);
+  const int32_t woods = neighbour(start, 1);
+  hexes[static_cast<std::size_t>(woods)].secondary = rulestest::LIGHT_WOODS;
+  makeWorld(hexes);
+  auto search = searchFor(start, 1.0f);
+  const auto table = reachable(search, start);
+  ASSERT_TRUE(table.contains(woods));
+  EXPECT_FLOAT_EQ(table.at(woods)->cost(), 2.0f);
+  EXPECT_TRUE(table.at(woods)->ends());
+  EXPECT_FALSE(table.contains(neighbour(woods, 1))) << "nothing beyond the dear first step";
+  EXPECT_FALSE(table.contains(start));
+  EXPECT_EQ(table.size(), 6u) << "the six neighbours, and no further";
+}
+
+TEST_F(PathSearchTest, StepCostsOfRoadsHexSidesAndSlopes)
+{
+  std::vector<rulestest::HexValues> hexes(64);
+  const int32_t start = at(3, 3);
+  makeWorld(hexes);
+  // Right along a road into woods, up-right along a paved road, down-right across a hedge, left up
+  // a hill, up-left down from the start hill... the start stands on level 1 for the downhill step.
+  hexes[static_cast<std::size_t>(start)].sides =
+      rulestest::sideText({{1, rulestest::ROAD}, {0, rulestest::PAVED_ROAD}, {2, rulestest::HEDGE}});
+  hexes[static_cast<std::size_t>(start)].elevation = 1;
+  hexes[static_cast<std::size_t>(neighbour(start, 1))].secondary = rulestest::LIGHT_WOODS;
+  hexes[static_cast<std::size_t>(neighbour(start, 1))].elevation = 1;
+  hexes[static_cast<std::size_t>(neighbour(start, 0))].elevation = 1;
+  hexes[static_cast<std::size_t>(neighbour(start, 2))].elevation = 1;
+  hexes[static_cast<std::size_t>(neighbour(start, 4))].elevation = 2;
+  makeWorld(hexes);
+  auto search = searchFor(start, 10.0f);
+  const auto path = std::make_shared<StandardHexPath>(start, search);
+  const auto costInto = [&](int32_t direction) { return path->extend(neighbour(start, direction))->cost(); };
+  EXPECT_FLOAT_EQ(costInto(1), 0.5f) << "road: the smaller of 2 and 0.5";
+  EXPECT_FLOAT_EQ(costInto(0), 0.25f) << "paved road";
+  EXPECT_FLOAT_EQ(costInto(2), 3.0f) << "a hedge costs foot 2 to cross";
+  EXPECT_FLOAT_EQ(costInto(4), 2.0f) << "uphill";
+  EXPECT_FLOAT_EQ(costInto(3), 1.5f) << "downhill";
+  // The search takes the cheapest way: round by the road rather than across the hedge.
+  EXPECT_FLOAT_EQ(reachable(search, start).at(neighbour(start, 2))->cost(), 1.5f);
+}
+
+TEST_F(PathSearchTest, StrategicAllowanceOnlyAwayFromVisibleEnemies)
+{
+  makeWorld();
+  const int32_t start = at(0, 0);
+  const int32_t enemyHex = at(7, 0);
+  rig.unit(enemyHex, 2, "foot");
+  auto search = searchFor(start, 4.0f);
+  search->strategicBonus = 2.0f;
+  search->enemyDistanceThreshold = 4;
+  const auto table = reachable(search, start);
+  // Along row 0 towards the enemy: hex (3, 0) is 4 from the enemy, (4, 0) only 3.
+  EXPECT_TRUE(table.contains(at(3, 0)));
+  EXPECT_FLOAT_EQ(table.at(at(4, 0))->cost(), 4.0f);
+  EXPECT_TRUE(table.at(at(4, 0))->ends()) << "near the enemy the plain allowance holds";
+  EXPECT_FALSE(table.contains(at(5, 0)));
+  // Away from it, up to allowance plus bonus.
+  EXPECT_TRUE(table.contains(at(0, 6)));
+  EXPECT_FLOAT_EQ(table.at(at(0, 6))->cost(), 6.0f);
+  EXPECT_FALSE(table.contains(at(0, 7)));
+
+  // An enemy the side cannot see does not shorten the move.
+  rig.sideRecord(1).visibleHexes[static_cast<std::size_t>(enemyHex)] = false;
+  auto blind = searchFor(start, 4.0f);
+  blind->strategicBonus = 2.0f;
+  const auto wider = reachable(blind, start);
+  EXPECT_TRUE(wider.contains(at(5, 0)));
+}
+
+TEST_F(PathSearchTest, HexesThatMayOnlyBePassedOrThatEndTheMove)
+{
+  std::vector<rulestest::HexValues> hexes(64);
+  makeWorld(hexes);
+  const int32_t start = at(3, 3);
+  const int32_t marsh = neighbour(start, 1);
+  hexes[static_cast<std::size_t>(marsh)].secondary = rulestest::MARSH;
+  makeWorld(hexes);
+  const int32_t stable = neighbour(start, 4);
+  rig.unit(stable, 1, "horse");
+  auto search = searchFor(start, 3.0f, "horse");
+  const auto table = reachable(search, start);
+  EXPECT_FALSE(table.at(stable)->canStop()) << "horse may only pass horse";
+  EXPECT_TRUE(table.contains(neighbour(stable, 4))) << "the search goes on through it";
+  EXPECT_TRUE(table.at(marsh)->ends());
+  EXPECT_TRUE(table.at(marsh)->canStop());
+}
+
+TEST_F(PathSearchTest, NewestFirstAmongEqualCosts)
+{
+  makeWorld();
+  const int32_t start = at(3, 3);
+  // Right and then up-right: reached through the neighbour in direction 0 or the one in direction 1
+  // at equal cost; the one added later (direction 1) is expanded first.
+  auto search = searchFor(start, 5.0f);
+  const int32_t target = neighbour(neighbour(start, 1), 0);
+  ASSERT_EQ(target, neighbour(neighbour(start, 0), 1));
+  search->targetHexes = {target};
+  const auto path = search->pathToTarget(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
+  ASSERT_NE(path, nullptr);
+  EXPECT_THAT(path->hexSequence(), ElementsAre(start, neighbour(start, 1), target));
+  EXPECT_TRUE(path->isTarget());
+
+  search->targetHexes = {start};
+  EXPECT_EQ(search->pathToTarget(std::make_shared<StandardHexPath>(start, search), *rig.rules.world), nullptr)
+      << "the start hex is never a result";
+}
+
+TEST_F(PathSearchTest, ANegativeAllowanceTakesEveryAllowedFirstStepAndNoMore)
+{
+  std::vector<rulestest::HexValues> hexes(64);
+  makeWorld(hexes);
+  const int32_t start = at(3, 3);
+  hexes[static_cast<std::size_t>(neighbour(start, 2))].terrain = rulestest::WATER;
+  makeWorld(hexes);
+  auto search = searchFor(start, -1.0f);
+  const auto table = reachable(search, start);
+  EXPECT_EQ(table.size(), 5u);
+  for (const auto& [hex, path] : table)
+  {
+    EXPECT_TRUE(path->ends()) << hex;
+    EXPECT_EQ(path->length(), 2) << hex;
+  }
+}
+
+TEST_F(PathSearchTest, AHiddenEnemyIsIgnoredByTheFogSearch)
+{
+  makeWorld();
+  const int32_t start = at(3, 3);
+  const int32_t enemyHex = neighbour(start, 1);
+  rig.unit(enemyHex, 2, "camp");
+  rig.sideRecord(1).visibleHexes[static_cast<std::size_t>(enemyHex)] = false;
+  auto search = searchFor(start, 2.0f);
+  EXPECT_FALSE(reachable(search, start).contains(enemyHex)) << "the true state blocks";
+  search->fog = true;
+  EXPECT_TRUE(reachable(search, start).contains(enemyHex)) << "the side plans with what it sees";
+}
+
+class RoutTest : public PathSearchTest
+{
+protected:
+  RoutTest() : PathSearchTest("") {}
+
+  std::shared_ptr<RoutEvadeHexPath> rout(int32_t from, float limit, bool leader = false,
+                                         const std::function<void(RoutEvadeSearch&)>& tweak = nullptr)
+  {
+    // One router per test, so that it never counts as a friend of itself.
+    if (router == 0)
+    {
+      router = rig.unit(from, 1, "foot");
+      if (leader)
+      {
+        rig.rules.add<components::QualityComponent>(router).leader = true;
+      }
+    }
+    rig.moveInfo.setWorld(rig.rules.world.get());
+    distances = std::make_unique<gamerules::EnemyDistanceMap>(rig.rules.store, *rig.rules.world, 1);
+    search = std::make_unique<RoutEvadeSearch>(
+        &rig.land, *rig.rules.world, &rig.sideRecord(1),
+        rig.rules.get<components::ObstructionComponent>(router, components::Obstruction), distances.get(), 1,
+        2, rig.rules.get<components::QualityComponent>(router, components::Quality), 3, 1, nullptr, nullptr,
+        nullptr, rig.rules.positions, rig.rules.store);
+    search->costLimit = limit;
+    search->router = router;
+    if (tweak)
+    {
+      tweak(*search);
+    }
+    return HexPathSearch::routPathToTarget(std::make_shared<RoutEvadeHexPath>(from, *search),
+                                           *rig.rules.world);
+  }
+
+  uint32_t router = 0;
+  std::unique_ptr<RoutEvadeSearch> search;
+};
+
+TEST_F(RoutTest, TheNearestHexWithNoVisibleEnemyBesideIt)
+{
+  makeWorld();
+  const int32_t start = at(3, 3);
+  rig.unit(neighbour(start, 1), 2, "foot");
+  rig.unit(neighbour(start, 4), 2, "foot");
+  const auto path = rout(start, 3.0f);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->cost(), 2.0f) << "every neighbour of the start lies next to an enemy";
+  EXPECT_TRUE(path->isTarget());
+  EXPECT_FALSE(search->nextToVisibleEnemy(path->hex()));
+  EXPECT_EQ(path->hexSequence().front(), start);
+  EXPECT_EQ(static_cast<int32_t>(path->hexSequence().size()), 3);
+}
+
+TEST_F(RoutTest, AHiddenEnemyDoesNotSpoilADestination)
+{
+  makeWorld();
+  const int32_t start = at(3, 3);
+  const int32_t enemyHex = neighbour(start, 4);
+  rig.unit(enemyHex, 2, "foot");
+  rig.sideRecord(1).visibleHexes[static_cast<std::size_t>(enemyHex)] = false;
+  const auto path = rout(start, 3.0f);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->cost(), 1.0f);
+}
+
+TEST_F(RoutTest, ForbiddenExcludedAndAvoidedHexes)
+{
+  makeWorld();
+  const int32_t start = at(3, 3);
+  std::set<int32_t> ring;
+  for (int32_t d = 0; d < 6; ++d)
+  {
+    ring.insert(neighbour(start, d));
+  }
+  EXPECT_EQ(rout(start, 5.0f, false, [&](RoutEvadeSearch& s) { s.forbiddenHexes = ring; }), nullptr)
+      << "enclosed by forbidden hexes";
+
+  const auto passing = rout(start, 5.0f, false, [&](RoutEvadeSearch& s) { s.excludedEnds = ring; });
+  ASSERT_NE(passing, nullptr);
+  EXPECT_EQ(passing->cost(), 2.0f) << "excluded hexes may be passed, not ended in";
+
+  const auto avoiding = rout(start, 5.0f, false, [&](RoutEvadeSearch& s) { s.avoidHex = start; });
+  ASSERT_NE(avoiding, nullptr);
+  EXPECT_GE(rig.rules.world->hexAt(avoiding->hex())->distanceTo(rig.rules.world->hexAt(start)), 2);
+
+  EXPECT_EQ(rout(start, 1.0f, false, [&](RoutEvadeSearch& s) { s.excludedEnds = ring; }), nullptr)
+      << "no destination within the allowance";
+}
+
+TEST_F(RoutTest, ALeaderEndsItsFlightAmongFriends)
+{
+  makeWorld();
+  const int32_t start = at(1, 1);
+  const int32_t friendHex = at(6, 6);
+  rig.unit(friendHex, 1, "foot");
+  const auto path = rout(start, 3.0f + 128.0f, true);
+  ASSERT_NE(path, nullptr);
+  const staticmodel::Hex* end = rig.rules.world->hexAt(path->hex());
+  EXPECT_LE(end->distanceTo(rig.rules.world->hexAt(friendHex)), 1);
+  EXPECT_EQ(rout(start, 3.0f, true), nullptr) << "no friend within reach";
+}
+
+} // namespace
