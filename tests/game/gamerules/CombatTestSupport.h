@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/components/AllegianceComponent.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/RangedWeaponComponent.h"
@@ -10,6 +11,7 @@
 #include "game/logic/CombatInfo.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/Order.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/scripting/EventManager.h"
 #include "game/staticmodel/RangedWeaponSpec.h"
@@ -106,6 +108,19 @@ inline std::string combatModChange(const std::string& era = "Napoleonic", const 
       "LightCavalry": {"description": "Hussars", "abbr": "Hus", "modifiers": [0, 2, 2, 0, 2, -1, -1, -1, 0]}}
   }})";
 }
+
+// A Charge order, as a charging unit's behaviour tree holds it.
+class ChargeOrder : public orders::Order
+{
+public:
+  explicit ChargeOrder(uint32_t unit) : unit_(unit) {}
+  int32_t type() const override { return orders::Charge; }
+  uint32_t entity() const override { return unit_; }
+  std::string describe() const override { return "charge"; }
+
+private:
+  uint32_t unit_;
+};
 
 // A die whose next draws pass the test: the first of the states 1, 2, ... that does. The test sees a
 // copy of the die, so the die returned has drawn nothing yet.
@@ -213,6 +228,12 @@ protected:
 
   // Adds a default component of the class to the entity and returns it to be filled in.
   template <class T> T& add(uint32_t id) { return rules.add<T>(id); }
+
+  // The unit carries out a Charge order.
+  void charge(uint32_t id)
+  {
+    add<components::BehaviourTreeComponent>(id).order = std::make_shared<ChargeOrder>(id);
+  }
 
   // A weapon file's spec: its "attacks" array and any further members.
   const staticmodel::RangedWeaponSpec* weapon(const std::string& name, const std::string& attacks,

@@ -1,7 +1,6 @@
 #include "game/gamerules/NapoleonicCloseCombat.h"
 
 #include "game/components/BehaviourTreeComponent.h"
-#include "game/orders/Order.h"
 #include "game/components/CoverComponent.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -32,18 +31,6 @@ using staticmodel::testing::sideText;
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-class ChargeOrder : public orders::Order
-{
-public:
-  explicit ChargeOrder(uint32_t unit) : unit_(unit) {}
-  int32_t type() const override { return static_cast<int32_t>(orders::OrderType::Charge); }
-  uint32_t entity() const override { return unit_; }
-  std::string describe() const override { return "test order"; }
-
-private:
-  uint32_t unit_;
-};
 
 // The defender stands in D; the attacker fights from A, next to it on D's side 4.
 class NapoleonicCloseCombatTest : public combattest::CombatWorld
@@ -516,7 +503,7 @@ TEST_F(NapoleonicCloseCombatTest, ClosingFireAtACharger)
   // Lancers charging from two hexes out meet a line with muskets that hit chargers twice as hard.
   const uint32_t lancers =
       soldier(at(1, 2), 0, 4, NapoleonicFormation::Cavalry, NapoleonicTroopType::Lancers);
-  add<components::BehaviourTreeComponent>(lancers).order = std::make_shared<ChargeOrder>(lancers);
+  charge(lancers);
   const uint32_t line = soldier(defenderHex(), 1, 4, NapoleonicFormation::Line);
   const auto fromAttackHex = [&]
   {

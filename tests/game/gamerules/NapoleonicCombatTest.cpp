@@ -2,7 +2,6 @@
 
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
-#include "game/orders/Order.h"
 #include "game/components/CoverComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/InventoryComponent.h"
@@ -33,20 +32,6 @@ using staticmodel::testing::sideText;
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
 
-// An order of a given type, as a unit's behaviour tree holds it.
-class FakeOrder : public orders::Order
-{
-public:
-  FakeOrder(orders::OrderType orderType, uint32_t unit) : type_(orderType), unit_(unit) {}
-  int32_t type() const override { return static_cast<int32_t>(type_); }
-  uint32_t entity() const override { return unit_; }
-  std::string describe() const override { return "test order"; }
-
-private:
-  orders::OrderType type_;
-  uint32_t unit_;
-};
-
 class NapoleonicCombatTest : public combattest::CombatWorld
 {
 protected:
@@ -70,12 +55,6 @@ protected:
     auto& component = add<components::QualityComponent>(id);
     component.quality = quality;
     component.leader = leader;
-  }
-
-  void charge(uint32_t id)
-  {
-    add<components::BehaviourTreeComponent>(id).order =
-        std::make_shared<FakeOrder>(orders::OrderType::Charge, id);
   }
 
   NapoleonicCombat estimate(uint32_t attacker, uint32_t defender,
