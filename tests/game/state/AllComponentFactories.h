@@ -5,11 +5,14 @@
 
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
+#include "game/behaviours/BehaviourTreeComponentFactory.h"
+#include "game/behaviours/BehaviourTreeLibrary.h"
 #include "game/components/AIComponent.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/AirSupportComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
+#include "game/components/BlueprintManager.h"
 #include "game/components/BridgeComponent.h"
 #include "game/components/BuffComponent.h"
 #include "game/components/CameraComponent.h"
@@ -50,13 +53,17 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/components/VictoryPointsComponent.h"
 #include "game/components/VisionComponent.h"
+#include "game/gamerules/base/Die.h"
+#include "game/scripting/EventManager.h"
 #include "game/state/EntityFactory.h"
+#include "game/state/EntityManager.h"
 #include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/ModelSpec.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/TransporterSpec.h"
 #include "game/staticmodel/WeaponSpecManager.h"
+#include "game/systems/SystemManager.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/FixedMovementAbility.h"
 
@@ -95,7 +102,7 @@ public:
   // The sides and the mod must outlive this object.
   AllComponentFactories(staticmodel::SideSpecList& sides, const staticmodel::Mod& mod)
       : side(sides), allegiance(sides), move(mod), obstruction(mod.interpenetrationTypes()),
-        rangedWeapon(weapons, mod)
+        rangedWeapon(weapons, mod), treeMod(mod)
   {
     for (components::ComponentFactory* factory : std::initializer_list<components::ComponentFactory*>{
              &position,    &facing,      &modelDraw,         &move,         &side,
@@ -106,7 +113,7 @@ public:
              &childLinks,  &parentLink,  &morphable,         &bridge,       &emitters,
              &sound,       &remnant,     &napoleonicDefence, &spaceDefence, &buff,
              &ai,          &coreForce,   &actionPoints,      &moralePoints, &scenarioPoints,
-             &deployment,  &inventory,   &ancientDefence,    &airSupport})
+             &deployment,  &inventory,   &ancientDefence,    &airSupport,   &behaviourTree})
     {
       byType[entityFactory.addFactory(*factory)] = factory;
     }
@@ -169,6 +176,18 @@ public:
   components::ParentLinkComponentFactory parentLink;
   components::ModelDrawComponentFactory modelDraw{modelSpecs, modelResources};
   components::ChildLinksComponentFactory childLinks{layouts, transporters};
+
+  // The behaviour trees that units name, read from the bundle's data/behaviours/ on demand; their
+  // services are this object's own, as no node kind built so far calls them while a tree is read.
+  systems::SystemManager treeSystems;
+  state::EntityManager treeEntities{treeSystems, entityFactory};
+  components::BlueprintManager treeBlueprints{entityFactory};
+  scripting::EventManager treeEvents;
+  gamerules::Die treeDie;
+  const staticmodel::Mod& treeMod;
+  behaviours::BehaviourTreeLibrary trees{treeBlueprints, nullptr, treeMod, treeEvents, weapons,
+                                         treeEntities,   nullptr, nullptr, nullptr,    treeDie};
+  components::BehaviourTreeComponentFactory behaviourTree{trees};
 
   // The factory registered for each type, by the type its registration reported; null for a type
   // without one.

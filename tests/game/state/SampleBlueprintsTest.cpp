@@ -81,7 +81,7 @@ protected:
   BlueprintManager blueprints{factories.entityFactory};
 };
 
-TEST_F(SampleBlueprints, EveryComponentTypeButTheBehaviourTreeHasAFactory)
+TEST_F(SampleBlueprints, EveryComponentTypeHasAFactory)
 {
   ASSERT_TRUE(mod.isBuilt());
   for (uint32_t t = 0; t < COUNT; ++t)
@@ -97,12 +97,6 @@ TEST_F(SampleBlueprints, EveryComponentTypeButTheBehaviourTreeHasAFactory)
     reader.read(z2d::utils::DataSource(text.c_str(), "probe"), &factories.entityFactory);
     factories.entityFactory.setDraftEntity(nullptr);
 
-    if (type == BehaviourTree)
-    {
-      EXPECT_EQ(factories.byType[type], nullptr);
-      EXPECT_EQ(reader.error(), "EntityFactory: Unrecognised factory code 'bt'");
-      continue;
-    }
     ASSERT_NE(factories.byType[type], nullptr) << componentTypeName(type);
     EXPECT_EQ(factories.byType[type]->type(), type);
     EXPECT_EQ(reader.error().rfind("EntityFactory:", 0), std::string::npos) << code << ": " << reader.error();
@@ -125,13 +119,15 @@ TEST_F(SampleBlueprints, EveryBlueprintAndVariantLoadsWithoutAWarning)
       ASSERT_NE(blueprint, nullptr);
       EXPECT_EQ(blueprint->name(), name);
       EXPECT_EQ(blueprint->named(), 1);
-      if (name == "napoleonic-unit")
+      // The base of the units, and the projectiles that the weapons fire.
+      if (name == "napoleonic-unit" || blueprint->component(Projectile) != nullptr)
       {
         continue;
       }
       // Every unit is a complete fighting unit of one side, drawn with a model of the mod.
-      for (ComponentType type : {ModelDraw, Allegiance, Mobility, Move, Obstruction, HitPoints, MoralePoints,
-                                 Quality, NapoleonicDefence, Selectable, Vision, VictoryPoints, CloseWeapon})
+      for (ComponentType type :
+           {ModelDraw, Allegiance, Mobility, Move, Obstruction, HitPoints, MoralePoints, Quality,
+            NapoleonicDefence, Selectable, Vision, VictoryPoints, CloseWeapon, BehaviourTree})
       {
         EXPECT_NE(blueprint->component(type), nullptr) << name << " lacks " << componentTypeName(type);
       }
@@ -292,6 +288,14 @@ TEST_F(SampleBlueprintEntities, AnUnchangedUnitIsWrittenAsItsBlueprintName)
   {
     names.push_back(variant);
   }
+  // A projectile never equals its blueprint's, so a saved one always carries its own.
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [this](const std::string& name)
+                             {
+                               const Blueprint* blueprint = load(name);
+                               return blueprint != nullptr && blueprint->component(Projectile) != nullptr;
+                             }),
+              names.end());
   uint32_t id = 10;
   for (const std::string& name : names)
   {
@@ -308,9 +312,12 @@ TEST_F(SampleBlueprintEntities, AnUnchangedUnitIsWrittenAsItsBlueprintName)
     const std::string& name = names[i / 2];
     EXPECT_EQ(entities[i].GetUint(), 10 + i / 2);
     const rapidjson::Value& entity = entities[i + 1];
-    // Every component clone equals its blueprint's, so nothing but the name is saved.
+    // Every component clone equals its blueprint's, so nothing but the name is saved, and the
+    // behaviour tree, which holds the unit's running state.
     ASSERT_TRUE(entity.IsObject()) << name;
-    EXPECT_EQ(entity.MemberCount(), 1u) << name;
+    const bool hasTree = load(name)->component(BehaviourTree) != nullptr;
+    EXPECT_EQ(entity.MemberCount(), hasTree ? 2u : 1u) << name;
+    EXPECT_EQ(entity.HasMember("bt"), hasTree) << name;
     ASSERT_TRUE(entity.HasMember("blueprint")) << name;
     EXPECT_EQ(std::string(entity["blueprint"].GetString()), name);
   }
@@ -340,8 +347,9 @@ TEST_F(SampleBlueprintEntities, OnlyWhatDiffersFromTheBlueprintIsWritten)
   {
     keys.emplace_back(member.name.GetString());
   }
-  // The blueprint first, then the components in type order.
-  EXPECT_EQ(keys, (std::vector<std::string>{"blueprint", "pos", "hp"}));
+  // The blueprint first, then the components in type order; the behaviour tree, which holds the unit's
+  // running state, is always saved.
+  EXPECT_EQ(keys, (std::vector<std::string>{"blueprint", "pos", "bt", "hp"}));
   EXPECT_EQ(std::string(entity["blueprint"].GetString()), "fr-line-infantry");
   EXPECT_EQ(entity["hp"]["c"].GetUint(), 5u);
   EXPECT_EQ(entity["hp"]["f"].GetUint(), 8u);
@@ -369,7 +377,8 @@ TEST_F(SampleBlueprintEntities, OnlyWhatDiffersFromTheBlueprintIsWritten)
     const auto type = static_cast<ComponentType>(t);
     const Component* kept = store.getComponent(7, type);
     ASSERT_EQ(draft[type] == nullptr, kept == nullptr) << componentTypeName(type);
-    if (kept != nullptr)
+    // A behaviour tree never equals another: it holds the unit's running state.
+    if (kept != nullptr && type != BehaviourTree)
     {
       EXPECT_TRUE(draft[type]->equals(*kept)) << componentTypeName(type);
     }

@@ -1,0 +1,608 @@
+#include "game/state/StateBuilder.h"
+
+#include "engine/foundation/FileUtils.h"
+#include "game/components/Blueprint.h"
+#include "game/components/BlueprintManager.h"
+#include "game/components/ComponentType.h"
+#include "game/components/SideComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/log/Logger.h"
+#include "game/scripting/EventManager.h"
+#include "game/scripting/Script.h"
+#include "game/state/EntityFactory.h"
+#include "game/state/EntityManager.h"
+#include "game/state/ReplayBuilder.h"
+#include "game/state/SpawnableManager.h"
+#include "game/state/Spawner.h"
+#include "game/state/WorldBuilder.h"
+#include "game/staticmodel/RelativePath.h"
+#include "game/staticmodel/World.h"
+#include "game/utils/Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace state
+{
+
+namespace
+{
+
+constexpr std::array<std::string_view, 10> KEY_NAMES = {
+    "world",         "script",   "aiSides",   "netSides", "netInstanceID",
+    "originalstate", "entities", "spawnable", "replay",   "desc"};
+
+uint32_t keyOf(std::string_view text)
+{
+  for (size_t i = 0; i < KEY_NAMES.size(); ++i)
+  {
+    if (KEY_NAMES[i] == text)
+    {
+      return static_cast<uint32_t>(i + 1);
+    }
+  }
+  return StateBuilder::NoKey;
+}
+
+// A file named by a state stays inside the folder it is looked up in.
+bool acceptStateFileName(const std::string& name, const char* what)
+{
+  if (name.empty())
+  {
+    logger_log(LOG_LEVEL_WARNING, "StateBuilder: empty %s name", what);
+    return false;
+  }
+  return staticmodel::acceptSafeRelativePath(name, what);
+}
+
+} // namespace
+
+StateBuilder::StateBuilder(EntityFactory& entityFactory, WorldBuilder& worldBuilder,
+                           EntityManager& entityManager, SpawnableManager& spawnables,
+                           components::BlueprintManager& blueprints,
+                           scripting::CommandManager& commandManager, scripting::EventManager& eventManager,
+                           const scripting::QueryManager& queries, Spawner& spawner,
+                           ReplayBuilder& replayBuilder, staticmodel::DataPackList& dataPacks)
+    : entityFactory_(entityFactory), worldBuilder_(worldBuilder), entityManager_(entityManager),
+      spawnables_(spawnables), blueprints_(blueprints), commandManager_(commandManager),
+      eventManager_(eventManager), queries_(queries), spawner_(spawner), replayBuilder_(replayBuilder),
+      dataPacks_(dataPacks)
+{
+}
+
+StateBuilder::~StateBuilder() = default;
+
+std::unique_ptr<staticmodel::World> StateBuilder::releaseWorld()
+{
+  return std::move(world_);
+}
+
+std::unique_ptr<scripting::Script> StateBuilder::releaseScript()
+{
+  return std::move(script_);
+}
+
+void StateBuilder::reset()
+{
+  if (reading_ || !succeeded_)
+  {
+    discardLoaded();
+  }
+  reading_ = false;
+  state_ = BeforeRoot;
+  key_ = NoKey;
+  aiSides_.clear();
+  netSides_.clear();
+  replayBuilder_.reset();
+  pendingNetSideKey_.clear();
+  netInstanceId_.clear();
+}
+
+void StateBuilder::fail()
+{
+  succeeded_ = false;
+}
+
+void StateBuilder::discardLoaded()
+{
+  entityFactory_.setDraftEntity(nullptr);
+  draft_.clear();
+  entityManager_.clear();
+  spawnables_.clear();
+  entityFactory_.setWorld(nullptr);
+  world_.reset();
+  dropScript();
+}
+
+void StateBuilder::abandon()
+{
+  succeeded_ = false;
+  reading_ = false;
+  discardLoaded();
+}
+
+bool StateBuilder::String(const char* text, uint32_t length, bool /*copy*/)
+{
+  const std::string value(text, length);
+  switch (state_)
+  {
+  case InRoot:
+    return readRootString(value);
+  case InNetSides:
+    readNetSide(value);
+    return true;
+  case InSpawnable:
+    spawnableKey_ = value;
+    return true;
+  case InDescription:
+    return true;
+  default:
+    logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect a string while in state %u. String: '%s'",
+               state_, value.c_str());
+    return true;
+  }
+}
+
+bool StateBuilder::readRootString(const std::string& text)
+{
+  // Before the key names: an identifier that equals a key name is still the identifier.
+  if (key_ == NetInstanceIdKey)
+  {
+    netInstanceId_ = text;
+    key_ = NoKey;
+    return true;
+  }
+  const uint32_t key = keyOf(text);
+  if (key != NoKey)
+  {
+    key_ = key;
+    return true;
+  }
+  switch (key_)
+  {
+  case OriginalStateKey:
+    readOriginalState(text);
+    return true;
+  case ScriptKey:
+    readScript(text);
+    return true;
+  case WorldKey:
+  {
+    const bool built = readWorld(text);
+    state_ = InRoot;
+    key_ = NoKey;
+    if (!built)
+    {
+      // The read ends here; nothing of it may stay.
+      reading_ = false;
+      discardLoaded();
+    }
+    return built;
+  }
+  default:
+    return true;
+  }
+}
+
+void StateBuilder::readOriginalState(const std::string& name)
+{
+  originalState_ = name;
+  if (!acceptStateFileName(name, "original state"))
+  {
+    fail();
+    return;
+  }
+  engine::FileUtils* files = engine::FileUtils::shared();
+  const std::string fullPath = files != nullptr ? files->resolveFullPath(name) : std::string();
+  if (fullPath.empty())
+  {
+    logger_log(LOG_LEVEL_WARNING, "Missing original state file '%s'", name.c_str());
+    const size_t slash = name.rfind('/');
+    baseDirectory =
+        z2d::utils::bundleDirectory() + (slash == std::string::npos ? "" : name.substr(0, slash + 1));
+    return;
+  }
+  baseDirectory = z2d::utils::directoryOf(fullPath);
+}
+
+bool StateBuilder::readWorld(const std::string& name)
+{
+  if (!acceptStateFileName(name, "world"))
+  {
+    reportError("Missing world file");
+    fail();
+    return false;
+  }
+  const std::string path = baseDirectory + name;
+  engine::FileUtils* files = engine::FileUtils::shared();
+  if (files == nullptr || !files->isFileExist(path))
+  {
+    logger_log(LOG_LEVEL_WARNING, "World file does not exist: %s", path.c_str());
+    reportError("Missing world file");
+    fail();
+    return false;
+  }
+  const std::string text = z2d::utils::readTextFile(path);
+  world_ = worldBuilder_.build(text.c_str(), name);
+  if (world_ == nullptr)
+  {
+    reportError("Could not load world");
+    fail();
+  }
+  entityFactory_.setWorld(world_.get());
+  return world_ != nullptr;
+}
+
+void StateBuilder::readScript(const std::string& name)
+{
+  if (!acceptStateFileName(name, "script"))
+  {
+    fail();
+    return;
+  }
+  const std::string path = baseDirectory + name;
+  dropScript();
+  script_ = std::make_unique<scripting::Script>(path, commandManager_, queries_, entityManager_, name);
+  if (script_->error() != nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Can't parse script:\n%s\n%s", path.c_str(), script_->error());
+    fail();
+    return;
+  }
+  eventManager_.setScriptSink(script_.get());
+}
+
+void StateBuilder::dropScript()
+{
+  if (script_ != nullptr)
+  {
+    // A script that parsed was made the bus's sink; the bus must not keep calling it once it is gone.
+    if (script_->error() == nullptr)
+    {
+      eventManager_.setScriptSink(nullptr);
+    }
+    script_.reset();
+  }
+}
+
+void StateBuilder::readNetSide(const std::string& text)
+{
+  if (pendingNetSideKey_.empty())
+  {
+    pendingNetSideKey_ = text;
+    if (text.empty())
+    {
+      logger_log(LOG_LEVEL_WARNING, "Encountered 0 length net side key");
+    }
+    return;
+  }
+  uint32_t side = 0;
+  const char* begin = pendingNetSideKey_.data();
+  const char* end = begin + pendingNetSideKey_.size();
+  const auto [last, error] = std::from_chars(begin, end, side);
+  if (error != std::errc() || last != end)
+  {
+    logger_log(LOG_LEVEL_WARNING, "StateBuilder: net side key '%s' is not a side number",
+               pendingNetSideKey_.c_str());
+  }
+  else
+  {
+    netSides_[side] = text;
+  }
+  pendingNetSideKey_.clear();
+}
+
+bool StateBuilder::Uint(uint32_t value)
+{
+  switch (state_)
+  {
+  case InAISides:
+    aiSides_.emplace(value, static_cast<AIDifficulty>(components::AIDifficulty::Standard));
+    return true;
+  case InEntities:
+    entityId_ = value;
+    automaticId_ = false;
+    entityFactory_.setDraftEntity(&draft_);
+    pushSubHandler(&entityFactory_);
+    return true;
+  case InDescription:
+    return true;
+  default:
+    logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect UInt while in state %u.", state_);
+    return true;
+  }
+}
+
+bool StateBuilder::StartObject()
+{
+  switch (state_)
+  {
+  case BeforeRoot:
+    state_ = InRoot;
+    key_ = NoKey;
+    succeeded_ = true;
+    reading_ = true;
+    return true;
+  case InRoot:
+    if (key_ == NetSidesKey)
+    {
+      netSides_.clear();
+      pendingNetSideKey_.clear();
+      state_ = InNetSides;
+    }
+    else if (key_ == SpawnableKey)
+    {
+      spawnableKey_.clear();
+      state_ = InSpawnable;
+    }
+    else if (key_ == ReplayKey)
+    {
+      key_ = NoKey;
+      pushSubHandler(&replayBuilder_);
+    }
+    return true;
+  case InEntities:
+    automaticId_ = true;
+    entityFactory_.setDraftEntity(&draft_);
+    pushSubHandler(&entityFactory_);
+    return entityFactory_.StartObject();
+  case InSpawnable:
+    if (spawnableKey_.empty())
+    {
+      logger_log(LOG_LEVEL_WARNING, "StateBuilder: No key for spawnable.");
+      // The template's object cannot be skipped by this handler: reading it would take its keys for
+      // templates. It is read into the draft and dropped.
+      entityFactory_.setDraftEntity(&draft_);
+      pushSubHandler(&entityFactory_);
+      return entityFactory_.StartObject();
+    }
+    entityFactory_.setDraftEntity(&draft_);
+    pushSubHandler(&entityFactory_);
+    return entityFactory_.StartObject();
+  default:
+    return true;
+  }
+}
+
+bool StateBuilder::StartArray()
+{
+  if (state_ == InRoot && (key_ == AISidesKey || key_ == DescriptionKey || key_ == EntitiesKey))
+  {
+    state_ = key_ == AISidesKey ? InAISides : key_ == DescriptionKey ? InDescription : InEntities;
+    key_ = NoKey;
+    return true;
+  }
+  logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect an array while in state %u.", state_);
+  return true;
+}
+
+bool StateBuilder::EndArray(uint32_t /*elementCount*/)
+{
+  if (state_ == InAISides || state_ == InEntities || state_ == InDescription)
+  {
+    state_ = InRoot;
+    return true;
+  }
+  logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect an array ending while in state %u.", state_);
+  return true;
+}
+
+bool StateBuilder::EndObject(uint32_t /*memberCount*/)
+{
+  switch (state_)
+  {
+  case InRoot:
+    if (succeeded_)
+    {
+      postLoad();
+    }
+    reading_ = false;
+    if (!succeeded_)
+    {
+      discardLoaded();
+    }
+    state_ = BeforeRoot;
+    popHandler();
+    return true;
+  case InNetSides:
+  case InSpawnable:
+    state_ = InRoot;
+    return true;
+  default:
+    return true;
+  }
+}
+
+bool StateBuilder::subHandlerFinished(z2d::utils::JsonHandler* child)
+{
+  if (child == &entityFactory_ && state_ == InEntities)
+  {
+    finishEntity();
+  }
+  else if (child == &entityFactory_ && state_ == InSpawnable)
+  {
+    finishSpawnable();
+  }
+  return true;
+}
+
+void StateBuilder::finishEntity()
+{
+  uint32_t id = entityId_;
+  bool created = true;
+  if (automaticId_)
+  {
+    id = entityManager_.createEntity();
+    created = id != NO_ENTITY;
+  }
+  else
+  {
+    created = entityManager_.createEntityWithId(id, liveState_ ? SavedEntity : ScenarioEntity);
+  }
+  if (!created)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not create entity %u", id);
+    fail();
+  }
+  entityFactory_.setDraftEntity(nullptr);
+  if (world_ == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "No World after parsing entity for live state.");
+    // An entity before the map cannot be placed; the state is not one this game can load.
+    fail();
+    draft_.clear();
+    return;
+  }
+  if (!created)
+  {
+    draft_.clear();
+    return;
+  }
+  // A copy: loading the blueprint reads its file through the same entity factory.
+  const std::string blueprintName = entityFactory_.blueprintName();
+  if (!blueprintName.empty())
+  {
+    const components::Blueprint* blueprint = blueprints_.getBlueprint(blueprintName, true);
+    if (blueprint != nullptr)
+    {
+      for (uint32_t t = 0; t < components::COUNT; ++t)
+      {
+        const auto type = static_cast<components::ComponentType>(t);
+        const components::Component* original = blueprint->component(type);
+        if (draft_[type] == nullptr && original != nullptr)
+        {
+          draft_[type] = original->clone();
+        }
+      }
+      entityManager_.setBlueprint(id, blueprint);
+    }
+    else
+    {
+      logger_log(LOG_LEVEL_WARNING, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
+      // A unit without its blueprint is not the unit the state describes.
+      fail();
+    }
+  }
+  entityManager_.addComponents(draft_, id);
+  draft_.clear();
+  auto* side = static_cast<components::SideComponent*>(entityManager_.getComponent(id, components::Side));
+  const auto hexCount = static_cast<size_t>(world_->hexCount());
+  if (side != nullptr && side->visibleHexes.size() != hexCount)
+  {
+    side->visibleHexes.assign(hexCount, false);
+  }
+}
+
+void StateBuilder::finishSpawnable()
+{
+  entityFactory_.setDraftEntity(nullptr);
+  if (spawnableKey_.empty())
+  {
+    draft_.clear();
+    return;
+  }
+  const std::string parentName = entityFactory_.blueprintName();
+  if (!parentName.empty() && blueprints_.getBlueprint(parentName, false) == nullptr &&
+      spawnables_.find(parentName) == nullptr)
+  {
+    // The manager names the missing blueprint; a template without its parent is not the one saved.
+    fail();
+  }
+  if (!spawnables_.registerFromDraft(spawnableKey_, draft_, parentName, blueprints_))
+  {
+    fail();
+  }
+  spawnableKey_.clear();
+  draft_.clear();
+}
+
+void StateBuilder::postLoad()
+{
+  if (!liveState_)
+  {
+    applyStartSetup();
+  }
+  spawner_.spawnAllChildLinks(liveState_ ? SavedEntity : ScenarioEntity, world_.get());
+  for (uint32_t t = 0; t < components::COUNT; ++t)
+  {
+    const auto type = static_cast<components::ComponentType>(t);
+    if (!entityFactory_.validateType(entityManager_, type))
+    {
+      logger_log(LOG_LEVEL_WARNING, "Component type %s failed post-load validation",
+                 components::componentTypeName(type));
+      fail();
+      break;
+    }
+  }
+  // A side with a remote player is not played by the computer (the first such side found).
+  std::vector<uint32_t> remoteSides;
+  for (const auto& entry : netSides_)
+  {
+    remoteSides.push_back(entry.first);
+  }
+  std::sort(remoteSides.begin(), remoteSides.end());
+  for (uint32_t side : remoteSides)
+  {
+    if (aiSides_.erase(side) != 0)
+    {
+      break;
+    }
+  }
+  if (!succeeded_)
+  {
+    return;
+  }
+  const auto& counters = entityManager_.componentMap(components::TurnCounter);
+  if (counters.empty())
+  {
+    return;
+  }
+  auto& counter = static_cast<components::TurnCounterComponent&>(*counters.begin()->second);
+  if (world_ != nullptr && world_->isHumanFirst() && !aiSides_.empty() && counter.state == 0)
+  {
+    for (const auto& [id, component] : entityManager_.componentMap(components::Side))
+    {
+      if (aiSides_.count(id) == 0)
+      {
+        counter.phasingSide = id;
+        break;
+      }
+    }
+  }
+  counter.disableLossSmoothing = startSetup_.disableLossSmoothing;
+}
+
+void StateBuilder::applyStartSetup()
+{
+  for (const auto& [side, difficulty] : startSetup_.aiDifficulties)
+  {
+    if (startSetup_.aiSides.count(side) != 0)
+    {
+      aiSides_[side] = difficulty;
+    }
+    else
+    {
+      aiSides_.erase(side);
+    }
+    if (auto* record =
+            static_cast<components::SideComponent*>(entityManager_.getComponent(side, components::Side)))
+    {
+      record->aiDifficulty = difficulty;
+    }
+  }
+  if (!startSetup_.aiDifficulties.empty())
+  {
+    for (auto it = aiSides_.begin(); it != aiSides_.end();)
+    {
+      it = startSetup_.aiDifficulties.count(it->first) == 0 ? aiSides_.erase(it) : std::next(it);
+    }
+  }
+  // Network players come with the online game's player list; a local start has none.
+  netSides_.clear();
+  netInstanceId_.clear();
+}
+
+} // namespace state

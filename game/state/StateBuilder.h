@@ -1,0 +1,178 @@
+#pragma once
+// Reads a scenario or saved state (the map and trigger script it names, its entities, spawnable
+// templates and replay section) into the running game in one streaming pass, then checks the loaded
+// world and applies the player's start choices. States arrive in saved and downloaded games, so every
+// name and id in them is checked, and a state that does not load leaves nothing behind.
+
+#include "game/components/ComponentSlots.h"
+#include "game/utils/JsonHandler.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace components
+{
+class BlueprintManager;
+}
+
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class QueryManager;
+class Script;
+} // namespace scripting
+
+namespace staticmodel
+{
+class DataPackList;
+class World;
+} // namespace staticmodel
+
+namespace state
+{
+
+class EntityFactory;
+class EntityManager;
+class ReplayBuilder;
+class SpawnableManager;
+class Spawner;
+class WorldBuilder;
+
+// 0 Casual, 1 Standard, 2 Hard.
+using AIDifficulty = uint32_t;
+
+// The player's choices for a scenario start; empty when a script starts a game.
+struct StartSetup
+{
+  // One entry per side the start window configured.
+  std::unordered_map<uint32_t, AIDifficulty> aiDifficulties;
+  // The sides the computer is to play.
+  std::set<uint32_t> aiSides;
+  bool disableLossSmoothing = false;
+};
+
+class StateBuilder : public z2d::utils::JsonHandler
+{
+public:
+  StateBuilder(EntityFactory& entityFactory, WorldBuilder& worldBuilder, EntityManager& entityManager,
+               SpawnableManager& spawnables, components::BlueprintManager& blueprints,
+               scripting::CommandManager& commandManager, scripting::EventManager& eventManager,
+               const scripting::QueryManager& queries, Spawner& spawner, ReplayBuilder& replayBuilder,
+               staticmodel::DataPackList& dataPacks);
+  ~StateBuilder();
+  StateBuilder(const StateBuilder&) = delete;
+  StateBuilder& operator=(const StateBuilder&) = delete;
+
+  // False before starting a scenario, true before loading a saved game; also the spawn type of every
+  // entity read.
+  void setLiveState(bool live) { liveState_ = live; }
+  void setStartSetup(const StartSetup& setup) { startSetup_ = setup; }
+
+  // The folder (ending in "/") that "world" and "script" are looked up in: the scenario state file's
+  // folder when a scenario starts; a saved state's "originalstate" replaces it.
+  std::string baseDirectory;
+
+  // True when the last read loaded the whole state.
+  bool succeeded() const { return succeeded_; }
+  std::unique_ptr<staticmodel::World> releaseWorld();
+  // The trigger script, already the event bus's script sink; null when the state names none.
+  std::unique_ptr<scripting::Script> releaseScript();
+
+  const std::unordered_map<uint32_t, AIDifficulty>& aiSides() const { return aiSides_; }
+  const std::unordered_map<uint32_t, std::string>& netSides() const { return netSides_; }
+  const std::string& netInstanceId() const { return netInstanceId_; }
+  const std::string& originalState() const { return originalState_; }
+
+  // Back to the state before a read: the sections and the replay reader are emptied, and whatever a
+  // read that did not complete had built (entities, templates, world) is dropped.
+  void reset();
+
+  bool Uint(uint32_t value) override;
+  bool String(const char* text, uint32_t length, bool copy) override;
+  bool StartObject() override;
+  bool EndObject(uint32_t memberCount) override;
+  bool StartArray() override;
+  bool EndArray(uint32_t elementCount) override;
+  bool subHandlerFinished(z2d::utils::JsonHandler* child) override;
+  std::string name() override { return "StateBuilder"; }
+  // The read failed while an entity or the replay section was being read.
+  void abandon() override;
+
+  enum ReaderState : uint32_t
+  {
+    BeforeRoot = 0,
+    InRoot = 1,
+    InAISides = 2,
+    InNetSides = 3,
+    InEntities = 4,
+    InSpawnable = 5,
+    InDescription = 6
+  };
+  enum Key : uint32_t
+  {
+    NoKey = 0,
+    WorldKey,
+    ScriptKey,
+    AISidesKey,
+    NetSidesKey,
+    NetInstanceIdKey,
+    OriginalStateKey,
+    EntitiesKey,
+    SpawnableKey,
+    ReplayKey,
+    DescriptionKey
+  };
+
+private:
+  bool readRootString(const std::string& text);
+  void readOriginalState(const std::string& name);
+  bool readWorld(const std::string& name);
+  void readScript(const std::string& name);
+  void readNetSide(const std::string& text);
+  void startEntity(bool automaticId);
+  void finishEntity();
+  void finishSpawnable();
+  void postLoad();
+  void applyStartSetup();
+  // Marks the read failed and drops what it built, so that no half-loaded world stays behind.
+  void fail();
+  void discardLoaded();
+  void dropScript();
+
+  EntityFactory& entityFactory_;
+  WorldBuilder& worldBuilder_;
+  EntityManager& entityManager_;
+  SpawnableManager& spawnables_;
+  components::BlueprintManager& blueprints_;
+  scripting::CommandManager& commandManager_;
+  scripting::EventManager& eventManager_;
+  const scripting::QueryManager& queries_;
+  Spawner& spawner_;
+  ReplayBuilder& replayBuilder_;
+  staticmodel::DataPackList& dataPacks_;
+
+  std::string originalState_;
+  std::unique_ptr<staticmodel::World> world_;
+  std::unique_ptr<scripting::Script> script_;
+  std::unordered_map<uint32_t, AIDifficulty> aiSides_;
+  std::unordered_map<uint32_t, std::string> netSides_;
+  std::string netInstanceId_;
+  std::string pendingNetSideKey_;
+  uint32_t state_ = BeforeRoot;
+  uint32_t key_ = NoKey;
+  uint32_t entityId_ = 0;
+  bool automaticId_ = false;
+  bool succeeded_ = true;
+  // Set from the root's start until the post-load step; a read that stops in between is incomplete.
+  bool reading_ = false;
+  components::ComponentSlots draft_;
+  bool liveState_ = false;
+  std::string spawnableKey_;
+  StartSetup startSetup_;
+};
+
+} // namespace state

@@ -1,0 +1,272 @@
+#include "game/state/StateBuilder.h"
+
+#include "game/components/AllegianceComponent.h"
+#include "game/components/HitPointsComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/SideComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/scripting/Script.h"
+#include "tests/game/state/LoadedGame.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace statetest
+{
+namespace
+{
+
+using namespace components;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// A 4 x 3 map of open ground.
+const char* const MAP = R"({"humanfirst": true, "map": {"cols": 4, "rows": 3, "hexes": [
+    {"t": 0}, {"t": 0}, {"t": 0}, {"t": 0}, {"t": 0}, {"t": 0},
+    {"t": 0}, {"t": 0}, {"t": 0}, {"t": 0}, {"t": 0}, {"t": 0}]}})";
+
+// The two sides and the turn counter of a battle, in the "entities" array.
+const std::string SIDES =
+    R"(0, {"side": {"code": "fr"}}, 1, {"side": {"code": "br"}}, {"tc": {"gt": 1, "ps": 0}, "scr": {}})";
+
+class StateBuilderTest : public ::testing::Test
+{
+protected:
+  // Writes the scenario's map and state into a folder of the test and loads the state.
+  bool loadScenario(const std::string& state, bool live = false)
+  {
+    folder.writeFile("scenario/map.json", MAP);
+    game.reader.baseDirectory = folder.path("scenario/");
+    return game.load(folder.writeFile("scenario/state.json", state), live);
+  }
+
+  std::string withEntities(const std::string& entities, const std::string& more = "")
+  {
+    return R"({"world": "map.json", "entities": [)" + SIDES + (entities.empty() ? "" : ", " + entities) +
+           "]" + more + "}";
+  }
+
+  template <typename T> T* get(uint32_t id, ComponentType type) const
+  {
+    return static_cast<T*>(game.store.getComponent(id, type));
+  }
+
+  void expectNothingLoaded()
+  {
+    EXPECT_TRUE(game.store.componentMap(Side).empty());
+    EXPECT_TRUE(game.store.componentMap(Position).empty());
+    EXPECT_FALSE(game.store.entityExists(0));
+    EXPECT_EQ(game.spawnables.find("reserve"), nullptr);
+  }
+
+  testsupport::TempFolder folder;
+  LoadedGame game;
+};
+
+TEST_F(StateBuilderTest, EntitiesTakeTheirGivenOrAnAutomaticIdAndTheirBlueprintsComponents)
+{
+  testsupport::LogLines log;
+  ASSERT_TRUE(loadScenario(withEntities(R"(7, {"blueprint": "fr-line-infantry", "pos": [1.0, 2.0, 0.0]},
+      {"blueprint": "br-line-infantry", "pos": [3.0, 1.0, 0.0], "hp": {"c": 2, "f": 7}})")));
+  EXPECT_THAT(log.warnings(), IsEmpty());
+
+  const Blueprint* line = game.blueprints.getBlueprint("fr-line-infantry", false);
+  ASSERT_TRUE(game.store.entityExists(7));
+  EXPECT_EQ(game.store.blueprintOf(7), line);
+  EXPECT_FLOAT_EQ(get<PositionComponent>(7, Position)->position.x, 1.0f);
+  // Everything the entity did not give comes from the blueprint, as a copy.
+  const auto* hitPoints = get<HitPointsComponent>(7, HitPoints);
+  ASSERT_NE(hitPoints, nullptr);
+  EXPECT_NE(hitPoints, line->component(HitPoints));
+  EXPECT_TRUE(hitPoints->equals(*line->component(HitPoints)));
+
+  // The automatic ids: the turn counter, then the British battalion.
+  std::vector<uint32_t> automatic;
+  for (const auto& [id, component] : game.store.componentMap(Allegiance))
+  {
+    if (id >= state::FIRST_AUTOMATIC_ID)
+    {
+      automatic.push_back(id);
+    }
+  }
+  ASSERT_THAT(automatic, ElementsAre(state::FIRST_AUTOMATIC_ID + 1));
+  EXPECT_EQ(get<HitPointsComponent>(automatic[0], HitPoints)->current, 2u);
+  EXPECT_EQ(get<AllegianceComponent>(automatic[0], Allegiance)->side, 1u);
+  // Each Side gets one visibility flag per hex.
+  EXPECT_EQ(get<SideComponent>(1, Side)->visibleHexes.size(), 12u);
+}
+
+TEST_F(StateBuilderTest, ManualIdsFromTheAutomaticRangeAreForSavedGamesOnly)
+{
+  // Above the turn counter's automatic id.
+  const std::string state =
+      withEntities(R"(2147483656, {"blueprint": "fr-hussars", "pos": [1.0, 1.0, 0.0]})");
+  {
+    testsupport::LogLines log;
+    EXPECT_FALSE(loadScenario(state));
+    EXPECT_THAT(log.warnings(), Contains("Could not create entity 2147483656"));
+    expectNothingLoaded();
+  }
+  EXPECT_TRUE(loadScenario(state, true));
+  EXPECT_TRUE(game.store.entityExists(0x80000008u));
+}
+
+// States arrive in saved and downloaded games: each of these fails the load with its message, and
+// nothing of the state stays in the store.
+TEST_F(StateBuilderTest, BadStatesFailWithAMessageAndLeaveNothingBehind)
+{
+  const std::string unit = R"({"blueprint": "fr-line-infantry", "pos": [1.0, 1.0, 0.0]})";
+  const std::string reserve = R"(, "spawnable": {"reserve": {"blueprint": "fr-hussars"}})";
+  struct Case
+  {
+    const char* what;
+    std::string state;
+    const char* warning;
+  } cases[] = {
+      {"missing world", R"({"world": "nowhere.json", "entities": [0, {"side": {"code": "fr"}}]})",
+       "World file does not exist: "},
+      {"world outside the folder", R"({"world": "../scenario/map.json"})", "Refused world"},
+      {"world that does not build", R"({"world": "state.json"})", "Could not load world"},
+      {"script outside the folder", withEntities(unit, R"(, "script": "/etc/passwd")"), "Refused script"},
+      {"missing blueprint", withEntities(R"({"blueprint": "no-such-unit", "pos": [1, 1, 0]})", reserve),
+       "StateBuilder: Needed a blueprint called 'no-such-unit'"},
+      {"blueprint name with a path", withEntities(R"({"blueprint": "../mod", "pos": [1, 1, 0]})"),
+       "StateBuilder: Needed a blueprint called '../mod'"},
+      {"spawnable of a missing blueprint",
+       withEntities(unit, R"(, "spawnable": {"reserve": {"blueprint": "x"}})"),
+       "StateBuilder: Needed a blueprint called 'x'"},
+      {"entity before the world", R"({"entities": [0, {"side": {"code": "fr"}}], "world": "map.json"})",
+       "No World after parsing entity for live state."},
+      {"taken id", withEntities(R"(0, {"side": {"code": "br"}})", reserve), "Could not create entity 0"},
+      {"phasing side without a Side",
+       R"({"world": "map.json", "entities": [0, {"side": {"code": "fr"}},
+          {"tc": {"gt": 1, "ps": 4}, "scr": {}}]})" +
+           reserve + "}",
+       "Component type TurnCounter failed post-load validation"},
+      {"component that does not read", withEntities(R"({"hp": {"c": "many"}})", reserve), "Can't parse"},
+      {"text that is not JSON", withEntities(unit, reserve).substr(0, 120), "Can't parse"},
+  };
+  for (Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    testsupport::LogLines log;
+    EXPECT_FALSE(loadScenario(c.state));
+    bool found = false;
+    for (const std::string& warning : log.warnings())
+    {
+      found = found || warning.find(c.warning) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << ::testing::PrintToString(log.warnings());
+    expectNothingLoaded();
+    // The next read starts clean.
+    EXPECT_TRUE(loadScenario(withEntities(unit)));
+    game.store.clearWorld();
+    game.store.clear();
+  }
+}
+
+TEST_F(StateBuilderTest, TheScriptIsReadBesideTheStateAndHearsTheGamesEvents)
+{
+  folder.writeFile("scenario/triggers.script", R"(trigger("Opening", StartTurn) { actions = { } })");
+  testsupport::LogLines log;
+  ASSERT_TRUE(loadScenario(withEntities("", R"(, "script": "triggers.script")")));
+  EXPECT_THAT(log.warnings(), Not(Contains(HasSubstr("Can't parse script"))));
+  const std::unique_ptr<scripting::Script> script = game.reader.releaseScript();
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->name(), "triggers.script");
+  EXPECT_EQ(script->triggers().size(), 1u);
+  game.events.setScriptSink(nullptr);
+  game.store.clearWorld();
+  game.store.clear();
+
+  // A script that does not parse fails the load, and the bus is not left calling it.
+  folder.writeFile("scenario/triggers.script", R"(trigger("Opening", startTurn) { actions = { } })");
+  EXPECT_FALSE(loadScenario(withEntities("", R"(, "script": "triggers.script")")));
+  EXPECT_THAT(log.warnings(), Contains("Can't parse script:\n" + folder.path("scenario/triggers.script") +
+                                       "\nLine 1, col 28: Unrecognised event 'startTurn'"));
+  expectNothingLoaded();
+  EXPECT_EQ(game.reader.releaseScript(), nullptr);
+}
+
+TEST_F(StateBuilderTest, ComputerAndNetworkSidesAreRead)
+{
+  testsupport::LogLines log;
+  // As a saved game: a scenario start takes its network players from the online game instead.
+  ASSERT_TRUE(loadScenario(withEntities("", R"(, "aiSides": [1, 1], "desc": [{"for": 1, "text": "x"}, 3],
+      "netSides": {"0": "alice", "": "2", "bob": "x", "3": "carol"}, "netInstanceID": "world")"),
+                           true));
+  std::vector<std::pair<uint32_t, state::AIDifficulty>> ai(game.reader.aiSides().begin(),
+                                                           game.reader.aiSides().end());
+  EXPECT_THAT(ai, ElementsAre(std::pair<uint32_t, state::AIDifficulty>{1, 1}));
+  // The empty key makes its value the next key; a key that is not a side number is refused.
+  std::map<uint32_t, std::string> net(game.reader.netSides().begin(), game.reader.netSides().end());
+  EXPECT_EQ(net, (std::map<uint32_t, std::string>{{0, "alice"}, {2, "bob"}}));
+  EXPECT_EQ(game.reader.netInstanceId(), "world");
+  EXPECT_THAT(log.warnings(), ElementsAre("Encountered 0 length net side key",
+                                          "StateBuilder: net side key 'x' is not a side number"));
+}
+
+TEST_F(StateBuilderTest, SavedStateWithEverySectionLoadsFromItsScenariosFolder)
+{
+  // The original scenario is a sample one: its map is found in its folder, not beside the save.
+  const std::string saved = R"({
+    "originalstate": "data/scenarios/pack-skirmishes/orchard/state.json",
+    "world": "world.json",
+    "aiSides": [0, 1],
+    "netSides": {"1": "alice"},
+    "netInstanceID": "game-7",
+    "entities": [0, {"side": {"code": "fr"}}, 1, {"side": {"code": "br"}}, {"tc": {"gt": 3, "ps": 1}, "scr": {}},
+                 2147483650, {"blueprint": "fr-hussars", "pos": [1.0, 1.0, 0.0]}],
+    "spawnable": {"reserve": {"blueprint": "fr-line-infantry"}, "guard": {"blueprint": "reserve", "vp": 9}},
+    "replay": {"lr": 5, "hi": [40, 38], "loa": {"e": 12}}
+  })";
+  testsupport::LogLines log;
+  ASSERT_TRUE(game.load(folder.writeFile("saves/game.json", saved), true));
+  EXPECT_THAT(log.warnings(), IsEmpty());
+  EXPECT_EQ(game.world->columnCount(), 6);
+  EXPECT_EQ(game.reader.originalState(), "data/scenarios/pack-skirmishes/orchard/state.json");
+  EXPECT_THAT(game.reader.baseDirectory, HasSubstr("data/scenarios/pack-skirmishes/orchard/"));
+  // Side 1 has a remote player, so the computer does not play it.
+  std::vector<uint32_t> ai;
+  for (const auto& entry : game.reader.aiSides())
+  {
+    ai.push_back(entry.first);
+  }
+  EXPECT_THAT(ai, ElementsAre(0u));
+  EXPECT_TRUE(game.store.entityExists(0x80000002u));
+  ASSERT_NE(game.spawnables.find("guard"), nullptr);
+  EXPECT_EQ(game.spawnables.find("guard")->parent(), game.spawnables.find("reserve"));
+  EXPECT_EQ(game.replay.section(), R"({"lr":5,"hi":[40,38],"loa":{"e":12}})");
+}
+
+TEST_F(StateBuilderTest, StartSetupChoosesComputerSidesAndTheFirstHumanSideMovesFirst)
+{
+  state::StartSetup setup;
+  setup.aiDifficulties = {{0, 2}, {1, 0}};
+  setup.aiSides = {0};
+  setup.disableLossSmoothing = true;
+  game.reader.setStartSetup(setup);
+  ASSERT_TRUE(loadScenario(withEntities("", R"(, "aiSides": [1])")));
+
+  std::vector<std::pair<uint32_t, state::AIDifficulty>> ai(game.reader.aiSides().begin(),
+                                                           game.reader.aiSides().end());
+  EXPECT_THAT(ai, ElementsAre(std::pair<uint32_t, state::AIDifficulty>{0, 2}));
+  EXPECT_EQ(get<SideComponent>(0, Side)->aiDifficulty, 2u);
+  EXPECT_EQ(get<SideComponent>(1, Side)->aiDifficulty, 0u);
+  const auto& counter =
+      static_cast<const TurnCounterComponent&>(*game.store.componentMap(TurnCounter).begin()->second);
+  // The map is human-first and the computer plays side 0, which the state made phasing.
+  EXPECT_EQ(counter.phasingSide, 1u);
+  EXPECT_TRUE(counter.disableLossSmoothing);
+}
+
+} // namespace
+} // namespace statetest
