@@ -60,7 +60,7 @@ void ScriptUISystem::setControlText(const std::string& window, const std::string
 void ScriptUISystem::setVisibility(const std::string& window, const std::string& control, bool visible)
 {
   if (components::ScriptComponent* ui = scriptUI(entities))
-    ui->controls[window][control][components::ScriptComponent::Visible] = visible ? "1" : "0";
+    ui->controls[window][control][components::ScriptComponent::Visible].assign(1, visible ? '1' : '0');
   windows.setControlVisibility(window, control, visible);
 }
 
