@@ -14,6 +14,7 @@ find_package(FlatBuffers CONFIG REQUIRED)
 find_package(tinyobjloader CONFIG REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+find_package(SDL2 CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 
 # RapidJSON's package gives only variables; wrap it as a target.

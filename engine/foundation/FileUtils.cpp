@@ -178,6 +178,12 @@ void FileUtils::clearPathCaches()
   directoryPathCache.clear();
 }
 
+std::unordered_map<std::string, std::string> FileUtils::readFullPathCache() const
+{
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  return filePathCache;
+}
+
 void FileUtils::assignSearchDirectories(const std::vector<std::string>& directories)
 {
   std::lock_guard<std::recursive_mutex> lock(mutex);

@@ -87,6 +87,8 @@ public:
 
   // Path caches.
   virtual void clearPathCaches();
+  // A copy of the full-path cache (requested name to full path), taken under the lock.
+  std::unordered_map<std::string, std::string> readFullPathCache() const;
 
   // Whole-file reads. Both fold every failure into an empty result, except a short read, which
   // leaves the bytes that arrived.

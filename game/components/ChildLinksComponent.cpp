@@ -283,7 +283,10 @@ bool ChildLinksComponentFactory::Uint(uint32_t value)
     openLink()->entity = value;
     break;
   case Attachment:
-    openLink()->attachment = static_cast<int32_t>(value);
+    if (!takeInt32(value, openLink()->attachment))
+    {
+      return false;
+    }
     break;
   case F:
     return storeF(value);

@@ -4,10 +4,12 @@
 // built, and asks it to write components back in the same shape.
 
 #include "game/components/Component.h"
+#include "game/utils/CheckedJsonWriter.h"
 #include "game/utils/JsonHandler.h"
 
 #include <memory>
-#include <rapidjson/fwd.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <string>
 
 namespace staticmodel
@@ -23,10 +25,11 @@ class EntityManager;
 namespace components
 {
 
-// The writer that saved states and entity writers use: compact JSON into an in-memory buffer (the
-// same type as rapidjson::Writer<rapidjson::StringBuffer>).
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>,
-                                     rapidjson::CrtAllocator, 0>;
+// The writer that saved states and entity writers use: compact JSON into an in-memory buffer, which
+// refuses numbers JSON cannot carry.
+using JsonWriter =
+    z2d::utils::CheckedJsonWriter<rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<char>,
+                                                    rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>>;
 
 // Reading contract: the factory is pushed on its component's key, so its first event opens the
 // component's value. It builds a fresh component holding the defaults when that value starts, fills

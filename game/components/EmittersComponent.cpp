@@ -196,9 +196,15 @@ bool EmittersComponentFactory::String(const char* text, uint32_t length, bool)
 
 bool EmittersComponentFactory::number(double value)
 {
+  if (!inList_)
+  {
+    // A bare number in place of the list would leave this factory current after the value ended,
+    // and the read would fail later on the next key with a message about something else.
+    return fail("Did not expect a number outside array");
+  }
   if (!inEntry_)
   {
-    // Only the "pos" array and "s" take numbers; a number elsewhere is skipped.
+    // Only the "pos" array and "s" take numbers; a number elsewhere in the list is skipped.
     return true;
   }
   switch (expect_)

@@ -42,7 +42,12 @@ bool FacingComponentFactory::number(double value)
   {
     return fail("Expected an array of 2 numbers");
   }
-  numbers_.add(value);
+  float narrowed = 0.0f;
+  if (!takeFloat(value, narrowed))
+  {
+    return false;
+  }
+  numbers_.add(narrowed);
   return true;
 }
 

@@ -157,16 +157,28 @@ bool MobilityComponentFactory::number(double value)
   switch (key_)
   {
   case Key::Speed:
-    mobility.speed = static_cast<float>(value);
+    if (!takeFloat(value, mobility.speed))
+    {
+      return false;
+    }
     break;
   case Key::AdditionalSpeed:
-    mobility.additionalSpeed = static_cast<float>(value);
+    if (!takeFloat(value, mobility.additionalSpeed))
+    {
+      return false;
+    }
     break;
   case Key::Rc:
-    mobility.rc = static_cast<float>(value);
+    if (!takeFloat(value, mobility.rc))
+    {
+      return false;
+    }
     break;
   case Key::Prc:
-    mobility.prc = static_cast<float>(value);
+    if (!takeFloat(value, mobility.prc))
+    {
+      return false;
+    }
     break;
   case Key::Lands:
     mobility.lands = flagFromNumber(value);

@@ -2,6 +2,7 @@
 
 #include "game/staticmodel/Mod.h"
 
+#include <cmath>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -124,16 +125,30 @@ bool MoveComponentFactory::EndArray(uint32_t elementCount)
 
 bool MoveComponentFactory::number(double value)
 {
+  float narrowed = 0.0f;
   if (inArray_)
   {
-    numbers_.add(value);
+    if (!takeFloat(value, narrowed))
+    {
+      return false;
+    }
+    numbers_.add(narrowed);
     return true;
   }
   if (!inObject_ || (key_ != Key::MaxSpeed && key_ != Key::MaxAcceleration))
   {
     return fail("Did not expect a number here");
   }
-  const float internal = static_cast<float>(value) / mod_.physicsGroundScale();
+  // The stored value is scaled back on writing, so it must stay finite after the division too.
+  if (!takeFloat(value, narrowed))
+  {
+    return false;
+  }
+  const float internal = narrowed / mod_.physicsGroundScale();
+  if (!std::isfinite(internal))
+  {
+    return failOutOfRange(value);
+  }
   (key_ == Key::MaxSpeed ? built_->maxSpeed : built_->maxAcceleration) = internal;
   key_ = Key::None;
   return true;

@@ -14,11 +14,12 @@ template <std::size_t N> class NumberList
 {
 public:
   void clear() { count_ = 0; }
-  void add(double value)
+  // The caller narrows the number (and refuses one beyond the float range) before adding it.
+  void add(float value)
   {
     if (count_ < N)
     {
-      values_[count_] = static_cast<float>(value);
+      values_[count_] = value;
     }
     ++count_;
   }

@@ -116,7 +116,10 @@ bool QualityComponentFactory::Uint(uint32_t value)
     built_->leader = value == 1;
     break;
   case Key::Cv:
-    built_->cv = static_cast<int32_t>(value);
+    if (!takeInt32(value, built_->cv))
+    {
+      return false;
+    }
     break;
   case Key::None:
     return StatefulComponentFactory::Uint(value);

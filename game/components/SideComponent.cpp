@@ -123,7 +123,10 @@ bool SideComponentFactory::Uint(uint32_t value)
   }
   if (int32_t* counter = counterOf(key_))
   {
-    *counter = static_cast<int32_t>(value);
+    if (!takeInt32(value, *counter))
+    {
+      return false;
+    }
   }
   else if (key_ == Key::LossesLimitLine)
   {
@@ -165,7 +168,10 @@ bool SideComponentFactory::Double(double value)
   {
     return StatefulComponentFactory::Double(value);
   }
-  built_->lossesLimitLine = static_cast<float>(value);
+  if (!takeFloat(value, built_->lossesLimitLine))
+  {
+    return false;
+  }
   key_ = Key::None;
   return true;
 }

@@ -63,12 +63,17 @@ protected:
     const float narrowed = static_cast<float>(value);
     if (!std::isfinite(narrowed))
     {
-      char text[32];
-      std::snprintf(text, sizeof text, "%g", value);
-      return fail(std::string("Number out of range: ") + text);
+      return failOutOfRange(value);
     }
     out = narrowed;
     return true;
+  }
+  // Fails the read for a number that the field cannot hold.
+  bool failOutOfRange(double value)
+  {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return fail(std::string("Number out of range: ") + text);
   }
 
   // Takes an unsigned JSON number into a signed field. A number above the signed range would turn

@@ -57,7 +57,10 @@ bool TurnCounterComponentFactory::Uint(uint32_t value)
   switch (key_)
   {
   case Key::GameTurn:
-    counter.gameTurn = static_cast<int32_t>(value);
+    if (!takeInt32(value, counter.gameTurn))
+    {
+      return false;
+    }
     break;
   case Key::PhasingSide:
     counter.phasingSide = value;
@@ -80,13 +83,19 @@ bool TurnCounterComponentFactory::Uint(uint32_t value)
     counter.ceasefire = value == 1;
     break;
   case Key::DayNight:
-    counter.dayNightCycle = static_cast<int32_t>(value);
+    if (!takeInt32(value, counter.dayNightCycle))
+    {
+      return false;
+    }
     break;
   case Key::ReservesPercentage:
     counter.reservesPercentage = static_cast<float>(value);
     break;
   case Key::StepIndex:
-    counter.stepIndex = static_cast<int32_t>(value);
+    if (!takeInt32(value, counter.stepIndex))
+    {
+      return false;
+    }
     break;
   case Key::None:
     break;
@@ -130,9 +139,9 @@ bool TurnCounterComponentFactory::Double(double value)
   {
     return StatefulComponentFactory::Double(value);
   }
-  if (key_ == Key::ReservesPercentage)
+  if (key_ == Key::ReservesPercentage && !takeFloat(value, built_->reservesPercentage))
   {
-    built_->reservesPercentage = static_cast<float>(value);
+    return false;
   }
   key_ = Key::None;
   return true;

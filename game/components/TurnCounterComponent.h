@@ -36,6 +36,9 @@ public:
   uint32_t winnerSide = 0;
   // Aircraft whose crash is playing out; not saved.
   std::set<uint32_t> crashingEntities;
+  // The entities whose behaviour trees are acting now, kept by the behaviour-tree system so that
+  // every system can see whether an action is under way; not saved.
+  std::set<uint32_t> actingEntities;
   // 0 set-up and deployment, 1 play, 2 over.
   uint32_t state = 0;
   // Fog-of-war sight limit in hexes, at most MAX_SIGHT_RANGE.

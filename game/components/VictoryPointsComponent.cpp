@@ -21,7 +21,10 @@ bool VictoryPointsComponent::equals(const Component& other) const
 bool VictoryPointsComponentFactory::bareValue(double value)
 {
   built_ = std::make_unique<VictoryPointsComponent>();
-  built_->value = static_cast<float>(value);
+  if (!takeFloat(value, built_->value))
+  {
+    return false;
+  }
   popHandler();
   return true;
 }
@@ -63,13 +66,22 @@ bool VictoryPointsComponentFactory::number(double value, bool whole)
   switch (key_)
   {
   case Key::Value:
-    points.value = static_cast<float>(value);
+    if (!takeFloat(value, points.value))
+    {
+      return false;
+    }
     break;
   case Key::MergedValue:
-    points.mergedValue = static_cast<float>(value);
+    if (!takeFloat(value, points.mergedValue))
+    {
+      return false;
+    }
     break;
   case Key::Ap:
-    points.ap = static_cast<float>(value);
+    if (!takeFloat(value, points.ap))
+    {
+      return false;
+    }
     break;
   case Key::MergedCount:
     if (!whole)

@@ -147,6 +147,12 @@ bool Config::load()
   return passwordInFile;
 }
 
+Config::~Config()
+{
+  if (commandManager_ != nullptr)
+    commandManager_->removeOwner(this);
+}
+
 void Config::setCommandManager(scripting::CommandManager& commands)
 {
   if (commandManager_)

@@ -28,6 +28,8 @@ public:
   Config();
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
+  // Takes its commands out of the registry, which must outlive the store.
+  ~Config();
 
   // The keys with defaults, in table order, and their default values.
   static const std::vector<std::pair<std::string, std::string>>& defaultTable();
@@ -35,7 +37,7 @@ public:
   static const std::unordered_set<std::string>& excludedFromSave();
 
   // Registers "set" (key, value) and "toggleSetting" (key), owned by this store; only the first
-  // call has an effect. Both refer to the store, which lives until the process ends.
+  // call has an effect. Both refer to the store and are removed again when it is destroyed.
   void setCommandManager(scripting::CommandManager& commands);
 
   // The value, or the empty string when the key is absent.

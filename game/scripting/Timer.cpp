@@ -9,60 +9,66 @@
 namespace scripting
 {
 
-Timer::Timer(CommandManager& commands) : commands(commands)
+uint32_t Timer::nextId()
 {
+  if (nextId_ == NO_TIMER)
+  {
+    nextId_ = 0;
+  }
+  return nextId_++;
 }
 
-int32_t Timer::add(std::vector<TimerEntry>& queue, TimerEntry entry)
+uint32_t Timer::addGameStepCallback(int32_t delay, std::function<void()> callback)
 {
-  if (nextId == 0xFFFFFFFFu)
-    nextId = 0;
-  entry.id = static_cast<int32_t>(nextId++);
-  const int32_t id = entry.id;
-  queue.push_back(std::move(entry));
+  const uint32_t id = nextId();
+  stepQueue_.push_back(TimerEntry{delay, std::move(callback), std::string(), id});
   return id;
 }
 
-int32_t Timer::addGameStepCallback(int32_t delay, std::function<void()> callback)
+uint32_t Timer::addFrameCallback(int32_t delay, std::function<void()> callback)
 {
-  return add(stepQueue, TimerEntry{delay, std::move(callback), std::string(), 0});
+  const uint32_t id = nextId();
+  frameQueue_.push_back(TimerEntry{delay, std::move(callback), std::string(), id});
+  return id;
 }
 
-int32_t Timer::addFrameCallback(int32_t delay, std::function<void()> callback)
+uint32_t Timer::addFrameCommand(int32_t delay, const std::string& commandText)
 {
-  return add(frameQueue, TimerEntry{delay, std::move(callback), std::string(), 0});
+  const uint32_t id = nextId();
+  frameQueue_.push_back(TimerEntry{delay, nullptr, commandText, id});
+  return id;
 }
 
-int32_t Timer::addFrameCommand(int32_t delay, const std::string& commandText)
+void Timer::cancel(uint32_t id)
 {
-  return add(frameQueue, TimerEntry{delay, {}, commandText, 0});
-}
-
-void Timer::tickGameStep()
-{
-  tickQueue(stepQueue);
-}
-
-void Timer::tickFrame()
-{
-  tickQueue(frameQueue);
+  for (std::vector<TimerEntry>* queue : {&frameQueue_, &stepQueue_})
+  {
+    const auto found =
+        std::find_if(queue->begin(), queue->end(), [id](const TimerEntry& entry) { return entry.id == id; });
+    if (found != queue->end())
+    {
+      queue->erase(found);
+    }
+  }
 }
 
 void Timer::tickQueue(std::vector<TimerEntry>& queue)
 {
-  // Due entries leave the queue before the first of them runs: what they add or cancel meanwhile
-  // touches only the queue, never the list being run.
   std::vector<TimerEntry> due;
-  for (TimerEntry& entry : queue)
+  for (auto entry = queue.begin(); entry != queue.end();)
   {
-    const int32_t delay = entry.delay;
-    entry.delay = delay == INT32_MIN ? delay : delay - 1;
+    const int32_t delay = entry->delay;
+    entry->delay = delay - 1;
     if (delay <= 1)
-      due.push_back(entry);
+    {
+      due.push_back(std::move(*entry));
+      entry = queue.erase(entry);
+    }
+    else
+    {
+      ++entry;
+    }
   }
-  queue.erase(
-      std::remove_if(queue.begin(), queue.end(), [](const TimerEntry& entry) { return entry.delay <= 0; }),
-      queue.end());
   for (const TimerEntry& entry : due)
   {
     if (entry.callback)
@@ -72,22 +78,10 @@ void Timer::tickQueue(std::vector<TimerEntry>& queue)
     else if (!entry.commandText.empty())
     {
       std::string error;
-      if (!commands.runText(entry.commandText, &error))
+      if (!commands_.runText(entry.commandText, &error))
+      {
         logger_log(LOG_LEVEL_WARNING, "Can't parse timer callback: %s", error.c_str());
-    }
-  }
-}
-
-void Timer::cancel(int32_t id)
-{
-  for (std::vector<TimerEntry>* queue : {&frameQueue, &stepQueue})
-  {
-    auto found =
-        std::find_if(queue->begin(), queue->end(), [id](const TimerEntry& entry) { return entry.id == id; });
-    if (found != queue->end())
-    {
-      queue->erase(found);
-      return;
+      }
     }
   }
 }

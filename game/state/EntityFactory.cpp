@@ -10,8 +10,8 @@
 namespace state
 {
 
-static_assert(std::is_same_v<components::JsonWriter, rapidjson::Writer<rapidjson::StringBuffer>>,
-              "the component writer must be the plain in-memory writer");
+static_assert(std::is_base_of_v<rapidjson::Writer<rapidjson::StringBuffer>, components::JsonWriter>,
+              "the component writer must write compact JSON into memory");
 
 components::ComponentType EntityFactory::addFactory(components::ComponentFactory& factory)
 {

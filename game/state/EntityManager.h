@@ -2,6 +2,11 @@
 // The one store of a battle's world: allocates entity ids, owns every component by type, answers
 // component-mask queries, removes entities (telling every system before and after) and writes all
 // entities into a saved state.
+//
+// Iteration order: the entity records and every component map are ordered by entity id, so any walk
+// over them visits entities in ascending id. A battle must replay identically after a reload and on a
+// peer's machine, so nothing that can change the outcome may depend on hash order; lookups stay
+// O(log n).
 
 #include "game/components/Blueprint.h"
 #include "game/components/Component.h"
@@ -11,8 +16,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace systems
@@ -70,8 +75,8 @@ struct EntityRecord
 class EntityManager
 {
 public:
-  // Entity id -> the owned component of one type.
-  using ComponentMap = std::unordered_map<uint32_t, std::unique_ptr<components::Component>>;
+  // Entity id -> the owned component of one type, iterated in ascending id.
+  using ComponentMap = std::map<uint32_t, std::unique_ptr<components::Component>>;
 
   EntityManager(systems::SystemManager& systemManager, EntityFactory& entityFactory);
   ~EntityManager();
@@ -134,7 +139,8 @@ private:
   void invalidateOccupancy();
   void recomputeNextAutomaticId();
 
-  std::unordered_map<uint32_t, EntityRecord> entities_;
+  // Ascending id, like the component maps.
+  std::map<uint32_t, EntityRecord> entities_;
   uint32_t nextAutomaticId_ = FIRST_AUTOMATIC_ID;
   std::array<ComponentMap, components::COUNT> componentMaps_;
   systems::SystemManager& systemManager_;

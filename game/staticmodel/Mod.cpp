@@ -55,6 +55,23 @@ bool requireNumber(const rapidjson::Value& object, const char* key, float& out)
   return true;
 }
 
+bool requirePositiveNumber(const rapidjson::Value& object, const char* key, float& out)
+{
+  float number = 0.0f;
+  if (!requireNumber(object, key, number))
+  {
+    return false;
+  }
+  // The game divides by these values or scales the map by them: zero, a negative number or one
+  // beyond the float range (an infinity) would make every later result meaningless.
+  if (!(number > 0.0f && std::isfinite(number)))
+  {
+    return reject(std::string("Required key '") + key + "' must be a positive number");
+  }
+  out = number;
+  return true;
+}
+
 bool requireString(const rapidjson::Value& object, const char* key, std::string& out)
 {
   const rapidjson::Value* value = findMember(object, key);
@@ -249,9 +266,9 @@ bool Mod::readTerrainTables(const rapidjson::Value& root)
 
 bool Mod::readPhysics(const rapidjson::Value& root)
 {
-  return requireNumber(root, "hillheight", hillHeight_) &&
-         requireNumber(root, "physicsgroundscale", physicsGroundScale_) &&
-         requireNumber(root, "accelerationduetogravity", accelerationDueToGravity_);
+  return requirePositiveNumber(root, "hillheight", hillHeight_) &&
+         requirePositiveNumber(root, "physicsgroundscale", physicsGroundScale_) &&
+         requirePositiveNumber(root, "accelerationduetogravity", accelerationDueToGravity_);
 }
 
 void Mod::readRuleTables(const rapidjson::Value& root)

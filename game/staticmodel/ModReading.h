@@ -21,6 +21,8 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* k
 
 // A key that must be present and a number (stored as a float).
 bool requireNumber(const rapidjson::Value& object, const char* key, float& out);
+// A required number that must also be finite and above zero.
+bool requirePositiveNumber(const rapidjson::Value& object, const char* key, float& out);
 // A key that must be present and a string.
 bool requireString(const rapidjson::Value& object, const char* key, std::string& out);
 // A key that must be present and a non-negative 32-bit integer.

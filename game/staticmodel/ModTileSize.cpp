@@ -102,8 +102,10 @@ bool Mod::readTileSize(const rapidjson::Value& root)
       return true;
     }
     // A malformed size text reads as zero; a zero or negative tile would make every hex of the map
-    // collapse onto one point, so the default size is kept instead.
-    if (!(size.width > 0.0f && size.height > 0.0f && std::isfinite(size.width) && std::isfinite(size.height)))
+    // collapse onto one point, and a tile taller than its hex is wide has no hex-side angle (the
+    // cosine would be above 1), so the default size is kept instead.
+    if (!(size.width > 0.0f && size.height > 0.0f && std::isfinite(size.width) &&
+          std::isfinite(size.height) && size.height * ROW_HEIGHT_SHARE < size.width / COLUMN_SPACING))
     {
       logger_log(LOG_LEVEL_WARNING, "Tile %s in '%s' has no usable size", frameName.c_str(),
                  candidate.c_str());

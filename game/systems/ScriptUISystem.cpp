@@ -64,7 +64,7 @@ void ScriptUISystem::setVisibility(const std::string& window, const std::string&
   windows.setControlVisibility(window, control, visible);
 }
 
-void ScriptUISystem::update()
+void ScriptUISystem::update(bool, float)
 {
   if (!pending)
     return;

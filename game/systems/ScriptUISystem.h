@@ -36,12 +36,17 @@ public:
   ScriptUISystem& operator=(const ScriptUISystem&) = delete;
 
   // Applies the recorded interface state once a load has asked for it.
-  void update();
+  void update(bool moreStepsFollow, float dt) override;
   // A scenario or saved game has loaded: its recorded state is applied at the next update.
-  void scenarioLoaded() { pending = true; }
+  void scenarioLoaded(const staticmodel::World& world) override
+  {
+    (void)world;
+    pending = true;
+  }
 
   void reset() override {}
   void entityRemoved(uint32_t entity) override { (void)entity; }
+  void gameClosed() override {}
 
 private:
   void setControlText(const std::string& window, const std::string& control, const std::string& text);

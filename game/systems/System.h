@@ -1,11 +1,23 @@
 #pragma once
-// The interface of every simulation system. The entity store and the session reach all systems
-// through the system manager, which calls these operations on each system in registration order.
+// The interface of every simulation system. The clock updates all systems once per fixed step, and
+// the entity store and the session reach them through the system manager, which calls these
+// operations on each system in registration order.
 
 #include <cstdint>
+#include <set>
+#include <string>
+
+namespace staticmodel
+{
+class World;
+}
 
 namespace systems
 {
+
+// The length of one fixed simulation step: one sixth of a unit of simulated time, the unit in which
+// the whole simulation counts durations and speeds.
+inline constexpr float STEP_LENGTH = 0.16666667f;
 
 // Why an entity leaves the world; passed through unchanged to every system.
 enum class RemovalReason : uint32_t
@@ -19,6 +31,9 @@ enum class RemovalReason : uint32_t
 class System
 {
 public:
+  // One fixed step of length dt. moreStepsFollow is true for every step of a frame but the last, so
+  // that work only the frame's last step needs (moving sprites) can be skipped.
+  virtual void update(bool moreStepsFollow, float dt) = 0;
   // The entity store has been cleared.
   virtual void reset() = 0;
   // Called before any component of the entity is deleted: its components are still readable.
@@ -29,6 +44,12 @@ public:
   }
   // Called after the entity's record is gone.
   virtual void entityRemoved(uint32_t entity) = 0;
+  // A scenario or saved state has been built into this world.
+  virtual void scenarioLoaded(const staticmodel::World& world) = 0;
+  // The game has been closed.
+  virtual void gameClosed() = 0;
+  // Adds the names of the art resources that the loaded state's entities will need.
+  virtual void collectResources(std::set<std::string>& resources) { (void)resources; }
   // A morph has replaced the entity's components in place.
   virtual void entityMorphed(uint32_t entity) { (void)entity; }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Keeps the simulation systems in registration order and broadcasts the entity store's
-// notifications to all of them.
+// Keeps the simulation systems in registration order: one step updates each of them in that order,
+// and the entity store's and the session's notifications are broadcast to all of them in that order.
 
 #include "game/systems/System.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace state
@@ -21,7 +23,7 @@ public:
   SystemManager(const SystemManager&) = delete;
   SystemManager& operator=(const SystemManager&) = delete;
 
-  // Appends a system (not owned); registration order is the order of every broadcast.
+  // Appends a system (not owned); registration order is the order of every update and broadcast.
   void addSystem(System* system)
   {
     if (system != nullptr)
@@ -31,6 +33,15 @@ public:
   }
 
   void setEntityManager(state::EntityManager& entityManager) { entityManager_ = &entityManager; }
+
+  // One fixed step: every system in registration order, with the same arguments.
+  void update(bool moreStepsFollow, float dt)
+  {
+    for (System* system : systems_)
+    {
+      system->update(moreStepsFollow, dt);
+    }
+  }
 
   void resetAll()
   {
@@ -61,6 +72,30 @@ public:
     for (System* system : systems_)
     {
       system->entityMorphed(entity);
+    }
+  }
+
+  void scenarioLoaded(const staticmodel::World& world)
+  {
+    for (System* system : systems_)
+    {
+      system->scenarioLoaded(world);
+    }
+  }
+
+  void gameClosed()
+  {
+    for (System* system : systems_)
+    {
+      system->gameClosed();
+    }
+  }
+
+  void collectResources(std::set<std::string>& resources)
+  {
+    for (System* system : systems_)
+    {
+      system->collectResources(resources);
     }
   }
 

@@ -215,14 +215,14 @@ bool HexGrid::traceLineOfSight(int32_t from, int32_t to, int32_t fromElevation, 
     return false;
   }
 
-  if (LineOfSightRule* preliminary = rule.beginTrace(start, target))
+  if (LineOfSightRule* preliminary = rule.begin(start, target))
   {
     traceLineOfSight(start, target, 0, 0, *preliminary);
-    if (LineOfSightRule* followUp = preliminary->followUpRule())
+    if (LineOfSightRule* followUp = preliminary->nextFinder())
     {
       traceLineOfSight(target, start, 0, 0, *followUp);
     }
-    rule.finishTrace();
+    rule.finish();
   }
 
   // The bearing clockwise from up, plus 360, in whole degrees, in the float steps every client uses
@@ -267,7 +267,7 @@ bool HexGrid::walkAlongBorders(int32_t start, int32_t target, int32_t corner, Li
         seen = seen || anticlockwise == target;
         if (stop && seen)
         {
-          blocked = blocked || rule.isBlocked();
+          blocked = blocked || rule.targetHidden();
         }
         if (anticlockwise < 0)
         {
@@ -284,7 +284,7 @@ bool HexGrid::walkAlongBorders(int32_t start, int32_t target, int32_t corner, Li
       seen = seen || next == target;
       if (stop && seen)
       {
-        blocked = blocked || rule.isBlocked();
+        blocked = blocked || rule.targetHidden();
       }
       if (next < 0)
       {
@@ -335,7 +335,7 @@ bool HexGrid::walkAcrossSides(int32_t start, int32_t target, int32_t sector, Lin
     seen = seen || next == target;
     if (stop && seen)
     {
-      blocked = blocked || rule.isBlocked();
+      blocked = blocked || rule.targetHidden();
     }
     if (visit == LAST_VISIT)
     {

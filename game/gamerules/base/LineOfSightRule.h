@@ -12,18 +12,18 @@ class LineOfSightRule
 public:
   // Resets the rule for a trace from start to target. May return a rule (owned by this one) that the
   // walk runs first over the same line from start to target, or null.
-  virtual LineOfSightRule* beginTrace(int32_t start, int32_t target) = 0;
+  virtual LineOfSightRule* begin(int32_t start, int32_t target) = 0;
   // One hex on the line (-1 when the walk left the map); true stops the walk.
   virtual bool visitHex(int32_t hex) = 0;
   // The two hexes flanking a line that runs exactly along hex borders: the one clockwise of the line
   // and the one anticlockwise of it (-1 when missing); true stops the walk.
   virtual bool visitHexPair(int32_t clockwiseHex, int32_t anticlockwiseHex) = 0;
   // Asked of a preliminary rule after its pass: a rule for a pass from target back to start, or null.
-  virtual LineOfSightRule* followUpRule() = 0;
-  // Called on the rule whose beginTrace returned a preliminary rule, after the preliminary passes.
-  virtual void finishTrace() = 0;
+  virtual LineOfSightRule* nextFinder() = 0;
+  // Called on the rule whose begin returned a preliminary rule, after the preliminary passes.
+  virtual void finish() = 0;
   // Asked when a single-hex visit stopped the walk after the target was seen.
-  virtual bool isBlocked() = 0;
+  virtual bool targetHidden() = 0;
 
   // True for the standard visibility rule and the rules derived from it: for them the walk runs from
   // the higher end (on equal elevations from the larger hex index), so that the answer does not

@@ -140,6 +140,8 @@ const Refused kRefused[] = {
     {"emit", R"([{"f": "x", "act": "Sometimes"}])", "Emitters: Unrecognised activation 'Sometimes'"},
     {"emit", R"([{"q": 1}])", "Emitters: Unrecognised key 'q'"},
     {"emit", R"({"f": "x"})", "Emitters: Did not expect StartObject outside array"},
+    {"emit", "5", "Emitters: Did not expect a number outside array"},
+    {"emit", "-2.5", "Emitters: Did not expect a number outside array"},
     {"emit", R"([[1]])", "Emitters: Did not expect StartArray"},
     {"emit", R"([{"f": "x", "act": ["Hit"]}])", "Emitters: Did not expect StartArray"},
     {"emit", R"([{"f": "x", "s": "big"}])", ""},

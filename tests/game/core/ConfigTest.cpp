@@ -453,4 +453,22 @@ TEST_F(ConfigTest, SetAndToggleSettingCommandsChangeTheStore)
   EXPECT_TRUE(other.completions("").empty());
 }
 
+// The commands call into the store: once it is gone, running them would use freed memory.
+TEST_F(ConfigTest, DestroyingTheStoreRemovesItsCommands)
+{
+  scripting::ParserContext parser;
+  scripting::CommandManager commands(parser);
+  {
+    Config config;
+    config.setCommandManager(commands);
+  }
+  log.clear();
+  std::string error;
+  commands.runText(R"(set("screen-res", "1x1"); toggleSetting("music-enabled"))", &error);
+  EXPECT_EQ(log.warnings(),
+            (std::vector<std::string>{"Unhandled command: set", "Unhandled command: toggleSetting"}));
+  Config reloaded;
+  EXPECT_NE(reloaded.getString("screen-res"), "1x1");
+}
+
 } // namespace

@@ -16,7 +16,10 @@
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityTree.h"
 
+#include <limits>
+#include <pthread.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace statetest
@@ -261,6 +264,71 @@ TEST_F(EntityTree, AnUnknownIdDoesNothing)
   destroy(12345);
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(side(1).lossesCount, 0);
+}
+
+// A side whose saved loss count already stands at the top of the range keeps it there.
+TEST_F(EntityTree, LossCountsSaturateInsteadOfOverflowing)
+{
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  const struct
+  {
+    int32_t before;
+    uint32_t merged;
+    int32_t after;
+  } cases[] = {{kTop, 0, kTop}, {kTop - 1, 5, kTop}, {kTop - 3, 2, kTop}, {-4, 0xFFFFFFFFu, kTop}, {5, 2, 8}};
+  for (const auto& item : cases)
+  {
+    SCOPED_TRACE(std::to_string(item.before) + " + 1 + " + std::to_string(item.merged));
+    side(1).lossesCount = item.before;
+    unit(10, 1);
+    auto points = std::make_unique<VictoryPointsComponent>();
+    points->mergedCount = item.merged;
+    store.addComponent(std::move(points), 10);
+    destroy(10);
+    EXPECT_EQ(side(1).lossesCount, item.after);
+  }
+}
+
+// Each unit carries the next one. The removal runs on a thread with a small stack, so a removal that
+// used the call stack for every level of the chain would overflow it.
+TEST_F(EntityTree, ALongChainOfCarriedUnitsIsRemovedWithoutDeepRecursion)
+{
+  constexpr uint32_t kFirst = 1000;
+  constexpr uint32_t kLength = 3000;
+  for (uint32_t id = kFirst; id < kFirst + kLength; ++id)
+  {
+    unit(id, 1);
+  }
+  for (uint32_t id = kFirst; id + 1 < kFirst + kLength; ++id)
+  {
+    link(id, {carried(id + 1)});
+  }
+
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  using Self = std::remove_pointer_t<decltype(this)>;
+  auto run = [](void* self) -> void*
+  {
+    static_cast<Self*>(self)->destroy(kFirst);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, this), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+
+  for (uint32_t id : {kFirst, kFirst + 1, kFirst + kLength / 2, kFirst + kLength - 1})
+  {
+    EXPECT_FALSE(store.entityExists(id)) << id;
+  }
+  EXPECT_EQ(side(1).lossesCount, static_cast<int32_t>(kLength));
+  // Depth first: every announcement down the chain, then the removals from its far end back.
+  ASSERT_EQ(raised.size(), 2 * kLength);
+  EXPECT_EQ(raised[1], "EntityWillBeDestroyed 1001 99");
+  EXPECT_EQ(raised[kLength - 1], "EntityWillBeDestroyed " + std::to_string(kFirst + kLength - 1) + " 99");
+  EXPECT_EQ(raised[kLength], "EntityDestroyed " + std::to_string(kFirst + kLength - 1) + " 99");
+  EXPECT_EQ(raised.back(), "EntityDestroyed 1000 99");
 }
 
 } // namespace

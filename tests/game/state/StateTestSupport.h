@@ -86,6 +86,7 @@ class RecordingSystem : public systems::System
 public:
   explicit RecordingSystem(const state::EntityManager& store) : store_(store) {}
 
+  void update(bool, float) override {}
   void reset() override { lines.push_back("reset exists=" + std::to_string(existingCount())); }
   void entityWillBeRemoved(uint32_t entity, systems::RemovalReason reason) override
   {
@@ -96,6 +97,8 @@ public:
   {
     lines.push_back("removed " + std::to_string(entity) + state(entity));
   }
+  void scenarioLoaded(const staticmodel::World&) override {}
+  void gameClosed() override {}
   void entityMorphed(uint32_t entity) override { lines.push_back("morphed " + std::to_string(entity)); }
 
   std::vector<std::string> lines;

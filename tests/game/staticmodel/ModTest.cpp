@@ -248,6 +248,14 @@ TEST_F(ModTest, TileSizeComesFromTheTilesetSheet)
        {"Tile core-ingame-5551-green/open01.png in 'core-ingame-5551-green/core-ingame-5551-green.plist' has "
         "no "
         "usable size"}},
+      {"a tile taller than its hex is wide keeps the default",
+       {{GREEN_SHEET, spriteSheet(GREEN_FRAME, "<key>spriteSourceSize</key><string>{10,100}</string>")}},
+       nullptr,
+       false,
+       48,
+       32,
+       {"Tile core-ingame-5551-green/open01.png in 'core-ingame-5551-green/core-ingame-5551-green.plist' has "
+        "no usable size"}},
       {"named tileset",
        {{GREEN_SHEET, spriteSheet(GREEN_FRAME, sizeEntry)},
         {"core-ingame-5551-winter/core-ingame-5551-winter.plist",
@@ -341,6 +349,9 @@ TEST_F(ModTest, EachFaultStopsTheBuildWithItsReason)
       {"hexsideterrains-missing", "Required key 'hexsideterrains' is missing"},
       {"hillheight-missing", "Required key 'hillheight' is missing or not a number"},
       {"gravity-not-number", "Required key 'accelerationduetogravity' is missing or not a number"},
+      {"hillheight-beyond-float", "Required key 'hillheight' must be a positive number"},
+      {"physicsgroundscale-zero", "Required key 'physicsgroundscale' must be a positive number"},
+      {"gravity-negative", "Required key 'accelerationduetogravity' must be a positive number"},
       {"generaluifont-missing", "Required key 'generaluifont' is missing or not a string"},
       {"hitpointsfont-path", "Key 'hitpointsfont' is not a plain file name: '../../etc/passwd'"},
       {"hitpointsfontsize-negative", "Key 'hitpointsfontsize' must be a non-negative integer"},

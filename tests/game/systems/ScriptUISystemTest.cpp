@@ -6,7 +6,10 @@
 #include "game/scripting/QueryManager.h"
 #include "game/state/EntityFactory.h"
 #include "game/state/EntityManager.h"
+#include "game/staticmodel/World.h"
 #include "game/systems/SystemManager.h"
+#include "tests/game/staticmodel/ModTestSupport.h"
+#include "tests/game/staticmodel/WorldTestSupport.h"
 #include "tests/support/LogLines.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -50,6 +53,7 @@ protected:
 
   void run(const std::string& text) { ASSERT_TRUE(commands.runText(text)) << text; }
 
+  testsupport::LogLines log;
   systems::SystemManager systemManager;
   state::EntityFactory entityFactory;
   state::EntityManager store{systemManager, entityFactory};
@@ -57,6 +61,9 @@ protected:
   scripting::CommandManager commands{queries};
   RecordingWindows windows;
   systems::ScriptUISystem system{store, windows, commands};
+  staticmodel::testing::ModBundle bundle;
+  std::unique_ptr<staticmodel::Mod> mod = bundle.buildMinimalWith("{}");
+  std::unique_ptr<staticmodel::World> map = staticmodel::testing::makeWorld(*mod, 3, 2);
 };
 
 } // namespace
@@ -95,20 +102,20 @@ TEST_F(ScriptUISystemTest, RecordedStateIsAppliedAtTheFirstStepAfterALoad)
   ui->controls["brief"]["word"][components::ScriptComponent::Visible] = "yes";
   ui->controls["brief"]["odd"][7] = "ignored";
 
-  system.update();
+  system.update(false, systems::STEP_LENGTH);
   EXPECT_TRUE(windows.calls.empty());
 
-  system.scenarioLoaded();
+  system.scenarioLoaded(*map);
   EXPECT_TRUE(windows.calls.empty());
-  testsupport::LogLines log;
-  system.update();
+  log.clear();
+  system.update(false, systems::STEP_LENGTH);
   std::sort(windows.calls.begin(), windows.calls.end());
   EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide brief.two", "hide brief.word", "show brief.shown",
                                                      "text brief.title=Day 1"}));
   EXPECT_EQ(log.warnings(), std::vector<std::string>{"Can't parse UI state: stoi"});
 
   windows.calls.clear();
-  system.update();
+  system.update(false, systems::STEP_LENGTH);
   EXPECT_TRUE(windows.calls.empty());
 }
 
@@ -120,7 +127,7 @@ TEST_F(ScriptUISystemTest, CommandsLeaveWithTheSystem)
     {
       systems::ScriptUISystem temporary{store, windows, otherCommands};
     }
-    testsupport::LogLines log;
+    log.clear();
     otherCommands.runText("showControl(\"w\", \"c\")");
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_EQ(log.warnings(), std::vector<std::string>{"Unhandled command: showControl"});

@@ -26,13 +26,13 @@ public:
 
   int32_t stopAt = -2;     // the hex (or either hex of a pair) whose visit answers stop
   bool stopAlways = false; // answer stop on every visit
-  bool blocked = false;    // the answer of isBlocked
+  bool blocked = false;    // the answer of targetHidden
   LineOfSightRule* preliminary = nullptr;
   LineOfSightRule* followUp = nullptr;
   int visits = 0;
   int blockedQuestions = 0;
 
-  LineOfSightRule* beginTrace(int32_t start, int32_t target) override
+  LineOfSightRule* begin(int32_t start, int32_t target) override
   {
     record("begin " + std::to_string(start) + "->" + std::to_string(target));
     visits = 0;
@@ -50,13 +50,13 @@ public:
     ++visits;
     return stopAlways || clockwiseHex == stopAt || anticlockwiseHex == stopAt;
   }
-  LineOfSightRule* followUpRule() override
+  LineOfSightRule* nextFinder() override
   {
     record("followUp");
     return followUp;
   }
-  void finishTrace() override { record("finish"); }
-  bool isBlocked() override
+  void finish() override { record("finish"); }
+  bool targetHidden() override
   {
     record("blocked?");
     ++blockedQuestions;
@@ -305,7 +305,7 @@ TEST_F(LineOfSightWalkTest, EveryLineOnASmallMapPassesThroughTheHexesBetween)
   public:
     std::vector<std::vector<int32_t>> visited;
     int32_t target = -1;
-    LineOfSightRule* beginTrace(int32_t, int32_t) override { return nullptr; }
+    LineOfSightRule* begin(int32_t, int32_t) override { return nullptr; }
     bool visitHex(int32_t hex) override
     {
       visited.push_back({hex});
@@ -316,9 +316,9 @@ TEST_F(LineOfSightWalkTest, EveryLineOnASmallMapPassesThroughTheHexesBetween)
       visited.push_back({a, b});
       return a == target || b == target;
     }
-    LineOfSightRule* followUpRule() override { return nullptr; }
-    void finishTrace() override {}
-    bool isBlocked() override { return false; }
+    LineOfSightRule* nextFinder() override { return nullptr; }
+    void finish() override {}
+    bool targetHidden() override { return false; }
   };
 
   for (int32_t from = 0; from < 36; ++from)

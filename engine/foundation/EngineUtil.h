@@ -1,0 +1,15 @@
+// Small engine-wide utility routines.
+#pragma once
+
+#include "engine/foundation/Matrix4F.h"
+
+#include <array>
+
+namespace engine::engineutil
+{
+
+// The upper-left 3 × 3 of the inverse-transpose of the model-view without its translation, in the
+// order m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]; a singular matrix is only transposed.
+std::array<float, 9> normalMatrixOf(const Matrix4F& modelView);
+
+} // namespace engine::engineutil

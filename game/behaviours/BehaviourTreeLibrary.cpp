@@ -1,0 +1,207 @@
+#include "game/behaviours/BehaviourTreeLibrary.h"
+
+#include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/PrioritySelector.h"
+#include "game/behaviours/SequenceSelector.h"
+#include "game/core/log/Logger.h"
+#include "game/orders/Order.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/SafeName.h"
+#include "game/utils/JsonFile.h"
+
+#include <rapidjson/document.h>
+#include <string_view>
+
+namespace behaviours
+{
+
+namespace
+{
+
+// An optional bool key; a missing key, or one of another JSON type, gives the default.
+bool optionalBool(const rapidjson::Value& object, const char* key, bool fallback)
+{
+  const auto member = object.FindMember(key);
+  return member != object.MemberEnd() && member->value.IsBool() ? member->value.GetBool() : fallback;
+}
+
+// The number of the node type of that name, 0-41; COUNT + 1 when it names none.
+uint32_t nodeTypeFromName(std::string_view name)
+{
+  for (uint32_t type = 0; type <= COUNT; ++type)
+  {
+    if (kNodeTypeNames[type] == name)
+    {
+      return type;
+    }
+  }
+  return COUNT + 1;
+}
+
+} // namespace
+
+BehaviourTreeLibrary::BehaviourTreeLibrary(components::BlueprintManager& blueprints,
+                                           systems::ReplaySystem* replay, const staticmodel::Mod& mod,
+                                           scripting::EventManager& events,
+                                           staticmodel::WeaponSpecManager& weapons,
+                                           state::EntityManager& entities, logic::CombatInfo* combatInfo,
+                                           state::Spawner* spawner, gameui::EventLogView* eventLog,
+                                           gamerules::Die& die)
+    : blueprints_(blueprints), replay_(replay), mod_(mod), eventManager_(events), weapons_(weapons),
+      entities_(entities), combatInfo_(combatInfo), spawner_(spawner), eventLog_(eventLog), die_(die)
+{
+}
+
+BehaviourTreeLibrary::~BehaviourTreeLibrary() = default;
+
+const BehaviourTree* BehaviourTreeLibrary::tree(const std::string& name)
+{
+  if (auto cached = cache_.find(name); cached != cache_.end())
+  {
+    return cached->second.get();
+  }
+  // Tree names come from saved states too: only a plain name may become a path.
+  if (!staticmodel::acceptPlainResourceName(name, "behaviour tree"))
+  {
+    return nullptr;
+  }
+  std::unique_ptr<BehaviourTree>& slot = cache_[name];
+  slot = load(name);
+  if (slot != nullptr)
+  {
+    events_.insert(slot->events().begin(), slot->events().end());
+  }
+  return slot.get();
+}
+
+std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& name)
+{
+  rapidjson::Document document;
+  if (!z2d::utils::readJsonResource(document, "data/behaviours/" + name + ".json", "BehaviourTreeLibrary"))
+  {
+    return nullptr;
+  }
+  if (!document.IsObject())
+  {
+    logger_log(LOG_LEVEL_WARNING, "BehaviourTreeLibrary: the tree '%s' is not an object", name.c_str());
+    return nullptr;
+  }
+
+  NodeList nodes;
+  uint32_t counter = 0;
+  BehaviourNode* root = nullptr;
+  BehaviourNode* arrival = nullptr;
+  const auto rootMember = document.FindMember("root");
+  if (rootMember != document.MemberEnd())
+  {
+    if (rootMember->value.IsObject())
+    {
+      root = buildNode(rootMember->value, counter, nodes, name);
+    }
+    const auto arrivalMember = document.FindMember("arrival");
+    if (arrivalMember != document.MemberEnd() && arrivalMember->value.IsObject())
+    {
+      arrival = buildNode(arrivalMember->value, counter, nodes, name);
+    }
+  }
+  else
+  {
+    root = buildNode(document, counter, nodes, name);
+  }
+  if (root == nullptr)
+  {
+    return nullptr;
+  }
+  return std::make_unique<BehaviourTree>(std::move(nodes), root, arrival, name);
+}
+
+BehaviourNode* BehaviourTreeLibrary::buildNode(const rapidjson::Value& object, uint32_t& counter,
+                                               NodeList& nodes, const std::string& treeName)
+{
+  const auto typeMember = object.FindMember("type");
+  if (typeMember == object.MemberEnd() || !typeMember->value.IsString())
+  {
+    logger_log(LOG_LEVEL_WARNING, "BehaviourTreeLibrary: a node of the tree '%s' has no type text",
+               treeName.c_str());
+    return nullptr;
+  }
+  const uint32_t type =
+      nodeTypeFromName(std::string_view(typeMember->value.GetString(), typeMember->value.GetStringLength()));
+  if (type == COUNT)
+  {
+    logger_log(LOG_LEVEL_WARNING, "BehaviourTreeLibrary: unrecognised node type %d", static_cast<int>(COUNT));
+    return nullptr;
+  }
+  if (type == GoDisrupted && !mod_.unitsBecomeDisrupted())
+  {
+    logger_log(LOG_LEVEL_WARNING,
+               "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false.");
+  }
+
+  std::unique_ptr<BehaviourNode> made = makeNode(type, counter, object, treeName);
+  if (made == nullptr)
+  {
+    // A type text that names no node type, and a kind that this build does not have, become a
+    // priority selector: the tree keeps its shape and its numbering.
+    made = std::make_unique<PrioritySelector>(counter);
+  }
+  ++counter;
+  BehaviourNode* node = made.get();
+  nodes.push_back(std::move(made));
+
+  const auto childrenMember = object.FindMember("children");
+  if (childrenMember != object.MemberEnd())
+  {
+    if (!childrenMember->value.IsArray())
+    {
+      logger_log(LOG_LEVEL_WARNING,
+                 "BehaviourTreeLibrary: \"children\" of a node of the tree '%s' is not an array",
+                 treeName.c_str());
+      return node;
+    }
+    for (const rapidjson::Value& child : childrenMember->value.GetArray())
+    {
+      if (!child.IsObject())
+      {
+        continue;
+      }
+      if (BehaviourNode* built = buildNode(child, counter, nodes, treeName))
+      {
+        node->addChild(built);
+      }
+    }
+  }
+  return node;
+}
+
+std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uint32_t id,
+                                                              const rapidjson::Value& object,
+                                                              const std::string& treeName)
+{
+  switch (type)
+  {
+  case Priority:
+    return std::make_unique<PrioritySelector>(id);
+  case Sequence:
+    return std::make_unique<SequenceSelector>(id, optionalBool(object, "ignoreChildSequenceFailure", false));
+  case HaveOrder:
+  {
+    const auto order = object.FindMember("order");
+    if (order == object.MemberEnd() || !order->value.IsString())
+    {
+      logger_log(LOG_LEVEL_WARNING,
+                 "BehaviourTreeLibrary: a HaveOrder node of the tree '%s' has no order text",
+                 treeName.c_str());
+      return std::make_unique<HaveOrderCondition>(id, orders::Move);
+    }
+    return std::make_unique<HaveOrderCondition>(
+        id, orders::orderTypeFromName(
+                std::string_view(order->value.GetString(), order->value.GetStringLength())));
+  }
+  default:
+    // The other kinds are added here as their actions are built.
+    return nullptr;
+  }
+}
+
+} // namespace behaviours

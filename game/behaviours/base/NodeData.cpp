@@ -1,0 +1,8 @@
+#include "game/behaviours/base/NodeData.h"
+
+namespace behaviours
+{
+
+NodeData::~NodeData() = default;
+
+} // namespace behaviours
