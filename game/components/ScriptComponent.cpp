@@ -92,6 +92,7 @@ void ScriptComponentFactory::resetReading()
   level_ = Level::Start;
   pendingKey_.clear();
   hasPendingKey_ = false;
+  skipValue_ = false;
   window_.clear();
   control_.clear();
   scope_.clear();
@@ -149,6 +150,11 @@ bool ScriptComponentFactory::StartObject()
 bool ScriptComponentFactory::String(const char* text, uint32_t length, bool)
 {
   std::string value(text, length);
+  if (skipValue_)
+  {
+    skipValue_ = false;
+    return true;
+  }
   if (level_ == Level::Start)
   {
     return fail("Did not expect a string while in start state.");
@@ -161,7 +167,9 @@ bool ScriptComponentFactory::String(const char* text, uint32_t length, bool)
     }
     if (level_ == Level::Control && value != "text" && value != "visible")
     {
-      return unexpected(value);
+      // A property this game does not know is passed over with its value.
+      skipValue_ = true;
+      return true;
     }
     pendingKey_ = std::move(value);
     hasPendingKey_ = true;
@@ -187,6 +195,7 @@ bool ScriptComponentFactory::String(const char* text, uint32_t length, bool)
 bool ScriptComponentFactory::EndObject(uint32_t)
 {
   hasPendingKey_ = false;
+  skipValue_ = false;
   switch (level_)
   {
   case Level::TopLevel:

@@ -89,6 +89,8 @@ private:
   // The key read at the current level whose value is still to come.
   std::string pendingKey_;
   bool hasPendingKey_ = false;
+  // The string that follows an unknown property key is its value, not a key.
+  bool skipValue_ = false;
   std::string window_;
   std::string control_;
   std::string scope_;

@@ -82,7 +82,11 @@ std::string tokenDisplayName(int32_t type)
                                       "expression",
                                       "minusUnary"};
   if (type < 0 || type > MINUSUNARY)
-    return "unrecognisedTokenType" + std::to_string(type);
+  {
+    std::string name = "unrecognisedTokenType";
+    name += std::to_string(type);
+    return name;
+  }
   return names[type];
 }
 
@@ -197,14 +201,17 @@ std::size_t Scanner::quotedStringLength() const
 
 int32_t Scanner::token(int32_t type, std::size_t length)
 {
-  text_.assign(input_, pos_, length);
+  text_.resize(length);
+  std::memcpy(text_.data(), input_.data() + pos_, length);
   consume(length);
   return type;
 }
 
 int32_t Scanner::invalidByte()
 {
-  return token(INVALID, 1);
+  text_.assign(1, input_[pos_]);
+  consume(1);
+  return INVALID;
 }
 
 int32_t Scanner::expressionToken()

@@ -4,6 +4,7 @@
 #include "game/scripting/CommandManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace scripting
@@ -58,7 +59,8 @@ void Timer::tickQueue(std::vector<TimerEntry>& queue)
   for (auto entry = queue.begin(); entry != queue.end();)
   {
     const int32_t delay = entry->delay;
-    entry->delay = delay - 1;
+    // The smallest delay stays as it is rather than wrapping round to the largest.
+    entry->delay = delay == INT32_MIN ? delay : delay - 1;
     if (delay <= 1)
     {
       due.push_back(std::move(*entry));

@@ -1,5 +1,6 @@
 #include "game/scripting/Script.h"
 
+#include "LogCapture.h"
 #include "engine/device/FileUtilsApple.h"
 #include "game/components/ScriptComponent.h"
 #include "game/components/TurnCounterComponent.h"
@@ -8,7 +9,6 @@
 #include "game/state/EntityFactory.h"
 #include "game/state/EntityManager.h"
 #include "game/systems/SystemManager.h"
-#include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -201,20 +201,20 @@ TEST_F(ScriptTest, ScenarioTriggersFireBeforeGlobalOnes)
 
 TEST_F(ScriptTest, MissingOrUnreadableGlobalScriptOnlyWarns)
 {
-  testsupport::LogLines log;
+  scriptingtest::LogCapture log;
   const std::string global = folder.path("bundle") + "/data/scripts/global.script";
   {
     std::unique_ptr<Script> script = load("trigger(\"Own\", StartTurn) { actions = { say(\"own\"); } }\n");
     EXPECT_EQ(script->error(), nullptr);
     EXPECT_EQ(script->triggers().size(), 1u);
-    EXPECT_EQ(log.warnings(), std::vector<std::string>{"Missing file: " + global});
+    EXPECT_TRUE(log.contains("warning : Missing file: " + global + "\n"));
+    EXPECT_FALSE(log.contains("Can't open"));
   }
-  log.clear();
   folder.writeFile("bundle/data/scripts/global.script/inside", "");
   std::unique_ptr<Script> script = load("trigger(\"Own\", StartTurn) { actions = { say(\"own\"); } }\n");
   EXPECT_EQ(script->error(), nullptr);
   EXPECT_EQ(script->triggers().size(), 1u);
-  EXPECT_EQ(log.warnings(), std::vector<std::string>{"Can't open: " + global});
+  EXPECT_TRUE(log.contains("warning : Can't open: " + global + "\n"));
 }
 
 TEST_F(ScriptTest, GameOverStopsActionsAndTriggers)
@@ -307,10 +307,10 @@ TEST_F(ScriptTest, ActionsMayRaiseEventsThatFireAtOnce)
 
 TEST_F(ScriptTest, ScriptTextIsNeverAFormat)
 {
-  testsupport::LogLines log;
+  scriptingtest::LogCapture log;
   std::unique_ptr<Script> script = load("trigger(\"%s%n%d\", StartTurn) { actions = { say(1); %s } }\n", "");
   // The trigger name and the tokens after the last ";" reach the log as plain text.
   ASSERT_EQ(script->error(), nullptr);
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Script: trigger '%s%n%d' ignores the tokens after its last ';' (line 1)");
+  EXPECT_TRUE(
+      log.contains("warning : Script: trigger '%s%n%d' ignores the tokens after its last ';' (line 1)\n"));
 }

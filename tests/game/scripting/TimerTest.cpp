@@ -47,7 +47,8 @@ TEST_F(TimerTest, EntriesRunAtTheirTickInTheOrderTheyWereAdded)
   timer.addFrameCallback(2, note("two-b"));
   timer.addFrameCallback(0, note("zero"));
   timer.addFrameCallback(-5, note("negative"));
-  EXPECT_EQ(frame(), (std::vector<std::string>{"one", "zero", "negative"}));
+  timer.addFrameCallback(INT32_MIN, note("smallest"));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"one", "zero", "negative", "smallest"}));
   EXPECT_EQ(frame(), (std::vector<std::string>{"two-a", "two-b"}));
   EXPECT_EQ(frame(), (std::vector<std::string>{"three"}));
   EXPECT_TRUE(frame().empty());
