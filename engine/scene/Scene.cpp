@@ -121,8 +121,12 @@ void Scene::removeCamera(Camera* camera)
 void Scene::renderAllCameras(Renderer* renderer, const Matrix4F& eyeTransform, const Matrix4F* eyeProjection)
 {
   const Matrix4F transform = readLocalToParentMatrix();
-  // A camera may leave the scene while the tree is drawn: walk a copy of the sorted list.
+  // A camera may leave the scene, or go, while the tree is drawn: walk a held copy of the sorted list.
   const std::vector<Camera*> visiting = readCameras();
+  for (Camera* camera : visiting)
+  {
+    camera->addReference();
+  }
   for (Camera* camera : visiting)
   {
     if (!camera->readVisibility() || camera->readCameraScene() != this)
@@ -146,6 +150,10 @@ void Scene::renderAllCameras(Renderer* renderer, const Matrix4F& eyeTransform, c
     }
   }
   Camera::assignVisitingCamera(nullptr);
+  for (Camera* camera : visiting)
+  {
+    camera->dropReference();
+  }
 }
 
 } // namespace engine

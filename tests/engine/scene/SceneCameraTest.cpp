@@ -1,11 +1,13 @@
 #include "engine/render/RenderView.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "tests/engine/render/RenderTestKit.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,55 @@ TEST(Camera, UnprojectingAProjectedPointGivesItBack)
   camera->unprojectWithExtent(engine::Extent2F(200.0f, 100.0f), engine::Vector3F(50.0f, 25.0f, 0.5f), out);
   EXPECT_NEAR(out.x, 50.0f, 1e-4f);
   EXPECT_NEAR(out.y, 25.0f, 1e-4f);
+}
+
+} // namespace
+
+namespace
+{
+
+// Submits one command per draw that notes, when the renderer runs it, which camera submitted it and
+// which camera visits at that moment.
+class CommandSubmitter : public engine::Node
+{
+public:
+  explicit CommandSubmitter(std::vector<std::string>* ran) : ran(ran) {}
+  void emitDrawCommands(engine::Renderer* renderer, const engine::Matrix4F&, std::uint32_t) override
+  {
+    commands.push_back(std::make_unique<engine::CallbackCommand>());
+    engine::CallbackCommand& command = *commands.back();
+    command.prepare(0.0f);
+    const std::string submittedBy = engine::Camera::readVisitingCamera()->readName();
+    command.callable = [this, submittedBy]
+    { ran->push_back(submittedBy + ">" + engine::Camera::readVisitingCamera()->readName()); };
+    renderer->submitCommand(&command);
+  }
+
+private:
+  std::vector<std::string>* ran;
+  std::vector<std::unique_ptr<engine::CallbackCommand>> commands;
+};
+
+TEST(SceneRenderingWithARenderer, EachCamerasCommandsRunBeforeTheNextCameraDraws)
+{
+  rendertest::RendererKit kit;
+  engine::Scene* scene = engine::Scene::make();
+  scene->addReference();
+  scene->readDefaultCamera()->assignName("default");
+  std::vector<std::string> ran;
+  auto* submitter = new CommandSubmitter(&ran);
+  scene->attachChild(submitter);
+  submitter->dropReference();
+  scene->enterStage();
+  engine::Camera* ortho = engine::Camera::makeOrthographic(10.0f, 10.0f, -1.0f, 1.0f);
+  ortho->assignName("ortho");
+  scene->attachChild(ortho);
+
+  scene->renderAllCameras(&kit.renderer, engine::Matrix4F(), nullptr);
+  EXPECT_EQ(ran, (std::vector<std::string>{"ortho>ortho", "default>default"}));
+
+  scene->leaveStage();
+  scene->dropReference();
 }
 
 } // namespace
