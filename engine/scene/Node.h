@@ -24,6 +24,7 @@ namespace engine
 
 class Action;
 class ActionManager;
+class Camera;
 class Component;
 class ComponentTable;
 class Director;
@@ -368,5 +369,11 @@ private:
   bool isSelfOrAncestor(const Node* node) const;
   void rebuildLocalToParent() const;
 };
+
+// Whether the ray through a screen point (window points, y up) seen by the camera meets the box in
+// the plane z = 0 of the space that worldToLocal maps into; hitOut, when given, receives the meeting
+// point. False without a camera, for an empty box and for a ray parallel to the plane.
+bool screenPointHitsBox(const Vector2F& point, const Camera* camera, const Matrix4F& worldToLocal,
+                        const Box2F& box, Vector3F* hitOut);
 
 } // namespace engine

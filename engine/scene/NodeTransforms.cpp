@@ -473,4 +473,43 @@ std::uint32_t Node::combineParentTransform(const Matrix4F& parentModelView, std:
   return flags;
 }
 
+bool screenPointHitsBox(const Vector2F& point, const Camera* camera, const Matrix4F& worldToLocal,
+                        const Box2F& box, Vector3F* hitOut)
+{
+  if (camera == nullptr || box.size.width <= 0.0f || box.size.height <= 0.0f)
+  {
+    return false;
+  }
+  Vector3F nearPoint;
+  Vector3F farPoint;
+  const Vector3F nearWorld = camera->unprojectInView(Vector3F(point.x, point.y, -1.0f));
+  const Vector3F farWorld = camera->unprojectInView(Vector3F(point.x, point.y, 1.0f));
+  worldToLocal.transformXYZW(nearWorld.x, nearWorld.y, nearWorld.z, 1.0f, nearPoint);
+  worldToLocal.transformXYZW(farWorld.x, farWorld.y, farWorld.z, 1.0f, farPoint);
+  Vector3F direction;
+  Vector3F::difference(farPoint, nearPoint, direction);
+  const Vector3F origin(box.origin.x, box.origin.y, 0.0f);
+  const Vector3F right(box.origin.x + box.size.width, box.origin.y, 0.0f);
+  const Vector3F up(box.origin.x, box.origin.y + box.size.height, 0.0f);
+  Vector3F alongX;
+  Vector3F alongY;
+  Vector3F::difference(right, origin, alongX);
+  Vector3F::difference(up, origin, alongY);
+  Vector3F normal;
+  Vector3F::crossProduct(alongX, alongY, normal);
+  const float facing = normal.dotWith(direction);
+  if (facing == 0.0f)
+  {
+    return false;
+  }
+  const float t = (normal.dotWith(origin) - normal.dotWith(nearPoint)) / facing;
+  const Vector3F hit(nearPoint.x + t * direction.x, nearPoint.y + t * direction.y,
+                     nearPoint.z + t * direction.z);
+  if (hitOut != nullptr)
+  {
+    *hitOut = hit;
+  }
+  return box.holdsPoint(Vector2F(hit.x, hit.y));
+}
+
 } // namespace engine

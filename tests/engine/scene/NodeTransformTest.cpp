@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include "engine/scene/Camera.h"
+
 #include "tests/engine/scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,25 @@ TEST(NodeTransform, SettersLeaveTheCacheAloneWhenTheValueIsUnchanged)
   EXPECT_FALSE(node->isTransformUpdated());
   node->assignRotation(1.0f);
   EXPECT_TRUE(node->isTransformUpdated());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ScreenPointHitTest, NoCameraOrAnEmptyBoxNeverHits)
+{
+  engine::Camera* camera = engine::Camera::makeOrthographic(100.0f, 100.0f, -1.0f, 1.0f);
+  engine::Vector3F hit(7.0f, 7.0f, 7.0f);
+  EXPECT_FALSE(engine::screenPointHitsBox(engine::Vector2F(5.0f, 5.0f), nullptr, engine::Matrix4F(),
+                                          engine::Box2F(0.0f, 0.0f, 10.0f, 10.0f), &hit));
+  EXPECT_FALSE(engine::screenPointHitsBox(engine::Vector2F(5.0f, 5.0f), camera, engine::Matrix4F(),
+                                          engine::Box2F(0.0f, 0.0f, 0.0f, 10.0f), &hit));
+  EXPECT_FALSE(engine::screenPointHitsBox(engine::Vector2F(5.0f, 5.0f), camera, engine::Matrix4F(),
+                                          engine::Box2F(0.0f, 0.0f, 10.0f, -1.0f), &hit));
+  // Refused before any ray is cast: the hit point is left alone.
+  EXPECT_EQ(hit.x, 7.0f);
 }
 
 } // namespace
