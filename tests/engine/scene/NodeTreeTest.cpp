@@ -364,85 +364,73 @@ TEST(NodeLifecycle, AChildAttachedByTheEnterHookIsEnteredOnce)
   EXPECT_TRUE(added->isOnStage());
 }
 
-// Each of these lifecycle walks runs a hook of the first child that detaches (and frees) its sibling.
+// Each of these walks runs a hook of the middle child that detaches (and frees) the sibling walked
+// before it; the child after it must still be walked.
 TEST(NodeLifecycle, HooksThatDetachASiblingDoNotDisturbTheWalk)
 {
   enum class Walk
   {
     Enter,
     Leave,
-    Cleanup,
-    Traverse,
+    AfterEnterTransition,
+    BeforeExitTransition,
     DetachAll,
   };
-  for (Walk walk : {Walk::Enter, Walk::Leave, Walk::Cleanup, Walk::Traverse, Walk::DetachAll})
+  for (Walk walk :
+       {Walk::Enter, Walk::Leave, Walk::AfterEnterTransition, Walk::BeforeExitTransition, Walk::DetachAll})
   {
     std::vector<std::string> calls;
     Held<LifecycleRecorder> root(&calls, "root");
-    auto* first = new LifecycleRecorder(&calls, "first");
     auto* sibling = new LifecycleRecorder(&calls, "sibling");
-    auto* third = new LifecycleRecorder(&calls, "third");
-    root->attachChild(first);
+    auto* middle = new LifecycleRecorder(&calls, "middle");
+    auto* last = new LifecycleRecorder(&calls, "last");
     root->attachChild(sibling);
-    root->attachChild(third);
+    root->attachChild(middle);
+    root->attachChild(last);
     sibling->dropReference();
-    third->dropReference();
-    std::function<void()> detachSibling = [&]
+    last->dropReference();
+    const std::function<void()> detachSibling = [&]
     {
       if (Node* found = root->findChildByName("sibling"))
       {
         root->detachChild(found, true);
       }
     };
-    class Hooked : public Node
+    if (walk != Walk::Enter)
     {
-    };
+      root->enterStage();
+    }
+    calls.clear();
     switch (walk)
     {
     case Walk::Enter:
-      first->assignEnterHook(detachSibling);
+      middle->assignEnterHook(detachSibling);
       root->enterStage();
       break;
     case Walk::Leave:
-      root->enterStage();
-      first->assignLeaveHook(detachSibling);
+      middle->assignLeaveHook(detachSibling);
       root->leaveStage();
       break;
-    case Walk::Cleanup:
-    case Walk::Traverse:
+    case Walk::AfterEnterTransition:
+      middle->assignEnterTransitionDoneHook(detachSibling);
+      root->afterEnterTransition();
+      break;
+    case Walk::BeforeExitTransition:
+      middle->assignExitTransitionStartHook(detachSibling);
+      root->beforeExitTransition();
+      break;
     case Walk::DetachAll:
-      root->enterStage();
-      first->assignExitTransitionStartHook(detachSibling);
-      first->assignEnterTransitionDoneHook(detachSibling);
-      if (walk == Walk::Cleanup)
-      {
-        root->afterEnterTransition();
-      }
-      else if (walk == Walk::DetachAll)
-      {
-        root->detachAllChildrenAndCleanup();
-      }
-      else
-      {
-        root->beforeExitTransition();
-      }
+      middle->assignExitTransitionStartHook(detachSibling);
+      root->detachAllChildrenAndCleanup();
       break;
     }
-    first->dropReference();
+    middle->dropReference();
     EXPECT_EQ(root->findChildByName("sibling"), nullptr);
-    if (walk != Walk::DetachAll)
-    {
-      ASSERT_NE(root->findChildByName("third"), nullptr);
-      // The child after the freed sibling was still reached.
-      const bool thirdWalked =
-          std::find_if(calls.begin(), calls.end(),
-                       [](const std::string& call) { return call.rfind("third:", 0) == 0; }) != calls.end();
-      EXPECT_TRUE(thirdWalked);
-    }
-    else
-    {
-      EXPECT_EQ(root->countChildren(), 0);
-    }
+    const bool lastWalked =
+        std::find_if(calls.begin(), calls.end(),
+                     [](const std::string& call) { return call.rfind("last:", 0) == 0; }) != calls.end();
+    EXPECT_TRUE(lastWalked) << static_cast<int>(walk);
+    EXPECT_EQ(root->countChildren(), walk == Walk::DetachAll ? 0 : 2);
   }
 }
 
@@ -459,21 +447,20 @@ public:
   }
 };
 
-TEST(NodeLifecycle, DrawingThatDetachesASiblingSkipsItSafely)
+TEST(NodeLifecycle, DrawingThatDetachesASiblingKeepsTheWalkInStep)
 {
+  // The sibling drawn before the detaching node goes (and is freed); the one after must still draw.
   std::vector<std::string> drawn;
   Held<DrawRecorder> root(&drawn, "root");
-  auto* detacher = new SiblingDetacher();
-  root->attachChild(detacher);
-  detacher->dropReference();
-  auto* victim = new DrawRecorder(&drawn, "victim");
-  root->attachChild(victim);
-  victim->dropReference();
-  auto* after = new DrawRecorder(&drawn, "after");
-  root->attachChild(after);
-  after->dropReference();
+  for (const char* childName : {"victim", "detacher", "after"})
+  {
+    Node* child = std::string(childName) == "detacher" ? static_cast<Node*>(new SiblingDetacher())
+                                                       : new DrawRecorder(&drawn, childName);
+    root->attachChild(child);
+    child->dropReference();
+  }
   root->traverse(nullptr, engine::Matrix4F(), 0);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"root", "after"}));
+  EXPECT_EQ(drawn, (std::vector<std::string>{"root", "victim", "after"}));
   EXPECT_EQ(root->countChildren(), 2);
 }
 
