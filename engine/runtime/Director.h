@@ -3,6 +3,7 @@
 // Director::singleton.
 #pragma once
 
+#include "engine/foundation/Extent2F.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 namespace engine
 {
 
+class ActionManager;
 class Console;
 class GLView;
 class Scene;
@@ -56,6 +58,12 @@ public:
   void requestShutdown() { shutdownRequested = true; }
   bool isShutdownRequested() const { return shutdownRequested; }
 
+  // What every node takes at construction and cameras read: the action manager (null until the
+  // frame loop's set-up makes it), the view's design size in points and the perspective eye distance.
+  ActionManager* readActionManager() const { return actionManager; }
+  const Extent2F& readSceneExtent() const { return sceneExtent; }
+  float readZEye() const { return sceneExtent.height / 1.1547005f; }
+
 private:
   Director() = default;
   ~Director() override;
@@ -76,6 +84,8 @@ private:
   std::int32_t projectionKind = 1;
   std::atomic<Console*> console{nullptr};
   bool loopHalted = false;
+  ActionManager* actionManager = nullptr;
+  Extent2F sceneExtent;
 };
 
 } // namespace engine

@@ -1,0 +1,364 @@
+#include "engine/scene/Camera.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/backend/ProgramState.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cstring>
+#include <new>
+
+namespace engine
+{
+
+namespace
+{
+
+Camera*& visitingCamera()
+{
+  static Camera* camera = nullptr;
+  return camera;
+}
+
+std::array<std::int32_t, 4>& defaultViewport()
+{
+  static std::array<std::int32_t, 4> viewport = {0, 0, 0, 0};
+  return viewport;
+}
+
+Extent2F directorSceneExtent()
+{
+  Director* director = Director::singleton();
+  return director == nullptr ? Extent2F() : director->readSceneExtent();
+}
+
+Camera* finishMade(Camera* camera)
+{
+  camera->deferRelease();
+  return camera;
+}
+
+} // namespace
+
+CameraBackgroundBrush::~CameraBackgroundBrush()
+{
+  if (programState != nullptr)
+  {
+    programState->dropReference();
+  }
+}
+
+Camera::Camera() = default;
+
+Camera::~Camera()
+{
+  if (backgroundBrush != nullptr)
+  {
+    backgroundBrush->dropReference();
+  }
+  if (visitingCamera() == this)
+  {
+    assignVisitingCamera(nullptr);
+  }
+}
+
+Camera* Camera::make()
+{
+  Camera* camera = new (std::nothrow) Camera();
+  if (camera == nullptr)
+  {
+    return nullptr;
+  }
+  camera->prepareDefault();
+  finishMade(camera);
+  camera->assignDepth(0);
+  return camera;
+}
+
+Camera* Camera::makePerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane)
+{
+  Camera* camera = new (std::nothrow) Camera();
+  if (camera == nullptr)
+  {
+    return nullptr;
+  }
+  camera->fieldOfView = fieldOfView;
+  camera->aspectRatio = aspectRatio;
+  camera->nearPlane = nearPlane;
+  camera->farPlane = farPlane;
+  Matrix4F::buildPerspective(fieldOfView, aspectRatio, nearPlane, farPlane, camera->projectionMatrix);
+  camera->viewProjectionDirty = true;
+  camera->kind = Perspective;
+  return finishMade(camera);
+}
+
+Camera* Camera::makeOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane)
+{
+  Camera* camera = new (std::nothrow) Camera();
+  if (camera == nullptr)
+  {
+    return nullptr;
+  }
+  camera->zoomX = zoomX;
+  camera->zoomY = zoomY;
+  camera->nearPlane = nearPlane;
+  camera->farPlane = farPlane;
+  Matrix4F::buildOrthoProjection(0.0f, zoomX, 0.0f, zoomY, nearPlane, farPlane, camera->projectionMatrix);
+  camera->viewProjectionDirty = true;
+  camera->kind = Orthographic;
+  return finishMade(camera);
+}
+
+bool Camera::prepareDefault()
+{
+  Director* director = Director::singleton();
+  if (director == nullptr)
+  {
+    return true;
+  }
+  const Extent2F size = director->readSceneExtent();
+  switch (director->readProjectionKind())
+  {
+  case 0:
+    zoomX = size.width;
+    zoomY = size.height;
+    nearPlane = -1024.0f;
+    farPlane = 1024.0f;
+    Matrix4F::buildOrthoProjection(0.0f, zoomX, 0.0f, zoomY, nearPlane, farPlane, projectionMatrix);
+    viewProjectionDirty = true;
+    kind = Orthographic;
+    assignPosition3D(Vector3F(0.0f, 0.0f, 0.0f));
+    assignRotation3D(Vector3F(0.0f, 0.0f, 0.0f));
+    break;
+  case 1:
+  {
+    const float zEye = director->readZEye();
+    fieldOfView = 60.0f;
+    aspectRatio = size.width / size.height;
+    nearPlane = 10.0f;
+    farPlane = zEye + size.height / 2.0f;
+    Matrix4F::buildPerspective(fieldOfView, aspectRatio, nearPlane, farPlane, projectionMatrix);
+    viewProjectionDirty = true;
+    kind = Perspective;
+    assignPosition3D(Vector3F(size.width / 2.0f, size.height / 2.0f, zEye));
+    aimAt(Vector3F(size.width / 2.0f, size.height / 2.0f, 0.0f), Vector3F(0.0f, 1.0f, 0.0f));
+    break;
+  }
+  default:
+    break;
+  }
+  return true;
+}
+
+Camera* Camera::readVisitingCamera()
+{
+  return visitingCamera();
+}
+
+void Camera::assignVisitingCamera(Camera* camera)
+{
+  visitingCamera() = camera;
+  RenderView::assignVisiting(camera == nullptr ? nullptr : &camera->renderView);
+}
+
+Camera* Camera::readDefaultCamera()
+{
+  Director* director = Director::readExisting();
+  Scene* running = director == nullptr ? nullptr : director->readRunningScene();
+  return running == nullptr ? nullptr : running->readDefaultCamera();
+}
+
+void Camera::assignDefaultViewport(const std::array<std::int32_t, 4>& viewport)
+{
+  defaultViewport() = viewport;
+}
+
+const std::array<std::int32_t, 4>& Camera::readDefaultViewport()
+{
+  return defaultViewport();
+}
+
+const Matrix4F& Camera::readViewProjectionMatrix()
+{
+  const Matrix4F world = readLocalToWorldMatrix();
+  if (std::memcmp(world.m, viewInverse.m, sizeof(world.m)) != 0)
+  {
+    viewProjectionDirty = true;
+    viewInverse = world;
+    viewMatrix = world.inverted();
+  }
+  if (viewProjectionDirty)
+  {
+    viewProjectionDirty = false;
+    Matrix4F::product(projectionMatrix, viewMatrix, viewProjectionMatrix);
+    renderView.viewMatrix = viewMatrix;
+    renderView.viewProjection = viewProjectionMatrix;
+    renderView.projection = projectionMatrix;
+  }
+  renderView.sceneExtent = directorSceneExtent();
+  return viewProjectionMatrix;
+}
+
+void Camera::applyExtraProjection(const Matrix4F& matrix)
+{
+  Matrix4F::product(matrix, projectionMatrix, projectionMatrix);
+  viewProjectionDirty = true;
+  readViewProjectionMatrix();
+}
+
+Vector2F Camera::projectToView(const Vector3F& point) const
+{
+  const Extent2F extent = directorSceneExtent();
+  Vector4F clip;
+  viewProjectionMatrix.transformVector4(Vector4F(point.x, point.y, point.z, 1.0f), clip);
+  return Vector2F((clip.x / clip.w + 1.0f) * 0.5f * extent.width,
+                  (clip.y / clip.w + 1.0f) * 0.5f * extent.height);
+}
+
+void Camera::unprojectWithExtent(const Extent2F& extent, const Vector3F& point, Vector3F& out) const
+{
+  const Vector4F screen(2.0f * point.x / extent.width - 1.0f, 2.0f * point.y / extent.height - 1.0f,
+                        2.0f * point.z - 1.0f, 1.0f);
+  Vector4F v;
+  viewProjectionMatrix.inverted().transformVector4(screen, v);
+  if (v.w != 0.0f)
+  {
+    v.x /= v.w;
+    v.y /= v.w;
+    v.z /= v.w;
+  }
+  out = Vector3F(v.x, v.y, v.z);
+}
+
+Vector3F Camera::unprojectInView(const Vector3F& point) const
+{
+  Vector3F out;
+  unprojectWithExtent(directorSceneExtent(), point, out);
+  return out;
+}
+
+float Camera::readDepthInView(const Matrix4F& transform) const
+{
+  const Matrix4F view = readLocalToWorldMatrix().inverted();
+  const float* v = view.m;
+  const float* t = transform.m;
+  return -(v[2] * t[12] + v[6] * t[13] + v[10] * t[14] + v[14]);
+}
+
+void Camera::applyToRenderer(Renderer* renderer)
+{
+  viewProjectionUpdated = transformUpdated;
+  if (renderer != nullptr)
+  {
+    const std::array<std::int32_t, 4>& viewport = defaultViewport();
+    renderer->assignViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  }
+}
+
+void Camera::clearBackground()
+{
+  if (backgroundBrush != nullptr)
+  {
+    backgroundBrush->drawBackground(this);
+  }
+}
+
+void Camera::assignBackgroundBrush(CameraBackgroundBrush* brush)
+{
+  if (brush != nullptr)
+  {
+    brush->addReference();
+  }
+  if (backgroundBrush != nullptr)
+  {
+    backgroundBrush->dropReference();
+  }
+  backgroundBrush = brush;
+}
+
+void Camera::assignDepth(std::int8_t value)
+{
+  if (depth == value)
+  {
+    return;
+  }
+  depth = value;
+  if (scene != nullptr)
+  {
+    scene->cameraOrderDirty = true;
+  }
+}
+
+void Camera::enterStage()
+{
+  if (scene == nullptr)
+  {
+    if (Scene* found = readScene())
+    {
+      assignScene(found);
+    }
+  }
+  Node::enterStage();
+}
+
+void Camera::leaveStage()
+{
+  if (scene != nullptr)
+  {
+    scene->removeCamera(this);
+    scene = nullptr;
+  }
+  Node::leaveStage();
+}
+
+void Camera::assignScene(Scene* value)
+{
+  if (scene == value)
+  {
+    return;
+  }
+  if (scene != nullptr)
+  {
+    scene->removeCamera(this);
+    scene = nullptr;
+  }
+  if (value != nullptr)
+  {
+    scene = value;
+    value->addCamera(this);
+  }
+}
+
+void Camera::traverse(Renderer* renderer, const Matrix4F& parentModelView, std::uint32_t parentFlags)
+{
+  viewProjectionUpdated = transformUpdated;
+  Node::traverse(renderer, parentModelView, parentFlags);
+}
+
+void Camera::aimAt(const Vector3F& target, const Vector3F& up)
+{
+  Vector3F upUnit = up;
+  upUnit.makeUnit();
+  Vector3F zAxis;
+  Vector3F::difference(readPosition3D(), target, zAxis);
+  zAxis.makeUnit();
+  Vector3F xAxis;
+  Vector3F::crossProduct(upUnit, zAxis, xAxis);
+  xAxis.makeUnit();
+  Vector3F yAxis;
+  Vector3F::crossProduct(zAxis, xAxis, yAxis);
+  yAxis.makeUnit();
+  Matrix4F rotation;
+  const Vector3F axes[3] = {xAxis, yAxis, zAxis};
+  for (int column = 0; column < 3; ++column)
+  {
+    rotation.m[4 * column + 0] = axes[column].x;
+    rotation.m[4 * column + 1] = axes[column].y;
+    rotation.m[4 * column + 2] = axes[column].z;
+  }
+  Rotation4F quaternion(rotation);
+  quaternion.makeUnit();
+  assignRotationQuaternion(quaternion);
+}
+
+} // namespace engine
