@@ -426,3 +426,42 @@ TEST_F(DirectorTouchTest, ScriptedTouchesReachListenersAtTheirScenePoint)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace engine;
+using ViewTouchTest = testsupport::DirectorFixture;
+
+TEST_F(ViewTouchTest, WindowPointsBecomeDesignPointsAndIdsAreReused)
+{
+  GLView* view = GLView::make(Extent2F(1920.0f, 1280.0f));
+  view->assignDesignResolution(960.0f, 640.0f, 0);
+  view->assignDesignResolution(0.0f, 100.0f, 0); // ignored
+  director->assignView(view);
+  std::vector<std::pair<std::int32_t, Vector2F>> began;
+  EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::make();
+  listener->onBegan = [&](Touch* touch, Event*)
+  {
+    began.emplace_back(touch->readId(), touch->readPoint());
+    return false;
+  };
+  director->readEventDispatcher()->addListenerWithPriority(listener, 1);
+
+  const std::intptr_t ids[] = {500, 501};
+  const float xs[] = {200.0f, 20.0f};
+  const float ys[] = {80.0f, 40.0f};
+  view->deliverTouchesBegan(2, ids, xs, ys);
+  view->deliverTouchesBegan(1, ids, xs, ys); // already down: not a second touch
+  view->deliverTouchesEnded(1, ids, xs, ys);
+  view->deliverTouchesBegan(1, ids, xs, ys);
+  ASSERT_EQ(began.size(), 3u);
+  EXPECT_EQ(began[0].first, 0);
+  EXPECT_EQ(began[0].second.x, 100.0f);
+  EXPECT_EQ(began[0].second.y, 40.0f);
+  EXPECT_EQ(began[1].first, 1);
+  EXPECT_EQ(began[2].first, 0) << "the ended touch's id is free again";
+  view->deliverTouchesCancelled(2, ids, xs, ys);
+}
+
+} // namespace
