@@ -1,21 +1,31 @@
-// The process-wide object that owns the frame: the scheduler, the debug console, the frame interval
-// with pausing and halting, and the settings it reads from the engine configuration. Reached through
-// Director::singleton.
+// The process-wide object that owns the frame: the scheduler, the event dispatcher with the
+// Director's lifecycle events, the renderer, the view, the running scene and the scene stack, the
+// matrix stacks and projection, and the frame interval with pausing and halting. The platform's frame
+// driver calls runFrameWithStep once per firing. Reached through Director::singleton.
 #pragma once
 
+#include "engine/foundation/Colour.h"
 #include "engine/foundation/Extent2F.h"
+#include "engine/foundation/Matrix4F.h"
+#include "engine/foundation/Vector2F.h"
 #include "engine/runtime/memory/Ref.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace engine
 {
 
 class ActionManager;
 class Console;
+class EventCustom;
+class EventDispatcher;
 class GLView;
+class Renderer;
 class Scene;
 class Scheduler;
 class TextureCache;
@@ -23,25 +33,54 @@ class TextureCache;
 class Director : public Ref
 {
 public:
+  enum MatrixStack : std::int32_t
+  {
+    ModelView = 0,
+    Projection = 1,
+    Texture = 2,
+  };
+
+  enum ProjectionKind : std::int32_t
+  {
+    Flat2D = 0,
+    Perspective3D = 1,
+    Custom = 2,
+  };
+
   // Made on the first call: constructed, recorded as the singleton, then prepared, so code run by the
   // preparation that asks for the Director gets the one being prepared.
   static Director* singleton();
   // The Director when it exists, else null; never creates it (safe from any thread).
   static Director* readExisting();
+  // What the end of shutdown calls with the exit status once the Director is gone; the default ends
+  // the process. Tests install their own to survive a shutdown.
+  static void assignExitHook(std::function<void(int)> hook);
 
   bool prepare();
   void prepareDefaults();
 
   Scheduler* readScheduler() const { return scheduler; }
+  EventDispatcher* readEventDispatcher() const { return eventDispatcher; }
+  Renderer* readRenderer() const { return renderer; }
   // The debug console once the Director has made it, else null; safe from any thread.
   Console* readConsole() const { return console.load(std::memory_order_acquire); }
   GLView* readView() const { return view; }
   Scene* readRunningScene() const { return runningScene; }
+  Scene* readNextScene() const { return nextScene; }
   TextureCache* readTextureCache() const { return textureCache; }
+  float readDeltaTime() const { return deltaTime; }
+  std::uint32_t readTotalFrames() const { return totalFrames; }
+  const Color4F& readClearColour() const { return clearColour; }
+  void assignClearColour(const Color4F& colour) { clearColour = colour; }
+
+  // Frame.
+  void runFrameWithStep(float seconds);
+  void runFrame();
+  void renderFrame();
 
   // Frame interval, pausing and halting.
-  void beginFrameLoop();
-  void assignFrameInterval(float seconds);
+  virtual void beginFrameLoop();
+  virtual void assignFrameInterval(float seconds);
   void haltFrameLoop() { loopHalted = true; }
   void pauseFrames();
   void resumeFrames();
@@ -51,9 +90,31 @@ public:
 
   void setDisplayStats(bool on) { displayStats = on; }
   bool isDisplayingStats() const { return displayStats; }
-  // 0 two-dimensional, 1 three-dimensional, 2 custom.
+
+  // View and scale.
+  void assignView(GLView* newView);
+  void assignContentScale(float scale);
+  float readContentScale() const { return contentScale; }
+  const Extent2F& readSceneExtent() const { return sceneExtent; }
+  // (0, 0) without a view.
+  Extent2F readVisibleExtent() const;
+  Vector2F readVisibleOrigin() const;
+
+  // Matrix stacks; a kind outside the three does nothing (reads give the model-view top).
+  void duplicateTopMatrix(std::int32_t kind);
+  void discardTopMatrix(std::int32_t kind);
+  void replaceTopMatrix(std::int32_t kind, const Matrix4F& matrix);
+  const Matrix4F& readTopMatrix(std::int32_t kind) const;
+  void resetMatrixStacks();
+
+  // Projection and conversion.
   void applyProjection(std::int32_t kind);
   std::int32_t readProjectionKind() const { return projectionKind; }
+  float readZEye() const;
+  void readClipTransform(Matrix4F& out) const;
+  // A view point (origin top left, y down) in scene coordinates; (0, 0) without a view or with a
+  // degenerate design size or projection.
+  Vector2F mapScreenToScene(const Vector2F& viewPoint) const;
 
   void requestShutdown() { shutdownRequested = true; }
   bool isShutdownRequested() const { return shutdownRequested; }
@@ -61,31 +122,53 @@ public:
   // What every node takes at construction and cameras read: the action manager (null until the
   // frame loop's set-up makes it), the view's design size in points and the perspective eye distance.
   ActionManager* readActionManager() const { return actionManager; }
-  const Extent2F& readSceneExtent() const { return sceneExtent; }
-  float readZEye() const { return sceneExtent.height / 1.1547005f; }
 
 private:
   Director() = default;
   ~Director() override;
   void startConsoleListener();
+  void dispatchLifecycleEvent(EventCustom* event);
+  void purge();
+  void shutDown();
+  std::vector<Matrix4F>* selectStack(std::int32_t kind);
 
   bool shutdownRequested = false;
+  std::array<std::vector<Matrix4F>, 3> matrixStacks;
   Scheduler* scheduler = nullptr;
+  EventDispatcher* eventDispatcher = nullptr;
+  EventCustom* projectionChangedEvent = nullptr;
+  EventCustom* beforeDrawEvent = nullptr;
+  EventCustom* afterDrawEvent = nullptr;
+  EventCustom* afterVisitEvent = nullptr;
+  EventCustom* beforeUpdateEvent = nullptr;
+  EventCustom* afterUpdateEvent = nullptr;
+  EventCustom* resetEvent = nullptr;
+  EventCustom* beforeSetNextSceneEvent = nullptr;
+  EventCustom* afterSetNextSceneEvent = nullptr;
   float deltaTime = 0.0f;
+  bool deltaFromCaller = false;
   GLView* view = nullptr;
   TextureCache* textureCache = nullptr;
   float frameInterval = 0.0f;
   float savedFrameInterval = 0.0f;
   bool displayStats = false;
   bool paused = false;
+  std::uint32_t totalFrames = 0;
   Scene* runningScene = nullptr;
+  Scene* nextScene = nullptr;
+  bool cleanupOnSwitch = false;
+  std::vector<Scene*> sceneStack;
   std::chrono::steady_clock::time_point lastFrameTime;
   bool zeroNextDelta = false;
-  std::int32_t projectionKind = 1;
+  std::int32_t projectionKind = Perspective3D;
+  Extent2F sceneExtent;
+  float contentScale = 1.0f;
+  Renderer* renderer = nullptr;
+  Color4F clearColour{0.0f, 0.0f, 0.0f, 1.0f};
   std::atomic<Console*> console{nullptr};
+  bool statsLabelsStale = true;
   bool loopHalted = false;
   ActionManager* actionManager = nullptr;
-  Extent2F sceneExtent;
 };
 
 } // namespace engine

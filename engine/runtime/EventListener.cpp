@@ -62,6 +62,54 @@ EventListener* EventListenerTouchOneByOne::makeCopy()
   return copy;
 }
 
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::make()
+{
+  auto* listener = new (std::nothrow) EventListenerTouchAllAtOnce();
+  const bool prepared =
+      listener != nullptr && listener->prepare(TouchAllAtOnce, kTouchAllAtOnceListenerId, nullptr);
+  return adopt(listener, prepared);
+}
+
+EventListener* EventListenerTouchAllAtOnce::makeCopy()
+{
+  EventListenerTouchAllAtOnce* copy = make();
+  if (copy != nullptr)
+  {
+    copy->onBegan = onBegan;
+    copy->onMoved = onMoved;
+    copy->onEnded = onEnded;
+    copy->onCancelled = onCancelled;
+  }
+  return copy;
+}
+
+void EventListenerTouchAllAtOnce::deliverTouches(std::int32_t phase,
+                                                 const std::vector<engine::Touch*>& touches, Event* event)
+{
+  const TouchesCallback* chosen = nullptr;
+  switch (phase)
+  {
+  case EventTouch::Began:
+    chosen = &onBegan;
+    break;
+  case EventTouch::Moved:
+    chosen = &onMoved;
+    break;
+  case EventTouch::Ended:
+    chosen = &onEnded;
+    break;
+  case EventTouch::Cancelled:
+    chosen = &onCancelled;
+    break;
+  default:
+    return;
+  }
+  if (*chosen)
+  {
+    (*chosen)(touches, event);
+  }
+}
+
 bool EventListenerKeyboard::init()
 {
   return prepare(Keyboard, kKeyboardListenerId,

@@ -29,6 +29,7 @@ public:
   enum Kind : std::int32_t
   {
     TouchOneByOne = 1,
+    TouchAllAtOnce = 2,
     Keyboard = 3,
     Mouse = 4,
     Custom = 8,
@@ -97,6 +98,26 @@ public:
 
 private:
   bool swallowing = false;
+};
+
+// Offered, once per batch, the touches no one-by-one listener swallowed.
+class EventListenerTouchAllAtOnce : public EventListener
+{
+public:
+  using TouchesCallback = std::function<void(const std::vector<engine::Touch*>&, Event*)>;
+
+  static EventListenerTouchAllAtOnce* make();
+
+  bool checkValidity() override { return onBegan || onMoved || onEnded || onCancelled; }
+  EventListener* makeCopy() override;
+
+  // Calls the callback of the phase when it is set; other phase values call nothing.
+  void deliverTouches(std::int32_t phase, const std::vector<engine::Touch*>& touches, Event* event);
+
+  TouchesCallback onBegan;
+  TouchesCallback onMoved;
+  TouchesCallback onEnded;
+  TouchesCallback onCancelled;
 };
 
 class EventListenerKeyboard : public EventListener

@@ -221,8 +221,9 @@ TEST(ConsoleCommands, RepliesPerCommand)
       {"fps", "", "FPS is: on\n"},
       {"fps", "off", ""},
       {"projection", "", "Current projection: 3d\n"},
+      // Without a view there is no design size to project: the projection stays.
       {"projection", "2d", ""},
-      {"projection", "", "Current projection: 2d\n"},
+      {"projection", "", "Current projection: 3d\n"},
       {"projection", "3d", ""},
       {"scenegraph", "", "no scene\n"},
       {"resolution", "", "no view\n"},
