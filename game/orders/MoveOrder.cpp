@@ -1,0 +1,80 @@
+#include "game/orders/MoveOrder.h"
+
+#include "game/behaviours/BehaviourTree.h"
+#include "game/components/BehaviourTreeComponent.h"
+#include "game/orders/OrderRecordTable.h"
+#include "game/orders/UnitState.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace orders
+{
+
+namespace
+{
+// Fire-rate factors at or below this mean the weapon may not fire after moving.
+constexpr float kMayFireAfterMoving = std::numeric_limits<float>::epsilon();
+
+bool treeHandles(const components::BehaviourTreeComponent* tree, int32_t orderType)
+{
+  return tree != nullptr && tree->tree != nullptr &&
+         behaviours::treeHandlesOrderType(tree->tree->root(), orderType);
+}
+} // namespace
+
+bool MoveOrder::finishesUnit(const state::EntityManager& store) const
+{
+  bool mayFireAfterMoving = false;
+  forEachRangedEntry(store, unit_,
+                     [&](const components::RangedWeaponComponent&, const components::WeaponLink& entry) {
+                       mayFireAfterMoving =
+                           mayFireAfterMoving || entry.moveAndShootMultiplier > kMayFireAfterMoving;
+                     });
+  if (mayFireAfterMoving || store.getComponent(unit_, components::Morphable) != nullptr)
+  {
+    return false;
+  }
+  const auto* tree = componentOf<components::BehaviourTreeComponent>(store, unit_, components::BehaviourTree);
+  const auto* children = componentOf<components::ChildLinksComponent>(store, unit_, components::ChildLinks);
+  if (children != nullptr && treeHandles(tree, Unload))
+  {
+    for (const components::ChildLink& link : children->links)
+    {
+      if (link.entity != state::NO_ENTITY && !link.permanent)
+      {
+        return false; // it still carries cargo it could unload
+      }
+    }
+  }
+  return !treeHandles(tree, Face);
+}
+
+std::string MoveOrder::describe() const
+{
+  return fmt::format("Move {} to {}", unit_, destination_);
+}
+
+bool MoveOrder::equals(const Order& other) const
+{
+  const auto* move = dynamic_cast<const MoveOrder*>(&other);
+  return move != nullptr && move->unit_ == unit_ && move->destination_ == destination_;
+}
+
+std::shared_ptr<Order> MoveOrder::clone() const
+{
+  return std::make_shared<MoveOrder>(unit_, destination_, forceMarch_, cost_);
+}
+
+uint32_t MoveOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const
+{
+  unionType = Move + 1;
+  RecordTable table(builder);
+  table.addSigned(1, destination_);
+  table.addUnsigned(0, unit_);
+  table.addByte(2, static_cast<uint8_t>(cost_ & 0xFF), 1);
+  return table.finish();
+}
+
+} // namespace orders

@@ -1,0 +1,45 @@
+#pragma once
+// Moving a unit to a hex: the order, its force-march rule, the listing of a unit's possible moves
+// and the scan of the phasing side's units that may still move.
+
+#include "game/orders/Order.h"
+
+namespace orders
+{
+
+class MoveOrder final : public Order
+{
+public:
+  // No force march, cost 1.
+  MoveOrder(uint32_t unit, int32_t destination) : unit_(unit), destination_(destination) {}
+  MoveOrder(uint32_t unit, int32_t destination, bool forceMarch, int32_t cost)
+      : forceMarch_(forceMarch), unit_(unit), destination_(destination), cost_(cost)
+  {
+  }
+
+  int32_t type() const override { return Move; }
+  uint32_t entity() const override { return unit_; }
+  int32_t destinationHex() const { return destination_; }
+  bool isForceMarch() const { return forceMarch_; }
+  bool finishesUnit(const state::EntityManager& store) const override;
+  std::string describe() const override;
+  bool equals(const Order& other) const override;
+  int32_t actionPointCost() const override { return cost_; }
+  std::shared_ptr<Order> clone() const override;
+  uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+  // Only the force-march rule writes these, while the order is being listed.
+  void setForceMarch(bool forceMarch, int32_t cost)
+  {
+    forceMarch_ = forceMarch;
+    cost_ = cost;
+  }
+
+private:
+  bool forceMarch_ = false;
+  uint32_t unit_;
+  int32_t destination_;
+  int32_t cost_ = 1;
+};
+
+} // namespace orders
