@@ -1,9 +1,15 @@
 #include "game/orders/MoveOrder.h"
 
 #include "game/behaviours/BehaviourTree.h"
+#include "game/components/AllegianceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
+#include "game/components/BuffComponent.h"
+#include "game/components/MobilityComponent.h"
+#include "game/logic/EntityInfo.h"
 #include "game/orders/OrderRecordTable.h"
 #include "game/orders/UnitState.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/staticmodel/Mod.h"
 
 #include <fmt/format.h>
 
@@ -75,6 +81,45 @@ uint32_t MoveOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t
   table.addUnsigned(0, unit_);
   table.addByte(2, static_cast<uint8_t>(cost_ & 0xFF), 1);
   return table.finish();
+}
+
+void MoveOrder::collectMovableUnits(std::set<uint32_t>& units, const state::EntityManager& store,
+                                    const staticmodel::World&, const logic::EntityInfo& entityInfo,
+                                    const systems::ReplaySystem& replay, const staticmodel::Mod& mod)
+{
+  const auto* counter = findTurnCounter(store);
+  if (counter == nullptr)
+  {
+    return;
+  }
+  const uint32_t phasing = counter->phasingSide;
+  const bool outOfPoints = mod.usesActionPoints() && availableActionPoints(store, phasing) <= 0;
+  for (const auto& [unit, component] : store.componentMap(components::Mobility))
+  {
+    const auto& mobility = static_cast<const components::MobilityComponent&>(*component);
+    const bool spent = mobility.movedThisTurn != components::MovedThisTurn::No || mobility.speed <= 0.0f ||
+                       hasFiredThisTurn(store, unit) || hasCloseAttackedThisTurn(store, unit) ||
+                       entityInfo.hasMorphedThisTurn(unit) || entityInfo.hasRalliedThisTurn(unit) ||
+                       outOfPoints;
+    if (spent)
+    {
+      if (unit == replay.advanceOfferEntity())
+      {
+        units.insert(unit);
+      }
+      continue;
+    }
+    const auto* tree =
+        componentOf<components::BehaviourTreeComponent>(store, unit, components::BehaviourTree);
+    const auto* allegiance =
+        componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
+    const auto* buffs = componentOf<components::BuffComponent>(store, unit, components::Buff);
+    if (tree != nullptr && !tree->doneForTurn && (allegiance == nullptr || allegiance->side == phasing) &&
+        !(mod.usesSuppressed() && buffs != nullptr && buffs->hasBuff(components::BuffType::Suppressed)))
+    {
+      units.insert(unit);
+    }
+  }
 }
 
 } // namespace orders

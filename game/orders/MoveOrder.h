@@ -4,6 +4,22 @@
 
 #include "game/orders/Order.h"
 
+#include <set>
+
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
+namespace logic
+{
+class EntityInfo;
+}
+namespace systems
+{
+class ReplaySystem;
+}
+
 namespace orders
 {
 
@@ -27,6 +43,12 @@ public:
   int32_t actionPointCost() const override { return cost_; }
   std::shared_ptr<Order> clone() const override;
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+  // Inserts the phasing side's units that may still be given a move, and the unit offered an advance
+  // after combat.
+  static void collectMovableUnits(std::set<uint32_t>& units, const state::EntityManager& store,
+                                  const staticmodel::World& world, const logic::EntityInfo& entityInfo,
+                                  const systems::ReplaySystem& replay, const staticmodel::Mod& mod);
 
   // Only the force-march rule writes these, while the order is being listed.
   void setForceMarch(bool forceMarch, int32_t cost)
