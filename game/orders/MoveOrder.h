@@ -3,6 +3,7 @@
 // and the scan of the phasing side's units that may still move.
 
 #include "game/orders/Order.h"
+#include "game/orders/PossibleOrder.h"
 
 #include <set>
 
@@ -14,7 +15,9 @@ class World;
 namespace logic
 {
 class EntityInfo;
-}
+class PositionInfo;
+class MoveInfo;
+} // namespace logic
 namespace systems
 {
 class ReplaySystem;
@@ -44,6 +47,16 @@ public:
   std::shared_ptr<Order> clone() const override;
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
 
+  // Appends the unit's possible moves: the hexes of its advance after combat, or every hex its path
+  // search reaches where it may stop.
+  static void appendPossibleMoves(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                                  PossibleOrderList& out, logic::EntityInfo& entityInfo,
+                                  logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                                  const staticmodel::Mod& mod, const systems::ReplaySystem& replay);
+  // Sets the order's force march and cost by the unit's troop type and the straight distance.
+  static void applyForceMarch(uint32_t unit, int32_t destination, bool forceMarchPossible, MoveOrder& order,
+                              logic::PositionInfo& positions, const staticmodel::World& world,
+                              const state::EntityManager& store);
   // Inserts the phasing side's units that may still be given a move, and the unit offered an advance
   // after combat.
   static void collectMovableUnits(std::set<uint32_t>& units, const state::EntityManager& store,

@@ -28,9 +28,10 @@ struct PossibleMove : PossibleOrder
       : PossibleOrder(std::move(order)), firstFlag(firstFlag), secondFlag(secondFlag), stepValue(stepValue)
   {
   }
-  // The move goes past the unit's allowance.
+  // The move costs more than the unit's allowance.
   bool firstFlag;
-  // The unit could still fire after this move (or its era lets it act on without ranged weapons).
+  // Within the allowance, no usable weapon of the unit may fire after moving (and, in the ancient
+  // and renaissance eras, it has one); true for moves beyond the allowance outside those eras.
   bool secondFlag;
   int32_t stepValue;
 };

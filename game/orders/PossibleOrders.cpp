@@ -115,8 +115,15 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
   if (exhausted)
   {
     // Only the unit offered an advance after combat may still move.
+    if (entity == replay_.advanceOfferEntity())
+    {
+      MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_,
+                                     mod_, replay_);
+    }
     return;
   }
+  MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
+                                 replay_);
   JoinOrder::appendPossibleJoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   UnjoinOrder::appendPossibleUnjoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   RallyOrder::appendPossibleRallies(entity, store_, mod_, world_, orders_, positions_);

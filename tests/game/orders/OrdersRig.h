@@ -16,6 +16,7 @@
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
+#include "game/gamerules/LandMovementAbility.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
 #include "game/orders/AIAccelerator.h"
@@ -28,6 +29,7 @@
 #include "game/scripting/Timer.h"
 #include "game/systems/SpeedController.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/gamerules/MovementRig.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
 
 #include <map>
@@ -60,8 +62,8 @@ struct CountingComputerPlayer : core::ComputerPlayer
 class OrdersRig
 {
 public:
-  explicit OrdersRig(const std::string& modSet = R"("actionPoints": true)")
-      : rules(rulestest::rulesModChange(modSet))
+  explicit OrdersRig(const std::string& modSet = R"("actionPoints": true)", bool movementMod = false)
+      : rules(movementMod ? rulestest::movementModChange(modSet) : rulestest::rulesModChange(modSet))
   {
     rules.makeWorld(6, 6);
     accelerator.setPlayerManager(&players);
@@ -152,6 +154,13 @@ public:
   components::BlueprintManager blueprints{rules.entityFactory};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   logic::MoveInfo moveInfo{rules.store, rules.positions, events, *rules.mod};
+  gamerules::LandMovementAbility land{rules.store,
+                                      rules.mod->secondaryHexTerrains(),
+                                      rules.mod->hexSideTerrains(),
+                                      moveInfo,
+                                      rules.positions,
+                                      entityInfo,
+                                      *rules.mod};
   core::testing::WritableFolder folder;
   core::Config config;
   scripting::ParserContext parser;
