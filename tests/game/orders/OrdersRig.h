@@ -12,6 +12,7 @@
 #include "game/components/BlueprintManager.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/components/ObstructionComponent.h"
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
