@@ -10,7 +10,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/gamerules/base/Die.h"
 #include "game/logic/PositionInfo.h"
-#include "game/orders/Order.h"
+#include "game/orders/BasicOrders.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/ParserContext.h"
@@ -32,19 +32,6 @@ namespace
 
 constexpr int kUnits = 200;
 constexpr double kRealTimeStepsPerSecond = 480.0;
-
-// The order the busy units carry out.
-class FaceOrder : public orders::Order
-{
-public:
-  explicit FaceOrder(uint32_t unit) : unit_(unit) {}
-  int32_t type() const override { return orders::Face; }
-  uint32_t entity() const override { return unit_; }
-  std::string describe() const override { return "face"; }
-
-private:
-  uint32_t unit_;
-};
 
 const char* const kTree = R"({"root": {"type": "Priority", "children": [
   {"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Move"}, {"type": "PathMove"}]},
@@ -95,7 +82,7 @@ public:
           static_cast<components::BehaviourTreeComponent*>(store.getComponent(id, components::BehaviourTree));
       if (behaviour->order == nullptr)
       {
-        behaviour->order = std::make_shared<FaceOrder>(id);
+        behaviour->order = std::make_shared<orders::FaceOrder>(id, 0.0f);
       }
     }
   }

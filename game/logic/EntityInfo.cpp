@@ -2,8 +2,10 @@
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/Blueprint.h"
 #include "game/components/BlueprintManager.h"
+#include "game/components/ChildLinksComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/MoralePointsComponent.h"
@@ -16,6 +18,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/MovementAbility.h"
 #include "game/logic/PositionInfo.h"
+#include "game/replay/ReplaySystem.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
@@ -248,6 +251,47 @@ bool EntityInfo::hasRalliedThisTurn(uint32_t entity) const
 {
   const auto* morale = component<components::MoralePointsComponent>(entity, components::MoralePoints);
   return morale != nullptr && morale->rallyUsed;
+}
+
+bool EntityInfo::hasActedThisTurn(uint32_t entity) const
+{
+  const auto* tree = component<components::BehaviourTreeComponent>(entity, components::BehaviourTree);
+  if (tree == nullptr || tree->doneForTurn)
+  {
+    return false;
+  }
+  const auto* mobility = component<components::MobilityComponent>(entity, components::Mobility);
+  if (mobility != nullptr && mobility->movedThisTurn != components::MovedThisTurn::No)
+  {
+    return true;
+  }
+  auto fired = [this](uint32_t id)
+  {
+    const auto* weapons = component<components::RangedWeaponComponent>(id, components::RangedWeapon);
+    return weapons != nullptr && std::any_of(weapons->links.begin(), weapons->links.end(),
+                                             [](const components::WeaponLink& entry) { return entry.fired; });
+  };
+  if (fired(entity))
+  {
+    return true;
+  }
+  if (const auto* children = component<components::ChildLinksComponent>(entity, components::ChildLinks))
+  {
+    for (const components::ChildLink& link : children->links)
+    {
+      if (link.entity != NO_ENTITY && link.entity != entity && fired(link.entity))
+      {
+        return true;
+      }
+    }
+  }
+  if (entityManager_.getComponent(entity, components::Morphable) != nullptr &&
+      replaySystem_.morphSnapshotEntity() == entity)
+  {
+    return true;
+  }
+  return entityManager_.getComponent(entity, components::Facing) != nullptr &&
+         replaySystem_.lastFacedEntity() == entity;
 }
 
 bool EntityInfo::isDisrupted(uint32_t entity) const

@@ -100,6 +100,9 @@ public:
 
   bool hasMorphedThisTurn(uint32_t entity) const;
   bool hasRalliedThisTurn(uint32_t entity) const;
+  // The unit is not finished for the turn and has moved, fired (itself or a child-linked entity),
+  // morphed, or turned to face a target this turn.
+  bool hasActedThisTurn(uint32_t entity) const;
   // Morale 0 of 1, unless the mod uses action points.
   bool isDisrupted(uint32_t entity) const;
   bool hasJoinedLeader(uint32_t entity) const;

@@ -5,8 +5,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace flatbuffers
+{
+class FlatBufferBuilder;
+}
+
+namespace state
+{
+class EntityManager;
+}
 
 namespace orders
 {
@@ -63,8 +74,17 @@ public:
   virtual int32_t type() const = 0;
   // The unit that receives the order.
   virtual uint32_t entity() const = 0;
+  // True when, after this order, the unit has nothing left to do this turn.
+  virtual bool finishesUnit(const state::EntityManager& store) const = 0;
   // The order's text for logs and the interface.
   virtual std::string describe() const = 0;
+  virtual bool equals(const Order& other) const = 0;
+  // The action points the dispatcher charges to the ordering side.
+  virtual int32_t actionPointCost() const = 0;
+  virtual std::shared_ptr<Order> clone() const = 0;
+  // Adds the order's body table to an order record being built and sets the record's union type
+  // (the order type plus one); returns the table's offset.
+  virtual uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const = 0;
 
 protected:
   Order() = default;

@@ -47,7 +47,16 @@ public:
   TestOrder(int32_t type, uint32_t unit) : type_(type), unit_(unit) {}
   int32_t type() const override { return type_; }
   uint32_t entity() const override { return unit_; }
+  bool finishesUnit(const state::EntityManager&) const override { return false; }
   std::string describe() const override { return "test order"; }
+  bool equals(const Order& other) const override { return other.type() == type_ && other.entity() == unit_; }
+  int32_t actionPointCost() const override { return 0; }
+  std::shared_ptr<Order> clone() const override { return std::make_shared<TestOrder>(type_, unit_); }
+  uint32_t writeRecord(flatbuffers::FlatBufferBuilder&, uint8_t& unionType) const override
+  {
+    unionType = 0;
+    return 0;
+  }
 
 private:
   int32_t type_;

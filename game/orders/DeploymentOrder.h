@@ -1,0 +1,34 @@
+#pragma once
+// Placing a unit that waits off the map on a hex of its side's deployment area or points.
+
+#include "game/orders/Order.h"
+
+namespace orders
+{
+
+class DeploymentOrder final : public Order
+{
+public:
+  DeploymentOrder(uint32_t entity, int32_t cost, int32_t hex) : entity_(entity), cost_(cost), hex_(hex) {}
+
+  int32_t type() const override { return Deployment; }
+  uint32_t entity() const override { return entity_; }
+  int32_t targetHex() const { return hex_; }
+  bool finishesUnit(const state::EntityManager&) const override { return true; }
+  std::string describe() const override;
+  // The cost is not compared.
+  bool equals(const Order& other) const override;
+  int32_t actionPointCost() const override { return cost_; }
+  std::shared_ptr<Order> clone() const override
+  {
+    return std::make_shared<DeploymentOrder>(entity_, cost_, hex_);
+  }
+  uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+private:
+  uint32_t entity_;
+  int32_t cost_;
+  int32_t hex_;
+};
+
+} // namespace orders

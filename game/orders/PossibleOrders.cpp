@@ -1,0 +1,212 @@
+#include "game/orders/PossibleOrders.h"
+
+#include "game/behaviours/BehaviourTree.h"
+#include "game/components/AllegianceComponent.h"
+#include "game/components/BehaviourTreeComponent.h"
+#include "game/components/BuffComponent.h"
+#include "game/logic/PositionInfo.h"
+#include "game/orders/BasicOrders.h"
+#include "game/orders/LeaderOrders.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/OrderDispatcher.h"
+#include "game/orders/PlayerManager.h"
+#include "game/orders/UnitState.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/staticmodel/Mod.h"
+
+namespace orders
+{
+
+namespace
+{
+constexpr uint32_t kSetUp = 0;
+constexpr uint32_t kPlay = 1;
+} // namespace
+
+PossibleOrders::PossibleOrders(uint32_t side, state::EntityManager& store, const staticmodel::Mod& mod,
+                               const staticmodel::World& world, OrderDispatcher& dispatcher,
+                               logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
+                               logic::MoveInfo& moveInfo, systems::ReplaySystem& replay,
+                               components::BlueprintManager& blueprints, const core::PlayerManager& players)
+    : side_(side), store_(store), mod_(mod), world_(world), dispatcher_(dispatcher), entityInfo_(entityInfo),
+      positions_(positions), moveInfo_(moveInfo), replay_(replay), blueprints_(blueprints), players_(players)
+{
+}
+
+void PossibleOrders::selectEntity(uint32_t entity)
+{
+  selected_ = entity;
+  rebuild();
+}
+
+void PossibleOrders::clearSelection()
+{
+  selected_ = -1;
+  rebuild();
+}
+
+bool PossibleOrders::readTurn(uint32_t& stage, uint32_t& phasing, bool& acting, uint32_t& turnEntity) const
+{
+  const components::TurnCounterComponent* counter = findTurnCounter(store_, &turnEntity);
+  if (counter == nullptr)
+  {
+    return false;
+  }
+  stage = counter->state;
+  phasing = counter->phasingSide;
+  acting = !counter->actingEntities.empty();
+  return true;
+}
+
+bool PossibleOrders::treeHandles(uint32_t entity, int32_t orderType) const
+{
+  const auto* tree =
+      componentOf<components::BehaviourTreeComponent>(store_, entity, components::BehaviourTree);
+  return tree != nullptr && tree->tree != nullptr &&
+         behaviours::treeHandlesOrderType(tree->tree->root(), orderType);
+}
+
+bool PossibleOrders::selectedBelongsHere(uint32_t entity) const
+{
+  const auto* allegiance =
+      componentOf<components::AllegianceComponent>(store_, entity, components::Allegiance);
+  return allegiance == nullptr || allegiance->side == side_;
+}
+
+void PossibleOrders::rebuild()
+{
+  orders_.clear();
+  canChangeFacing_ = false;
+  uint32_t stage = 0;
+  uint32_t phasing = 0;
+  bool acting = false;
+  uint32_t turnEntity = 0;
+  if (!readTurn(stage, phasing, acting, turnEntity) || phasing != side_)
+  {
+    return;
+  }
+  if (stage == kPlay && !acting)
+  {
+    orders_.push_back(std::make_shared<PossibleOrder>(std::make_shared<EndTurnOrder>(turnEntity)));
+    orders_.push_back(std::make_shared<PossibleOrder>(std::make_shared<ResignOrder>(turnEntity)));
+    if (selected_ >= 0 && selectedBelongsHere(static_cast<uint32_t>(selected_)))
+    {
+      listPlayOrders(static_cast<uint32_t>(selected_));
+    }
+    return;
+  }
+  const auto* counter = findTurnCounter(store_);
+  if (stage == kSetUp && counter->deploymentPhase == 1)
+  {
+    if (players_.isNetworkGame())
+    {
+      orders_.push_back(std::make_shared<PossibleOrder>(std::make_shared<EndTurnOrder>(turnEntity)));
+    }
+    if (selected_ >= 0)
+    {
+      listSetUpOrders(static_cast<uint32_t>(selected_));
+    }
+  }
+}
+
+void PossibleOrders::listPlayOrders(uint32_t entity)
+{
+  const bool exhausted = mod_.usesActionPoints() && availableActionPoints(store_, side_) <= 0;
+  if (exhausted)
+  {
+    // Only the unit offered an advance after combat may still move.
+    if (entity == replay_.advanceOfferEntity())
+    {
+      MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_,
+                                     mod_, replay_);
+    }
+    return;
+  }
+  MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
+                                 replay_);
+  JoinOrder::appendPossibleJoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
+  UnjoinOrder::appendPossibleUnjoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
+  RallyOrder::appendPossibleRallies(entity, store_, mod_, world_, orders_, positions_);
+
+  const auto* tree =
+      componentOf<components::BehaviourTreeComponent>(store_, entity, components::BehaviourTree);
+  const auto* buffs = componentOf<components::BuffComponent>(store_, entity, components::Buff);
+  const bool held = buffs != nullptr && (buffs->hasBuff(components::BuffType::Immobilised) ||
+                                         buffs->hasBuff(components::BuffType::CrewStunned) ||
+                                         buffs->hasBuff(components::BuffType::Suppressed));
+  canChangeFacing_ = store_.getComponent(entity, components::Facing) != nullptr &&
+                     treeHandles(entity, Face) && !tree->doneForTurn && !hasFiredThisTurn(store_, entity) &&
+                     !hasCloseAttackedThisTurn(store_, entity) && !held;
+}
+
+void PossibleOrders::listSetUpOrders(uint32_t entity)
+{
+  canChangeFacing_ = store_.getComponent(entity, components::Facing) != nullptr && treeHandles(entity, Face);
+}
+
+bool PossibleOrders::gatePasses(int32_t orderType) const
+{
+  uint32_t stage = 0;
+  uint32_t phasing = 0;
+  bool acting = false;
+  uint32_t turnEntity = 0;
+  if (!readTurn(stage, phasing, acting, turnEntity) || replay_.replayInProgress())
+  {
+    return false;
+  }
+  if (stage == kSetUp)
+  {
+    return orderType == Deployment || orderType == Morph || orderType == Face ||
+           (orderType == EndTurn && players_.isNetworkGame());
+  }
+  return stage == kPlay && phasing == side_ && !acting;
+}
+
+void PossibleOrders::issueOrder(std::shared_ptr<Order> order)
+{
+  if (order != nullptr && gatePasses(order->type()))
+  {
+    dispatcher_.dispatch(std::move(order), side_, false);
+  }
+}
+
+void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool)
+{
+  uint32_t stage = 0;
+  uint32_t phasing = 0;
+  bool acting = false;
+  uint32_t turnEntity = 0;
+  if (!readTurn(stage, phasing, acting, turnEntity) || stage != kPlay || phasing != side_ || acting)
+  {
+    return;
+  }
+  MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
+}
+
+bool PossibleOrders::nothingLeftToOrder(bool& offMapOnly)
+{
+  offMapOnly = false;
+  std::set<uint32_t> units;
+  MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
+  if (units.empty())
+  {
+    return true;
+  }
+  const auto* counter = findTurnCounter(store_);
+  if (counter != nullptr && availableActionPoints(store_, counter->phasingSide) == 0)
+  {
+    return true;
+  }
+  offMapOnly = true;
+  for (const uint32_t unit : units)
+  {
+    if (positions_.hexOfEntity(unit) != nullptr)
+    {
+      offMapOnly = false;
+      break;
+    }
+  }
+  return false;
+}
+
+} // namespace orders
