@@ -15,6 +15,7 @@
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/SpaceDefenceComponent.h"
 #include "game/components/TankDefenceComponent.h"
+#include "game/gamerules/AncientCloseCombat.h"
 #include "game/gamerules/NapoleonicCloseCombat.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
@@ -627,7 +628,6 @@ bool CombatInfo::isMinefield(uint32_t entity) const
 int32_t CombatInfo::closeCombatReaction(uint32_t defender, uint32_t attacker,
                                         const staticmodel::Hex* hex) const
 {
-  (void)hex;
   if (world_ == nullptr)
   {
     return 0;
@@ -637,8 +637,11 @@ int32_t CombatInfo::closeCombatReaction(uint32_t defender, uint32_t attacker,
   case staticmodel::Era::Napoleonic:
   case staticmodel::Era::ACW:
     return gamerules::napoleonicCloseReaction(defender, attacker, entityManager_, positions_);
+  case staticmodel::Era::Ancient:
+  case staticmodel::Era::Renaissance:
+    return static_cast<int32_t>(
+        gamerules::ancientEvadeResponse(defender, attacker, hex, mod_, entityManager_, positions_, *this));
   default:
-    // The ancient eras' rule comes with their close-combat model; until then they stand.
     return 0;
   }
 }

@@ -137,7 +137,8 @@ public:
 
   bool isMinefield(uint32_t entity) const;
 
-  // 0 stands, 2 evades; by the era's rule, 0 before a map is loaded.
+  // 0 stands, non-zero evades (2: a leader, or the Napoleonic rule); by the era's rule, 0 before a
+  // map is loaded. hex: where the attacker comes from, its own hex when null.
   int32_t closeCombatReaction(uint32_t defender, uint32_t attacker, const staticmodel::Hex* hex) const;
 
 private:

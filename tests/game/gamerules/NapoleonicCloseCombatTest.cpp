@@ -1,6 +1,7 @@
 #include "game/gamerules/NapoleonicCloseCombat.h"
 
 #include "game/components/BehaviourTreeComponent.h"
+#include "game/orders/Order.h"
 #include "game/components/CoverComponent.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/HitPointsComponent.h"

@@ -2,6 +2,7 @@
 
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
+#include "game/orders/Order.h"
 #include "game/components/CoverComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/InventoryComponent.h"
