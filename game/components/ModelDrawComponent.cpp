@@ -52,7 +52,7 @@ bool ModelDrawComponentFactory::postLoadValidate(state::EntityManager& entities)
   {
     if (static_cast<const ModelDrawComponent&>(*component).modelResource == nullptr)
     {
-      logger_log(LOG_LEVEL_WARNING, "No model resource for entity %d", static_cast<int>(id));
+      logger_log(LOG_LEVEL_WARNING, "No model resource for entity %u", id);
       valid = false;
     }
   }

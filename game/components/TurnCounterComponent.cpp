@@ -166,7 +166,7 @@ bool TurnCounterComponentFactory::postLoadValidate(state::EntityManager& entitie
     const auto& counter = static_cast<const TurnCounterComponent&>(*component);
     if (entities.getComponent(counter.phasingSide, Side) == nullptr)
     {
-      logger_log(LOG_LEVEL_WARNING, "Phasing side %d does not exist", static_cast<int>(counter.phasingSide));
+      logger_log(LOG_LEVEL_WARNING, "Phasing side %u does not exist", counter.phasingSide);
       return false;
     }
   }

@@ -65,15 +65,15 @@ bool EntityManager::createEntityWithId(uint32_t id, uint32_t spawnType)
   }
   if (entities_.count(id) != 0)
   {
-    logger_log(LOG_LEVEL_WARNING, "There is already an entity with the ID %d", static_cast<int>(id));
+    logger_log(LOG_LEVEL_WARNING, "There is already an entity with the ID %u", id);
     return false;
   }
   if (id >= FIRST_AUTOMATIC_ID && spawnTypeNeedsManualId(spawnType))
   {
     logger_log(LOG_LEVEL_WARNING,
-               "Tried to create entity with manually-assigned ID %d, which is greater than or equal to the "
-               "limit (%d).",
-               static_cast<int>(id), static_cast<int>(FIRST_AUTOMATIC_ID));
+               "Tried to create entity with manually-assigned ID %u, which is greater than or equal to the "
+               "limit (%u).",
+               id, FIRST_AUTOMATIC_ID);
     return false;
   }
   entities_[id] = EntityRecord{};
@@ -90,7 +90,7 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
   const components::ComponentType type = component->type();
   if (type >= components::COUNT)
   {
-    logger_log(LOG_LEVEL_WARNING, "Entity %d offered a component of unknown type %u", static_cast<int>(id),
+    logger_log(LOG_LEVEL_WARNING, "Entity %u offered a component of unknown type %u", id,
                static_cast<unsigned>(type));
     return;
   }
@@ -98,8 +98,7 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
   if (map.count(id) != 0)
   {
     // The offered component is deleted when it goes out of scope here.
-    logger_log(LOG_LEVEL_WARNING, "Entity %d already has a %s", static_cast<int>(id),
-               components::componentTypeName(type));
+    logger_log(LOG_LEVEL_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
   }
   else
   {

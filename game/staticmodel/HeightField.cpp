@@ -128,11 +128,14 @@ float HeightField::heightAt(float x, float y) const
     }
     else if (ridge >= 0)
     {
-      // Stay high along the segment from this centre to the raised neighbour's centre.
-      const engine::Vector2F edge = kNeighbourOffsets[ridge];
+      // Stay high along the segment from this centre to the raised neighbour's centre. The segment
+      // is taken from the two points as they are in single precision (the end point less the
+      // centre), which differs from the exact offset in its last bits away from the map's origin.
+      const engine::Vector2F end(centre.x + kNeighbourOffsets[ridge].x,
+                                 centre.y + kNeighbourOffsets[ridge].y);
+      const engine::Vector2F edge = minus(end, centre);
       const float t = std::clamp(edge.dotWith(fromCentre) / edge.dotWith(edge), 0.0f, 1.0f);
       const engine::Vector2F nearest(centre.x + t * edge.x, centre.y + t * edge.y);
-      const engine::Vector2F end(centre.x + edge.x, centre.y + edge.y);
       const float d1 = point.distanceBetween(nearest);
       const float d2 = end.distanceBetween(nearest);
       const float halfWidth = 0.3333f + 0.24405026f * halfSine((d2 - kHalfStep) / kHalfStep);

@@ -15,6 +15,7 @@
 #include "game/utils/JsonFile.h"
 #include "game/utils/JsonValueReaders.h"
 #include "game/utils/Strings.h"
+#include "platform/foundation/Bundle.h"
 
 #include <rapidjson/document.h>
 
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace staticmodel
 {
@@ -384,10 +386,31 @@ bool Mod::readArmySizes(const rapidjson::Value& root)
   return true;
 }
 
-// This platform's bundle carries no information dictionary, so there is no bundle identifier to
-// report; the identifier stays empty, as it does wherever the platform gives none.
+namespace
+{
+
+// The identifier entry of the application bundle's information dictionary; empty when the bundle
+// has no dictionary or the entry is not a string.
+std::string mainBundleIdentifier()
+{
+  using platform::foundation::PlistObject;
+  const std::optional<PlistObject> info = platform::foundation::Bundle::mainBundle().infoDictionary();
+  if (!info)
+  {
+    return std::string();
+  }
+  const auto& entries = info->dictionaryValue();
+  const auto identifier = entries.find("CFBundleIdentifier");
+  return identifier != entries.end() && identifier->second.kind() == PlistObject::Kind::String
+             ? identifier->second.stringValue()
+             : std::string();
+}
+
+} // namespace
+
 void Mod::readMultiplayer(const rapidjson::Value& root)
 {
+  bundleIdentifier_ = mainBundleIdentifier();
   applicationIdentifier_ = bundleIdentifier_;
   multiplayerProduct_ = z2d::utils::getJsonString(root, "multiplayerProduct");
   multiplayerVersion_ =

@@ -37,11 +37,14 @@ TEST_F(LoadChecks, PostLoadValidationNamesEveryEntityWithoutAResource)
   addDraw(2, false);
   addDraw(3, true);
   addDraw(4, false);
+  // Automatic ids from 2^31 up are printed unsigned.
+  addDraw(0x80000001, false);
   EXPECT_FALSE(bench.modelDraw.postLoadValidate(store));
   std::vector<std::string> warnings = log.warnings();
   std::sort(warnings.begin(), warnings.end());
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{"No model resource for entity 2", "No model resource for entity 4"}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"No model resource for entity 2",
+                                                "No model resource for entity 2147483649",
+                                                "No model resource for entity 4"}));
 }
 
 TEST_F(LoadChecks, ValidatingOneComponentNamesTheContext)

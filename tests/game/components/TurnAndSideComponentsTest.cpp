@@ -121,6 +121,14 @@ TEST_F(LoadedWorld, PhasingSideMustBeASideEntity)
   log.clear();
   EXPECT_TRUE(entityFactory.validateType(store, TurnCounter));
   EXPECT_TRUE(log.warnings().empty());
+
+  // A side id from 2^31 up is printed unsigned.
+  store.clear();
+  addSide(0);
+  addTurnCounter(0x80000005);
+  log.clear();
+  EXPECT_FALSE(entityFactory.validateType(store, TurnCounter));
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"Phasing side 2147483653 does not exist"});
 }
 
 TEST_F(LoadedWorld, ExactlyOneTurnCounterIsRequired)

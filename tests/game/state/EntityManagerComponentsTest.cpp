@@ -27,9 +27,9 @@ TEST_F(StoreComponents, SecondComponentOfATypeIsRefusedDeletedAndLogged)
   add<TestComponent>(id, Position, 2, &deletions);
   const std::string text = log.text();
 
-  EXPECT_NE(text.find("Entity " + std::to_string(static_cast<int>(id)) + " already has a Position"),
-            std::string::npos)
-      << text;
+  // Automatic ids start at 2147483648 and are printed as the unsigned numbers they are.
+  ASSERT_EQ(id, 2147483648u);
+  EXPECT_NE(text.find("Entity 2147483648 already has a Position"), std::string::npos) << text;
   EXPECT_EQ(deletions, 1) << "the refused component must be deleted";
   EXPECT_EQ(static_cast<TestComponent*>(store.getComponent(id, Position))->value(), 1);
 }

@@ -39,8 +39,8 @@ TEST_F(EntityIds, ManualIdAboveTheLimitIsAllowedOnlyForSomeSpawnTypes)
     else
     {
       EXPECT_NE(
-          text.find("Tried to create entity with manually-assigned ID -2147483643, which is greater than "
-                    "or equal to the limit (-2147483648)."),
+          text.find("Tried to create entity with manually-assigned ID 2147483653, which is greater than "
+                    "or equal to the limit (2147483648)."),
           std::string::npos)
           << text;
       EXPECT_EQ(store.createEntity(), FIRST_AUTOMATIC_ID) << "spawn type " << spawnType;
@@ -73,6 +73,30 @@ TEST_F(EntityIds, ManualIdsAreRefusedForTheSentinelAndForTakenIds)
   }
   // A manual id below the limit leaves the automatic ids alone.
   EXPECT_EQ(store.createEntity(), FIRST_AUTOMATIC_ID);
+}
+
+// Automatic ids and ids from saved states reach 2^31 and beyond: messages print them unsigned.
+TEST_F(EntityIds, IdsFromTwoToThe31stUpArePrintedUnsigned)
+{
+  ASSERT_TRUE(store.createEntityWithId(0x80000000, state::SavedEntity));
+  const struct
+  {
+    uint32_t id;
+    uint32_t spawnType;
+    const char* message;
+  } cases[] = {
+      {0x80000000, state::SavedEntity, "There is already an entity with the ID 2147483648"},
+      {0xFFFFFFFE, state::ScenarioEntity,
+       "Tried to create entity with manually-assigned ID 4294967294, which is greater than or equal to the "
+       "limit (2147483648)."},
+  };
+  for (const auto& c : cases)
+  {
+    LogCapture log;
+    EXPECT_FALSE(store.createEntityWithId(c.id, c.spawnType));
+    const std::string text = log.text();
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
 }
 
 TEST_F(EntityIds, RunningOutOfIdsCreatesNothing)

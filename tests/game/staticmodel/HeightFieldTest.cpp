@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace staticmodel
 {
 namespace
@@ -112,6 +116,58 @@ TEST(HeightFieldTest, NeighboursBeyondTheMapEdgeNeverLowerTheGround)
   // A level-1 hex whose only other neighbours are off the map is a plateau.
   const auto single = makeElevationWorld(map.mod(), 1, 1, {1});
   EXPECT_EQ(heightNear(*single, 0, CORNERS[2], 0.95f), HILL);
+}
+
+// The ridge follows the segment from the centre M to the neighbour's centre Q = M + offset, with
+// its direction taken as Q - M in single precision, which differs in its last bits from the exact
+// offset for most hexes, and so do the heights. This reference follows the formula step by step
+// for a hex whose raised neighbour lies in direction 0 (up and to the right).
+float ridgeReference(const engine::Vector2F& m, const engine::Vector2F& p, float level)
+{
+  constexpr double pi = 3.141592653589793;
+  constexpr double halfPi = 1.5707963267948966;
+  const float qx = m.x + 0.57735026f;
+  const float qy = m.y + 1.0f;
+  const float ex = qx - m.x;
+  const float ey = qy - m.y;
+  const float ax = p.x - m.x;
+  const float ay = p.y - m.y;
+  const float t = std::clamp((ex * ax + ey * ay) / (ex * ex + ey * ey), 0.0f, 1.0f);
+  const float rx = m.x + t * ex;
+  const float ry = m.y + t * ey;
+  const float d1 = std::sqrt((rx - p.x) * (rx - p.x) + (ry - p.y) * (ry - p.y));
+  const float d2 = std::sqrt((rx - qx) * (rx - qx) + (ry - qy) * (ry - qy));
+  const float u = (d2 - 0.57735026f) / 0.57735026f;
+  const float w = 0.3333f + 0.24405026f * (std::sin(static_cast<float>(u * pi - halfPi)) + 1.0f) * 0.5f;
+  float h = level - d1 / w;
+  const float below = level - 1.0f;
+  h = std::max(h, below);
+  const float eased =
+      (std::sin(static_cast<float>(static_cast<double>(h - below) * pi - halfPi)) + 1.0f) * 0.5f;
+  return HILL * (below + eased);
+}
+
+TEST(HeightFieldTest, TheRidgeRunsFromTheCentreToTheNeighboursCentreAsPoints)
+{
+  MapMod map;
+  // 10 x 4 hexes at level 0 but hex 17 (column 7, row 1) and its neighbour in direction 0, hex 27.
+  std::vector<int32_t> elevations(40, 0);
+  elevations[17] = 1;
+  elevations[27] = 1;
+  const auto world = makeElevationWorld(map.mod(), 10, 4, elevations);
+  ASSERT_EQ(world->hexAt(17)->getNeighbour(0), world->hexAt(27));
+  const engine::Vector2F m = world->hexAt(17)->getPosition();
+
+  // Points along the ridge and to either side of it, from the centre towards the edge.
+  for (float along : {0.05f, 0.1f, 0.15f, 0.2f, 0.25f})
+  {
+    for (float aside : {-0.06f, -0.03f, 0.0f, 0.03f, 0.06f})
+    {
+      const engine::Vector2F p(m.x + 0.57735026f * along + aside, m.y + along - 0.57735026f * aside);
+      EXPECT_EQ(world->elevationModel().heightAt(p.x, p.y), ridgeReference(m, p, 1.0f))
+          << along << ", " << aside;
+    }
+  }
 }
 
 } // namespace

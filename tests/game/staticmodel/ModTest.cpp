@@ -157,7 +157,7 @@ TEST_F(ModTest, MinimalModBuildsWithEveryDefault)
   EXPECT_EQ(mod->campaigns().first(), nullptr);
   EXPECT_EQ(mod->scenarioPacks().count(), 0u);
 
-  // "rdns" is only checked; this platform has no bundle identifier to report.
+  // "rdns" is only checked; without an information dictionary there is no identifier to report.
   EXPECT_EQ(mod->applicationIdentifier(), "");
   EXPECT_EQ(mod->multiplayerProduct(), "");
   EXPECT_EQ(mod->multiplayerVersion().toString(), "1.0.0");
@@ -314,6 +314,33 @@ TEST_F(ModTest, HexGeometryOfALargerTile)
   EXPECT_FLOAT_EQ(mod->hexSize().height, 42.0f);
   EXPECT_THAT(mod->hexSideAngle(), FloatNear(std::acos(42.0f / 55.4256f), 1e-4f));
   EXPECT_THAT(mod->hexSideAngleSine(), FloatNear(std::sin(mod->hexSideAngle()), 1e-5f));
+}
+
+// The application identifier is the bundle's own, from its information dictionary; "rdns" never is.
+TEST_F(ModTest, TheApplicationIdentifierComesFromTheBundlesInformationDictionary)
+{
+  const std::string head = "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>T</string>";
+  const struct
+  {
+    const char* name;
+    std::string info;
+    const char* identifier;
+  } cases[] = {
+      {"identifier", head + "<key>CFBundleIdentifier</key><string>org.example.game</string></dict></plist>",
+       "org.example.game"},
+      {"no identifier", head + "</dict></plist>", ""},
+      {"not a string", head + "<key>CFBundleIdentifier</key><integer>5</integer></dict></plist>", ""},
+      {"unreadable dictionary", "<plist><dict>", ""},
+  };
+  for (const auto& item : cases)
+  {
+    SCOPED_TRACE(item.name);
+    bundle.write("Info.plist", item.info);
+    const auto mod = bundle.buildMinimalWith(R"({"set": {"rdns": "com.elsewhere"}})");
+    ASSERT_TRUE(mod->isBuilt());
+    EXPECT_EQ(mod->applicationIdentifier(), item.identifier);
+    EXPECT_EQ(mod->bundleIdentifier(), item.identifier);
+  }
 }
 
 TEST_F(ModTest, MissingOrUnparsableFileIsNotBuilt)

@@ -108,6 +108,22 @@ TEST_F(SampleModTest, BuildsWithoutAnyWarning)
   EXPECT_NE(mod.campaigns().first(), nullptr);
   EXPECT_GT(mod.scenarioPacks().count(), 0u);
   EXPECT_FALSE(mod.statTypes().unitStatTypes().empty());
+
+  // A target's modifier raises the roll a volley needs: protection is positive, a dense column
+  // negative. A firer's is taken away from it: good troops are positive.
+  using R = NapoleonicRangedModifierType;
+  const auto amount = [&mod](R type)
+  { return mod.napoleonicRangedModifiers().entry(static_cast<int32_t>(type)).amount(); };
+  for (R protection : {R::PartialCover, R::FullCover, R::DefenderOpenOrder, R::DefensiveHexEdgeTerrain,
+                       R::FarmWallOrFence, R::InBuilding})
+  {
+    EXPECT_GT(amount(protection), 0.0f) << napoleonicRangedModifierTypeName(static_cast<int32_t>(protection));
+  }
+  EXPECT_LT(amount(R::PartialCover), amount(R::FullCover));
+  EXPECT_LT(amount(R::DefenderColumn), 0.0f);
+  EXPECT_GT(amount(R::Elite), 0.0f);
+  EXPECT_LT(amount(R::Levy), 0.0f);
+  EXPECT_LT(amount(R::LowAmmo), 0.0f);
 }
 
 // After the mod, start-up builds the managers that read the catalogue on demand; the game then asks

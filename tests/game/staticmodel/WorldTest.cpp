@@ -28,6 +28,7 @@ using testing::LogCapture;
 using testing::makeElevationWorld;
 using testing::makeWorld;
 using testing::MapMod;
+using testing::sideText;
 using testing::WorldParts;
 
 constexpr int32_t OPEN = 0;
@@ -36,21 +37,6 @@ constexpr int32_t BLOCKED = 4;
 constexpr int32_t LIGHT_WOODS = 1;
 constexpr int32_t ROCKS = 5;
 constexpr int32_t STREAM = 3;
-
-// The base64 hex-side text with the given (side, type) flags set, n types coded per side.
-std::string sideText(int32_t n, const std::vector<std::pair<int32_t, int32_t>>& flags)
-{
-  std::vector<unsigned char> bytes(static_cast<std::size_t>((6 * n + 7) / 8), 0);
-  for (const auto& [side, type] : flags)
-  {
-    const int32_t bit = side * n + type;
-    bytes[static_cast<std::size_t>(bit / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
-  }
-  std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-  engine::Base64Utils::encodeBlock(bytes.data(), static_cast<unsigned int>(bytes.size()), text.data());
-  text.resize(text.size() - 1);
-  return text;
-}
 
 StaticItemSpec itemSpec(const std::string& name, SecondaryHexTerrainType terrain)
 {

@@ -2,6 +2,7 @@
 // in a private bundle, and small worlds made straight from per-hex values.
 #pragma once
 
+#include "engine/foundation/Base64Utils.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/World.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace staticmodel::testing
@@ -49,6 +51,21 @@ private:
   ModBundle bundle_;
   std::unique_ptr<Mod> mod_;
 };
+
+// The base64 hex-side text with the given (side, type) flags set, n types coded per side.
+inline std::string sideText(int32_t n, const std::vector<std::pair<int32_t, int32_t>>& flags)
+{
+  std::vector<unsigned char> bytes(static_cast<std::size_t>((6 * n + 7) / 8), 0);
+  for (const auto& [side, type] : flags)
+  {
+    const int32_t bit = side * n + type;
+    bytes[static_cast<std::size_t>(bit / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
+  }
+  std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+  engine::Base64Utils::encodeBlock(bytes.data(), static_cast<unsigned int>(bytes.size()), text.data());
+  text.resize(text.size() - 1);
+  return text;
+}
 
 // What one hex of a test map holds.
 struct HexValues

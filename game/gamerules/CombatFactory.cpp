@@ -1,0 +1,108 @@
+#include "game/gamerules/CombatFactory.h"
+
+#include "game/components/ComponentType.h"
+#include "game/gamerules/NapoleonicCombat.h"
+#include "game/logic/PositionInfo.h"
+#include "game/state/EntityManager.h"
+#include "game/staticmodel/Mod.h"
+
+namespace gamerules
+{
+
+namespace
+{
+
+constexpr uint64_t bit(components::ComponentType type)
+{
+  return uint64_t{1} << type;
+}
+
+} // namespace
+
+CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& entityManager,
+                             logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
+                             logic::CombatInfo& combatInfo)
+    : mod_(mod), entityManager_(entityManager), entityInfo_(entityInfo), positions_(positions),
+      combatInfo_(combatInfo)
+{
+}
+
+RangedModel CombatFactory::modelFor(uint32_t defender, bool forAI) const
+{
+  // The rows are tried in this order; the first that matches decides.
+  if (entityManager_.hasAllComponents(defender, bit(components::TankDefence)))
+  {
+    return RangedModel::Tank;
+  }
+  const uint64_t napoleonic = forAI ? bit(components::NapoleonicDefence)
+                                    : bit(components::NapoleonicDefence) | bit(components::AncientDefence);
+  if (entityManager_.hasAnyComponent(defender, napoleonic))
+  {
+    return RangedModel::Napoleonic;
+  }
+  if (!entityManager_.hasAllComponents(defender, bit(components::SpaceDefence)))
+  {
+    return RangedModel::None;
+  }
+  return mod_.fireTeamCombat() ? RangedModel::FireTeam : RangedModel::Space;
+}
+
+double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, uint32_t defender,
+                                           const staticmodel::World& world,
+                                           const staticmodel::RangedWeaponSpec* weapon, int32_t weaponIndex,
+                                           float& secondary, systems::ReplaySystem& replay) const
+{
+  (void)inner;
+  (void)world;
+  (void)weaponIndex;
+  (void)replay;
+  switch (modelFor(defender, false))
+  {
+  case RangedModel::Napoleonic:
+  {
+    const NapoleonicCombat combat = NapoleonicCombat::fromPositions(
+        attacker, defender, weapon, entityManager_, mod_, combatInfo_, positions_);
+    secondary = 1.0f;
+    return combat.result();
+  }
+  default:
+    // The tank, space and fire-team models come with their eras' rules; until then their defenders
+    // are estimated by no model.
+    return 0.0;
+  }
+}
+
+double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inner, uint32_t defender,
+                                                const staticmodel::Hex* firingHex,
+                                                const staticmodel::World& world,
+                                                const staticmodel::RangedWeaponSpec* weapon,
+                                                int32_t weaponIndex, int32_t formation,
+                                                const components::RangedWeaponComponent* weaponComponent,
+                                                const components::Blueprint* attackerVariant,
+                                                const components::Blueprint::ComponentMap* defenderComponents,
+                                                float& secondary, systems::ReplaySystem& replay) const
+{
+  (void)inner;
+  (void)world;
+  (void)weaponIndex;
+  (void)weaponComponent;
+  (void)attackerVariant;
+  (void)defenderComponents;
+  (void)replay;
+  switch (modelFor(defender, true))
+  {
+  case RangedModel::Napoleonic:
+  {
+    // A hypothetical formation: the move-and-shoot factor does not apply.
+    const NapoleonicCombat combat(attacker, defender, weapon, entityManager_, firingHex,
+                                  positions_.hexOfEntity(defender), mod_, combatInfo_, positions_,
+                                  FormationChoice{formation, true});
+    secondary = 1.0f;
+    return combat.result();
+  }
+  default:
+    return 0.0;
+  }
+}
+
+} // namespace gamerules
