@@ -43,6 +43,14 @@ TEST(CombineStepResults, BlockedAbsorbsEnterIsNeutralAndStopContradictsPass)
               static_cast<StepResult>(7));
   }
   EXPECT_EQ(combineStepResults(static_cast<StepResult>(9), S), S);
+  // Blocked stays final even against a value outside the four; any unknown first value gives way.
+  EXPECT_EQ(combineStepResults(B, static_cast<StepResult>(7)), B);
+  for (int b = 0; b < 4; ++b)
+  {
+    EXPECT_EQ(combineStepResults(static_cast<StepResult>(-1), static_cast<StepResult>(b)),
+              static_cast<StepResult>(b))
+        << b;
+  }
 }
 
 // The land step from hex 14 (column 2, row 2) to its right-hand neighbour 15 on a 6 x 6 map, unless

@@ -9,6 +9,7 @@
 #include "game/components/QualityComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/gamerules/base/HexFacing.h"
+#include "game/orders/Order.h"
 #include "game/staticmodel/TerrainTypes.h"
 #include "tests/game/gamerules/CombatTestSupport.h"
 #include "tests/support/LogLines.h"

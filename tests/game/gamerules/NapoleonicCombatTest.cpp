@@ -10,6 +10,7 @@
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/orders/Order.h"
 #include "game/staticmodel/ModifierTables.h"
 #include "game/staticmodel/TerrainTypes.h"
 #include "tests/game/gamerules/CombatTestSupport.h"

@@ -169,6 +169,52 @@ TEST(NapoleonicMoraleModifierTable, EntriesAndFallbacks)
   EXPECT_EQ(table.entry(8).description(), "InWaterway");
 }
 
+// Each member is taken only when it is an object with a numeric "amount" and a string
+// "description"; every other shape falls back to (type, 0, the type's name) for that type alone.
+TEST(NapoleonicMoraleModifierTable, EachMemberShapeFallsBackOnItsOwn)
+{
+  const rapidjson::Document value = parseJson(R"({
+    "InWaterway": {"amount": "1", "description": "Ford"},
+    "InWoods": {"amount": 1, "description": 7},
+    "Uphill": {"amount": -1, "description": "Uphill"},
+    "InBuilding": [1, "Walls"],
+    "BehindFence": {"description": "Hedge"},
+    "BehindEntrenchment": {"amount": 0.5, "description": "Earthworks", "icon": "dig"},
+    "elite": {"amount": 3, "description": "lower-case key is not the type"}
+  })");
+  struct Expected
+  {
+    float amount;
+    const char* description;
+  };
+  const Expected expected[NAPOLEONIC_MORALE_MODIFIER_TYPE_COUNT] = {
+      {0.0f, "InWaterway"},  {0.0f, "InWoods"},    {-1.0f, "Uphill"}, {0.0f, "InBuilding"},
+      {0.0f, "BehindFence"}, {0.5f, "Earthworks"}, {0.0f, "Elite"},   {0.0f, "WithGeneral"},
+  };
+  NapoleonicMoraleModifierTable table(&value);
+  for (std::int32_t type = 0; type < NAPOLEONIC_MORALE_MODIFIER_TYPE_COUNT; ++type)
+  {
+    EXPECT_EQ(table.entry(type).type(), type);
+    EXPECT_FLOAT_EQ(table.entry(type).amount(), expected[type].amount) << type;
+    EXPECT_EQ(table.entry(type).description(), expected[type].description) << type;
+  }
+}
+
+TEST(NapoleonicMoraleModifierTable, ValueThatIsNoObjectGivesTypeNames)
+{
+  for (const char* text : {"[]", "3", "\"Uphill\"", "null"})
+  {
+    const rapidjson::Document value = parseJson(text);
+    NapoleonicMoraleModifierTable table(&value);
+    for (std::int32_t type = 0; type < NAPOLEONIC_MORALE_MODIFIER_TYPE_COUNT; ++type)
+    {
+      EXPECT_EQ(table.entry(type).type(), type) << text;
+      EXPECT_EQ(table.entry(type).amount(), 0.0f) << text;
+      EXPECT_EQ(table.entry(type).description(), napoleonicMoraleModifierTypeName(type)) << text;
+    }
+  }
+}
+
 TEST(AncientCloseModifierTable, IconIsRequired)
 {
   const rapidjson::Document value = parseJson(R"({
