@@ -117,6 +117,15 @@ public:
   int32_t type() const override { return orders::Charge; }
   uint32_t entity() const override { return unit_; }
   std::string describe() const override { return "charge"; }
+  bool finishesUnit(const state::EntityManager&) const override { return false; }
+  bool equals(const Order& other) const override { return other.type() == type() && other.entity() == unit_; }
+  int32_t actionPointCost() const override { return 0; }
+  std::shared_ptr<Order> clone() const override { return std::make_shared<ChargeOrder>(unit_); }
+  uint32_t writeRecord(flatbuffers::FlatBufferBuilder&, uint8_t& unionType) const override
+  {
+    unionType = 0;
+    return 0;
+  }
 
 private:
   uint32_t unit_;
