@@ -106,6 +106,12 @@ public:
   state::WorldBuilder worldBuilder{bundle.mod, staticItems};
   state::ReplayBuilder replay;
   scripting::QueryManager queries;
+  // The sample mod's shared script asks how many units a side has on the map; the game's own queries
+  // are registered above this library, so the reader's tests stand in for the one it needs.
+  bool standInQueries = [this] {
+    queries.addQuery("countUnitsOfSideOnMap", scripting::QueryCallableU([](uint32_t) { return 1.0f; }));
+    return true;
+  }();
   scripting::CommandManager commands{queries};
   staticmodel::DataPackList dataPacks;
   state::StateBuilder reader{factories.entityFactory,

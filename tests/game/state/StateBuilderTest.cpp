@@ -182,7 +182,9 @@ TEST_F(StateBuilderTest, TheScriptIsReadBesideTheStateAndHearsTheGamesEvents)
   const std::unique_ptr<scripting::Script> script = game.reader.releaseScript();
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(script->name(), "triggers.script");
-  EXPECT_EQ(script->triggers().size(), 1u);
+  // The scenario's own trigger comes first, ahead of the mod's shared rules.
+  ASSERT_FALSE(script->triggers().empty());
+  EXPECT_EQ(script->triggers().front()->name(), "Opening");
   game.events.setScriptSink(nullptr);
   game.store.clearWorld();
   game.store.clear();
