@@ -1,54 +1,54 @@
 #include "engine/scene/ActionManager.h"
 
+#include "engine/foundation/PtrArray.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Node.h"
-
-#include <algorithm>
-#include <memory>
 
 namespace engine
 {
 
+namespace
+{
+
+Action* actionAt(const PtrArray* actions, std::int64_t index)
+{
+  return static_cast<Action*>(actions->items[index]);
+}
+
+std::int64_t countOf(const PtrArray* actions)
+{
+  return actions == nullptr ? 0 : actions->count;
+}
+
+} // namespace
+
 ActionManager::~ActionManager()
 {
-  while (!targets.empty())
+  // Entries hold their nodes, so removing one never destroys a node that has another entry.
+  for (TargetEntry* entry = firstEntry; entry != nullptr;)
   {
-    haltAllForTarget(targets.front()->target);
+    TargetEntry* next = entry->next;
+    haltAllForTarget(entry->target);
+    entry = next;
   }
 }
 
-ActionManager::TargetEntry* ActionManager::findEntry(const Node* target)
+ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const
 {
-  for (TargetEntry* entry : targets)
-  {
-    if (entry->target == target)
-    {
-      return entry;
-    }
-  }
-  return nullptr;
+  auto found = targets.find(target);
+  return found == targets.end() ? nullptr : found->second.get();
 }
 
-const ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const
+void ActionManager::discardTargetEntry(TargetEntry* entry)
 {
-  return const_cast<ActionManager*>(this)->findEntry(target);
-}
-
-void ActionManager::removeEntry(const Node* target)
-{
-  auto it = std::find_if(targets.begin(), targets.end(),
-                         [target](const TargetEntry* entry) { return entry->target == target; });
-  if (it == targets.end())
-  {
-    return;
-  }
-  std::unique_ptr<TargetEntry> entry(*it);
-  targets.erase(it);
-  for (auto action = entry->actions.rbegin(); action != entry->actions.rend(); ++action)
-  {
-    (*action)->dropReference();
-  }
-  entry->target->dropReference();
+  PtrArray::destroy(entry->actions);
+  (entry->previous != nullptr ? entry->previous->next : firstEntry) = entry->next;
+  (entry->next != nullptr ? entry->next->previous : lastEntry) = entry->previous;
+  auto found = targets.find(entry->target);
+  std::unique_ptr<TargetEntry> owned = std::move(found->second);
+  targets.erase(found);
+  // The entry is already gone from the table when the node's own teardown asks for its actions.
+  owned->target->dropReference();
 }
 
 void ActionManager::enlistAction(Action* action, Node* target, bool paused)
@@ -60,22 +60,94 @@ void ActionManager::enlistAction(Action* action, Node* target, bool paused)
   TargetEntry* entry = findEntry(target);
   if (entry == nullptr)
   {
-    entry = new TargetEntry();
+    auto created = std::make_unique<TargetEntry>();
+    entry = created.get();
     entry->target = target;
     entry->paused = paused;
+    entry->previous = lastEntry;
+    (lastEntry != nullptr ? lastEntry->next : firstEntry) = entry;
+    lastEntry = entry;
+    targets.emplace(target, std::move(created));
     target->addReference();
-    targets.push_back(entry);
   }
-  action->addReference();
-  entry->actions.push_back(action);
+  if (entry->actions == nullptr)
+  {
+    entry->actions = PtrArray::make(4);
+    if (entry->actions == nullptr)
+    {
+      return;
+    }
+  }
+  else if (entry->actions->count == entry->actions->capacity && !entry->actions->doubleCapacity())
+  {
+    return;
+  }
+  entry->actions->append(action);
   action->startWithTarget(target);
+}
+
+void ActionManager::haltEverything()
+{
+  for (TargetEntry* entry = firstEntry; entry != nullptr;)
+  {
+    TargetEntry* next = entry->next;
+    haltAllForTarget(entry->target);
+    entry = next;
+  }
 }
 
 void ActionManager::haltAllForTarget(Node* target)
 {
-  if (target != nullptr)
+  TargetEntry* entry = target == nullptr ? nullptr : findEntry(target);
+  if (entry == nullptr)
   {
-    removeEntry(target);
+    return;
+  }
+  if (entry->actions != nullptr)
+  {
+    if (entry->currentAction != nullptr && !entry->currentActionSalvaged &&
+        entry->actions->holds(entry->currentAction))
+    {
+      entry->currentAction->addReference();
+      entry->currentActionSalvaged = true;
+    }
+    entry->actions->releaseAll();
+  }
+  if (entry == currentTarget)
+  {
+    currentTargetSalvaged = true;
+  }
+  else
+  {
+    discardTargetEntry(entry);
+  }
+}
+
+void ActionManager::removeActionAt(std::int64_t index, TargetEntry* entry)
+{
+  Action* action = actionAt(entry->actions, index);
+  if (action == entry->currentAction && !entry->currentActionSalvaged)
+  {
+    // It is stepping right now: keep it alive until its step returns.
+    action->addReference();
+    entry->currentActionSalvaged = true;
+  }
+  entry->actions->eraseIndex(index, true);
+  if (entry->actionIndex >= index)
+  {
+    --entry->actionIndex;
+  }
+  if (entry->actions->count > 0)
+  {
+    return;
+  }
+  if (entry == currentTarget)
+  {
+    currentTargetSalvaged = true;
+  }
+  else
+  {
+    discardTargetEntry(entry);
   }
 }
 
@@ -86,33 +158,69 @@ void ActionManager::haltAction(Action* action)
     return;
   }
   TargetEntry* entry = findEntry(action->readStartTarget());
+  if (entry == nullptr || entry->actions == nullptr)
+  {
+    return;
+  }
+  const std::int64_t index = entry->actions->indexOf(action);
+  if (index >= 0)
+  {
+    removeActionAt(index, entry);
+  }
+}
+
+template <typename Match> void ActionManager::haltMatching(Node* target, bool firstOnly, Match match)
+{
+  TargetEntry* entry = target == nullptr ? nullptr : findEntry(target);
   if (entry == nullptr)
   {
     return;
   }
-  auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
-  if (it == entry->actions.end())
+  for (std::int64_t index = 0; index < countOf(entry->actions);)
+  {
+    Action* action = actionAt(entry->actions, index);
+    if (action == nullptr || action->readStartTarget() != target || !match(action))
+    {
+      ++index;
+      continue;
+    }
+    // Removing the last action may free the entry.
+    const bool last = entry->actions->count == 1;
+    removeActionAt(index, entry);
+    if (firstOnly || last)
+    {
+      return;
+    }
+  }
+}
+
+void ActionManager::haltFirstWithTag(std::int32_t tag, Node* target)
+{
+  haltMatching(target, true, [tag](const Action* action) { return action->readTag() == tag; });
+}
+
+void ActionManager::haltAllWithTag(std::int32_t tag, Node* target)
+{
+  haltMatching(target, false, [tag](const Action* action) { return action->readTag() == tag; });
+}
+
+void ActionManager::haltAllWithFlags(std::uint32_t flags, Node* target)
+{
+  if (flags == 0)
   {
     return;
   }
-  entry->actions.erase(it);
-  action->dropReference();
-  if (entry->actions.empty())
-  {
-    removeEntry(entry->target);
-  }
+  haltMatching(target, false, [flags](const Action* action) { return (action->readFlags() & flags) != 0; });
 }
 
 Action* ActionManager::findActionByTag(std::int32_t tag, const Node* target) const
 {
   const TargetEntry* entry = findEntry(target);
-  if (entry == nullptr)
+  const std::int64_t count = entry == nullptr ? 0 : countOf(entry->actions);
+  for (std::int64_t index = 0; index < count; ++index)
   {
-    return nullptr;
-  }
-  for (Action* action : entry->actions)
-  {
-    if (action->readTag() == tag)
+    Action* action = actionAt(entry->actions, index);
+    if (action != nullptr && action->readTag() == tag)
     {
       return action;
     }
@@ -123,7 +231,33 @@ Action* ActionManager::findActionByTag(std::int32_t tag, const Node* target) con
 std::int64_t ActionManager::countForTarget(const Node* target) const
 {
   const TargetEntry* entry = findEntry(target);
-  return entry == nullptr ? 0 : static_cast<std::int64_t>(entry->actions.size());
+  return entry == nullptr ? 0 : countOf(entry->actions);
+}
+
+std::int64_t ActionManager::countAll() const
+{
+  std::int64_t total = 0;
+  for (const TargetEntry* entry = firstEntry; entry != nullptr; entry = entry->next)
+  {
+    total += countOf(entry->actions);
+  }
+  return total;
+}
+
+std::int32_t ActionManager::countForTargetWithTag(const Node* target, std::int32_t tag) const
+{
+  const TargetEntry* entry = findEntry(target);
+  const std::int64_t count = entry == nullptr ? 0 : countOf(entry->actions);
+  std::int32_t matches = 0;
+  for (std::int64_t index = 0; index < count; ++index)
+  {
+    const Action* action = actionAt(entry->actions, index);
+    if (action != nullptr && action->readTag() == tag)
+    {
+      ++matches;
+    }
+  }
+  return matches;
 }
 
 void ActionManager::freezeTarget(Node* target)
@@ -142,6 +276,28 @@ void ActionManager::thawTarget(Node* target)
   }
 }
 
+RefVector<Node> ActionManager::freezeAll()
+{
+  RefVector<Node> paused;
+  for (TargetEntry* entry = firstEntry; entry != nullptr; entry = entry->next)
+  {
+    if (!entry->paused)
+    {
+      entry->paused = true;
+      paused.append(entry->target);
+    }
+  }
+  return paused;
+}
+
+void ActionManager::thawTargets(const RefVector<Node>& list)
+{
+  for (Node* target : list)
+  {
+    thawTarget(target);
+  }
+}
+
 bool ActionManager::isTargetPaused(const Node* target) const
 {
   const TargetEntry* entry = findEntry(target);
@@ -150,39 +306,52 @@ bool ActionManager::isTargetPaused(const Node* target) const
 
 void ActionManager::stepFrame(float dt)
 {
-  // Actions may start and halt actions of any target while they step: work on held copies.
-  std::vector<Node*> running;
-  for (TargetEntry* entry : targets)
+  for (TargetEntry* entry = firstEntry; entry != nullptr;)
   {
+    currentTarget = entry;
+    currentTargetSalvaged = false;
     if (!entry->paused)
     {
-      entry->target->addReference();
-      running.push_back(entry->target);
-    }
-  }
-  for (Node* target : running)
-  {
-    TargetEntry* entry = findEntry(target);
-    if (entry != nullptr && !entry->paused)
-    {
-      std::vector<Action*> actions = entry->actions;
-      for (Action* action : actions)
+      // The length and the index are read afresh on every round: the steps may add and remove
+      // actions of this entry.
+      for (entry->actionIndex = 0; entry->actionIndex < countOf(entry->actions); ++entry->actionIndex)
       {
-        action->addReference();
-      }
-      for (Action* action : actions)
-      {
-        action->step(dt);
-        if (action->isDone())
+        Action* action = actionAt(entry->actions, entry->actionIndex);
+        if (action == nullptr)
+        {
+          continue;
+        }
+        entry->currentAction = action;
+        entry->currentActionSalvaged = false;
+        action->advance(dt);
+        if (entry->currentActionSalvaged)
+        {
+          // Removed during its own step: not asked whether it finished.
+          action->dropReference();
+        }
+        else if (action->isFinished())
         {
           action->halt();
+          entry->currentAction = nullptr;
           haltAction(action);
         }
-        action->dropReference();
+        entry->currentAction = nullptr;
       }
     }
-    target->dropReference();
+    // Read only now: the next entry may have been removed or added by the steps.
+    TargetEntry* next = entry->next;
+    if (currentTargetSalvaged && countOf(entry->actions) == 0)
+    {
+      discardTargetEntry(entry);
+    }
+    else if (entry->target->readReferenceCount() == 1)
+    {
+      // Nobody but this manager holds the node any more.
+      discardTargetEntry(entry);
+    }
+    entry = next;
   }
+  currentTarget = nullptr;
 }
 
 } // namespace engine

@@ -168,8 +168,8 @@ TEST(NodeComponents, ComponentsAreSteppedOnlyWhileTheOwnerIsOnStage)
 class CountingAction : public engine::Action
 {
 public:
-  void step(float) override { ++steps; }
-  bool isDone() const override { return false; }
+  void advance(float) override { ++steps; }
+  bool isFinished() const override { return false; }
   int steps = 0;
 };
 
