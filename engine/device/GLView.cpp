@@ -5,6 +5,7 @@
 #include "engine/runtime/Event.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Touch.h"
+#include "engine/scene/Scene.h"
 #include "platform/uikit/TouchInput.h"
 
 #include <cmath>
@@ -114,6 +115,14 @@ void GLView::processEvents()
 void GLView::presentFrame()
 {
   ++presentedFrames;
+}
+
+void GLView::paintScene(Scene* scene, Renderer* renderer)
+{
+  if (scene != nullptr && renderer != nullptr)
+  {
+    scene->renderAllCameras(renderer, Matrix4F(), nullptr);
+  }
 }
 
 void GLView::closeView()

@@ -41,6 +41,8 @@ public:
   // Delivers the touches the platform reported since the last frame.
   void processEvents();
   void presentFrame();
+  // Has the scene render itself through its cameras with the identity transform.
+  void paintScene(Scene* scene, Renderer* renderer);
   std::uint32_t readPresentedFrames() const { return presentedFrames; }
   // Stops the frame driver and gives the window back to the platform.
   void closeView();

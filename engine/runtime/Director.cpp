@@ -16,9 +16,12 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/Scheduler.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Scene.h"
 #include "platform/uikit/GameController.h"
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -123,6 +126,12 @@ bool Director::prepare()
   console.store(new (std::nothrow) Console(), std::memory_order_release);
   scheduler = new (std::nothrow) Scheduler();
   startConsoleListener();
+  actionManager = new (std::nothrow) ActionManager();
+  if (scheduler != nullptr && actionManager != nullptr)
+  {
+    // Actions step before every other per-frame callback.
+    scheduler->scheduleUpdate(actionManager, std::numeric_limits<std::int32_t>::min(), false);
+  }
   eventDispatcher = new (std::nothrow) EventDispatcher();
   auto makeEvent = [this](const char* name)
   {
@@ -197,7 +206,9 @@ void Director::prepareDefaults()
 
 Director::~Director()
 {
+  dropIfSet(runningScene);
   dropIfSet(scheduler);
+  dropIfSet(actionManager);
   for (EventCustom* event :
        {projectionChangedEvent, beforeDrawEvent, afterDrawEvent, afterVisitEvent, beforeUpdateEvent,
         afterUpdateEvent, resetEvent, beforeSetNextSceneEvent, afterSetNextSceneEvent})
@@ -297,6 +308,10 @@ void Director::renderFrame()
     renderer->clear(ClearFlag::All, clearColour, 1.0f, 0, -10000.0f);
   }
   dispatchLifecycleEvent(beforeDrawEvent);
+  if (nextScene != nullptr)
+  {
+    switchToNextScene();
+  }
   duplicateTopMatrix(ModelView);
   if (runningScene != nullptr)
   {
@@ -304,6 +319,10 @@ void Director::renderFrame()
     {
       renderer->drawnBatches = 0;
       renderer->drawnVertices = 0;
+    }
+    if (view != nullptr && renderer != nullptr)
+    {
+      view->paintScene(runningScene, renderer);
     }
     dispatchLifecycleEvent(afterVisitEvent);
   }
@@ -558,10 +577,98 @@ Vector2F Director::mapScreenToScene(const Vector2F& viewPoint) const
   return Vector2F(scene.x / scene.w, scene.y / scene.w);
 }
 
+// Scenes.
+
+void Director::stackScene(Scene* scene)
+{
+  if (scene == nullptr)
+  {
+    printLog("Director: refused to stack a null scene");
+    return;
+  }
+  cleanupOnSwitch = false;
+  scene->addReference();
+  sceneStack.push_back(scene);
+  nextScene = scene;
+  beginFrameLoop();
+}
+
+void Director::replaceRunningScene(Scene* scene)
+{
+  if (scene == nullptr)
+  {
+    printLog("Director: refused to replace the running scene with a null scene");
+    return;
+  }
+  if (runningScene == nullptr)
+  {
+    stackScene(scene);
+    return;
+  }
+  if (scene == nextScene)
+  {
+    return;
+  }
+  if (nextScene != nullptr)
+  {
+    if (nextScene->isOnStage())
+    {
+      nextScene->leaveStage();
+    }
+    nextScene->releaseRunningWork();
+    nextScene = nullptr;
+  }
+  cleanupOnSwitch = true;
+  scene->addReference();
+  if (sceneStack.empty())
+  {
+    sceneStack.push_back(scene);
+  }
+  else
+  {
+    Scene* replaced = sceneStack.back();
+    sceneStack.back() = scene;
+    replaced->dropReference();
+  }
+  nextScene = scene;
+}
+
+void Director::switchToNextScene()
+{
+  dispatchLifecycleEvent(beforeSetNextSceneEvent);
+  if (runningScene != nullptr)
+  {
+    runningScene->beforeExitTransition();
+    runningScene->leaveStage();
+    if (cleanupOnSwitch)
+    {
+      runningScene->releaseRunningWork();
+    }
+    runningScene->dropReference();
+  }
+  runningScene = nextScene;
+  nextScene = nullptr;
+  if (runningScene != nullptr)
+  {
+    runningScene->addReference();
+    runningScene->enterStage();
+    runningScene->afterEnterTransition();
+  }
+  dispatchLifecycleEvent(afterSetNextSceneEvent);
+}
+
 // Shutdown.
 
 void Director::purge()
 {
+  if (runningScene != nullptr)
+  {
+    runningScene->leaveStage();
+    runningScene->releaseRunningWork();
+    runningScene->dropReference();
+  }
+  runningScene = nullptr;
+  nextScene = nullptr;
   dispatchLifecycleEvent(resetEvent);
   if (scheduler != nullptr)
   {
@@ -570,6 +677,12 @@ void Director::purge()
   if (eventDispatcher != nullptr)
   {
     eventDispatcher->dropAllListeners();
+  }
+  while (!sceneStack.empty())
+  {
+    Scene* scene = sceneStack.back();
+    sceneStack.pop_back();
+    scene->dropReference();
   }
   loopHalted = true;
   FileUtils::destroyShared();

@@ -60,6 +60,7 @@ public:
   void prepareDefaults();
 
   Scheduler* readScheduler() const { return scheduler; }
+  ActionManager* readActionManager() const { return actionManager; }
   EventDispatcher* readEventDispatcher() const { return eventDispatcher; }
   Renderer* readRenderer() const { return renderer; }
   // The debug console once the Director has made it, else null; safe from any thread.
@@ -91,6 +92,11 @@ public:
   void setDisplayStats(bool on) { displayStats = on; }
   bool isDisplayingStats() const { return displayStats; }
 
+  // Scenes. The scene (never null) becomes the running scene at the next frame step.
+  void stackScene(Scene* scene);
+  // Replaces the top of the scene stack; a scene still pending is dropped before it ever runs.
+  void replaceRunningScene(Scene* scene);
+
   // View and scale.
   void assignView(GLView* newView);
   void assignContentScale(float scale);
@@ -119,22 +125,20 @@ public:
   void requestShutdown() { shutdownRequested = true; }
   bool isShutdownRequested() const { return shutdownRequested; }
 
-  // What every node takes at construction and cameras read: the action manager (null until the
-  // frame loop's set-up makes it), the view's design size in points and the perspective eye distance.
-  ActionManager* readActionManager() const { return actionManager; }
-
 private:
   Director() = default;
   ~Director() override;
   void startConsoleListener();
   void dispatchLifecycleEvent(EventCustom* event);
   void purge();
+  void switchToNextScene();
   void shutDown();
   std::vector<Matrix4F>* selectStack(std::int32_t kind);
 
   bool shutdownRequested = false;
   std::array<std::vector<Matrix4F>, 3> matrixStacks;
   Scheduler* scheduler = nullptr;
+  ActionManager* actionManager = nullptr;
   EventDispatcher* eventDispatcher = nullptr;
   EventCustom* projectionChangedEvent = nullptr;
   EventCustom* beforeDrawEvent = nullptr;
@@ -168,7 +172,6 @@ private:
   std::atomic<Console*> console{nullptr};
   bool statsLabelsStale = true;
   bool loopHalted = false;
-  ActionManager* actionManager = nullptr;
 };
 
 } // namespace engine

@@ -41,14 +41,19 @@ public:
   void assignEnabled(bool on) { enabled = on; }
   bool isEnabled() const { return enabled; }
 
+  void addListenerForNode(EventListener* listener, Node* node);
   // The priority must not be 0, the mark of node-bound listeners; such a call is refused.
   void addListenerWithPriority(EventListener* listener, std::int32_t priority);
-  EventListenerCustom* addCustomListener(const std::string& name,
-                                         EventListenerCustom::NamedCallback callback);
+  EventListenerCustom* addCustomListener(const std::string& name, EventListenerCustom::NamedCallback callback);
 
   void dropListener(EventListener* listener);
+  void dropListenersOfNode(Node* node, bool recursive);
   void dropListenersWithId(const std::string& listenerId);
   void dropAllListeners();
+
+  void pauseListenersOfNode(Node* node, bool recursive);
+  void resumeListenersOfNode(Node* node, bool recursive);
+  void markNodeDirty(Node* node);
 
   void dispatchEvent(Event* event);
   void dispatchNamedEvent(const std::string& name, void* userData);
@@ -69,6 +74,7 @@ private:
   void sortListenersOfId(const std::string& listenerId);
   void sortFixedListeners(const std::string& listenerId);
   void sortNodeListeners(const std::string& listenerId, Node* root);
+  void rankNodes(Node* node, bool isRoot);
   void walkListeners(ListenerLists& lists, const Deliver& deliver);
   // The fixed-priority walks before and after the node-bound listeners; true when told to stop.
   bool walkNegativeListeners(ListenerLists& lists, std::size_t& fixedStart, const Deliver& deliver);
@@ -83,6 +89,7 @@ private:
   void releaseDroppedListeners();
   void eraseEmptyRecords();
   void dispatchTouchEvent(EventTouch* event);
+  void applyToNodeTree(Node* node, bool recursive, const std::function<void(Node*)>& action);
 
   std::unordered_map<std::string, std::unique_ptr<ListenerLists>> listenersById;
   std::unordered_map<std::string, std::int32_t> dirtyFlagsById;

@@ -2,6 +2,7 @@
 
 #include "engine/render/backend/ProgramState.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/ActionManager.h"
@@ -120,6 +121,11 @@ Node::Node()
   {
     actionManager->addReference();
   }
+  eventDispatcher = director->readEventDispatcher();
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->addReference();
+  }
 }
 
 Node::~Node()
@@ -150,6 +156,11 @@ Node::~Node()
   if (scheduler != nullptr)
   {
     scheduler->dropReference();
+  }
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->dropListenersOfNode(this, false);
+    eventDispatcher->dropReference();
   }
   extraTransform.reset();
   if (programState != nullptr)
@@ -195,6 +206,10 @@ void Node::assignLocalDepth(std::int32_t depth)
   {
     parent->changeChildDepth(this, depth);
   }
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->markNodeDirty(this);
+  }
 }
 
 void Node::assignGlobalDepth(float depth)
@@ -202,6 +217,10 @@ void Node::assignGlobalDepth(float depth)
   if (globalDepth != depth)
   {
     globalDepth = depth;
+    if (eventDispatcher != nullptr)
+    {
+      eventDispatcher->markNodeDirty(this);
+    }
   }
 }
 
@@ -222,6 +241,10 @@ void Node::sortChildrenByDepth()
   std::sort(order.begin(), order.end(),
             [](const Node* a, const Node* b) { return a->sortKey() < b->sortKey(); });
   childOrderDirty = false;
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->markNodeDirty(this);
+  }
 }
 
 bool Node::isSelfOrAncestor(const Node* node) const

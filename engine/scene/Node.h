@@ -28,6 +28,7 @@ class Camera;
 class Component;
 class ComponentTable;
 class Director;
+class EventDispatcher;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -190,6 +191,9 @@ public:
   virtual ActionManager* readActionManager() { return actionManager; }
   virtual Action* startAction(Action* action);
   virtual void assignScheduler(Scheduler* value);
+  // Listeners bound to this node move with the dispatcher: the old one forgets them.
+  virtual void assignEventDispatcher(EventDispatcher* dispatcher);
+  virtual EventDispatcher* readEventDispatcher() const { return eventDispatcher; }
   virtual const Scheduler* readScheduler() const { return scheduler; }
   virtual Scheduler* readScheduler() { return scheduler; }
   virtual void resumeWork();
@@ -341,6 +345,7 @@ protected:
   Ref* userObject = nullptr;
   Scheduler* scheduler = nullptr;
   ActionManager* actionManager = nullptr;
+  EventDispatcher* eventDispatcher = nullptr;
   bool onStage = false;
   bool visible = true;
   bool anchorIgnored = false;

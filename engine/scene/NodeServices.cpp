@@ -1,5 +1,6 @@
 // Node colour and opacity with their cascades, components, and the glue to the Scheduler and the
-// ActionManager.
+// ActionManager and the EventDispatcher.
+#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Component.h"
@@ -199,6 +200,10 @@ void Node::resumeWork()
   {
     actionManager->thawTarget(this);
   }
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->resumeListenersOfNode(this, false);
+  }
 }
 
 void Node::pauseWork()
@@ -210,6 +215,28 @@ void Node::pauseWork()
   if (actionManager != nullptr)
   {
     actionManager->freezeTarget(this);
+  }
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->pauseListenersOfNode(this, false);
+  }
+}
+
+void Node::assignEventDispatcher(EventDispatcher* dispatcher)
+{
+  if (dispatcher == eventDispatcher)
+  {
+    return;
+  }
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->dropListenersOfNode(this, false);
+    eventDispatcher->dropReference();
+  }
+  eventDispatcher = dispatcher;
+  if (eventDispatcher != nullptr)
+  {
+    eventDispatcher->addReference();
   }
 }
 
