@@ -126,7 +126,7 @@ TEST_F(CombatInfoTest, WeaponsOfAUnitAndItsLinkedChildren)
   combatInfo.collectWeaponEntries(limber, children, true);
   EXPECT_EQ(children.size(), 3u);
 
-  // The gun finds its group through its parent when it lacks the spec itself.
+  // A unit without that weapon finds its group through its parent.
   add<components::ParentLinkComponent>(passenger).parent = gun;
   EXPECT_EQ(combatInfo.weaponGroupOfSpec(passenger, cannon), 2);
 }
