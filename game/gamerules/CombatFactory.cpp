@@ -1,6 +1,7 @@
 #include "game/gamerules/CombatFactory.h"
 
 #include "game/components/ComponentType.h"
+#include "game/gamerules/ModernCombat.h"
 #include "game/gamerules/NapoleonicCombat.h"
 #include "game/logic/PositionInfo.h"
 #include "game/state/EntityManager.h"
@@ -65,6 +66,14 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
     secondary = 1.0f;
     return combat.result();
   }
+  case RangedModel::FireTeam:
+  {
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, nullptr, replay);
+    secondary = combat.survivalChance();
+    return combat.result();
+  }
   default:
     // The tank, space and fire-team models come with their eras' rules; until then their defenders
     // are estimated by no model.
@@ -98,6 +107,15 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
                                   positions_.hexOfEntity(defender), mod_, combatInfo_, positions_,
                                   FormationChoice{formation, true});
     secondary = 1.0f;
+    return combat.result();
+  }
+  case RangedModel::FireTeam:
+  {
+    // The fire-team model measures from the attacker's present hex even for a hypothetical attack.
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, weaponComponent, replay);
+    secondary = combat.survivalChance();
     return combat.result();
   }
   default:
