@@ -2,6 +2,7 @@
 
 #include "game/components/ComponentType.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/ModernCombat.h"
 #include "game/gamerules/NapoleonicCombat.h"
 #include "game/gamerules/TankCombat.h"
 #include "game/logic/PositionInfo.h"
@@ -54,9 +55,6 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
                                            const staticmodel::RangedWeaponSpec* weapon, int32_t weaponIndex,
                                            float& secondary, systems::ReplaySystem& replay) const
 {
-  (void)inner;
-  (void)weaponIndex;
-  (void)replay;
   switch (modelFor(defender, false))
   {
   case RangedModel::Tank:
@@ -78,9 +76,15 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
     secondary = 1.0f;
     return combat.result();
   }
+  case RangedModel::FireTeam:
+  {
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, nullptr, replay);
+    secondary = combat.survivalChance();
+    return combat.result();
+  }
   default:
-    // The fire-team model comes with its own rules; until then its defenders are estimated by no
-    // model.
     return 0.0;
   }
 }
@@ -121,6 +125,15 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
                                   positions_.hexOfEntity(defender), mod_, combatInfo_, positions_,
                                   FormationChoice{formation, true});
     secondary = 1.0f;
+    return combat.result();
+  }
+  case RangedModel::FireTeam:
+  {
+    // The fire-team model measures from the attacker's present hex even for a hypothetical attack.
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, weaponComponent, replay);
+    secondary = combat.survivalChance();
     return combat.result();
   }
   default:
