@@ -3,6 +3,7 @@
 // the army code looks at.
 #pragma once
 
+#include "game/armies/ArmySpec.h"
 #include "game/armies/EntityGroup.h"
 #include "game/armies/FixedArmy.h"
 #include "game/components/BlueprintManager.h"
@@ -11,7 +12,9 @@
 #include "game/components/QualityComponent.h"
 #include "game/components/VictoryPointsComponent.h"
 #include "game/state/EntityFactory.h"
+#include "game/staticmodel/SideSpecList.h"
 #include "game/utils/InternedString.h"
+#include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/staticmodel/ListsTestSupport.h"
 
 #include <initializer_list>
@@ -53,7 +56,25 @@ public:
     write("data/entitygroups/" + name + ".json", text);
   }
 
+  // A side of that code and display name.
+  void side(const std::string& code, const std::string& displayName) const
+  {
+    write("data/sides/" + code + ".json",
+          "{\"code\": \"" + code + "\", \"displayName\": \"" + displayName + "\"}");
+  }
+  // An army specification file data/armyspecs/<name>.json whose "army" object holds the members.
+  void spec(const std::string& name, const std::string& members) const
+  {
+    write("data/armyspecs/" + name + ".json", "{\"army\": {" + members + "}}");
+  }
+  // A saved army file in the Library folder.
+  void savedArmy(const std::string& name, const std::string& text) const
+  {
+    testsupport::writeFile(library.path("armies/" + name + ".json"), text);
+  }
+
   staticmodel::testing::TempBundle bundle;
+  core::testing::WritableFolder library;
   components::VictoryPointsComponentFactory victoryPoints;
   components::HitPointsComponentFactory hitPoints;
   components::QualityComponentFactory quality;
@@ -63,6 +84,8 @@ public:
   armies::EntityGroupBuilder groupBuilder{entityFactory};
   armies::EntityGroupList groups{groupBuilder, blueprints};
   armies::FixedArmies fixedArmies{blueprints};
+  staticmodel::SideSpecList sides;
+  armies::ArmySpecList specs{groups, sides};
 };
 
 } // namespace armiestest
