@@ -1,5 +1,6 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
+#include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/SequenceSelector.h"
@@ -198,6 +199,12 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
         id, orders::orderTypeFromName(
                 std::string_view(order->value.GetString(), order->value.GetStringLength())));
   }
+  case StartGame:
+    return std::make_unique<StartGameAction>(id);
+  case Deployment:
+    return std::make_unique<DeploymentAction>(id, spawner_);
+  case Resign:
+    return std::make_unique<ResignAction>(id);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;
