@@ -2,6 +2,8 @@
 
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/MorphAction.h"
+#include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/core/log/Logger.h"
@@ -205,6 +207,15 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<DeploymentAction>(id, spawner_);
   case Resign:
     return std::make_unique<ResignAction>(id);
+  case PathMove:
+    return std::make_unique<PathMoveAction>(id, optionalBool(object, "minesweeper", false), mod_, blueprints_,
+                                            replay_, spawner_);
+  case Morph:
+    return std::make_unique<MorphAction>(id, blueprints_, replay_, spawner_,
+                                         optionalBool(object, "unformed", false)
+                                             ? components::MorphTo::Unformed
+                                             : components::MorphTo::Standard,
+                                         false, mod_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

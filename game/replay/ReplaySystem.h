@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/foundation/Vector2F.h"
+#include "game/components/Component.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,11 @@
 namespace orders
 {
 class Order;
+}
+
+namespace components
+{
+class Blueprint;
 }
 
 namespace systems
@@ -41,8 +47,39 @@ public:
 
   // Notes the unit that is about to morph.
   void snapshotBeforeMorph(uint32_t unit) { morphSnapshotEntity_ = unit; }
+  // Keeps the unit's state from before a morph, so that a morph back within the turn restores it
+  // exactly; replaces any earlier snapshot.
+  void snapshotBeforeMorph(uint32_t unit, const components::Blueprint* blueprint,
+                           std::vector<std::unique_ptr<components::Component>> copies)
+  {
+    morphSnapshotEntity_ = unit;
+    morphSnapshotBlueprint_ = blueprint;
+    morphSnapshotComponents_ = std::move(copies);
+  }
   // The unit of the pre-morph snapshot; NO_ENTITY when there is none.
   uint32_t morphSnapshotEntity() const { return morphSnapshotEntity_; }
+  uint32_t snapshotEntity() const { return morphSnapshotEntity_; }
+  const components::Blueprint* snapshotBlueprint() const { return morphSnapshotBlueprint_; }
+  // The kept component copies; a restore takes them over.
+  std::vector<std::unique_ptr<components::Component>>& snapshotComponents()
+  {
+    return morphSnapshotComponents_;
+  }
+  void clearSnapshot()
+  {
+    morphSnapshotEntity_ = NO_ENTITY;
+    morphSnapshotBlueprint_ = nullptr;
+    morphSnapshotComponents_.clear();
+  }
+
+  // The last unit that set out on a charge and the hexes of its charge path, first to last.
+  void setAttackPath(uint32_t unit, std::vector<int32_t> hexes)
+  {
+    lastChargingUnit_ = unit;
+    lastChargePath_ = std::move(hexes);
+  }
+  uint32_t readLastChargingUnit() const { return lastChargingUnit_; }
+  const std::vector<int32_t>& readLastChargePath() const { return lastChargePath_; }
 
   void setLastFacedEntity(uint32_t entity) { lastFacedEntity_ = entity; }
   // The unit that last turned to face its target; NO_ENTITY when none.
@@ -106,6 +143,10 @@ private:
   static constexpr uint32_t SUPPRESSED_BUFF = 4;
 
   uint32_t morphSnapshotEntity_ = NO_ENTITY;
+  const components::Blueprint* morphSnapshotBlueprint_ = nullptr;
+  std::vector<std::unique_ptr<components::Component>> morphSnapshotComponents_;
+  uint32_t lastChargingUnit_ = NO_ENTITY;
+  std::vector<int32_t> lastChargePath_;
   uint32_t lastFacedEntity_ = NO_ENTITY;
   uint32_t advanceOfferEntity_ = NO_ENTITY;
   std::set<int32_t> advanceOfferHexes_;
