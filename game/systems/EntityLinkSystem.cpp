@@ -2,6 +2,8 @@
 
 #include "game/art/ModelResource.h"
 #include "game/behaviours/Path.h"
+#include "game/behaviours/PathMoveAction.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/MobilityComponent.h"
@@ -119,6 +121,17 @@ EntityLinkSystem::~EntityLinkSystem()
 float EntityLinkSystem::groundHeight(float x, float y) const
 {
   return elevationModel_ != nullptr ? elevationModel_->heightAt(x, y) : 0.0f;
+}
+
+const behaviours::Path* EntityLinkSystem::followedPath(uint32_t parent) const
+{
+  const auto* tree = get<components::BehaviourTreeComponent>(entities_, parent, components::BehaviourTree);
+  if (tree == nullptr || !behaviours::isFollowingPath(*tree))
+  {
+    return nullptr;
+  }
+  const behaviours::Path* path = behaviours::pathCurveOf(*tree);
+  return path != nullptr && !path->items().empty() ? path : nullptr;
 }
 
 const staticmodel::ModelSpec* EntityLinkSystem::modelSpecOf(uint32_t entity) const
@@ -248,8 +261,8 @@ void EntityLinkSystem::handle(uint32_t parent, float dt, const components::TurnC
     }
   }
 
-  const behaviours::Path* path = pathLookup_ ? pathLookup_(parent) : nullptr;
-  if (path != nullptr && !path->items().empty())
+  const behaviours::Path* path = followedPath(parent);
+  if (path != nullptr)
   {
     targetsAlongPath(parent, *links, *path, air);
   }

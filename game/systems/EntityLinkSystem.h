@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -64,9 +63,6 @@ public:
   // Walking pace of figures whose parent has no Move component, per unit of time, before the 1.5.
   static constexpr float STILL_PARENT_SPEED = 0.16663334f;
 
-  // The path a parent is following, null when none.
-  using PathLookup = std::function<const behaviours::Path*(uint32_t entity)>;
-
   // Subscribes to SpawnedOnMorph, Morph and UnloadUnit. Every reference must outlive the system.
   EntityLinkSystem(state::EntityManager& entities, const staticmodel::Mod& mod, MoveSystem& moveSystem,
                    scripting::EventManager& events, core::SpeedController& speed);
@@ -77,8 +73,6 @@ public:
   // Makes the group of the entity active for ACTIVE_STEPS steps.
   void activate(uint32_t entity) { countdowns_[entity] = ACTIVE_STEPS; }
   bool isActive(uint32_t entity) const { return countdowns_.count(entity) != 0; }
-  // How a parent's route is found; given once by whoever owns the path-move records.
-  void setPathLookup(PathLookup lookup) { pathLookup_ = std::move(lookup); }
 
   void update(bool moreStepsFollow, float dt) override;
   void reset() override { countdowns_.clear(); }
@@ -103,6 +97,8 @@ private:
   void applyTargets(uint32_t parent, const components::ChildLinksComponent& links, bool air, float dt,
                     const components::TurnCounterComponent& counter);
   void placeRiders(const components::ChildLinksComponent& links);
+  // The curve of the route the parent is following; null when it follows none.
+  const behaviours::Path* followedPath(uint32_t parent) const;
   float groundHeight(float x, float y) const;
   const staticmodel::ModelSpec* modelSpecOf(uint32_t entity) const;
 
@@ -118,7 +114,6 @@ private:
   std::unordered_map<uint32_t, int32_t> countdowns_;
   core::SpeedController& speed_;
   scripting::EventManager& events_;
-  PathLookup pathLookup_;
   // Scratch space per parent, reused: each link's child model spec and rider carrier.
   std::vector<const staticmodel::ModelSpec*> specs_;
   std::vector<int32_t> riders_;

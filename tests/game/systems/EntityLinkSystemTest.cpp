@@ -1,4 +1,5 @@
 #include "game/behaviours/Path.h"
+#include "game/behaviours/PathMoveAction.h"
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/TransporterSpec.h"
 #include "tests/game/systems/MotionRig.h"
@@ -211,9 +212,8 @@ TEST(EntityLinkSystem, FiguresStringOutAlongTheParentsPath)
   const Group group = formation(rig, column, "rider");
   const engine::Vector3F p = rig.position(group.parent);
   // A path eastwards through the parent, which faces east.
-  const behaviours::Path path({p.x - 2.0f, p.y}, {p.x + 2.0f, p.y});
+  behaviours::PathMoveActionData& record = rig.followPath(group.parent, {p.x - 2.0f, p.y}, {p.x + 2.0f, p.y});
   rig.facing(group.parent) = {1.0f, 0.0f};
-  rig.links.setPathLookup([&](uint32_t entity) { return entity == group.parent ? &path : nullptr; });
   rig.load();
   rig.step();
   // Figure 0: 0.2 ahead along the path; figure 1: 0.3 behind and 0.1 to the right (south).
@@ -223,6 +223,13 @@ TEST(EntityLinkSystem, FiguresStringOutAlongTheParentsPath)
   EXPECT_NEAR(rig.position(group.figures[1]).y, p.y - 0.1f, 1e-5f);
   // They face along their link facing turned by the parent's.
   EXPECT_NEAR(angleOf(rig.facing(group.figures[0])), 0.0f, 1e-5f);
+  // Once the unit follows no path any more, the figures take their places around it.
+  record.path.reset();
+  rig.links.activate(group.parent);
+  rig.step();
+  const engine::Vector2F s0 = slot(rig, group.parent, column, 0, 0.0f);
+  EXPECT_NEAR(rig.position(group.figures[0]).x, s0.x, 1e-5f);
+  EXPECT_NEAR(rig.position(group.figures[0]).y, s0.y, 1e-5f);
 }
 
 TEST(EntityLinkSystem, ATransporterLinesUpWhatItCarriesAlongItsLoadingLine)

@@ -7,6 +7,8 @@
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
+#include "game/behaviours/PathMoveAction.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/FacingComponent.h"
@@ -197,6 +199,21 @@ public:
       rules.add<components::ParentLinkComponent>(child).parent = parent;
     }
     return links;
+  }
+
+  // Gives the unit a path-move record following a straight curve from a to b.
+  behaviours::PathMoveActionData& followPath(uint32_t id, const engine::Vector2F& a,
+                                             const engine::Vector2F& b)
+  {
+    auto* tree = rules.get<components::BehaviourTreeComponent>(id, components::BehaviourTree);
+    if (tree == nullptr)
+    {
+      tree = &rules.add<components::BehaviourTreeComponent>(id);
+    }
+    behaviours::PathMoveActionData& record = behaviours::pathMoveRecordOf(*tree);
+    record.path = std::make_unique<std::vector<int32_t>>(std::vector<int32_t>{0, 1});
+    record.curve = std::make_unique<behaviours::Path>(a, b);
+    return record;
   }
 
   void turn(uint32_t id, const engine::Vector2F& to, float factor = 1.0f)

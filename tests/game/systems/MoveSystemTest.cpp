@@ -86,6 +86,23 @@ TEST(MoveSystem, TurnRatesFollowTheModelTheFactorTheSpeedAndFastMode)
   }
 }
 
+TEST(MoveSystem, ATurnRequestWithoutADirectionIsSkippedAndLongDirectionsCountAsUnitOnes)
+{
+  MotionRig rig;
+  const uint32_t id = rig.unit(9);
+  rig.load();
+  rig.turn(id, {0.0f, 0.0f});
+  moveOnce(rig);
+  EXPECT_EQ(rig.facing(id).x, 0.0f);
+  EXPECT_EQ(rig.facing(id).y, 1.0f);
+  EXPECT_TRUE(listed(rig.move.turned()).empty());
+  // A request of length 5 a little to the right: the facing arrives as a unit vector.
+  rig.turn(id, {0.5f, 4.97494f});
+  moveOnce(rig);
+  EXPECT_NEAR(rig.facing(id).x, 0.1f, 1e-5f);
+  EXPECT_NEAR(std::hypot(rig.facing(id).x, rig.facing(id).y), 1.0f, 1e-6f);
+}
+
 TEST(MoveSystem, AFormationWheelIsAnnouncedOncePerTurnOfMoreThanARightAngle)
 {
   MotionRig rig;
