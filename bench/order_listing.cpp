@@ -15,7 +15,7 @@ struct Battle
 {
   Battle() : rig(R"("actionPoints": true)", true)
   {
-    rig.rules.makeWorld(30, 30);
+    rig.map(30, 30);
     rig.moveInfo.setWorld(rig.rules.world.get());
     rig.side(1, 5);
     rig.side(2, 5);

@@ -5,11 +5,13 @@
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/BuffComponent.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/AttackHexOrder.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/LeaderOrders.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
+#include "game/orders/RangedAttackOrder.h"
 #include "game/orders/UnitState.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/staticmodel/Mod.h"
@@ -25,11 +27,15 @@ constexpr uint32_t kPlay = 1;
 
 PossibleOrders::PossibleOrders(uint32_t side, state::EntityManager& store, const staticmodel::Mod& mod,
                                const staticmodel::World& world, OrderDispatcher& dispatcher,
+                               const gamerules::CombatFactory& combatFactory, logic::CombatInfo& combatInfo,
                                logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
                                logic::MoveInfo& moveInfo, systems::ReplaySystem& replay,
+                               const state::SpawnableManager& spawnables,
                                components::BlueprintManager& blueprints, const core::PlayerManager& players)
-    : side_(side), store_(store), mod_(mod), world_(world), dispatcher_(dispatcher), entityInfo_(entityInfo),
-      positions_(positions), moveInfo_(moveInfo), replay_(replay), blueprints_(blueprints), players_(players)
+    : side_(side), store_(store), mod_(mod), world_(world), dispatcher_(dispatcher),
+      combatFactory_(combatFactory), combatInfo_(combatInfo), entityInfo_(entityInfo), positions_(positions),
+      moveInfo_(moveInfo), replay_(replay), spawnables_(spawnables), blueprints_(blueprints),
+      players_(players)
 {
 }
 
@@ -60,10 +66,7 @@ bool PossibleOrders::readTurn(uint32_t& stage, uint32_t& phasing, bool& acting, 
 
 bool PossibleOrders::treeHandles(uint32_t entity, int32_t orderType) const
 {
-  const auto* tree =
-      componentOf<components::BehaviourTreeComponent>(store_, entity, components::BehaviourTree);
-  return tree != nullptr && tree->tree != nullptr &&
-         behaviours::treeHandlesOrderType(tree->tree->root(), orderType);
+  return treeHandlesOrder(store_, entity, orderType);
 }
 
 bool PossibleOrders::selectedBelongsHere(uint32_t entity) const
@@ -122,8 +125,13 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
     }
     return;
   }
+  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, joins, unjoins, rallies.
   MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
                                  replay_);
+  RangedAttackOrder::appendPossibleRangedAttacks(entity, store_, mod_, world_, orders_, combatFactory_,
+                                                 combatInfo_, entityInfo_, positions_, replay_);
+  AttackHexOrder::appendPossibleHexAttacks(entity, store_, mod_, world_, orders_, combatInfo_, entityInfo_,
+                                           positions_, spawnables_);
   JoinOrder::appendPossibleJoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   UnjoinOrder::appendPossibleUnjoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   RallyOrder::appendPossibleRallies(entity, store_, mod_, world_, orders_, positions_);
@@ -181,6 +189,8 @@ void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool)
     return;
   }
   MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
+  RangedAttackOrder::collectUnitsThatCanFire(units, store_, world_, combatFactory_, entityInfo_, combatInfo_,
+                                             positions_, mod_, replay_);
 }
 
 bool PossibleOrders::nothingLeftToOrder(bool& offMapOnly)
@@ -188,6 +198,11 @@ bool PossibleOrders::nothingLeftToOrder(bool& offMapOnly)
   offMapOnly = false;
   std::set<uint32_t> units;
   MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
+  if (units.empty())
+  {
+    RangedAttackOrder::collectUnitsThatCanFire(units, store_, world_, combatFactory_, entityInfo_,
+                                               combatInfo_, positions_, mod_, replay_);
+  }
   if (units.empty())
   {
     return true;
