@@ -7,11 +7,13 @@
 #include "game/logic/PositionInfo.h"
 #include "game/orders/AttackHexOrder.h"
 #include "game/orders/BasicOrders.h"
+#include "game/orders/DeploymentOrder.h"
 #include "game/orders/LeaderOrders.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
 #include "game/orders/RangedAttackOrder.h"
+#include "game/orders/TransportOrders.h"
 #include "game/orders/UnitState.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/staticmodel/Mod.h"
@@ -105,7 +107,7 @@ void PossibleOrders::rebuild()
     {
       orders_.push_back(std::make_shared<PossibleOrder>(std::make_shared<EndTurnOrder>(turnEntity)));
     }
-    if (selected_ >= 0)
+    if (selected_ >= 0 && selectedBelongsHere(static_cast<uint32_t>(selected_)))
     {
       listSetUpOrders(static_cast<uint32_t>(selected_));
     }
@@ -125,16 +127,21 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
     }
     return;
   }
-  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, joins, unjoins, rallies.
+  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, unloads, loads, joins,
+  // unjoins, rallies, deployments.
   MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
                                  replay_);
   RangedAttackOrder::appendPossibleRangedAttacks(entity, store_, mod_, world_, orders_, combatFactory_,
                                                  combatInfo_, entityInfo_, positions_, replay_);
   AttackHexOrder::appendPossibleHexAttacks(entity, store_, mod_, world_, orders_, combatInfo_, entityInfo_,
                                            positions_, spawnables_);
+  UnloadOrder::appendPossibleUnloads(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_,
+                                     mod_);
+  LoadOrder::appendPossibleLoads(entity, store_, world_, orders_, entityInfo_, positions_, mod_);
   JoinOrder::appendPossibleJoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   UnjoinOrder::appendPossibleUnjoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   RallyOrder::appendPossibleRallies(entity, store_, mod_, world_, orders_, positions_);
+  DeploymentOrder::appendPossibleDeployments(entity, store_, mod_, world_, orders_, positions_, entityInfo_);
 
   const auto* tree =
       componentOf<components::BehaviourTreeComponent>(store_, entity, components::BehaviourTree);
@@ -149,6 +156,7 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
 
 void PossibleOrders::listSetUpOrders(uint32_t entity)
 {
+  DeploymentOrder::appendPossibleDeployments(entity, store_, mod_, world_, orders_, positions_, entityInfo_);
   canChangeFacing_ = store_.getComponent(entity, components::Facing) != nullptr && treeHandles(entity, Face);
 }
 
@@ -178,7 +186,7 @@ void PossibleOrders::issueOrder(std::shared_ptr<Order> order)
   }
 }
 
-void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool)
+void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool relaxed)
 {
   uint32_t stage = 0;
   uint32_t phasing = 0;
@@ -191,6 +199,8 @@ void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool)
   MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
   RangedAttackOrder::collectUnitsThatCanFire(units, store_, world_, combatFactory_, entityInfo_, combatInfo_,
                                              positions_, mod_, replay_);
+  UnloadOrder::collectUnloadingTransporters(units, store_, positions_, moveInfo_, entityInfo_, world_,
+                                            relaxed, mod_);
 }
 
 bool PossibleOrders::nothingLeftToOrder(bool& offMapOnly)

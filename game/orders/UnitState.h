@@ -12,6 +12,15 @@
 
 #include <cstdint>
 
+namespace logic
+{
+class EntityInfo;
+}
+namespace staticmodel
+{
+class World;
+}
+
 namespace orders
 {
 
@@ -55,6 +64,13 @@ bool treeHandlesOrder(const state::EntityManager& store, uint32_t unit, int32_t 
 bool carriesBuff(const state::EntityManager& store, uint32_t unit, components::BuffType buff);
 // The hex is in the side's visible set; false without a Side record or for a hex outside the set.
 bool sideSeesHex(const state::EntityManager& store, uint32_t side, int32_t hex);
+
+// Asks the unit's movement ability whether it may enter the hex from outside the map (true for
+// "enter" and "enter and stop"); false without a movement ability. The Obstruction's "no" and "lt"
+// flags are handed on only when withObstructionFlags is set.
+bool mayEnterFromOffMap(const state::EntityManager& store, const logic::EntityInfo& entityInfo, uint32_t unit,
+                        int32_t hex, const staticmodel::World& world, int32_t zoneOfControlMode,
+                        bool withObstructionFlags);
 
 // Some ranged weapon entry of the unit or its children has fired this player turn.
 bool hasFiredThisTurn(const state::EntityManager& store, uint32_t unit);

@@ -80,9 +80,10 @@ public:
   }
   // A new map, handed to the combat and entity queries.
   const staticmodel::World& map(int32_t columns, int32_t rows,
-                                const std::vector<rulestest::HexValues>& values = {})
+                                const std::vector<rulestest::HexValues>& values = {},
+                                rulestest::WorldParts parts = {})
   {
-    const staticmodel::World& world = rules.makeWorld(columns, rows, values);
+    const staticmodel::World& world = rules.makeWorld(columns, rows, values, std::move(parts));
     combatInfo.setWorld(&world);
     entityInfo.setWorld(&world);
     return world;
