@@ -9,6 +9,7 @@
 #include "game/orders/BasicOrders.h"
 #include "game/orders/DeploymentOrder.h"
 #include "game/orders/LeaderOrders.h"
+#include "game/orders/MorphOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
@@ -127,14 +128,16 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
     }
     return;
   }
-  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, unloads, loads, joins,
-  // unjoins, rallies, deployments.
+  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, morphs, unloads, loads,
+  // joins, unjoins, rallies, deployments.
   MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
                                  replay_);
   RangedAttackOrder::appendPossibleRangedAttacks(entity, store_, mod_, world_, orders_, combatFactory_,
                                                  combatInfo_, entityInfo_, positions_, replay_);
   AttackHexOrder::appendPossibleHexAttacks(entity, store_, mod_, world_, orders_, combatInfo_, entityInfo_,
                                            positions_, spawnables_);
+  MorphOrder::appendPossibleMorphs(entity, store_, orders_, entityInfo_, moveInfo_, positions_, combatInfo_,
+                                   replay_, mod_, blueprints_);
   UnloadOrder::appendPossibleUnloads(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_,
                                      mod_);
   LoadOrder::appendPossibleLoads(entity, store_, world_, orders_, entityInfo_, positions_, mod_);
@@ -157,6 +160,8 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
 void PossibleOrders::listSetUpOrders(uint32_t entity)
 {
   DeploymentOrder::appendPossibleDeployments(entity, store_, mod_, world_, orders_, positions_, entityInfo_);
+  MorphOrder::appendPossibleMorphs(entity, store_, orders_, entityInfo_, moveInfo_, positions_, combatInfo_,
+                                   replay_, mod_, blueprints_);
   canChangeFacing_ = store_.getComponent(entity, components::Facing) != nullptr && treeHandles(entity, Face);
 }
 
@@ -199,6 +204,7 @@ void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool rela
   MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
   RangedAttackOrder::collectUnitsThatCanFire(units, store_, world_, combatFactory_, entityInfo_, combatInfo_,
                                              positions_, mod_, replay_);
+  MorphOrder::collectMorphableUnits(units, store_, entityInfo_, relaxed, mod_, combatInfo_);
   UnloadOrder::collectUnloadingTransporters(units, store_, positions_, moveInfo_, entityInfo_, world_,
                                             relaxed, mod_);
 }

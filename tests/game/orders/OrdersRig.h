@@ -26,6 +26,7 @@
 #include "game/orders/AIAccelerator.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
+#include "game/orders/TreeOrderQueries.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
@@ -73,12 +74,15 @@ public:
   explicit OrdersRig(const std::string& modSet = R"("actionPoints": true)", bool movementMod = false)
       : rules(movementMod ? rulestest::movementModChange(modSet) : rulestest::rulesModChange(modSet))
   {
-    map(6, 6);
+    rules.makeWorld(6, 6);
     accelerator.setPlayerManager(&players);
     combatInfo.setEntityInfo(entityInfo);
     entityInfo.setCombatFactory(&combatFactory);
+    entityInfo.setCombatInfo(&combatInfo);
+    entityInfo.setOrderQueries(&orderQueries);
+    moveInfo.setOrderQueries(&orderQueries);
   }
-  // A new map, handed to the combat and entity queries.
+  // A new map, handed to the combat and entity queries too (the constructor's first map is not).
   const staticmodel::World& map(int32_t columns, int32_t rows,
                                 const std::vector<rulestest::HexValues>& values = {},
                                 rulestest::WorldParts parts = {})
@@ -208,6 +212,8 @@ public:
   logic::CombatInfo combatInfo{rules.store, blueprints, *rules.mod, rules.positions};
   gamerules::CombatFactory combatFactory{*rules.mod, rules.store, entityInfo, rules.positions, combatInfo};
   state::SpawnableManager spawnables{rules.entityFactory};
+  orders::TreeOrderQueries orderQueries{rules.store, *rules.mod,      combatInfo,
+                                        entityInfo,  rules.positions, replay};
   logic::MoveInfo moveInfo{rules.store, rules.positions, events, *rules.mod};
   gamerules::LandMovementAbility land{rules.store,
                                       rules.mod->secondaryHexTerrains(),
