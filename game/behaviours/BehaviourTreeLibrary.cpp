@@ -1,5 +1,6 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
+#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/MorphAction.h"
@@ -201,6 +202,8 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
         id, orders::orderTypeFromName(
                 std::string_view(order->value.GetString(), order->value.GetStringLength())));
   }
+  case EndTurn:
+    return std::make_unique<EndTurnAction>(id, spawner_, blueprints_, mod_, die_, players_);
   case StartGame:
     return std::make_unique<StartGameAction>(id);
   case Deployment:

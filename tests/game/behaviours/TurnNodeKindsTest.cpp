@@ -12,7 +12,8 @@ namespace
 
 TEST(TurnNodeKinds, TreeFilesBuildEveryTurnAndOrganisationKind)
 {
-  const std::vector<uint32_t> kinds = {behaviours::StartGame, behaviours::Deployment, behaviours::Resign};
+  const std::vector<uint32_t> kinds = {behaviours::EndTurn, behaviours::StartGame, behaviours::Deployment,
+                                       behaviours::Resign};
   behaviourtest::TreeWorld world;
   std::string children;
   for (uint32_t kind : kinds)
