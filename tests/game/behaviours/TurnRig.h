@@ -11,6 +11,7 @@
 #include "game/components/MoralePointsComponent.h"
 #include "game/components/MorphableComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/VictoryPointsComponent.h"
 #include "game/gamerules/base/Die.h"
@@ -59,6 +60,14 @@ public:
   }
 
   behaviours::BehaviourContext& context() { return system.context(); }
+
+  // Moves the entity to the centre of the hex.
+  void place(uint32_t id, int32_t hex)
+  {
+    const engine::Vector2F centre = rules.world->gridGeometry().hexCentre(hex);
+    rules.get<components::PositionComponent>(id, components::Position)->position = {centre.x, centre.y, 0.0f};
+    rules.positions.invalidateOccupancy();
+  }
 
   // Writes a blueprint file of the components given as JSON members.
   void blueprint(const std::string& name, const std::string& components)
