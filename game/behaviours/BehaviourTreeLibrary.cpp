@@ -3,6 +3,7 @@
 #include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/OrganisationActions.h"
 #include "game/behaviours/PathMoveAction.h"
@@ -233,6 +234,12 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<PreGameDeploymentAction>(id, players_);
   case GoDisrupted:
     return std::make_unique<GoDisruptedAction>(id, mod_);
+  case Rally:
+    return std::make_unique<RallyAction>(id);
+  case AutoReform:
+    return std::make_unique<AutoReformAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
+  case ForceMarchRoll:
+    return std::make_unique<ForceMarchRollAction>(id, die_);
   case DoorOpenClose:
     return std::make_unique<DoorOpenCloseAction>(id, optionalBool(object, "open", false));
   case PathMove:

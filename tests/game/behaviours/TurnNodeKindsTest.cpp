@@ -17,7 +17,8 @@ TEST(TurnNodeKinds, TreeFilesBuildEveryTurnAndOrganisationKind)
       behaviours::Resign,      behaviours::AttackingWithTurret, behaviours::LeaveGame,
       behaviours::Script,      behaviours::PointsDetermination, behaviours::Join,
       behaviours::Unjoin,      behaviours::PostForceMarchRoll,  behaviours::PreGameDeployment,
-      behaviours::GoDisrupted, behaviours::DoorOpenClose};
+      behaviours::GoDisrupted, behaviours::DoorOpenClose,       behaviours::Rally,
+      behaviours::AutoReform,  behaviours::ForceMarchRoll};
   behaviourtest::TreeWorld world;
   std::string children;
   for (uint32_t kind : kinds)
