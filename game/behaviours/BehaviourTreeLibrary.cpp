@@ -1,10 +1,12 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
+#include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/SequenceSelector.h"
+#include "game/behaviours/SetBackAction.h"
 #include "game/core/log/Logger.h"
 #include "game/orders/Order.h"
 #include "game/staticmodel/Mod.h"
@@ -209,6 +211,10 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
                                              ? components::MorphTo::Unformed
                                              : components::MorphTo::Standard,
                                          false, mod_);
+  case AdvanceOrRecoil:
+    return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
+  case SetBack:
+    return std::make_unique<SetBackAction>(id);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;
