@@ -1,6 +1,7 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
 #include "game/behaviours/AdvanceOrRecoilAction.h"
+#include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/PathMoveAction.h"
@@ -202,6 +203,12 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
         id, orders::orderTypeFromName(
                 std::string_view(order->value.GetString(), order->value.GetStringLength())));
   }
+  case StartGame:
+    return std::make_unique<StartGameAction>(id);
+  case Deployment:
+    return std::make_unique<DeploymentAction>(id, spawner_);
+  case Resign:
+    return std::make_unique<ResignAction>(id);
   case PathMove:
     return std::make_unique<PathMoveAction>(id, optionalBool(object, "minesweeper", false), mod_, blueprints_,
                                             replay_, spawner_);

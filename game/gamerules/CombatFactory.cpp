@@ -1,7 +1,10 @@
 #include "game/gamerules/CombatFactory.h"
 
 #include "game/components/ComponentType.h"
+#include "game/core/log/Logger.h"
+#include "game/gamerules/ModernCombat.h"
 #include "game/gamerules/NapoleonicCombat.h"
+#include "game/gamerules/TankCombat.h"
 #include "game/logic/PositionInfo.h"
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/Mod.h"
@@ -52,12 +55,20 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
                                            const staticmodel::RangedWeaponSpec* weapon, int32_t weaponIndex,
                                            float& secondary, systems::ReplaySystem& replay) const
 {
-  (void)inner;
-  (void)world;
-  (void)weaponIndex;
-  (void)replay;
   switch (modelFor(defender, false))
   {
+  case RangedModel::Tank:
+  {
+    if (weapon == nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, "No weapon given for entity %u attacking %u", attacker, defender);
+      return 0.0;
+    }
+    const TankCombat combat(attacker, defender, *weapon, world, entityManager_, mod_.tankModifiers(),
+                            combatInfo_, positions_);
+    secondary = 1.0f;
+    return combat.result();
+  }
   case RangedModel::Napoleonic:
   {
     const NapoleonicCombat combat = NapoleonicCombat::fromPositions(
@@ -65,9 +76,15 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
     secondary = 1.0f;
     return combat.result();
   }
+  case RangedModel::FireTeam:
+  {
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, nullptr, replay);
+    secondary = combat.survivalChance();
+    return combat.result();
+  }
   default:
-    // The tank, space and fire-team models come with their eras' rules; until then their defenders
-    // are estimated by no model.
     return 0.0;
   }
 }
@@ -83,14 +100,24 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
                                                 float& secondary, systems::ReplaySystem& replay) const
 {
   (void)inner;
-  (void)world;
   (void)weaponIndex;
   (void)weaponComponent;
-  (void)attackerVariant;
-  (void)defenderComponents;
   (void)replay;
   switch (modelFor(defender, true))
   {
+  case RangedModel::Tank:
+  {
+    if (weapon == nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, "No weapon given for entity %u attacking %u", attacker, defender);
+      return 0.0;
+    }
+    const TankCombat combat(attacker, defender, *weapon, world, entityManager_, firingHex,
+                            mod_.tankModifiers(), combatInfo_, positions_, attackerVariant,
+                            defenderComponents);
+    secondary = 1.0f;
+    return combat.result();
+  }
   case RangedModel::Napoleonic:
   {
     // A hypothetical formation: the move-and-shoot factor does not apply.
@@ -98,6 +125,15 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
                                   positions_.hexOfEntity(defender), mod_, combatInfo_, positions_,
                                   FormationChoice{formation, true});
     secondary = 1.0f;
+    return combat.result();
+  }
+  case RangedModel::FireTeam:
+  {
+    // The fire-team model measures from the attacker's present hex even for a hypothetical attack.
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, weaponComponent, replay);
+    secondary = combat.survivalChance();
     return combat.result();
   }
   default:

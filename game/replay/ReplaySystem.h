@@ -1,10 +1,12 @@
 // The recorder of orders and of what the last action did, which replays and the rules read back. So
 // far it holds what the unit queries and the order listings ask of it: the unit of the last
 // pre-morph snapshot, the unit that last turned to face a target, the advance-after-combat offer,
-// the unit whose move to an attack was last set out, whether a replay is running, and the orders
-// recorded so far.
+// the unit whose move to an attack was last set out, whether a replay is running, the orders
+// recorded so far, the units the last suppressing attacker has suppressed and a unit's facing from
+// before its last order.
 #pragma once
 
+#include "engine/foundation/Vector2F.h"
 #include "game/components/Component.h"
 
 #include <cstdint>
@@ -107,7 +109,39 @@ public:
   }
   const std::vector<RecordedOrder>& recordedOrders() const { return recordedOrders_; }
 
+  // Follows the BuffAdded events: a Suppressed buff (4) put on entity by attacker. Another attacker
+  // starts a new record.
+  void recordSuppression(uint32_t entity, uint32_t attacker, uint32_t buff)
+  {
+    if (buff != SUPPRESSED_BUFF)
+    {
+      return;
+    }
+    if (attacker != suppressingAttacker_)
+    {
+      suppressingAttacker_ = attacker;
+      suppressedEntities_.clear();
+    }
+    suppressedEntities_.insert(entity);
+  }
+  // True when attacker caused the latest suppression and has suppressed entity since it began.
+  bool wasSuppressedBy(uint32_t attacker, uint32_t entity) const
+  {
+    return attacker == suppressingAttacker_ && suppressedEntities_.count(entity) != 0;
+  }
+
+  // The unit whose facing was noted before its Face or RangedAttack order, and that facing.
+  void recordFacing(uint32_t unit, const engine::Vector2F& facing)
+  {
+    facingUnit_ = unit;
+    facingRecord_ = facing;
+  }
+  uint32_t lastFacingUnit() const { return facingUnit_; }
+  const engine::Vector2F& lastFacingRecord() const { return facingRecord_; }
+
 private:
+  static constexpr uint32_t SUPPRESSED_BUFF = 4;
+
   uint32_t morphSnapshotEntity_ = NO_ENTITY;
   const components::Blueprint* morphSnapshotBlueprint_ = nullptr;
   std::vector<std::unique_ptr<components::Component>> morphSnapshotComponents_;
@@ -119,6 +153,10 @@ private:
   uint32_t attackMoveUnit_ = NO_ENTITY;
   bool replayInProgress_ = false;
   std::vector<RecordedOrder> recordedOrders_;
+  uint32_t suppressingAttacker_ = NO_ENTITY;
+  std::set<uint32_t> suppressedEntities_;
+  uint32_t facingUnit_ = NO_ENTITY;
+  engine::Vector2F facingRecord_{1.0f, 0.0f};
 };
 
 } // namespace systems
