@@ -4,7 +4,9 @@
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/MorphAction.h"
+#include "game/behaviours/PathFlyAction.h"
 #include "game/behaviours/PathMoveAction.h"
+#include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/behaviours/SetBackAction.h"
@@ -218,6 +220,10 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
                                              ? components::MorphTo::Unformed
                                              : components::MorphTo::Standard,
                                          false, mod_);
+  case Pathfind:
+    return std::make_unique<PathfindAction>(id, mod_, blueprints_, replay_, spawner_);
+  case PathFly:
+    return std::make_unique<PathFlyAction>(id, mod_, blueprints_, replay_, spawner_);
   case AdvanceOrRecoil:
     return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
   case SetBack:

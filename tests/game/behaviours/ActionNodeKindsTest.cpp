@@ -3,7 +3,9 @@
 
 #include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/MorphAction.h"
+#include "game/behaviours/PathFlyAction.h"
 #include "game/behaviours/PathMoveAction.h"
+#include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/SetBackAction.h"
 #include "tests/game/behaviours/BehaviourTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -65,6 +67,14 @@ TEST_F(ActionNodeKinds, AdvanceOrRecoilRecoilsUnlessTheFileSaysNot)
   as<behaviours::SetBackAction>(built[3], behaviours::SetBack);
   EXPECT_TRUE(world.library.handlesEvent(scripting::events::CloseCombat));
   EXPECT_TRUE(world.library.handlesEvent(scripting::events::AutoRout));
+}
+
+TEST_F(ActionNodeKinds, PathfindAndPathFlyAreBuilt)
+{
+  const auto& built = nodes(R"({"type": "Pathfind"}, {"type": "PathFly"})");
+  ASSERT_EQ(built.size(), 2u);
+  as<behaviours::PathfindAction>(built[0], behaviours::Pathfind);
+  as<behaviours::PathFlyAction>(built[1], behaviours::PathFly);
 }
 
 } // namespace
