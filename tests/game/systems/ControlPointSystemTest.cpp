@@ -3,6 +3,7 @@
 
 #include "game/systems/ControlPointSystem.h"
 
+#include "game/art/FrameAnimation.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/components/ControlPointComponent.h"
@@ -72,7 +73,8 @@ protected:
   systemstest::MapGame game;
   art::ArtInfo artInfo;
   staticmodel::ModelSpecManager modelSpecs{artInfo};
-  art::ModelResourceManager resources;
+  art::FrameAnimationManager frameSets{artInfo};
+  art::ModelResourceManager resources{frameSets, artInfo};
   systems::ControlPointSystem system{game.events, game.store, modelSpecs, resources, game.positions};
 };
 
