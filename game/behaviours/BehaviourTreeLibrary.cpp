@@ -1,14 +1,18 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
 #include "game/behaviours/EndTurnAction.h"
+#include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/OrganisationActions.h"
+#include "game/behaviours/PathFlyAction.h"
 #include "game/behaviours/PathMoveAction.h"
+#include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/SequenceSelector.h"
+#include "game/behaviours/SetBackAction.h"
 #include "game/core/log/Logger.h"
 #include "game/orders/Order.h"
 #include "game/staticmodel/Mod.h"
@@ -251,6 +255,14 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
                                              ? components::MorphTo::Unformed
                                              : components::MorphTo::Standard,
                                          false, mod_);
+  case Pathfind:
+    return std::make_unique<PathfindAction>(id, mod_, blueprints_, replay_, spawner_);
+  case PathFly:
+    return std::make_unique<PathFlyAction>(id, mod_, blueprints_, replay_, spawner_);
+  case AdvanceOrRecoil:
+    return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
+  case SetBack:
+    return std::make_unique<SetBackAction>(id);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

@@ -413,7 +413,7 @@ void PathMoveAction::enterHex(components::BehaviourTreeComponent& component, Beh
     }
   }
 
-  terrainMorph(component, context, entity, from, to);
+  morphOnEntering(component, context, entity, from, to, blueprints_, replay_, spawner_, mod_);
   if (!store.entityExists(entity))
   {
     return;
@@ -424,10 +424,15 @@ void PathMoveAction::enterHex(components::BehaviourTreeComponent& component, Beh
   }
 }
 
-void PathMoveAction::terrainMorph(components::BehaviourTreeComponent& component, BehaviourContext& context,
-                                  uint32_t entity, const staticmodel::Hex* from,
-                                  const staticmodel::Hex* to) const
+void morphOnEntering(components::BehaviourTreeComponent& component, BehaviourContext& context,
+                     uint32_t entity, const staticmodel::Hex* from, const staticmodel::Hex* to,
+                     components::BlueprintManager& blueprints, systems::ReplaySystem* replay,
+                     state::Spawner* spawner, const staticmodel::Mod& mod)
 {
+  if (to == nullptr)
+  {
+    return;
+  }
   components::MorphTo kind = components::MorphTo::Unformed;
   bool forced = false;
   if (context.moveInfo != nullptr && context.entityInfo != nullptr)
@@ -460,7 +465,7 @@ void PathMoveAction::terrainMorph(components::BehaviourTreeComponent& component,
   }
   if (forced || obstacle)
   {
-    const MorphAction morph(0, blueprints_, replay_, spawner_, kind, obstacle, mod_);
+    const MorphAction morph(0, blueprints, replay, spawner, kind, obstacle, mod);
     morph.tick(component, context, entity, 0.0f);
   }
 }

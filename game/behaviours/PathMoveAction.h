@@ -78,6 +78,13 @@ bool isFollowingPath(const components::BehaviourTreeComponent& component);
 // The curve the unit follows; null without a record or a curve.
 const Path* pathCurveOf(const components::BehaviourTreeComponent& component);
 
+// The morph that entering the hex forces on the unit (terrain that disorders, or a wall or stream
+// crossed in line or column), carried out at once; nothing when none is forced.
+void morphOnEntering(components::BehaviourTreeComponent& component, BehaviourContext& context,
+                     uint32_t entity, const staticmodel::Hex* from, const staticmodel::Hex* to,
+                     components::BlueprintManager& blueprints, systems::ReplaySystem* replay,
+                     state::Spawner* spawner, const staticmodel::Mod& mod);
+
 class PathMoveAction : public BehaviourNode
 {
 public:
@@ -105,8 +112,6 @@ private:
   void completeMove(components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity,
                     const PathMoveActionData& record) const;
   void captureLeader(BehaviourContext& context, uint32_t entity, const staticmodel::Hex& hex) const;
-  void terrainMorph(components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity,
-                    const staticmodel::Hex* from, const staticmodel::Hex* to) const;
 
   bool minesweeper_;
   const staticmodel::Mod& mod_;

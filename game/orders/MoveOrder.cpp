@@ -177,6 +177,43 @@ void MoveOrder::applyForceMarch(uint32_t unit, int32_t destination, bool forceMa
   order.setForceMarch(forceMarch, forceMarch ? 2 : 1);
 }
 
+std::shared_ptr<gamerules::HexPathSearch>
+MoveOrder::makeMoveSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                          logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
+                          const staticmodel::Mod& mod, gamerules::EnemyDistanceMap& distances)
+{
+  const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
+  const auto* mobility = componentOf<components::MobilityComponent>(store, unit, components::Mobility);
+  if (allegiance == nullptr || mobility == nullptr || mobility->movementAbility == nullptr)
+  {
+    return nullptr;
+  }
+  const auto* obstruction =
+      componentOf<components::ObstructionComponent>(store, unit, components::Obstruction);
+  gamerules::HexPathSearch::HexSideTypes sideTypes{};
+  const auto crossing = mod.hexSideTerrains().interpenetrationTypes();
+  std::copy_n(crossing.begin(), std::min(crossing.size(), sideTypes.size()), sideTypes.begin());
+  const auto* hitPoints = componentOf<components::HitPointsComponent>(store, unit, components::HitPoints);
+  auto search = std::make_shared<gamerules::HexPathSearch>(
+      mobility->movementAbility, world,
+      componentOf<components::SideComponent>(store, allegiance->side, components::Side), mobility,
+      obstruction == nullptr ? nullptr : obstruction->interpenetrationType, &distances, allegiance->side,
+      mod.uphillCost(), mod.downhillCost(), 0,
+      componentOf<components::QualityComponent>(store, unit, components::Quality),
+      static_cast<int32_t>(entityInfo.troopCategory(unit)), hitPoints == nullptr ? 0 : hitPoints->current,
+      componentOf<components::RangedWeaponComponent>(store, unit, components::RangedWeapon),
+      allegiance->sideSpec, entityInfo.isDisrupted(unit), sideTypes, store.blueprintOf(unit));
+  search->fog = true;
+  search->strategicBonus = mobility->additionalSpeed;
+  search->mover = unit;
+  search->neighbourMask = obstruction == nullptr ? 0 : obstruction->neighbourMask;
+  search->loadable = obstruction != nullptr && obstruction->lt;
+  search->enemyDistanceThreshold = mod.strategicEnemyDistance();
+  search->zoneOfControlRule = moveInfo.zoneOfControlMode(unit);
+  search->childLinks = componentOf<components::ChildLinksComponent>(store, unit, components::ChildLinks);
+  return search;
+}
+
 void MoveOrder::appendPossibleMoves(uint32_t unit, state::EntityManager& store,
                                     const staticmodel::World& world, PossibleOrderList& out,
                                     logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
@@ -262,31 +299,12 @@ void MoveOrder::appendPossibleMoves(uint32_t unit, state::EntityManager& store,
   }
 
   gamerules::EnemyDistanceMap distances(store, world, static_cast<int32_t>(allegiance->side));
-  gamerules::HexPathSearch::HexSideTypes sideTypes{};
-  const auto crossing = mod.hexSideTerrains().interpenetrationTypes();
-  std::copy_n(crossing.begin(), std::min(crossing.size(), sideTypes.size()), sideTypes.begin());
-  const auto* hitPoints = componentOf<components::HitPointsComponent>(store, unit, components::HitPoints);
-  auto search = std::make_shared<gamerules::HexPathSearch>(
-      mobility->movementAbility, world,
-      componentOf<components::SideComponent>(store, allegiance->side, components::Side), mobility, moverClass,
-      &distances, allegiance->side, mod.uphillCost(), mod.downhillCost(), 0,
-      componentOf<components::QualityComponent>(store, unit, components::Quality),
-      static_cast<int32_t>(entityInfo.troopCategory(unit)), hitPoints == nullptr ? 0 : hitPoints->current,
-      componentOf<components::RangedWeaponComponent>(store, unit, components::RangedWeapon),
-      allegiance->sideSpec, entityInfo.isDisrupted(unit), sideTypes, store.blueprintOf(unit));
-  search->allowance = allowance;
-  search->fog = true;
-  search->strategicBonus = mobility->additionalSpeed;
-  search->mover = unit;
-  search->neighbourMask = obstruction == nullptr ? 0 : obstruction->neighbourMask;
-  search->loadable = obstruction != nullptr && obstruction->lt;
-  search->enemyDistanceThreshold = mod.strategicEnemyDistance();
-  search->zoneOfControlRule = moveInfo.zoneOfControlMode(unit);
-  search->childLinks = componentOf<components::ChildLinksComponent>(store, unit, components::ChildLinks);
-  if (search->movementAbility == nullptr)
+  const auto search = makeMoveSearch(unit, store, world, entityInfo, moveInfo, mod, distances);
+  if (search == nullptr)
   {
     return;
   }
+  search->allowance = allowance;
   const auto table =
       search->reachablePaths(std::make_shared<gamerules::StandardHexPath>(here->getIndex(), search), world);
   const bool ancientRules =

@@ -23,6 +23,12 @@ namespace systems
 class ReplaySystem;
 }
 
+namespace gamerules
+{
+class EnemyDistanceMap;
+class HexPathSearch;
+} // namespace gamerules
+
 namespace orders
 {
 
@@ -47,6 +53,13 @@ public:
   std::shared_ptr<Order> clone() const override;
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
 
+  // The path search of the unit's moves as the move listing sets it up (its allowance left to the
+  // caller), over the given enemy distances, which must outlive it; null when the unit has no side,
+  // Mobility or movement ability.
+  static std::shared_ptr<gamerules::HexPathSearch>
+  makeMoveSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                 logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo, const staticmodel::Mod& mod,
+                 gamerules::EnemyDistanceMap& distances);
   // Appends the unit's possible moves: the hexes of its advance after combat, or every hex its path
   // search reaches where it may stop.
   static void appendPossibleMoves(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,

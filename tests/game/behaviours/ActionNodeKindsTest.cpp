@@ -1,8 +1,12 @@
 // The unit actions that tree files name: each "type" text builds its action, with its keys read and
 // their defaults where a key is missing or of another JSON type.
 
+#include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/MorphAction.h"
+#include "game/behaviours/PathFlyAction.h"
 #include "game/behaviours/PathMoveAction.h"
+#include "game/behaviours/PathfindAction.h"
+#include "game/behaviours/SetBackAction.h"
 #include "tests/game/behaviours/BehaviourTestSupport.h"
 #include "tests/support/LogLines.h"
 
@@ -50,6 +54,27 @@ TEST_F(ActionNodeKinds, PathMoveAndMorphReadTheirFlags)
   EXPECT_EQ(built[2]->nodeId(), 3u);
   EXPECT_TRUE(world.library.handlesEvent(scripting::events::LeadershipTest));
   EXPECT_TRUE(log.warnings().empty());
+}
+
+TEST_F(ActionNodeKinds, AdvanceOrRecoilRecoilsUnlessTheFileSaysNot)
+{
+  const auto& built = nodes(R"({"type": "AdvanceOrRecoil"}, {"type": "AdvanceOrRecoil", "recoil": false},
+                               {"type": "AdvanceOrRecoil", "recoil": "no"}, {"type": "SetBack"})");
+  ASSERT_EQ(built.size(), 4u);
+  EXPECT_TRUE(as<behaviours::AdvanceOrRecoilAction>(built[0], behaviours::AdvanceOrRecoil).recoils());
+  EXPECT_FALSE(as<behaviours::AdvanceOrRecoilAction>(built[1], behaviours::AdvanceOrRecoil).recoils());
+  EXPECT_TRUE(as<behaviours::AdvanceOrRecoilAction>(built[2], behaviours::AdvanceOrRecoil).recoils());
+  as<behaviours::SetBackAction>(built[3], behaviours::SetBack);
+  EXPECT_TRUE(world.library.handlesEvent(scripting::events::CloseCombat));
+  EXPECT_TRUE(world.library.handlesEvent(scripting::events::AutoRout));
+}
+
+TEST_F(ActionNodeKinds, PathfindAndPathFlyAreBuilt)
+{
+  const auto& built = nodes(R"({"type": "Pathfind"}, {"type": "PathFly"})");
+  ASSERT_EQ(built.size(), 2u);
+  as<behaviours::PathfindAction>(built[0], behaviours::Pathfind);
+  as<behaviours::PathFlyAction>(built[1], behaviours::PathFly);
 }
 
 } // namespace

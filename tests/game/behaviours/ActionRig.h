@@ -25,6 +25,7 @@
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/systems/RequestQueue.h"
+#include "tests/game/gamerules/MovementRig.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
 
 #include <array>
@@ -46,8 +47,10 @@ struct Raised
 class ActionRig
 {
 public:
-  explicit ActionRig(const std::string& modSet = "", int32_t columns = 8, int32_t rows = 8)
-      : rules(rulestest::rulesModChange(modSet))
+  // With movementMod the mod has the movement rules' interpenetration types, terrain and hex sides.
+  explicit ActionRig(const std::string& modSet = "", int32_t columns = 8, int32_t rows = 8,
+                     bool movementMod = false)
+      : rules(movementMod ? rulestest::movementModChange(modSet) : rulestest::rulesModChange(modSet))
   {
     for (components::ComponentFactory* factory : std::initializer_list<components::ComponentFactory*>{
              &morphableFactory, &napoleonicFactory, &hitPointsFactory, &moraleFactory, &victoryFactory,
