@@ -32,6 +32,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/gamerules/MovementRig.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <map>
 #include <memory>
@@ -151,7 +152,8 @@ public:
   uint32_t turn = state::NO_ENTITY;
   std::map<std::vector<int32_t>, std::unique_ptr<behaviours::BehaviourTree>> trees;
   scripting::EventManager events;
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod,
+                                            rules.positions};
   components::BlueprintManager blueprints{rules.entityFactory};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   logic::MoveInfo moveInfo{rules.store, rules.positions, events, *rules.mod};
