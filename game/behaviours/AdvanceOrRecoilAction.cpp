@@ -341,14 +341,14 @@ void AdvanceOrRecoilAction::buildRecoilPath(BehaviourContext& context, uint32_t 
   {
     return;
   }
-  const uint32_t charger = context.replaySystem->readLastChargingUnit();
+  const uint32_t charger = context.replaySystem->attackMoveUnit();
   if (charger != entity)
   {
     logger_log(LOG_LEVEL_WARNING, "Expected last charged entity to be %u, but it was actually %u", entity,
                charger);
     return;
   }
-  const std::vector<int32_t>& path = context.replaySystem->readLastChargePath();
+  const std::vector<int32_t>& path = context.replaySystem->attackPath();
   if (path.size() < 2)
   {
     return;

@@ -166,13 +166,13 @@ NodeStatus MorphAction::morphTo(components::BehaviourTreeComponent& component, B
     {
       const NapoleonicFormation before = defence != nullptr ? defence->formation : NapoleonicFormation::Line;
       systems::ReplaySystem* replay = replay_ != nullptr ? replay_ : context.replaySystem;
-      if (replay != nullptr && replay->snapshotEntity() == entity && replay->snapshotBlueprint() == target)
+      if (replay != nullptr && replay->morphSnapshotEntity() == entity && replay->morphSnapshotBlueprint() == target)
       {
         restore(context, entity, *replay);
       }
       else
       {
-        if (replay != nullptr && replay->snapshotEntity() != entity && kind_ == MorphTo::Standard)
+        if (replay != nullptr && replay->morphSnapshotEntity() != entity && kind_ == MorphTo::Standard)
         {
           std::vector<std::unique_ptr<components::Component>> copies;
           for (uint32_t type = 0; type < components::COUNT; ++type)
@@ -465,8 +465,8 @@ const Blueprint* MorphAction::searchMorphTarget(uint32_t entity, MorphType& reco
 void MorphAction::restore(BehaviourContext& context, uint32_t entity, systems::ReplaySystem& replay) const
 {
   state::EntityManager& store = context.entities;
-  std::vector<std::unique_ptr<components::Component>> copies = std::move(replay.snapshotComponents());
-  const Blueprint* blueprint = replay.snapshotBlueprint();
+  std::vector<std::unique_ptr<components::Component>> copies = replay.takeMorphSnapshotComponents();
+  const Blueprint* blueprint = replay.morphSnapshotBlueprint();
   std::vector<std::unique_ptr<components::Component>> byType(components::COUNT);
   for (auto& copy : copies)
   {
@@ -556,7 +556,7 @@ void MorphAction::restore(BehaviourContext& context, uint32_t entity, systems::R
   {
     spawner_->spawnChildLinks(entity, state::MorphChild, blueprint);
   }
-  replay.clearSnapshot();
+  replay.clearMorphSnapshot(true);
   logger_log(LOG_LEVEL_INFO, "Restored %u to its pre-morph state (blueprint '%s')", entity,
              blueprint != nullptr ? blueprint->name().c_str() : "");
   context.positionInfo.invalidateOccupancy();

@@ -1,121 +1,241 @@
 #include "game/state/ReplayBuilder.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "game/components/BlueprintManager.h"
+#include "game/core/log/Logger.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/state/EntityFactory.h"
+
+#include <map>
 
 namespace state
 {
 
-struct ReplayBuilder::Recorder
+ReplayBuilder::ReplayBuilder(EntityFactory& entityFactory, systems::ReplaySystem& replaySystem,
+                             components::BlueprintManager& blueprints)
+    : entityFactory_(entityFactory), replaySystem_(replaySystem), blueprints_(blueprints)
 {
-  Recorder() : writer(buffer) { writer.StartObject(); }
-
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer;
-  // Objects and arrays open inside the section.
-  int32_t depth = 0;
-};
-
-ReplayBuilder::ReplayBuilder() = default;
-ReplayBuilder::~ReplayBuilder() = default;
+}
 
 void ReplayBuilder::reset()
 {
-  section_.clear();
-  recorder_.reset();
+  level_ = 0;
+  pending_ = Pending::None;
+  hexes_.clear();
+  skipDepth_ = 0;
+  slots_.clear();
+  snapshotBlueprint_ = nullptr;
+  replaySystem_.clearRecords();
 }
 
 void ReplayBuilder::abandon()
 {
-  recorder_.reset();
+  entityFactory_.setDraftEntity(nullptr);
+  slots_.clear();
+  level_ = 0;
+  pending_ = Pending::None;
+  skipDepth_ = 0;
 }
 
-ReplayBuilder::Recorder& ReplayBuilder::recorder()
+void ReplayBuilder::takeKey(const std::string& key)
 {
-  if (recorder_ == nullptr)
+  static const std::map<std::string, Pending> top = {
+      {"lm", Pending::Lm},   {"lr", Pending::Lr},   {"lra", Pending::Lra},   {"lrai", Pending::Lrai},
+      {"lrd", Pending::Lrd}, {"loa", Pending::Loa}, {"lrwg", Pending::Lrwg}, {"ds", Pending::Ds}};
+  static const std::map<std::string, Pending> snapshot = {{"blueprint", Pending::Blueprint},
+                                                          {"e", Pending::LmEntity},
+                                                          {"c", Pending::Components},
+                                                          {"mt", Pending::Mt}};
+  const auto& keys = level_ == 0 ? top : snapshot;
+  const auto found = keys.find(key);
+  if (found == keys.end())
   {
-    recorder_ = std::make_unique<Recorder>();
+    return;
   }
-  return *recorder_;
-}
-
-bool ReplayBuilder::Null()
-{
-  return recorder().writer.Null();
-}
-
-bool ReplayBuilder::Bool(bool value)
-{
-  return recorder().writer.Bool(value);
+  pending_ = found->second;
 }
 
 bool ReplayBuilder::Int(int32_t value)
 {
-  return recorder().writer.Int(value);
+  if (skipDepth_ > 0)
+  {
+    return true;
+  }
+  if (pending_ == Pending::Lrwg)
+  {
+    replaySystem_.fireRecord().weaponGroup = value;
+    pending_ = Pending::None;
+  }
+  else if (pending_ == Pending::Hi)
+  {
+    hexes_.insert(value);
+  }
+  return true;
 }
 
 bool ReplayBuilder::Uint(uint32_t value)
 {
-  return recorder().writer.Uint(value);
+  if (skipDepth_ > 0)
+  {
+    return true;
+  }
+  switch (pending_)
+  {
+  case Pending::LmEntity:
+    snapshotEntity_ = value;
+    break;
+  case Pending::Mt:
+    break;
+  case Pending::Lr:
+    replaySystem_.setLastFacedEntity(value);
+    break;
+  case Pending::Lra:
+    replaySystem_.fireRecord().attacker = value;
+    break;
+  case Pending::Lrai:
+    replaySystem_.fireRecord().firingEntity = value;
+    break;
+  case Pending::Lrd:
+    replaySystem_.fireRecord().defender = value;
+    break;
+  case Pending::LoaEntity:
+    replaySystem_.setAdvanceOfferEntity(value);
+    break;
+  case Pending::Hi:
+    hexes_.insert(static_cast<int32_t>(value));
+    return true;
+  case Pending::Lrwg:
+    replaySystem_.fireRecord().weaponGroup = static_cast<int32_t>(value);
+    break;
+  default:
+    return true;
+  }
+  pending_ = Pending::None;
+  return true;
 }
 
-bool ReplayBuilder::Int64(int64_t value)
+bool ReplayBuilder::String(const char* text, uint32_t length, bool)
 {
-  return recorder().writer.Int64(value);
-}
-
-bool ReplayBuilder::Uint64(uint64_t value)
-{
-  return recorder().writer.Uint64(value);
-}
-
-bool ReplayBuilder::Double(double value)
-{
-  return recorder().writer.Double(value);
-}
-
-bool ReplayBuilder::String(const char* text, uint32_t length, bool copy)
-{
-  // Keys and values alike: the writer knows which one the position calls for.
-  return recorder().writer.String(text, length, copy);
+  if (skipDepth_ > 0)
+  {
+    return true;
+  }
+  const std::string value(text, length);
+  if (level_ == 2)
+  {
+    if (value == "e")
+    {
+      pending_ = Pending::LoaEntity;
+    }
+    else if (value == "hi")
+    {
+      pending_ = Pending::Hi;
+    }
+    return true;
+  }
+  if (level_ == 1 && pending_ == Pending::Blueprint)
+  {
+    snapshotBlueprint_ = blueprints_.getBlueprint(value, true);
+    pending_ = Pending::None;
+    return true;
+  }
+  if (level_ == 0 && pending_ == Pending::Ds)
+  {
+    replaySystem_.restoreDieState(value);
+    pending_ = Pending::None;
+    return true;
+  }
+  if (pending_ == Pending::None)
+  {
+    takeKey(value);
+  }
+  return true;
 }
 
 bool ReplayBuilder::StartObject()
 {
-  ++recorder().depth;
-  return recorder_->writer.StartObject();
+  if (skipDepth_ > 0)
+  {
+    ++skipDepth_;
+    return true;
+  }
+  if (level_ == 0 && pending_ == Pending::Lm)
+  {
+    level_ = 1;
+    pending_ = Pending::None;
+    return true;
+  }
+  if (level_ == 0 && pending_ == Pending::Loa)
+  {
+    level_ = 2;
+    pending_ = Pending::None;
+    return true;
+  }
+  if (level_ == 1 && pending_ == Pending::Components)
+  {
+    pending_ = Pending::None;
+    slots_.clear();
+    entityFactory_.setDraftEntity(&slots_);
+    pushSubHandler(&entityFactory_);
+    return entityFactory_.StartObject();
+  }
+  ++skipDepth_;
+  return true;
 }
 
-bool ReplayBuilder::EndObject(uint32_t memberCount)
+bool ReplayBuilder::EndObject(uint32_t)
 {
-  Recorder& current = recorder();
-  if (current.depth == 0)
+  if (skipDepth_ > 0)
   {
-    return finish();
+    --skipDepth_;
+    return true;
   }
-  --current.depth;
-  return current.writer.EndObject(memberCount);
+  if (level_ == 0)
+  {
+    pending_ = Pending::None;
+    popHandler();
+    return true;
+  }
+  level_ = 0;
+  pending_ = Pending::None;
+  return true;
 }
 
 bool ReplayBuilder::StartArray()
 {
-  ++recorder().depth;
-  return recorder_->writer.StartArray();
+  if (skipDepth_ > 0 || pending_ != Pending::Hi)
+  {
+    ++skipDepth_;
+  }
+  return true;
 }
 
-bool ReplayBuilder::EndArray(uint32_t elementCount)
+bool ReplayBuilder::EndArray(uint32_t)
 {
-  Recorder& current = recorder();
-  --current.depth;
-  return current.writer.EndArray(elementCount);
+  if (skipDepth_ > 0)
+  {
+    --skipDepth_;
+    return true;
+  }
+  if (pending_ == Pending::Hi)
+  {
+    replaySystem_.setAdvanceOfferHexes(hexes_);
+    hexes_.clear();
+    pending_ = Pending::None;
+  }
+  return true;
 }
 
-bool ReplayBuilder::finish()
+bool ReplayBuilder::subHandlerFinished(z2d::utils::JsonHandler* child)
 {
-  recorder_->writer.EndObject();
-  section_.assign(recorder_->buffer.GetString(), recorder_->buffer.GetSize());
-  recorder_.reset();
-  popHandler();
+  if (child != &entityFactory_ || level_ != 1)
+  {
+    logger_log(LOG_LEVEL_WARNING, "ReplayBuilder: Unexpected subHandlerFinished");
+    reportError("ReplayBuilder: Unexpected subHandlerFinished");
+    return false;
+  }
+  replaySystem_.setMorphSnapshot(snapshotEntity_, slots_, snapshotBlueprint_);
+  slots_.clear();
+  entityFactory_.setDraftEntity(nullptr);
   return true;
 }
 

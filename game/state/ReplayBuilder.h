@@ -1,56 +1,88 @@
 #pragma once
-// Reads the replay section of a saved state (the records the replay system keeps between a save and
-// a load). The state reader pushes it when the section's object starts, without that start; it pops
-// itself at the section's closing brace. Until the replay system takes the records over, the section
-// is kept as it was read.
+// Reads the replay section of a saved state into the replay system, one JSON event at a time. The
+// state reader pushes it when the section's object starts, without that start; it pops itself at
+// the section's closing brace. The pre-morph snapshot's components are read by the entity reader.
 
+#include "game/components/ComponentSlots.h"
 #include "game/utils/JsonHandler.h"
 
 #include <cstdint>
-#include <memory>
+#include <set>
 #include <string>
+
+namespace components
+{
+class Blueprint;
+class BlueprintManager;
+} // namespace components
+namespace systems
+{
+class ReplaySystem;
+}
 
 namespace state
 {
 
+class EntityFactory;
+
 class ReplayBuilder : public z2d::utils::JsonHandler
 {
 public:
-  ReplayBuilder();
-  ~ReplayBuilder();
+  ReplayBuilder(EntityFactory& entityFactory, systems::ReplaySystem& replaySystem,
+                components::BlueprintManager& blueprints);
   ReplayBuilder(const ReplayBuilder&) = delete;
   ReplayBuilder& operator=(const ReplayBuilder&) = delete;
 
-  // Forgets the section read last.
+  // Ready for the next section; the replay system forgets the records a section set, but the advance
+  // offer and the die.
   void reset();
-  // The section read last as compact JSON (the object with its braces); empty before any.
-  const std::string& section() const { return section_; }
 
-  bool Null() override;
-  bool Bool(bool value) override;
   bool Int(int32_t value) override;
   bool Uint(uint32_t value) override;
-  bool Int64(int64_t value) override;
-  bool Uint64(uint64_t value) override;
-  bool Double(double value) override;
   bool String(const char* text, uint32_t length, bool copy) override;
   bool StartObject() override;
   bool EndObject(uint32_t memberCount) override;
   bool StartArray() override;
   bool EndArray(uint32_t elementCount) override;
+  bool subHandlerFinished(z2d::utils::JsonHandler* child) override;
   std::string name() override { return "ReplayBuilder"; }
   void abandon() override;
 
 private:
-  struct Recorder;
+  enum class Pending
+  {
+    None,
+    Lm,
+    Blueprint,
+    LmEntity,
+    Components,
+    Lr,
+    Lra,
+    Lrai,
+    Lrd,
+    Loa,
+    LoaEntity,
+    Hi,
+    Lrwg,
+    Ds,
+    Mt
+  };
 
-  // Begins recording at the first event of a section.
-  Recorder& recorder();
-  // The section's closing brace: keeps the text and hands control back.
-  bool finish();
+  void takeKey(const std::string& key);
 
-  std::string section_;
-  std::unique_ptr<Recorder> recorder_;
+  EntityFactory& entityFactory_;
+  systems::ReplaySystem& replaySystem_;
+  components::BlueprintManager& blueprints_;
+  components::ComponentSlots slots_;
+  // 0 the replay object, 1 inside "lm", 2 inside "loa".
+  int32_t level_ = 0;
+  Pending pending_ = Pending::None;
+  uint32_t snapshotEntity_ = 0;
+  const components::Blueprint* snapshotBlueprint_ = nullptr;
+  std::set<int32_t> hexes_;
+  // Objects and arrays that no key takes are passed over whole, so that their closing brackets do
+  // not end the section's own levels.
+  int32_t skipDepth_ = 0;
 };
 
 } // namespace state

@@ -5,11 +5,29 @@
 namespace staticmodel
 {
 
-// The definitions themselves are read by the scores' achievement records, which do not exist yet;
-// until then the object only stands for the mod's required "achievements" table.
 AchievementDefinitions::AchievementDefinitions(const rapidjson::Value& achievements)
 {
-  (void)achievements;
+  if (!achievements.IsObject())
+  {
+    return;
+  }
+  const auto list = achievements.FindMember("aiUnitsDestroyed");
+  if (list == achievements.MemberEnd() || !list->value.IsArray())
+  {
+    return;
+  }
+  const auto elements = list->value.GetArray();
+  for (rapidjson::SizeType i = 0; i < elements.Size(); ++i)
+  {
+    const std::string problem = BlueprintAchievement::elementProblem(elements[i]);
+    if (!problem.empty())
+    {
+      problem_ = "achievements.aiUnitsDestroyed[" + std::to_string(i) + "] " + problem;
+      aiUnitsDestroyed_.clear();
+      return;
+    }
+    aiUnitsDestroyed_.emplace_back(elements[i]);
+  }
 }
 
 } // namespace staticmodel

@@ -326,6 +326,10 @@ bool Mod::readCatalogues(const rapidjson::Value& root, const SideSpecList& sides
     return reject("Required key 'achievements' is missing or not an object");
   }
   achievementDefinitions_ = std::make_unique<AchievementDefinitions>(*achievements);
+  if (!achievementDefinitions_->problem().empty())
+  {
+    return reject(achievementDefinitions_->problem());
+  }
 
   // "rdns" is only checked: the running application's own identifier is what the game shows.
   std::string rdns;

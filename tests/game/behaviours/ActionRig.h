@@ -27,6 +27,7 @@
 #include "game/systems/RequestQueue.h"
 #include "tests/game/gamerules/MovementRig.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <array>
 #include <string>
@@ -163,7 +164,7 @@ public:
   components::QualityComponentFactory qualityFactory;
   rulestest::RulesWorld rules;
   components::BlueprintManager blueprints{rules.entityFactory};
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod, rules.positions};
   scripting::EventManager events;
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   logic::MoveInfo moveInfo{rules.store, rules.positions, events, *rules.mod};

@@ -91,7 +91,7 @@ TEST_F(Morph, ChangingFormationAndBackRestoresTheEarlierStateWhereTheUnitNowStan
             (std::vector<Raised>{
                 {ev::Morph, {unit}, ""},
                 {ev::FormationChanged, {unit, 0, static_cast<int64_t>(NapoleonicFormation::Line)}, ""}}));
-  EXPECT_EQ(rig.replay.snapshotEntity(), unit);
+  EXPECT_EQ(rig.replay.morphSnapshotEntity(), unit);
 
   // Within the turn the unit fires, walks on, turns and takes a loss, then forms line again.
   rig.get<components::RangedWeaponComponent>(unit, components::RangedWeapon)->links[0].fired = true;
@@ -110,7 +110,7 @@ TEST_F(Morph, ChangingFormationAndBackRestoresTheEarlierStateWhereTheUnitNowStan
   EXPECT_FLOAT_EQ(at.x, 4.25f);
   EXPECT_FLOAT_EQ(at.y, 2.5f);
   EXPECT_FLOAT_EQ(rig.get<components::FacingComponent>(unit, components::Facing)->direction.y, 1.0f);
-  EXPECT_EQ(rig.replay.snapshotEntity(), systems::ReplaySystem::NO_ENTITY);
+  EXPECT_EQ(rig.replay.morphSnapshotEntity(), systems::ReplaySystem::NO_ENTITY);
   EXPECT_THAT(log.at(LOG_LEVEL_INFO),
               Contains("Restored " + std::to_string(unit) + " to its pre-morph state (blueprint 'line')"));
   EXPECT_EQ(rig.raisedOf(ev::FormationChanged).size(), 1u);

@@ -116,8 +116,8 @@ TEST(Pathfind, AChargeRecordsItsPathAndAnnouncesTheAttack)
   p.ready();
   p.rig.tree(unit).order = std::make_shared<orders::ChargeOrder>(unit, p.rig.at(3, 3), p.rig.at(4, 3), enemy);
   ASSERT_EQ(p.plan(unit), NodeStatus::Succeeded);
-  EXPECT_EQ(p.rig.replay.readLastChargingUnit(), unit);
-  EXPECT_EQ(p.rig.replay.readLastChargePath(), p.route(unit));
+  EXPECT_EQ(p.rig.replay.attackMoveUnit(), unit);
+  EXPECT_EQ(p.rig.replay.attackPath(), p.route(unit));
   EXPECT_EQ(p.rig.raisedOf(ev::AttackOrdered),
             (std::vector<Raised>{{ev::AttackOrdered, {unit, enemy, -1}, ""}}));
   EXPECT_THAT(behaviours::pathMoveRecordOf(p.rig.tree(unit)).warnEntities, Contains(enemy));

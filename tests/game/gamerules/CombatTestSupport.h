@@ -17,6 +17,7 @@
 #include "game/staticmodel/RangedWeaponSpec.h"
 #include "game/staticmodel/World.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -281,7 +282,7 @@ protected:
   std::unique_ptr<staticmodel::Mod>& mod = rules.mod;
   std::unique_ptr<staticmodel::World>& world = rules.world;
   components::BlueprintManager blueprints{rules.entityFactory};
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{store, rules.entityFactory, blueprints, *mod, positions};
   logic::CombatInfo combatInfo{store, blueprints, *mod, positions};
   logic::EntityInfo entityInfo{store, replay, positions, *mod, blueprints, events};
   std::vector<std::unique_ptr<staticmodel::RangedWeaponSpec>> weapons;

@@ -30,6 +30,7 @@
 #include "game/systems/SystemManager.h"
 #include "tests/game/staticmodel/ModTestSupport.h"
 #include "tests/game/staticmodel/WorldTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <rapidjson/document.h>
 
@@ -216,7 +217,7 @@ public:
   state::EntityManager store{systemManager, entityFactory};
   logic::PositionInfo positions{store};
   components::BlueprintManager blueprints{entityFactory};
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{store, entityFactory, blueprints, bundle.mod, positions};
   scripting::EventManager events;
   logic::CombatInfo combatInfo{store, blueprints, bundle.mod, positions};
   logic::EntityInfo entityInfo{store, replay, positions, bundle.mod, blueprints, events};

@@ -19,6 +19,7 @@
 #include "game/staticmodel/InterpenetrationTypes.h"
 #include "game/staticmodel/Mod.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <string>
 
@@ -140,7 +141,8 @@ public:
   }
 
   RulesWorld rules;
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod,
+                                            rules.positions};
   scripting::EventManager events;
   components::BlueprintManager blueprints{rules.entityFactory};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};

@@ -26,6 +26,7 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -110,7 +111,8 @@ protected:
   components::NapoleonicDefenceComponentFactory napoleonicFactory;
   rulestest::RulesWorld rules;
   components::BlueprintManager blueprints{rules.entityFactory};
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod,
+                                            rules.positions};
   scripting::EventManager events;
   logic::EntityInfo info{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
 };

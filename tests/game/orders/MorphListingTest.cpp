@@ -101,7 +101,7 @@ TEST(MorphListing, OfferedWhenTheChainHasAFormAndTheUnitHasNotFought)
     }
     if (c.attackMove)
     {
-      b.rig.replay.setAttackMoveUnit(unit);
+      b.rig.replay.setAttackPath(unit, {});
     }
     EXPECT_EQ(b.offered(unit), c.offered);
   }

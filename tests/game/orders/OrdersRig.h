@@ -38,6 +38,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/gamerules/MovementRig.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <rapidjson/document.h>
 
@@ -206,7 +207,8 @@ public:
   std::map<std::vector<int32_t>, std::unique_ptr<behaviours::BehaviourTree>> trees;
   std::vector<std::unique_ptr<staticmodel::RangedWeaponSpec>> weapons;
   scripting::EventManager events;
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod,
+                                            rules.positions};
   components::BlueprintManager blueprints{rules.entityFactory};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   logic::CombatInfo combatInfo{rules.store, blueprints, *rules.mod, rules.positions};

@@ -220,7 +220,7 @@ TEST_F(RangedListingTest, FireGroupContinuationKeepsASpaceUnitOnItsTarget)
   const uint32_t second = soldier(at(3, 1), 2);
 
   // Group 2 fired at the first target and has an entry left: only that entry, only that target.
-  rig.replay.recordFire(shooter, shooter, first, 2);
+  rig.replay.fireRecord() = {shooter, shooter, first, 2};
   EXPECT_EQ(offers(shooter), (std::vector<Offer>{{shooter, first, 2, false}}));
 
   // The whole group has fired: any target, any group.
@@ -232,7 +232,7 @@ TEST_F(RangedListingTest, FireGroupContinuationKeepsASpaceUnitOnItsTarget)
   EXPECT_TRUE(offers(shooter).empty());
 
   // Another unit fired last: no restriction at all.
-  rig.replay.recordFire(second, second, shooter, 2);
+  rig.replay.fireRecord() = {second, second, shooter, 2};
   weapons->links[2].fired = false;
   EXPECT_EQ(offers(shooter).size(), 4u);
 
@@ -240,7 +240,7 @@ TEST_F(RangedListingTest, FireGroupContinuationKeepsASpaceUnitOnItsTarget)
   weapons->links[1].group = 0;
   weapons->links[2].group = 0;
   weapons->links[1].fired = false;
-  rig.replay.recordFire(shooter, shooter, second, 0);
+  rig.replay.fireRecord() = {shooter, shooter, second, 0};
   EXPECT_EQ(offers(shooter),
             (std::vector<Offer>{
                 {shooter, second, 0, false}, {shooter, second, 1, false}, {shooter, second, 2, false}}));

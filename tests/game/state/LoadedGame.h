@@ -23,6 +23,7 @@
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
 #include "tests/game/state/AllComponentFactories.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -104,11 +105,14 @@ public:
   state::Spawner spawner{store, blueprints, events, positions, moveInfo, combatInfo, bundle.mod};
   staticmodel::StaticItemSpecManager staticItems;
   state::WorldBuilder worldBuilder{bundle.mod, staticItems};
-  state::ReplayBuilder replay;
+  testsupport::RecordingReplaySystem replaySystem{store, factories.entityFactory, blueprints, bundle.mod,
+                                                  positions};
+  state::ReplayBuilder replay{factories.entityFactory, replaySystem, blueprints};
   scripting::QueryManager queries;
   // The sample mod's shared script asks how many units a side has on the map; the game's own queries
   // are registered above this library, so the reader's tests stand in for the one it needs.
-  bool standInQueries = [this] {
+  bool standInQueries = [this]
+  {
     queries.addQuery("countUnitsOfSideOnMap", scripting::QueryCallableU([](uint32_t) { return 1.0f; }));
     return true;
   }();

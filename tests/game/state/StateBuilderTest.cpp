@@ -246,7 +246,10 @@ TEST_F(StateBuilderTest, SavedStateWithEverySectionLoadsFromItsScenariosFolder)
   EXPECT_TRUE(game.store.entityExists(0x80000002u));
   ASSERT_NE(game.spawnables.find("guard"), nullptr);
   EXPECT_EQ(game.spawnables.find("guard")->parent(), game.spawnables.find("reserve"));
-  EXPECT_EQ(game.replay.section(), R"({"lr":5,"hi":[40,38],"loa":{"e":12}})");
+  // The replay section reaches the replay system; a "hi" outside "loa" names nothing.
+  EXPECT_EQ(game.replaySystem.lastFacedEntity(), 5u);
+  EXPECT_EQ(game.replaySystem.advanceOfferEntity(), 12u);
+  EXPECT_THAT(game.replaySystem.advanceOfferHexes(), IsEmpty());
 }
 
 TEST_F(StateBuilderTest, StartSetupChoosesComputerSidesAndTheFirstHumanSideMovesFirst)

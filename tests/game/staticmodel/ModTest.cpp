@@ -390,6 +390,8 @@ TEST_F(ModTest, EachFaultStopsTheBuildWithItsReason)
        "Key 'defaultTerrainTileset' is not a plain file name: 'core-ingame-5551-../../secret'"},
       {"campaigns-missing", "Required key 'campaigns' is missing"},
       {"achievements-not-object", "Required key 'achievements' is missing or not an object"},
+      {"achievement-threshold-fraction",
+       "achievements.aiUnitsDestroyed[1] has a threshold that is not a 32-bit integer"},
       {"rdns-missing", "Required key 'rdns' is missing or not a string"},
       {"army-size-increment-zero", "Key 'armySizeIncrement' must be above 0 (is 0)"},
       {"hudwindows-not-strings", "Required key 'hudWindows' is missing or not an array of strings"},

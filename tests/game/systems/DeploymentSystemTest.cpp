@@ -17,6 +17,7 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/systems/MapGameSupport.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,8 @@ protected:
 
   systemstest::MapGame game{COLUMNS, 5, parts()};
   OccupancyAbility ability{game.store, game.positions};
-  systems::ReplaySystem replay;
   components::BlueprintManager blueprints{game.entityFactory};
+  testsupport::RecordingReplaySystem replay{game.store, game.entityFactory, blueprints, game.map.mod(), game.positions};
   logic::EntityInfo entityInfo{game.store, replay, game.positions, game.map.mod(), blueprints, game.events};
   gamerules::Die die;
   systems::DeploymentSystem system{game.events, game.store, game.positions, entityInfo, die};

@@ -38,6 +38,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
 #include "tests/support/FixedMovementAbility.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <cmath>
 #include <memory>
@@ -233,8 +234,8 @@ public:
   testsupport::FixedMovementAbility air{MovementAbilityType::Air};
   testsupport::FixedMovementAbility sea{MovementAbilityType::Sea};
   scripting::EventManager events;
-  systems::ReplaySystem replay;
   components::BlueprintManager blueprints{rules.entityFactory};
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod, rules.positions};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   staticmodel::WeaponSpecManager weapons;
   gamerules::Die die;

@@ -1,0 +1,410 @@
+#include "game/replay/ReplaySystem.h"
+
+#include "game/components/Blueprint.h"
+#include "game/components/FacingComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/log/Logger.h"
+#include "game/gameui/InGameUI.h"
+#include "game/logic/CombatInfo.h"
+#include "game/logic/EntityInfo.h"
+#include "game/net/Client.h"
+#include "game/orders/Order.h"
+#include "game/orders/OrderDispatcher.h"
+#include "game/orders/PlayerManager.h"
+#include "game/orders/UnitState.h"
+#include "game/replay/RemoteStepQueue.h"
+#include "game/scripting/EventData.h"
+#include "game/scripting/EventManager.h"
+#include "game/scripting/Timer.h"
+#include "game/state/EntityFactory.h"
+#include "game/staticmodel/WeaponSpecManager.h"
+
+namespace systems
+{
+
+namespace
+{
+constexpr int32_t kSuppressed = 4;
+constexpr uint32_t kGameOver = 2;
+} // namespace
+
+ReplaySystem::ReplaySystem(state::EntityManager& store, state::EntityFactory& entityFactory,
+                           scripting::EventManager& events, staticmodel::WeaponSpecManager& weapons,
+                           logic::CombatInfo& combatInfo, scripting::Timer& timer, gamerules::Die& die,
+                           net::Client& client, replay::RemoteStepQueue& remoteSteps)
+    : weapons_(weapons), store_(store), entityFactory_(entityFactory), combatInfo_(combatInfo), timer_(timer),
+      die_(die), client_(client), remoteSteps_(remoteSteps), events_(events),
+      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER)
+{
+  using namespace scripting::events;
+  events_.subscribeUUUS(
+      Fire, this,
+      [this](uint32_t attacker, uint32_t defender, uint32_t muzzle, const std::string& weapon)
+      { recordFire(attacker, defender, muzzle, weapon); });
+  events_.subscribe(StartTurn, this, [this] { clearTurnRecords(); });
+  events_.subscribe(StartGame, this, [] {});
+  events_.subscribe(ActionCompleted, this, [this] { actionCompleted(); });
+  events_.subscribeUUI(BuffAdded, this,
+                       [this](uint32_t entity, uint32_t attacker, int32_t buff)
+                       { recordSuppression(entity, attacker, buff); });
+}
+
+ReplaySystem::~ReplaySystem()
+{
+  using namespace scripting::events;
+  for (const int32_t event : {Fire, StartTurn, StartGame, ActionCompleted, BuffAdded})
+  {
+    events_.unsubscribe(event, this);
+  }
+  cancelTimer(pollTimer_);
+  cancelTimer(failureCheckTimer_);
+}
+
+components::TurnCounterComponent* ReplaySystem::turnCounter() const
+{
+  return orders::findTurnCounter(store_);
+}
+
+bool ReplaySystem::isNetworkGame() const
+{
+  return players_ != nullptr && players_->isNetworkGame();
+}
+
+uint32_t ReplaySystem::localSide() const
+{
+  return players_ != nullptr ? players_->localSide() : core::PlayerManager::NO_SIDE;
+}
+
+bool ReplaySystem::replayInProgress() const
+{
+  return isNetworkGame() && !replayStarted_;
+}
+
+void ReplaySystem::cancelTimer(uint32_t& id)
+{
+  if (id != scripting::Timer::NO_TIMER)
+  {
+    timer_.cancel(id);
+    id = scripting::Timer::NO_TIMER;
+  }
+}
+
+void ReplaySystem::schedulePollFrames(int32_t frames)
+{
+  cancelTimer(pollTimer_);
+  pollTimer_ = timer_.addFrameCallback(frames, [this] { next(); });
+}
+
+void ReplaySystem::schedulePollSteps(int32_t steps)
+{
+  cancelTimer(pollTimer_);
+  pollTimer_ = timer_.addGameStepCallback(steps, [this] { next(); });
+}
+
+void ReplaySystem::askServerFrom(int32_t stepIndex)
+{
+  client_.checkMessages(stepIndex,
+                        [this](const std::vector<net::StepMessage>& messages) { netMessages(messages); });
+}
+
+void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t side, bool fromRemote)
+{
+  if (order == nullptr)
+  {
+    return;
+  }
+  if (!fromRemote)
+  {
+    const components::TurnCounterComponent* counter = turnCounter();
+    if (counter != nullptr && isNetworkGame() && side == localSide())
+    {
+      const int32_t step = counter->stepIndex + 1;
+      client_.queueStep(*order->clone(), step);
+      if (order->type() == orders::EndTurn)
+      {
+        endTurnStepIndex_ = step;
+      }
+    }
+  }
+  if (order->entity() != morphSnapshotEntity_)
+  {
+    clearMorphSnapshot(true);
+  }
+  const int32_t type = order->type();
+  const uint32_t unit = order->entity();
+  if ((type == orders::Face || type == orders::RangedAttack) && unit != facingUnit_)
+  {
+    if (const auto* facing =
+            static_cast<const components::FacingComponent*>(store_.getComponent(unit, components::Facing)))
+    {
+      facingUnit_ = unit;
+      facing_ = {facing->direction.x, facing->direction.y};
+    }
+  }
+  dropAdvanceOffer();
+}
+
+void ReplaySystem::dispatchRemote(const std::shared_ptr<orders::Order>& order, uint32_t side,
+                                  int32_t stepIndex)
+{
+  if (dispatcher_ != nullptr)
+  {
+    dispatcher_->dispatch(order->clone(), side, true);
+  }
+  cancelTimer(failureCheckTimer_);
+  logger_log(LOG_LEVEL_INFO, "Scheduling order failure check, nextStepIndex=%d", stepIndex);
+  failureCheckTimer_ =
+      timer_.addFrameCallback(FAILURE_CHECK_FRAMES, [this, stepIndex] { checkForOrderFailure(stepIndex); });
+}
+
+void ReplaySystem::next()
+{
+  pollTimer_ = scripting::Timer::NO_TIMER;
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (counter == nullptr || !isNetworkGame())
+  {
+    return;
+  }
+  const uint32_t local = localSide();
+  if (counter->phasingSide == local && replayStarted_)
+  {
+    return;
+  }
+  if (counter->actingEntities.empty())
+  {
+    const int32_t step = counter->stepIndex + 1;
+    if (const std::shared_ptr<orders::Order> order = remoteSteps_.find(step))
+    {
+      if (counter->phasingSide != local && !replayStarted_)
+      {
+        replayStarted_ = true;
+        remoteTurnStarted_ = true;
+        if (ui_ != nullptr)
+        {
+          ui_->refreshStatusLine();
+        }
+      }
+      dispatchRemote(order, counter->phasingSide, step);
+      return;
+    }
+  }
+  if (client_.hasUnsentSteps())
+  {
+    schedulePollFrames(UNSENT_POLL_FRAMES);
+    return;
+  }
+  askServerFrom(counter->stepIndex + 1);
+}
+
+void ReplaySystem::actionCompleted()
+{
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (counter == nullptr)
+  {
+    return;
+  }
+  stepAtActionCompleted_ = counter->stepIndex;
+  if (!isNetworkGame())
+  {
+    return;
+  }
+  const int32_t step = counter->stepIndex + 1;
+  if ((counter->phasingSide != localSide() || !replayStarted_) && remoteSteps_.find(step) != nullptr)
+  {
+    schedulePollSteps(NEXT_STEP_GAME_STEPS);
+  }
+  else if (client_.hasUnsentSteps())
+  {
+    schedulePollFrames(UNSENT_POLL_FRAMES);
+  }
+  else
+  {
+    askServerFrom(step);
+  }
+}
+
+void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages)
+{
+  remoteSteps_.receive(messages);
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (counter != nullptr && counter->actingEntities.empty())
+  {
+    const int32_t step = counter->stepIndex + 1;
+    const std::shared_ptr<orders::Order> order = remoteSteps_.find(step);
+    if (order == nullptr)
+    {
+      if (!replayStarted_)
+      {
+        replayStarted_ = true;
+        remoteTurnStarted_ = true;
+        if (ui_ != nullptr)
+        {
+          ui_->refreshStatusLine();
+        }
+      }
+    }
+    else if (replayStarted_ && counter->phasingSide == localSide())
+    {
+      // Once the local side plays, its orders come from this machine only: a step echoed back by
+      // the server (or forged) must not act for it a second time.
+      logger_log(LOG_LEVEL_WARNING, "Ignoring remote step %d for the local side", step);
+    }
+    else
+    {
+      lastRemoteStepIndex_ = step;
+      dispatchRemote(order, counter->phasingSide, step);
+    }
+  }
+  logger_log(LOG_LEVEL_INFO, "Got all net messages.");
+  schedulePollFrames(IDLE_POLL_FRAMES);
+}
+
+void ReplaySystem::checkForOrderFailure(int32_t stepIndex)
+{
+  failureCheckTimer_ = scripting::Timer::NO_TIMER;
+  components::TurnCounterComponent* counter = turnCounter();
+  if (counter == nullptr || counter->stepIndex >= stepIndex || !counter->actingEntities.empty())
+  {
+    retryPending_ = false;
+    return;
+  }
+  if (retryPending_)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Detected failed step %d - will skip", stepIndex);
+    ++counter->stepIndex;
+    retryPending_ = false;
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "Detected failed step %d - will retry", stepIndex);
+    retryPending_ = true;
+  }
+  schedulePollFrames(RETRY_FRAMES);
+}
+
+void ReplaySystem::scenarioLoaded(const staticmodel::World&)
+{
+  remoteSteps_.clear();
+  remoteTurnStarted_ = false;
+  cancelTimer(pollTimer_);
+  cancelTimer(failureCheckTimer_);
+  replayStarted_ = false;
+  schedulePollSteps(NEXT_STEP_GAME_STEPS);
+}
+
+void ReplaySystem::gameClosed()
+{
+  dropAdvanceOffer();
+  remoteSteps_.clear();
+  endTurnStepIndex_ = NO_STEP;
+  lastRemoteStepIndex_ = NO_STEP;
+  stepAtActionCompleted_ = NO_STEP;
+  retryPending_ = false;
+  replayStarted_ = false;
+  // A timer left armed would poll or skip steps in whatever game is loaded next.
+  cancelTimer(pollTimer_);
+  cancelTimer(failureCheckTimer_);
+}
+
+void ReplaySystem::recordFire(uint32_t attacker, uint32_t defender, uint32_t, const std::string& weaponName)
+{
+  fire_.attacker = entityInfo_ != nullptr ? entityInfo_->partOwner(attacker) : attacker;
+  fire_.firingEntity = attacker;
+  fire_.defender = defender;
+  fire_.weaponGroup = 0;
+  if (const staticmodel::RangedWeaponSpec* spec = weapons_.rangedWeaponSpecQuiet(weaponName))
+  {
+    fire_.weaponGroup = combatInfo_.weaponGroupOfSpec(attacker, spec);
+  }
+}
+
+void ReplaySystem::clearTurnRecords()
+{
+  lastFacedEntity_ = NO_ENTITY;
+  fire_ = FireRecord();
+  dropAdvanceOffer();
+  setAttackPath(NO_ENTITY, {});
+  suppressionAttacker_ = NO_ENTITY;
+  suppressed_.clear();
+  facingUnit_ = NO_ENTITY;
+  facing_ = {1.0f, 0.0f};
+}
+
+void ReplaySystem::recordSuppression(uint32_t entity, uint32_t attacker, int32_t buff)
+{
+  if (buff != kSuppressed)
+  {
+    return;
+  }
+  if (attacker != suppressionAttacker_)
+  {
+    suppressionAttacker_ = attacker;
+    suppressed_.clear();
+  }
+  suppressed_.insert(entity);
+}
+
+void ReplaySystem::write(components::JsonWriter& writer) const
+{
+  writer.StartObject();
+  if (morphSnapshotEntity_ != NO_ENTITY && morphSnapshotBlueprint_ != nullptr &&
+      !morphSnapshotComponents_.empty())
+  {
+    writer.Key("lm");
+    writer.StartObject();
+    writer.Key("blueprint");
+    writer.String(morphSnapshotBlueprint_->name().c_str());
+    writer.Key("e");
+    writer.Uint(morphSnapshotEntity_);
+    writer.Key("c");
+    writer.StartObject();
+    for (const auto& [type, component] : morphSnapshotComponents_)
+    {
+      // Keyed by factory code, as the entity reader that reads the object back expects.
+      writer.Key(components::factoryCodeOf(type));
+      entityFactory_.writeComponent(*component, writer);
+    }
+    writer.EndObject();
+    writer.EndObject();
+  }
+  const auto writeEntity = [&writer](const char* key, uint32_t value)
+  {
+    if (value != NO_ENTITY)
+    {
+      writer.Key(key);
+      writer.Uint(value);
+    }
+  };
+  writeEntity("lr", lastFacedEntity_);
+  writeEntity("lra", fire_.attacker);
+  writeEntity("lrai", fire_.firingEntity);
+  writeEntity("lrd", fire_.defender);
+  if (fire_.weaponGroup != 0)
+  {
+    writer.Key("lrwg");
+    writer.Int(fire_.weaponGroup);
+  }
+  if (advanceOfferEntity_ != NO_ENTITY)
+  {
+    writer.Key("loa");
+    writer.StartObject();
+    writer.Key("e");
+    writer.Uint(advanceOfferEntity_);
+    writer.Key("hi");
+    writer.StartArray();
+    for (const int32_t hex : advanceOfferHexes_)
+    {
+      writer.Int(hex);
+    }
+    writer.EndArray();
+    writer.EndObject();
+  }
+  if (isNetworkGame())
+  {
+    writer.Key("ds");
+    writer.String(die_.stateText().c_str());
+  }
+  writer.EndObject();
+}
+
+} // namespace systems
