@@ -1,0 +1,185 @@
+// Saving a running game: the saved-state text of a battle grown to 1,000 entities and its
+// compressed network form, against RapidJSON alone writing the same document; and the size of the
+// largest sample scenario's network state against the 1,048,576-byte limit of a state.
+#include "game/core/Config.h"
+#include "game/logic/EntityInfo.h"
+#include "game/orders/AIAccelerator.h"
+#include "game/orders/OrderDispatcher.h"
+#include "game/orders/PlayerManager.h"
+#include "game/replay/CompressedState.h"
+#include "game/replay/StateWriter.h"
+#include "game/scripting/Timer.h"
+#include "game/systems/SpeedController.h"
+#include "tests/game/state/LoadedGame.h"
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const std::string SCENARIO = "data/scenarios/campaign-danube/crossing/state.json";
+constexpr size_t ENTITIES = 1000;
+
+struct NoComputerPlayer : core::ComputerPlayer
+{
+  void scenarioLoaded() override {}
+};
+
+statetest::SampleModBundle& sharedBundle()
+{
+  static statetest::SampleModBundle bundle;
+  return bundle;
+}
+
+// The sample battle with the player manager and the writer wired as the game wires them.
+struct Battle
+{
+  Battle() : game(sharedBundle())
+  {
+    game.replaySystem.setPlayerManager(players);
+    loaded = game.load(statetest::SampleModBundle::root() + SCENARIO);
+    if (loaded)
+    {
+      players.setUpGame(*game.world, {}, {{0, "ann"}, {1, "bob"}}, "bench");
+    }
+  }
+  ~Battle() { players.gameClosed(); }
+
+  // Copies of the first unit until the store holds the count of entities.
+  void growTo(size_t count)
+  {
+    const uint32_t model = game.store.componentMap(components::Allegiance).begin()->first;
+    size_t entities = 0;
+    for (uint32_t type = 0; type < components::COUNT; ++type)
+    {
+      entities =
+          std::max(entities, game.store.componentMap(static_cast<components::ComponentType>(type)).size());
+    }
+    for (; entities < count; ++entities)
+    {
+      const uint32_t id = game.store.createEntity();
+      for (uint32_t type = 0; type < components::COUNT; ++type)
+      {
+        const auto componentType = static_cast<components::ComponentType>(type);
+        if (const components::Component* component = game.store.getComponent(model, componentType))
+        {
+          game.store.addComponent(component->clone(), id);
+        }
+      }
+      game.store.setBlueprint(id, game.store.blueprintOf(model));
+    }
+  }
+
+  std::string text() const { return writer.text(SCENARIO, "world.json", ""); }
+
+  statetest::LoadedGame game;
+  logic::EntityInfo entityInfo{game.store,      game.replaySystem, game.positions,
+                               game.bundle.mod, game.blueprints,   game.events};
+  core::Config config;
+  scripting::Timer timer{game.commands};
+  core::SpeedController speed{game.systemManager, timer, config};
+  orders::AIAccelerator accelerator{game.store, game.positions, speed, game.events};
+  orders::OrderDispatcher dispatcher{game.store, game.replaySystem, entityInfo, accelerator};
+  core::PlayerManager players{game.store,
+                              dispatcher,
+                              game.bundle.mod,
+                              entityInfo,
+                              game.positions,
+                              game.moveInfo,
+                              game.blueprints,
+                              game.commands,
+                              game.replaySystem,
+                              [](uint32_t, orders::PossibleOrders&)
+                              { return std::make_unique<NoComputerPlayer>(); },
+                              [] { return std::string("ann"); }};
+  state::StateWriter writer{game.store, game.spawnables, game.replaySystem, players};
+  bool loaded = false;
+};
+
+Battle& grownBattle()
+{
+  static Battle battle;
+  static const bool grown = []
+  {
+    battle.growTo(ENTITIES);
+    return true;
+  }();
+  (void)grown;
+  return battle;
+}
+
+void SaveStateOf1000Entities(benchmark::State& state)
+{
+  Battle& battle = grownBattle();
+  if (!battle.loaded)
+  {
+    state.SkipWithError("the scenario did not load");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state)
+  {
+    const std::string text = battle.text();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["text_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(SaveStateOf1000Entities)->Unit(benchmark::kMillisecond);
+
+void SaveCompressedStateOf1000Entities(benchmark::State& state)
+{
+  Battle& battle = grownBattle();
+  size_t bytes = 0;
+  for (auto _ : state)
+  {
+    const auto compressed = state::compressState(battle.text());
+    bytes = compressed ? compressed->size() : 0;
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(SaveCompressedStateOf1000Entities)->Unit(benchmark::kMillisecond);
+
+// The baseline: RapidJSON writing the same document from a parsed tree.
+void RapidJsonWritesTheSameDocument(benchmark::State& state)
+{
+  rapidjson::Document document;
+  const std::string text = grownBattle().text();
+  document.Parse(text.c_str());
+  for (auto _ : state)
+  {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+}
+BENCHMARK(RapidJsonWritesTheSameDocument)->Unit(benchmark::kMillisecond);
+
+// The largest sample scenario as a network state, against the limit a state may not exceed.
+void NetworkStateOfTheLargestScenario(benchmark::State& state)
+{
+  Battle battle;
+  size_t text = 0;
+  size_t file = 0;
+  for (auto _ : state)
+  {
+    const std::string saved = battle.text();
+    const auto compressed = state::compressState(saved);
+    text = saved.size();
+    file = compressed ? compressed->size() : 0;
+  }
+  state.counters["text_bytes"] = static_cast<double>(text);
+  state.counters["file_bytes"] = static_cast<double>(file);
+  state.counters["text_of_limit"] = static_cast<double>(text) / static_cast<double>(state::MAX_STATE_LENGTH);
+}
+BENCHMARK(NetworkStateOfTheLargestScenario)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
