@@ -4,13 +4,17 @@
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/BuffComponent.h"
 #include "game/components/CloseWeaponComponent.h"
+#include "game/components/FacingComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/MoralePointsComponent.h"
+#include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/SpaceDefenceComponent.h"
 #include "game/components/StaticDrawComponent.h"
 #include "game/components/TankDefenceComponent.h"
+#include "game/gamerules/base/HexFacing.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
+#include "game/staticmodel/TroopList.h"
 #include "tests/game/behaviours/TurnRig.h"
 #include "tests/game/gamerules/CombatTestSupport.h"
 
@@ -356,6 +360,43 @@ TEST_F(CloseWeaponSystemTest, AnAttackerThatMovedThisTurnCharges)
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits[0].deltaStrength, c.defenderDelta) << static_cast<int>(c.moved);
   }
+}
+
+class NapoleonicCloseWeaponTest : public ::testing::Test, public CloseWeaponRig
+{
+protected:
+  NapoleonicCloseWeaponTest()
+      : CloseWeaponRig(R"("era": "Napoleonic",
+          "napoleonictroops": {
+            "Infantry": {"description": "Infantry", "abbr": "Inf", "modifiers": [0, 1, 2, 0, 2, -1, -1, -1, 0]}})")
+  {
+  }
+
+  uint32_t infantry(int32_t hex, uint32_t side, int32_t facing)
+  {
+    const uint32_t id = entity(hex, side, 4, sword());
+    auto& defence = rules.add<components::NapoleonicDefenceComponent>(id);
+    defence.formation = components::NapoleonicFormation::Line;
+    defence.troopType = staticmodel::NapoleonicTroopType::Infantry;
+    rules.add<components::FacingComponent>(id).direction = gamerules::vectorFromFacing(facing);
+    return id;
+  }
+};
+
+TEST_F(NapoleonicCloseWeaponTest, ContactWithANapoleonicDefenderIsAMeleeWithTheAttackersWeapon)
+{
+  const uint32_t attacker = infantry(rules.at(2, 2), 0, 1);
+  const uint32_t defender = infantry(rules.at(3, 2), 1, 1);
+  contact(attacker, defender);
+
+  step();
+
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].entityThatCausedHit, attacker);
+  EXPECT_EQ(hits[0].hitEntity, defender);
+  EXPECT_EQ(hits[0].weaponSpec, "sword");
+  EXPECT_EQ(hits[1].entityThatCausedHit, defender);
+  EXPECT_EQ(hits[1].type, 1);
 }
 
 class ActionPointCloseWeaponTest : public ::testing::Test, public CloseWeaponRig
