@@ -85,8 +85,8 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
     return combat.result();
   }
   default:
-    // The fire-team model comes with its own rules; until then its defenders are estimated by no
-    // model.
+    // RangedModel::FireTeam: the fire-team model's estimate belongs here; until it is built, its
+    // defenders (and those of no model) are estimated at 0.
     return 0.0;
   }
 }
@@ -134,6 +134,8 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
     return combat.result();
   }
   default:
+    // RangedModel::FireTeam: the fire-team model's estimate belongs here; until it is built, its
+    // defenders (and those of no model) are estimated at 0.
     return 0.0;
   }
 }
