@@ -711,7 +711,8 @@ void Node::emitDrawCommands(Renderer* renderer, const Matrix4F& modelView, std::
 
 void Node::emitDrawCommandsDefault()
 {
-  emitDrawCommands(nullptr, modelViewMatrix, kTransformChanged);
+  emitDrawCommands(director != nullptr ? director->readRenderer() : nullptr, modelViewMatrix,
+                   kTransformChanged);
 }
 
 void Node::traverse(Renderer* renderer, const Matrix4F& parentModelView, std::uint32_t parentFlags)
@@ -721,12 +722,24 @@ void Node::traverse(Renderer* renderer, const Matrix4F& parentModelView, std::ui
     return;
   }
   const std::uint32_t flags = combineParentTransform(parentModelView, parentFlags);
+  // Drawing code below reads the Director's model-view top (layers, draw nodes): it must be this node's
+  // while this node and its subtree draw, and the parent's again afterwards.
+  Director* const stacks = director;
+  if (stacks != nullptr)
+  {
+    stacks->duplicateTopMatrix(Director::ModelView);
+    stacks->replaceTopMatrix(Director::ModelView, modelViewMatrix);
+  }
   const bool seen = isSeenByVisitingCamera();
   if (children.empty())
   {
     if (seen)
     {
       emitDrawCommands(renderer, modelViewMatrix, flags);
+    }
+    if (stacks != nullptr)
+    {
+      stacks->discardTopMatrix(Director::ModelView);
     }
     return;
   }
@@ -757,11 +770,22 @@ void Node::traverse(Renderer* renderer, const Matrix4F& parentModelView, std::ui
       child->traverse(renderer, modelViewMatrix, flags);
     }
   }
+  if (stacks != nullptr)
+  {
+    stacks->discardTopMatrix(Director::ModelView);
+  }
 }
 
 void Node::traverseDefault()
 {
-  traverse(nullptr, Matrix4F(), kTransformChanged);
+  if (director == nullptr)
+  {
+    traverse(nullptr, Matrix4F(), kTransformChanged);
+    return;
+  }
+  // Copied: the traversal pushes onto the very stack whose top would otherwise be passed by reference.
+  const Matrix4F top = director->readTopMatrix(Director::ModelView);
+  traverse(director->readRenderer(), top, kTransformChanged);
 }
 
 bool Node::isSeenByVisitingCamera() const

@@ -140,13 +140,27 @@ void Scene::renderAllCameras(Renderer* renderer, const Matrix4F& eyeTransform, c
           Matrix4F::concatenate(*eyeProjection, camera->readProjectionMatrix().inverted()));
     }
     camera->assignExtraTransformMatrix(eyeTransform.inverted());
-    camera->readViewProjectionMatrix();
+    // Drawing nodes read their projection from the Director's projection top: this camera's, for this pass.
+    Director* const stacks = director;
+    if (stacks != nullptr)
+    {
+      stacks->duplicateTopMatrix(Director::Projection);
+      stacks->replaceTopMatrix(Director::Projection, camera->readViewProjectionMatrix());
+    }
+    else
+    {
+      camera->readViewProjectionMatrix();
+    }
     camera->applyToRenderer(renderer);
     camera->clearBackground();
     traverse(renderer, transform, 0);
     if (renderer != nullptr)
     {
       renderer->drawQueuedCommands();
+    }
+    if (stacks != nullptr)
+    {
+      stacks->discardTopMatrix(Director::Projection);
     }
   }
   Camera::assignVisitingCamera(nullptr);

@@ -11,10 +11,17 @@
 namespace art
 {
 
+class ArtInfo;
+class FrameAnimationManager;
+
 class ModelResourceManager
 {
 public:
-  ModelResourceManager() = default;
+  // The frame-set cache and the art information must outlive the manager.
+  ModelResourceManager(FrameAnimationManager& frameSets, const ArtInfo& artInfo)
+      : frameSets_(frameSets), artInfo_(artInfo)
+  {
+  }
   ModelResourceManager(const ModelResourceManager&) = delete;
   ModelResourceManager& operator=(const ModelResourceManager&) = delete;
 
@@ -29,12 +36,14 @@ public:
     std::unique_ptr<ModelResource>& cached = resources_[spec->getName()];
     if (cached == nullptr)
     {
-      cached = std::make_unique<ModelResource>(*spec);
+      cached = std::make_unique<ModelResource>(*spec, artInfo_, frameSets_);
     }
     return cached.get();
   }
 
 private:
+  FrameAnimationManager& frameSets_;
+  const ArtInfo& artInfo_;
   std::unordered_map<std::string, std::unique_ptr<ModelResource>> resources_;
 };
 

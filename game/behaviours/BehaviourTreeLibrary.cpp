@@ -1,6 +1,9 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
+#include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/MorphAction.h"
+#include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/core/log/Logger.h"
@@ -198,6 +201,21 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
         id, orders::orderTypeFromName(
                 std::string_view(order->value.GetString(), order->value.GetStringLength())));
   }
+  case StartGame:
+    return std::make_unique<StartGameAction>(id);
+  case Deployment:
+    return std::make_unique<DeploymentAction>(id, spawner_);
+  case Resign:
+    return std::make_unique<ResignAction>(id);
+  case PathMove:
+    return std::make_unique<PathMoveAction>(id, optionalBool(object, "minesweeper", false), mod_, blueprints_,
+                                            replay_, spawner_);
+  case Morph:
+    return std::make_unique<MorphAction>(id, blueprints_, replay_, spawner_,
+                                         optionalBool(object, "unformed", false)
+                                             ? components::MorphTo::Unformed
+                                             : components::MorphTo::Standard,
+                                         false, mod_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "game/components/ComponentType.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/ModernCombat.h"
 #include "game/gamerules/NapoleonicCombat.h"
 #include "game/gamerules/SpaceCombat.h"
 #include "game/gamerules/TankCombat.h"
@@ -55,7 +56,6 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
                                            const staticmodel::RangedWeaponSpec* weapon, int32_t weaponIndex,
                                            float& secondary, systems::ReplaySystem& replay) const
 {
-  (void)replay;
   switch (modelFor(defender, false))
   {
   case RangedModel::Space:
@@ -84,9 +84,15 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
     secondary = 1.0f;
     return combat.result();
   }
+  case RangedModel::FireTeam:
+  {
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, nullptr, replay);
+    secondary = combat.survivalChance();
+    return combat.result();
+  }
   default:
-    // RangedModel::FireTeam: the fire-team model's estimate belongs here; until it is built, its
-    // defenders (and those of no model) are estimated at 0.
     return 0.0;
   }
 }
@@ -101,7 +107,6 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
                                                 const components::Blueprint::ComponentMap* defenderComponents,
                                                 float& secondary, systems::ReplaySystem& replay) const
 {
-  (void)replay;
   switch (modelFor(defender, true))
   {
   case RangedModel::Space:
@@ -133,9 +138,16 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
     secondary = 1.0f;
     return combat.result();
   }
+  case RangedModel::FireTeam:
+  {
+    // The fire-team model measures from the attacker's present hex even for a hypothetical attack.
+    const ModernCombat combat =
+        ModernCombat::fromPosition(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                                   positions_, mod_, weaponComponent, replay);
+    secondary = combat.survivalChance();
+    return combat.result();
+  }
   default:
-    // RangedModel::FireTeam: the fire-team model's estimate belongs here; until it is built, its
-    // defenders (and those of no model) are estimated at 0.
     return 0.0;
   }
 }

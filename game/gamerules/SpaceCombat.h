@@ -5,6 +5,7 @@
 // Blast weapons spread to nearby enemy units.
 #pragma once
 
+#include "game/gamerules/AttackSector.h"
 #include "game/gamerules/ComputerSides.h"
 #include "game/gamerules/RangedCombat.h"
 
@@ -37,13 +38,6 @@ namespace gamerules
 {
 
 class Die;
-
-enum class AttackSector : int32_t
-{
-  Front = 0,
-  Flank = 1,
-  Rear = 2,
-};
 
 enum class SaveType : int32_t
 {

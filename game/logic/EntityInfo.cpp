@@ -1,5 +1,7 @@
 #include "game/logic/EntityInfo.h"
 
+#include "game/art/FrameAnimation.h"
+#include "game/art/ModelResource.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
@@ -8,6 +10,7 @@
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/components/ModelDrawComponent.h"
 #include "game/components/MoralePointsComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/QualityComponent.h"
@@ -45,6 +48,41 @@ using components::NapoleonicFormation;
 using components::NapoleonicTroopType;
 
 constexpr int32_t BASE_MORPH_TYPE_LOOKUPS = 33;
+
+// The model resource drawn for the entity; null without ModelDraw or a model.
+art::ModelResource* modelOf(const state::EntityManager& entities, uint32_t entity)
+{
+  const auto* draw = static_cast<const components::ModelDrawComponent*>(
+      entities.getComponent(entity, components::ModelDraw));
+  return draw != nullptr ? draw->modelResource : nullptr;
+}
+
+// 3 x 2 pi / frames in double precision, as a float.
+float turnStepOfFrames(uint32_t frames)
+{
+  constexpr double TWO_PI = 6.283185307179586;
+  return static_cast<float>(TWO_PI / static_cast<double>(frames) * 3.0);
+}
+
+// The duration of the model's action, and its shot time when the action is Shoot; false when the model
+// has no frames for the action.
+bool modelActionTiming(art::ModelResource* model, int32_t action, float& duration, float& shotTime)
+{
+  art::FacingAnimationSet* set = model != nullptr ? model->actionFrames(action) : nullptr;
+  if (set == nullptr)
+  {
+    return false;
+  }
+  duration = set->getDuration();
+  shotTime = 0.0f;
+  if (action == staticmodel::ModelSpec::Shoot)
+  {
+    const float shot = duration * static_cast<float>(model->modelSpec().getShootAttackTime()) /
+                       static_cast<float>(set->frameCount() + 1);
+    shotTime = std::max(shotTime, shot);
+  }
+  return true;
+}
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -893,6 +931,60 @@ float EntityInfo::lossesVictoryPoints(uint32_t side) const
   const float start = record != nullptr ? static_cast<float>(record->lossesVictoryPoints) : 0.0f;
   return sideLosses(side, start,
                     [](const components::VictoryPointsComponent& points) { return points.value * 0.5f; });
+}
+
+float EntityInfo::modelTurnStep(uint32_t entity) const
+{
+  // Without standing frames a model turns at 30 degrees per unit of time.
+  constexpr float NO_STANDING_FRAMES_STEP = 0.5235988f;
+  if (entityManager_.getComponent(entity, ComponentType::ModelDraw) != nullptr)
+  {
+    art::ModelResource* model = modelOf(entityManager_, entity);
+    const art::FrameAnimation* standing = model != nullptr ? model->standingFrames() : nullptr;
+    return standing != nullptr ? turnStepOfFrames(standing->frameCount()) : NO_STANDING_FRAMES_STEP;
+  }
+  const auto* links = component<components::ChildLinksComponent>(entity, ComponentType::ChildLinks);
+  if (links == nullptr)
+  {
+    return 0.0f;
+  }
+  for (const components::ChildLink& link : links->links)
+  {
+    art::ModelResource* model = modelOf(entityManager_, link.entity);
+    const art::FrameAnimation* standing = model != nullptr ? model->standingFrames() : nullptr;
+    if (standing != nullptr)
+    {
+      return turnStepOfFrames(standing->frameCount());
+    }
+  }
+  return 0.0f;
+}
+
+float EntityInfo::actionDuration(uint32_t entity, int32_t action, float& shotTime) const
+{
+  shotTime = 0.0f;
+  float duration = 0.0f;
+  if (entityManager_.getComponent(entity, ComponentType::ModelDraw) != nullptr)
+  {
+    modelActionTiming(modelOf(entityManager_, entity), action, duration, shotTime);
+    return duration;
+  }
+  const auto* links = component<components::ChildLinksComponent>(entity, ComponentType::ChildLinks);
+  if (links == nullptr)
+  {
+    return 0.0f;
+  }
+  for (const components::ChildLink& link : links->links)
+  {
+    float childDuration = 0.0f;
+    float childShot = 0.0f;
+    if (modelActionTiming(modelOf(entityManager_, link.entity), action, childDuration, childShot))
+    {
+      duration = std::max(duration, childDuration);
+      shotTime = std::max(shotTime, childShot);
+    }
+  }
+  return duration;
 }
 
 } // namespace logic

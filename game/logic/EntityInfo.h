@@ -139,6 +139,15 @@ public:
   int32_t partWithWeapon(uint32_t entity, const staticmodel::RangedWeaponSpec* weapon, int32_t& index) const;
   bool isAboardAirborneAircraft(uint32_t entity) const;
 
+  // The turn rate in radians per unit of simulated time: 3 x 2 pi / the standing frame count of the
+  // unit's model (of its first linked figure's model when it has none); pi/6 for a model without
+  // standing frames, 0 when nothing is drawn.
+  float modelTurnStep(uint32_t entity) const;
+  // Seconds that the model action (staticmodel::ModelSpec::Action) lasts; without a model of its own,
+  // the longest among its linked entities' models. shotTime receives the moment of the shot within a
+  // Shoot action (0 otherwise).
+  float actionDuration(uint32_t entity, int32_t action, float& shotTime) const;
+
   std::string displayName(uint32_t entity) const;
   std::string fullDisplayName(uint32_t entity) const;
   std::string describeEntity(uint32_t entity) const;

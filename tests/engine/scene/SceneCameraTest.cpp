@@ -1,4 +1,5 @@
 #include "engine/render/RenderView.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/render/RenderTestKit.h"
@@ -163,6 +164,66 @@ TEST_F(SceneRendering, AChildOfAnUnseenNodeIsStillDrawn)
   render();
   EXPECT_TRUE(visits.empty());
   EXPECT_EQ(childVisits, (std::vector<std::string>{"default"}));
+}
+
+// Checks, at draw time, that the Director's model-view top is the node's own model-view and its projection
+// top is the visiting camera's view-projection: drawing code reads them from there.
+class StackReader : public Node
+{
+public:
+  void emitDrawCommands(engine::Renderer*, const engine::Matrix4F& modelView, std::uint32_t) override
+  {
+    engine::Director* director = engine::Director::singleton();
+    ++draws;
+    modelViewOnTop = modelViewOnTop && std::memcmp(director->readTopMatrix(engine::Director::ModelView).m,
+                                                   modelView.m, 64) == 0;
+    Camera* camera = Camera::readVisitingCamera();
+    projectionOnTop = projectionOnTop && camera != nullptr &&
+                      std::memcmp(director->readTopMatrix(engine::Director::Projection).m,
+                                  camera->readViewProjectionMatrix().m, 64) == 0;
+  }
+
+  int draws = 0;
+  bool modelViewOnTop = true;
+  bool projectionOnTop = true;
+};
+
+TEST_F(SceneRendering, DrawingSeesItsOwnModelViewAndTheCamerasProjectionOnTheDirectorsStacks)
+{
+  scene->enterStage();
+  addOrthographic("ortho");
+  engine::Director* director = engine::Director::singleton();
+  const engine::Matrix4F modelViewBefore = director->readTopMatrix(engine::Director::ModelView);
+  const engine::Matrix4F projectionBefore = director->readTopMatrix(engine::Director::Projection);
+
+  // The parent draws between a child behind it and a child in front: both children's pushes must be undone
+  // by then, or the parent would find a child's matrix on top.
+  Held<StackReader> parent;
+  parent->assignPositionXY(30.0f, 40.0f);
+  auto* behind = new StackReader();
+  behind->assignLocalDepth(-1);
+  behind->assignPositionXY(5.0f, 0.0f);
+  auto* front = new StackReader();
+  front->assignLocalDepth(1);
+  front->assignPositionXY(0.0f, 7.0f);
+  parent->attachChild(behind);
+  parent->attachChild(front);
+  scene->attachChild(parent);
+  render();
+
+  EXPECT_EQ(parent->draws, 2);
+  EXPECT_EQ(behind->draws, 2);
+  EXPECT_EQ(front->draws, 2);
+  for (StackReader* node : {parent.get(), behind, front})
+  {
+    EXPECT_TRUE(node->modelViewOnTop);
+    EXPECT_TRUE(node->projectionOnTop);
+  }
+  EXPECT_EQ(std::memcmp(director->readTopMatrix(engine::Director::ModelView).m, modelViewBefore.m, 64), 0);
+  EXPECT_EQ(std::memcmp(director->readTopMatrix(engine::Director::Projection).m, projectionBefore.m, 64), 0);
+  behind->dropReference();
+  front->dropReference();
+  scene->detachChild(parent, true);
 }
 
 TEST(Camera, MovingTheParentMovesTheViewWithoutTouchingTheCamera)

@@ -8,6 +8,7 @@
 #include "tests/game/state/EntityReadingSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include "game/art/FrameAnimation.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/components/CameraComponent.h"
@@ -97,7 +98,8 @@ public:
   staticmodel::ModelSpecManager modelSpecs{artInfo};
   staticmodel::FormationLayoutManager layouts;
   staticmodel::TransporterSpecManager transporters;
-  art::ModelResourceManager modelResources;
+  art::FrameAnimationManager frameSets{artInfo};
+  art::ModelResourceManager modelResources{frameSets, artInfo};
 
   components::InventoryComponentFactory inventory;
   components::SelectableComponentFactory selectable;

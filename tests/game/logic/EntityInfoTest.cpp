@@ -1,11 +1,15 @@
 #include "game/logic/EntityInfo.h"
 
+#include "game/art/FrameAnimation.h"
+#include "game/art/ModelResourceManager.h"
+#include "game/art/info/ArtInfo.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/components/ModelDrawComponent.h"
 #include "game/components/MoralePointsComponent.h"
 #include "game/components/MorphableComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
@@ -18,6 +22,7 @@
 #include "game/replay/ReplaySystem.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
+#include "game/staticmodel/ModelSpec.h"
 #include "game/utils/InternedString.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -376,6 +381,115 @@ TEST_F(EntityInfoTest, PartsAndTheirOwners)
   EXPECT_EQ(info.partOwner(orphan), orphan);
   EXPECT_THAT(log.at(LOG_LEVEL_WARNING),
               ElementsAre("Entity " + std::to_string(passenger) + " is missing a child links component"));
+}
+
+// The art of three models: "twelve" with 12 standing frames, a Shoot action of 18 frames whose shot
+// falls on frame 6, and a Walk of 9; "six" with 6 standing frames and a Shoot of 30 frames shooting on
+// frame 3; "plain" with no standing frames and no actions.
+class ModelTimingTest : public EntityInfoTest
+{
+protected:
+  ModelTimingTest()
+  {
+    rules.bundle.write("data/artinfo.json", R"({"animations": {
+      "twelve_standing/": 12, "twelve_fire-0/": 18, "twelve_walk-0/": 9,
+      "six_standing/": 6, "six_fire-0/": 30}, "substitutions": {}})");
+    rules.bundle.write("data/models/twelve.json", R"({"basetexturename": "twelve", "shoot-attack-time": 6,
+      "actions": {"Shoot": "fire", "Walk": "walk"}})");
+    rules.bundle.write("data/models/six.json", R"({"basetexturename": "six", "shoot-attack-time": 3,
+      "actions": {"Shoot": "fire"}})");
+    rules.bundle.write("data/models/plain.json", R"({"basetexturename": "plain"})");
+    artInfo = std::make_unique<art::ArtInfo>();
+    specs = std::make_unique<staticmodel::ModelSpecManager>(*artInfo);
+    frameSets = std::make_unique<art::FrameAnimationManager>(*artInfo);
+    resources = std::make_unique<art::ModelResourceManager>(*frameSets, *artInfo);
+  }
+
+  // An entity drawn with the model (none: a ModelDraw without a model).
+  uint32_t drawn(const std::string& model)
+  {
+    const uint32_t id = rules.entityInHex(9);
+    rules.add<components::ModelDrawComponent>(id).modelResource =
+        model.empty() ? nullptr : resources->getResource(specs->modelSpec(model));
+    return id;
+  }
+
+  // An undrawn parent linked to the children in order.
+  uint32_t parentOf(const std::vector<uint32_t>& children)
+  {
+    const uint32_t id = rules.entityInHex(10);
+    auto& links = rules.add<components::ChildLinksComponent>(id);
+    for (uint32_t child : children)
+    {
+      components::ChildLink link;
+      link.entity = child;
+      links.links.push_back(link);
+    }
+    return id;
+  }
+
+  std::unique_ptr<art::ArtInfo> artInfo;
+  std::unique_ptr<staticmodel::ModelSpecManager> specs;
+  std::unique_ptr<art::FrameAnimationManager> frameSets;
+  std::unique_ptr<art::ModelResourceManager> resources;
+};
+
+TEST_F(ModelTimingTest, TurnStepComesFromTheStandingFramesOfTheUnitOrItsFirstDrawnChild)
+{
+  const uint32_t twelve = drawn("twelve");
+  const uint32_t six = drawn("six");
+  const uint32_t plain = drawn("plain");
+  struct Case
+  {
+    const char* what;
+    uint32_t entity;
+    float step;
+  } cases[] = {
+      {"12 standing frames", twelve, 1.5707964f},
+      {"6 standing frames", six, 3.1415927f},
+      {"a model without standing frames", plain, 0.5235988f},
+      {"a ModelDraw without a model", drawn(""), 0.5235988f},
+      {"the first linked child with standing frames", parentOf({plain, six, twelve}), 3.1415927f},
+      {"children without standing frames", parentOf({plain}), 0.0f},
+      {"nothing drawn", rules.entityInHex(11), 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(info.modelTurnStep(c.entity), c.step) << c.what;
+  }
+}
+
+TEST_F(ModelTimingTest, ActionDurationsAndShotTimes)
+{
+  const uint32_t twelve = drawn("twelve");
+  const uint32_t six = drawn("six");
+  const uint32_t plain = drawn("plain");
+  const float frame = 0.033333335f;
+  struct Case
+  {
+    const char* what;
+    uint32_t entity;
+    int32_t action;
+    float duration;
+    float shot;
+  } cases[] = {
+      // 18 frames; the shot at 6 / (18 + 1) of the action.
+      {"own Shoot", twelve, staticmodel::ModelSpec::Shoot, 18 * frame, 18 * frame * 6.0f / 19.0f},
+      {"own Walk has no shot", twelve, staticmodel::ModelSpec::Walk, 9 * frame, 0.0f},
+      {"an action the model lacks", twelve, staticmodel::ModelSpec::Melee, 0.0f, 0.0f},
+      {"a model without actions", plain, staticmodel::ModelSpec::Shoot, 0.0f, 0.0f},
+      // The longest of the children's durations, and the latest of their shots.
+      {"children's Shoot", parentOf({twelve, plain, six}), staticmodel::ModelSpec::Shoot, 30 * frame,
+       std::max(18 * frame * 6.0f / 19.0f, 30 * frame * 3.0f / 31.0f)},
+      {"children's Walk", parentOf({six, twelve}), staticmodel::ModelSpec::Walk, 9 * frame, 0.0f},
+      {"nothing drawn", rules.entityInHex(11), staticmodel::ModelSpec::Shoot, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    float shot = -1.0f;
+    EXPECT_FLOAT_EQ(info.actionDuration(c.entity, c.action, shot), c.duration) << c.what;
+    EXPECT_FLOAT_EQ(shot, c.shot) << c.what;
+  }
 }
 
 } // namespace

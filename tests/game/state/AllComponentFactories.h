@@ -3,6 +3,7 @@
 // has one, built on the real static-data managers of a mod and registered with one entity factory,
 // as the composition root wires them.
 
+#include "game/art/FrameAnimation.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeComponentFactory.h"
@@ -127,7 +128,8 @@ public:
   staticmodel::ModelSpecManager modelSpecs{artInfo};
   staticmodel::FormationLayoutManager layouts;
   staticmodel::TransporterSpecManager transporters;
-  art::ModelResourceManager modelResources;
+  art::FrameAnimationManager frameSets{artInfo};
+  art::ModelResourceManager modelResources{frameSets, artInfo};
   testsupport::FixedMovementAbility land{gamerules::MovementAbilityType::Land};
   testsupport::FixedMovementAbility air{gamerules::MovementAbilityType::Air};
   testsupport::FixedMovementAbility sea{gamerules::MovementAbilityType::Sea};

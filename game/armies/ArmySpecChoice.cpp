@@ -1,0 +1,335 @@
+#include "game/armies/ArmySpecChoice.h"
+
+#include "game/armies/ArmySpec.h"
+#include "game/core/log/Logger.h"
+#include "game/staticmodel/SafeName.h"
+#include "game/utils/JsonFile.h"
+#include "game/utils/Paths.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace armies
+{
+
+namespace
+{
+
+constexpr int32_t DEFAULT_POINTS_LIMIT = 50;
+
+std::string armyFilePath(const std::string& name)
+{
+  return armiesDirectory() + name + ".json";
+}
+
+// The file holding the named army, or null after a warning when the name could leave the folder.
+bool readArmyFile(const std::string& name, rapidjson::Document& document, std::string& path)
+{
+  if (!staticmodel::acceptPlainResourceName(name, "army"))
+  {
+    return false;
+  }
+  path = armyFilePath(name);
+  return z2d::utils::readJsonFile(document, path, "ArmySpecChoice");
+}
+
+} // namespace
+
+ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, int32_t maxPointsSize)
+    : name_(std::move(name)), states_(static_cast<std::size_t>(spec.slotCount()), NotTaken), spec_(&spec),
+      maxPointsSize_(maxPointsSize)
+{
+  bool previousOrNext = false;
+  for (int32_t i = 0; i < spec.slotCount(); ++i)
+  {
+    const ArmySpecGroup* slot = spec.slotAt(i);
+    if (slot->nonOptional)
+    {
+      states_[static_cast<std::size_t>(i)] = slot->reserveOnly ? TakenAsReserve : Taken;
+    }
+    if (previousOrNext)
+    {
+      states_[static_cast<std::size_t>(i)] = NotTaken;
+    }
+    previousOrNext = slot->orNext;
+  }
+}
+
+ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
+                               int32_t maxPointsSize)
+    : name_(std::move(name)), spec_(&spec), maxPointsSize_(maxPointsSize)
+{
+  if (state.IsArray())
+  {
+    for (const rapidjson::Value& element : state.GetArray())
+    {
+      if (!element.IsObject())
+      {
+        continue;
+      }
+      const auto value = element.FindMember("value");
+      if (value != element.MemberEnd() && value->value.IsInt() && value->value.GetInt() >= NotTaken &&
+          value->value.GetInt() <= TakenAsReserve)
+      {
+        states_.push_back(value->value.GetInt());
+      }
+    }
+  }
+  if (stateCount() > spec.slotCount())
+  {
+    logger_log(LOG_LEVEL_WARNING, "Loaded state '%s': state length exceeded army spec length.",
+               name_.c_str());
+    states_.resize(static_cast<std::size_t>(spec.slotCount()));
+  }
+}
+
+std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs)
+{
+  rapidjson::Document document;
+  std::string path;
+  if (!readArmyFile(name, document, path))
+  {
+    return nullptr;
+  }
+  if (!document.IsObject() || !document.HasMember("spec"))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Missing 'spec' key in '%s'", path.c_str());
+    return nullptr;
+  }
+  const auto limit = document.FindMember("maxPointsSize");
+  const int32_t maxPointsSize =
+      limit != document.MemberEnd() && limit->value.IsInt() ? limit->value.GetInt() : DEFAULT_POINTS_LIMIT;
+  const std::string specName = document["spec"].IsString() ? document["spec"].GetString() : "";
+  const ArmySpec* spec = specs.getSpec(specName);
+  if (spec == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "No such spec '%s'", specName.c_str());
+    return nullptr;
+  }
+  if (!document.HasMember("state"))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Missing 'state' key in '%s'", path.c_str());
+    return nullptr;
+  }
+  return std::make_unique<ArmySpecChoice>(*spec, name, document["state"], maxPointsSize);
+}
+
+const ArmySpec* ArmySpecChoice::readSummary(const std::string& name, int32_t& points, int32_t& limit,
+                                            ArmySpecList& specs)
+{
+  points = 0;
+  limit = 0;
+  rapidjson::Document document;
+  std::string path;
+  if (!readArmyFile(name, document, path))
+  {
+    return nullptr;
+  }
+  if (!document.IsObject() || !document.HasMember("spec"))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Missing 'spec' key in '%s'", path.c_str());
+    return nullptr;
+  }
+  const std::string specName = document["spec"].IsString() ? document["spec"].GetString() : "";
+  const ArmySpec* spec = specs.getSpec(specName);
+  if (spec == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "No such spec '%s'", specName.c_str());
+    return nullptr;
+  }
+  const auto maxPoints = document.FindMember("maxPointsSize");
+  if (maxPoints != document.MemberEnd() && maxPoints->value.IsInt())
+  {
+    limit = maxPoints->value.GetInt();
+  }
+  if (!document.HasMember("state"))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Missing 'state' key in '%s'", path.c_str());
+    return nullptr;
+  }
+  const rapidjson::Value& state = document["state"];
+  if (state.IsArray())
+  {
+    int32_t position = 0;
+    for (const rapidjson::Value& element : state.GetArray())
+    {
+      const ArmySpecGroup* slot = spec->slotAt(position++);
+      if (slot == nullptr || !element.IsObject())
+      {
+        continue;
+      }
+      const auto value = element.FindMember("value");
+      if (value != element.MemberEnd() && value->value.IsInt() &&
+          (value->value.GetInt() == Taken || value->value.GetInt() == TakenAsReserve))
+      {
+        points += slot->cost;
+      }
+    }
+  }
+  return spec;
+}
+
+int32_t ArmySpecChoice::stateAt(int32_t slot) const
+{
+  return slot < 0 || slot >= stateCount() ? NotTaken : states_[static_cast<std::size_t>(slot)];
+}
+
+bool ArmySpecChoice::toggle(int32_t slot)
+{
+  if (slot < 0 || slot >= stateCount())
+  {
+    return false;
+  }
+  const std::vector<int32_t> before = states_;
+  const int32_t costBefore = totalCost();
+  int32_t& value = states_[static_cast<std::size_t>(slot)];
+  const int32_t old = value;
+  if (old != NotTaken)
+  {
+    if (!spec_->slotAt(slot)->nonOptional)
+    {
+      value = NotTaken;
+    }
+  }
+  else
+  {
+    value = Taken;
+  }
+  normaliseOrChains(slot);
+  const int32_t costAfter = totalCost();
+  if (costAfter > costBefore && costAfter > maxPointsSize_)
+  {
+    // Refused: the or-chain may have lost a compulsory slot on the way, so every slot goes back.
+    states_ = before;
+    return false;
+  }
+  return states_[static_cast<std::size_t>(slot)] != old;
+}
+
+void ArmySpecChoice::normaliseOrChains(int32_t kept)
+{
+  int32_t start = 0;
+  while (start < stateCount())
+  {
+    if (!spec_->slotAt(start)->orNext)
+    {
+      ++start;
+      continue;
+    }
+    int32_t end = start;
+    while (end + 1 < stateCount() && spec_->slotAt(end)->orNext)
+    {
+      ++end;
+    }
+    int32_t keep = -1;
+    if (kept >= start && kept <= end && states_[static_cast<std::size_t>(kept)] != NotTaken)
+    {
+      keep = kept;
+    }
+    for (int32_t i = start; keep < 0 && i <= end; ++i)
+    {
+      if (states_[static_cast<std::size_t>(i)] != NotTaken)
+      {
+        keep = i;
+      }
+    }
+    if (keep >= 0)
+    {
+      for (int32_t i = start; i <= end; ++i)
+      {
+        if (i != keep)
+        {
+          states_[static_cast<std::size_t>(i)] = NotTaken;
+        }
+      }
+    }
+    start = end + 1;
+  }
+}
+
+int32_t ArmySpecChoice::costOf(bool reserveOnly) const
+{
+  int32_t total = 0;
+  for (int32_t i = 0; i < stateCount(); ++i)
+  {
+    const int32_t state = states_[static_cast<std::size_t>(i)];
+    if (state == TakenAsReserve || (!reserveOnly && state == Taken))
+    {
+      total += spec_->slotAt(i)->cost;
+    }
+  }
+  return total;
+}
+
+int32_t ArmySpecChoice::totalCost() const
+{
+  return costOf(false);
+}
+
+int32_t ArmySpecChoice::reserveCost() const
+{
+  return costOf(true);
+}
+
+bool ArmySpecChoice::save()
+{
+  std::replace(name_.begin(), name_.end(), '/', ' ');
+  if (!staticmodel::acceptPlainResourceName(name_, "army"))
+  {
+    return false;
+  }
+  const std::string folder = armiesDirectory();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+  {
+    logger_log(LOG_LEVEL_WARNING, "ArmySpecChoice: cannot create '%s': %s", folder.c_str(),
+               error.message().c_str());
+    return false;
+  }
+
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  writer.SetIndent(' ', 4);
+  writer.StartObject();
+  writer.Key("spec");
+  writer.String(spec_->name().c_str(), static_cast<rapidjson::SizeType>(spec_->name().size()));
+  writer.Key("maxPointsSize");
+  writer.Int(maxPointsSize_);
+  writer.Key("state");
+  writer.StartArray();
+  for (int32_t i = 0; i < stateCount(); ++i)
+  {
+    const ArmySpecGroup* slot = spec_->slotAt(i);
+    if (slot == nullptr)
+    {
+      continue;
+    }
+    writer.StartObject();
+    writer.Key("name");
+    writer.String(slot->name.c_str(), static_cast<rapidjson::SizeType>(slot->name.size()));
+    writer.Key("value");
+    writer.Int(states_[static_cast<std::size_t>(i)]);
+    writer.EndObject();
+  }
+  writer.EndArray();
+  writer.EndObject();
+  return z2d::utils::writeFileAtomically(armyFilePath(name_), buffer.GetString());
+}
+
+bool deleteArmyFile(const std::string& name)
+{
+  if (!staticmodel::acceptPlainResourceName(name, "army"))
+  {
+    return false;
+  }
+  return z2d::utils::removeFile(armyFilePath(name));
+}
+
+} // namespace armies

@@ -1,0 +1,80 @@
+// A player's custom army: a name, the army specification it is built from, a points limit and, for
+// every slot, whether the army takes it (and whether into reserve); kept as armies/<name>.json in the
+// writable Library folder.
+#pragma once
+
+#include <rapidjson/fwd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace armies
+{
+
+class ArmySpec;
+class ArmySpecList;
+
+enum SlotState : int32_t
+{
+  NotTaken = 0,
+  Taken = 1,
+  TakenAsReserve = 2
+};
+
+class ArmySpecChoice
+{
+public:
+  // A new army: compulsory slots taken (into reserve when reserve-only), at most the first slot of
+  // each or-chain kept.
+  ArmySpecChoice(const ArmySpec& spec, std::string name, int32_t maxPointsSize);
+  // An army read from a file's "state" value: the objects with a "value" of 0 to 2, in order, at most
+  // one per slot.
+  ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
+                 int32_t maxPointsSize);
+
+  // Reads armies/<name>.json; null (with a warning) when the file cannot be read or lacks "spec" or
+  // "state", names an unknown specification, or the name is not a plain file name.
+  static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs);
+  // For the army list: the specification of the saved army, with the points its taken slots cost and
+  // its limit (0 when the file gives none); null as load fails.
+  static const ArmySpec* readSummary(const std::string& name, int32_t& points, int32_t& limit,
+                                     ArmySpecList& specs);
+
+  const std::string& name() const { return name_; }
+  const ArmySpec& spec() const { return *spec_; }
+  int32_t maxPointsSize() const { return maxPointsSize_; }
+  int32_t stateCount() const { return static_cast<int32_t>(states_.size()); }
+  // 0 for an index outside the state list.
+  int32_t stateAt(int32_t slot) const;
+
+  // Takes a free slot or frees a taken one (a compulsory slot stays taken), keeping at most one slot
+  // of each or-chain. A change that would raise the cost above the limit is refused and leaves every
+  // slot as it was. True when the slot's value changed.
+  bool toggle(int32_t slot);
+  // The cost of the slots taken, in reserve or not.
+  int32_t totalCost() const;
+  // The cost of the slots taken into reserve.
+  int32_t reserveCost() const;
+
+  // Writes armies/<name>.json atomically, making the folder first. Every "/" of the name becomes a
+  // blank, in the army itself. False, with a warning, when the name is not a plain file name or the
+  // file cannot be written; the old file then stays as it was.
+  bool save();
+
+private:
+  void normaliseOrChains(int32_t kept);
+  int32_t costOf(bool reserveOnly) const;
+
+  std::string name_;
+  std::vector<int32_t> states_;
+  const ArmySpec* spec_;
+  int32_t maxPointsSize_;
+};
+
+// Removes armies/<name>.json; false (with a warning for a name that is not a plain file name) when
+// nothing was removed.
+bool deleteArmyFile(const std::string& name);
+
+} // namespace armies
