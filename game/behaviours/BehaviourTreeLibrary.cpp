@@ -1,9 +1,12 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
+#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
+#include "game/behaviours/OrganisationActions.h"
 #include "game/behaviours/PathFlyAction.h"
 #include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PathfindAction.h"
@@ -205,12 +208,44 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
         id, orders::orderTypeFromName(
                 std::string_view(order->value.GetString(), order->value.GetStringLength())));
   }
+  case EndTurn:
+    return std::make_unique<EndTurnAction>(id, spawner_, blueprints_, mod_, die_, players_);
   case StartGame:
     return std::make_unique<StartGameAction>(id);
   case Deployment:
     return std::make_unique<DeploymentAction>(id, spawner_);
   case Resign:
     return std::make_unique<ResignAction>(id);
+  case AttackingWithTurret:
+    return std::make_unique<AttackingWithTurretCondition>(id, optionalBool(object, "turret", false));
+  case LeaveGame:
+    return std::make_unique<LeaveGameAction>(id);
+  case Script:
+  {
+    const auto command = object.FindMember("command");
+    return std::make_unique<ScriptCondition>(
+        id, command != object.MemberEnd() && command->value.IsString() ? command->value.GetString() : "");
+  }
+  case PointsDetermination:
+    return std::make_unique<PointsDeterminationAction>(id, die_);
+  case Join:
+    return std::make_unique<JoinAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_}, players_);
+  case Unjoin:
+    return std::make_unique<UnjoinAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
+  case PostForceMarchRoll:
+    return std::make_unique<PostForceMarchRollAction>(id, die_);
+  case PreGameDeployment:
+    return std::make_unique<PreGameDeploymentAction>(id, players_);
+  case GoDisrupted:
+    return std::make_unique<GoDisruptedAction>(id, mod_);
+  case Rally:
+    return std::make_unique<RallyAction>(id);
+  case AutoReform:
+    return std::make_unique<AutoReformAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
+  case ForceMarchRoll:
+    return std::make_unique<ForceMarchRollAction>(id, die_);
+  case DoorOpenClose:
+    return std::make_unique<DoorOpenCloseAction>(id, optionalBool(object, "open", false));
   case PathMove:
     return std::make_unique<PathMoveAction>(id, optionalBool(object, "minesweeper", false), mod_, blueprints_,
                                             replay_, spawner_);

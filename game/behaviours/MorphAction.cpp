@@ -398,24 +398,49 @@ const Blueprint* MorphAction::chooseTarget(BehaviourContext& context, uint32_t e
 const Blueprint* MorphAction::standardTarget(BehaviourContext& context, uint32_t entity,
                                              MorphType& recorded) const
 {
-  state::EntityManager& store = context.entities;
+  const Blueprint* found = context.entityInfo == nullptr
+                               ? nullptr
+                               : searchMorphTarget(entity, recorded, *context.entityInfo, context.moveInfo,
+                                                   context.positionInfo, context.entities, blueprints_);
+  if (found == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "When trying to morph %u, no valid blueprint found.", entity);
+  }
+  return found;
+}
+
+const Blueprint* MorphAction::findMorphTarget(uint32_t entity, MorphType& recorded,
+                                              const logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
+                                              logic::PositionInfo& positions,
+                                              const state::EntityManager& store,
+                                              components::BlueprintManager& blueprints)
+{
+  return searchMorphTarget(entity, recorded, entityInfo, &moveInfo, positions, store, blueprints);
+}
+
+const Blueprint* MorphAction::searchMorphTarget(uint32_t entity, MorphType& recorded,
+                                                const logic::EntityInfo& entityInfo,
+                                                logic::MoveInfo* moveInfo, logic::PositionInfo& positions,
+                                                const state::EntityManager& store,
+                                                components::BlueprintManager& blueprints)
+{
   const auto* own = componentOf<components::MorphableComponent>(store, entity, components::Morphable);
   const Blueprint* found = nullptr;
-  if (own != nullptr && context.entityInfo != nullptr)
+  if (own != nullptr)
   {
-    std::vector<const Blueprint*> chain = context.entityInfo->morphChain(entity);
+    std::vector<const Blueprint*> chain = entityInfo.morphChain(entity);
     const size_t fullLength = chain.size();
-    const int32_t hex = context.positionInfo.hexIndexOfEntity(entity);
-    if (hex >= 0 && context.moveInfo != nullptr)
+    const int32_t hex = positions.hexIndexOfEntity(entity);
+    if (hex >= 0 && moveInfo != nullptr)
     {
-      context.moveInfo->filterMorphCandidates(chain, hex, entity);
+      moveInfo->filterMorphCandidates(chain, hex, entity);
     }
     const bool hexRemovedSome = chain.size() < fullLength;
     const components::MorphableComponent* step = own;
     for (size_t walked = 0; walked <= fullLength && step != nullptr; ++walked)
     {
       const Blueprint* next = step->targetBlueprint != nullptr
-                                  ? blueprints_.getBlueprint(step->targetBlueprint->str(), false)
+                                  ? blueprints.getBlueprint(step->targetBlueprint->str(), false)
                                   : nullptr;
       if (next == nullptr)
       {
@@ -434,15 +459,7 @@ const Blueprint* MorphAction::standardTarget(BehaviourContext& context, uint32_t
       step = blueprintPart<components::MorphableComponent>(next, components::Morphable);
     }
   }
-  if (found == store.blueprintOf(entity))
-  {
-    found = nullptr;
-  }
-  if (found == nullptr)
-  {
-    logger_log(LOG_LEVEL_WARNING, "When trying to morph %u, no valid blueprint found.", entity);
-  }
-  return found;
+  return found == store.blueprintOf(entity) ? nullptr : found;
 }
 
 void MorphAction::restore(BehaviourContext& context, uint32_t entity, systems::ReplaySystem& replay) const

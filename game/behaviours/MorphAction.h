@@ -21,8 +21,16 @@ class Mod;
 
 namespace state
 {
+class EntityManager;
 class Spawner;
-}
+} // namespace state
+
+namespace logic
+{
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
 
 namespace systems
 {
@@ -50,6 +58,15 @@ public:
 
   components::MorphTo kind() const { return kind_; }
 
+  // The form the unit's next standard morph takes: the first step of its morph chain that its hex
+  // admits and whose stepping form stops there (an unformed step also when the hex refused some form
+  // of the chain); recorded receives the stepping form's morph type. Null when none is found or the
+  // form found is the unit's present blueprint. Logs nothing, so that listings may ask freely.
+  static const components::Blueprint*
+  findMorphTarget(uint32_t entity, components::MorphType& recorded, const logic::EntityInfo& entityInfo,
+                  logic::MoveInfo& moveInfo, logic::PositionInfo& positions,
+                  const state::EntityManager& store, components::BlueprintManager& blueprints);
+
 private:
   // The blueprint the kind turns the unit into, with the morph type to record; null for none.
   const components::Blueprint* chooseTarget(BehaviourContext& context, uint32_t entity,
@@ -57,6 +74,10 @@ private:
                                             components::MorphType& recorded, bool& finishedEarly) const;
   const components::Blueprint* standardTarget(BehaviourContext& context, uint32_t entity,
                                               components::MorphType& recorded) const;
+  static const components::Blueprint*
+  searchMorphTarget(uint32_t entity, components::MorphType& recorded, const logic::EntityInfo& entityInfo,
+                    logic::MoveInfo* moveInfo, logic::PositionInfo& positions,
+                    const state::EntityManager& store, components::BlueprintManager& blueprints);
   void restore(BehaviourContext& context, uint32_t entity, systems::ReplaySystem& replay) const;
   void apply(BehaviourContext& context, uint32_t entity, const components::Blueprint& target,
              components::MorphType recorded) const;

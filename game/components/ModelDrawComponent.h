@@ -49,6 +49,8 @@ public:
   engine::Vector3F positionOverride{NO_POSITION_OVERRIDE, 0.0f, 0.0f};
   // Set by the entity-link system for a child it hides.
   bool linkHidden = false;
+  // Map units walked so far, kept by the move and entity-link systems for the walk animation; not saved.
+  float travelledDistance = 0.0f;
 };
 
 // Reads and writes {"s": model spec name, "vfow": bool}; resolves the name to the shared model

@@ -20,7 +20,9 @@
 #include "game/components/VictoryPointsComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/MovementAbility.h"
+#include "game/logic/CombatInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/logic/UnitOrderQueries.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
@@ -985,6 +987,50 @@ float EntityInfo::actionDuration(uint32_t entity, int32_t action, float& shotTim
     }
   }
   return duration;
+}
+
+UnitActionState EntityInfo::actionState(uint32_t entity) const
+{
+  const auto* tree = component<components::BehaviourTreeComponent>(entity, components::BehaviourTree);
+  if (tree == nullptr || tree->doneForTurn)
+  {
+    return UnitActionState::Finished;
+  }
+  const auto* mobility = component<components::MobilityComponent>(entity, components::Mobility);
+  const bool moved = mobility != nullptr && mobility->movedThisTurn != components::MovedThisTurn::No;
+  std::vector<EntityRangedWeapon> weapons;
+  if (combatInfo_ != nullptr)
+  {
+    combatInfo_->collectUsableRangedWeapons(entity, weapons);
+  }
+  bool anyFired = false;
+  bool allFired = !weapons.empty();
+  for (const EntityRangedWeapon& weapon : weapons)
+  {
+    for (const components::WeaponLink& link : weapon.component->links)
+    {
+      anyFired = anyFired || link.fired;
+      allFired = allFired && link.fired;
+    }
+  }
+  const bool morphable = entityManager_.getComponent(entity, components::Morphable) != nullptr;
+  const bool morphed = morphable && replaySystem_.morphSnapshotEntity() == entity;
+  if (!moved && !anyFired && !morphed)
+  {
+    return UnitActionState::NotActed;
+  }
+  if (allFired)
+  {
+    return UnitActionState::Finished;
+  }
+  if (morphable || weapons.empty())
+  {
+    return UnitActionState::CanStillAct;
+  }
+  // Whether it may still fire is the ranged listing's to say; it needs a loaded game.
+  const bool canFire = orderQueries_ != nullptr && world_ != nullptr && combatFactory_ != nullptr &&
+                       orderQueries_->hasPossibleRangedAttack(entity, *world_, *combatFactory_);
+  return canFire ? UnitActionState::CanStillAct : UnitActionState::Finished;
 }
 
 } // namespace logic

@@ -52,7 +52,17 @@ class ReplaySystem;
 namespace logic
 {
 
+class CombatInfo;
 class PositionInfo;
+class UnitOrderQueries;
+
+// How far a unit has acted this player turn.
+enum class UnitActionState : int32_t
+{
+  NotActed = 0,
+  CanStillAct = 1,
+  Finished = 2,
+};
 
 enum class TroopCategory : int32_t
 {
@@ -94,6 +104,13 @@ public:
 
   void setCombatFactory(gamerules::CombatFactory* combatFactory) { combatFactory_ = combatFactory; }
   gamerules::CombatFactory* combatFactory() const { return combatFactory_; }
+  // Set once by the composition root, like the combat factory: the combat queries and the order
+  // layer's answers that actionState needs.
+  void setCombatInfo(CombatInfo* combatInfo) { combatInfo_ = combatInfo; }
+  void setOrderQueries(const UnitOrderQueries* orderQueries) { orderQueries_ = orderQueries; }
+  // Not acted, acted with something left (a morph, or a ranged attack the listing still offers),
+  // or finished for this player turn.
+  UnitActionState actionState(uint32_t entity) const;
   void setWorld(const staticmodel::World* world) { world_ = world; }
   // The game closed: no world, empty cache.
   void reset();
@@ -178,6 +195,8 @@ private:
   scripting::EventManager& eventManager_;
   const staticmodel::World* world_ = nullptr;
   gamerules::CombatFactory* combatFactory_ = nullptr;
+  CombatInfo* combatInfo_ = nullptr;
+  const UnitOrderQueries* orderQueries_ = nullptr;
   std::unordered_map<uint32_t, components::MorphType> morphTypes_;
 };
 

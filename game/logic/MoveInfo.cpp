@@ -14,6 +14,7 @@
 #include "game/gamerules/MovementAbility.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/logic/UnitOrderQueries.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
@@ -383,15 +384,13 @@ int32_t MoveInfo::zoneOfControlMode(uint32_t entity) const
 
 bool MoveInfo::handlesChargeOrders(uint32_t entity) const
 {
-  // A unit without a behaviour tree carries out no orders at all.
-  (void)entity;
-  return false;
+  constexpr int32_t chargeOrder = 4;
+  return orderQueries_ != nullptr && orderQueries_->treeHandlesOrderType(entity, chargeOrder);
 }
 
 bool MoveInfo::isOrderedToForceMarch(uint32_t entity) const
 {
-  (void)entity;
-  return false;
+  return orderQueries_ != nullptr && orderQueries_->holdsForceMarchMove(entity);
 }
 
 float MoveInfo::movementAllowance(uint32_t entity) const

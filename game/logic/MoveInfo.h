@@ -41,6 +41,7 @@ namespace logic
 
 class EntityInfo;
 class PositionInfo;
+class UnitOrderQueries;
 
 // The hexes one side's living ground units stand in and the hexes under their zone of control.
 class SideZoneOfControl
@@ -83,6 +84,8 @@ public:
   void refresh();
   // The game closed: no world, no side records.
   void reset();
+  // Set once by the composition root: which orders a unit's tree carries out and the order it holds.
+  void setOrderQueries(const UnitOrderQueries* orderQueries) { orderQueries_ = orderQueries; }
 
   const staticmodel::InterpenetrationType* staticInterpenetrationAt(int32_t hex) const;
   bool isMinefieldHex(int32_t hex) const { return minefieldHexes_.contains(hex); }
@@ -109,10 +112,9 @@ private:
   const SideZoneOfControl* zoneOf(uint32_t side) const;
   // Some neighbour of the hex satisfies the test; false without a world or off the map.
   template <typename Test> bool anyNeighbour(int32_t hex, Test test) const;
-  // Whether the unit's behaviour tree carries out Charge orders. Behaviour trees are not in the store
-  // yet, so no unit has one.
+  // Whether the unit's behaviour tree carries out Charge orders; no without the order queries.
   bool handlesChargeOrders(uint32_t entity) const;
-  // Whether the unit holds a move order with its force-march flag. Orders are not given yet.
+  // Whether the unit holds a move order with its force-march flag; no without the order queries.
   bool isOrderedToForceMarch(uint32_t entity) const;
   // The entities in the hex that have an Obstruction.
   void obstructionsIn(int32_t hex, std::vector<uint32_t>& out);
@@ -125,6 +127,7 @@ private:
   std::set<int32_t> minefieldHexes_;
   std::unordered_map<uint32_t, std::unique_ptr<SideZoneOfControl>> sideZones_;
   const staticmodel::Mod& mod_;
+  const UnitOrderQueries* orderQueries_ = nullptr;
 };
 
 } // namespace logic

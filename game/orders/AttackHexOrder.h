@@ -2,10 +2,23 @@
 // Firing a weapon at a hex rather than at a unit (bombardment, bridging, minelaying).
 
 #include "game/orders/Order.h"
+#include "game/orders/PossibleOrder.h"
 
 namespace staticmodel
 {
+class Mod;
 class RangedWeaponSpec;
+class World;
+} // namespace staticmodel
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
+namespace state
+{
+class SpawnableManager;
 }
 
 namespace orders
@@ -32,6 +45,14 @@ public:
     return std::make_shared<AttackHexOrder>(unit_, hex_, *weapon_);
   }
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+  // Appends one order per hex that a spawning weapon of the unit may target now: open ground next to
+  // it, water with dry banks for a bridge layer, any visible hex for an air bomb.
+  static void appendPossibleHexAttacks(uint32_t unit, state::EntityManager& store,
+                                       const staticmodel::Mod& mod, const staticmodel::World& world,
+                                       PossibleOrderList& out, logic::CombatInfo& combatInfo,
+                                       logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
+                                       const state::SpawnableManager& spawnables);
 
 private:
   uint32_t unit_;

@@ -1,11 +1,86 @@
 #include "game/orders/DeploymentOrder.h"
 
+#include "game/components/AllegianceComponent.h"
+#include "game/components/DeploymentComponent.h"
+#include "game/components/MobilityComponent.h"
+#include "game/logic/PositionInfo.h"
 #include "game/orders/OrderRecordTable.h"
+#include "game/orders/UnitState.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/World.h"
+#include "game/utils/InternedString.h"
 
 #include <fmt/format.h>
 
+#include <set>
+
 namespace orders
 {
+
+namespace
+{
+
+constexpr uint32_t kSetUpStage = 0;
+constexpr int32_t kImpassable = 3;
+constexpr int32_t kBlocked = 4;
+
+constexpr uint64_t bit(components::ComponentType type)
+{
+  return uint64_t{1} << type;
+}
+
+// The unit's turn, points and deployed state let it be placed now.
+bool mayDeployNow(const state::EntityManager& store, const staticmodel::Mod& mod,
+                  const components::DeploymentComponent& deployment, uint32_t side)
+{
+  const components::TurnCounterComponent* counter = findTurnCounter(store);
+  if (counter == nullptr)
+  {
+    return false;
+  }
+  const bool setUp = counter->state == kSetUpStage;
+  // The turn is kept unsigned; a negative turn read as such means "at any time".
+  const auto turn = static_cast<int32_t>(deployment.turn);
+  if ((turn >= 1 && counter->gameTurn < turn) || (turn == 0 && !setUp))
+  {
+    return false;
+  }
+  const int64_t points = availableActionPoints(store, side);
+  if (mod.usesActionPoints() && points >= 0 && deployment.cost > 0 && points < deployment.cost)
+  {
+    return false;
+  }
+  return !deployment.deployed || setUp;
+}
+
+// The side's deployment area, else the hexes under the unit's named deployment points.
+std::set<int32_t> candidateHexes(uint32_t entity, const components::DeploymentComponent& deployment,
+                                 uint32_t side, const staticmodel::World& world,
+                                 logic::PositionInfo& positions)
+{
+  std::set<int32_t> hexes;
+  if (const staticmodel::Area* area = world.findArea("deploy" + std::to_string(side)))
+  {
+    return area->hexes();
+  }
+  if (deployment.arrivalArea == nullptr || deployment.arrivalArea->str().empty() ||
+      positions.hexOfEntity(entity) == nullptr)
+  {
+    return hexes;
+  }
+  for (const staticmodel::Deployment* point :
+       world.findDeployments(deployment.arrivalArea->str(), static_cast<int32_t>(side)))
+  {
+    if (const staticmodel::Hex* hex = world.hexAtPoint(point->position.x, point->position.y))
+    {
+      hexes.insert(hex->getIndex());
+    }
+  }
+  return hexes;
+}
+
+} // namespace
 
 std::string DeploymentOrder::describe() const
 {
@@ -26,6 +101,58 @@ uint32_t DeploymentOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder, u
   table.addUnsigned(0, entity_);
   table.addByte(2, static_cast<uint8_t>(cost_ & 0xFF), 0);
   return table.finish();
+}
+
+} // namespace orders
+
+namespace orders
+{
+
+void DeploymentOrder::appendPossibleDeployments(uint32_t entity, state::EntityManager& store,
+                                                const staticmodel::Mod& mod, const staticmodel::World& world,
+                                                PossibleOrderList& out, logic::PositionInfo& positions,
+                                                logic::EntityInfo& entityInfo)
+{
+  using namespace components;
+  if (!store.hasAllComponents(entity, bit(Allegiance) | bit(BehaviourTree) | bit(Obstruction) |
+                                          bit(components::Deployment)))
+  {
+    return;
+  }
+  const auto& deployment = *componentOf<DeploymentComponent>(store, entity, components::Deployment);
+  const uint32_t side = componentOf<AllegianceComponent>(store, entity, components::Allegiance)->side;
+  if (!mayDeployNow(store, mod, deployment, side))
+  {
+    return;
+  }
+  const auto* mobility = componentOf<MobilityComponent>(store, entity, components::Mobility);
+  const int32_t here = positions.hexIndexOfEntity(entity);
+  std::vector<uint32_t> obstructions;
+  for (const int32_t hex : candidateHexes(entity, deployment, side, world, positions))
+  {
+    const staticmodel::Hex* target = world.hexAt(hex);
+    if (target == nullptr)
+    {
+      continue;
+    }
+    bool fits = false;
+    if (mobility == nullptr)
+    {
+      obstructions.clear();
+      positions.entitiesInHex(hex, bit(Obstruction), obstructions);
+      fits =
+          obstructions.empty() && target->getTerrainId() != kImpassable && target->getTerrainId() != kBlocked;
+    }
+    else
+    {
+      fits = hex != here && mayEnterFromOffMap(store, entityInfo, entity, hex, world, 0, false);
+    }
+    if (fits)
+    {
+      out.push_back(std::make_shared<PossibleOrder>(
+          std::make_shared<DeploymentOrder>(entity, static_cast<int32_t>(deployment.cost), hex)));
+    }
+  }
 }
 
 } // namespace orders

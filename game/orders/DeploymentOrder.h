@@ -2,6 +2,18 @@
 // Placing a unit that waits off the map on a hex of its side's deployment area or points.
 
 #include "game/orders/Order.h"
+#include "game/orders/PossibleOrder.h"
+
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
+namespace logic
+{
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
 
 namespace orders
 {
@@ -24,6 +36,13 @@ public:
     return std::make_shared<DeploymentOrder>(entity_, cost_, hex_);
   }
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+  // Appends one order per hex of the unit's deployment area (or, without one, of its named
+  // deployment points) on which it may stand now, in ascending hex order.
+  static void appendPossibleDeployments(uint32_t entity, state::EntityManager& store,
+                                        const staticmodel::Mod& mod, const staticmodel::World& world,
+                                        PossibleOrderList& out, logic::PositionInfo& positions,
+                                        logic::EntityInfo& entityInfo);
 
 private:
   uint32_t entity_;

@@ -10,13 +10,15 @@ namespace core
 {
 
 PlayerManager::PlayerManager(state::EntityManager& store, orders::OrderDispatcher& dispatcher,
-                             const staticmodel::Mod& mod, logic::EntityInfo& entityInfo,
+                             const staticmodel::Mod& mod, const gamerules::CombatFactory& combatFactory,
+                             logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
                              logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
                              components::BlueprintManager& blueprints, scripting::CommandManager& commands,
-                             systems::ReplaySystem& replay, ComputerPlayerFactory makeComputerPlayer,
-                             LoggedInUser loggedInUser)
-    : store_(store), dispatcher_(dispatcher), mod_(mod), entityInfo_(entityInfo), positions_(positions),
-      moveInfo_(moveInfo), commands_(commands), blueprints_(blueprints), replay_(replay),
+                             systems::ReplaySystem& replay, const state::SpawnableManager& spawnables,
+                             ComputerPlayerFactory makeComputerPlayer, LoggedInUser loggedInUser)
+    : store_(store), dispatcher_(dispatcher), mod_(mod), combatFactory_(combatFactory),
+      combatInfo_(combatInfo), entityInfo_(entityInfo), positions_(positions), moveInfo_(moveInfo),
+      commands_(commands), blueprints_(blueprints), replay_(replay), spawnables_(spawnables),
       makeComputerPlayer_(std::move(makeComputerPlayer)), loggedInUser_(std::move(loggedInUser))
 {
   commands_.registerCommand(
@@ -39,9 +41,10 @@ void PlayerManager::setUpGame(const staticmodel::World& world, const std::set<ui
   {
     if (!possibleOrders_.contains(side))
     {
-      possibleOrders_.emplace(
-          side, std::make_unique<orders::PossibleOrders>(side, store_, mod_, world, dispatcher_, entityInfo_,
-                                                         positions_, moveInfo_, replay_, blueprints_, *this));
+      possibleOrders_.emplace(side, std::make_unique<orders::PossibleOrders>(
+                                        side, store_, mod_, world, dispatcher_, combatFactory_, combatInfo_,
+                                        entityInfo_, positions_, moveInfo_, replay_, spawnables_, blueprints_,
+                                        *this));
     }
   }
   for (const auto& [side, user] : netSides)

@@ -41,10 +41,11 @@ public:
 
   // Registers "toggleAITest".
   PlayerManager(state::EntityManager& store, orders::OrderDispatcher& dispatcher, const staticmodel::Mod& mod,
+                const gamerules::CombatFactory& combatFactory, logic::CombatInfo& combatInfo,
                 logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
                 components::BlueprintManager& blueprints, scripting::CommandManager& commands,
-                systems::ReplaySystem& replay, ComputerPlayerFactory makeComputerPlayer,
-                LoggedInUser loggedInUser);
+                systems::ReplaySystem& replay, const state::SpawnableManager& spawnables,
+                ComputerPlayerFactory makeComputerPlayer, LoggedInUser loggedInUser);
   ~PlayerManager();
   PlayerManager(const PlayerManager&) = delete;
   PlayerManager& operator=(const PlayerManager&) = delete;
@@ -79,6 +80,8 @@ private:
   state::EntityManager& store_;
   orders::OrderDispatcher& dispatcher_;
   const staticmodel::Mod& mod_;
+  const gamerules::CombatFactory& combatFactory_;
+  logic::CombatInfo& combatInfo_;
   logic::EntityInfo& entityInfo_;
   logic::PositionInfo& positions_;
   logic::MoveInfo& moveInfo_;
@@ -91,6 +94,7 @@ private:
       withLoadFactor<std::unordered_map<uint32_t, std::string>>();
   components::BlueprintManager& blueprints_;
   systems::ReplaySystem& replay_;
+  const state::SpawnableManager& spawnables_;
   bool aiTestMode_ = false;
   const staticmodel::World* world_ = nullptr;
   std::string netInstanceId_;

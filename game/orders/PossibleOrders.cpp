@@ -5,11 +5,16 @@
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/BuffComponent.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/AttackHexOrder.h"
 #include "game/orders/BasicOrders.h"
+#include "game/orders/DeploymentOrder.h"
 #include "game/orders/LeaderOrders.h"
+#include "game/orders/MorphOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
+#include "game/orders/RangedAttackOrder.h"
+#include "game/orders/TransportOrders.h"
 #include "game/orders/UnitState.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/staticmodel/Mod.h"
@@ -25,11 +30,15 @@ constexpr uint32_t kPlay = 1;
 
 PossibleOrders::PossibleOrders(uint32_t side, state::EntityManager& store, const staticmodel::Mod& mod,
                                const staticmodel::World& world, OrderDispatcher& dispatcher,
+                               const gamerules::CombatFactory& combatFactory, logic::CombatInfo& combatInfo,
                                logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
                                logic::MoveInfo& moveInfo, systems::ReplaySystem& replay,
+                               const state::SpawnableManager& spawnables,
                                components::BlueprintManager& blueprints, const core::PlayerManager& players)
-    : side_(side), store_(store), mod_(mod), world_(world), dispatcher_(dispatcher), entityInfo_(entityInfo),
-      positions_(positions), moveInfo_(moveInfo), replay_(replay), blueprints_(blueprints), players_(players)
+    : side_(side), store_(store), mod_(mod), world_(world), dispatcher_(dispatcher),
+      combatFactory_(combatFactory), combatInfo_(combatInfo), entityInfo_(entityInfo), positions_(positions),
+      moveInfo_(moveInfo), replay_(replay), spawnables_(spawnables), blueprints_(blueprints),
+      players_(players)
 {
 }
 
@@ -60,10 +69,7 @@ bool PossibleOrders::readTurn(uint32_t& stage, uint32_t& phasing, bool& acting, 
 
 bool PossibleOrders::treeHandles(uint32_t entity, int32_t orderType) const
 {
-  const auto* tree =
-      componentOf<components::BehaviourTreeComponent>(store_, entity, components::BehaviourTree);
-  return tree != nullptr && tree->tree != nullptr &&
-         behaviours::treeHandlesOrderType(tree->tree->root(), orderType);
+  return treeHandlesOrder(store_, entity, orderType);
 }
 
 bool PossibleOrders::selectedBelongsHere(uint32_t entity) const
@@ -102,7 +108,7 @@ void PossibleOrders::rebuild()
     {
       orders_.push_back(std::make_shared<PossibleOrder>(std::make_shared<EndTurnOrder>(turnEntity)));
     }
-    if (selected_ >= 0)
+    if (selected_ >= 0 && selectedBelongsHere(static_cast<uint32_t>(selected_)))
     {
       listSetUpOrders(static_cast<uint32_t>(selected_));
     }
@@ -122,11 +128,23 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
     }
     return;
   }
+  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, morphs, unloads, loads,
+  // joins, unjoins, rallies, deployments.
   MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
                                  replay_);
+  RangedAttackOrder::appendPossibleRangedAttacks(entity, store_, mod_, world_, orders_, combatFactory_,
+                                                 combatInfo_, entityInfo_, positions_, replay_);
+  AttackHexOrder::appendPossibleHexAttacks(entity, store_, mod_, world_, orders_, combatInfo_, entityInfo_,
+                                           positions_, spawnables_);
+  MorphOrder::appendPossibleMorphs(entity, store_, orders_, entityInfo_, moveInfo_, positions_, combatInfo_,
+                                   replay_, mod_, blueprints_);
+  UnloadOrder::appendPossibleUnloads(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_,
+                                     mod_);
+  LoadOrder::appendPossibleLoads(entity, store_, world_, orders_, entityInfo_, positions_, mod_);
   JoinOrder::appendPossibleJoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   UnjoinOrder::appendPossibleUnjoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   RallyOrder::appendPossibleRallies(entity, store_, mod_, world_, orders_, positions_);
+  DeploymentOrder::appendPossibleDeployments(entity, store_, mod_, world_, orders_, positions_, entityInfo_);
 
   const auto* tree =
       componentOf<components::BehaviourTreeComponent>(store_, entity, components::BehaviourTree);
@@ -141,6 +159,9 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
 
 void PossibleOrders::listSetUpOrders(uint32_t entity)
 {
+  DeploymentOrder::appendPossibleDeployments(entity, store_, mod_, world_, orders_, positions_, entityInfo_);
+  MorphOrder::appendPossibleMorphs(entity, store_, orders_, entityInfo_, moveInfo_, positions_, combatInfo_,
+                                   replay_, mod_, blueprints_);
   canChangeFacing_ = store_.getComponent(entity, components::Facing) != nullptr && treeHandles(entity, Face);
 }
 
@@ -170,7 +191,7 @@ void PossibleOrders::issueOrder(std::shared_ptr<Order> order)
   }
 }
 
-void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool)
+void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool relaxed)
 {
   uint32_t stage = 0;
   uint32_t phasing = 0;
@@ -181,6 +202,11 @@ void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool)
     return;
   }
   MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
+  RangedAttackOrder::collectUnitsThatCanFire(units, store_, world_, combatFactory_, entityInfo_, combatInfo_,
+                                             positions_, mod_, replay_);
+  MorphOrder::collectMorphableUnits(units, store_, entityInfo_, relaxed, mod_, combatInfo_);
+  UnloadOrder::collectUnloadingTransporters(units, store_, positions_, moveInfo_, entityInfo_, world_,
+                                            relaxed, mod_);
 }
 
 bool PossibleOrders::nothingLeftToOrder(bool& offMapOnly)
@@ -188,6 +214,11 @@ bool PossibleOrders::nothingLeftToOrder(bool& offMapOnly)
   offMapOnly = false;
   std::set<uint32_t> units;
   MoveOrder::collectMovableUnits(units, store_, world_, entityInfo_, replay_, mod_);
+  if (units.empty())
+  {
+    RangedAttackOrder::collectUnitsThatCanFire(units, store_, world_, combatFactory_, entityInfo_,
+                                               combatInfo_, positions_, mod_, replay_);
+  }
   if (units.empty())
   {
     return true;

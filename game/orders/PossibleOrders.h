@@ -16,8 +16,13 @@ namespace staticmodel
 class Mod;
 class World;
 } // namespace staticmodel
+namespace gamerules
+{
+class CombatFactory;
+}
 namespace logic
 {
+class CombatInfo;
 class EntityInfo;
 class PositionInfo;
 class MoveInfo;
@@ -29,6 +34,10 @@ class ReplaySystem;
 namespace components
 {
 class BlueprintManager;
+}
+namespace state
+{
+class SpawnableManager;
 }
 namespace core
 {
@@ -44,8 +53,10 @@ class PossibleOrders
 {
 public:
   PossibleOrders(uint32_t side, state::EntityManager& store, const staticmodel::Mod& mod,
-                 const staticmodel::World& world, OrderDispatcher& dispatcher, logic::EntityInfo& entityInfo,
-                 logic::PositionInfo& positions, logic::MoveInfo& moveInfo, systems::ReplaySystem& replay,
+                 const staticmodel::World& world, OrderDispatcher& dispatcher,
+                 const gamerules::CombatFactory& combatFactory, logic::CombatInfo& combatInfo,
+                 logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                 systems::ReplaySystem& replay, const state::SpawnableManager& spawnables,
                  components::BlueprintManager& blueprints, const core::PlayerManager& players);
   PossibleOrders(const PossibleOrders&) = delete;
   PossibleOrders& operator=(const PossibleOrders&) = delete;
@@ -87,11 +98,14 @@ private:
   const staticmodel::Mod& mod_;
   const staticmodel::World& world_;
   OrderDispatcher& dispatcher_;
+  const gamerules::CombatFactory& combatFactory_;
+  logic::CombatInfo& combatInfo_;
   logic::EntityInfo& entityInfo_;
   logic::PositionInfo& positions_;
   logic::MoveInfo& moveInfo_;
   bool canChangeFacing_ = false;
   systems::ReplaySystem& replay_;
+  const state::SpawnableManager& spawnables_;
   components::BlueprintManager& blueprints_;
   const core::PlayerManager& players_;
 };

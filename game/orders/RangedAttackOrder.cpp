@@ -1,16 +1,204 @@
 #include "game/orders/RangedAttackOrder.h"
 
+#include "game/components/AllegianceComponent.h"
+#include "game/components/BehaviourTreeComponent.h"
+#include "game/components/DeploymentComponent.h"
+#include "game/components/FacingComponent.h"
+#include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/components/NapoleonicDefenceComponent.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/SightBlockComponent.h"
+#include "game/gamerules/CombatFactory.h"
+#include "game/gamerules/LineOfSight.h"
+#include "game/gamerules/base/HexGrid.h"
+#include "game/logic/CombatInfo.h"
+#include "game/logic/EntityInfo.h"
+#include "game/logic/PositionInfo.h"
 #include "game/orders/OrderRecordTable.h"
 #include "game/orders/UnitState.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/Mod.h"
 #include "game/staticmodel/RangedWeaponSpec.h"
+#include "game/staticmodel/World.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace orders
 {
+
+namespace
+{
+
+// Fire-rate factors at or below this mean the weapon may not fire after moving.
+constexpr float kMayFireAfterMoving = std::numeric_limits<float>::epsilon();
+// Arcs below this leave part of the circle out of reach.
+constexpr double kFullArc = 6.283185187970297;
+// Expected results above this count as an attack worth making.
+constexpr double kWorthFiring = std::numeric_limits<float>::epsilon();
+
+constexpr uint64_t bit(components::ComponentType type)
+{
+  return uint64_t{1} << type;
+}
+
+// What the unit's last shot holds its next ones to: a unit that fires in groups keeps on its target
+// with the group it began until that group has fired.
+struct FireRestriction
+{
+  std::optional<uint32_t> target;
+  std::optional<int32_t> group;
+};
+
+FireRestriction fireGroupContinuation(uint32_t unit, const state::EntityManager& store,
+                                      const logic::CombatInfo& combatInfo,
+                                      const systems::ReplaySystem& replay)
+{
+  FireRestriction restriction;
+  if (replay.lastFireAttacker() != unit || store.getComponent(unit, components::SpaceDefence) == nullptr)
+  {
+    return restriction;
+  }
+  restriction.target = replay.lastFireDefender();
+  if (combatInfo.weaponGroupCount(unit) < 2)
+  {
+    restriction.group = 0;
+    return restriction;
+  }
+  const int32_t group = replay.lastFireWeaponGroup();
+  std::vector<logic::RangedWeaponRef> entries;
+  combatInfo.collectWeaponGroup(unit, entries, group);
+  if (std::any_of(entries.begin(), entries.end(),
+                  [](const logic::RangedWeaponRef& ref) { return !ref.hasFired(); }))
+  {
+    restriction.group = group;
+    return restriction;
+  }
+  restriction.target.reset();
+  const components::RangedWeaponComponent* weapons = combatInfo.rangedWeaponOf(unit);
+  if (weapons != nullptr && weapons->oneGroupPerTurn)
+  {
+    restriction.group = group;
+  }
+  return restriction;
+}
+
+// Some entity of another side with all the components of the mask stands next to the hex; visit
+// sees each of them.
+template <typename Visit>
+void forEachEnemyAround(logic::PositionInfo& positions, const state::EntityManager& store,
+                        const staticmodel::Hex* hex, uint32_t side, uint64_t mask, Visit visit)
+{
+  if (hex == nullptr)
+  {
+    return;
+  }
+  std::vector<uint32_t> around;
+  positions.entitiesAroundHex(hex, mask | bit(components::Allegiance), around);
+  for (const uint32_t other : around)
+  {
+    const auto* allegiance =
+        componentOf<components::AllegianceComponent>(store, other, components::Allegiance);
+    if (allegiance->side != side)
+    {
+      visit(other);
+    }
+  }
+}
+
+// The angle in radians between the facing and the line from one point to another; 0 for a zero line.
+double angleOffFacing(const engine::Vector2F& facing, const engine::Vector2F& from,
+                      const engine::Vector2F& to)
+{
+  const double dx = static_cast<double>(to.x) - from.x;
+  const double dy = static_cast<double>(to.y) - from.y;
+  const double cross = static_cast<double>(facing.x) * dy - static_cast<double>(facing.y) * dx;
+  const double dot = static_cast<double>(facing.x) * dx + static_cast<double>(facing.y) * dy;
+  return std::fabs(std::atan2(cross, dot));
+}
+
+// A unit of the side with a SpaceDefence stands within the radius of the hex.
+bool friendNear(const state::EntityManager& store, logic::PositionInfo& positions, uint32_t side,
+                const staticmodel::Hex& hex, int32_t radius)
+{
+  for (const auto& [id, component] : store.componentMap(components::SpaceDefence))
+  {
+    const auto* allegiance = componentOf<components::AllegianceComponent>(store, id, components::Allegiance);
+    const staticmodel::Hex* there = positions.hexOfEntity(id);
+    if (allegiance != nullptr && allegiance->side == side && there != nullptr &&
+        there->distanceTo(&hex) <= radius)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The sight rules of one listing, built when first needed: building one collects every sight
+// blocker of the map.
+class SightRules
+{
+public:
+  SightRules(const staticmodel::World& world, const state::EntityManager& store,
+             const logic::PositionInfo& positions)
+      : world_(world), store_(store), positions_(positions)
+  {
+  }
+  bool sees(const staticmodel::Hex& from, const staticmodel::Hex& to, bool unitsBlock)
+  {
+    std::optional<gamerules::StandardLineOfSightRule>& rule = unitsBlock ? withUnits_ : withoutUnits_;
+    if (!rule)
+    {
+      rule.emplace(world_, store_, positions_, unitsBlock);
+    }
+    return world_.gridGeometry().traceLineOfSight(from.getIndex(), to.getIndex(), from.getElevation(),
+                                                  to.getElevation(), *rule);
+  }
+
+private:
+  const staticmodel::World& world_;
+  const state::EntityManager& store_;
+  const logic::PositionInfo& positions_;
+  std::optional<gamerules::StandardLineOfSightRule> withUnits_;
+  std::optional<gamerules::StandardLineOfSightRule> withoutUnits_;
+};
+
+// The unit-wide tests of the listing; false when the unit cannot fire at all now.
+bool unitMayFire(uint32_t unit, const state::EntityManager& store, const staticmodel::Mod& mod,
+                 logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo)
+{
+  using namespace components;
+  if (!store.hasAllComponents(unit, bit(Position) | bit(Allegiance) | bit(BehaviourTree)) ||
+      entityInfo.hasMorphedThisTurn(unit) || entityInfo.hasRalliedThisTurn(unit))
+  {
+    return false;
+  }
+  if ((mod.usesSuppressed() && carriesBuff(store, unit, BuffType::Suppressed)) ||
+      entityInfo.isDisrupted(unit) || entityInfo.isAboardAirborneAircraft(unit))
+  {
+    return false;
+  }
+  const auto* deployment = componentOf<DeploymentComponent>(store, unit, components::Deployment);
+  const auto* counter = findTurnCounter(store);
+  if ((deployment != nullptr && !deployment->deployed) || (counter != nullptr && counter->ceasefire))
+  {
+    return false;
+  }
+  const auto* allegiance = componentOf<AllegianceComponent>(store, unit, components::Allegiance);
+  if (mod.usesActionPoints() && availableActionPoints(store, allegiance->side) == 0)
+  {
+    return false;
+  }
+  return combatInfo.rangedWeaponOf(unit) != nullptr;
+}
+
+} // namespace
 
 bool RangedAttackOrder::finishesUnit(const state::EntityManager& store) const
 {
@@ -75,6 +263,248 @@ uint32_t RangedAttackOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder,
   table.addUnsigned(0, unit_);
   table.addSignedByte(3, static_cast<int8_t>(static_cast<uint8_t>(weaponIndex_ & 0xFF)));
   return table.finish();
+}
+
+} // namespace orders
+
+namespace orders
+{
+
+void RangedAttackOrder::appendPossibleRangedAttacks(
+    uint32_t unit, state::EntityManager& store, const staticmodel::Mod& mod, const staticmodel::World& world,
+    PossibleOrderList& out, const gamerules::CombatFactory& estimates, logic::CombatInfo& combatInfo,
+    logic::EntityInfo& entityInfo, logic::PositionInfo& positions, systems::ReplaySystem& replay)
+{
+  using namespace components;
+  if (!unitMayFire(unit, store, mod, combatInfo, entityInfo))
+  {
+    return;
+  }
+  const uint32_t side = componentOf<AllegianceComponent>(store, unit, components::Allegiance)->side;
+  const FireRestriction restriction = fireGroupContinuation(unit, store, combatInfo, replay);
+  std::vector<logic::EntityRangedWeapon> weapons;
+  combatInfo.collectUsableRangedWeapons(unit, weapons);
+  const staticmodel::Hex* firingHex = positions.hexOfEntity(unit);
+
+  // Tanks and space units fire once per turn unless their weapons allow more.
+  if (store.hasAnyComponent(unit, bit(TankDefence) | bit(SpaceDefence)) &&
+      std::any_of(weapons.begin(), weapons.end(),
+                  [](const logic::EntityRangedWeapon& weapon)
+                  {
+                    const auto& links = weapon.component->links;
+                    return !weapon.component->otherGroupsMayFire && !weapon.component->sameGroupMayFire &&
+                           std::any_of(links.begin(), links.end(),
+                                       [](const WeaponLink& link) { return link.fired; });
+                  }))
+  {
+    return;
+  }
+  // An ancient unit in contact with an enemy fights, it does not shoot.
+  if (store.hasAllComponents(unit, bit(CloseWeapon) | bit(AncientDefence)))
+  {
+    bool inContact = false;
+    forEachEnemyAround(positions, store, firingHex, side, bit(CloseWeapon) | bit(AncientDefence),
+                       [&](uint32_t) { inContact = true; });
+    if (inContact)
+    {
+      return;
+    }
+  }
+  // A modern unit next to an enemy that can assault, or able to assault itself, fires only at range 1.
+  int32_t longestRange = std::numeric_limits<int32_t>::max();
+  if (mod.era() == staticmodel::Era::Modern && store.getComponent(unit, SpaceDefence) != nullptr)
+  {
+    const RangedWeaponComponent* own = combatInfo.rangedWeaponOf(unit);
+    forEachEnemyAround(positions, store, firingHex, side, bit(SpaceDefence),
+                       [&](uint32_t enemy)
+                       {
+                         const RangedWeaponComponent* theirs = combatInfo.rangedWeaponOf(enemy);
+                         if ((own != nullptr && own->assaultValue >= 0) ||
+                             (theirs != nullptr && theirs->assaultValue >= 0))
+                         {
+                           longestRange = 1;
+                         }
+                       });
+  }
+
+  // Tests that hold for every entry alike.
+  const auto* tree = componentOf<BehaviourTreeComponent>(store, unit, components::BehaviourTree);
+  const auto* mobility = componentOf<MobilityComponent>(store, unit, components::Mobility);
+  const auto* napoleonic =
+      componentOf<NapoleonicDefenceComponent>(store, unit, components::NapoleonicDefence);
+  const MovedThisTurn moved = mobility != nullptr ? mobility->movedThisTurn : MovedThisTurn::No;
+  if (!treeHandlesOrder(store, unit, RangedAttack) || tree->doneForTurn ||
+      moved == MovedThisTurn::Strategic || moved == MovedThisTurn::Charge ||
+      combatInfo.hasCloseAttackedThisPlayerTurn(unit) ||
+      (napoleonic != nullptr && moved == MovedThisTurn::Leader) ||
+      store.getComponent(side, components::Side) == nullptr)
+  {
+    return;
+  }
+
+  const staticmodel::Era era = mod.era();
+  const auto* facing = componentOf<FacingComponent>(store, unit, components::Facing);
+  const auto* sightBlock = componentOf<SightBlockComponent>(store, unit, components::SightBlock);
+  const auto* hitPoints = componentOf<HitPointsComponent>(store, unit, components::HitPoints);
+  const bool linkedWeapons =
+      std::any_of(weapons.begin(), weapons.end(),
+                  [unit](const logic::EntityRangedWeapon& weapon) { return weapon.entity != unit; });
+  SightRules sight(world, store, positions);
+  for (const logic::EntityRangedWeapon& weapon : weapons)
+  {
+    const bool ownComponent = weapon.entity == unit;
+    for (std::size_t index = 0; index < weapon.component->links.size(); ++index)
+    {
+      const WeaponLink& entry = weapon.component->links[index];
+      const staticmodel::RangedWeaponSpec* spec = entry.spec;
+      if (spec == nullptr || (restriction.group && entry.group != *restriction.group) ||
+          (moved != MovedThisTurn::No && entry.moveAndShootMultiplier <= kMayFireAfterMoving) ||
+          spec->isSpawning() || entry.fired)
+      {
+        continue;
+      }
+      bool outOfAmmunition = false;
+      if (era == staticmodel::Era::Modern && combatInfo.usesAmmunition(unit, *spec, outOfAmmunition) &&
+          outOfAmmunition)
+      {
+        continue;
+      }
+      if (napoleonic != nullptr && napoleonic->troopType == NapoleonicTroopType::Infantry &&
+          spec->findAttackForFormation(static_cast<int32_t>(napoleonic->formation)) == nullptr)
+      {
+        continue;
+      }
+
+      const int32_t minimum = spec->minimumRange();
+      const int32_t maximum = std::min(longestRange, spec->maximumRange());
+      const bool overEverything =
+          spec->indirectFire() == staticmodel::RangedWeaponSpec::IndirectFire::OverEverything;
+      bool unitsBlock = spec->indirectFire() == staticmodel::RangedWeaponSpec::IndirectFire::None;
+      if ((era == staticmodel::Era::Space || era == staticmodel::Era::Modern) && sightBlock != nullptr &&
+          sightBlock->blocksSight)
+      {
+        unitsBlock = false;
+      }
+      const int32_t blastRadius =
+          era == staticmodel::Era::Modern ? staticmodel::blastRadiusInHexes(spec->blast()) : 0;
+      const float arc = ownComponent ? weapon.component->hullArc : entry.arc;
+      const bool arcLimited = static_cast<double>(arc) < kFullArc && facing != nullptr;
+      const bool turnable = ownComponent && mod.fireTeamCombat() && !linkedWeapons;
+
+      for (const auto& [target, hitPointsComponent] : store.componentMap(HitPoints))
+      {
+        const staticmodel::Hex* targetHex = positions.hexOfEntity(target);
+        if (targetHex == nullptr || !sideSeesHex(store, side, targetHex->getIndex()) ||
+            (restriction.target && target != *restriction.target))
+        {
+          continue;
+        }
+        const auto* parent = componentOf<ParentLinkComponent>(store, target, components::ParentLink);
+        const auto* allegiance = componentOf<AllegianceComponent>(store, target, components::Allegiance);
+        if ((parent != nullptr && parent->parent != state::NO_ENTITY) ||
+            (allegiance != nullptr && allegiance->side == side))
+        {
+          continue;
+        }
+        bool outOfArc = false;
+        if (firingHex != nullptr)
+        {
+          const int32_t distance = firingHex->distanceTo(targetHex);
+          if (distance < minimum || distance > maximum)
+          {
+            continue;
+          }
+          if (arcLimited && angleOffFacing(facing->direction, firingHex->getPosition(),
+                                           targetHex->getPosition()) > arc / 2.0)
+          {
+            if (!turnable)
+            {
+              continue;
+            }
+            outOfArc = true;
+          }
+          if (!overEverything && !sight.sees(*firingHex, *targetHex, unitsBlock))
+          {
+            continue;
+          }
+        }
+        else if (!spec->isAirBomb())
+        {
+          const engine::Vector3F a = positions.positionOf(unit);
+          const engine::Vector3F b = positions.positionOf(target);
+          const double straight = std::round(std::sqrt(static_cast<double>(a.x - b.x) * (a.x - b.x) +
+                                                       static_cast<double>(a.y - b.y) * (a.y - b.y) +
+                                                       static_cast<double>(a.z - b.z) * (a.z - b.z)));
+          const bool inRange = straight >= minimum && straight <= maximum;
+          if (!inRange && !(era == staticmodel::Era::WW2 && hitPoints != nullptr && hitPoints->current > 0))
+          {
+            continue;
+          }
+        }
+        if (blastRadius > 0 && friendNear(store, positions, side, *targetHex, blastRadius))
+        {
+          continue;
+        }
+        float chanceOfNoEffect = 1.0f;
+        const double expected = estimates.estimateRangedAttack(
+            unit, weapon.entity, target, world, spec, static_cast<int32_t>(index), chanceOfNoEffect, replay);
+        out.push_back(std::make_shared<PossibleRangedAttack>(
+            std::make_shared<RangedAttackOrder>(unit, weapon.entity, target, static_cast<int32_t>(index),
+                                                *spec),
+            static_cast<float>(expected), chanceOfNoEffect, outOfArc));
+      }
+    }
+  }
+}
+
+void RangedAttackOrder::collectUnitsThatCanFire(std::set<uint32_t>& units, state::EntityManager& store,
+                                                const staticmodel::World& world,
+                                                const gamerules::CombatFactory& estimates,
+                                                logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+                                                logic::PositionInfo& positions, const staticmodel::Mod& mod,
+                                                systems::ReplaySystem& replay)
+{
+  using namespace components;
+  const TurnCounterComponent* counter = findTurnCounter(store);
+  if (counter == nullptr || counter->ceasefire)
+  {
+    return;
+  }
+  PossibleOrderList attacks;
+  for (const auto& [unit, component] : store.componentMap(BehaviourTree))
+  {
+    const RangedWeaponComponent* weapons = combatInfo.rangedWeaponOf(unit);
+    if (weapons == nullptr || weapons->links.empty())
+    {
+      continue;
+    }
+    const WeaponLink& first = weapons->links.front();
+    const auto* mobility = componentOf<MobilityComponent>(store, unit, components::Mobility);
+    const auto* deployment = componentOf<DeploymentComponent>(store, unit, components::Deployment);
+    const auto* allegiance = componentOf<AllegianceComponent>(store, unit, components::Allegiance);
+    const MovedThisTurn moved = mobility != nullptr ? mobility->movedThisTurn : MovedThisTurn::No;
+    if ((mod.usesSuppressed() && carriesBuff(store, unit, BuffType::Suppressed)) ||
+        (first.spec != nullptr && first.spec->isSpawning()) ||
+        static_cast<const BehaviourTreeComponent&>(*component).doneForTurn ||
+        entityInfo.hasMorphedThisTurn(unit) || entityInfo.hasRalliedThisTurn(unit) ||
+        (deployment != nullptr && !deployment->deployed) || first.fired ||
+        (moved != MovedThisTurn::No && first.moveAndShootMultiplier <= kMayFireAfterMoving) ||
+        moved == MovedThisTurn::Strategic || combatInfo.hasCloseAttackedThisPlayerTurn(unit) ||
+        (allegiance != nullptr && allegiance->side != counter->phasingSide))
+    {
+      continue;
+    }
+    attacks.clear();
+    appendPossibleRangedAttacks(unit, store, mod, world, attacks, estimates, combatInfo, entityInfo,
+                                positions, replay);
+    if (std::any_of(attacks.begin(), attacks.end(),
+                    [](const std::shared_ptr<PossibleOrder>& attack) {
+                      return static_cast<const PossibleRangedAttack&>(*attack).expectedResult > kWorthFiring;
+                    }))
+    {
+      units.insert(unit);
+    }
+  }
 }
 
 } // namespace orders

@@ -2,10 +2,29 @@
 // Firing one ranged weapon of a unit (or of an entity linked to it) at a target.
 
 #include "game/orders/Order.h"
+#include "game/orders/PossibleOrder.h"
+
+#include <set>
 
 namespace staticmodel
 {
+class Mod;
 class RangedWeaponSpec;
+class World;
+} // namespace staticmodel
+namespace gamerules
+{
+class CombatFactory;
+}
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
+namespace systems
+{
+class ReplaySystem;
 }
 
 namespace orders
@@ -32,6 +51,21 @@ public:
   int32_t actionPointCost() const override { return 1; }
   std::shared_ptr<Order> clone() const override;
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+  // Appends every ranged attack the unit may make now, one per usable weapon entry and target in
+  // reach, each with its estimated result; nothing when the unit cannot fire now.
+  static void appendPossibleRangedAttacks(uint32_t unit, state::EntityManager& store,
+                                          const staticmodel::Mod& mod, const staticmodel::World& world,
+                                          PossibleOrderList& out, const gamerules::CombatFactory& estimates,
+                                          logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
+                                          logic::PositionInfo& positions, systems::ReplaySystem& replay);
+  // Inserts the phasing side's units that have a ranged attack with an expected result above zero.
+  static void collectUnitsThatCanFire(std::set<uint32_t>& units, state::EntityManager& store,
+                                      const staticmodel::World& world,
+                                      const gamerules::CombatFactory& estimates,
+                                      logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+                                      logic::PositionInfo& positions, const staticmodel::Mod& mod,
+                                      systems::ReplaySystem& replay);
 
 private:
   uint32_t unit_;

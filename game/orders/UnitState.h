@@ -3,6 +3,7 @@
 // (its own and those of the entities linked to it as children), whether it fired or fought in close
 // combat this player turn, and its side's action points.
 
+#include "game/components/BuffComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/ComponentType.h"
 #include "game/components/RangedWeaponComponent.h"
@@ -10,6 +11,15 @@
 #include "game/state/EntityManager.h"
 
 #include <cstdint>
+
+namespace logic
+{
+class EntityInfo;
+}
+namespace staticmodel
+{
+class World;
+}
 
 namespace orders
 {
@@ -47,6 +57,20 @@ void forEachRangedEntry(const state::EntityManager& store, uint32_t unit, Visit 
     }
   }
 }
+
+// The unit's behaviour tree carries out orders of the type (it holds a HaveOrder node for it).
+bool treeHandlesOrder(const state::EntityManager& store, uint32_t unit, int32_t orderType);
+// The unit carries the buff; false without a Buff component.
+bool carriesBuff(const state::EntityManager& store, uint32_t unit, components::BuffType buff);
+// The hex is in the side's visible set; false without a Side record or for a hex outside the set.
+bool sideSeesHex(const state::EntityManager& store, uint32_t side, int32_t hex);
+
+// Asks the unit's movement ability whether it may enter the hex from outside the map (true for
+// "enter" and "enter and stop"); false without a movement ability. The Obstruction's "no" and "lt"
+// flags are handed on only when withObstructionFlags is set.
+bool mayEnterFromOffMap(const state::EntityManager& store, const logic::EntityInfo& entityInfo, uint32_t unit,
+                        int32_t hex, const staticmodel::World& world, int32_t zoneOfControlMode,
+                        bool withObstructionFlags);
 
 // Some ranged weapon entry of the unit or its children has fired this player turn.
 bool hasFiredThisTurn(const state::EntityManager& store, uint32_t unit);

@@ -99,6 +99,21 @@ public:
   void setAttackMoveUnit(uint32_t entity) { attackMoveUnit_ = entity; }
   uint32_t attackMoveUnit() const { return attackMoveUnit_; }
 
+  // The last shot of this player turn: the attacking unit (the owner of the firing part), the
+  // firing entity, the defender and the weapon group; the ranged listing keeps a unit that fires in
+  // groups on its target.
+  void recordFire(uint32_t attacker, uint32_t firingEntity, uint32_t defender, int32_t weaponGroup)
+  {
+    lastFireAttacker_ = attacker;
+    lastFireFiringEntity_ = firingEntity;
+    lastFireDefender_ = defender;
+    lastFireWeaponGroup_ = weaponGroup;
+  }
+  uint32_t lastFireAttacker() const { return lastFireAttacker_; }
+  uint32_t lastFireFiringEntity() const { return lastFireFiringEntity_; }
+  uint32_t lastFireDefender() const { return lastFireDefender_; }
+  int32_t lastFireWeaponGroup() const { return lastFireWeaponGroup_; }
+
   // True while recorded or remote steps are being replayed; no local order is given meanwhile.
   void setReplayInProgress(bool running) { replayInProgress_ = running; }
   bool replayInProgress() const { return replayInProgress_; }
@@ -151,6 +166,10 @@ private:
   uint32_t advanceOfferEntity_ = NO_ENTITY;
   std::set<int32_t> advanceOfferHexes_;
   uint32_t attackMoveUnit_ = NO_ENTITY;
+  uint32_t lastFireAttacker_ = NO_ENTITY;
+  uint32_t lastFireFiringEntity_ = NO_ENTITY;
+  uint32_t lastFireDefender_ = NO_ENTITY;
+  int32_t lastFireWeaponGroup_ = 0;
   bool replayInProgress_ = false;
   std::vector<RecordedOrder> recordedOrders_;
   uint32_t suppressingAttacker_ = NO_ENTITY;

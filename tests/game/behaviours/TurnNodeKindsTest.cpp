@@ -12,7 +12,13 @@ namespace
 
 TEST(TurnNodeKinds, TreeFilesBuildEveryTurnAndOrganisationKind)
 {
-  const std::vector<uint32_t> kinds = {behaviours::StartGame, behaviours::Deployment, behaviours::Resign};
+  const std::vector<uint32_t> kinds = {
+      behaviours::EndTurn,     behaviours::StartGame,           behaviours::Deployment,
+      behaviours::Resign,      behaviours::AttackingWithTurret, behaviours::LeaveGame,
+      behaviours::Script,      behaviours::PointsDetermination, behaviours::Join,
+      behaviours::Unjoin,      behaviours::PostForceMarchRoll,  behaviours::PreGameDeployment,
+      behaviours::GoDisrupted, behaviours::DoorOpenClose,       behaviours::Rally,
+      behaviours::AutoReform,  behaviours::ForceMarchRoll};
   behaviourtest::TreeWorld world;
   std::string children;
   for (uint32_t kind : kinds)

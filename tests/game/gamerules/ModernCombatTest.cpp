@@ -497,8 +497,11 @@ TEST_F(ModernCombatTest, FiringOutOfTheHullArcCountsAsMoving)
                                     "attacks": [{"byrange": [3, 3, 3]}])");
   const uint32_t attacker = team(1, twoShots);
   get<components::RangedWeaponComponent>(attacker, components::RangedWeapon)->hullArc = 1.5707964f;
-  add<components::FacingComponent>(attacker).direction = {-1.0f, 0.0f};
   const uint32_t defender = target(2);
+  // A unit without a facing has no arc to leave.
+  EXPECT_EQ(estimate(attacker, defender).attacks(), 2);
+
+  add<components::FacingComponent>(attacker).direction = {-1.0f, 0.0f};
   const ModernCombat behind = estimate(attacker, defender);
   EXPECT_EQ(behind.attacks(), 1);
   EXPECT_EQ(behind.fewerAttacks(), 0);

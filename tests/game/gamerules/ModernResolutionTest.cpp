@@ -423,20 +423,25 @@ TEST_F(ModernResolutionTest, CloseAssaultOfAVehicle)
 
 TEST_F(ModernResolutionTest, BlastCatchesOnlyEnemiesByDistance)
 {
-  // A single-model attacker whose one attack misses; the target's hex and (5, 1) lie inside the
-  // Apocalyptic radius of 3, a friend stands next to the target.
+  // A single-model attacker at (1, 1) whose one attack on the target at (3, 1) misses. Inside the
+  // Apocalyptic radius of 3 stand an enemy in the target's own hex, a friend next to the target at
+  // (2, 1) and an enemy the case's distance away along the row.
   const auto* shell = madeWeapon("shell", R"("displayname": "Shell", "rateoffire": 1, "blast": "Apocalyptic",
                                  "attacks": [{"byrange": [2, 2, 2, 2], "guaranteedhitrange": 0}])");
   struct Case
   {
-    const char* name;
-    bool farHit;
+    int32_t distance;
+    double low;
+    double high;
+    bool caught;
   };
-  // Draw order: the main attack's roll, then one fraction per candidate in entity order.
-  for (const Case& c : {Case{"a draw below 0.15 catches a unit 3 hexes away", true},
-                        Case{"a draw of 0.15 or more does not", false}})
+  const std::vector<Case> cases = {
+      {1, 0.45, 0.5, true},  {1, 0.5, 0.55, false}, {2, 0.2, 0.25, true},
+      {2, 0.25, 0.3, false}, {3, 0.1, 0.15, true},  {3, 0.15, 0.25, false},
+  };
+  for (const Case& c : cases)
   {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << ", draw from " << c.low);
     hits.clear();
     blastVictims.clear();
     reports.clear();
@@ -444,28 +449,27 @@ TEST_F(ModernResolutionTest, BlastCatchesOnlyEnemiesByDistance)
     defence(attacker).usesHitPoints = true;
     const uint32_t defender = target(2, 3);
     defence(defender).usesHitPoints = true;
-    const uint32_t sameHex = target(2, 3);
-    const uint32_t friendly = unit(at(4, 1), BLUE, 3);
-    const uint32_t far = unit(at(6, 1), RED, 3);
-    // The candidate in the target's own hex draws low and is still never caught; a friend would have
-    // taken the second draw and been caught at distance 1.
-    die = dieDrawing({d10(7), fraction(0.0, 0.1), c.farHit ? fraction(0.0, 0.1) : fraction(0.15, 0.25)});
+    target(2, 3);
+    unit(at(2, 1), BLUE, 3);
+    const uint32_t enemy = unit(at(3 + c.distance, 1), RED, 3);
+    // Draw order: the main attack's roll, then one fraction per candidate in entity order. The
+    // enemy in the target's hex draws low and is never caught; were the friend a candidate, it would
+    // take the enemy's draw.
+    die = dieDrawing({d10(7), fraction(0.0, 0.1), fraction(c.low, c.high)});
     ModernCombat::FireOutcome outcome;
     EXPECT_FALSE(fire(attacker, defender, outcome));
     EXPECT_EQ(reports.at(0).lines.at(1), "Apocalyptic Blast");
-    (void)friendly;
-    (void)sameHex;
-    if (c.farHit)
+    if (c.caught)
     {
-      EXPECT_THAT(blastVictims, ElementsAre(far));
+      EXPECT_THAT(blastVictims, ElementsAre(enemy));
       ASSERT_EQ(hits.size(), 1u);
       EXPECT_EQ(hits[0].entityThatCausedHit, attacker);
-      EXPECT_EQ(hits[0].hitEntity, far);
+      EXPECT_EQ(hits[0].hitEntity, enemy);
       EXPECT_EQ(hits[0].weaponSpec, "shell");
       EXPECT_EQ(hits[0].type, 0);
       EXPECT_EQ(hits[0].primaryHitEvent, 1u);
-      EXPECT_EQ(hits[0].deltaStrength, static_cast<int32_t>(strengthOf(far)) - 3);
-      EXPECT_FLOAT_EQ(hits[0].hitx, world->gridGeometry().hexCentre(at(6, 1)).x);
+      EXPECT_EQ(hits[0].deltaStrength, static_cast<int32_t>(strengthOf(enemy)) - 3);
+      EXPECT_FLOAT_EQ(hits[0].hitx, world->gridGeometry().hexCentre(at(3 + c.distance, 1)).x);
       // The victim's own attack is reported too, without a blast of its own.
       EXPECT_EQ(reports.size(), 2u);
     }

@@ -13,25 +13,33 @@
 #include "game/components/FacingComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/ObstructionComponent.h"
+#include "game/components/RangedWeaponComponent.h"
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
+#include "game/gamerules/CombatFactory.h"
 #include "game/gamerules/LandMovementAbility.h"
+#include "game/logic/CombatInfo.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
 #include "game/orders/AIAccelerator.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
+#include "game/orders/TreeOrderQueries.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/ParserContext.h"
 #include "game/scripting/Timer.h"
+#include "game/state/SpawnableManager.h"
+#include "game/staticmodel/RangedWeaponSpec.h"
 #include "game/systems/SpeedController.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/gamerules/MovementRig.h"
 #include "tests/game/gamerules/RulesTestSupport.h"
+
+#include <rapidjson/document.h>
 
 #include <map>
 #include <memory>
@@ -68,6 +76,21 @@ public:
   {
     rules.makeWorld(6, 6);
     accelerator.setPlayerManager(&players);
+    combatInfo.setEntityInfo(entityInfo);
+    entityInfo.setCombatFactory(&combatFactory);
+    entityInfo.setCombatInfo(&combatInfo);
+    entityInfo.setOrderQueries(&orderQueries);
+    moveInfo.setOrderQueries(&orderQueries);
+  }
+  // A new map, handed to the combat and entity queries too (the constructor's first map is not).
+  const staticmodel::World& map(int32_t columns, int32_t rows,
+                                const std::vector<rulestest::HexValues>& values = {},
+                                rulestest::WorldParts parts = {})
+  {
+    const staticmodel::World& world = rules.makeWorld(columns, rows, values, std::move(parts));
+    combatInfo.setWorld(&world);
+    entityInfo.setWorld(&world);
+    return world;
   }
   ~OrdersRig() { players.gameClosed(); }
 
@@ -142,6 +165,37 @@ public:
     return *rules.get<components::BehaviourTreeComponent>(id, components::BehaviourTree);
   }
 
+  // A weapon spec from the members given besides its projectile, kept as long as the rig.
+  const staticmodel::RangedWeaponSpec* weapon(const std::string& name, const std::string& members)
+  {
+    rapidjson::Document document;
+    const std::string text = R"({"projectile": "ball", )" + members + "}";
+    document.Parse(text.c_str());
+    EXPECT_FALSE(document.HasParseError()) << text;
+    weapons.push_back(std::make_unique<staticmodel::RangedWeaponSpec>(document, name, true));
+    return weapons.back().get();
+  }
+  // Adds an entry of the weapon to the entity's RangedWeapon component (made when missing).
+  components::WeaponLink& arm(uint32_t id, const staticmodel::RangedWeaponSpec* spec, int32_t group = 0)
+  {
+    auto* component = rules.get<components::RangedWeaponComponent>(id, components::RangedWeapon);
+    if (component == nullptr)
+    {
+      component = &rules.add<components::RangedWeaponComponent>(id);
+    }
+    components::WeaponLink& link = component->links.emplace_back();
+    link.spec = spec;
+    link.group = group;
+    return link;
+  }
+  void seesAll(uint32_t side)
+  {
+    for (int32_t hex = 0; hex < rules.world->hexCount(); ++hex)
+    {
+      sees(side, hex);
+    }
+  }
+
   void setUpGame(const std::set<uint32_t>& aiSides = {}, const std::map<uint32_t, std::string>& netSides = {})
   {
     players.setUpGame(*rules.world, aiSides, netSides, "");
@@ -150,10 +204,16 @@ public:
   rulestest::RulesWorld rules;
   uint32_t turn = state::NO_ENTITY;
   std::map<std::vector<int32_t>, std::unique_ptr<behaviours::BehaviourTree>> trees;
+  std::vector<std::unique_ptr<staticmodel::RangedWeaponSpec>> weapons;
   scripting::EventManager events;
   systems::ReplaySystem replay;
   components::BlueprintManager blueprints{rules.entityFactory};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
+  logic::CombatInfo combatInfo{rules.store, blueprints, *rules.mod, rules.positions};
+  gamerules::CombatFactory combatFactory{*rules.mod, rules.store, entityInfo, rules.positions, combatInfo};
+  state::SpawnableManager spawnables{rules.entityFactory};
+  orders::TreeOrderQueries orderQueries{rules.store, *rules.mod,      combatInfo,
+                                        entityInfo,  rules.positions, replay};
   logic::MoveInfo moveInfo{rules.store, rules.positions, events, *rules.mod};
   gamerules::LandMovementAbility land{rules.store,
                                       rules.mod->secondaryHexTerrains(),
@@ -176,12 +236,15 @@ public:
   core::PlayerManager players{rules.store,
                               dispatcher,
                               *rules.mod,
+                              combatFactory,
+                              combatInfo,
                               entityInfo,
                               rules.positions,
                               moveInfo,
                               blueprints,
                               commands,
                               replay,
+                              spawnables,
                               [this](uint32_t, orders::PossibleOrders&)
                               { return std::make_unique<CountingComputerPlayer>(computerPlayersLoaded); },
                               [this] { return loggedInUser; }};
