@@ -6,43 +6,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyActions.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// The replaced global allocation functions pair malloc with free themselves; the compiler cannot
-// see that and warns at every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-
-std::atomic<std::uint64_t> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size))
-  {
-    return block;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-  std::free(block);
-}
 
 namespace
 {
@@ -131,13 +99,13 @@ void BM_ActionStepLasting(benchmark::State& state)
 {
   Stage stage(false);
   std::uint64_t frames = 0;
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = bench::allocationCount();
   for (auto _ : state)
   {
     stage.manager->stepFrame(kFrame);
     ++frames;
   }
-  report(state, frames, allocations.load() - before);
+  report(state, frames, bench::allocationCount() - before);
   if (stage.manager->countAll() != 2 * kNodes)
   {
     state.SkipWithError("actions were lost");
@@ -150,7 +118,7 @@ void BM_ActionStepTenPercentFinishing(benchmark::State& state)
   std::uint64_t frames = 0;
   // The moves that finish in the next frame started in phase 1.
   int phase = 1;
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = bench::allocationCount();
   for (auto _ : state)
   {
     stage.manager->stepFrame(kFrame);
@@ -159,7 +127,7 @@ void BM_ActionStepTenPercentFinishing(benchmark::State& state)
     phase = (phase + 1) % kPhases;
     ++frames;
   }
-  report(state, frames, allocations.load() - before);
+  report(state, frames, bench::allocationCount() - before);
   if (stage.manager->countAll() != 2 * kNodes)
   {
     state.SkipWithError("finished moves were not all started again");

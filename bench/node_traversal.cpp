@@ -3,43 +3,11 @@
 // each traversal, and heap allocations per traversal in the steady state (should be 0).
 #include "engine/scene/Node.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// The replaced global allocation functions pair malloc with free themselves; the compiler cannot
-// see that and warns at every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-
-std::atomic<std::uint64_t> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size))
-  {
-    return block;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-  std::free(block);
-}
 
 namespace
 {
@@ -101,12 +69,12 @@ void BM_TraverseUnchanged(benchmark::State& state)
   Tree tree;
   traverseOnce(tree);
   traverseOnce(tree);
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = bench::allocationCount();
   for (auto _ : state)
   {
     traverseOnce(tree);
   }
-  reportPerVisit(state, tree, allocations.load() - before);
+  reportPerVisit(state, tree, bench::allocationCount() - before);
 }
 BENCHMARK(BM_TraverseUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -116,7 +84,7 @@ void BM_TraverseAllDirty(benchmark::State& state)
   traverseOnce(tree);
   traverseOnce(tree);
   float offset = 0.0f;
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = bench::allocationCount();
   for (auto _ : state)
   {
     offset = offset == 0.0f ? 1.0f : 0.0f;
@@ -126,7 +94,7 @@ void BM_TraverseAllDirty(benchmark::State& state)
     }
     traverseOnce(tree);
   }
-  reportPerVisit(state, tree, allocations.load() - before);
+  reportPerVisit(state, tree, bench::allocationCount() - before);
 }
 BENCHMARK(BM_TraverseAllDirty)->Unit(benchmark::kMicrosecond);
 

@@ -2,44 +2,12 @@
 // as a share of a 60 Hz frame, and heap allocations per tick in the steady state (should be 0).
 #include "engine/runtime/Scheduler.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// The replaced global allocation functions pair malloc with free themselves; the compiler cannot
-// see that and warns at every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-
-std::atomic<std::uint64_t> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size))
-  {
-    return block;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-  std::free(block);
-}
 
 namespace
 {
@@ -87,12 +55,12 @@ void BM_SchedulerTick(benchmark::State& state)
     scheduler.tick(1.0f / 60.0f);
   }
 
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = bench::allocationCount();
   for (auto _ : state)
   {
     scheduler.tick(1.0f / 60.0f);
   }
-  const std::uint64_t made = allocations.load() - before;
+  const std::uint64_t made = bench::allocationCount() - before;
   state.counters["allocations_per_tick"] =
       benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
   // Seconds per tick over the 1/60 s of a frame.

@@ -4,6 +4,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/ModernCombat.h"
 #include "game/gamerules/NapoleonicCombat.h"
+#include "game/gamerules/SpaceCombat.h"
 #include "game/gamerules/TankCombat.h"
 #include "game/logic/PositionInfo.h"
 #include "game/state/EntityManager.h"
@@ -57,6 +58,13 @@ double CombatFactory::estimateRangedAttack(uint32_t attacker, uint32_t inner, ui
 {
   switch (modelFor(defender, false))
   {
+  case RangedModel::Space:
+  {
+    const SpaceCombat combat(attacker, inner, defender, weaponIndex, world, entityManager_, combatInfo_,
+                             positions_, mod_);
+    secondary = combat.chanceOfNoEffect();
+    return combat.result();
+  }
   case RangedModel::Tank:
   {
     if (weapon == nullptr)
@@ -99,12 +107,15 @@ double CombatFactory::estimateRangedAttackForAI(uint32_t attacker, uint32_t inne
                                                 const components::Blueprint::ComponentMap* defenderComponents,
                                                 float& secondary, systems::ReplaySystem& replay) const
 {
-  (void)inner;
-  (void)weaponIndex;
-  (void)weaponComponent;
-  (void)replay;
   switch (modelFor(defender, true))
   {
+  case RangedModel::Space:
+  {
+    const SpaceCombat combat(attacker, inner, defender, weaponIndex, world, entityManager_, firingHex,
+                             combatInfo_, positions_, mod_, weaponComponent);
+    secondary = combat.chanceOfNoEffect();
+    return combat.result();
+  }
   case RangedModel::Tank:
   {
     if (weapon == nullptr)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/foundation/Vector3F.h"
+#include "game/gamerules/AttackSector.h"
 #include "game/gamerules/RangedCombat.h"
 
 #include <cstdint>
@@ -58,14 +59,6 @@ enum class ModernRangedModifier : int32_t
 
 // "[Unknown ModernRangedModifier]" outside the enumeration.
 const char* modernRangedModifierName(int32_t type);
-
-// The facing of an armoured defender that a shot strikes.
-enum class AttackSector : int32_t
-{
-  Front = 0,
-  Flank = 1,
-  Rear = 2,
-};
 
 // "[Unknown AttackSector]" outside the enumeration.
 const char* attackSectorName(int32_t sector);

@@ -148,7 +148,7 @@ double FunctionExpr::evalNumber(const EvalContext& context) const
   auto text = [&](std::size_t i) { return parameters[i]->evalString(context); };
   auto number = [&](std::size_t i) { return toUnsigned(parameters[i]->evalNumber(context)); };
   const QueryFunction::Callable& callable = query.callable;
-  std::optional<float> result;
+  std::optional<double> result;
   if (code.empty())
   {
     if (auto* f = std::get_if<QueryCallable>(&callable); f && *f)
@@ -206,7 +206,7 @@ double FunctionExpr::evalNumber(const EvalContext& context) const
     logger_log(LOG_LEVEL_WARNING, "Unrecognised query codes: '%s'", code.c_str());
     return 0.0;
   }
-  return static_cast<double>(*result);
+  return *result;
 }
 
 bool FunctionExpr::evalBool(const EvalContext& context) const

@@ -1,6 +1,6 @@
 // The registry of the named query functions that script expressions call to ask the game state
 // questions: each name maps to a parameter code (one letter per parameter: "u" unsigned, "s" text)
-// and a callable returning a number.
+// and a callable returning a number (a double, so that entity ids come through exact).
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,14 @@
 namespace scripting
 {
 
-using QueryCallable = std::function<float()>;
-using QueryCallableF = std::function<float(float)>;
-using QueryCallableU = std::function<float(uint32_t)>;
-using QueryCallableS = std::function<float(const std::string&)>;
-using QueryCallableSU = std::function<float(const std::string&, uint32_t)>;
-using QueryCallableUS = std::function<float(uint32_t, const std::string&)>;
-using QueryCallableSS = std::function<float(const std::string&, const std::string&)>;
-using QueryCallableUU = std::function<float(uint32_t, uint32_t)>;
+using QueryCallable = std::function<double()>;
+using QueryCallableF = std::function<double(float)>;
+using QueryCallableU = std::function<double(uint32_t)>;
+using QueryCallableS = std::function<double(const std::string&)>;
+using QueryCallableSU = std::function<double(const std::string&, uint32_t)>;
+using QueryCallableUS = std::function<double(uint32_t, const std::string&)>;
+using QueryCallableSS = std::function<double(const std::string&, const std::string&)>;
+using QueryCallableUU = std::function<double(uint32_t, uint32_t)>;
 
 // One registry entry: the parameter code and the callable of that shape.
 struct QueryFunction

@@ -4,12 +4,15 @@
 // reader; plus loading a state file as the game session does.
 
 #include "game/components/BlueprintManager.h"
+#include "game/core/Config.h"
+#include "game/gamerules/base/Die.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/MoveInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/QueryManager.h"
+#include "game/scripting/queries/GameQueries.h"
 #include "game/state/EntityManager.h"
 #include "game/state/ReplayBuilder.h"
 #include "game/state/SpawnableManager.h"
@@ -51,6 +54,7 @@ public:
   }
   ~LoadedGame()
   {
+    gameQueries.clearWorld();
     store.clearWorld();
     reader.reset();
   }
@@ -77,6 +81,7 @@ public:
     world = reader.releaseWorld();
     store.setWorld(world.get());
     spawner.setWorld(world.get());
+    gameQueries.setWorld(world.get());
     return true;
   }
 
@@ -108,14 +113,11 @@ public:
   testsupport::RecordingReplaySystem replaySystem{store, factories.entityFactory, blueprints, bundle.mod,
                                                   positions};
   state::ReplayBuilder replay{factories.entityFactory, replaySystem, blueprints};
+  core::Config config;
+  gamerules::Die die;
   scripting::QueryManager queries;
-  // The sample mod's shared script asks how many units a side has on the map; the game's own queries
-  // are registered above this library, so the reader's tests stand in for the one it needs.
-  bool standInQueries = [this]
-  {
-    queries.addQuery("countUnitsOfSideOnMap", scripting::QueryCallableU([](uint32_t) { return 1.0f; }));
-    return true;
-  }();
+  // The game's queries, registered before any script of a scenario is parsed.
+  scripting::GameQueries gameQueries{queries, store, config, positions, die, combatInfo};
   scripting::CommandManager commands{queries};
   staticmodel::DataPackList dataPacks;
   state::StateBuilder reader{factories.entityFactory,

@@ -121,10 +121,11 @@ TEST(SampleScenarios, EveryScenarioLoadsAsABattleWithoutAWarning)
       }
     }
     EXPECT_EQ(forces.kinds.at(0).count("transported"), 1u);
-    // Every unit stands on the map.
+    // Every unit stands on the map, but for reinforcements waiting off it for their arrival.
     for (const auto& [id, component] : game.store.componentMap(Allegiance))
     {
-      if (game.store.getComponent(id, Position) != nullptr)
+      if (game.store.getComponent(id, Position) != nullptr &&
+          game.store.getComponent(id, Deployment) == nullptr)
       {
         EXPECT_NE(game.positions.hexOfEntity(id), nullptr) << "entity " << id;
       }

@@ -1,0 +1,151 @@
+// The sample river-crossing scenario played from its start: the turn entity's tree starts the game,
+// scripted EndTurn orders pass two full game turns, the reinforcement arrives on its point on turn 2,
+// and the control point keeps its holder with nobody near it.
+
+#include "game/components/DeploymentComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/log/Logger.h"
+#include "game/logic/EntityInfo.h"
+#include "game/orders/BasicOrders.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/systems/BehaviourTreeSystem.h"
+#include "game/systems/ControlPointSystem.h"
+#include "game/systems/DeploymentSystem.h"
+#include "tests/game/state/LoadedGame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+namespace ev = scripting::events;
+
+constexpr uint32_t REINFORCEMENT = 16;
+constexpr uint32_t CONTROL_POINT = 30;
+
+class SampleBattle : public ::testing::Test
+{
+protected:
+  SampleBattle()
+  {
+    game.systemManager.addSystem(&trees);
+    game.systemManager.addSystem(&controlPoints);
+    game.systemManager.addSystem(&deployment);
+    game.events.subscribeAll(
+        [this](const scripting::EventData* event)
+        {
+          if (event->event != ev::ActionStarted && event->event != ev::ActionCompleted)
+          {
+            raised.push_back(event->event);
+          }
+        });
+  }
+
+  components::TurnCounterComponent& counter()
+  {
+    return *static_cast<components::TurnCounterComponent*>(
+        game.store.componentMap(components::TurnCounter).begin()->second.get());
+  }
+  uint32_t turnEntity() { return game.store.componentMap(components::TurnCounter).begin()->first; }
+  // Steps until no tree is acting any more (at most a simulated second).
+  void settle()
+  {
+    for (int i = 0; i < 60; ++i)
+    {
+      game.systemManager.update(false, systems::STEP_LENGTH);
+    }
+  }
+  void endTurn()
+  {
+    auto* tree = static_cast<components::BehaviourTreeComponent*>(
+        game.store.getComponent(turnEntity(), components::BehaviourTree));
+    ASSERT_NE(tree, nullptr);
+    tree->order = std::make_shared<orders::EndTurnOrder>(turnEntity());
+    settle();
+  }
+  std::vector<int32_t> take()
+  {
+    std::vector<int32_t> taken;
+    taken.swap(raised);
+    return taken;
+  }
+
+  // The sample mod logs while it is read.
+  bool logging = []
+  {
+    logger_initConsoleLogger(stderr);
+    return true;
+  }();
+  statetest::LoadedGame game;
+  systems::ReplaySystem replay;
+  logic::EntityInfo entityInfo{game.store,      replay,          game.positions,
+                               game.bundle.mod, game.blueprints, game.events};
+  systems::BehaviourTreeSystem trees{game.store,       game.events,    game.positions,       &entityInfo,
+                                     &game.combatInfo, &game.moveInfo, game.factories.trees, &replay,
+                                     nullptr,          game.commands,  game.blueprints,      &game.spawner,
+                                     game.bundle.mod};
+  systems::ControlPointSystem controlPoints{game.events, game.store, game.factories.modelSpecs,
+                                            game.factories.modelResources, game.positions};
+  systems::DeploymentSystem deployment{game.events, game.store, game.positions, entityInfo,
+                                       game.factories.treeDie};
+  std::vector<int32_t> raised;
+};
+
+TEST_F(SampleBattle, StartGameThenTwoFullTurnsWithAReinforcementOnTurnTwo)
+{
+  ASSERT_TRUE(
+      game.load(std::string(TARVEL_BUNDLE_DIR) + "/data/scenarios/campaign-danube/crossing/state.json"));
+  game.systemManager.scenarioLoaded(*game.world);
+  entityInfo.setWorld(game.world.get());
+  ASSERT_EQ(counter().state, 0u);
+  EXPECT_EQ(static_cast<components::AllegianceComponent*>(
+                game.store.getComponent(CONTROL_POINT, components::Allegiance))
+                ->side,
+            1u);
+
+  // The turn tree starts the game on its own in the first step.
+  settle();
+  EXPECT_EQ(counter().state, 1u);
+  EXPECT_EQ(counter().gameTurn, 1);
+  EXPECT_EQ(counter().phasingSide, 0u);
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::StartGame}));
+  // A camera for each side.
+  EXPECT_EQ(game.store.componentMap(components::Camera).size(), 2u);
+
+  endTurn();
+  EXPECT_EQ(counter().phasingSide, 1u);
+  EXPECT_EQ(counter().gameTurn, 1);
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::EndTurn, ev::StartTurn}));
+
+  // Turn 2 of side 0: its reinforcement arrives on the bridgehead, facing east.
+  EXPECT_EQ(game.positions.hexIndexOfEntity(REINFORCEMENT), -1);
+  endTurn();
+  EXPECT_EQ(counter().phasingSide, 0u);
+  EXPECT_EQ(counter().gameTurn, 2);
+  // Side 0 has a unit due: it enters deployment; the reinforcement is placed by the deployment
+  // system's StartTurn handler, which the bus calls before the recorder hears StartTurn.
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::EndTurn, ev::EndGameTurn, ev::EnterDeployment,
+                                          ev::StartGameTurn, ev::Deployment, ev::StartTurn}));
+  const staticmodel::Hex* bridgehead = game.world->hexAtPosition(12.1244f, 7.0f, 0.0f);
+  ASSERT_NE(bridgehead, nullptr);
+  EXPECT_EQ(game.positions.hexIndexOfEntity(REINFORCEMENT), bridgehead->getIndex());
+  EXPECT_TRUE(static_cast<components::DeploymentComponent*>(
+                  game.store.getComponent(REINFORCEMENT, components::Deployment))
+                  ->deployed);
+
+  endTurn();
+  endTurn();
+  EXPECT_EQ(counter().phasingSide, 0u);
+  EXPECT_EQ(counter().gameTurn, 3);
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::EndTurn, ev::StartTurn, ev::EndTurn, ev::EndGameTurn,
+                                          ev::StartGameTurn, ev::StartTurn}));
+  EXPECT_TRUE(counter().actingEntities.empty());
+  EXPECT_EQ(static_cast<components::AllegianceComponent*>(
+                game.store.getComponent(CONTROL_POINT, components::Allegiance))
+                ->side,
+            1u);
+}
+
+} // namespace
