@@ -164,7 +164,8 @@ public:
   components::QualityComponentFactory qualityFactory;
   rulestest::RulesWorld rules;
   components::BlueprintManager blueprints{rules.entityFactory};
-  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod, rules.positions};
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod,
+                                            rules.positions};
   scripting::EventManager events;
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   logic::MoveInfo moveInfo{rules.store, rules.positions, events, *rules.mod};

@@ -3,6 +3,7 @@
 
 #include "game/replay/StateWriter.h"
 #include "game/core/Config.h"
+#include "game/gamerules/CombatFactory.h"
 #include "game/logic/EntityInfo.h"
 #include "game/orders/AIAccelerator.h"
 #include "game/orders/OrderDispatcher.h"
@@ -72,15 +73,20 @@ struct SavedGame
   core::SpeedController speed{game.systemManager, timer, config};
   orders::AIAccelerator accelerator{game.store, game.positions, speed, game.events};
   orders::OrderDispatcher dispatcher{game.store, game.replaySystem, entityInfo, accelerator};
+  gamerules::CombatFactory combatFactory{game.bundle.mod, game.store, entityInfo, game.positions,
+                                         game.combatInfo};
   core::PlayerManager players{game.store,
                               dispatcher,
                               game.bundle.mod,
+                              combatFactory,
+                              game.combatInfo,
                               entityInfo,
                               game.positions,
                               game.moveInfo,
                               game.blueprints,
                               game.commands,
                               game.replaySystem,
+                              game.spawnables,
                               [](uint32_t, orders::PossibleOrders&)
                               { return std::make_unique<NoComputerPlayer>(); },
                               [] { return std::string("ann"); }};

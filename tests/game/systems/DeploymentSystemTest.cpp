@@ -135,7 +135,8 @@ protected:
   systemstest::MapGame game{COLUMNS, 5, parts()};
   OccupancyAbility ability{game.store, game.positions};
   components::BlueprintManager blueprints{game.entityFactory};
-  testsupport::RecordingReplaySystem replay{game.store, game.entityFactory, blueprints, game.map.mod(), game.positions};
+  testsupport::RecordingReplaySystem replay{game.store, game.entityFactory, blueprints, game.map.mod(),
+                                            game.positions};
   logic::EntityInfo entityInfo{game.store, replay, game.positions, game.map.mod(), blueprints, game.events};
   gamerules::Die die;
   systems::DeploymentSystem system{game.events, game.store, game.positions, entityInfo, die};

@@ -235,7 +235,8 @@ public:
   testsupport::FixedMovementAbility sea{MovementAbilityType::Sea};
   scripting::EventManager events;
   components::BlueprintManager blueprints{rules.entityFactory};
-  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod, rules.positions};
+  testsupport::RecordingReplaySystem replay{rules.store, rules.entityFactory, blueprints, *rules.mod,
+                                            rules.positions};
   logic::EntityInfo entityInfo{rules.store, replay, rules.positions, *rules.mod, blueprints, events};
   staticmodel::WeaponSpecManager weapons;
   gamerules::Die die;

@@ -79,7 +79,7 @@ protected:
     return true;
   }();
   statetest::LoadedGame game;
-  systems::ReplaySystem replay;
+  systems::ReplaySystem& replay = game.replaySystem;
   logic::EntityInfo entityInfo{game.store,      replay,          game.positions,
                                game.bundle.mod, game.blueprints, game.events};
   systems::BehaviourTreeSystem trees{game.store,       game.events,    game.positions,       &entityInfo,
