@@ -27,7 +27,7 @@ public:
 
   const staticmodel::ModelSpec& modelSpec() const { return spec_; }
   // The action's facing set (staticmodel::ModelSpec::Action), built on first use; null for an action
-  // the spec leaves empty or an index out of range.
+  // the model spec leaves empty or an index out of range.
   FacingAnimationSet* actionFrames(int32_t action);
   // The standing animation (base_standing/), whose frame count is the number of sprite facings; null
   // when the art has none, which is reported once per resource.

@@ -49,7 +49,7 @@ private:
   std::unordered_map<std::string, std::vector<std::pair<float, engine::Sprite*>>> active_;
   // Emitter name -> hidden sprites kept for reuse.
   std::unordered_map<std::string, std::vector<engine::Sprite*>> spare_;
-  // Emitter name -> the spec read from data/emitters/.
+  // Emitter name -> the emitter spec read from data/emitters/.
   std::unordered_map<std::string, std::shared_ptr<const SpriteParticleSpec>> specs_;
 };
 
