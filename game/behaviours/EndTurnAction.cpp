@@ -223,7 +223,7 @@ bool EndTurnAction::airSupportDepartures(BehaviourContext& context, uint32_t sid
     {
       continue;
     }
-    logger_log(LOG_LEVEL_INFO, "Air support departure: %d", static_cast<int>(id));
+    logger_log(LOG_LEVEL_INFO, "Air support departure: %u", id);
     context.events.raise(scripting::EventDataU(ev::AirSupportDeparture, id));
     air->returnCountdown = die_.rollD6();
     air->attacked = false;
@@ -264,7 +264,7 @@ void EndTurnAction::advanceTurn(BehaviourContext& context, components::TurnCount
   }
   counter.gameTurn = newTurn;
   counter.phasingSide = next;
-  logger_log(LOG_LEVEL_INFO, "It is now Turn %d, Side %d phasing", newTurn, static_cast<int>(next));
+  logger_log(LOG_LEVEL_INFO, "It is now Turn %d, Side %u phasing", newTurn, next);
   counter.deploymentPhase = 0;
 
   if (mod_.usesGoneToGround())
@@ -344,8 +344,7 @@ void EndTurnAction::suppressionRecovery(BehaviourContext& context, uint32_t side
     const int32_t needed = suppressionRecoveryNeed(
         componentOf<components::QualityComponent>(context.entities, id, components::Quality));
     const int32_t roll = die_.rollD6();
-    logger_log(LOG_LEVEL_INFO, "Entity %d roll to recover from Suppressed=%d, needed %d",
-               static_cast<int>(id), roll, needed);
+    logger_log(LOG_LEVEL_INFO, "Entity %u roll to recover from Suppressed=%d, needed %d", id, roll, needed);
     if (roll >= needed)
     {
       buffs->removeBuff(components::BuffType::Suppressed);
@@ -441,8 +440,8 @@ void EndTurnAction::ammunitionRecovery(BehaviourContext& context, uint32_t side)
       }
       const int32_t threshold = fired ? 10 : 7;
       const int32_t roll = die_.rollD12();
-      logger_log(LOG_LEVEL_INFO, "%d ammo recovery (%s): D12 roll=%d, threshold=%d", static_cast<int>(id),
-                 spec->name().c_str(), roll, threshold);
+      logger_log(LOG_LEVEL_INFO, "%u ammo recovery (%s): D12 roll=%d, threshold=%d", id, spec->name().c_str(),
+                 roll, threshold);
       if (roll >= threshold)
       {
         inventory->counts[spec->name()] = count + 1;
@@ -522,7 +521,7 @@ void EndTurnAction::airSupportArrivals(BehaviourContext& context, uint32_t side)
     position->position.x = arrival->getPosition().x;
     position->position.y = arrival->getPosition().y;
     air->attacked = false;
-    logger_log(LOG_LEVEL_INFO, "Air support arrival: %d", static_cast<int>(id));
+    logger_log(LOG_LEVEL_INFO, "Air support arrival: %u", id);
     context.events.raise(scripting::EventDataUII(ev::ChangeHexes, id, -1, hex));
 
     if (context.combatInfo != nullptr)

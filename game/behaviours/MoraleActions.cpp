@@ -126,8 +126,8 @@ NodeStatus ForceMarchRollAction::tick(components::BehaviourTreeComponent& compon
     {
       static_cast<orders::ForceMarchRollOrder&>(*component.order).setRoll(roll);
     }
-    logger_log(LOG_LEVEL_DEBUG, "Force March Entity: %d, rolls: %d, current MP: %d", static_cast<int>(entity),
-               roll, static_cast<int>(morale->current));
+    logger_log(LOG_LEVEL_DEBUG, "Force March Entity: %u, rolls: %d, current MP: %d", entity, roll,
+               static_cast<int>(morale->current));
     succeeded = static_cast<int>(morale->current) >= roll;
   }
   if (succeeded)

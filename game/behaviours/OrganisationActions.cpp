@@ -171,8 +171,8 @@ bool PointsDeterminationAction::rollSide(BehaviourContext& context, uint32_t sid
     const int roll = die_.rollD3();
     const uint32_t base = points->perTurn > points->deduction ? points->perTurn - points->deduction : 0;
     points->available = base + static_cast<uint32_t>(roll);
-    logger_log(LOG_LEVEL_INFO, "Side %d, Rolled: %d, Available Action Points: %d",
-               static_cast<int>(loggedSide), roll, static_cast<int>(points->available));
+    logger_log(LOG_LEVEL_INFO, "Side %u, Rolled: %d, Available Action Points: %d", loggedSide, roll,
+               static_cast<int>(points->available));
     rolled = true;
   }
   return rolled;
@@ -385,8 +385,8 @@ NodeStatus PostForceMarchRollAction::tick(components::BehaviourTreeComponent&, B
     return NodeStatus::Succeeded;
   }
   const int roll = die_.rollD6();
-  logger_log(LOG_LEVEL_INFO, "PostForceMarchRoll: Entity %d, rolls: %d, entity will %sbe depleted",
-             static_cast<int>(entity), roll, roll > 3 ? "" : "not ");
+  logger_log(LOG_LEVEL_INFO, "PostForceMarchRoll: Entity %u, rolls: %d, entity will %sbe depleted", entity,
+             roll, roll > 3 ? "" : "not ");
   if (roll <= 3)
   {
     return NodeStatus::NotApplicable;

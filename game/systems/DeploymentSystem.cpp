@@ -226,8 +226,7 @@ bool DeploymentSystem::deployReinforcement(uint32_t entity, uint32_t side,
   {
     return false;
   }
-  logger_log(LOG_LEVEL_INFO, "Allowing alternative reinforcement hex for entity %d",
-             static_cast<int>(entity));
+  logger_log(LOG_LEVEL_INFO, "Allowing alternative reinforcement hex for entity %u", entity);
 
   std::deque<const staticmodel::Hex*> queue;
   for (const staticmodel::Deployment* point : points)

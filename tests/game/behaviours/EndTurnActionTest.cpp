@@ -245,7 +245,7 @@ TEST_F(EndTurnTest, SuppressedUnitsRecoverOnTheRollTheirQualityNeeds)
     EXPECT_EQ(rig.rules.get<components::BuffComponent>(unit, components::Buff)
                   ->hasBuff(components::BuffType::Suppressed),
               !c.recovers);
-    const std::string line = "Entity " + std::to_string(static_cast<int32_t>(unit)) +
+    const std::string line = "Entity " + std::to_string(unit) +
                              " roll to recover from Suppressed=" + std::to_string(c.roll) + ", needed " +
                              std::to_string(c.needed);
     const auto lines = log.at(LOG_LEVEL_INFO);
