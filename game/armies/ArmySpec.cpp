@@ -43,7 +43,7 @@ const rapidjson::Value* arrayMember(const rapidjson::Value& object, const char* 
   return member != object.MemberEnd() && member->value.IsArray() ? &member->value : nullptr;
 }
 
-// A specification name is looked up as data/armyspecs/<name>.json; it may come from a player's army
+// A template name is looked up as data/armyspecs/<name>.json; it may come from a player's army
 // file, so every part between the slashes must be a plain name.
 bool isSafeSpecName(const std::string& name)
 {

@@ -55,7 +55,7 @@ public:
 class ArmySpec
 {
 public:
-  // Builds the specification from the root of its file; valid() says whether it may be used.
+  // Builds the template from the root of its file; valid() says whether it may be used.
   ArmySpec(std::string name, const rapidjson::Value& root, EntityGroupList& entityGroups,
            staticmodel::SideSpecList& sides);
   ArmySpec(const ArmySpec&) = delete;
@@ -97,15 +97,15 @@ public:
   ArmySpecList(const ArmySpecList&) = delete;
   ArmySpecList& operator=(const ArmySpecList&) = delete;
 
-  // The specification, loaded on first use; null when its file cannot be read, it is invalid (logged
+  // The template, loaded on first use; null when its file cannot be read, it is invalid (logged
   // once, refused for the rest of the run) or the name is not a path of plain names.
   const ArmySpec* getSpec(const std::string& name);
-  // Appends, in index order, the loadable specifications of the era whose side is that one.
+  // Appends, in index order, the loadable templates of the era whose side is that one.
   void getSpecsFor(std::vector<const ArmySpec*>& out, const staticmodel::SideSpec* side,
                    const std::string& eraDir);
   // Inserts the sides, sorted by display name, in front of the list's contents.
   void getSides(std::vector<const staticmodel::SideSpec*>& out);
-  // For every era, the sides owning at least one loadable specification in it.
+  // For every era, the sides owning at least one loadable template in it.
   void getSidesByEra(std::map<std::string, std::vector<const staticmodel::SideSpec*>>& out);
   // Inserts the era dirs, in index order, in front of the list's contents.
   void getEraDirs(std::vector<std::string>& out);
@@ -113,13 +113,13 @@ public:
   std::string getEraTitle(const std::string& eraDir);
   // Appends the names of the saved armies and sorts the whole list.
   void listSavedArmies(std::vector<std::string>& out) const;
-  // The specification's title, a blank and one more than the highest number of a saved army named
+  // The template's title, a blank and one more than the highest number of a saved army named
   // that way.
   std::string newArmyName(const ArmySpec& spec) const;
 
 private:
   void readIndexes();
-  // The first index-order specification of the era that loads and belongs to the side.
+  // The first index-order template of the era that loads and belongs to the side.
   bool eraHasSide(const std::string& eraDir, const staticmodel::SideSpec* side);
 
   EntityGroupList& entityGroups_;

@@ -1,4 +1,4 @@
-// A player's custom army: a name, the army specification it is built from, a points limit and, for
+// A player's custom army: a name, the army template it is built from, a points limit and, for
 // every slot, whether the army takes it (and whether into reserve); kept as armies/<name>.json in the
 // writable Library folder.
 #pragma once
@@ -35,9 +35,9 @@ public:
                  int32_t maxPointsSize);
 
   // Reads armies/<name>.json; null (with a warning) when the file cannot be read or lacks "spec" or
-  // "state", names an unknown specification, or the name is not a plain file name.
+  // "state", names an unknown template, or the name is not a plain file name.
   static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs);
-  // For the army list: the specification of the saved army, with the points its taken slots cost and
+  // For the army list: the template of the saved army, with the points its taken slots cost and
   // its limit (0 when the file gives none); null as load fails.
   static const ArmySpec* readSummary(const std::string& name, int32_t& points, int32_t& limit,
                                      ArmySpecList& specs);

@@ -1,4 +1,4 @@
-// The computer player's army in battles where sides build theirs from a specification: slots taken
+// The computer player's army in battles where sides build theirs from a template: slots taken
 // in random order, pass after pass, until none more fits.
 #pragma once
 
@@ -15,7 +15,7 @@ class ArmySpecChoice;
 // Draws one non-negative number per pass; a seeded source, so that a choice can be repeated.
 using ArmyChoiceDraw = std::function<uint32_t()>;
 
-// A new army "Temporary AI choice" of the specification within the points limit.
+// A new army "Temporary AI choice" of the template within the points limit.
 std::unique_ptr<ArmySpecChoice> makeComputerArmyChoice(const ArmySpec& spec, int32_t maxPointsSize,
                                                        const ArmyChoiceDraw& draw);
 

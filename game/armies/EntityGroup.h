@@ -1,4 +1,4 @@
-// The units behind one group of an army specification: entity objects read from
+// The units behind one group of an army template: entity objects read from
 // data/entitygroups/<name>.json (a blueprint name plus component overrides each), counted by
 // blueprint and priced in army points; with the streaming reader that builds them and the cache that
 // keeps them by name.

@@ -1,5 +1,5 @@
 // Test helpers of the army data: a private bundle whose blueprints, entity groups, fixed armies, sides
-// and army specifications a test writes, read through an entity factory that knows the components
+// and army templates a test writes, read through an entity factory that knows the components
 // the army code looks at.
 #pragma once
 
@@ -62,7 +62,7 @@ public:
     write("data/sides/" + code + ".json",
           "{\"code\": \"" + code + "\", \"displayName\": \"" + displayName + "\"}");
   }
-  // An army specification file data/armyspecs/<name>.json whose "army" object holds the members.
+  // An army template file data/armyspecs/<name>.json whose "army" object holds the members.
   void spec(const std::string& name, const std::string& members) const
   {
     write("data/armyspecs/" + name + ".json", "{\"army\": {" + members + "}}");

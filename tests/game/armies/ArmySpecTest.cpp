@@ -103,7 +103,7 @@ TEST(ArmySpecTest, SlotsAreTheLeavesDepthFirstWithTheirParents)
   EXPECT_EQ(spec->groupAt(-1), nullptr);
 }
 
-TEST(ArmySpecTest, InvalidSpecificationsAreRefusedOnceAndNeverReadAgain)
+TEST(ArmySpecTest, InvalidTemplatesAreRefusedOnceAndNeverReadAgain)
 {
   ArmyData data;
   data.side("fr", "France");

@@ -1,6 +1,6 @@
 // A small battle set up for deployment: a map with deployment areas for sides 0 and 1, the side and
 // turn entities, the player manager (side 0 local, side 1 the computer), the spawner and the planner,
-// with blueprints, entity groups and army specifications written into the test's own bundle.
+// with blueprints, entity groups and army templates written into the test's own bundle.
 #pragma once
 
 #include "game/armies/ArmySpec.h"
@@ -161,7 +161,7 @@ public:
     write("data/armyspecs/" + name + ".json",
           "{\"army\": {\"title\": \"T\", \"side\": \"fr\", \"groups\": [" + groups + "]}}");
   }
-  // A new army of the specification with every free slot taken as far as the limit allows.
+  // A new army of the template with every free slot taken as far as the limit allows.
   armies::ArmySpecChoice army(const std::string& specName, const std::vector<int32_t>& toggles = {})
   {
     const armies::ArmySpec* armySpec = specs.getSpec(specName);

@@ -1,4 +1,4 @@
-// The sample mod's armies: an army specification for each side, built from entity groups whose units
+// The sample mod's armies: an army template for each side, built from entity groups whose units
 // exist, deployable on the army-builder map, and a campaign whose core force, a fixed army, has its
 // places on both campaign maps and comes through the army history from one battle to the next.
 #include "game/armies/ArmyHistory.h"
@@ -47,7 +47,7 @@ protected:
   staticmodel::StaticItemSpecManager staticItems;
 };
 
-TEST_F(SampleArmiesTest, EachSideHasAValidSpecificationWithAlternativesAndNestedGroups)
+TEST_F(SampleArmiesTest, EachSideHasAValidTemplateWithAlternativesAndNestedGroups)
 {
   testsupport::LogLines log;
   std::vector<std::string> eras;
