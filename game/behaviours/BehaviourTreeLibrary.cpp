@@ -11,6 +11,7 @@
 #include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/PrioritySelector.h"
+#include "game/behaviours/RangedAttackAction.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/behaviours/SetBackAction.h"
 #include "game/core/log/Logger.h"
@@ -263,6 +264,8 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
   case SetBack:
     return std::make_unique<SetBackAction>(id);
+  case RangedAttack:
+    return std::make_unique<RangedAttackAction>(id, blueprints_, spawner_, mod_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

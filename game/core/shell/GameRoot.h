@@ -7,6 +7,7 @@
 // saved state and steps the simulation, as the game flow and the frame loop do.
 
 #include "game/art/FrameAnimation.h"
+#include "game/art/Frames.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
@@ -62,6 +63,8 @@
 #include "game/systems/EntityLinkSystem.h"
 #include "game/systems/MoveSystem.h"
 #include "game/systems/NonRuleRandom.h"
+#include "game/systems/ProjectileSystem.h"
+#include "game/systems/RangedWeaponSystem.h"
 #include "game/systems/ScriptUISystem.h"
 #include "game/systems/SpeedController.h"
 #include "game/systems/SystemManager.h"
@@ -225,6 +228,13 @@ public:
   systems::ScriptUISystem scriptUISystem{store, windows, commands};
   systems::ControlPointSystem controlPointSystem{events, store, modelSpecs, modelResources, positions};
   systems::DeploymentSystem deploymentSystem{events, store, positions, entityInfo, die};
+  systems::RangedWeaponSystem rangedWeaponSystem{store, blueprints, mod, behaviourTreeSystem, events};
+  // Projectiles and their shadows as the map would draw them; headless, only recorded.
+  art::Frames projectileFrames;
+  art::SpriteLayer projectileLayer;
+  systems::ProjectileSystem projectileSystem{
+      store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,
+      projectileLayer, projectileFrames, spawner, spawnables, players,   replaySystem, die};
 
 private:
   std::unique_ptr<staticmodel::World> world_;
