@@ -2,6 +2,7 @@
 
 #include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
+#include "game/behaviours/AirSupportActions.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/MoraleActions.h"
@@ -266,6 +267,14 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<SetBackAction>(id);
   case RangedAttack:
     return std::make_unique<RangedAttackAction>(id, blueprints_, spawner_, mod_);
+  case BombingRun:
+    return std::make_unique<BombingRunAction>(id, mod_);
+  case UnloadAndLeave:
+    return std::make_unique<UnloadAndLeaveAction>(id);
+  case RemoveByAir:
+    return std::make_unique<RemoveByAirAction>(id, optionalBool(object, "airSupport", false));
+  case Crash:
+    return std::make_unique<CrashAction>(id, weapons_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

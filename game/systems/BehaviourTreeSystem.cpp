@@ -253,6 +253,10 @@ void BehaviourTreeSystem::installReplacements()
 void BehaviourTreeSystem::entityRemoved(uint32_t entity)
 {
   components::TurnCounterComponent* counter = turnCounter();
+  if (counter != nullptr)
+  {
+    counter->crashingEntities.erase(entity);
+  }
   if (counter != nullptr && counter->actingEntities.erase(entity) != 0 && counter->actingEntities.empty())
   {
     completionCountdown_ = 1;
