@@ -1,6 +1,7 @@
 #include "game/ai/MorphAndFacingDecisions.h"
 #include "game/ai/PathFinder.h"
 #include "game/ai/SharedAICache.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/Blueprint.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -8,6 +9,8 @@
 #include "game/components/MorphableComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/ObstructionComponent.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/SideComponent.h"
@@ -15,6 +18,7 @@
 #include "game/orders/BasicOrders.h"
 #include "game/orders/MorphOrder.h"
 #include "game/orders/MoveOrder.h"
+#include "game/orders/RangedAttackOrder.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
 #include "game/utils/InternedString.h"
 #include "tests/game/orders/OrdersRig.h"
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -119,6 +124,8 @@ public:
   ai::SharedAICache shared{pool};
   orders::PossibleOrders* list = nullptr;
   std::unique_ptr<ai::MorphAndFacingDecisions> decisions;
+  uint32_t unitUnderTest = 0;
+  uint32_t enemyEast = 0;
 };
 
 // The square is taken when cavalry that can reach the unit is at least a third of its strength
@@ -271,6 +278,102 @@ TEST(MorphDecision, ShootsWhereItStandsOrMovesOnByTheFastestForm)
     const Blueprint* chosen =
         b.decisions->morphRangedOnly(unit, candidates, c.bestShooting, c.holding, c.chosenToShoot);
     EXPECT_EQ(chosen, c.chosen != nullptr ? b.rig.blueprints.getBlueprint(c.chosen, false) : nullptr);
+  }
+}
+
+// The attacks a unit could make from its hex in another form: a hand-made form with a musket of
+// range 1 to 2 and a 90 degree arc, for a unit at (3, 4) facing east.
+TEST(AttacksInAnotherForm, ListTheEnemiesTheFormsWeaponsReachFromHere)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(DecisionsRig&, Blueprint::ComponentMap&)> change;
+    std::vector<int32_t> targetColumns; // in the unit's row, ascending entity id
+  };
+  const Case cases[] = {
+      {"the enemy two hexes east and the one without a side", nullptr, {5, 4}},
+      {"an enemy the side does not see",
+       [](DecisionsRig& b, Blueprint::ComponentMap&) {
+         b.rig.rules.get<SideComponent>(1, Side)->visibleHexes[static_cast<std::size_t>(b.at(5, 4))] = false;
+       },
+       {4}},
+      {"an enemy carried inside another",
+       [](DecisionsRig& b, Blueprint::ComponentMap&)
+       { b.rig.rules.add<ParentLinkComponent>(b.enemyEast).parent = b.enemyEast + 100; },
+       {4}},
+      {"a form whose arc faces away",
+       [](DecisionsRig& b, Blueprint::ComponentMap&) {
+         b.rig.rules.get<FacingComponent>(b.unitUnderTest, Facing)->direction = engine::Vector2F(-1.0f, 0.0f);
+       },
+       {}},
+      {"a form without a behaviour tree",
+       [](DecisionsRig&, Blueprint::ComponentMap& components) { components.erase(BehaviourTree); },
+       {}},
+      {"a form without weapons",
+       [](DecisionsRig&, Blueprint::ComponentMap& components) { components.erase(RangedWeapon); },
+       {}},
+      {"infantry in a formation the weapon has no attack for",
+       [](DecisionsRig&, Blueprint::ComponentMap& components)
+       {
+         static_cast<NapoleonicDefenceComponent&>(*components[NapoleonicDefence]).formation =
+             NapoleonicFormation::Column;
+       },
+       {}},
+      {"a ceasefire",
+       [](DecisionsRig& b, Blueprint::ComponentMap&) { b.rig.counter().ceasefire = true; },
+       {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DecisionsRig b;
+    const auto* musket = b.rig.weapon("musket", R"("attacks": [{"formation": 0, "byrange": [1, 0.5]}])");
+    const uint32_t unit = b.rig.unit(b.at(3, 4), 1, {orders::Move, orders::RangedAttack});
+    b.unitUnderTest = unit;
+    b.rig.rules.get<FacingComponent>(unit, Facing)->direction = engine::Vector2F(1.0f, 0.0f);
+    b.rig.rules.add<HitPointsComponent>(unit).current = 4;
+    const auto enemyAt = [&](int32_t column, uint32_t side)
+    {
+      const uint32_t id = b.rig.unit(b.at(column, 4), side);
+      b.rig.rules.add<HitPointsComponent>(id).current = 4;
+      b.rig.rules.add<NapoleonicDefenceComponent>(id);
+      return id;
+    };
+    b.enemyEast = enemyAt(5, 2);
+    // A friend next to it, an enemy out of range, and a target of no side next to it.
+    enemyAt(2, 1);
+    enemyAt(6, 2);
+    const uint32_t stray = b.rig.rules.entityInHex(b.at(4, 4));
+    b.rig.rules.add<HitPointsComponent>(stray).current = 4;
+
+    Blueprint::ComponentMap components;
+    components[Position] = std::make_unique<PositionComponent>();
+    components[BehaviourTree] = std::make_unique<BehaviourTreeComponent>();
+    auto weapons = std::make_unique<RangedWeaponComponent>();
+    weapons->links.emplace_back().spec = musket;
+    weapons->hullArc = kPi / 2.0f;
+    components[RangedWeapon] = std::move(weapons);
+    components[NapoleonicDefence] = std::make_unique<NapoleonicDefenceComponent>();
+    if (c.change)
+    {
+      c.change(b, components);
+    }
+    const Blueprint form(std::move(components), nullptr, Blueprint::ChildMap{}, "form", 1);
+
+    orders::PossibleOrderList attacks;
+    b.decisions->listRangedAttacksAs(unit, &form, attacks);
+    std::vector<int32_t> columns;
+    for (const auto& attack : attacks)
+    {
+      const auto& order = static_cast<const orders::RangedAttackOrder&>(*attack->order);
+      EXPECT_EQ(order.entity(), unit);
+      EXPECT_EQ(order.firingEntity(), unit);
+      EXPECT_EQ(order.weaponIndex(), 0);
+      EXPECT_EQ(&order.weaponSpec(), musket);
+      columns.push_back(b.rig.rules.positions.hexIndexOfEntity(order.targetEntity()) % 9);
+    }
+    EXPECT_EQ(columns, c.targetColumns);
   }
 }
 
