@@ -25,4 +25,10 @@ const RegionMap& SharedAICache::regionMap(const gamerules::MovementAbility& move
   return *entry;
 }
 
+void SharedAICache::clear()
+{
+  regionMaps_.clear();
+  world_ = nullptr;
+}
+
 } // namespace ai

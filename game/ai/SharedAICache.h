@@ -39,6 +39,8 @@ public:
   const RegionMap& regionMap(const gamerules::MovementAbility& movementAbility,
                              const staticmodel::InterpenetrationType* obstructionSpec,
                              const staticmodel::Area* area, const staticmodel::World& world);
+  // Drops every map; called when a game closes, since the next world may take the same address.
+  void clear();
 
 private:
   using Key =

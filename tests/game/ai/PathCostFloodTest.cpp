@@ -285,6 +285,12 @@ TEST(SharedAICache, KeepsOneRegionMapPerMoverKindAreaAndWorld)
   const ai::RegionMap& largerMap = cache.regionMap(land, nullptr, nullptr, larger.world());
   EXPECT_TRUE(largerMap.connected(0, 59));
   EXPECT_EQ(largerMap.regionOf(map.at(7, 0)), largerMap.regionOf(0));
+
+  // After a game closes, the next request builds afresh even for a world at the same address.
+  cache.clear();
+  const int64_t before = land.calls;
+  EXPECT_TRUE(cache.regionMap(land, nullptr, nullptr, larger.world()).connected(0, 59));
+  EXPECT_GT(land.calls, before);
 }
 
 } // namespace
