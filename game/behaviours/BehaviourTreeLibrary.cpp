@@ -11,6 +11,7 @@
 #include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/PrioritySelector.h"
+#include "game/behaviours/RoutActions.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/behaviours/SetBackAction.h"
 #include "game/core/log/Logger.h"
@@ -263,6 +264,10 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
   case SetBack:
     return std::make_unique<SetBackAction>(id);
+  case Rout:
+    return std::make_unique<RoutAction>(id, mod_.era());
+  case GoUnformed:
+    return std::make_unique<GoUnformedAction>(id, optionalBool(object, "acceptDisrupted", false));
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

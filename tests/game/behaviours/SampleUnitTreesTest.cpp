@@ -41,6 +41,26 @@ std::vector<uint32_t> sequenceFor(const BehaviourNode& root, int32_t orderType)
   return {};
 }
 
+// The node types of the sequence that begins with a node of the type; empty when the tree has none.
+std::vector<uint32_t> sequenceStartingWith(const BehaviourNode& root, uint32_t type)
+{
+  for (const BehaviourNode* child : *root.children())
+  {
+    const auto* steps = child->children();
+    if (steps == nullptr || steps->empty() || steps->front()->nodeType() != type)
+    {
+      continue;
+    }
+    std::vector<uint32_t> types;
+    for (const BehaviourNode* step : *steps)
+    {
+      types.push_back(step->nodeType());
+    }
+    return types;
+  }
+  return {};
+}
+
 class SampleUnitTrees : public ::testing::Test
 {
 protected:
@@ -62,12 +82,20 @@ TEST_F(SampleUnitTrees, EveryKindMovesAndTheFightingKindsFollowUpOrFallBack)
     const bool fights = name == "line-infantry" || name == "cavalry" || name == "artillery";
     EXPECT_EQ(tree->nodeTypes().test(AdvanceOrRecoil), fights) << name;
     EXPECT_EQ(tree->nodeTypes().test(SetBack), fights) << name;
+    // Units that fight, and leaders that survive attacks, flee along the path the rout node sets.
+    const bool flees = fights || name == "general";
+    const std::vector<uint32_t> flight =
+        flees ? std::vector<uint32_t>{Rout, PathMove} : std::vector<uint32_t>{};
+    EXPECT_EQ(sequenceStartingWith(tree->root(), Rout), flight) << name;
     const std::vector<uint32_t> morph = sequenceFor(tree->root(), orders::Morph);
     if (!morph.empty())
     {
       EXPECT_EQ(morph, (std::vector<uint32_t>{HaveOrder, Morph})) << name;
     }
   }
+  EXPECT_EQ(sequenceStartingWith(world.library.tree("line-infantry")->root(), GoUnformed),
+            (std::vector<uint32_t>{GoUnformed, Morph}))
+      << "infantry loses its formation after a lost fight";
   EXPECT_EQ(sequenceFor(world.library.tree("line-infantry")->root(), orders::Charge),
             (std::vector<uint32_t>{HaveOrder, Pathfind, PathMove, Priority}))
       << "the close attack stands in as a selector until it is built";
