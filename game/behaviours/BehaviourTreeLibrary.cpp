@@ -4,6 +4,7 @@
 #include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/LoadActions.h"
 #include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/OrganisationActions.h"
@@ -268,6 +269,10 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<RoutAction>(id, mod_.era());
   case GoUnformed:
     return std::make_unique<GoUnformedAction>(id, optionalBool(object, "acceptDisrupted", false));
+  case Load:
+    return std::make_unique<LoadAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
+  case ReturnAndLoad:
+    return std::make_unique<ReturnAndLoadAction>(id);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

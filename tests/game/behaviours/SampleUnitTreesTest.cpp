@@ -1,6 +1,7 @@
-// The sample mod's unit trees: every unit kind plans and walks its moves, the fighting kinds follow up
-// or fall back after a fight and step back onto their hex, and the kinds with formations morph along
-// a chain of blueprints that names only files of the mod and comes back to where it started.
+// The sample mod's unit trees: every unit kind plans and walks its moves (and joins what it reaches),
+// the fighting kinds follow up or fall back after a fight, step back onto their hex, flee and lose
+// formation, and the kinds with formations morph along a chain of blueprints that names only files
+// of the mod and comes back to where it started.
 
 #include "game/behaviours/BehaviourTree.h"
 #include "game/behaviours/HaveOrderCondition.h"
@@ -77,9 +78,16 @@ TEST_F(SampleUnitTrees, EveryKindMovesAndTheFightingKindsFollowUpOrFallBack)
   {
     const BehaviourTree* tree = world.library.tree(name);
     ASSERT_NE(tree, nullptr) << name;
-    EXPECT_EQ(sequenceFor(tree->root(), orders::Move), (std::vector<uint32_t>{HaveOrder, Pathfind, PathMove}))
-        << name;
     const bool fights = name == "line-infantry" || name == "cavalry" || name == "artillery";
+    // Fighting units merge with like units or board a transporter where their move ends, and a leader
+    // attaches to the unit it reaches.
+    const bool joins = fights || name == "general";
+    std::vector<uint32_t> move = {HaveOrder, Pathfind, PathMove};
+    if (joins)
+    {
+      move.push_back(Load);
+    }
+    EXPECT_EQ(sequenceFor(tree->root(), orders::Move), move) << name;
     EXPECT_EQ(tree->nodeTypes().test(AdvanceOrRecoil), fights) << name;
     EXPECT_EQ(tree->nodeTypes().test(SetBack), fights) << name;
     // Units that fight, and leaders that survive attacks, flee along the path the rout node sets.
