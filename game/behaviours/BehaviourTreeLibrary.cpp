@@ -5,6 +5,7 @@
 #include "game/behaviours/AirSupportActions.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/LoadActions.h"
 #include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/OrganisationActions.h"
@@ -13,6 +14,7 @@
 #include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/PrioritySelector.h"
 #include "game/behaviours/RangedAttackAction.h"
+#include "game/behaviours/RoutActions.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/behaviours/SetBackAction.h"
 #include "game/core/log/Logger.h"
@@ -275,6 +277,14 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<RemoveByAirAction>(id, optionalBool(object, "airSupport", false));
   case Crash:
     return std::make_unique<CrashAction>(id, weapons_);
+  case Rout:
+    return std::make_unique<RoutAction>(id, mod_.era());
+  case GoUnformed:
+    return std::make_unique<GoUnformedAction>(id, optionalBool(object, "acceptDisrupted", false));
+  case Load:
+    return std::make_unique<LoadAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
+  case ReturnAndLoad:
+    return std::make_unique<ReturnAndLoadAction>(id);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;
