@@ -1,9 +1,11 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
-#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
+#include "game/behaviours/CloseAttackAction.h"
+#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/ImpactSupportShootingAction.h"
 #include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/OrganisationActions.h"
@@ -263,6 +265,11 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
   case SetBack:
     return std::make_unique<SetBackAction>(id);
+  case CloseAttack:
+    return std::make_unique<CloseAttackAction>(id);
+  case ImpactSupportShooting:
+    return std::make_unique<ImpactSupportShootingAction>(id, mod_, mod_.leadershipModifiers(), blueprints_,
+                                                         replay_, spawner_, die_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

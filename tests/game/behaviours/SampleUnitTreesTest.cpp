@@ -62,15 +62,26 @@ TEST_F(SampleUnitTrees, EveryKindMovesAndTheFightingKindsFollowUpOrFallBack)
     const bool fights = name == "line-infantry" || name == "cavalry" || name == "artillery";
     EXPECT_EQ(tree->nodeTypes().test(AdvanceOrRecoil), fights) << name;
     EXPECT_EQ(tree->nodeTypes().test(SetBack), fights) << name;
+    // Units with muskets or guns fire at, or form square against, a charge aimed at them.
+    EXPECT_EQ(tree->nodeTypes().test(ImpactSupportShooting), name == "line-infantry" || name == "artillery")
+        << name;
+    const std::vector<uint32_t> melee = sequenceFor(tree->root(), orders::Melee);
+    if (!melee.empty())
+    {
+      EXPECT_EQ(melee, (std::vector<uint32_t>{HaveOrder, CloseAttack})) << name;
+    }
     const std::vector<uint32_t> morph = sequenceFor(tree->root(), orders::Morph);
     if (!morph.empty())
     {
       EXPECT_EQ(morph, (std::vector<uint32_t>{HaveOrder, Morph})) << name;
     }
   }
-  EXPECT_EQ(sequenceFor(world.library.tree("line-infantry")->root(), orders::Charge),
-            (std::vector<uint32_t>{HaveOrder, Pathfind, PathMove, Priority}))
-      << "the close attack stands in as a selector until it is built";
+  for (const std::string name : {"line-infantry", "cavalry"})
+  {
+    EXPECT_EQ(sequenceFor(world.library.tree(name)->root(), orders::Charge),
+              (std::vector<uint32_t>{HaveOrder, Pathfind, PathMove, CloseAttack}))
+        << name;
+  }
   EXPECT_THAT(log.warnings(), ::testing::IsEmpty());
 }
 
