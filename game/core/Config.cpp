@@ -153,6 +153,13 @@ Config::~Config()
     commandManager_->removeOwner(this);
 }
 
+void Config::detachCommandManager()
+{
+  if (commandManager_ != nullptr)
+    commandManager_->removeOwner(this);
+  commandManager_ = nullptr;
+}
+
 void Config::setCommandManager(scripting::CommandManager& commands)
 {
   if (commandManager_)

@@ -39,6 +39,8 @@ public:
   // Registers "set" (key, value) and "toggleSetting" (key), owned by this store; only the first
   // call has an effect. Both refer to the store and are removed again when it is destroyed.
   void setCommandManager(scripting::CommandManager& commands);
+  // Takes its commands out of the registry and forgets it, for a registry that ends before the store.
+  void detachCommandManager();
 
   // The value, or the empty string when the key is absent.
   std::string getString(const std::string& key) const;

@@ -471,4 +471,22 @@ TEST_F(ConfigTest, DestroyingTheStoreRemovesItsCommands)
   EXPECT_NE(reloaded.getString("screen-res"), "1x1");
 }
 
+// A registry that ends before the store: the store lets go of it first and its own end touches it no
+// more (the sanitizer would report the use of freed memory).
+TEST_F(ConfigTest, ARegistryThatEndsFirstIsLetGoOf)
+{
+  Config config;
+  {
+    scripting::ParserContext parser;
+    scripting::CommandManager commands(parser);
+    config.setCommandManager(commands);
+    config.detachCommandManager();
+    log.clear();
+    std::string error;
+    commands.runText(R"(set("screen-res", "1x1"))", &error);
+    EXPECT_EQ(log.warnings(), (std::vector<std::string>{"Unhandled command: set"}));
+  }
+  EXPECT_NE(config.getString("screen-res"), "1x1");
+}
+
 } // namespace

@@ -1,32 +1,12 @@
 #pragma once
-// The entity model wired as the composition root wires it over the bundled sample mod: every
-// component factory, the blueprints, the store with its unit positions, the spawner and the state
-// reader; plus loading a state file as the game session does.
+// The game's services as the composition root builds them over the bundled sample mod, plus loading a
+// state file the way the game session reads one, keeping the reader's results for the test to look
+// at.
 
-#include "game/components/BlueprintManager.h"
-#include "game/core/Config.h"
-#include "game/gamerules/base/Die.h"
-#include "game/logic/CombatInfo.h"
-#include "game/logic/MoveInfo.h"
-#include "game/logic/PositionInfo.h"
-#include "game/scripting/CommandManager.h"
-#include "game/scripting/EventManager.h"
-#include "game/scripting/QueryManager.h"
-#include "game/scripting/queries/GameQueries.h"
-#include "game/state/EntityManager.h"
-#include "game/state/ReplayBuilder.h"
-#include "game/state/SpawnableManager.h"
-#include "game/state/Spawner.h"
-#include "game/state/StateBuilder.h"
-#include "game/state/WorldBuilder.h"
-#include "game/staticmodel/DataPackList.h"
-#include "game/staticmodel/StaticItemSpec.h"
-#include "game/staticmodel/World.h"
-#include "game/systems/SystemManager.h"
+#include "game/core/shell/GameRoot.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
 #include "tests/game/state/AllComponentFactories.h"
-#include "tests/support/RecordingReplaySystem.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -42,16 +22,8 @@ class LoadedGame
 public:
   LoadedGame() : LoadedGame(std::make_unique<SampleModBundle>()) {}
   // On a bundle set up once for many games (benchmarks); it must outlive this object.
-  explicit LoadedGame(SampleModBundle& shared) : bundle(shared)
-  {
-    systemManager.setEntityManager(store);
-    store.setPositionInfo(positions);
-  }
-  explicit LoadedGame(std::unique_ptr<SampleModBundle> own) : ownBundle(std::move(own)), bundle(*ownBundle)
-  {
-    systemManager.setEntityManager(store);
-    store.setPositionInfo(positions);
-  }
+  explicit LoadedGame(SampleModBundle& shared) : bundle(shared) {}
+  explicit LoadedGame(std::unique_ptr<SampleModBundle> own) : ownBundle(std::move(own)), bundle(*ownBundle) {}
   ~LoadedGame()
   {
     gameQueries.clearWorld();
@@ -98,39 +70,23 @@ public:
 
   std::unique_ptr<SampleModBundle> ownBundle;
   SampleModBundle& bundle;
-  AllComponentFactories factories{bundle.sides, bundle.mod};
-  components::BlueprintManager blueprints{factories.entityFactory};
-  state::SpawnableManager spawnables{factories.entityFactory};
-  systems::SystemManager systemManager;
-  state::EntityManager store{systemManager, factories.entityFactory};
-  logic::PositionInfo positions{store};
-  scripting::EventManager events;
-  logic::MoveInfo moveInfo{store, positions, events, bundle.mod};
-  logic::CombatInfo combatInfo{store, blueprints, bundle.mod, positions};
-  state::Spawner spawner{store, blueprints, events, positions, moveInfo, combatInfo, bundle.mod};
-  staticmodel::StaticItemSpecManager staticItems;
-  state::WorldBuilder worldBuilder{bundle.mod, staticItems};
-  testsupport::RecordingReplaySystem replaySystem{store, factories.entityFactory, blueprints, bundle.mod,
-                                                  positions};
-  state::ReplayBuilder replay{factories.entityFactory, replaySystem, blueprints};
   core::Config config;
-  gamerules::Die die;
-  scripting::QueryManager queries;
-  // The game's queries, registered before any script of a scenario is parsed.
-  scripting::GameQueries gameQueries{queries, store, config, positions, die, combatInfo};
-  scripting::CommandManager commands{queries};
-  staticmodel::DataPackList dataPacks;
-  state::StateBuilder reader{factories.entityFactory,
-                             worldBuilder,
-                             store,
-                             spawnables,
-                             blueprints,
-                             commands,
-                             events,
-                             queries,
-                             spawner,
-                             replay,
-                             dataPacks};
+  core::GameServices services{bundle.sides, bundle.mod, config};
+  components::BlueprintManager& blueprints = services.blueprints;
+  state::SpawnableManager& spawnables = services.spawnables;
+  systems::SystemManager& systemManager = services.systemManager;
+  state::EntityManager& store = services.store;
+  logic::PositionInfo& positions = services.positions;
+  scripting::EventManager& events = services.events;
+  logic::MoveInfo& moveInfo = services.moveInfo;
+  logic::CombatInfo& combatInfo = services.combatInfo;
+  state::Spawner& spawner = services.spawner;
+  systems::ReplaySystem& replaySystem = services.replaySystem;
+  gamerules::Die& die = services.die;
+  scripting::QueryManager& queries = services.queries;
+  scripting::GameQueries& gameQueries = services.gameQueries;
+  scripting::CommandManager& commands = services.commands;
+  state::StateBuilder& reader = services.stateBuilder;
   std::unique_ptr<staticmodel::World> world;
 };
 

@@ -5,13 +5,9 @@
 #include "game/components/DeploymentComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
-#include "game/logic/EntityInfo.h"
+#include "game/core/shell/GameRoot.h"
 #include "game/orders/BasicOrders.h"
-#include "game/replay/ReplaySystem.h"
-#include "game/systems/BehaviourTreeSystem.h"
-#include "game/systems/ControlPointSystem.h"
-#include "game/systems/DeploymentSystem.h"
-#include "tests/game/state/LoadedGame.h"
+#include "tests/game/state/AllComponentFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +26,6 @@ class SampleBattle : public ::testing::Test
 protected:
   SampleBattle()
   {
-    game.systemManager.addSystem(&trees);
-    game.systemManager.addSystem(&controlPoints);
-    game.systemManager.addSystem(&deployment);
     game.events.subscribeAll(
         [this](const scripting::EventData* event)
         {
@@ -54,7 +47,7 @@ protected:
   {
     for (int i = 0; i < 60; ++i)
     {
-      game.systemManager.update(false, systems::STEP_LENGTH);
+      game.runFrames(1);
     }
   }
   void endTurn()
@@ -78,27 +71,19 @@ protected:
     logger_initConsoleLogger(stderr);
     return true;
   }();
-  statetest::LoadedGame game;
-  systems::ReplaySystem& replay = game.replaySystem;
-  logic::EntityInfo entityInfo{game.store,      replay,          game.positions,
-                               game.bundle.mod, game.blueprints, game.events};
-  systems::BehaviourTreeSystem trees{game.store,       game.events,    game.positions,       &entityInfo,
-                                     &game.combatInfo, &game.moveInfo, game.factories.trees, &replay,
-                                     nullptr,          game.commands,  game.blueprints,      &game.spawner,
-                                     game.bundle.mod};
-  systems::ControlPointSystem controlPoints{game.events, game.store, game.factories.modelSpecs,
-                                            game.factories.modelResources, game.positions};
-  systems::DeploymentSystem deployment{game.events, game.store, game.positions, entityInfo,
-                                       game.factories.treeDie};
+  statetest::SampleModBundle bundle;
+  core::Config config;
+  // The game as the composition root builds it.
+  core::GameServices game{bundle.sides, bundle.mod, config};
   std::vector<int32_t> raised;
 };
 
 TEST_F(SampleBattle, StartGameThenTwoFullTurnsWithAReinforcementOnTurnTwo)
 {
-  ASSERT_TRUE(
-      game.load(std::string(TARVEL_BUNDLE_DIR) + "/data/scenarios/campaign-danube/crossing/state.json"));
-  game.systemManager.scenarioLoaded(*game.world);
-  entityInfo.setWorld(game.world.get());
+  ASSERT_TRUE(game.startScenario(std::string(TARVEL_BUNDLE_DIR) +
+                                 "/data/scenarios/campaign-danube/crossing/state.json"));
+  // Starting a new game raises PreGameStart before play.
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::PreGameStart}));
   ASSERT_EQ(counter().state, 0u);
   EXPECT_EQ(static_cast<components::AllegianceComponent*>(
                 game.store.getComponent(CONTROL_POINT, components::Allegiance))
@@ -128,7 +113,7 @@ TEST_F(SampleBattle, StartGameThenTwoFullTurnsWithAReinforcementOnTurnTwo)
   // system's StartTurn handler, which the bus calls before the recorder hears StartTurn.
   EXPECT_EQ(take(), (std::vector<int32_t>{ev::EndTurn, ev::EndGameTurn, ev::EnterDeployment,
                                           ev::StartGameTurn, ev::Deployment, ev::StartTurn}));
-  const staticmodel::Hex* bridgehead = game.world->hexAtPosition(12.1244f, 7.0f, 0.0f);
+  const staticmodel::Hex* bridgehead = game.world()->hexAtPosition(12.1244f, 7.0f, 0.0f);
   ASSERT_NE(bridgehead, nullptr);
   EXPECT_EQ(game.positions.hexIndexOfEntity(REINFORCEMENT), bridgehead->getIndex());
   EXPECT_TRUE(static_cast<components::DeploymentComponent*>(

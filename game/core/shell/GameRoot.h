@@ -1,0 +1,259 @@
+#pragma once
+// The simulation half of the game's composition root: every long-lived service of a game (static
+// data, entity store, rules information, scripting, replay and network step exchange, orders and
+// players, the simulation systems in their update order), built in a fixed order over a built mod
+// and wired to each other. Drawing, sound and windows are the windowed program's; headless, the
+// battle screen and the window manager are their do-nothing forms. It also loads a scenario or a
+// saved state and steps the simulation, as the game flow and the frame loop do.
+
+#include "game/art/FrameAnimation.h"
+#include "game/art/ModelResourceManager.h"
+#include "game/art/info/ArtInfo.h"
+#include "game/behaviours/BehaviourTreeLibrary.h"
+#include "game/components/BlueprintManager.h"
+#include "game/core/Config.h"
+#include "game/core/shell/ComponentFactories.h"
+#include "game/gamerules/AirMovementAbility.h"
+#include "game/gamerules/CombatFactory.h"
+#include "game/gamerules/EraFactory.h"
+#include "game/gamerules/LandMovementAbility.h"
+#include "game/gamerules/SeaMovementAbility.h"
+#include "game/gamerules/base/Die.h"
+#include "game/gameui/InGameUI.h"
+#include "game/logic/CombatInfo.h"
+#include "game/logic/EntityInfo.h"
+#include "game/logic/MoveInfo.h"
+#include "game/logic/PositionInfo.h"
+#include "game/menuui/WindowManager.h"
+#include "game/net/Client.h"
+#include "game/orders/AIAccelerator.h"
+#include "game/orders/OrderDispatcher.h"
+#include "game/orders/PlayerManager.h"
+#include "game/orders/TreeOrderQueries.h"
+#include "game/replay/RemoteStepQueue.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/replay/StateWriter.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/EventManager.h"
+#include "game/scripting/QueryManager.h"
+#include "game/scripting/Script.h"
+#include "game/scripting/Timer.h"
+#include "game/scripting/queries/GameQueries.h"
+#include "game/state/EntityFactory.h"
+#include "game/state/EntityManager.h"
+#include "game/state/ReplayBuilder.h"
+#include "game/state/SpawnableManager.h"
+#include "game/state/Spawner.h"
+#include "game/state/StateBuilder.h"
+#include "game/state/WorldBuilder.h"
+#include "game/staticmodel/DataPackList.h"
+#include "game/staticmodel/FormationLayout.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/ModelSpec.h"
+#include "game/staticmodel/SideSpecList.h"
+#include "game/staticmodel/StaticItemSpec.h"
+#include "game/staticmodel/TransporterSpec.h"
+#include "game/staticmodel/WeaponSpecManager.h"
+#include "game/staticmodel/World.h"
+#include "game/systems/BehaviourTreeSystem.h"
+#include "game/systems/CloseWeaponSystem.h"
+#include "game/systems/ControlPointSystem.h"
+#include "game/systems/DeploymentSystem.h"
+#include "game/systems/EntityLinkSystem.h"
+#include "game/systems/MoveSystem.h"
+#include "game/systems/NonRuleRandom.h"
+#include "game/systems/ScriptUISystem.h"
+#include "game/systems/SpeedController.h"
+#include "game/systems/SystemManager.h"
+
+#include <memory>
+#include <string>
+
+namespace core
+{
+
+// What the caller may put in place of the root's own choices.
+struct GameRootOptions
+{
+  // Builds the computer player of a side; the computer player's library hands its maker here. Without
+  // one, sides the computer should play stay without a player.
+  PlayerManager::ComputerPlayerFactory computerPlayers;
+  // The user logged in to the multiplayer service (none: the empty name).
+  PlayerManager::LoggedInUser loggedInUser;
+  // Stand-ins for the services the windowed program or a test provides; null: the headless forms.
+  net::Client* client = nullptr;
+  menuui::WindowManager* windows = nullptr;
+  gameui::InGameUI* inGameUI = nullptr;
+  // The seed of the randomness that is not a rule of the game.
+  uint32_t nonRuleSeed = 1;
+};
+
+// Every service of a game over a built mod. The sides, the mod and the settings store must outlive
+// it. Members are built in declaration order, which is the order the game needs them in.
+class GameServices
+{
+public:
+  GameServices(staticmodel::SideSpecList& sides, const staticmodel::Mod& mod, Config& config,
+               GameRootOptions options = {});
+  ~GameServices();
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+
+  // Reads a scenario state file (its folder is where "world" and "script" are found) or, with
+  // savedGame set, a saved state, and hands the new world to every service. False, with the store
+  // cleared, when the read or the state fails; a game must be closed before another is loaded.
+  bool startScenario(const std::string& fullPath);
+  bool loadSavedState(const std::string& fullPath);
+  // Drops the loaded game and tells every service.
+  void closeGame();
+  // Runs display frames as the battle screen does: each advances the simulation by the steps the
+  // speed controller gives (one at the default speed) and the frame-counted timers by one.
+  void runFrames(int32_t frames);
+
+  const staticmodel::World* world() const { return world_.get(); }
+  const scripting::Script* script() const { return script_.get(); }
+
+private:
+  struct Owned
+  {
+    std::unique_ptr<net::Client> client;
+    std::unique_ptr<menuui::WindowManager> windows;
+    std::unique_ptr<gameui::InGameUI> inGameUI;
+  };
+  static Owned headlessStandIns(const GameRootOptions& options);
+  bool load(const std::string& fullPath, bool savedGame);
+  void registerSystems();
+  GameRootOptions options_;
+  Owned owned_;
+
+public:
+  staticmodel::SideSpecList& sides;
+  const staticmodel::Mod& mod;
+  Config& config;
+  net::Client& client;
+  menuui::WindowManager& windows;
+  gameui::InGameUI& inGameUI;
+
+  // The map and the art information.
+  staticmodel::StaticItemSpecManager staticItems;
+  state::WorldBuilder worldBuilder{mod, staticItems};
+  art::ArtInfo artInfo;
+  art::FrameAnimationManager frameSets{artInfo};
+
+  // The entity store and the rules' information.
+  systems::SystemManager systemManager;
+  state::EntityFactory entityFactory;
+  state::EntityManager store{systemManager, entityFactory};
+  components::BlueprintManager blueprints{entityFactory};
+  logic::PositionInfo positions{store};
+  gamerules::Die die;
+  logic::CombatInfo combatInfo{store, blueprints, mod, positions};
+
+  // Scripting: the game's queries are registered before any script is parsed.
+  scripting::QueryManager queries;
+  scripting::CommandManager commands{queries};
+  scripting::GameQueries gameQueries{queries, store, config, positions, die, combatInfo};
+  scripting::EventManager events;
+  state::SpawnableManager spawnables{entityFactory};
+  logic::MoveInfo moveInfo{store, positions, events, mod};
+  state::Spawner spawner{store, blueprints, events, positions, moveInfo, combatInfo, mod};
+  staticmodel::WeaponSpecManager weapons;
+  scripting::Timer timer{commands};
+
+  // The network step exchange and the replay record.
+  replay::RemoteStepQueue remoteSteps{weapons};
+  systems::ReplaySystem replaySystem{store, entityFactory, events, weapons,    combatInfo,
+                                     timer, die,           client, remoteSteps};
+  state::ReplayBuilder replayBuilder{entityFactory, replaySystem, blueprints};
+
+  // The state reader.
+  staticmodel::DataPackList dataPacks;
+  state::StateBuilder stateBuilder{entityFactory, worldBuilder, store,   spawnables,    blueprints, commands,
+                                   events,        queries,      spawner, replayBuilder, dataPacks};
+  logic::EntityInfo entityInfo{store, replaySystem, positions, mod, blueprints, events};
+
+  // Movement rules and the component readers with the static data they resolve names with.
+  gamerules::LandMovementAbility land{
+      store, mod.secondaryHexTerrains(), mod.hexSideTerrains(), moveInfo, positions, entityInfo, mod};
+  gamerules::AirMovementAbility air{positions, store};
+  gamerules::SeaMovementAbility sea{store, positions};
+  staticmodel::ModelSpecManager modelSpecs{artInfo};
+  art::ModelResourceManager modelResources{frameSets, artInfo};
+  staticmodel::FormationLayoutManager layouts;
+  behaviours::BehaviourTreeLibrary trees{blueprints, &replaySystem, mod,      events,  weapons,
+                                         store,      &combatInfo,   &spawner, nullptr, die};
+  staticmodel::TransporterSpecManager transporters;
+  ComponentFactories factories{entityFactory, sides, mod,
+                               ComponentFactoryServices{land, air, sea, weapons, modelSpecs, modelResources,
+                                                        layouts, transporters, trees}};
+
+  // Game flow: speed, orders and players.
+  SpeedController speed{systemManager, timer, config};
+  orders::AIAccelerator accelerator{store, positions, speed, events};
+  orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator};
+  gamerules::CombatFactory combatFactory{mod, store, entityInfo, positions, combatInfo};
+  orders::TreeOrderQueries orderQueries{store, mod, combatInfo, entityInfo, positions, replaySystem};
+  PlayerManager players{store,
+                        dispatcher,
+                        mod,
+                        combatFactory,
+                        combatInfo,
+                        entityInfo,
+                        positions,
+                        moveInfo,
+                        blueprints,
+                        commands,
+                        replaySystem,
+                        spawnables,
+                        options_.computerPlayers,
+                        options_.loggedInUser};
+  // Handed to the battle screen by the windowed program.
+  std::unique_ptr<gamerules::EraFactory> eraFactory = gamerules::makeEraFactory(mod);
+  state::StateWriter stateWriter{store, spawnables, replaySystem, players};
+
+  // The simulation systems, made here and registered in registerSystems() in the order every step
+  // updates them.
+  systems::NonRuleRandom nonRuleRandom{options_.nonRuleSeed};
+  systems::BehaviourTreeSystem behaviourTreeSystem{
+      store,         events,  positions, &entityInfo, &combatInfo, &moveInfo, trees,
+      &replaySystem, nullptr, commands,  blueprints,  &spawner,    mod};
+  systems::MoveSystem moveSystem{store,  mod,   behaviourTreeSystem, entityInfo, positions,
+                                 events, speed, nonRuleRandom};
+  systems::EntityLinkSystem entityLinkSystem{store, mod, moveSystem, events, speed};
+  systems::CloseWeaponSystem closeWeaponSystem{
+      store, behaviourTreeSystem, events, mod, combatInfo, positions, entityInfo, players, replaySystem, die};
+  systems::ScriptUISystem scriptUISystem{store, windows, commands};
+  systems::ControlPointSystem controlPointSystem{events, store, modelSpecs, modelResources, positions};
+  systems::DeploymentSystem deploymentSystem{events, store, positions, entityInfo, die};
+
+private:
+  std::unique_ptr<staticmodel::World> world_;
+  std::unique_ptr<scripting::Script> script_;
+};
+
+// The whole root: the sides and the mod read through the file service's search paths, then, when the
+// mod is built, every service. When it is not, "Could not build mod." is logged and nothing else is
+// built.
+class GameRoot
+{
+public:
+  explicit GameRoot(Config& config, GameRootOptions options = {});
+  GameRoot(const GameRoot&) = delete;
+  GameRoot& operator=(const GameRoot&) = delete;
+
+  // Points the file service at a bundle folder (ending in "/") as the program does: its
+  // standard-definition art, its shared art, then the bundle itself. False without a file service.
+  static bool searchBundle(const std::string& bundle);
+
+  bool isBuilt() const { return game_ != nullptr; }
+  // The services; only when built.
+  GameServices& game() { return *game_; }
+
+  staticmodel::SideSpecList sides;
+  staticmodel::Mod mod;
+
+private:
+  std::unique_ptr<GameServices> game_;
+};
+
+} // namespace core

@@ -1,0 +1,148 @@
+// The composition root over the bundled sample mod: a game it builds starts, plays turns through the
+// order dispatcher and the systems it registered, hands the computer player's maker to the player
+// manager, refuses a second game and closes cleanly; over a folder without a mod it builds nothing.
+
+#include "game/core/shell/GameRoot.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/orders/BasicOrders.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+
+std::string bundleRoot()
+{
+  return std::string(TARVEL_BUNDLE_DIR) + "/";
+}
+
+struct CountingComputerPlayer : core::ComputerPlayer
+{
+  explicit CountingComputerPlayer(int& loads) : loads(loads) {}
+  void scenarioLoaded() override { ++loads; }
+  int& loads;
+};
+
+class GameRootTest : public ::testing::Test
+{
+protected:
+  components::TurnCounterComponent* counter(core::GameServices& game)
+  {
+    auto& map = game.store.componentMap(components::TurnCounter);
+    return map.empty() ? nullptr : static_cast<components::TurnCounterComponent*>(map.begin()->second.get());
+  }
+  uint32_t turnEntity(core::GameServices& game)
+  {
+    return game.store.componentMap(components::TurnCounter).begin()->first;
+  }
+
+  testsupport::LogLines log;
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
+  z2d::utils::testing::SharedFiles files;
+  core::testing::WritableFolder folder;
+  core::Config config;
+};
+
+TEST_F(GameRootTest, AFolderWithoutAModBuildsNothing)
+{
+  testsupport::TempFolder empty{"nomod"};
+  // A file service whose bundle is the empty folder.
+  z2d::utils::testing::ScopedEnv emptyBundle{"BUNDLE_DIR", empty.path("")};
+  z2d::utils::testing::SharedFiles emptyFiles;
+  ASSERT_TRUE(core::GameRoot::searchBundle(empty.path("")));
+  core::GameRoot root(config);
+  EXPECT_FALSE(root.isBuilt());
+  const std::vector<std::string> warnings = log.warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Could not build mod."), warnings.end());
+}
+
+TEST_F(GameRootTest, AStartedScenarioPlaysTurnsThroughTheDispatcherAndTheSystems)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  core::GameRoot root(config);
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+
+  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+  ASSERT_NE(game.world(), nullptr);
+  ASSERT_NE(counter(game), nullptr);
+  EXPECT_EQ(counter(game)->state, 0u);
+  // The turn entity's tree starts the game in the first step.
+  game.runFrames(1);
+  EXPECT_EQ(counter(game)->state, 1u);
+  EXPECT_EQ(counter(game)->phasingSide, 0u);
+
+  // An order given as a player gives it passes the turn to the other side.
+  game.dispatcher.dispatch(std::make_shared<orders::EndTurnOrder>(turnEntity(game)), 0, false);
+  game.runFrames(60);
+  EXPECT_EQ(counter(game)->phasingSide, 1u);
+  EXPECT_EQ(counter(game)->gameTurn, 1);
+  EXPECT_TRUE(counter(game)->actingEntities.empty());
+
+  game.closeGame();
+  EXPECT_EQ(game.world(), nullptr);
+  EXPECT_TRUE(game.store.componentMap(components::TurnCounter).empty());
+  // A closed game makes room for the next one.
+  EXPECT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+}
+
+TEST_F(GameRootTest, OneGameAtATimeAndAFailedStartLeavesNothingBehind)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  core::GameRoot root(config);
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+
+  EXPECT_FALSE(game.startScenario(bundleRoot() + "data/scenarios/no-such-scenario/state.json"));
+  EXPECT_EQ(game.world(), nullptr);
+  for (uint32_t type = 0; type < components::COUNT; ++type)
+  {
+    EXPECT_TRUE(game.store.componentMap(static_cast<components::ComponentType>(type)).empty()) << type;
+  }
+
+  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+  const std::size_t units = game.store.componentMap(components::Position).size();
+  log.clear();
+  EXPECT_FALSE(game.startScenario(bundleRoot() + CROSSING));
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"Game already loaded."});
+  EXPECT_EQ(game.store.componentMap(components::Position).size(), units);
+}
+
+TEST_F(GameRootTest, TheComputerPlayersMakerPlaysTheSidesTheStartGivesTheComputer)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  std::vector<uint32_t> made;
+  int loads = 0;
+  core::GameRootOptions options;
+  options.computerPlayers = [&](uint32_t side, orders::PossibleOrders&)
+  {
+    made.push_back(side);
+    return std::make_unique<CountingComputerPlayer>(loads);
+  };
+  core::GameRoot root(config, std::move(options));
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+
+  state::StartSetup setup;
+  setup.aiSides = {1};
+  setup.aiDifficulties = {{1, 1}};
+  game.stateBuilder.setStartSetup(setup);
+  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+  EXPECT_EQ(made, std::vector<uint32_t>{1});
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(game.players.isAISide(1));
+  EXPECT_FALSE(game.players.isAISide(0));
+  EXPECT_EQ(game.players.localSide(), 0u);
+}
+
+} // namespace
