@@ -1,10 +1,12 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
-#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/AirSupportActions.h"
+#include "game/behaviours/CloseAttackAction.h"
+#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/ImpactSupportShootingAction.h"
 #include "game/behaviours/LoadActions.h"
 #include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
@@ -285,6 +287,11 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<LoadAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
   case ReturnAndLoad:
     return std::make_unique<ReturnAndLoadAction>(id);
+  case CloseAttack:
+    return std::make_unique<CloseAttackAction>(id);
+  case ImpactSupportShooting:
+    return std::make_unique<ImpactSupportShootingAction>(id, mod_, mod_.leadershipModifiers(), blueprints_,
+                                                         replay_, spawner_, die_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

@@ -95,6 +95,14 @@ TEST_F(SampleUnitTrees, EveryKindMovesAndTheFightingKindsFollowUpOrFallBack)
     const std::vector<uint32_t> flight =
         flees ? std::vector<uint32_t>{Rout, PathMove} : std::vector<uint32_t>{};
     EXPECT_EQ(sequenceStartingWith(tree->root(), Rout), flight) << name;
+    // Units with muskets or guns fire at, or form square against, a charge aimed at them.
+    EXPECT_EQ(tree->nodeTypes().test(ImpactSupportShooting), name == "line-infantry" || name == "artillery")
+        << name;
+    const std::vector<uint32_t> melee = sequenceFor(tree->root(), orders::Melee);
+    if (!melee.empty())
+    {
+      EXPECT_EQ(melee, (std::vector<uint32_t>{HaveOrder, CloseAttack})) << name;
+    }
     const std::vector<uint32_t> morph = sequenceFor(tree->root(), orders::Morph);
     if (!morph.empty())
     {
@@ -104,9 +112,12 @@ TEST_F(SampleUnitTrees, EveryKindMovesAndTheFightingKindsFollowUpOrFallBack)
   EXPECT_EQ(sequenceStartingWith(world.library.tree("line-infantry")->root(), GoUnformed),
             (std::vector<uint32_t>{GoUnformed, Morph}))
       << "infantry loses its formation after a lost fight";
-  EXPECT_EQ(sequenceFor(world.library.tree("line-infantry")->root(), orders::Charge),
-            (std::vector<uint32_t>{HaveOrder, Pathfind, PathMove, Priority}))
-      << "the close attack stands in as a selector until it is built";
+  for (const std::string name : {"line-infantry", "cavalry"})
+  {
+    EXPECT_EQ(sequenceFor(world.library.tree(name)->root(), orders::Charge),
+              (std::vector<uint32_t>{HaveOrder, Pathfind, PathMove, CloseAttack}))
+        << name;
+  }
   EXPECT_THAT(log.warnings(), ::testing::IsEmpty());
 }
 
