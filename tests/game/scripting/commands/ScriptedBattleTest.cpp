@@ -42,10 +42,6 @@ class ScriptedBattle : public ::testing::Test
 protected:
   ScriptedBattle()
   {
-    game.systemManager.addSystem(&trees);
-    game.systemManager.addSystem(&controlPoints);
-    game.systemManager.addSystem(&deployment);
-    game.systemManager.addSystem(&scriptUI);
     commands.setBehaviourTreeSystem(&trees);
     commands.setControlPointSystem(&controlPoints);
     game.events.subscribeUU(ev::EntitySpawned, this,
@@ -91,18 +87,10 @@ protected:
 
   testsupport::LogLines log;
   statetest::LoadedGame game;
-  logic::EntityInfo entityInfo{game.store,      game.replaySystem, game.positions,
-                               game.bundle.mod, game.blueprints,   game.events};
-  systems::BehaviourTreeSystem trees{
-      game.store,      game.events,          game.positions,     &entityInfo, &game.combatInfo,
-      &game.moveInfo,  game.factories.trees, &game.replaySystem, nullptr,     game.commands,
-      game.blueprints, &game.spawner,        game.bundle.mod};
-  systems::ControlPointSystem controlPoints{game.events, game.store, game.factories.modelSpecs,
-                                            game.factories.modelResources, game.positions};
-  systems::DeploymentSystem deployment{game.events, game.store, game.positions, entityInfo,
-                                       game.factories.treeDie};
-  menuui::WindowManager windows;
-  systems::ScriptUISystem scriptUI{game.store, windows, game.commands};
+  // The systems the composition root registered, which step the game.
+  logic::EntityInfo& entityInfo = game.services.entityInfo;
+  systems::BehaviourTreeSystem& trees = game.services.behaviourTreeSystem;
+  systems::ControlPointSystem& controlPoints = game.services.controlPointSystem;
   scripting::StateCommands commands{game.store, game.spawnables, game.spawner, game.commands, game.events};
   std::vector<uint32_t> spawned;
   std::vector<int32_t> gameOverInTurn;

@@ -151,8 +151,7 @@ protected:
   testsupport::TempFolder folder;
   statetest::LoadedGame game;
   scripting::StateCommands commands{game.store, game.spawnables, game.spawner, game.commands, game.events};
-  logic::EntityInfo entityInfo{game.store,      game.replaySystem, game.positions,
-                               game.bundle.mod, game.blueprints,   game.events};
+  logic::EntityInfo& entityInfo = game.services.entityInfo;
   std::vector<std::pair<int32_t, uint32_t>> raised;
 };
 
@@ -557,12 +556,8 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
 
   gameui::CameraHandler camera;
   gameui::InGameUI ui;
-  systems::ControlPointSystem controlPoints{game.events, game.store, game.factories.modelSpecs,
-                                            game.factories.modelResources, game.positions};
-  systems::BehaviourTreeSystem trees{
-      game.store,      game.events,          game.positions,     &entityInfo, &game.combatInfo,
-      &game.moveInfo,  game.factories.trees, &game.replaySystem, nullptr,     game.commands,
-      game.blueprints, &game.spawner,        game.bundle.mod};
+  systems::ControlPointSystem& controlPoints = game.services.controlPointSystem;
+  systems::BehaviourTreeSystem& trees = game.services.behaviourTreeSystem;
   commands.setCameraHandler(&camera);
   commands.setInGameUI(&ui);
   commands.setControlPointSystem(&controlPoints);
