@@ -489,4 +489,27 @@ TEST_F(ChargeRetarget, ADestroyedTargetCountsAsGone)
   EXPECT_TRUE(current().equals(orders::ChargeOrder(hussars, at(1, 2), at(0, 2), other)));
 }
 
+TEST_F(ChargeRetarget, TheMoveRetargetsOnceTheChargerIsNearTheEndOfItsPath)
+{
+  const uint32_t other = soldier(at(2, 2), SIDE_B);
+  rig.rules.add<components::MoveComponent>(hussars).maxAcceleration = 0.3f;
+  rig.place(target, at(4, 5));
+  behaviours::PathMoveAction move(3, false, *rig.rules.mod, rig.blueprints, &rig.replay, &rig.spawner);
+  const engine::Vector2F start = rig.rules.world->gridGeometry().hexCentre(at(1, 1));
+  const engine::Vector2F end = rig.rules.world->gridGeometry().hexCentre(at(1, 2));
+  const auto placeShortOfEnd = [&](float distance)
+  {
+    const engine::Vector2F d = engine::Vector2F(end.x - start.x, end.y - start.y).unitCopy();
+    rig.rules.get<components::PositionComponent>(hussars, components::Position)->position = {
+        end.x - d.x * distance, end.y - d.y * distance, 0.0f};
+    rig.rules.positions.invalidateOccupancy();
+  };
+  placeShortOfEnd(0.9f);
+  rig.tick(move, hussars);
+  EXPECT_EQ(rig.tree(hussars).order, order) << "still too far from the end";
+  placeShortOfEnd(0.5f);
+  rig.tick(move, hussars);
+  EXPECT_TRUE(current().equals(orders::ChargeOrder(hussars, at(1, 2), at(2, 2), other)));
+}
+
 } // namespace
