@@ -2,6 +2,7 @@
 
 #include "game/behaviours/BehaviourContext.h"
 #include "game/behaviours/PathMoveAction.h"
+#include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/staticmodel/Hex.h"
@@ -23,7 +24,11 @@ NodeStatus SetBackAction::tick(components::BehaviourTreeComponent& component, Be
   const staticmodel::Hex* hex = position != nullptr && context.world != nullptr
                                     ? context.world->hexAtPosition(position->position)
                                     : nullptr;
-  if (hex == nullptr)
+  // A unit aboard a transporter or attached to a host stands where its parent places it; walking it
+  // back to the hex centre would fight the link system for ever and keep the action from ending.
+  const auto* parent =
+      logic::componentOf<components::ParentLinkComponent>(context.entities, entity, components::ParentLink);
+  if (hex == nullptr || (parent != nullptr && parent->parent != 0xFFFFFFFF))
   {
     return NodeStatus::Failed;
   }

@@ -6,6 +6,7 @@
 
 #include "game/behaviours/ActionRecords.h"
 #include "game/behaviours/PathFlyAction.h"
+#include "game/behaviours/SetBackAction.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/MoveComponent.h"
 #include "game/components/ParentLinkComponent.h"
@@ -224,6 +225,24 @@ TEST_F(LoadTest, AMergeIntoAUnitWithoutVictoryPointsStartsItsCount)
   ASSERT_NE(points, nullptr);
   EXPECT_EQ(points->mergedCount, 1u);
   EXPECT_EQ(rig.rules.get<components::HitPointsComponent>(survivor, components::HitPoints)->current, 6u);
+}
+
+TEST_F(LoadTest, ABoardedUnitIsNotSetBackOntoItsHexCentre)
+{
+  const int32_t hex = rig.rules.at(4, 4);
+  const uint32_t boat = rig.unit(hex, SIDE_A);
+  slots(boat).transport = true;
+  const uint32_t passenger = rig.unit(hex, SIDE_A);
+  ASSERT_EQ(tickLoad(passenger), NodeStatus::Succeeded);
+  ASSERT_EQ(parentOf(passenger), boat);
+  // The link system puts the passenger at its place aboard, off the hex centre.
+  auto& position = rig.rules.get<components::PositionComponent>(passenger, components::Position)->position;
+  position.x += 0.2f;
+  const behaviours::SetBackAction setBack(5);
+  EXPECT_EQ(rig.tick(setBack, passenger), NodeStatus::Failed);
+  EXPECT_EQ(rig.tick(setBack, boat), NodeStatus::Failed) << "the boat stands on its centre";
+  rig.rules.get<components::PositionComponent>(boat, components::Position)->position.x += 0.2f;
+  EXPECT_EQ(rig.tick(setBack, boat), NodeStatus::Succeeded) << "a unit of its own is set back";
 }
 
 class ReturnAndLoadTest : public LoadTest

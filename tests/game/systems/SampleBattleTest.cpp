@@ -1,15 +1,20 @@
 // The sample river-crossing scenario played from its start: the turn entity's tree starts the game,
-// scripted EndTurn orders pass two full game turns, the reinforcement arrives on its point on turn 2,
-// and the control point keeps its holder with nobody near it.
+// EndTurn orders pass two full game turns, the reinforcement arrives on its point on turn 2, and the
+// control point keeps its holder with nobody near it; then the same with orders given through the
+// sides' order lists: a battalion boards the supply wagon, which carries it and the grenadiers east.
 
 #include "game/components/DeploymentComponent.h"
+#include "game/components/ParentLinkComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/core/shell/GameRoot.h"
 #include "game/orders/BasicOrders.h"
+#include "game/orders/PossibleOrders.h"
 #include "tests/game/state/AllComponentFactories.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -131,6 +136,128 @@ TEST_F(SampleBattle, StartGameThenTwoFullTurnsWithAReinforcementOnTurnTwo)
                 game.store.getComponent(CONTROL_POINT, components::Allegiance))
                 ->side,
             1u);
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uint32_t LINE_INFANTRY = 10;
+constexpr uint32_t WAGON = 14;
+constexpr uint32_t GRENADIERS = 15;
+constexpr uint32_t DRAGOONS = 21;
+
+// The battle played by orders given as a player gives them: each passes the side's order list and its
+// gate, and the trees carry it out over the following steps.
+class ScriptedBattle : public SampleBattle
+{
+protected:
+  ScriptedBattle()
+  {
+    game.events.subscribeAll(
+        [this](const scripting::EventData* event)
+        {
+          if (event->event == ev::LoadUnit)
+          {
+            const auto& load = static_cast<const scripting::EventDataUU&>(*event);
+            loads.push_back({load.arg0, load.arg1});
+          }
+        });
+  }
+  // Gives the order of that description from the unit's list; false when the list does not offer it.
+  bool order(uint32_t side, uint32_t unit, const std::string& description)
+  {
+    orders::PossibleOrders* list = game.players.possibleOrdersOf(side);
+    if (list == nullptr)
+    {
+      return false;
+    }
+    list->selectEntity(unit);
+    for (const auto& possible : list->orders())
+    {
+      if (possible->order->describe() == description)
+      {
+        list->issueOrder(possible->order);
+        list->selectEntity(state::NO_ENTITY);
+        settle();
+        return true;
+      }
+    }
+    list->selectEntity(state::NO_ENTITY);
+    return false;
+  }
+  int32_t hexOf(uint32_t unit) { return game.positions.hexIndexOfEntity(unit); }
+  uint32_t parentOf(uint32_t unit)
+  {
+    const auto* link = static_cast<const components::ParentLinkComponent*>(
+        game.store.getComponent(unit, components::ParentLink));
+    return link != nullptr ? link->parent : state::NO_ENTITY;
+  }
+  int count(const std::vector<int32_t>& events, int32_t event)
+  {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
+  }
+
+  std::vector<std::pair<uint32_t, uint32_t>> loads;
+};
+
+TEST_F(ScriptedBattle, StartDeploymentAndTwoFullTurnsOfOrders)
+{
+  ASSERT_TRUE(game.startScenario(std::string(TARVEL_BUNDLE_DIR) +
+                                 "/data/scenarios/campaign-danube/crossing/state.json"));
+  settle();
+  ASSERT_EQ(counter().state, 1u);
+  take();
+
+  // Turn 1, side 0: the line battalion marches onto the wagon and boards it beside the grenadiers.
+  ASSERT_EQ(hexOf(WAGON), 60);
+  ASSERT_TRUE(order(0, LINE_INFANTRY, "Move 10 to 60"));
+  EXPECT_EQ(hexOf(LINE_INFANTRY), 60);
+  EXPECT_EQ(parentOf(LINE_INFANTRY), WAGON);
+  EXPECT_EQ(loads, (std::vector<std::pair<uint32_t, uint32_t>>{{LINE_INFANTRY, WAGON}}));
+  std::vector<int32_t> events = take();
+  EXPECT_EQ(count(events, ev::LoadUnit), 1);
+  EXPECT_GE(count(events, ev::ChangeHexes), 1);
+
+  // The wagon carries both units east.
+  ASSERT_TRUE(order(0, WAGON, "Move 14 to 63"));
+  EXPECT_EQ(hexOf(WAGON), 63);
+  EXPECT_EQ(hexOf(GRENADIERS), 63);
+  EXPECT_EQ(hexOf(LINE_INFANTRY), 63);
+  take();
+
+  endTurn();
+  EXPECT_EQ(counter().phasingSide, 1u);
+  EXPECT_EQ(counter().gameTurn, 1);
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::EndTurn, ev::StartTurn}));
+  EXPECT_FALSE(order(0, WAGON, "Move 14 to 64")) << "side 0 is not phasing";
+
+  // Side 1 moves its dragoons.
+  const int32_t dragoonsTo = hexOf(DRAGOONS) - 1;
+  ASSERT_TRUE(order(1, DRAGOONS, "Move 21 to " + std::to_string(dragoonsTo)));
+  EXPECT_EQ(hexOf(DRAGOONS), dragoonsTo);
+  take();
+
+  // Turn 2: side 0's reinforcement deploys, and the wagon goes on.
+  endTurn();
+  EXPECT_EQ(counter().gameTurn, 2);
+  EXPECT_EQ(counter().phasingSide, 0u);
+  EXPECT_EQ(take(), (std::vector<int32_t>{ev::EndTurn, ev::EndGameTurn, ev::EnterDeployment,
+                                          ev::StartGameTurn, ev::Deployment, ev::StartTurn}));
+  EXPECT_NE(hexOf(REINFORCEMENT), -1);
+  ASSERT_TRUE(order(0, WAGON, "Move 14 to 65"));
+  EXPECT_EQ(hexOf(WAGON), 65);
+  EXPECT_EQ(hexOf(GRENADIERS), 65);
+  EXPECT_EQ(hexOf(LINE_INFANTRY), 65);
+  EXPECT_EQ(parentOf(GRENADIERS), WAGON);
+  EXPECT_EQ(parentOf(LINE_INFANTRY), WAGON);
+
+  endTurn();
+  endTurn();
+  EXPECT_EQ(counter().gameTurn, 3);
+  EXPECT_EQ(counter().phasingSide, 0u);
+  EXPECT_TRUE(counter().actingEntities.empty());
 }
 
 } // namespace
