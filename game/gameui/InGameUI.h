@@ -2,6 +2,14 @@
 // The battle screen as the game flow and the replay system reach it. Headless games have no screen:
 // every operation here does nothing, and the screen's own layer overrides them.
 
+#include <set>
+#include <string>
+
+namespace staticmodel
+{
+class World;
+}
+
 namespace gameui
 {
 
@@ -12,6 +20,16 @@ public:
   virtual ~InGameUI() = default;
   InGameUI(const InGameUI&) = delete;
   InGameUI& operator=(const InGameUI&) = delete;
+
+  // Adds the interface art the loaded game needs.
+  virtual void collectResources(std::set<std::string>& resources) { (void)resources; }
+  virtual void setWorld(const staticmodel::World* world) { (void)world; }
+  // Starts the battle screen for the loaded game.
+  virtual void beginPlay() {}
+  // Drops every per-game view and selection.
+  virtual void gameClosed() {}
+  // Opens the objectives window (cancelling a pending request to open it).
+  virtual void showObjectives() {}
 
   // Rereads the status line ("Replay in progress..." while the opponent's steps replay).
   virtual void refreshStatusLine() {}
