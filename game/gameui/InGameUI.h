@@ -6,6 +6,14 @@
 
 #include <memory>
 
+#include <set>
+#include <string>
+
+namespace staticmodel
+{
+class World;
+}
+
 namespace gameui
 {
 
@@ -16,6 +24,16 @@ public:
   virtual ~InGameUI() = default;
   InGameUI(const InGameUI&) = delete;
   InGameUI& operator=(const InGameUI&) = delete;
+
+  // Adds the interface art the loaded game needs.
+  virtual void collectResources(std::set<std::string>& resources) { (void)resources; }
+  virtual void setWorld(const staticmodel::World* world) { (void)world; }
+  // Starts the battle screen for the loaded game.
+  virtual void beginPlay() {}
+  // Drops every per-game view and selection.
+  virtual void gameClosed() {}
+  // Opens the objectives window (cancelling a pending request to open it).
+  virtual void showObjectives() {}
 
   // Rereads the status line ("Replay in progress..." while the opponent's steps replay).
   virtual void refreshStatusLine() {}

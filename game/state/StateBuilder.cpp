@@ -167,7 +167,11 @@ bool StateBuilder::readRootString(const std::string& text)
     readOriginalState(text);
     return true;
   case ScriptKey:
-    readScript(text);
+    // A saved game of a scenario without a trigger script names none.
+    if (!text.empty())
+    {
+      readScript(text);
+    }
     return true;
   case WorldKey:
   {

@@ -32,6 +32,12 @@ Campaign::Campaign(const rapidjson::Value& object, const SideSpecList& /*sides*/
   dir_ = stringMember(object, "dir");
   window_ = stringMember(object, "window");
   uid_ = stringMember(object, "uid");
+  coreForceName_ = stringMember(object, "coreForceName");
+  const auto tutorial = object.FindMember("tutorial");
+  if (tutorial != object.MemberEnd() && tutorial->value.IsBool())
+  {
+    tutorial_ = tutorial->value.GetBool();
+  }
   // The folder becomes part of every scenario's file path.
   if (!acceptSafeRelativePath(dir_, "campaign folder"))
   {
@@ -68,6 +74,18 @@ Campaign::Campaign(const rapidjson::Value& object, const SideSpecList& /*sides*/
     }
     scenario.humanSide = static_cast<int32_t>(humanSide.GetUint());
     scenario.position = index;
+    const auto optional = element.FindMember("optionalForces");
+    if (optional != element.MemberEnd() && optional->value.IsArray())
+    {
+      for (const rapidjson::Value& force : optional->value.GetArray())
+      {
+        if (force.IsString())
+        {
+          scenario.optionalForces.emplace_back(force.GetString(), force.GetStringLength());
+        }
+      }
+      hasOptionalForces_ = hasOptionalForces_ || !scenario.optionalForces.empty();
+    }
     scenarios_.push_back(std::move(scenario));
   }
 }
@@ -84,6 +102,18 @@ const CampaignScenario* Campaign::scenarioAt(int32_t index) const
 std::string Campaign::scenarioStatePath(const CampaignScenario& scenario) const
 {
   return "data/" + dir_ + scenario.state + ".json";
+}
+
+const CampaignScenario* Campaign::scenarioEntryFor(const std::string& path) const
+{
+  for (const CampaignScenario& scenario : scenarios_)
+  {
+    if (dir_ + scenario.state + ".json" == path)
+    {
+      return &scenario;
+    }
+  }
+  return nullptr;
 }
 
 std::string Campaign::scenarioStatePathAt(int32_t index) const

@@ -27,7 +27,20 @@ GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& option
   {
     owned.inGameUI = std::make_unique<gameui::InGameUI>();
   }
+  if (options.loadScreen == nullptr)
+  {
+    owned.loadScreen = std::make_unique<menuui::LoadScreen>();
+  }
   return owned;
+}
+
+PlayerManager::LoggedInUser GameServices::loggedInUser()
+{
+  if (options_.loggedInUser)
+  {
+    return options_.loggedInUser;
+  }
+  return [this] { return client.userName(); };
 }
 
 GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmodel::Mod& gameMod,
@@ -35,7 +48,8 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
     : options_(std::move(options)), owned_(headlessStandIns(options_)), sides(sideSpecs), mod(gameMod),
       config(settings), client(options_.client ? *options_.client : *owned_.client),
       windows(options_.windows ? *options_.windows : *owned_.windows),
-      inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI)
+      inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),
+      loadScreen(options_.loadScreen ? *options_.loadScreen : *owned_.loadScreen)
 {
   // The links that construction order cannot give.
   systemManager.setEntityManager(store);
@@ -59,7 +73,7 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
 
 GameServices::~GameServices()
 {
-  closeGame();
+  session.unloadGame();
   // The settings store outlives the command registry it registered its commands with.
   config.detachCommandManager();
 }
@@ -91,95 +105,35 @@ void GameServices::registerSystems()
   }
 }
 
-bool GameServices::startScenario(const std::string& fullPath)
+bool GameServices::startScenario(const std::string& path, const state::StartSetup& options)
 {
-  return load(fullPath, false);
+  bool started = false;
+  session.startScenario(path, std::string(), options, [&started](bool ok) { started = ok; });
+  return started && session.loadState() == Session::LoadState::Idle;
 }
 
-bool GameServices::loadSavedState(const std::string& fullPath)
+bool GameServices::loadSavedGame(const std::string& name)
 {
-  return load(fullPath, true);
-}
-
-bool GameServices::load(const std::string& fullPath, bool savedGame)
-{
-  if (world_ != nullptr)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Game already loaded.");
-    return false;
-  }
-  stateBuilder.setLiveState(savedGame);
-  if (!savedGame)
-  {
-    stateBuilder.baseDirectory = z2d::utils::directoryOf(fullPath);
-  }
-  z2d::utils::NestedJsonReader json;
-  const bool read = json.readFile(fullPath, &stateBuilder);
-  if (!read || !stateBuilder.succeeded())
-  {
-    stateBuilder.reset();
-    store.clear();
-    return false;
-  }
-  world_ = stateBuilder.releaseWorld();
-  script_ = stateBuilder.releaseScript();
-  if (!savedGame)
-  {
-    replaySystem.reseedDie();
-  }
-
-  // The new world reaches every service.
-  const staticmodel::World& world = *world_;
-  store.setWorld(&world);
-  spawner.setWorld(&world);
-  systemManager.scenarioLoaded(world);
-  gameQueries.setWorld(&world);
-  std::set<uint32_t> aiSides;
-  for (const auto& [side, difficulty] : stateBuilder.aiSides())
-  {
-    (void)difficulty;
-    aiSides.insert(side);
-  }
-  const std::map<uint32_t, std::string> netSides(stateBuilder.netSides().begin(),
-                                                 stateBuilder.netSides().end());
-  players.setUpGame(world, aiSides, netSides, stateBuilder.netInstanceId());
-  entityInfo.setWorld(&world);
-  moveInfo.setWorld(&world);
-  combatInfo.setWorld(&world);
-  if (!savedGame)
-  {
-    events.raise(scripting::EventData(scripting::events::PreGameStart));
-  }
-  stateBuilder.reset();
-  return true;
+  bool loaded = false;
+  session.loadGame(name, [&loaded](bool ok) { loaded = ok; });
+  return loaded && session.loadState() == Session::LoadState::Idle;
 }
 
 void GameServices::closeGame()
 {
-  if (world_ == nullptr)
-  {
-    return;
-  }
-  store.clear();
-  events.setScriptSink(nullptr);
-  script_.reset();
-  players.gameClosed();
-  store.clearWorld();
-  spawner.clearWorld();
-  gameQueries.clearWorld();
-  entityInfo.reset();
-  moveInfo.reset();
-  combatInfo.setWorld(nullptr);
+  session.closeGame();
+  // The region maps belong to the closed map.
   sharedAICache.clear();
-  systemManager.gameClosed();
-  world_.reset();
 }
 
 void GameServices::runFrames(int32_t frames)
 {
   for (int32_t frame = 0; frame < frames; ++frame)
   {
-    speed.tick(true);
+    if (session.loadState() == Session::LoadState::Idle)
+    {
+      speed.tick(true);
+    }
   }
 }
 

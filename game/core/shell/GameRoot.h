@@ -9,6 +9,11 @@
 #include "game/ai/PathFinder.h"
 #include "game/ai/PathNode.h"
 #include "game/ai/SharedAICache.h"
+#include "game/armies/ArmySession.h"
+#include "game/armies/ArmySpec.h"
+#include "game/armies/DeploymentPlanner.h"
+#include "game/armies/EntityGroup.h"
+#include "game/armies/RecentArmySaves.h"
 #include "game/art/FrameAnimation.h"
 #include "game/art/Frames.h"
 #include "game/art/ModelResourceManager.h"
@@ -17,6 +22,7 @@
 #include "game/components/BlueprintManager.h"
 #include "game/core/Config.h"
 #include "game/core/shell/ComponentFactories.h"
+#include "game/core/shell/Session.h"
 #include "game/gamerules/AirMovementAbility.h"
 #include "game/gamerules/CombatFactory.h"
 #include "game/gamerules/EraFactory.h"
@@ -28,6 +34,7 @@
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
 #include "game/net/Client.h"
 #include "game/orders/AIAccelerator.h"
@@ -84,12 +91,15 @@ struct GameRootOptions
   // Builds the computer player of a side; the computer player's library hands its maker here. Without
   // one, sides the computer should play stay without a player.
   PlayerManager::ComputerPlayerFactory computerPlayers;
-  // The user logged in to the multiplayer service (none: the empty name).
+  // The user logged in to the multiplayer service (none: the client's user).
   PlayerManager::LoggedInUser loggedInUser;
   // Stand-ins for the services the windowed program or a test provides; null: the headless forms.
   net::Client* client = nullptr;
   menuui::WindowManager* windows = nullptr;
   gameui::InGameUI* inGameUI = nullptr;
+  menuui::LoadScreen* loadScreen = nullptr;
+  // Ends the program when the "exit" command runs; headless, nothing.
+  std::function<void()> requestExit;
   // The seed of the randomness that is not a rule of the game.
   uint32_t nonRuleSeed = 1;
 };
@@ -105,19 +115,21 @@ public:
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  // Reads a scenario state file (its folder is where "world" and "script" are found) or, with
-  // savedGame set, a saved state, and hands the new world to every service. False, with the store
-  // cleared, when the read or the state fails; a game must be closed before another is loaded.
-  bool startScenario(const std::string& fullPath);
-  bool loadSavedState(const std::string& fullPath);
-  // Drops the loaded game and tells every service.
+  // Starts a scenario through the game flow (its state path as the game names it, or a full path)
+  // and, headless, finishes it at once: true when the game is loaded and play has begun. A game must
+  // be closed before another is started or loaded.
+  bool startScenario(const std::string& path, const state::StartSetup& options = {});
+  // Loads the saved game of that name in "savedgames/" the same way.
+  bool loadSavedGame(const std::string& name);
+  // Closes the loaded game; every service forgets it.
   void closeGame();
-  // Runs display frames as the battle screen does: each advances the simulation by the steps the
-  // speed controller gives (one at the default speed) and the frame-counted timers by one.
+  // Runs display frames as the battle screen does: while no load is under way, each advances the
+  // simulation by the steps the speed controller gives (one at the default speed) and the
+  // frame-counted timers by one.
   void runFrames(int32_t frames);
 
-  const staticmodel::World* world() const { return world_.get(); }
-  const scripting::Script* script() const { return script_.get(); }
+  const staticmodel::World* world() const { return session.world(); }
+  const scripting::Script* script() const { return session.script(); }
 
 private:
   struct Owned
@@ -125,9 +137,11 @@ private:
     std::unique_ptr<net::Client> client;
     std::unique_ptr<menuui::WindowManager> windows;
     std::unique_ptr<gameui::InGameUI> inGameUI;
+    std::unique_ptr<menuui::LoadScreen> loadScreen;
   };
   static Owned headlessStandIns(const GameRootOptions& options);
-  bool load(const std::string& fullPath, bool savedGame);
+  // The multiplayer client's user unless the caller names another source.
+  PlayerManager::LoggedInUser loggedInUser();
   void registerSystems();
   GameRootOptions options_;
   Owned owned_;
@@ -139,6 +153,9 @@ public:
   net::Client& client;
   menuui::WindowManager& windows;
   gameui::InGameUI& inGameUI;
+  menuui::LoadScreen& loadScreen;
+  // The randomness that is not a rule of the game.
+  systems::NonRuleRandom nonRuleRandom{options_.nonRuleSeed};
 
   // The map and the art information.
   staticmodel::StaticItemSpecManager staticItems;
@@ -216,14 +233,54 @@ public:
                         replaySystem,
                         spawnables,
                         options_.computerPlayers,
-                        options_.loggedInUser};
+                        loggedInUser()};
   // Handed to the battle screen by the windowed program.
   std::unique_ptr<gamerules::EraFactory> eraFactory = gamerules::makeEraFactory(mod);
   state::StateWriter stateWriter{store, spawnables, replaySystem, players};
 
+  // Armies: the templates, the deployment of chosen and carried armies and the campaign bookkeeping.
+  armies::EntityGroupBuilder groupBuilder{entityFactory};
+  armies::EntityGroupList entityGroups{groupBuilder, blueprints};
+  armies::ArmySpecList armySpecs{entityGroups, sides};
+  armies::DeploymentPlanner deploymentPlanner{store,      spawner, players, blueprints,          positions,
+                                              entityInfo, die,     mod,     options_.nonRuleSeed};
+  armies::RecentArmySaves recentArmySaves{config};
+  armies::ArmySession armySession{mod,
+                                  blueprints,
+                                  deploymentPlanner,
+                                  recentArmySaves,
+                                  armySpecs,
+                                  [this] { return nonRuleRandom.next(); },
+                                  players,
+                                  store};
+
+  // The game flow.
+  Session session{Session::Services{stateBuilder,
+                                    windows,
+                                    inGameUI,
+                                    systemManager,
+                                    replaySystem,
+                                    players,
+                                    store,
+                                    commands,
+                                    stateWriter,
+                                    entityInfo,
+                                    moveInfo,
+                                    combatInfo,
+                                    loadScreen,
+                                    gameQueries,
+                                    mod,
+                                    config,
+                                    blueprints,
+                                    armySession,
+                                    events,
+                                    client,
+                                    timer,
+                                    spawner,
+                                    options_.requestExit}};
+
   // The simulation systems, made here and registered in registerSystems() in the order every step
   // updates them.
-  systems::NonRuleRandom nonRuleRandom{options_.nonRuleSeed};
   systems::BehaviourTreeSystem behaviourTreeSystem{
       store,         events,  positions, &entityInfo, &combatInfo, &moveInfo, trees,
       &replaySystem, nullptr, commands,  blueprints,  &spawner,    mod};
@@ -242,10 +299,6 @@ public:
   systems::ProjectileSystem projectileSystem{
       store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,
       projectileLayer, projectileFrames, spawner, spawnables, players,   replaySystem, die};
-
-private:
-  std::unique_ptr<staticmodel::World> world_;
-  std::unique_ptr<scripting::Script> script_;
 };
 
 // The whole root: the sides and the mod read through the file service's search paths, then, when the

@@ -38,6 +38,33 @@ protected:
   SideSpecList sides;
 };
 
+TEST_F(CampaignListTest, CoreForceTutorialAndOptionalForces)
+{
+  rapidjson::Document campaigns = parseJson(R"([
+      {"dir": "a/", "window": "wa", "uid": "a", "coreForceName": "core", "tutorial": true,
+       "scenarios": [{"state": "one", "humanside": 0, "optionalForces": []}]},
+      {"dir": "b/", "window": "wb", "uid": "b", "tutorial": "yes",
+       "scenarios": [{"state": "one", "humanside": 0},
+                     {"state": "two", "humanside": 0, "optionalForces": ["guns", 3, "horse"]}]}])");
+  CampaignList list(campaigns, sides);
+  const Campaign* a = list.first();
+  ASSERT_NE(a, nullptr);
+  const Campaign* b = list.next(a);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->coreForceName(), "core");
+  EXPECT_TRUE(a->isTutorial());
+  // An empty list offers nothing; one named force anywhere makes the campaign offer them.
+  EXPECT_FALSE(a->offersOptionalForces());
+  EXPECT_EQ(b->coreForceName(), "");
+  EXPECT_FALSE(b->isTutorial());
+  EXPECT_TRUE(b->offersOptionalForces());
+  EXPECT_EQ(b->scenarioAt(1)->optionalForces, (std::vector<std::string>{"guns", "horse"}));
+  // Entries are found by folder + state + ".json", without "data/".
+  EXPECT_EQ(b->scenarioEntryFor("b/two.json"), b->scenarioAt(1));
+  EXPECT_EQ(b->scenarioEntryFor("data/b/two.json"), nullptr);
+  EXPECT_EQ(b->scenarioEntryFor("a/one.json"), nullptr);
+}
+
 TEST_F(CampaignListTest, ReadsCampaignScenariosWithTheirStatePaths)
 {
   rapidjson::Document campaigns = parseJson(R"([{"dir": "scenarios/east/", "window": "campaign-east",

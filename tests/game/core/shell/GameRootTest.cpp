@@ -136,8 +136,7 @@ TEST_F(GameRootTest, TheComputerPlayersMakerPlaysTheSidesTheStartGivesTheCompute
   state::StartSetup setup;
   setup.aiSides = {1};
   setup.aiDifficulties = {{1, 1}};
-  game.stateBuilder.setStartSetup(setup);
-  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING, setup));
   EXPECT_EQ(made, std::vector<uint32_t>{1});
   EXPECT_EQ(loads, 1);
   EXPECT_TRUE(game.players.isAISide(1));

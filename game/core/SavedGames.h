@@ -1,0 +1,21 @@
+#pragma once
+// Where saved games and the campaign army histories beside them live in the writable folder.
+
+#include <string>
+
+namespace core
+{
+
+// The writable folder + "savedgames/", created when missing.
+std::string savedGamesDirectory();
+std::string savedGamePath(const std::string& name);
+// False for an empty name.
+bool savedGameExists(const std::string& name);
+
+// The writable folder + "campaigns/", created when missing.
+std::string campaignsDirectory();
+std::string campaignHistoryPath(const std::string& name);
+// False for an empty name.
+bool campaignHistoryExists(const std::string& name);
+
+} // namespace core

@@ -1,0 +1,681 @@
+#include "game/core/shell/Session.h"
+
+#include "engine/foundation/FileUtils.h"
+#include "game/armies/ArmySession.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/Config.h"
+#include "game/core/SavedGames.h"
+#include "game/core/log/Logger.h"
+#include "game/gameui/InGameUI.h"
+#include "game/logic/CombatInfo.h"
+#include "game/logic/EntityInfo.h"
+#include "game/logic/MoveInfo.h"
+#include "game/menuui/LoadScreen.h"
+#include "game/menuui/WindowManager.h"
+#include "game/net/Client.h"
+#include "game/orders/PlayerManager.h"
+#include "game/replay/CompressedState.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/replay/StateWriter.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/EventManager.h"
+#include "game/scripting/Script.h"
+#include "game/scripting/Timer.h"
+#include "game/scripting/queries/GameQueries.h"
+#include "game/state/EntityManager.h"
+#include "game/state/Spawner.h"
+#include "game/staticmodel/Campaign.h"
+#include "game/staticmodel/CampaignList.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/SafeName.h"
+#include "game/staticmodel/World.h"
+#include "game/systems/SystemManager.h"
+#include "game/utils/DataSource.h"
+#include "game/utils/NestedJsonReader.h"
+#include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/ChooseForceController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace core
+{
+
+namespace
+{
+
+constexpr uint32_t GAME_OVER = 2;
+constexpr uint32_t NO_WINNER = 0xFFFFFFFF;
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string withoutDataPrefix(const std::string& path)
+{
+  return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
+}
+
+// The instance id names the network game's state file: letters, digits, "_" and "-" only.
+bool isValidInstanceId(const std::string& id)
+{
+  for (const char c : id)
+  {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The state text of a compressed file, or nothing after a warning. The file's size is checked
+// before it is read whole.
+std::optional<std::string> readCompressedState(const std::string& path, bool& tooShort)
+{
+  tooShort = false;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Failed to uncompress %s", path.c_str());
+    return std::nullopt;
+  }
+  if (size < 5)
+  {
+    tooShort = true;
+    return std::nullopt;
+  }
+  if (size > static_cast<uint64_t>(state::maxCompressedStateFileSize()))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Failed to uncompress %s", path.c_str());
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return state::uncompressState(bytes, path);
+}
+
+} // namespace
+
+Session::Session(Services services) : s_(std::move(services))
+{
+  s_.commands.registerCommandS(
+      "startGame", [this](const std::string& path) { startGame(path); }, "", this);
+  s_.commands.registerCommand(
+      "closeGame", [this] { closeGame(); }, "", this);
+  s_.commands.registerCommand(
+      "autosave", [this] { autosave(); }, "", this);
+  s_.commands.registerCommand(
+      "exit",
+      [this]
+      {
+        if (s_.requestExit)
+        {
+          s_.requestExit();
+        }
+      },
+      "", this);
+  s_.commands.registerCommand(
+      "restartGame", [this] { restartGame(); }, "", this);
+  s_.commands.registerCommand(
+      "resumeGame", [this] { resumeGame(); }, "", this);
+  s_.commands.registerCommandS(
+      "loadGame", [this](const std::string& name) { loadSavedGameByName(name); }, "", this);
+}
+
+Session::~Session()
+{
+  s_.commands.removeOwner(this);
+  unloadGame();
+}
+
+bool Session::refuse(const Completion& completion) const
+{
+  const char* reason = nullptr;
+  if (world_ != nullptr)
+  {
+    reason = "Game already loaded.";
+  }
+  else if (loadState_ != LoadState::Idle)
+  {
+    reason = "Load already in progress.";
+  }
+  if (reason == nullptr)
+  {
+    return false;
+  }
+  logger_log(LOG_LEVEL_WARNING, "%s", reason);
+  if (completion)
+  {
+    completion(false);
+  }
+  return true;
+}
+
+void Session::startScenario(const std::string& path, const std::string& campaignUid,
+                            const state::StartSetup& options, Completion completion)
+{
+  if (refuse(completion))
+  {
+    return;
+  }
+  engine::FileUtils* files = engine::FileUtils::shared();
+  const std::string fullPath = files != nullptr ? files->resolveFullPath(path) : std::string();
+  const size_t slash = fullPath.rfind('/');
+  if (slash == std::string::npos)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Invalid path '%s'", fullPath.c_str());
+    if (completion)
+    {
+      completion(false);
+    }
+    return;
+  }
+  turnUploaded_ = false;
+  completion_ = std::move(completion);
+  logger_log(LOG_LEVEL_INFO, "Starting game: %s", path.c_str());
+  s_.stateBuilder.setLiveState(false);
+  loadState_ = LoadState::StartingGame;
+  s_.commands.setAcceptUserCommands(false);
+  startOptions_ = options;
+  s_.stateBuilder.setStartSetup(options);
+  s_.stateBuilder.baseDirectory = fullPath.substr(0, slash + 1);
+  gamePath_ = path;
+  campaignUid_ = campaignUid;
+  s_.config.setString("last-loaded-scenario", path);
+  s_.armySession.prepareForScenario(path);
+  load(z2d::utils::DataSource(fullPath, path));
+}
+
+void Session::startGame(const std::string& path)
+{
+  int32_t index = 0;
+  const staticmodel::Campaign* campaign = s_.mod.campaigns().findCampaignForScenario(path, index);
+  startScenario(path, campaign != nullptr ? campaign->getUid() : std::string(), state::StartSetup(), nullptr);
+}
+
+void Session::loadGame(const std::string& name, Completion completion)
+{
+  if (refuse(completion))
+  {
+    return;
+  }
+  // The name comes from windows, scripts and the console: it must stay inside "savedgames/".
+  if (!staticmodel::acceptPlainResourceName(name, "saved game"))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Invalid path '%s'", name.c_str());
+    if (completion)
+    {
+      completion(false);
+    }
+    return;
+  }
+  turnUploaded_ = false;
+  s_.armySession.setHistoryName(name);
+  completion_ = std::move(completion);
+  logger_log(LOG_LEVEL_INFO, "Loading saved game: %s", ("savedgames/" + name).c_str());
+  s_.stateBuilder.setLiveState(true);
+  loadState_ = LoadState::LoadingSavedGame;
+  s_.commands.setAcceptUserCommands(false);
+  readOriginalState_.clear();
+  const bool ok = load(z2d::utils::DataSource(savedGamePath(name), name));
+  s_.armySession.afterSavedGameLoad(ok, readOriginalState_);
+}
+
+bool Session::load(const z2d::utils::DataSource& source)
+{
+  const bool savedGame = loadState_ == LoadState::LoadingSavedGame;
+  bool read = false;
+  std::string uncompressed;
+  bool readable = true;
+  if (!source.path.empty() && endsWith(source.path, ".bin"))
+  {
+    bool tooShort = false;
+    std::optional<std::string> text = readCompressedState(source.path, tooShort);
+    if (text.has_value())
+    {
+      uncompressed = std::move(*text);
+    }
+    else if (!tooShort)
+    {
+      readable = false;
+    }
+  }
+  if (readable)
+  {
+    z2d::utils::NestedJsonReader json;
+    if (!uncompressed.empty())
+    {
+      read = json.read(z2d::utils::DataSource(uncompressed.c_str(), "Uncompressed file from " + source.path),
+                       &s_.stateBuilder);
+    }
+    else
+    {
+      read = json.read(source, &s_.stateBuilder);
+    }
+    read = read && s_.stateBuilder.succeeded();
+  }
+  readOriginalState_ = s_.stateBuilder.originalState();
+  if (read && !isValidInstanceId(s_.stateBuilder.netInstanceId()))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Invalid netInstanceID '%s'", s_.stateBuilder.netInstanceId().c_str());
+    read = false;
+  }
+
+  if (!read)
+  {
+    if (savedGame)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Saved game load failed");
+      finishLoadingSavedGame(false);
+    }
+    else
+    {
+      logger_log(LOG_LEVEL_WARNING, "Start game failed");
+      finishStartingGame(false);
+    }
+    return false;
+  }
+
+  world_ = s_.stateBuilder.releaseWorld();
+  script_ = s_.stateBuilder.releaseScript();
+  if (!savedGame)
+  {
+    s_.replaySystem.reseedDie();
+    s_.armySession.applyArmyChoices(startOptions_);
+  }
+  std::set<std::string> resources;
+  s_.inGameUI.collectResources(resources);
+  s_.systemManager.collectResources(resources);
+  s_.loadScreen.start(std::vector<std::string>(resources.begin(), resources.end()),
+                      [this] { resourcesLoaded(); });
+  return true;
+}
+
+void Session::resourcesLoaded()
+{
+  if (world_ == nullptr)
+  {
+    return;
+  }
+  const staticmodel::World& world = *world_;
+  s_.store.setWorld(&world);
+  s_.spawner.setWorld(&world);
+  s_.systemManager.scenarioLoaded(world);
+  s_.gameQueries.setWorld(&world);
+  std::set<uint32_t> aiSides;
+  for (const auto& [side, difficulty] : s_.stateBuilder.aiSides())
+  {
+    (void)difficulty;
+    aiSides.insert(side);
+  }
+  const std::map<uint32_t, std::string> netSides(s_.stateBuilder.netSides().begin(),
+                                                 s_.stateBuilder.netSides().end());
+  s_.players.setUpGame(world, aiSides, netSides, s_.stateBuilder.netInstanceId());
+  s_.entityInfo.setWorld(&world);
+  s_.moveInfo.setWorld(&world);
+  s_.combatInfo.setWorld(&world);
+  s_.inGameUI.setWorld(&world);
+  s_.armySession.setWorld(&world);
+  if (loadState_ == LoadState::LoadingSavedGame)
+  {
+    finishLoadingSavedGame(true);
+  }
+  else
+  {
+    finishStartingGame(true);
+  }
+}
+
+void Session::finishStartingGame(bool ok)
+{
+  s_.commands.setAcceptUserCommands(true);
+  if (ok)
+  {
+    s_.events.raise(scripting::EventData(scripting::events::PreGameStart));
+    s_.armySession.deployArmies();
+    s_.windows.showWindowClosingOthers("map-overlay");
+    s_.inGameUI.beginPlay();
+    s_.stateBuilder.reset();
+  }
+  else
+  {
+    s_.stateBuilder.reset();
+    s_.store.clear();
+  }
+  complete(ok);
+}
+
+void Session::finishLoadingSavedGame(bool ok)
+{
+  s_.commands.setAcceptUserCommands(true);
+  gamePath_ = s_.stateBuilder.originalState();
+  campaignUid_.clear();
+  if (ok)
+  {
+    int32_t index = 0;
+    const uint32_t local = s_.players.localSide();
+    const staticmodel::Campaign* campaign =
+        s_.mod.campaigns().findCampaignForScenarioAndSide(gamePath_, static_cast<int32_t>(local), index);
+    if (campaign != nullptr)
+    {
+      campaignUid_ = campaign->getUid();
+    }
+  }
+  logger_log(LOG_LEVEL_INFO, "  Saved game origin: %s", withoutDataPrefix(gamePath_).c_str());
+  // A save that did not load is not the scenario the player last played.
+  if (ok)
+  {
+    s_.config.setString("last-loaded-scenario", gamePath_);
+  }
+  s_.stateBuilder.reset();
+  if (ok)
+  {
+    s_.windows.showWindowClosingOthers("map-overlay");
+    s_.inGameUI.beginPlay();
+  }
+  else
+  {
+    s_.store.clear();
+  }
+  complete(ok);
+}
+
+void Session::complete(bool ok)
+{
+  loadState_ = LoadState::Idle;
+  Completion completion = std::move(completion_);
+  completion_ = nullptr;
+  if (completion)
+  {
+    completion(ok);
+  }
+}
+
+void Session::unloadGame()
+{
+  if (world_ == nullptr)
+  {
+    return;
+  }
+  turnUploaded_ = false;
+  s_.store.clear();
+  if (script_ != nullptr)
+  {
+    s_.events.setScriptSink(nullptr);
+    script_.reset();
+  }
+  gamePath_.clear();
+  s_.inGameUI.gameClosed();
+  s_.players.gameClosed();
+  s_.store.clearWorld();
+  s_.spawner.clearWorld();
+  s_.gameQueries.clearWorld();
+  s_.entityInfo.reset();
+  s_.moveInfo.reset();
+  s_.combatInfo.setWorld(nullptr);
+  s_.systemManager.gameClosed();
+  s_.armySession.setWorld(nullptr);
+  // Dropped last, once nothing points at it any more.
+  world_.reset();
+}
+
+void Session::closeGame()
+{
+  if (world_ == nullptr)
+  {
+    return;
+  }
+  const bool network = s_.players.isNetworkGame();
+  unloadGame();
+  s_.windows.closeAllWindows();
+  s_.windows.showWindow(network ? "multiplayer" : "start-menu");
+}
+
+void Session::restartGame()
+{
+  if (world_ == nullptr)
+  {
+    return;
+  }
+  const std::string path = gamePath_;
+  int32_t index = 0;
+  const staticmodel::Campaign* campaign = s_.mod.campaigns().findCampaignForScenario(path, index);
+  unloadGame();
+  s_.windows.closeAllWindows();
+  if (campaign == nullptr)
+  {
+    s_.windows.showWindow("start-menu");
+    s_.windows.showWindow("choose-difficulty-level");
+    if (auto* controller = s_.windows.findChooseDifficultyController("choose-difficulty-level"))
+    {
+      controller->setScenario(path, nullptr);
+    }
+  }
+  else if (campaign->offersOptionalForces())
+  {
+    s_.windows.showWindow("start-menu");
+    s_.windows.showWindow(campaign->getWindow());
+    s_.windows.showWindow("choose-campaign-force");
+    if (auto* controller = s_.windows.findChooseForceController("choose-campaign-force"))
+    {
+      controller->setScenario(*campaign, campaign->scenarioAt(index), s_.armySession.historyName());
+    }
+  }
+  else if (campaign->isTutorial())
+  {
+    s_.windows.showWindow("scenario-briefing");
+    if (auto* controller = s_.windows.findScenarioBriefingController("scenario-briefing"))
+    {
+      controller->setScenario(withoutDataPrefix(path), campaign, 1, 0);
+    }
+  }
+  else if (s_.mod.usesCombinedNewGameWindow())
+  {
+    s_.windows.showWindow("start-menu");
+    s_.windows.showWindow("new-game");
+    for (int32_t j = 0; j < campaign->scenarioCount(); ++j)
+    {
+      if (campaign->scenarioStatePathAt(j) == path)
+      {
+        s_.timer.addFrameCommand(3, "selectScenario(" + std::to_string(j) + ");");
+        break;
+      }
+    }
+  }
+  else
+  {
+    s_.windows.showWindow("start-menu");
+    s_.windows.showWindow(campaign->getWindow());
+    s_.windows.showWindow("choose-difficulty-level");
+    if (auto* controller = s_.windows.findChooseDifficultyController("choose-difficulty-level"))
+    {
+      controller->setScenario(path, campaign);
+    }
+  }
+}
+
+void Session::resumeGame()
+{
+  if (savedGameExists(AUTOSAVE))
+  {
+    loadGame(AUTOSAVE, nullptr);
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "Cannot resume: no autosave file.");
+  }
+}
+
+void Session::loadSavedGameByName(const std::string& name)
+{
+  std::string file = name;
+  if (!endsWith(file, ".json") && !endsWith(file, ".bin"))
+  {
+    file += ".json";
+  }
+  if (staticmodel::isPlainResourceName(file) && savedGameExists(file))
+  {
+    loadGame(file, nullptr);
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "Cannot load: saved file '%s' does not exist.", file.c_str());
+  }
+}
+
+components::TurnCounterComponent* Session::turnCounter() const
+{
+  const auto& map = s_.store.componentMap(components::TurnCounter);
+  return map.empty() ? nullptr : static_cast<components::TurnCounterComponent*>(map.begin()->second.get());
+}
+
+std::string Session::networkSaveName() const
+{
+  return "out-" + s_.players.netInstanceId() + ".json";
+}
+
+bool Session::writeSave(const std::string& name)
+{
+  const components::TurnCounterComponent* counter = turnCounter();
+  const bool network = s_.players.isNetworkGame();
+  // A scenario need not have a trigger script; its saves name none.
+  if (counter == nullptr || world_ == nullptr || gamePath_.empty() ||
+      (!network && counter->state == GAME_OVER))
+  {
+    return false;
+  }
+  if (!staticmodel::acceptPlainResourceName(name, "saved game"))
+  {
+    return false;
+  }
+  const std::string scriptName = script_ != nullptr ? script_->name() : std::string();
+  if (!s_.stateWriter.write(savedGamePath(name), gamePath_, world_->path(), scriptName, network))
+  {
+    return false;
+  }
+  s_.armySession.saveWritten(name, name == AUTOSAVE);
+  return true;
+}
+
+void Session::autosave()
+{
+  const bool network = s_.players.isNetworkGame();
+  if (network && s_.replaySystem.replayInProgress() && s_.client.hasServerState())
+  {
+    return;
+  }
+  const components::TurnCounterComponent* counter = turnCounter();
+  const net::Challenge* challenge = s_.client.loadedChallenge();
+  if (challenge != nullptr && network)
+  {
+    if (counter == nullptr || challenge->stage == net::ServerChallengeStage::Complete)
+    {
+      return;
+    }
+    if (challenge->userNameOfSide(counter->phasingSide) != s_.client.userName() &&
+        counter->stepIndex != s_.replaySystem.endTurnStepIndex())
+    {
+      return;
+    }
+  }
+  else if (counter == nullptr)
+  {
+    return;
+  }
+  if (world_ == nullptr || gamePath_.empty())
+  {
+    return;
+  }
+  if (counter->state == GAME_OVER && !network)
+  {
+    if (savedGameExists(AUTOSAVE))
+    {
+      const std::string path = savedGamePath(AUTOSAVE);
+      logger_log(LOG_LEVEL_INFO, "Deleting save %s", path.c_str());
+      std::error_code error;
+      std::filesystem::remove(path, error);
+    }
+    return;
+  }
+  if (!network || (counter->phasingSide == s_.players.localSide() && counter->state != GAME_OVER &&
+                   s_.client.hasServerState()))
+  {
+    if (!writeSave(network ? networkSaveName() : AUTOSAVE))
+    {
+      logger_log(LOG_LEVEL_WARNING, "Autosave failed");
+      return;
+    }
+    s_.armySession.flushHistory();
+    return;
+  }
+  if (challenge != nullptr)
+  {
+    uploadTurn(*counter);
+    return;
+  }
+  logger_log(LOG_LEVEL_WARNING, "In a network game but there is no loaded challenge.");
+}
+
+void Session::uploadTurn(const components::TurnCounterComponent& counter)
+{
+  const net::Challenge& challenge = *s_.client.loadedChallenge();
+  const int32_t phasingIndex = challenge.sideIndexOf(counter.phasingSide);
+  // Sent with another side's index, the turn would be handed to the wrong player.
+  if (phasingIndex < 0)
+  {
+    logger_log(LOG_LEVEL_ERROR, "Loaded challenge did not contain phasing side EID %u; turn not uploaded",
+               counter.phasingSide);
+    return;
+  }
+  // A state that could not be written must not be replaced on the server by an older file.
+  if (!writeSave(networkSaveName()))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Autosave failed; turn not uploaded");
+    return;
+  }
+  int32_t winnerIndex = -1;
+  bool draw = false;
+  if (counter.state == GAME_OVER)
+  {
+    if (counter.winnerSide == NO_WINNER)
+    {
+      draw = true;
+    }
+    else
+    {
+      winnerIndex = challenge.sideIndexOf(counter.winnerSide);
+    }
+  }
+  const std::string id = s_.players.netInstanceId();
+  s_.client.sendTurn("out-" + id + "-n.bin", id, phasingIndex, counter.gameTurn, winnerIndex, draw,
+                     counter.stepIndex,
+                     [this](const std::string& challengeId) { turnUploaded(challengeId); });
+  s_.armySession.flushHistory();
+}
+
+void Session::turnUploaded(const std::string& challengeId)
+{
+  if (!s_.players.isNetworkGame() || challengeId != s_.players.netInstanceId())
+  {
+    return;
+  }
+  turnUploaded_ = true;
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (counter != nullptr && counter->state == GAME_OVER)
+  {
+    s_.inGameUI.showObjectives();
+  }
+}
+
+} // namespace core

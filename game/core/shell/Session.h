@@ -1,0 +1,175 @@
+#pragma once
+// The game flow: starting a scenario, loading a saved game (plain or compressed), finishing either
+// once the loading screen has loaded the art, closing, restarting and resuming, writing saves and
+// autosaves, and uploading the finished turn of a network game. It owns the loaded world and the
+// scenario's trigger script; its operations are also reached through seven commands.
+
+#include "game/state/StateBuilder.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace armies
+{
+class ArmySession;
+}
+namespace components
+{
+class BlueprintManager;
+class TurnCounterComponent;
+} // namespace components
+namespace gameui
+{
+class InGameUI;
+}
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+} // namespace logic
+namespace menuui
+{
+class LoadScreen;
+class WindowManager;
+} // namespace menuui
+namespace net
+{
+class Client;
+}
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class GameQueries;
+class Script;
+class Timer;
+} // namespace scripting
+namespace state
+{
+class EntityManager;
+class Spawner;
+class StateWriter;
+} // namespace state
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
+namespace systems
+{
+class ReplaySystem;
+class SystemManager;
+} // namespace systems
+namespace z2d::utils
+{
+struct DataSource;
+}
+
+namespace core
+{
+
+class Config;
+class PlayerManager;
+
+class Session
+{
+public:
+  enum class LoadState : int32_t
+  {
+    Idle = 0,
+    StartingGame = 1,
+    LoadingSavedGame = 2,
+  };
+  using Completion = std::function<void(bool)>;
+
+  // The services the flow drives; all must outlive it.
+  struct Services
+  {
+    state::StateBuilder& stateBuilder;
+    menuui::WindowManager& windows;
+    gameui::InGameUI& inGameUI;
+    systems::SystemManager& systemManager;
+    systems::ReplaySystem& replaySystem;
+    PlayerManager& players;
+    state::EntityManager& store;
+    scripting::CommandManager& commands;
+    state::StateWriter& stateWriter;
+    logic::EntityInfo& entityInfo;
+    logic::MoveInfo& moveInfo;
+    logic::CombatInfo& combatInfo;
+    menuui::LoadScreen& loadScreen;
+    scripting::GameQueries& gameQueries;
+    const staticmodel::Mod& mod;
+    Config& config;
+    components::BlueprintManager& blueprints;
+    armies::ArmySession& armySession;
+    scripting::EventManager& events;
+    net::Client& client;
+    scripting::Timer& timer;
+    state::Spawner& spawner;
+    // Ends the program ("exit"); the windowed program asks its frame loop to stop.
+    std::function<void()> requestExit;
+  };
+
+  // Registers "startGame", "closeGame", "autosave", "exit", "restartGame", "resumeGame", "loadGame".
+  explicit Session(Services services);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Starts the scenario whose state file is path (as the game names it, as a rule under "data/").
+  void startScenario(const std::string& path, const std::string& campaignUid,
+                     const state::StartSetup& options, Completion completion);
+  void startGame(const std::string& path);
+  // Loads the saved game of that name in "savedgames/".
+  void loadGame(const std::string& name, Completion completion);
+  // Reads a state source into the state reader and starts loading its art; true when it was read.
+  bool load(const z2d::utils::DataSource& source);
+  // The loading screen's completion: the new world reaches every service, then play begins.
+  void resourcesLoaded();
+
+  void unloadGame();
+  void closeGame();
+  void restartGame();
+  void resumeGame();
+  void loadSavedGameByName(const std::string& name);
+  // Writes the running game under the name in "savedgames/"; true when it was written.
+  bool writeSave(const std::string& name);
+  void autosave();
+  void turnUploaded(const std::string& challengeId);
+
+  const std::string& gamePath() const { return gamePath_; }
+  const std::string& campaignUid() const { return campaignUid_; }
+  LoadState loadState() const { return loadState_; }
+  bool isTurnUploaded() const { return turnUploaded_; }
+  const staticmodel::World* world() const { return world_.get(); }
+  const scripting::Script* script() const { return script_.get(); }
+
+  static constexpr const char* AUTOSAVE = "autosave.json";
+
+private:
+  bool refuse(const Completion& completion) const;
+  void finishStartingGame(bool ok);
+  void finishLoadingSavedGame(bool ok);
+  void complete(bool ok);
+  std::string networkSaveName() const;
+  components::TurnCounterComponent* turnCounter() const;
+  void uploadTurn(const components::TurnCounterComponent& counter);
+
+  Services s_;
+  std::unique_ptr<staticmodel::World> world_;
+  std::unique_ptr<scripting::Script> script_;
+  std::string gamePath_;
+  std::string campaignUid_;
+  LoadState loadState_ = LoadState::Idle;
+  Completion completion_;
+  state::StartSetup startOptions_;
+  // The "originalstate" the last read of a saved game got, kept for the army session.
+  std::string readOriginalState_;
+  bool turnUploaded_ = false;
+};
+
+} // namespace core

@@ -1,0 +1,179 @@
+// The campaign army session in the game as the root builds it over the sample mod: the carry-over
+// of the core force from the previous battle's history, the history files beside the saved games,
+// the recent campaign saves, and army choices that apply to one new game only.
+
+#include "game/armies/ArmySession.h"
+#include "game/armies/ArmySpecChoice.h"
+#include "game/components/SideComponent.h"
+#include "game/core/SavedGames.h"
+#include "game/staticmodel/CampaignList.h"
+#include "game/staticmodel/SideSpecList.h"
+#include "tests/game/core/shell/SessionRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using sessiontest::CROSSING;
+using sessiontest::VILLAGE;
+
+class ArmySessionTest : public sessiontest::SessionRig, public ::testing::Test
+{
+protected:
+  armies::ArmySession& army = game.armySession;
+
+  static bool has(const std::vector<std::string>& lines, const std::string& line)
+  {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  std::unique_ptr<armies::ForceList> force(int32_t units, int32_t hp = 3)
+  {
+    auto list = std::make_unique<armies::ForceList>();
+    const components::Blueprint* blueprint = game.blueprints.getBlueprint("fr-line-infantry", true);
+    EXPECT_NE(blueprint, nullptr);
+    for (int32_t i = 0; i < units; ++i)
+    {
+      list->push_back({blueprint, hp, nullptr});
+    }
+    return list;
+  }
+  // A history in "campaigns/" holding the crossing's survivors.
+  void writeHistory(const std::string& name, int32_t units)
+  {
+    armies::ArmyHistory history(std::string(), game.blueprints);
+    history.set(CROSSING, force(units));
+    ASSERT_TRUE(history.write(core::campaignHistoryPath(name)));
+  }
+  std::string sideCode(uint32_t side)
+  {
+    const auto* record =
+        static_cast<const components::SideComponent*>(game.store.getComponent(side, components::Side));
+    return record != nullptr && record->sideSpec != nullptr ? record->sideSpec->code() : std::string();
+  }
+};
+
+TEST_F(ArmySessionTest, TheNextBattleOfACampaignCarriesTheCoreForceOfTheHistoryBesideTheLastSave)
+{
+  struct Case
+  {
+    const char* lastSave;
+    bool saveExists;
+    const char* carriedFrom;
+  };
+  // The history of the last saved game when that game or its history exists, else the autosave's.
+  const Case cases[] = {
+      {"", false, "autosave.json"},
+      {"gone.json", false, "autosave.json"},
+      {"slot.json", true, "slot.json"},
+  };
+  writeHistory("autosave.json", 2);
+  writeHistory("slot.json", 5);
+  for (const Case& c : cases)
+  {
+    std::filesystem::remove(core::savedGamePath("slot.json"));
+    if (c.saveExists)
+    {
+      testsupport::writeFile(core::savedGamePath(c.lastSave), "{}");
+    }
+    army.setHistoryName(c.lastSave);
+    army.prepareForScenario(VILLAGE);
+    ASSERT_NE(army.pendingCore(), nullptr) << c.lastSave;
+    EXPECT_EQ(army.pendingCore()->size(), std::string(c.carriedFrom) == "slot.json" ? 5u : 2u) << c.lastSave;
+    EXPECT_EQ(army.pendingOther(), nullptr);
+    EXPECT_EQ(army.historyName(), "") << c.lastSave;
+  }
+  // The first battle of the campaign carries nothing.
+  army.prepareForScenario(CROSSING);
+  EXPECT_EQ(army.pendingCore(), nullptr);
+}
+
+TEST_F(ArmySessionTest, TheCarriedForceTakesTheFieldWhenTheGameStarts)
+{
+  writeHistory("autosave.json", 2);
+  ASSERT_TRUE(game.startScenario(VILLAGE));
+  EXPECT_EQ(army.pendingCore(), nullptr);
+  std::size_t carried = 0;
+  for (const auto& [id, component] : game.store.componentMap(components::CoreForce))
+  {
+    (void)component;
+    carried += game.store.blueprintOf(id) == game.blueprints.getBlueprint("fr-line-infantry", true) ? 1 : 0;
+  }
+  EXPECT_EQ(carried, 2u);
+}
+
+TEST_F(ArmySessionTest, HistoriesFollowTheSavesTheyBelongTo)
+{
+  army.recordVictory(force(3), CROSSING);
+  // Without a saved game yet, nothing is written.
+  EXPECT_FALSE(core::campaignHistoryExists("autosave.json"));
+
+  // The autosave takes the history over without writing it; a save slot writes it under its name.
+  army.saveWritten("autosave.json", true);
+  EXPECT_EQ(army.historyName(), "autosave.json");
+  EXPECT_FALSE(core::campaignHistoryExists("autosave.json"));
+  army.saveWritten("save_local_1.json", false);
+  ASSERT_TRUE(core::campaignHistoryExists("save_local_1.json"));
+  armies::ArmyHistory written(core::campaignHistoryPath("save_local_1.json"), game.blueprints);
+  ASSERT_NE(written.entryFor(CROSSING), nullptr);
+  EXPECT_EQ(written.entryFor(CROSSING)->size(), 3u);
+
+  // A victory once a save names the history writes it at once; a flush writes a history marked dirty.
+  army.recordVictory(force(4), VILLAGE);
+  armies::ArmyHistory again(core::campaignHistoryPath("save_local_1.json"), game.blueprints);
+  ASSERT_NE(again.entryFor(VILLAGE), nullptr);
+  army.setHistoryName("other.json");
+  army.flushHistory();
+  EXPECT_TRUE(core::campaignHistoryExists("other.json"));
+
+  // Names from outside are plain file names: nothing is written outside "campaigns/".
+  army.setHistoryName("../escape.json");
+  EXPECT_EQ(army.historyName(), "");
+  army.flushHistory();
+  EXPECT_FALSE(std::filesystem::exists(folder.library() + "escape.json"));
+}
+
+TEST_F(ArmySessionTest, ACampaignWithoutOptionalForcesHasNoRecentSave)
+{
+  army.recordVictory(force(1), CROSSING);
+  army.saveWritten("save_local_2.json", false);
+  int32_t index = 0;
+  const staticmodel::Campaign* danube = bundle.mod.campaigns().findCampaignForScenario(CROSSING, index);
+  ASSERT_NE(danube, nullptr);
+  EXPECT_FALSE(danube->offersOptionalForces());
+  EXPECT_EQ(army.recentSaveForCampaign(*danube), "");
+  EXPECT_EQ(config.getString(armies::RecentArmySaves::SETTING), "");
+}
+
+TEST_F(ArmySessionTest, ArmyChoicesGiveTheirSidesToOneNewGameOnly)
+{
+  const armies::ArmySpec* british = game.armySpecs.getSpec("napoleonic/british-division");
+  ASSERT_NE(british, nullptr);
+  armies::ArmySpecChoice mine(*british, "Mine", 40);
+  ASSERT_TRUE(mine.save());
+  ASSERT_EQ(sideCode(0), "");
+
+  army.setArmyChoices("Mine", "napoleonic/french-corps");
+  state::StartSetup options;
+  options.aiSides = {1};
+  options.aiDifficulties = {{1, 1}};
+  ASSERT_TRUE(game.startScenario(CROSSING, options));
+  EXPECT_EQ(sideCode(0), "br");
+  EXPECT_EQ(sideCode(1), "fr");
+  EXPECT_TRUE(
+      has(log.at(LOG_LEVEL_INFO), "Deploying UI side army \"Mine\" (\"napoleonic/british-division\")"));
+
+  // The next game was started without choices: its sides are the scenario's own.
+  session.closeGame();
+  ASSERT_TRUE(game.startScenario(CROSSING, options));
+  EXPECT_EQ(sideCode(0), "fr");
+  EXPECT_EQ(sideCode(1), "br");
+}
+
+} // namespace

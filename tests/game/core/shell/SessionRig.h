@@ -1,0 +1,132 @@
+#pragma once
+// The game's services over the bundled sample mod with recording stand-ins for the windows, the
+// battle screen, the loading screen and the multiplayer client, in a writable folder of the test's
+// own, for the game-flow tests.
+
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/shell/GameRoot.h"
+#include "game/staticmodel/Campaign.h"
+#include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/ChooseForceController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/state/AllComponentFactories.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/RecordingClient.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sessiontest
+{
+
+inline const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+inline const std::string VILLAGE = "data/scenarios/campaign-danube/village/state.json";
+
+struct RecordingDifficulty : wincontrollers::ChooseDifficultyController
+{
+  void setScenario(const std::string& statePath, const staticmodel::Campaign* campaign) override
+  {
+    calls.push_back(statePath + (campaign != nullptr ? " in " + campaign->getUid() : " alone"));
+  }
+  std::vector<std::string> calls;
+};
+
+// Records every window operation as text; the controllers of the kinds the game flow looks for are
+// found while their window is open.
+class RecordingWindows : public menuui::WindowManager
+{
+public:
+  void showWindow(const std::string& name) override
+  {
+    calls.push_back("show " + name);
+    open.insert(name);
+  }
+  void showWindowClosingOthers(const std::string& name) override
+  {
+    calls.push_back("show alone " + name);
+    open = {name};
+  }
+  void closeAllWindows() override
+  {
+    calls.push_back("close all");
+    open.clear();
+  }
+  wincontrollers::ChooseDifficultyController* findChooseDifficultyController(const std::string& name) override
+  {
+    return open.contains(name) && name == "choose-difficulty-level" ? &difficulty : nullptr;
+  }
+
+  std::vector<std::string> calls;
+  std::set<std::string> open;
+  RecordingDifficulty difficulty;
+};
+
+struct RecordingInGameUI : gameui::InGameUI
+{
+  void beginPlay() override { calls.push_back("beginPlay"); }
+  void gameClosed() override { calls.push_back("gameClosed"); }
+  void showObjectives() override { calls.push_back("showObjectives"); }
+  std::vector<std::string> calls;
+};
+
+// Completes at once unless told to hold the load, as a screen that is still loading art does.
+struct HoldingLoadScreen : menuui::LoadScreen
+{
+  void start(std::vector<std::string>, std::function<void()> completion) override
+  {
+    if (hold)
+    {
+      held = std::move(completion);
+      return;
+    }
+    completion();
+  }
+  bool hold = false;
+  std::function<void()> held;
+};
+
+class SessionRig
+{
+public:
+  SessionRig() = default;
+
+  core::GameRootOptions options()
+  {
+    core::GameRootOptions choice;
+    choice.client = &client;
+    choice.windows = &windows;
+    choice.inGameUI = &ui;
+    choice.loadScreen = &loadScreen;
+    return choice;
+  }
+  components::TurnCounterComponent* counter() const
+  {
+    auto& map = game.store.componentMap(components::TurnCounter);
+    return map.empty() ? nullptr : static_cast<components::TurnCounterComponent*>(map.begin()->second.get());
+  }
+  // The completions a request called back with.
+  std::function<void(bool)> recordInto(std::vector<bool>& results)
+  {
+    return [&results](bool ok) { results.push_back(ok); };
+  }
+  void start(const std::string& path = CROSSING, std::vector<bool>* results = nullptr)
+  {
+    session.startScenario(path, "", state::StartSetup(), results != nullptr ? recordInto(*results) : nullptr);
+  }
+
+  testsupport::LogLines log;
+  statetest::SampleModBundle bundle;
+  core::testing::WritableFolder folder;
+  core::Config config;
+  testsupport::RecordingClient client;
+  RecordingWindows windows;
+  RecordingInGameUI ui;
+  HoldingLoadScreen loadScreen;
+  mutable core::GameServices game{bundle.sides, bundle.mod, config, options()};
+  core::Session& session = game.session;
+};
+
+} // namespace sessiontest

@@ -1,0 +1,359 @@
+// The game flow over the sample mod: refusals, starting and loading, saves, the compressed form,
+// autosaves and the network turn upload, closing and restarting, and the seven commands.
+
+#include "game/core/SavedGames.h"
+#include "game/replay/CompressedState.h"
+#include "tests/game/core/shell/SessionRig.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using sessiontest::CROSSING;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+class SessionTest : public sessiontest::SessionRig, public ::testing::Test
+{
+protected:
+  bool has(const std::vector<std::string>& lines, const std::string& line)
+  {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  // A started crossing game, one step in (the game has begun), saved as a local save.
+  std::string savedLocalGame(const std::string& name = "slot.json")
+  {
+    start();
+    game.runFrames(1);
+    EXPECT_TRUE(session.writeSave(name));
+    return readFile(core::savedGamePath(name));
+  }
+  // The local save turned into a network game's save between ann (side 0) and bob (side 1).
+  void saveNetworkGame(const std::string& name, const std::string& instance = "g1")
+  {
+    std::string text = savedLocalGame("base.json");
+    const std::string emptySides = R"("netSides":{})";
+    const size_t at = text.find(emptySides);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, emptySides.size(),
+                 R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + instance + "\"");
+    writeFile(core::savedGamePath(name), text);
+    session.closeGame();
+  }
+  void loadNetworkGame()
+  {
+    client.logIn("ann");
+    challenge = &client.loadChallenge();
+    challenge->stage = net::ServerChallengeStage::Playing;
+    challenge->participants = {{"ann", 0}, {"bob", 1}};
+    saveNetworkGame("net.json");
+    ASSERT_TRUE(game.loadSavedGame("net.json"));
+    ASSERT_TRUE(game.players.isNetworkGame());
+  }
+
+  net::Challenge* challenge = nullptr;
+};
+
+TEST_F(SessionTest, RefusalsCallBackWithFalseAndLeaveTheGameAsItWas)
+{
+  std::vector<bool> results;
+  // A path that resolves to no file.
+  start("no-such-file.json", &results);
+  EXPECT_TRUE(has(log.warnings(), "Invalid path ''"));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(session.loadState(), core::Session::LoadState::Idle);
+
+  start(CROSSING, &results);
+  ASSERT_EQ(results, (std::vector<bool>{false, true}));
+  const std::size_t units = game.store.componentMap(components::Position).size();
+  log.clear();
+  start(CROSSING, &results);
+  session.loadGame("slot.json", recordInto(results));
+  EXPECT_EQ(log.warnings(), (std::vector<std::string>{"Game already loaded.", "Game already loaded."}));
+  EXPECT_EQ(results, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(game.store.componentMap(components::Position).size(), units);
+  EXPECT_EQ(session.gamePath(), CROSSING);
+}
+
+TEST_F(SessionTest, ARequestWhileTheArtOfAReadStateLoadsFindsTheGameLoaded)
+{
+  loadScreen.hold = true;
+  std::vector<bool> results;
+  start(CROSSING, &results);
+  EXPECT_EQ(session.loadState(), core::Session::LoadState::StartingGame);
+  EXPECT_TRUE(results.empty());
+  start(CROSSING, &results);
+  EXPECT_TRUE(has(log.warnings(), "Game already loaded."));
+  // The game dropped while its art still loads: a load is under way without a world.
+  session.unloadGame();
+  log.clear();
+  start(CROSSING, &results);
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"Load already in progress."});
+  EXPECT_EQ(results, (std::vector<bool>{false, false}));
+}
+
+TEST_F(SessionTest, AStartedScenarioRaisesPreGameStartAndOpensTheBattleScreen)
+{
+  std::vector<int32_t> events;
+  game.events.subscribeAll([&](const scripting::EventData* event) { events.push_back(event->event); });
+  std::string error;
+  game.commands.runText(R"(startGame(")" + CROSSING + R"("))", &error);
+  EXPECT_EQ(session.loadState(), core::Session::LoadState::Idle);
+  ASSERT_NE(session.world(), nullptr);
+  EXPECT_EQ(session.gamePath(), CROSSING);
+  EXPECT_EQ(session.campaignUid(), "danube");
+  EXPECT_EQ(config.getString("last-loaded-scenario"), CROSSING);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), scripting::events::PreGameStart);
+  EXPECT_EQ(windows.calls, std::vector<std::string>{"show alone map-overlay"});
+  EXPECT_EQ(ui.calls, std::vector<std::string>{"beginPlay"});
+}
+
+TEST_F(SessionTest, ASavedGameLoadsBackAsItWasSavedWithoutPreGameStart)
+{
+  const std::string saved = savedLocalGame();
+  session.closeGame();
+  EXPECT_EQ(session.world(), nullptr);
+  config.setString("last-loaded-scenario", "elsewhere");
+
+  std::vector<int32_t> events;
+  game.events.subscribeAll([&](const scripting::EventData* event) { events.push_back(event->event); });
+  std::string error;
+  // A name without extension names the ".json" file.
+  game.commands.runText(R"(loadGame("slot"))", &error);
+  ASSERT_NE(session.world(), nullptr);
+  EXPECT_EQ(std::count(events.begin(), events.end(), scripting::events::PreGameStart), 0);
+  EXPECT_EQ(session.gamePath(), CROSSING);
+  EXPECT_EQ(session.campaignUid(), "danube");
+  EXPECT_EQ(config.getString("last-loaded-scenario"), CROSSING);
+  ASSERT_TRUE(session.writeSave("again.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("again.json")), saved);
+}
+
+TEST_F(SessionTest, LoadingByNameRefusesMissingFilesAndNamesOutsideTheSavesFolder)
+{
+  savedLocalGame();
+  session.closeGame();
+  writeFile(folder.library() + "outside.json", readFile(core::savedGamePath("slot.json")));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"nothing", "Cannot load: saved file 'nothing.json' does not exist."},
+      {"../outside", "Cannot load: saved file '../outside.json' does not exist."},
+  };
+  for (const auto& [name, warning] : cases)
+  {
+    log.clear();
+    std::string error;
+    game.commands.runText("loadGame(\"" + name + "\")", &error);
+    EXPECT_TRUE(has(log.warnings(), warning)) << name;
+    EXPECT_EQ(session.world(), nullptr) << name;
+  }
+  std::vector<bool> results;
+  session.loadGame("../outside.json", recordInto(results));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(session.world(), nullptr);
+
+  log.clear();
+  session.resumeGame();
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"Cannot resume: no autosave file."});
+}
+
+TEST_F(SessionTest, CompressedStatesLoadAndBadOnesFail)
+{
+  const std::string text = savedLocalGame();
+  session.closeGame();
+  const std::optional<std::string> packed = state::compressState(text);
+  ASSERT_TRUE(packed.has_value());
+  writeFile(core::savedGamePath("good.bin"), *packed);
+  auto withLength = [&](uint32_t length)
+  {
+    std::string bytes = *packed;
+    for (int i = 0; i < 4; ++i)
+    {
+      bytes[static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+  };
+  writeFile(core::savedGamePath("zero.bin"), withLength(0));
+  writeFile(core::savedGamePath("huge.bin"), withLength(1048577));
+  writeFile(core::savedGamePath("short.bin"), withLength(static_cast<uint32_t>(text.size() + 1)));
+  const std::string shortPath = core::savedGamePath("short.bin");
+  const std::vector<std::pair<std::string, std::string>> failures = {
+      {"zero.bin", "Invalid uncompressed length 0"},
+      {"huge.bin", "Invalid uncompressed length 1048577"},
+      {"short.bin", "Failed to uncompress " + shortPath},
+  };
+  for (const auto& [name, warning] : failures)
+  {
+    log.clear();
+    std::vector<bool> results;
+    session.loadGame(name, recordInto(results));
+    EXPECT_TRUE(has(log.warnings(), warning)) << name;
+    EXPECT_TRUE(has(log.warnings(), "Saved game load failed")) << name;
+    EXPECT_EQ(results, std::vector<bool>{false}) << name;
+    EXPECT_EQ(session.world(), nullptr) << name;
+    EXPECT_TRUE(game.store.componentMap(components::Position).empty()) << name;
+  }
+  EXPECT_TRUE(game.loadSavedGame("good.bin"));
+  EXPECT_EQ(session.gamePath(), CROSSING);
+}
+
+TEST_F(SessionTest, AFailedSavedGameLoadLeavesTheLastLoadedScenario)
+{
+  std::string text = savedLocalGame();
+  session.closeGame();
+  const std::string world = R"("world":")";
+  text.insert(text.find(world) + world.size(), "missing-");
+  writeFile(core::savedGamePath("broken.json"), text);
+  config.setString("last-loaded-scenario", "before");
+  EXPECT_FALSE(game.loadSavedGame("broken.json"));
+  EXPECT_EQ(config.getString("last-loaded-scenario"), "before");
+  EXPECT_EQ(session.loadState(), core::Session::LoadState::Idle);
+  EXPECT_TRUE(game.store.componentMap(components::Position).empty());
+  // The reader's name for the scenario stays the session's, as the failed load got it.
+  EXPECT_EQ(session.gamePath(), CROSSING);
+}
+
+TEST_F(SessionTest, StatesThatLeaveTheirFoldersOrNameUnsafeInstancesAreRefused)
+{
+  const std::string text = savedLocalGame();
+  session.closeGame();
+  std::string outside = text;
+  const std::string world = R"("world":")";
+  outside.insert(outside.find(world) + world.size(), "../../");
+  writeFile(core::savedGamePath("outside.json"), outside);
+  EXPECT_FALSE(game.loadSavedGame("outside.json"));
+
+  saveNetworkGame("unsafe.json", "../x");
+  log.clear();
+  EXPECT_FALSE(game.loadSavedGame("unsafe.json"));
+  EXPECT_TRUE(has(log.warnings(), "Invalid netInstanceID '../x'"));
+  EXPECT_EQ(session.world(), nullptr);
+}
+
+TEST_F(SessionTest, TheAutosaveOfALocalGameIsWrittenAndRemovedOnceTheGameIsOver)
+{
+  start();
+  game.runFrames(1);
+  std::string error;
+  game.commands.runText("autosave()", &error);
+  ASSERT_TRUE(core::savedGameExists("autosave.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("autosave.json")).rfind(R"({"originalstate":")" + CROSSING, 0), 0u);
+
+  counter()->state = 2;
+  log.clear();
+  EXPECT_FALSE(session.writeSave("over.json"));
+  session.autosave();
+  EXPECT_FALSE(core::savedGameExists("autosave.json"));
+  EXPECT_FALSE(core::savedGameExists("over.json"));
+  EXPECT_TRUE(has(log.at(LOG_LEVEL_INFO), "Deleting save " + core::savedGamePath("autosave.json")));
+}
+
+TEST_F(SessionTest, ANetworkGameWritesOnlyItsCompressedStateWhileTheLocalSidePhases)
+{
+  loadNetworkGame();
+  challenge->gameStateId = 7;
+  // The opponent's steps that follow the loaded state: none.
+  game.runFrames(12);
+  ASSERT_TRUE(client.lastReply);
+  client.lastReply({});
+  ASSERT_FALSE(game.replaySystem.replayInProgress());
+
+  session.autosave();
+  EXPECT_TRUE(core::savedGameExists("out-g1-n.bin"));
+  EXPECT_FALSE(core::savedGameExists("out-g1.json"));
+  EXPECT_FALSE(core::savedGameExists("autosave.json"));
+  EXPECT_TRUE(client.uploads.empty());
+}
+
+TEST_F(SessionTest, TheTurnIsUploadedOnceTheOpponentPhases)
+{
+  loadNetworkGame();
+  counter()->phasingSide = 1;
+  counter()->stepIndex = game.replaySystem.endTurnStepIndex();
+  session.autosave();
+  ASSERT_EQ(client.uploads.size(), 1u);
+  const auto& upload = client.uploads.front();
+  EXPECT_EQ(upload.fileName, "out-g1-n.bin");
+  EXPECT_EQ(upload.challengeId, "g1");
+  EXPECT_EQ(upload.phasingSideIndex, 1);
+  EXPECT_EQ(upload.turnNumber, counter()->gameTurn);
+  EXPECT_EQ(upload.winnerSideIndex, -1);
+  EXPECT_FALSE(upload.draw);
+  EXPECT_TRUE(core::savedGameExists("out-g1-n.bin"));
+
+  // Another game's acknowledgement changes nothing; this one's marks the turn sent.
+  upload.completion("other");
+  EXPECT_FALSE(session.isTurnUploaded());
+  upload.completion("g1");
+  EXPECT_TRUE(session.isTurnUploaded());
+  EXPECT_TRUE(ui.calls.empty() || ui.calls.back() != "showObjectives");
+  counter()->state = 2;
+  upload.completion("g1");
+  EXPECT_EQ(ui.calls.back(), "showObjectives");
+}
+
+TEST_F(SessionTest, NoTurnIsUploadedWithoutItsPhasingSideOrAfterAFailedWrite)
+{
+  loadNetworkGame();
+  counter()->phasingSide = 1;
+  counter()->stepIndex = game.replaySystem.endTurnStepIndex();
+
+  // The challenge does not name the phasing side: nothing is written or sent.
+  challenge->participants = {{"ann", 0}};
+  log.clear();
+  session.autosave();
+  EXPECT_TRUE(client.uploads.empty());
+  EXPECT_TRUE(has(log.errors(), "Loaded challenge did not contain phasing side EID 1; turn not uploaded"));
+
+  // The state file cannot be replaced (a folder holding a file stands in its place): whatever is
+  // there is not sent.
+  challenge->participants = {{"ann", 0}, {"bob", 1}};
+  writeFile(core::savedGamePath("out-g1-n.bin") + "/stale", "stale");
+  session.autosave();
+  EXPECT_TRUE(client.uploads.empty());
+  EXPECT_TRUE(has(log.warnings(), "Autosave failed; turn not uploaded"));
+  EXPECT_EQ(readFile(core::savedGamePath("out-g1-n.bin") + "/stale"), "stale");
+}
+
+TEST_F(SessionTest, ClosingAndRestartingOpenTheWindowsThatLeadBackToTheGame)
+{
+  start();
+  windows.calls.clear();
+  session.closeGame();
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show start-menu"}));
+  EXPECT_EQ(session.world(), nullptr);
+  EXPECT_EQ(ui.calls.back(), "gameClosed");
+
+  // A campaign scenario without optional forces: back to the campaign's difficulty choice.
+  start();
+  windows.calls.clear();
+  session.restartGame();
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show start-menu", "show campaign-danube",
+                                                     "show choose-difficulty-level"}));
+  EXPECT_EQ(windows.difficulty.calls, std::vector<std::string>{CROSSING + " in danube"});
+  EXPECT_EQ(session.world(), nullptr);
+
+  // A network game closes to the lobby.
+  loadNetworkGame();
+  windows.calls.clear();
+  session.closeGame();
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show multiplayer"}));
+}
+
+TEST_F(SessionTest, LoadingALocalSaveKeepsTheDieAsItStands)
+{
+  savedLocalGame();
+  session.closeGame();
+  ASSERT_TRUE(game.die.restoreStateText("12345"));
+  const std::string before = game.die.stateText();
+  ASSERT_TRUE(game.loadSavedGame("slot.json"));
+  EXPECT_EQ(game.die.stateText(), before);
+}
+
+} // namespace
