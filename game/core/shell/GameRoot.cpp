@@ -68,6 +68,9 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   gameQueries.setPlayerInfo([this](uint32_t side) { return players.isAISide(side); }, &entityInfo);
   trees.setPlayerManager(&players);
   moveSystem.setEntityLinkSystem(&entityLinkSystem);
+  stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
+  stateCommands.setControlPointSystem(&controlPointSystem);
+  stateCommands.setInGameUI(&inGameUI);
   registerSystems();
 }
 

@@ -49,6 +49,7 @@
 #include "game/scripting/QueryManager.h"
 #include "game/scripting/Script.h"
 #include "game/scripting/Timer.h"
+#include "game/scripting/commands/StateCommands.h"
 #include "game/scripting/queries/GameQueries.h"
 #include "game/state/EntityFactory.h"
 #include "game/state/EntityManager.h"
@@ -180,6 +181,7 @@ public:
   state::SpawnableManager spawnables{entityFactory};
   logic::MoveInfo moveInfo{store, positions, events, mod};
   state::Spawner spawner{store, blueprints, events, positions, moveInfo, combatInfo, mod};
+  scripting::StateCommands stateCommands{store, spawnables, spawner, commands, events};
   staticmodel::WeaponSpecManager weapons;
   scripting::Timer timer{commands};
 

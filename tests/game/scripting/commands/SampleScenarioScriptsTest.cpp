@@ -1,12 +1,9 @@
 // Every sample scenario names its trigger script, and every name its script uses resolves: commands
-// to registered commands, sides to side entities, areas to areas of its map, templates to its
-// spawnable templates, objectives to objective entities and trigger variables to triggers.
+// to the commands the composition root registers, sides to side entities, areas to areas of its map,
+// templates to its spawnable templates, objectives to objective entities and trigger variables to triggers.
 
-#include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandParser.h"
 #include "game/scripting/Script.h"
-#include "game/scripting/commands/StateCommands.h"
-#include "game/systems/ScriptUISystem.h"
 #include "tests/game/state/LoadedGame.h"
 #include "tests/support/LogLines.h"
 
@@ -143,9 +140,6 @@ protected:
 
   testsupport::LogLines log;
   statetest::LoadedGame game;
-  scripting::StateCommands commands{game.store, game.spawnables, game.spawner, game.commands, game.events};
-  menuui::WindowManager windows;
-  systems::ScriptUISystem scriptUI{game.store, windows, game.commands};
   std::set<std::string> triggers;
 };
 

@@ -1,6 +1,6 @@
-// The sample orchard skirmish played headless with its trigger script: the turn entity's tree starts
-// the game and scripted EndTurn orders pass the turns; the script's triggers read the battle through
-// the queries and change it through the commands (a message, reinforcements spawned into the
+// The sample orchard skirmish played headless on the composition root with its trigger script: the turn
+// entity's tree starts the game and scripted EndTurn orders pass the turns; the script's triggers read the
+// battle through the queries and change it through the commands (a message, reinforcements spawned into the
 // orchard, objectives, victory), and once the game is over no trigger fires any more.
 
 #include "game/components/AllegianceComponent.h"
@@ -8,15 +8,9 @@
 #include "game/components/ObjectiveComponent.h"
 #include "game/components/ScriptComponent.h"
 #include "game/components/TurnCounterComponent.h"
-#include "game/logic/EntityInfo.h"
-#include "game/menuui/WindowManager.h"
+#include "game/core/shell/GameRoot.h"
 #include "game/orders/BasicOrders.h"
-#include "game/scripting/commands/StateCommands.h"
-#include "game/systems/BehaviourTreeSystem.h"
-#include "game/systems/ControlPointSystem.h"
-#include "game/systems/DeploymentSystem.h"
-#include "game/systems/ScriptUISystem.h"
-#include "tests/game/state/LoadedGame.h"
+#include "tests/game/state/AllComponentFactories.h"
 #include "tests/support/LogLines.h"
 
 #include <gmock/gmock.h>
@@ -42,8 +36,6 @@ class ScriptedBattle : public ::testing::Test
 protected:
   ScriptedBattle()
   {
-    commands.setBehaviourTreeSystem(&trees);
-    commands.setControlPointSystem(&controlPoints);
     game.events.subscribeUU(ev::EntitySpawned, this,
                             [this](uint32_t entity, uint32_t) { spawned.push_back(entity); });
     game.events.subscribe(ev::GameOver, this, [this] { gameOverInTurn.push_back(counter().gameTurn); });
@@ -71,12 +63,8 @@ protected:
   {
     return static_cast<ObjectiveComponent*>(game.store.getComponent(id, Objective))->state;
   }
-  // Steps until no tree is acting any more (at most a simulated second).
-  void settle()
-  {
-    for (int i = 0; i < 60; ++i)
-      game.systemManager.update(false, systems::STEP_LENGTH);
-  }
+  // Runs frames until no tree is acting any more (at most a simulated second).
+  void settle() { game.runFrames(60); }
   void endTurn()
   {
     auto* tree = static_cast<BehaviourTreeComponent*>(game.store.getComponent(turnEntity(), BehaviourTree));
@@ -86,23 +74,19 @@ protected:
   }
 
   testsupport::LogLines log;
-  statetest::LoadedGame game;
-  // The systems the composition root registered, which step the game.
-  logic::EntityInfo& entityInfo = game.services.entityInfo;
-  systems::BehaviourTreeSystem& trees = game.services.behaviourTreeSystem;
-  systems::ControlPointSystem& controlPoints = game.services.controlPointSystem;
-  scripting::StateCommands commands{game.store, game.spawnables, game.spawner, game.commands, game.events};
+  statetest::SampleModBundle bundle;
+  core::Config config;
+  // The game as the composition root builds it.
+  core::GameServices game{bundle.sides, bundle.mod, config};
   std::vector<uint32_t> spawned;
   std::vector<int32_t> gameOverInTurn;
 };
 
 TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheScriptFallsSilent)
 {
-  ASSERT_TRUE(
-      game.load(std::string(TARVEL_BUNDLE_DIR) + "/data/scenarios/pack-skirmishes/orchard/state.json"));
-  game.systemManager.scenarioLoaded(*game.world);
-  entityInfo.setWorld(game.world.get());
-  commands.setWorld(game.world.get());
+  ASSERT_TRUE(game.startScenario(std::string(TARVEL_BUNDLE_DIR) +
+                                 "/data/scenarios/pack-skirmishes/orchard/state.json"));
+  ASSERT_NE(game.script(), nullptr);
 
   // StartGame: the mod's briefing trigger writes the message and shows its panel.
   settle();
@@ -120,7 +104,7 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   EXPECT_GE(guard, state::FIRST_AUTOMATIC_ID);
   EXPECT_EQ(game.store.blueprintOf(guard)->name(), "br-line-infantry");
   EXPECT_EQ(static_cast<AllegianceComponent*>(game.store.getComponent(guard, Allegiance))->side, 1u);
-  const staticmodel::Area* orchard = game.world->findArea("orchard");
+  const staticmodel::Area* orchard = game.world()->findArea("orchard");
   ASSERT_NE(orchard, nullptr);
   EXPECT_EQ(orchard->hexes().count(game.positions.hexIndexOfEntity(guard)), 1u);
   EXPECT_EQ(game.gameQueries.triggerVar("FarmReinforced", "arrived"), 1.0);
@@ -138,7 +122,7 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
 
   // Once the game is over no trigger fires: not the reinforcement, whose conditions hold again,
   // nor the briefing, nor the turn limit.
-  commands.setTriggerVar("FarmReinforced", "arrived", "0");
+  game.stateCommands.setTriggerVar("FarmReinforced", "arrived", "0");
   counter().gameTurn = 3;
   game.events.raise(scripting::EventData(ev::StartGameTurn));
   game.events.raise(scripting::EventData(ev::StartGame));

@@ -150,7 +150,8 @@ protected:
   testsupport::LogLines log;
   testsupport::TempFolder folder;
   statetest::LoadedGame game;
-  scripting::StateCommands commands{game.store, game.spawnables, game.spawner, game.commands, game.events};
+  // The composition root's commands, registered first.
+  scripting::StateCommands& commands = game.services.stateCommands;
   logic::EntityInfo& entityInfo = game.services.entityInfo;
   std::vector<std::pair<int32_t, uint32_t>> raised;
 };
@@ -547,7 +548,10 @@ TEST_F(StateCommandsTest, IterateUnitsSkipsUnitsRemovedByEarlierHandlers)
 TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
 {
   load();
-  // Nothing set yet: each of these does nothing.
+  commands.setBehaviourTreeSystem(nullptr);
+  commands.setControlPointSystem(nullptr);
+  commands.setInGameUI(nullptr);
+  // Nothing set: each of these does nothing.
   run("moveCamera(0, 3.5, 2); moveCameraToUnit(1, 20); promptEndTurn(); setControl(30, 0); "
       "morph(10, \"fr-line-infantry-square\");");
   EXPECT_EQ(get<AllegianceComponent>(POINT, Allegiance)->side, 1u);
@@ -556,12 +560,10 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
 
   gameui::CameraHandler camera;
   gameui::InGameUI ui;
-  systems::ControlPointSystem& controlPoints = game.services.controlPointSystem;
-  systems::BehaviourTreeSystem& trees = game.services.behaviourTreeSystem;
   commands.setCameraHandler(&camera);
   commands.setInGameUI(&ui);
-  commands.setControlPointSystem(&controlPoints);
-  commands.setBehaviourTreeSystem(&trees);
+  commands.setControlPointSystem(&game.services.controlPointSystem);
+  commands.setBehaviourTreeSystem(&game.services.behaviourTreeSystem);
 
   run("moveCamera(0, 3.5, 2);");
   EXPECT_EQ(camera.panSide(), 0);
@@ -594,6 +596,9 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
   EXPECT_EQ(game.store.blueprintOf(POINT), nullptr);
   EXPECT_EQ(game.store.blueprintOf(HUSSARS)->name(), "fr-hussars");
   EXPECT_THAT(log.warnings(), ::testing::Contains(::testing::HasSubstr("no-such")));
+  // The camera and the screen of this test go with it.
+  commands.setCameraHandler(nullptr);
+  commands.setInGameUI(&game.services.inGameUI);
 }
 
 TEST_F(StateCommandsTest, ReservesNeedThePlannerAndClearingTheWorldDropsTheTemplates)
