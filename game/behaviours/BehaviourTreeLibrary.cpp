@@ -1,6 +1,7 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
 #include "game/behaviours/EndTurnAction.h"
+#include "game/behaviours/FacingActions.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
@@ -266,6 +267,14 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<SetBackAction>(id);
   case RangedAttack:
     return std::make_unique<RangedAttackAction>(id, blueprints_, spawner_, mod_);
+  case FaceTarget:
+    return std::make_unique<FaceTargetAction>(id, replay_);
+  case FaceAttacker:
+    return std::make_unique<FaceAttackerAction>(id, weapons_, entities_, combatInfo_, eventManager_);
+  case FaceShore:
+    return std::make_unique<FaceShoreAction>(id);
+  case AimTurret:
+    return std::make_unique<AimTurretAction>(id);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;
