@@ -170,6 +170,7 @@ void GameServices::closeGame()
   entityInfo.reset();
   moveInfo.reset();
   combatInfo.setWorld(nullptr);
+  sharedAICache.clear();
   systemManager.gameClosed();
   world_.reset();
 }

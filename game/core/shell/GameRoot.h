@@ -6,6 +6,9 @@
 // battle screen and the window manager are their do-nothing forms. It also loads a scenario or a
 // saved state and steps the simulation, as the game flow and the frame loop do.
 
+#include "game/ai/PathFinder.h"
+#include "game/ai/PathNode.h"
+#include "game/ai/SharedAICache.h"
 #include "game/art/FrameAnimation.h"
 #include "game/art/Frames.h"
 #include "game/art/ModelResourceManager.h"
@@ -194,6 +197,10 @@ public:
   SpeedController speed{systemManager, timer, config};
   orders::AIAccelerator accelerator{store, positions, speed, events};
   orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator};
+  // The computer players' long path searches share one node pool, one finder and the region maps.
+  ai::LongDistanceHexPathPool pathPool;
+  ai::SharedAICache sharedAICache{pathPool};
+  ai::PathFinder pathFinder{pathPool};
   gamerules::CombatFactory combatFactory{mod, store, entityInfo, positions, combatInfo};
   orders::TreeOrderQueries orderQueries{store, mod, combatInfo, entityInfo, positions, replaySystem};
   PlayerManager players{store,
