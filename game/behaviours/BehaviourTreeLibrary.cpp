@@ -4,6 +4,7 @@
 #include "game/behaviours/AirSupportActions.h"
 #include "game/behaviours/CloseAttackAction.h"
 #include "game/behaviours/EndTurnAction.h"
+#include "game/behaviours/FacingActions.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/ImpactSupportShootingAction.h"
@@ -271,6 +272,14 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<SetBackAction>(id);
   case RangedAttack:
     return std::make_unique<RangedAttackAction>(id, blueprints_, spawner_, mod_);
+  case FaceTarget:
+    return std::make_unique<FaceTargetAction>(id, replay_);
+  case FaceAttacker:
+    return std::make_unique<FaceAttackerAction>(id, weapons_, entities_, combatInfo_, eventManager_);
+  case FaceShore:
+    return std::make_unique<FaceShoreAction>(id);
+  case AimTurret:
+    return std::make_unique<AimTurretAction>(id);
   case BombingRun:
     return std::make_unique<BombingRunAction>(id, mod_);
   case UnloadAndLeave:
