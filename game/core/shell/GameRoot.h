@@ -55,6 +55,7 @@
 #include "game/staticmodel/TransporterSpec.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/staticmodel/World.h"
+#include "game/systems/AntiAircraftSystem.h"
 #include "game/systems/BehaviourTreeSystem.h"
 #include "game/systems/CloseWeaponSystem.h"
 #include "game/systems/ControlPointSystem.h"
@@ -225,6 +226,7 @@ public:
   systems::ScriptUISystem scriptUISystem{store, windows, commands};
   systems::ControlPointSystem controlPointSystem{events, store, modelSpecs, modelResources, positions};
   systems::DeploymentSystem deploymentSystem{events, store, positions, entityInfo, die};
+  systems::AntiAircraftSystem antiAircraftSystem{events, store, entityInfo, positions, combatInfo, die};
 
 private:
   std::unique_ptr<staticmodel::World> world_;
