@@ -73,9 +73,9 @@ void GameServices::registerSystems()
            &entityLinkSystem,
            // fog of war
            &behaviourTreeSystem,
-           // ranged weapons
+           &rangedWeaponSystem,
            &closeWeaponSystem,
-           // projectiles
+           &projectileSystem,
            &scriptUISystem,
            &controlPointSystem,
            // drawing, unit statistics, static drawing (windowed program)
@@ -170,6 +170,7 @@ void GameServices::closeGame()
   entityInfo.reset();
   moveInfo.reset();
   combatInfo.setWorld(nullptr);
+  sharedAICache.clear();
   systemManager.gameClosed();
   world_.reset();
 }
