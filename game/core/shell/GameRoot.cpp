@@ -100,7 +100,7 @@ void GameServices::registerSystems()
            // emitters, sound (windowed program)
            // remnants
            // floating items (windowed program)
-           // anti-aircraft fire
+           &antiAircraftSystem,
            &deploymentSystem,
        })
   {

@@ -67,6 +67,7 @@
 #include "game/staticmodel/TransporterSpec.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/staticmodel/World.h"
+#include "game/systems/AntiAircraftSystem.h"
 #include "game/systems/BehaviourTreeSystem.h"
 #include "game/systems/CloseWeaponSystem.h"
 #include "game/systems/ControlPointSystem.h"
@@ -301,6 +302,7 @@ public:
   systems::ProjectileSystem projectileSystem{
       store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,
       projectileLayer, projectileFrames, spawner, spawnables, players,   replaySystem, die};
+  systems::AntiAircraftSystem antiAircraftSystem{events, store, entityInfo, positions, combatInfo, die};
 };
 
 // The whole root: the sides and the mod read through the file service's search paths, then, when the

@@ -1,17 +1,19 @@
 // Air support played through the systems on the small air mod of tests/fixtures/air: a bomber ordered
 // at an enemy unit flies at it under its tree, releases its bombs (the fire request the ranged weapon
-// system carries out), draws the fire of an anti-aircraft gun on its way, and leaves the map; an
-// aircraft immobilised in the air falls and is gone.
+// system turns into a falling bomb), draws the fire of an anti-aircraft gun on its way, and leaves the
+// map once its bomb is down; an aircraft immobilised in the air falls and is gone.
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/BuffComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/ProjectileComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/TankDefenceComponent.h"
 #include "game/gamerules/EventReport.h"
 #include "game/logic/CombatInfo.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/systems/AntiAircraftSystem.h"
+#include "game/systems/RangedWeaponSystem.h"
 #include "tests/game/gamerules/CombatTestSupport.h"
 #include "tests/game/gamerules/EraModSupport.h"
 #include "tests/game/systems/MotionRig.h"
@@ -26,6 +28,7 @@ namespace
 {
 
 namespace ev = scripting::events;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -167,6 +170,71 @@ TEST_F(AirSupportBattle, ABomberReleasesOverItsTargetDrawsFlakOnTheWayAndLeavesT
   EXPECT_TRUE(offTheMapBox(bomber));
   EXPECT_GT(rig.motion(bomber).velocity.x, 0.0f);
   EXPECT_TRUE(rig.turnCounter->actingEntities.empty());
+}
+
+TEST_F(AirSupportBattle, TheBombFallsFromTheBomberAndTheRunEndsOnlyWhenItIsDown)
+{
+  gunDie = combattest::dieWhere([](gamerules::Die& die) { return die.next() % 100u == 60u; });
+  // Stands in the rig's system order right after the behaviour trees; updated here by hand so that
+  // it is gone before the rig that would close it.
+  systems::RangedWeaponSystem rangedWeapons{rig.rules.store, rig.blueprints, *rig.rules.mod, rig.trees,
+                                            rig.events};
+  const uint32_t bomber = aircraft(rig.rules.at(0, 3));
+  const uint32_t target = defender(rig.rules.at(9, 3));
+  const staticmodel::RangedWeaponSpec* bomb = rig.weapons.rangedWeaponSpec("bomb-250kg");
+  ASSERT_NE(bomb, nullptr);
+  components::WeaponLink bay;
+  bay.spec = bomb;
+  bay.muzzles = {0};
+  rig.rules.add<components::RangedWeaponComponent>(bomber).links.push_back(bay);
+  tree(bomber).order = std::make_shared<orders::RangedAttackOrder>(bomber, bomber, target, 0, *bomb);
+  start();
+  rangedWeapons.scenarioLoaded(*rig.rules.world);
+
+  const auto bombs = [this, bomber]
+  {
+    std::vector<uint32_t> found;
+    for (const auto& [id, component] : rig.rules.store.componentMap(components::Projectile))
+    {
+      if (static_cast<const components::ProjectileComponent&>(*component).attacker == bomber)
+      {
+        found.push_back(id);
+      }
+    }
+    return found;
+  };
+  int steps = 0;
+  for (; steps < 600 && !offTheMapBox(bomber); ++steps)
+  {
+    rig.step();
+    rangedWeapons.update(false, systems::STEP_LENGTH);
+  }
+  ASSERT_LT(steps, 600);
+  // One bomb, dropped by the bomber; the request was carried out and the order is spent.
+  const std::vector<uint32_t> dropped = bombs();
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(rig.trees.fireRequests().count, 0u);
+  EXPECT_THAT(fired, Contains(bomber));
+  EXPECT_EQ(tree(bomber).order, nullptr);
+
+  // Off the map and heading away, the bomber still waits for its bomb.
+  for (int i = 0; i < 30; ++i)
+  {
+    rig.step();
+    rangedWeapons.update(false, systems::STEP_LENGTH);
+  }
+  EXPECT_EQ(rig.turnCounter->actingEntities.count(bomber), 1u);
+  EXPECT_EQ(completions, 0);
+
+  // The bomb lands (the projectile system removes it); the run ends and the action completes.
+  rig.rules.store.destroyEntity(dropped[0], systems::RemovalReason::Retired);
+  for (int i = 0; i < 3; ++i)
+  {
+    rig.step();
+    rangedWeapons.update(false, systems::STEP_LENGTH);
+  }
+  EXPECT_EQ(rig.turnCounter->actingEntities.count(bomber), 0u);
+  EXPECT_EQ(completions, 1);
 }
 
 TEST_F(AirSupportBattle, ABomberShotDownOnTheWayNeverReleases)
