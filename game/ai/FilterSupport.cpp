@@ -18,7 +18,7 @@ const components::SideComponent* sideRecordOf(const state::EntityManager& store,
                                                                   components::Side);
 }
 
-bool playsWeakly(const state::EntityManager& store, int32_t side, systems::NonRuleRandom& random)
+bool playsWeakly(const state::EntityManager& store, int32_t side, DrawSource& random)
 {
   const components::SideComponent* record = sideRecordOf(store, side);
   if (record == nullptr)

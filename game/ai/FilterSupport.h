@@ -20,6 +20,28 @@ class PositionInfo;
 namespace ai
 {
 
+// Where the computer player's draws come from (weak play, refusals): never a rule of the game and
+// never the process-wide generator. Draws lie in 1 .. 2147483646.
+class DrawSource
+{
+public:
+  virtual ~DrawSource() = default;
+  virtual uint32_t next() = 0;
+  virtual void seed(uint32_t value) = 0;
+};
+
+// The seeded source of a game: the same seed gives the same draws on every machine.
+class SeededDraws final : public DrawSource
+{
+public:
+  explicit SeededDraws(uint32_t seed = 1) : random_(seed) {}
+  uint32_t next() override { return random_.next(); }
+  void seed(uint32_t value) override { random_.seed(value); }
+
+private:
+  systems::NonRuleRandom random_;
+};
+
 constexpr uint64_t bit(components::ComponentType type)
 {
   return uint64_t{1} << type;
@@ -30,7 +52,7 @@ const components::SideComponent* sideRecordOf(const state::EntityManager& store,
 
 // Weak play: always at "Casual", one time in ten at "Standard" (a draw is made only there), never at
 // "Hard" or without a Side component.
-bool playsWeakly(const state::EntityManager& store, int32_t side, systems::NonRuleRandom& random);
+bool playsWeakly(const state::EntityManager& store, int32_t side, DrawSource& random);
 
 // The largest Cover value of the entities in the hex for the unit: hard cover for an armoured unit,
 // soft cover otherwise; 0 without any.

@@ -1,18 +1,25 @@
 #include "game/ai/OrderFilters.h"
 
 #include "game/ai/FilterSupport.h"
+#include "game/ai/PathFinder.h"
+#include "game/ai/RegionMap.h"
+#include "game/ai/RemainingCost.h"
+#include "game/ai/SharedAICache.h"
 #include "game/components/AIComponent.h"
+#include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/components/ObstructionComponent.h"
 #include "game/gamerules/MovementAbility.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/MoveInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
+#include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/World.h"
 #include "game/utils/InternedString.h"
@@ -138,6 +145,75 @@ void AvoidArea::scoreOrders(const orders::PossibleOrderList& candidates, std::ve
     const bool intoArea = isMove(*candidates[i]) && area->hexes().contains(destinationOf(*candidates[i]));
     scores[i] = intoArea ? 0.0f : GOAL;
   }
+}
+
+void MoveToArea::scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores,
+                             uint32_t unit, int32_t, const staticmodel::World& world)
+{
+  if (!store_.hasAllComponents(unit, bit(components::Mobility) | bit(components::Obstruction) |
+                                         bit(components::AI)))
+  {
+    return;
+  }
+  const staticmodel::Hex* here = positions_.hexOfEntity(unit);
+  const auto* ai = componentOf<components::AIComponent>(store_, unit, components::AI);
+  const staticmodel::Area* destination = areaNamed(ai->destinationArea, world);
+  if (here == nullptr || destination == nullptr)
+  {
+    return;
+  }
+  const staticmodel::Area* avoided = areaNamed(ai->avoidArea, world);
+  if (destination->hexes().contains(here->getIndex()))
+  {
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+    {
+      const bool leaves =
+          isMove(*candidates[i]) && !destination->hexes().contains(destinationOf(*candidates[i]));
+      scores[i] = leaves ? 0.0f : GOAL;
+    }
+    return;
+  }
+  const auto* mobility = componentOf<components::MobilityComponent>(store_, unit, components::Mobility);
+  if (mobility->movementAbility == nullptr)
+  {
+    return;
+  }
+  const auto* obstruction =
+      componentOf<components::ObstructionComponent>(store_, unit, components::Obstruction);
+  const RegionMap* regions = obstruction->interpenetrationType != nullptr
+                                 ? &sharedCache_.regionMap(*mobility->movementAbility,
+                                                           obstruction->interpenetrationType, avoided, world)
+                                 : nullptr;
+  std::size_t reachable = 0;
+  std::size_t near = 0;
+  for (const int32_t hex : destination->hexes())
+  {
+    if (regions == nullptr || regions->connected(here->getIndex(), hex))
+    {
+      ++reachable;
+      const staticmodel::Hex* record = world.hexAt(hex);
+      near += record != nullptr && here->distanceTo(record) < 7 ? 1 : 0;
+    }
+  }
+
+  RemainingCosts remaining;
+  if ((near <= 2 && near != reachable) || !addNearestTargetCosts(unit, destination->hexes(), store_, world,
+                                                                 entityInfo_, moveInfo_, mod_, remaining))
+  {
+    PathSearchParameters request;
+    if (pathRequestFor(store_, unit, world, mobility->speed + mobility->additionalSpeed,
+                       avoided != nullptr ? &avoided->hexes() : nullptr, request))
+    {
+      for (const int32_t hex : destination->hexes())
+      {
+        if (regions == nullptr || regions->connected(here->getIndex(), hex))
+        {
+          addRemainingCosts(finder_, *here, hex, request, world, remaining);
+        }
+      }
+    }
+  }
+  scoreByRemainingCost(candidates, scores, remaining);
 }
 
 void ApproachDropZone::scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores,

@@ -2,8 +2,8 @@
 // The filters of the computer player's chain that keep units off minefields and out of areas, carry
 // passengers to where they can land, take control points and pick close and ranged attacks.
 
+#include "game/ai/FilterSupport.h"
 #include "game/ai/OrderFilterNode.h"
-#include "game/systems/NonRuleRandom.h"
 
 namespace state
 {
@@ -11,11 +11,13 @@ class EntityManager;
 }
 namespace staticmodel
 {
+class Area;
 class Mod;
-}
+} // namespace staticmodel
 namespace logic
 {
 class EntityInfo;
+class MoveInfo;
 class PositionInfo;
 } // namespace logic
 
@@ -54,6 +56,34 @@ public:
 private:
   state::EntityManager& store_;
   logic::PositionInfo& positions_;
+};
+
+class PathFinder;
+class SharedAICache;
+
+// Leads a unit into the area its AI component names as destination, and keeps it there.
+class MoveToArea final : public OrderFilterNode
+{
+public:
+  MoveToArea(state::EntityManager& store, logic::PositionInfo& positions, SharedAICache& sharedCache,
+             PathFinder& finder, logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
+             const staticmodel::Mod& mod)
+      : store_(store), positions_(positions), sharedCache_(sharedCache), finder_(finder),
+        entityInfo_(entityInfo), moveInfo_(moveInfo), mod_(mod)
+  {
+  }
+  void scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores, uint32_t unit,
+                   int32_t side, const staticmodel::World& world) override;
+  std::string name() const override { return "move to area"; }
+
+private:
+  state::EntityManager& store_;
+  logic::PositionInfo& positions_;
+  SharedAICache& sharedCache_;
+  PathFinder& finder_;
+  logic::EntityInfo& entityInfo_;
+  logic::MoveInfo& moveInfo_;
+  const staticmodel::Mod& mod_;
 };
 
 // An air transport carrying a ground unit flies where that unit could be set down.
@@ -95,7 +125,7 @@ private:
 class CloseAttack final : public OrderFilterNode
 {
 public:
-  CloseAttack(state::EntityManager& store, const staticmodel::Mod& mod, systems::NonRuleRandom& random)
+  CloseAttack(state::EntityManager& store, const staticmodel::Mod& mod, DrawSource& random)
       : store_(store), mod_(mod), random_(random)
   {
   }
@@ -106,23 +136,21 @@ public:
 private:
   state::EntityManager& store_;
   const staticmodel::Mod& mod_;
-  systems::NonRuleRandom& random_;
+  DrawSource& random_;
 };
 
 // Picks the ranged attack with the highest estimate; weak play picks the lowest.
 class RangedAttack final : public OrderFilterNode
 {
 public:
-  RangedAttack(state::EntityManager& store, systems::NonRuleRandom& random) : store_(store), random_(random)
-  {
-  }
+  RangedAttack(state::EntityManager& store, DrawSource& random) : store_(store), random_(random) {}
   void scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores, uint32_t unit,
                    int32_t side, const staticmodel::World& world) override;
   std::string name() const override { return "ranged attack"; }
 
 private:
   state::EntityManager& store_;
-  systems::NonRuleRandom& random_;
+  DrawSource& random_;
 };
 
 } // namespace ai

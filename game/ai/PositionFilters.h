@@ -2,8 +2,11 @@
 // The filters of the computer player's chain that decide where a unit should stand: in cover it
 // already holds, in range of the enemy, at a better firing position, in new cover, or where it is.
 
+#include "game/ai/FilterSupport.h"
 #include "game/ai/OrderFilterNode.h"
-#include "game/systems/NonRuleRandom.h"
+
+#include <map>
+#include <set>
 
 namespace state
 {
@@ -15,7 +18,18 @@ class Mod;
 }
 namespace logic
 {
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
 class PositionInfo;
+} // namespace logic
+namespace gamerules
+{
+class CombatFactory;
+}
+namespace systems
+{
+class ReplaySystem;
 }
 
 namespace ai
@@ -44,6 +58,75 @@ public:
 private:
   logic::PositionInfo& positions_;
   state::EntityManager& store_;
+};
+
+class AICache;
+class PathFinder;
+class SharedAICache;
+
+// Brings a unit to a hex from which it can fire well, or along a path towards such hexes.
+class GetWithinRange final : public OrderFilterNode
+{
+public:
+  GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& store, AICache& cache,
+                 SharedAICache& sharedCache, gamerules::CombatFactory& combatFactory,
+                 logic::CombatInfo& combatInfo, logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                 logic::EntityInfo& entityInfo, PathFinder& finder, systems::ReplaySystem& replay)
+      : mod_(mod), store_(store), cache_(cache), sharedCache_(sharedCache), combatFactory_(combatFactory),
+        combatInfo_(combatInfo), positions_(positions), moveInfo_(moveInfo), entityInfo_(entityInfo),
+        finder_(finder), replay_(replay)
+  {
+  }
+  void scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores, uint32_t unit,
+                   int32_t side, const staticmodel::World& world) override;
+  std::string name() const override { return "get within range"; }
+
+  // The best shot the unit could get at the nearest enemy from a hex at its weapons' best range;
+  // 0.5 when that cannot be told.
+  float attackPotential(uint32_t unit, const staticmodel::World& world);
+
+private:
+  // Marks firing positions; true when some move is one.
+  bool scoreFiringPositions(const orders::PossibleOrderList& candidates, std::vector<float>& scores,
+                            uint32_t unit, int32_t side, float threshold, const staticmodel::World& world);
+  void scoreApproach(const orders::PossibleOrderList& candidates, std::vector<float>& scores, uint32_t unit,
+                     const staticmodel::World& world);
+  // One hex path search towards the nearest target; false when it reaches none.
+  bool findDirectApproach(uint32_t unit, const staticmodel::World& world,
+                          std::map<int32_t, float>& remaining);
+
+  const staticmodel::Mod& mod_;
+  state::EntityManager& store_;
+  AICache& cache_;
+  SharedAICache& sharedCache_;
+  gamerules::CombatFactory& combatFactory_;
+  logic::CombatInfo& combatInfo_;
+  logic::PositionInfo& positions_;
+  logic::MoveInfo& moveInfo_;
+  logic::EntityInfo& entityInfo_;
+  PathFinder& finder_;
+  systems::ReplaySystem& replay_;
+};
+
+// Prefers moves to hexes with a clearly better shot than from here (or than the worst move).
+class PositionForBetterAttack final : public OrderFilterNode
+{
+public:
+  PositionForBetterAttack(state::EntityManager& store, logic::PositionInfo& positions, AICache& cache,
+                          const staticmodel::Mod& mod, DrawSource& random)
+      : store_(store), positions_(positions), cache_(cache), mod_(mod), random_(random)
+  {
+  }
+  void scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores, uint32_t unit,
+                   int32_t side, const staticmodel::World& world) override;
+  std::string name() const override { return "position for better attack"; }
+
+private:
+  state::EntityManager& store_;
+  logic::PositionInfo& positions_;
+  AICache& cache_;
+  const staticmodel::Mod& mod_;
+  DrawSource& random_;
 };
 
 // A unit with TankDefence prefers moves into another hex with terrain or Cover cover.

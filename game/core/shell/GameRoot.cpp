@@ -12,6 +12,20 @@
 namespace core
 {
 
+PlayerManager::ComputerPlayerFactory GameServices::computerPlayerFactory()
+{
+  if (options_.computerPlayers)
+  {
+    return options_.computerPlayers;
+  }
+  ai::AIPlayerServices services{store,         events,      mod,           [this] { return world(); },
+                                combatFactory, combatInfo,  entityInfo,    positions,
+                                moveInfo,      timer,       sharedAICache, blueprints,
+                                pathFinder,    replaySystem};
+  services.seed = options_.nonRuleSeed;
+  return ai::makeComputerPlayerFactory(services);
+}
+
 GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options)
 {
   Owned owned;

@@ -6,6 +6,7 @@
 // battle screen and the window manager are their do-nothing forms. It also loads a scenario or a
 // saved state and steps the simulation, as the game flow and the frame loop do.
 
+#include "game/ai/AIPlayer.h"
 #include "game/ai/PathFinder.h"
 #include "game/ai/PathNode.h"
 #include "game/ai/SharedAICache.h"
@@ -90,8 +91,8 @@ namespace core
 // What the caller may put in place of the root's own choices.
 struct GameRootOptions
 {
-  // Builds the computer player of a side; the computer player's library hands its maker here. Without
-  // one, sides the computer should play stay without a player.
+  // Builds the computer player of a side in place of the computer player's library, which plays the
+  // computer's sides when none is given (its draws seeded with nonRuleSeed).
   PlayerManager::ComputerPlayerFactory computerPlayers;
   // The user logged in to the multiplayer service (none: the client's user).
   PlayerManager::LoggedInUser loggedInUser;
@@ -144,6 +145,7 @@ private:
   static Owned headlessStandIns(const GameRootOptions& options);
   // The multiplayer client's user unless the caller names another source.
   PlayerManager::LoggedInUser loggedInUser();
+  PlayerManager::ComputerPlayerFactory computerPlayerFactory();
   void registerSystems();
   GameRootOptions options_;
   Owned owned_;
@@ -235,7 +237,7 @@ public:
                         commands,
                         replaySystem,
                         spawnables,
-                        options_.computerPlayers,
+                        computerPlayerFactory(),
                         loggedInUser()};
   // Handed to the battle screen by the windowed program.
   std::unique_ptr<gamerules::EraFactory> eraFactory = gamerules::makeEraFactory(mod);

@@ -70,7 +70,7 @@ protected:
     return id;
   }
   aitest::AIRig rig;
-  systems::NonRuleRandom random{7};
+  ai::SeededDraws random{7};
 };
 
 TEST_F(Filters, MinefieldsAreEnteredOnlyWhenNothingElseIsLeft)
