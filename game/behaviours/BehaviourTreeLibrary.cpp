@@ -302,7 +302,7 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<ImpactSupportShootingAction>(id, mod_, mod_.leadershipModifiers(), blueprints_,
                                                          replay_, spawner_, die_);
   default:
-    // The other kinds are added here as their actions are built.
+    // Kinds with no action of their own are built as selectors by the caller.
     return nullptr;
   }
 }

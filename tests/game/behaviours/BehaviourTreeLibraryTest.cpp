@@ -83,9 +83,8 @@ TEST_F(TreeFiles, WithoutRootTheWholeObjectIsTheRootAndArrivalIsIgnored)
   const behaviours::BehaviourTree* tree = world.library.tree("flat");
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->arrivalRoot(), nullptr);
-  // The number is skipped; a kind this build does not have stands in as a priority selector, which
-  // keeps the numbering.
-  EXPECT_EQ(describe(tree->root()), (std::vector<std::string>{"0:Sequence", "1:HaveOrder:7", "2:Priority"}));
+  // The number is skipped and does not take a place in the numbering.
+  EXPECT_EQ(describe(tree->root()), (std::vector<std::string>{"0:Sequence", "1:HaveOrder:7", "2:AimTurret"}));
 }
 
 TEST_F(TreeFiles, KeysTakeTheirDefaultsAndUnknownNamesFallBack)
