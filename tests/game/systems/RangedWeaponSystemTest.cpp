@@ -450,4 +450,24 @@ TEST_F(RangedWeaponSystemTest, NothingHappensWhileNoWorldIsLoaded)
   EXPECT_EQ(system.fireRequests().count, 1u);
 }
 
+TEST_F(RangedWeaponSystemTest, AShotWithNothingToAimAtIsSkippedWithAWarning)
+{
+  const auto* musket = gun("musket", "");
+  const uint32_t shooter = unit(0, 1);
+  arm(shooter, musket).muzzles = {0};
+  const uint32_t enemy = target(rules.at(3, 0));
+  const uint32_t gone = target(rules.at(4, 0));
+  rules.store.destroyEntity(gone, systems::RemovalReason::Removed);
+  testsupport::LogLines log;
+  request(shooter, shooter, 0, gone, musket);
+  request(shooter, shooter, 0, state::NO_ENTITY, musket, 9999);
+  request(shooter, shooter, 0, enemy, musket);
+
+  step();
+
+  EXPECT_TRUE(warned(log, "RangedWeaponSystem: No aim point for the shot of"));
+  ASSERT_EQ(projectiles().size(), 1u) << "only the shot at the enemy leaves";
+  EXPECT_EQ(projectileOf(projectiles()[0]).target, enemy);
+}
+
 } // namespace
