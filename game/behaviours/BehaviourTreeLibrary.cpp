@@ -1,9 +1,13 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
-#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
+#include "game/behaviours/AirSupportActions.h"
+#include "game/behaviours/CloseAttackAction.h"
+#include "game/behaviours/EndTurnAction.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/behaviours/HaveOrderCondition.h"
+#include "game/behaviours/ImpactSupportShootingAction.h"
+#include "game/behaviours/LoadActions.h"
 #include "game/behaviours/MoraleActions.h"
 #include "game/behaviours/MorphAction.h"
 #include "game/behaviours/OrganisationActions.h"
@@ -11,6 +15,8 @@
 #include "game/behaviours/PathMoveAction.h"
 #include "game/behaviours/PathfindAction.h"
 #include "game/behaviours/PrioritySelector.h"
+#include "game/behaviours/RangedAttackAction.h"
+#include "game/behaviours/RoutActions.h"
 #include "game/behaviours/SequenceSelector.h"
 #include "game/behaviours/SetBackAction.h"
 #include "game/core/log/Logger.h"
@@ -263,6 +269,29 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
     return std::make_unique<AdvanceOrRecoilAction>(id, optionalBool(object, "recoil", true));
   case SetBack:
     return std::make_unique<SetBackAction>(id);
+  case RangedAttack:
+    return std::make_unique<RangedAttackAction>(id, blueprints_, spawner_, mod_);
+  case BombingRun:
+    return std::make_unique<BombingRunAction>(id, mod_);
+  case UnloadAndLeave:
+    return std::make_unique<UnloadAndLeaveAction>(id);
+  case RemoveByAir:
+    return std::make_unique<RemoveByAirAction>(id, optionalBool(object, "airSupport", false));
+  case Crash:
+    return std::make_unique<CrashAction>(id, weapons_);
+  case Rout:
+    return std::make_unique<RoutAction>(id, mod_.era());
+  case GoUnformed:
+    return std::make_unique<GoUnformedAction>(id, optionalBool(object, "acceptDisrupted", false));
+  case Load:
+    return std::make_unique<LoadAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
+  case ReturnAndLoad:
+    return std::make_unique<ReturnAndLoadAction>(id);
+  case CloseAttack:
+    return std::make_unique<CloseAttackAction>(id);
+  case ImpactSupportShooting:
+    return std::make_unique<ImpactSupportShootingAction>(id, mod_, mod_.leadershipModifiers(), blueprints_,
+                                                         replay_, spawner_, die_);
   default:
     // The other kinds are added here as their actions are built.
     return nullptr;

@@ -413,7 +413,20 @@ NodeStatus PreGameDeploymentAction::tick(components::BehaviourTreeComponent&, Be
     return NodeStatus::NotApplicable;
   }
   const uint32_t local = players_->localSide();
-  if (counter->state != 0 || counter->deploymentPhase != 0 || counter->phasingSide != local)
+  const uint32_t phasing = counter->phasingSide;
+  // A computer player is offered nothing to end a deployment with outside a network game (no EndTurn
+  // in the set-up stage, and play starts only once the deployment has ended), so it never enters one
+  // and one entered for its side before it took over is ended here, as the deployment panel ends a
+  // player's; the game then starts in the same tick.
+  const bool computerPlays =
+      !players_->isNetworkGame() && (players_->isAISide(phasing) || players_->hasTestAIPlayer(phasing));
+  if (counter->state == 0 && counter->deploymentPhase == 1 && computerPlays)
+  {
+    logger_log(LOG_LEVEL_INFO, "Ending Deployment Phase");
+    counter->deploymentPhase = 2;
+    return NodeStatus::NotApplicable;
+  }
+  if (counter->state != 0 || counter->deploymentPhase != 0 || phasing != local || computerPlays)
   {
     return NodeStatus::NotApplicable;
   }

@@ -53,6 +53,7 @@ constexpr float TURN_ONLY_ANGLE = 0.52f;
 constexpr float STOP_MARGIN = 0.05f;
 constexpr float WARNING_DISTANCE = 2.309401f;
 constexpr float FAST_ATTACKER_SPEED = 0.62f;
+constexpr float RETARGET_DISTANCE = 0.7f;
 
 constexpr uint64_t bit(ComponentType type)
 {
@@ -212,7 +213,14 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
   if (record.curve != nullptr)
   {
     record.ownerNode = static_cast<int32_t>(nodeId());
-    const float distance = here.distanceBetween(record.curve->endPoint());
+    float distance = here.distanceBetween(record.curve->endPoint());
+    // Near the end of a charge the target may have got away: another enemy there may be struck.
+    if (distance < RETARGET_DISTANCE && component.order != nullptr &&
+        component.order->type() == orders::Charge)
+    {
+      orders::ChargeOrder::retargetEvadedCharge(component, context, entity, record, mod_);
+      distance = here.distanceBetween(record.curve->endPoint());
+    }
     const float bestBefore = record.closestDistance;
     record.closestDistance = std::min(record.closestDistance, distance);
     if (distance < ARRIVED || (distance < OVERSHOT && bestBefore < distance))

@@ -9,6 +9,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/CloseCombatLosses.h"
 #include "game/gamerules/LossSmoothing.h"
 #include "game/gamerules/base/Die.h"
 #include "game/gamerules/base/HexFacing.h"
@@ -97,22 +98,6 @@ bool retreatAllowsEvade(int32_t rule, uint32_t unit, const logic::CombatInfo& co
   return rule != 0 && (rule != 1 || combatInfo.hasEffectiveRangedWeapon(unit));
 }
 
-int32_t totalOf(const CloseModifierList& list)
-{
-  int32_t total = 0;
-  for (const CloseModifier* modifier : list)
-  {
-    total += modifier->amount();
-  }
-  return total;
-}
-
-engine::Vector3F positionOrZero(const state::EntityManager& store, uint32_t id)
-{
-  const auto* position = logic::componentOf<components::PositionComponent>(store, id, components::Position);
-  return position != nullptr ? position->position : engine::Vector3F();
-}
-
 // Against a Monster each armour counts one step lower.
 ArmourType lowered(ArmourType armour)
 {
@@ -183,8 +168,8 @@ bool AncientCloseCombat::hasAttackerModifier(int32_t type) const
 
 void AncientCloseCombat::computeTotals()
 {
-  attackerModifierTotal_ = totalOf(attackerModifiers_);
-  defenderModifierTotal_ = totalOf(defenderModifiers_);
+  attackerModifierTotal_ = modifierTotal(attackerModifiers_);
+  defenderModifierTotal_ = modifierTotal(defenderModifiers_);
   netModifier_ = attackerModifierTotal_ - defenderModifierTotal_;
 }
 
@@ -547,10 +532,8 @@ void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender,
       lossOf(combat.attackerDice_, combat.attackerHitNumber_, combat.expectedDefenderLosses_);
   const int64_t attackerLoss =
       lossOf(combat.defenderDice_, combat.defenderHitNumber_, combat.expectedAttackerLosses_);
-  defenderPoints->current = static_cast<uint32_t>(
-      std::max<int64_t>(static_cast<int64_t>(defenderPoints->current) - defenderLoss, 0));
-  attackerPoints->current = static_cast<uint32_t>(
-      std::max<int64_t>(static_cast<int64_t>(attackerPoints->current) - attackerLoss, 0));
+  subtractLoss(*defenderPoints, defenderLoss);
+  subtractLoss(*attackerPoints, attackerLoss);
   if (auto* defence = logic::componentOf<components::AncientDefenceComponent>(entityManager, defender,
                                                                               components::AncientDefence))
   {
@@ -559,15 +542,8 @@ void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender,
   flank = combat.hasAttackerModifier(static_cast<int32_t>(Type::AttackingFlank));
 
   const std::string weaponName = weapon != nullptr ? weapon->name() : "none";
-  const engine::Vector3F defenderAt = positionOrZero(entityManager, defender);
-  const engine::Vector3F attackerAt = positionOrZero(entityManager, attacker);
-  events.raise(scripting::EventDataHit(attacker, defender, weaponName, 2, flank ? 1 : 0, 0, defenderAt.x,
-                                       defenderAt.y, defenderAt.z, 1, static_cast<int32_t>(-defenderLoss)));
-  events.raise(scripting::EventDataHit(defender, attacker, weaponName, 1, 0, 0, attackerAt.x, attackerAt.y,
-                                       attackerAt.z, 1, static_cast<int32_t>(-attackerLoss)));
-  events.raise(scripting::EventDataCloseCombat(positions.hexIndexOfEntity(defender), attacker, defender,
-                                               static_cast<int32_t>(attackerLoss),
-                                               static_cast<int32_t>(defenderLoss)));
+  raiseCloseCombatHits(entityManager, positions, events, attacker, defender, weaponName, flank, attackerLoss,
+                       defenderLoss);
 }
 
 } // namespace gamerules

@@ -8,6 +8,7 @@
 #include "game/components/QualityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/CloseCombatLosses.h"
 #include "game/gamerules/Leadership.h"
 #include "game/gamerules/LossSmoothing.h"
 #include "game/gamerules/NapoleonicCombat.h"
@@ -94,22 +95,6 @@ void addQuality(CloseModifierList& list, const staticmodel::NapoleonicCloseModif
   default:
     break;
   }
-}
-
-int32_t totalOf(const CloseModifierList& list)
-{
-  int32_t total = 0;
-  for (const CloseModifier* modifier : list)
-  {
-    total += modifier->amount();
-  }
-  return total;
-}
-
-engine::Vector3F positionOrZero(const state::EntityManager& store, uint32_t id)
-{
-  const auto* position = logic::componentOf<components::PositionComponent>(store, id, components::Position);
-  return position != nullptr ? position->position : engine::Vector3F();
 }
 
 } // namespace
@@ -311,8 +296,8 @@ void NapoleonicCloseCombat::compute(state::EntityManager& entityManager, const s
     }
   }
 
-  attackerModifierTotal_ = totalOf(attackerModifiers_);
-  defenderModifierTotal_ = totalOf(defenderModifiers_);
+  attackerModifierTotal_ = modifierTotal(attackerModifiers_);
+  defenderModifierTotal_ = modifierTotal(defenderModifiers_);
   netModifier_ = attackerModifierTotal_ - defenderModifierTotal_;
   if (weaponName_ == nullptr)
   {
@@ -537,23 +522,14 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
   {
     defenderLoss = std::max<int64_t>(defenderLoss, defenderPoints->current);
   }
-  defenderPoints->current = static_cast<uint32_t>(
-      std::max<int64_t>(static_cast<int64_t>(defenderPoints->current) - defenderLoss, 0));
-  attackerPoints->current = static_cast<uint32_t>(
-      std::max<int64_t>(static_cast<int64_t>(attackerPoints->current) - attackerLoss, 0));
+  subtractLoss(*defenderPoints, defenderLoss);
+  subtractLoss(*attackerPoints, attackerLoss);
   defence->tookCloseCombat = true;
   flank = combat.hasAttackerModifier(Type::AttackingFlank);
 
   const std::string weapon = weaponName != nullptr ? *weaponName : "none";
-  const engine::Vector3F defenderAt = positionOrZero(entityManager, defender);
-  const engine::Vector3F attackerAt = positionOrZero(entityManager, attacker);
-  events.raise(scripting::EventDataHit(attacker, defender, weapon, 2, flank ? 1 : 0, 0, defenderAt.x,
-                                       defenderAt.y, defenderAt.z, 1, static_cast<int32_t>(-defenderLoss)));
-  events.raise(scripting::EventDataHit(defender, attacker, weapon, 1, 0, 0, attackerAt.x, attackerAt.y,
-                                       attackerAt.z, 1, static_cast<int32_t>(-attackerLoss)));
-  events.raise(scripting::EventDataCloseCombat(positions.hexIndexOfEntity(defender), attacker, defender,
-                                               static_cast<int32_t>(attackerLoss),
-                                               static_cast<int32_t>(defenderLoss)));
+  raiseCloseCombatHits(entityManager, positions, events, attacker, defender, weapon, flank, attackerLoss,
+                       defenderLoss);
 }
 
 } // namespace gamerules

@@ -89,6 +89,9 @@ public:
   uint32_t defender() const { return defender_; }
   // False when the defender is a general.
   bool defenderCanBeEngaged() const { return defenderCanBeEngaged_; }
+  // False when the combat could not be computed (a unit off the map, or without Facing,
+  // NapoleonicDefence or a known troop type).
+  bool isValid() const { return valid_; }
 
 private:
   void compute(state::EntityManager& entityManager, const staticmodel::Hex* attackHex,

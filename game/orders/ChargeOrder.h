@@ -1,7 +1,46 @@
 #pragma once
-// A charge: a move along a path that ends in a close attack on the defender.
+// A charge: a move along a path that ends in a close attack on the defender. The order, the listing
+// of the charges a unit may make now (one per destination hex and target, with the expected losses
+// and whether the target will evade), the path the interface draws for one, the close-combat
+// estimate of an order, and the retargeting of a charge whose target got away.
 
 #include "game/orders/Order.h"
+#include "game/orders/PossibleOrder.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class Hex;
+class Mod;
+class World;
+} // namespace staticmodel
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
+namespace gamerules
+{
+class CloseCombat;
+}
+namespace components
+{
+class BehaviourTreeComponent;
+}
+namespace behaviours
+{
+struct BehaviourContext;
+class PathMoveActionData;
+} // namespace behaviours
 
 namespace orders
 {
@@ -9,6 +48,9 @@ namespace orders
 class ChargeOrder final : public Order
 {
 public:
+  // For the pruning of charges: the position of a listed entry and the length of its path.
+  using NotedCharge = std::pair<size_t, int32_t>;
+
   ChargeOrder(uint32_t unit, int32_t destinationHex, int32_t attackHex, uint32_t defender)
       : unit_(unit), defender_(defender), destination_(destinationHex), attackHex_(attackHex)
   {
@@ -28,6 +70,38 @@ public:
     return std::make_shared<ChargeOrder>(unit_, destination_, attackHex_, defender_);
   }
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
+
+  // Appends a PossibleCharge for every destination hex the unit's charge search reaches and every
+  // enemy it may strike from there. The list already holds the unit's possible moves.
+  static void appendPossibleCharges(uint32_t unit, state::EntityManager& store,
+                                    const staticmodel::World& world, PossibleOrderList& out,
+                                    logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+                                    logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                                    const staticmodel::Mod& mod);
+  // The charges that end in the destination hex, reached along a path of pathLength hexes (start
+  // included); each appended entry is noted with that length.
+  static void appendChargesFromHex(uint32_t unit, int32_t destination, int32_t pathLength,
+                                   state::EntityManager& store, const staticmodel::World& world,
+                                   PossibleOrderList& out, logic::EntityInfo& entityInfo,
+                                   logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
+                                   const staticmodel::Mod& mod, std::vector<NotedCharge>& noted);
+  // The hexes of the charge path from the unit's hex to the destination, start included; nothing
+  // when the unit lacks Position, Allegiance, Mobility or Obstruction or cannot charge there.
+  static void chargePathHexes(std::vector<const staticmodel::Hex*>& out, uint32_t unit, int32_t destination,
+                              state::EntityManager& store, const staticmodel::World& world,
+                              const staticmodel::Mod& mod, logic::EntityInfo& entityInfo);
+  // The close-combat estimate of the charge, chosen by the charger's own defence; null when none
+  // applies. The shared pointer destroys the estimate by its own type.
+  static std::shared_ptr<const gamerules::CloseCombat>
+  makeCloseCombat(const ChargeOrder& order, const staticmodel::World& world, state::EntityManager& store,
+                  const staticmodel::Mod& mod, logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
+                  logic::EntityInfo& entityInfo);
+  // Called as the charger nears the end of its path: when its target has moved away, the enemy next
+  // to the path's end with the largest expected losses becomes the target, and the path's curve is
+  // rebuilt to face it. Nothing changes while the target stays, or when no enemy is there.
+  static void retargetEvadedCharge(components::BehaviourTreeComponent& component,
+                                   behaviours::BehaviourContext& context, uint32_t unit,
+                                   behaviours::PathMoveActionData& record, const staticmodel::Mod& mod);
 
 private:
   uint32_t unit_;

@@ -178,9 +178,9 @@ void MoveOrder::applyForceMarch(uint32_t unit, int32_t destination, bool forceMa
 }
 
 std::shared_ptr<gamerules::HexPathSearch>
-MoveOrder::makeMoveSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
-                          logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
-                          const staticmodel::Mod& mod, gamerules::EnemyDistanceMap& distances)
+MoveOrder::makeBaseSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                          logic::EntityInfo& entityInfo, const staticmodel::Mod& mod,
+                          gamerules::EnemyDistanceMap& distances, int32_t purpose)
 {
   const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
   const auto* mobility = componentOf<components::MobilityComponent>(store, unit, components::Mobility);
@@ -198,17 +198,31 @@ MoveOrder::makeMoveSearch(uint32_t unit, state::EntityManager& store, const stat
       mobility->movementAbility, world,
       componentOf<components::SideComponent>(store, allegiance->side, components::Side), mobility,
       obstruction == nullptr ? nullptr : obstruction->interpenetrationType, &distances, allegiance->side,
-      mod.uphillCost(), mod.downhillCost(), 0,
+      mod.uphillCost(), mod.downhillCost(), purpose,
       componentOf<components::QualityComponent>(store, unit, components::Quality),
       static_cast<int32_t>(entityInfo.troopCategory(unit)), hitPoints == nullptr ? 0 : hitPoints->current,
       componentOf<components::RangedWeaponComponent>(store, unit, components::RangedWeapon),
       allegiance->sideSpec, entityInfo.isDisrupted(unit), sideTypes, store.blueprintOf(unit));
   search->fog = true;
-  search->strategicBonus = mobility->additionalSpeed;
   search->mover = unit;
   search->neighbourMask = obstruction == nullptr ? 0 : obstruction->neighbourMask;
   search->loadable = obstruction != nullptr && obstruction->lt;
   search->enemyDistanceThreshold = mod.strategicEnemyDistance();
+  return search;
+}
+
+std::shared_ptr<gamerules::HexPathSearch>
+MoveOrder::makeMoveSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                          logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
+                          const staticmodel::Mod& mod, gamerules::EnemyDistanceMap& distances)
+{
+  auto search = makeBaseSearch(unit, store, world, entityInfo, mod, distances, 0);
+  if (search == nullptr)
+  {
+    return nullptr;
+  }
+  search->strategicBonus =
+      componentOf<components::MobilityComponent>(store, unit, components::Mobility)->additionalSpeed;
   search->zoneOfControlRule = moveInfo.zoneOfControlMode(unit);
   search->childLinks = componentOf<components::ChildLinksComponent>(store, unit, components::ChildLinks);
   return search;

@@ -60,6 +60,13 @@ public:
   makeMoveSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
                  logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo, const staticmodel::Mod& mod,
                  gamerules::EnemyDistanceMap& distances);
+  // The part of that set-up that moves and charges share: the mover's records, its Obstruction flags
+  // and the strategic enemy distance, with the given purpose (0 move, 1 charge); no strategic bonus,
+  // zone-of-control mode or child links.
+  static std::shared_ptr<gamerules::HexPathSearch>
+  makeBaseSearch(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                 logic::EntityInfo& entityInfo, const staticmodel::Mod& mod,
+                 gamerules::EnemyDistanceMap& distances, int32_t purpose);
   // Appends the unit's possible moves: the hexes of its advance after combat, or every hex its path
   // search reaches where it may stop.
   static void appendPossibleMoves(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,

@@ -7,8 +7,10 @@
 #include "game/logic/PositionInfo.h"
 #include "game/orders/AttackHexOrder.h"
 #include "game/orders/BasicOrders.h"
+#include "game/orders/ChargeOrder.h"
 #include "game/orders/DeploymentOrder.h"
 #include "game/orders/LeaderOrders.h"
+#include "game/orders/MeleeOrder.h"
 #include "game/orders/MorphOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderDispatcher.h"
@@ -128,10 +130,12 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
     }
     return;
   }
-  // The kinds in their fixed order: moves, ranged attacks, attacks on hexes, morphs, unloads, loads,
-  // joins, unjoins, rallies, deployments.
+  // The kinds in their fixed order: moves, charges, ranged attacks, attacks on hexes, morphs, unloads,
+  // loads, melees, joins, unjoins, rallies, deployments.
   MoveOrder::appendPossibleMoves(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_, mod_,
                                  replay_);
+  ChargeOrder::appendPossibleCharges(entity, store_, world_, orders_, entityInfo_, combatInfo_, positions_,
+                                     moveInfo_, mod_);
   RangedAttackOrder::appendPossibleRangedAttacks(entity, store_, mod_, world_, orders_, combatFactory_,
                                                  combatInfo_, entityInfo_, positions_, replay_);
   AttackHexOrder::appendPossibleHexAttacks(entity, store_, mod_, world_, orders_, combatInfo_, entityInfo_,
@@ -141,6 +145,8 @@ void PossibleOrders::listPlayOrders(uint32_t entity)
   UnloadOrder::appendPossibleUnloads(entity, store_, world_, orders_, entityInfo_, positions_, moveInfo_,
                                      mod_);
   LoadOrder::appendPossibleLoads(entity, store_, world_, orders_, entityInfo_, positions_, mod_);
+  MeleeOrder::appendPossibleMelees(entity, store_, mod_, world_, orders_, combatInfo_, entityInfo_,
+                                   positions_);
   JoinOrder::appendPossibleJoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   UnjoinOrder::appendPossibleUnjoins(entity, store_, mod_, world_, orders_, entityInfo_, positions_);
   RallyOrder::appendPossibleRallies(entity, store_, mod_, world_, orders_, positions_);

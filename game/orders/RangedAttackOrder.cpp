@@ -11,6 +11,10 @@
 #include "game/components/SightBlockComponent.h"
 #include "game/gamerules/CombatFactory.h"
 #include "game/gamerules/LineOfSight.h"
+#include "game/gamerules/ModernCombat.h"
+#include "game/gamerules/NapoleonicCombat.h"
+#include "game/gamerules/SpaceCombat.h"
+#include "game/gamerules/TankCombat.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/EntityInfo.h"
@@ -503,6 +507,148 @@ void RangedAttackOrder::collectUnitsThatCanFire(std::set<uint32_t>& units, state
                     }))
     {
       units.insert(unit);
+    }
+  }
+}
+
+std::unique_ptr<gamerules::RangedCombat>
+RangedAttackOrder::makeCombat(const staticmodel::World& world, state::EntityManager& store,
+                              const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+                              logic::PositionInfo& positions, logic::EntityInfo& entityInfo,
+                              systems::ReplaySystem& replay) const
+{
+  (void)entityInfo;
+  using namespace components;
+  if (store.getComponent(target_, TankDefence) != nullptr)
+  {
+    return std::make_unique<gamerules::TankCombat>(unit_, target_, *weapon_, world, store,
+                                                   mod.tankModifiers(), combatInfo, positions);
+  }
+  if (store.hasAnyComponent(target_, bit(NapoleonicDefence) | bit(AncientDefence)))
+  {
+    return std::make_unique<gamerules::NapoleonicCombat>(gamerules::NapoleonicCombat::fromPositions(
+        unit_, target_, weapon_, store, mod, combatInfo, positions));
+  }
+  if (store.getComponent(target_, SpaceDefence) == nullptr)
+  {
+    return nullptr;
+  }
+  if (mod.fireTeamCombat())
+  {
+    return std::make_unique<gamerules::ModernCombat>(
+        gamerules::ModernCombat::fromPosition(unit_, firingEntity_, target_, weaponIndex_, world, store,
+                                              combatInfo, positions, mod, nullptr, replay));
+  }
+  return std::make_unique<gamerules::SpaceCombat>(unit_, firingEntity_, target_, weaponIndex_, world, store,
+                                                  combatInfo, positions, mod);
+}
+
+namespace
+{
+
+// The hexes one entry reaches from the unit's hex.
+void entryReachHexes(uint32_t unit, const state::EntityManager& store, const staticmodel::World& world,
+                     const logic::EntityRangedWeapon& carrier, std::size_t index, bool linkedWeapons,
+                     const logic::PositionInfo& positions, std::set<int32_t>& hexes,
+                     const staticmodel::Mod& mod)
+{
+  using namespace components;
+  const WeaponLink& entry = carrier.component->links[index];
+  const auto* allegiance = componentOf<AllegianceComponent>(store, unit, components::Allegiance);
+  const staticmodel::Hex* firingHex = positions.hexOfEntity(unit);
+  if (entry.spec == nullptr || allegiance == nullptr || firingHex == nullptr ||
+      store.getComponent(allegiance->side, components::Side) == nullptr)
+  {
+    return;
+  }
+  const staticmodel::RangedWeaponSpec& weapon = *entry.spec;
+  const bool overEverything =
+      weapon.indirectFire() == staticmodel::RangedWeaponSpec::IndirectFire::OverEverything;
+  const bool unitsBlock = weapon.indirectFire() == staticmodel::RangedWeaponSpec::IndirectFire::None;
+  const bool ownComponent = carrier.entity == unit;
+  const float arc = ownComponent ? carrier.component->hullArc : entry.arc;
+  const bool turnable = ownComponent && mod.fireTeamCombat() && !linkedWeapons;
+  const auto* facing = componentOf<FacingComponent>(store, unit, components::Facing);
+  const bool arcLimited = static_cast<double>(arc) < kFullArc && !turnable && facing != nullptr;
+  SightRules sight(world, store, positions);
+  for (int32_t i = 0; i < world.hexCount(); ++i)
+  {
+    const staticmodel::Hex* hex = world.hexAt(i);
+    if (hex == nullptr || hex->getTerrainId() == 4)
+    {
+      continue;
+    }
+    const int32_t distance = firingHex->distanceTo(hex);
+    if (distance < weapon.minimumRange() || distance > weapon.maximumRange())
+    {
+      continue;
+    }
+    if (!(overEverything && sideSeesHex(store, allegiance->side, i)) &&
+        !sight.sees(*firingHex, *hex, unitsBlock))
+    {
+      continue;
+    }
+    if (arcLimited &&
+        angleOffFacing(facing->direction, firingHex->getPosition(), hex->getPosition()) > arc / 2.0)
+    {
+      continue;
+    }
+    hexes.insert(i);
+  }
+}
+
+bool hasLinkedWeapons(uint32_t unit, const std::vector<logic::EntityRangedWeapon>& weapons)
+{
+  return std::any_of(weapons.begin(), weapons.end(),
+                     [unit](const logic::EntityRangedWeapon& weapon) { return weapon.entity != unit; });
+}
+
+} // namespace
+
+void RangedAttackOrder::weaponReachHexes(uint32_t unit, const state::EntityManager& store,
+                                         const staticmodel::World& world,
+                                         const staticmodel::RangedWeaponSpec& weapon,
+                                         logic::CombatInfo& combatInfo, const logic::PositionInfo& positions,
+                                         std::set<int32_t>& hexes, const staticmodel::Mod& mod)
+{
+  std::vector<logic::EntityRangedWeapon> weapons;
+  combatInfo.collectRangedWeapons(unit, weapons);
+  // The last component that carries the weapon, with the entry's place in it.
+  const logic::EntityRangedWeapon* carrier = nullptr;
+  std::size_t index = 0;
+  for (const logic::EntityRangedWeapon& candidate : weapons)
+  {
+    const auto& links = candidate.component->links;
+    for (std::size_t i = 0; i < links.size(); ++i)
+    {
+      if (links[i].spec == &weapon)
+      {
+        carrier = &candidate;
+        index = i;
+        break;
+      }
+    }
+  }
+  if (carrier != nullptr)
+  {
+    entryReachHexes(unit, store, world, *carrier, index, hasLinkedWeapons(unit, weapons), positions, hexes,
+                    mod);
+  }
+}
+
+void RangedAttackOrder::reachHexesOfAllWeapons(uint32_t unit, const state::EntityManager& store,
+                                               const staticmodel::World& world, logic::CombatInfo& combatInfo,
+                                               const logic::PositionInfo& positions, std::set<int32_t>& hexes,
+                                               const staticmodel::Mod& mod)
+{
+  std::vector<logic::EntityRangedWeapon> weapons;
+  combatInfo.collectUsableRangedWeapons(unit, weapons);
+  const bool linked = hasLinkedWeapons(unit, weapons);
+  for (const logic::EntityRangedWeapon& carrier : weapons)
+  {
+    for (std::size_t i = 0; i < carrier.component->links.size(); ++i)
+    {
+      entryReachHexes(unit, store, world, carrier, i, linked, positions, hexes, mod);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "game/orders/Order.h"
 #include "game/orders/PossibleOrder.h"
 
+#include <memory>
 #include <set>
 
 namespace staticmodel
@@ -15,7 +16,8 @@ class World;
 namespace gamerules
 {
 class CombatFactory;
-}
+class RangedCombat;
+} // namespace gamerules
 namespace logic
 {
 class CombatInfo;
@@ -66,6 +68,25 @@ public:
                                       logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
                                       logic::PositionInfo& positions, const staticmodel::Mod& mod,
                                       systems::ReplaySystem& replay);
+
+  // The combat of this attack by the model of the target's era, fired from the unit's present hex, for
+  // the interface to read; null when the target has no defence that a model fights.
+  std::unique_ptr<gamerules::RangedCombat>
+  makeCombat(const staticmodel::World& world, state::EntityManager& store, const staticmodel::Mod& mod,
+             logic::CombatInfo& combatInfo, logic::PositionInfo& positions, logic::EntityInfo& entityInfo,
+             systems::ReplaySystem& replay) const;
+
+  // Inserts the hexes that the unit's entry using the weapon (on the unit or a linked entity) can reach
+  // from where it stands: within range, in sight and within its arc.
+  static void weaponReachHexes(uint32_t unit, const state::EntityManager& store,
+                               const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon,
+                               logic::CombatInfo& combatInfo, const logic::PositionInfo& positions,
+                               std::set<int32_t>& hexes, const staticmodel::Mod& mod);
+  // The same for every usable entry of the unit and its linked entities.
+  static void reachHexesOfAllWeapons(uint32_t unit, const state::EntityManager& store,
+                                     const staticmodel::World& world, logic::CombatInfo& combatInfo,
+                                     const logic::PositionInfo& positions, std::set<int32_t>& hexes,
+                                     const staticmodel::Mod& mod);
 
 private:
   uint32_t unit_;

@@ -2,8 +2,11 @@
 
 #include "game/behaviours/BehaviourTree.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
+#include "game/behaviours/MorphAction.h"
+#include "game/components/BlueprintManager.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/logic/EntityInfo.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
@@ -253,6 +256,10 @@ void BehaviourTreeSystem::installReplacements()
 void BehaviourTreeSystem::entityRemoved(uint32_t entity)
 {
   components::TurnCounterComponent* counter = turnCounter();
+  if (counter != nullptr)
+  {
+    counter->crashingEntities.erase(entity);
+  }
   if (counter != nullptr && counter->actingEntities.erase(entity) != 0 && counter->actingEntities.empty())
   {
     completionCountdown_ = 1;
@@ -299,6 +306,27 @@ void BehaviourTreeSystem::queueEvent(std::shared_ptr<const scripting::EventData>
 void BehaviourTreeSystem::markForRemovalByAir(uint32_t entity)
 {
   context_.entityMarks["removeByAir"].insert(entity);
+}
+
+void BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& blueprintName)
+{
+  auto* component = static_cast<components::BehaviourTreeComponent*>(
+      entities_.getComponent(entity, components::BehaviourTree));
+  if (component == nullptr)
+  {
+    return;
+  }
+  const components::Blueprint* named = blueprints_.getBlueprint(blueprintName, true);
+  if (named == nullptr)
+  {
+    return;
+  }
+  const components::Blueprint* morphable =
+      context_.entityInfo != nullptr ? context_.entityInfo->morphableBlueprintOf(named) : nullptr;
+  // A stand-alone morph node, as a tree would run it, with the scripted target.
+  const behaviours::MorphAction node(0, blueprints_, replay_, spawner_, components::MorphTo::Scripting, false,
+                                     mod_);
+  node.morphTo(*component, context_, entity, morphable != nullptr ? morphable : named);
 }
 
 void BehaviourTreeSystem::onEvent(const scripting::EventData* event)

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace behaviours
@@ -87,6 +88,9 @@ public:
   void queueDestruction(uint32_t entity, uint32_t attacker);
   // Raises the event at the end of the step, after the events queued before it.
   void queueEvent(std::shared_ptr<const scripting::EventData> event);
+  // Morphs the entity at once into the named blueprint (its morphable variant when it has one), as a
+  // script asks; nothing for an entity without a tree or a blueprint that cannot be found.
+  void morphEntity(uint32_t entity, const std::string& blueprintName);
   // The command "removeByAir": marks the entity for the remove-by-air action.
   void markForRemovalByAir(uint32_t entity);
 

@@ -87,9 +87,9 @@ void GameServices::registerSystems()
            &entityLinkSystem,
            // fog of war
            &behaviourTreeSystem,
-           // ranged weapons
+           &rangedWeaponSystem,
            &closeWeaponSystem,
-           // projectiles
+           &projectileSystem,
            &scriptUISystem,
            &controlPointSystem,
            // drawing, unit statistics, static drawing (windowed program)

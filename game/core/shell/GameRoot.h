@@ -6,12 +6,16 @@
 // battle screen and the window manager are their do-nothing forms. It also loads a scenario or a
 // saved state and steps the simulation, as the game flow and the frame loop do.
 
+#include "game/ai/PathFinder.h"
+#include "game/ai/PathNode.h"
+#include "game/ai/SharedAICache.h"
 #include "game/armies/ArmySession.h"
 #include "game/armies/ArmySpec.h"
 #include "game/armies/DeploymentPlanner.h"
 #include "game/armies/EntityGroup.h"
 #include "game/armies/RecentArmySaves.h"
 #include "game/art/FrameAnimation.h"
+#include "game/art/Frames.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
@@ -69,6 +73,8 @@
 #include "game/systems/EntityLinkSystem.h"
 #include "game/systems/MoveSystem.h"
 #include "game/systems/NonRuleRandom.h"
+#include "game/systems/ProjectileSystem.h"
+#include "game/systems/RangedWeaponSystem.h"
 #include "game/systems/ScriptUISystem.h"
 #include "game/systems/SpeedController.h"
 #include "game/systems/SystemManager.h"
@@ -208,6 +214,10 @@ public:
   SpeedController speed{systemManager, timer, config};
   orders::AIAccelerator accelerator{store, positions, speed, events};
   orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator};
+  // The computer players' long path searches share one node pool, one finder and the region maps.
+  ai::LongDistanceHexPathPool pathPool;
+  ai::SharedAICache sharedAICache{pathPool};
+  ai::PathFinder pathFinder{pathPool};
   gamerules::CombatFactory combatFactory{mod, store, entityInfo, positions, combatInfo};
   orders::TreeOrderQueries orderQueries{store, mod, combatInfo, entityInfo, positions, replaySystem};
   PlayerManager players{store,
@@ -267,7 +277,8 @@ public:
                                     client,
                                     timer,
                                     spawner,
-                                    options_.requestExit}};
+                                    options_.requestExit,
+                                    [this] { sharedAICache.clear(); }}};
 
   // The simulation systems, made here and registered in registerSystems() in the order every step
   // updates them.
@@ -282,6 +293,13 @@ public:
   systems::ScriptUISystem scriptUISystem{store, windows, commands};
   systems::ControlPointSystem controlPointSystem{events, store, modelSpecs, modelResources, positions};
   systems::DeploymentSystem deploymentSystem{events, store, positions, entityInfo, die};
+  systems::RangedWeaponSystem rangedWeaponSystem{store, blueprints, mod, behaviourTreeSystem, events};
+  // Projectiles and their shadows as the map would draw them; headless, only recorded.
+  art::Frames projectileFrames;
+  art::SpriteLayer projectileLayer;
+  systems::ProjectileSystem projectileSystem{
+      store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,
+      projectileLayer, projectileFrames, spawner, spawnables, players,   replaySystem, die};
 };
 
 // The whole root: the sides and the mod read through the file service's search paths, then, when the

@@ -79,7 +79,7 @@ TEST_F(TreeFiles, NodesAreNumberedInPreorderThroughTheRootThenTheArrivalSubtree)
 TEST_F(TreeFiles, WithoutRootTheWholeObjectIsTheRootAndArrivalIsIgnored)
 {
   world.bundle.writeTree("flat", R"({"type": "Sequence", "arrival": {"type": "HaveOrder", "order": "Move"},
-    "children": [{"type": "HaveOrder", "order": "Face"}, 5, {"type": "BombingRun"}]})");
+    "children": [{"type": "HaveOrder", "order": "Face"}, 5, {"type": "Load"}]})");
   const behaviours::BehaviourTree* tree = world.library.tree("flat");
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->arrivalRoot(), nullptr);

@@ -7,6 +7,9 @@
 #include "game/art/FrameAnimation.h"
 #include "game/art/ModelResource.h"
 #include "game/art/info/ArtInfo.h"
+#include "game/behaviours/BehaviourTree.h"
+#include "game/behaviours/GameFlowActions.h"
+#include "game/behaviours/PrioritySelector.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/DeploymentComponent.h"
@@ -19,6 +22,7 @@
 #include "tests/game/behaviours/TurnRig.h"
 #include "tests/support/LogLines.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -109,6 +113,76 @@ TEST_F(OrganisationTest, PreGameDeploymentOpensOnlyForLocalUnitsDeployedBeforePl
   EXPECT_EQ(rig.takeRaised(), (std::vector<int32_t>{ev::EnterDeployment}));
   // Entered once: the next tick does not apply.
   EXPECT_EQ(rig.tick(node, rig.turn), NodeStatus::NotApplicable);
+}
+
+// The set-up part of the turn tree (pre-game deployment before the start of play) run step by step.
+// A computer player cannot end a deployment outside a network game, so a deployment must never wait
+// for one: the game starts by itself when the computer plays the phasing side.
+TEST_F(OrganisationTest, SetUpNeverWaitsForAComputerSideToEndItsDeployment)
+{
+  std::vector<std::unique_ptr<behaviours::BehaviourNode>> nodes;
+  nodes.push_back(std::make_unique<behaviours::PrioritySelector>(0));
+  nodes.push_back(std::make_unique<behaviours::PreGameDeploymentAction>(1, &rig.players));
+  nodes.push_back(std::make_unique<behaviours::StartGameAction>(2));
+  nodes[0]->addChild(nodes[1].get());
+  nodes[0]->addChild(nodes[2].get());
+  behaviours::BehaviourNode* root = nodes[0].get();
+  const behaviours::BehaviourTree tree(std::move(nodes), root, nullptr, "set-up");
+  rig.treeOf(rig.turn).tree = &tree;
+  const uint32_t deployable = rig.unit(2, SIDE_A);
+  rig.rules.add<components::DeploymentComponent>(deployable).turn = 0;
+  const auto run = [this]
+  {
+    for (int i = 0; i < 10; ++i)
+    {
+      rig.system.update(false, systems::STEP_LENGTH);
+    }
+  };
+
+  struct Case
+  {
+    const char* name;
+    std::set<uint32_t> aiSides;
+    bool testAI;
+    bool deploys;
+  };
+  const Case cases[] = {
+      {"a player deploys and the game waits for the panel", {}, false, true},
+      {"a computer side in test mode starts at once", {}, true, false},
+      {"the computer plays the phasing side, a player the other", {SIDE_A}, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    rig.players.gameClosed();
+    rig.setUpGame(c.aiSides);
+    if (c.testAI != rig.players.aiTestMode())
+    {
+      rig.players.toggleAITest();
+    }
+    rig.counter().state = 0;
+    rig.counter().deploymentPhase = 0;
+    rig.takeRaised();
+    run();
+    EXPECT_EQ(rig.counter().state, c.deploys ? 0u : 1u);
+    EXPECT_EQ(rig.count(ev::EnterDeployment), c.deploys ? 1 : 0);
+  }
+
+  // A computer that takes over a side in the middle of its deployment ends it, and play begins.
+  rig.players.gameClosed();
+  rig.setUpGame();
+  ASSERT_FALSE(rig.players.aiTestMode());
+  rig.counter().state = 0;
+  rig.counter().deploymentPhase = 0;
+  run();
+  ASSERT_EQ(rig.counter().state, 0u) << "a player is deploying";
+  rig.players.toggleAITest();
+  ASSERT_TRUE(rig.players.hasTestAIPlayer(SIDE_A));
+  ASSERT_EQ(rig.counter().deploymentPhase, 1u);
+  testsupport::LogLines log;
+  run();
+  EXPECT_EQ(rig.counter().state, 1u);
+  EXPECT_THAT(log.at(LOG_LEVEL_INFO), ::testing::Contains("Ending Deployment Phase"));
 }
 
 TEST_F(OrganisationTest, ActionPointsAreTheBaseLessDeductionPlusAD3)

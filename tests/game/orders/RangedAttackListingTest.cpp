@@ -1,6 +1,7 @@
 // The ranged attacks a unit is offered: targets in reach and in sight, the rules that stop a unit
 // firing again, fire groups, arcs and friendly fire; and the scan of units that can still fire.
 
+#include "game/components/AncientDefenceComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -8,6 +9,10 @@
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/SpaceDefenceComponent.h"
 #include "game/components/TankDefenceComponent.h"
+#include "game/gamerules/ModernCombat.h"
+#include "game/gamerules/NapoleonicCombat.h"
+#include "game/gamerules/SpaceCombat.h"
+#include "game/gamerules/TankCombat.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "tests/game/orders/OrdersRig.h"
 
@@ -388,6 +393,165 @@ TEST_F(RangedListingTest, UnitsThatCanStillFireAndNothingLeftToOrder)
 
   rig.rules.get<components::RangedWeaponComponent>(ready, components::RangedWeapon)->links[0].fired = true;
   EXPECT_TRUE(list.nothingLeftToOrder(offMapOnly));
+}
+
+// The combat the interface shows for an order follows the target's defence.
+TEST_F(RangedListingTest, TheOrdersCombatIsTheModelOfTheTargetsDefence)
+{
+  enum class Model
+  {
+    None,
+    Napoleonic,
+    Tank,
+    Space
+  };
+  const uint32_t shooter = soldier(at(1, 1), 1);
+  rig.arm(shooter, musket);
+  struct Case
+  {
+    const char* defence;
+    Model model;
+  };
+  for (const Case& c : {Case{"napoleonic", Model::Napoleonic}, Case{"ancient", Model::Napoleonic},
+                        Case{"tank", Model::Tank}, Case{"space", Model::Space}, Case{"none", Model::None}})
+  {
+    const uint32_t target = rig.unit(at(2, 1), 2);
+    rig.rules.add<components::HitPointsComponent>(target).current = 4;
+    const std::string defence = c.defence;
+    if (defence == "napoleonic")
+    {
+      rig.rules.add<components::NapoleonicDefenceComponent>(target);
+    }
+    else if (defence == "ancient")
+    {
+      rig.rules.add<components::AncientDefenceComponent>(target);
+    }
+    else if (defence == "tank")
+    {
+      rig.rules.add<components::TankDefenceComponent>(target);
+    }
+    else if (defence == "space")
+    {
+      rig.rules.add<components::SpaceDefenceComponent>(target);
+    }
+    const orders::RangedAttackOrder order(shooter, shooter, target, 0, *musket);
+    const std::unique_ptr<gamerules::RangedCombat> combat =
+        order.makeCombat(*rig.rules.world, rig.rules.store, *rig.rules.mod, rig.combatInfo,
+                         rig.rules.positions, rig.entityInfo, rig.replay);
+    const gamerules::RangedCombat* raw = combat.get();
+    EXPECT_EQ(raw == nullptr, c.model == Model::None) << c.defence;
+    EXPECT_EQ(dynamic_cast<const gamerules::NapoleonicCombat*>(raw) != nullptr, c.model == Model::Napoleonic)
+        << c.defence;
+    EXPECT_EQ(dynamic_cast<const gamerules::TankCombat*>(raw) != nullptr, c.model == Model::Tank)
+        << c.defence;
+    EXPECT_EQ(dynamic_cast<const gamerules::SpaceCombat*>(raw) != nullptr, c.model == Model::Space)
+        << c.defence;
+    if (c.model == Model::Napoleonic)
+    {
+      // The same figures as the estimate of the listing.
+      const auto estimate = gamerules::NapoleonicCombat::fromPositions(
+          shooter, target, musket, rig.rules.store, *rig.rules.mod, rig.combatInfo, rig.rules.positions);
+      EXPECT_FLOAT_EQ(raw->result(), estimate.result()) << c.defence;
+      EXPECT_GT(raw->result(), 0.0f) << c.defence;
+    }
+    rig.rules.store.destroyEntity(target, systems::RemovalReason::Removed);
+  }
+}
+
+TEST_F(FireTeamArcTest, TheOrdersCombatOfAFireTeamTargetIsTheModernModel)
+{
+  rig.arm(shooter, musket);
+  rig.rules.add<components::SpaceDefenceComponent>(ahead);
+  rig.rules.store.removeComponent(ahead, components::NapoleonicDefence);
+  const orders::RangedAttackOrder order(shooter, shooter, ahead, 0, *musket);
+  const auto combat = order.makeCombat(*rig.rules.world, rig.rules.store, *rig.rules.mod, rig.combatInfo,
+                                       rig.rules.positions, rig.entityInfo, rig.replay);
+  EXPECT_NE(dynamic_cast<const gamerules::ModernCombat*>(combat.get()), nullptr);
+}
+
+// A cliff at (2, 1) hides (3, 1) from (1, 1); (0, 2) is blocked ground.
+std::vector<rulestest::HexValues> reachMap()
+{
+  std::vector<rulestest::HexValues> values = cliffMap();
+  values[static_cast<std::size_t>(0 + 2 * 8)].terrain = 4;
+  return values;
+}
+
+class ReachTest : public RangedListingTest
+{
+protected:
+  ReachTest() : RangedListingTest(R"("actionPoints": true)", reachMap()) {}
+  std::set<int32_t> reach(uint32_t unit, const staticmodel::RangedWeaponSpec* weapon)
+  {
+    std::set<int32_t> hexes;
+    if (weapon != nullptr)
+    {
+      orders::RangedAttackOrder::weaponReachHexes(unit, rig.rules.store, *rig.rules.world, *weapon,
+                                                  rig.combatInfo, rig.rules.positions, hexes, *rig.rules.mod);
+    }
+    else
+    {
+      orders::RangedAttackOrder::reachHexesOfAllWeapons(unit, rig.rules.store, *rig.rules.world,
+                                                        rig.combatInfo, rig.rules.positions, hexes,
+                                                        *rig.rules.mod);
+    }
+    return hexes;
+  }
+};
+
+TEST_F(ReachTest, HexesInRangeAndSightOnGroundThatCanBeFiredAt)
+{
+  const uint32_t shooter = soldier(at(1, 1), 1);
+  rig.arm(shooter, musket);
+  const auto* mortar =
+      rig.weapon("mortar", R"("indirectfire": "OverEverything", "attacks": [{"byrange": [1, 1, 1]}])");
+  rig.arm(shooter, mortar);
+  const std::set<int32_t> musketReach = reach(shooter, musket);
+  const std::set<int32_t> mortarReach = reach(shooter, mortar);
+  struct Case
+  {
+    int32_t hex;
+    bool byMusket;
+    bool byMortar;
+  };
+  for (const Case& c : {Case{at(1, 2), true, true}, Case{at(1, 3), true, true}, Case{at(4, 1), false, true},
+                        Case{at(3, 1), false, true}, Case{at(1, 1), false, false},
+                        Case{at(5, 1), false, false}, Case{at(0, 2), false, false}})
+  {
+    EXPECT_EQ(musketReach.count(c.hex) == 1, c.byMusket) << "hex " << c.hex;
+    EXPECT_EQ(mortarReach.count(c.hex) == 1, c.byMortar) << "hex " << c.hex;
+  }
+  std::set<int32_t> both = musketReach;
+  both.insert(mortarReach.begin(), mortarReach.end());
+  EXPECT_EQ(reach(shooter, nullptr), both);
+
+  // A unit without a side record reaches nothing.
+  const uint32_t stranger = soldier(at(6, 3), 7);
+  rig.arm(stranger, musket);
+  EXPECT_TRUE(reach(stranger, musket).empty());
+}
+
+TEST_F(ArcListingTest, ReachOfATurretStaysWithinItsArc)
+{
+  const uint32_t turret = rig.rules.store.createEntity();
+  rig.arm(turret, musket).arc = kPi / 2.0f;
+  rig.rules.add<components::ChildLinksComponent>(shooter).links.emplace_back().entity = turret;
+  std::set<int32_t> hexes;
+  orders::RangedAttackOrder::weaponReachHexes(shooter, rig.rules.store, *rig.rules.world, *musket,
+                                              rig.combatInfo, rig.rules.positions, hexes, *rig.rules.mod);
+  EXPECT_EQ(hexes.count(at(5, 1)), 1u);
+  EXPECT_EQ(hexes.count(at(1, 1)), 0u);
+}
+
+TEST_F(FireTeamArcTest, ReachOfAUnitThatCanTurnIgnoresItsArc)
+{
+  rig.arm(shooter, musket);
+  rig.rules.get<components::RangedWeaponComponent>(shooter, components::RangedWeapon)->hullArc = kPi / 2.0f;
+  std::set<int32_t> hexes;
+  orders::RangedAttackOrder::weaponReachHexes(shooter, rig.rules.store, *rig.rules.world, *musket,
+                                              rig.combatInfo, rig.rules.positions, hexes, *rig.rules.mod);
+  EXPECT_EQ(hexes.count(at(5, 1)), 1u);
+  EXPECT_EQ(hexes.count(at(1, 1)), 1u);
 }
 
 } // namespace

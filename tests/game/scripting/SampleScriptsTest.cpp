@@ -89,6 +89,7 @@ protected:
     queries.addQuery("unitOfSideInArea", QueryCallableSU([](const std::string&, uint32_t) { return 0.0f; }));
     queries.addQuery("countUnitsOfSideInArea",
                      QueryCallableSU([](const std::string&, uint32_t) { return 0.0f; }));
+    queries.addQuery("unoccupiedHexInArea", QueryCallableS([](const std::string&) { return 0.0f; }));
     queries.addQuery("triggerVar",
                      QueryCallableSS([](const std::string&, const std::string&) { return 0.0f; }));
   }

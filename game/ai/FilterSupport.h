@@ -1,0 +1,43 @@
+#pragma once
+// What the computer player's filters share: component bits, the AI side's difficulty and the
+// seeded draws of weak play.
+
+#include "game/components/ComponentType.h"
+#include "game/components/SideComponent.h"
+#include "game/systems/NonRuleRandom.h"
+
+#include <cstdint>
+
+namespace state
+{
+class EntityManager;
+}
+namespace logic
+{
+class PositionInfo;
+}
+
+namespace ai
+{
+
+constexpr uint64_t bit(components::ComponentType type)
+{
+  return uint64_t{1} << type;
+}
+
+// The Side component of the AI's side, or null.
+const components::SideComponent* sideRecordOf(const state::EntityManager& store, int32_t side);
+
+// Weak play: always at "Casual", one time in ten at "Standard" (a draw is made only there), never at
+// "Hard" or without a Side component.
+bool playsWeakly(const state::EntityManager& store, int32_t side, systems::NonRuleRandom& random);
+
+// The largest Cover value of the entities in the hex for the unit: hard cover for an armoured unit,
+// soft cover otherwise; 0 without any.
+int32_t coverValueOf(const state::EntityManager& store, logic::PositionInfo& positions, int32_t hexIndex,
+                     bool armoured);
+
+// The unit has a TankDefence component whose armoured flag is set.
+bool isArmoured(const state::EntityManager& store, uint32_t unit);
+
+} // namespace ai

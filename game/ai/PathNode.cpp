@@ -1,0 +1,86 @@
+#include "game/ai/PathNode.h"
+
+#include "game/core/log/Logger.h"
+#include "game/gamerules/MovementAbility.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/World.h"
+
+namespace ai
+{
+
+gamerules::StepResult PathSearchParameters::stepVerdict(int32_t fromHex, int32_t toHex) const
+{
+  if (movementAbility == nullptr || world == nullptr)
+  {
+    return gamerules::StepResult::Blocked;
+  }
+  return movementAbility->terrainStepResult(obstructionSpec, fromHex, toHex, *world, flag, nullptr);
+}
+
+bool PathSearchParameters::avoids(int32_t hexIndex) const
+{
+  return area != nullptr && area->count(hexIndex) != 0;
+}
+
+int64_t PathNode::step(const staticmodel::Hex& neighbour, int32_t estimate, int64_t parentIndex,
+                       LongDistanceHexPathPool& pool) const
+{
+  const PathSearchParameters* parameters = parameters_;
+  const int32_t to = neighbour.getIndex();
+  const gamerules::StepResult verdict = parameters->stepVerdict(hex_->getIndex(), to);
+  if (verdict == gamerules::StepResult::Blocked || parameters->avoids(to))
+  {
+    return -1;
+  }
+  const float stepCost = verdict == gamerules::StepResult::EnterAndStop ? parameters->stepCost : 1.0f;
+  // Read before the pool grows: this node may live in it.
+  const float cost = cost_ + stepCost;
+  return pool.addNode(&neighbour, parameters, parentIndex, cost, cost + static_cast<float>(estimate));
+}
+
+bool LongDistanceHexPathPool::beginUse()
+{
+  if (inUse_)
+  {
+    logger_log(LOG_LEVEL_ERROR, "LongDistanceHexPathPool already in use.");
+    return false;
+  }
+  inUse_ = true;
+  return true;
+}
+
+void LongDistanceHexPathPool::endUse()
+{
+  if (!inUse_)
+  {
+    logger_log(LOG_LEVEL_ERROR, "LongDistanceHexPathPool was not in use.");
+  }
+  inUse_ = false;
+  available_ = nodes_.size();
+}
+
+int64_t LongDistanceHexPathPool::addStartNode(const staticmodel::Hex* hex,
+                                              const PathSearchParameters* parameters)
+{
+  return place(PathNode(hex, parameters));
+}
+
+int64_t LongDistanceHexPathPool::addNode(const staticmodel::Hex* hex, const PathSearchParameters* parameters,
+                                         int64_t parent, float cost, float priority)
+{
+  return place(PathNode(hex, parameters, parent, cost, priority));
+}
+
+int64_t LongDistanceHexPathPool::place(const PathNode& node)
+{
+  if (available_ > 0)
+  {
+    --available_;
+    nodes_[available_] = node;
+    return static_cast<int64_t>(available_);
+  }
+  nodes_.push_back(node);
+  return static_cast<int64_t>(nodes_.size() - 1);
+}
+
+} // namespace ai

@@ -1,0 +1,44 @@
+#pragma once
+// The sprites that map systems place on a layer, and the layer itself. Headless, a sprite is only the
+// record of what the drawing would show: its frame, place, visibility, opacity and extra transform.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace art
+{
+
+class Sprite
+{
+public:
+  // The frame shown: a frame file name, or an animation name with the index of its frame; empty for
+  // a sprite that shows nothing yet.
+  std::string frame;
+  uint32_t frameIndex = 0;
+  float x = 0.0f;
+  float y = 0.0f;
+  bool visible = true;
+  // 0 to 255.
+  uint8_t opacity = 255;
+  // The extra transform about the anchor point: the y axis scaled, then a rotation in radians.
+  bool transformed = false;
+  float scaleY = 1.0f;
+  float rotation = 0.0f;
+};
+
+// A map layer: the sprites it draws, in the order they were added. It does not own them.
+class SpriteLayer
+{
+public:
+  void addChild(Sprite* sprite);
+  // Nothing happens for a sprite that is not on the layer.
+  void removeChild(Sprite* sprite);
+  bool contains(const Sprite* sprite) const;
+  const std::vector<Sprite*>& children() const { return children_; }
+
+private:
+  std::vector<Sprite*> children_;
+};
+
+} // namespace art
