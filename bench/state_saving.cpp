@@ -1,15 +1,7 @@
 // Saving a running game: the saved-state text of a battle grown to 1,000 entities and its
 // compressed network form, against RapidJSON alone writing the same document; and the size of the
 // largest sample scenario's network state against the 1,048,576-byte limit of a state.
-#include "game/core/Config.h"
-#include "game/logic/EntityInfo.h"
-#include "game/orders/AIAccelerator.h"
-#include "game/orders/OrderDispatcher.h"
-#include "game/orders/PlayerManager.h"
 #include "game/replay/CompressedState.h"
-#include "game/replay/StateWriter.h"
-#include "game/scripting/Timer.h"
-#include "game/systems/SpeedController.h"
 #include "tests/game/state/LoadedGame.h"
 
 #include <benchmark/benchmark.h>
@@ -26,30 +18,24 @@ namespace
 const std::string SCENARIO = "data/scenarios/campaign-danube/crossing/state.json";
 constexpr size_t ENTITIES = 1000;
 
-struct NoComputerPlayer : core::ComputerPlayer
-{
-  void scenarioLoaded() override {}
-};
-
 statetest::SampleModBundle& sharedBundle()
 {
   static statetest::SampleModBundle bundle;
   return bundle;
 }
 
-// The sample battle with the player manager and the writer wired as the game wires them.
+// The sample battle in the game as the composition root builds it, played by two network users.
 struct Battle
 {
   Battle() : game(sharedBundle())
   {
-    game.replaySystem.setPlayerManager(players);
     loaded = game.load(statetest::SampleModBundle::root() + SCENARIO);
     if (loaded)
     {
-      players.setUpGame(*game.world, {}, {{0, "ann"}, {1, "bob"}}, "bench");
+      game.services.players.setUpGame(*game.world, {}, {{0, "ann"}, {1, "bob"}}, "bench");
     }
   }
-  ~Battle() { players.gameClosed(); }
+  ~Battle() { game.services.players.gameClosed(); }
 
   // Copies of the first unit until the store holds the count of entities.
   void growTo(size_t count)
@@ -76,29 +62,9 @@ struct Battle
     }
   }
 
-  std::string text() const { return writer.text(SCENARIO, "world.json", ""); }
+  std::string text() const { return game.services.stateWriter.text(SCENARIO, "world.json", ""); }
 
   statetest::LoadedGame game;
-  logic::EntityInfo entityInfo{game.store,      game.replaySystem, game.positions,
-                               game.bundle.mod, game.blueprints,   game.events};
-  core::Config config;
-  scripting::Timer timer{game.commands};
-  core::SpeedController speed{game.systemManager, timer, config};
-  orders::AIAccelerator accelerator{game.store, game.positions, speed, game.events};
-  orders::OrderDispatcher dispatcher{game.store, game.replaySystem, entityInfo, accelerator};
-  core::PlayerManager players{game.store,
-                              dispatcher,
-                              game.bundle.mod,
-                              entityInfo,
-                              game.positions,
-                              game.moveInfo,
-                              game.blueprints,
-                              game.commands,
-                              game.replaySystem,
-                              [](uint32_t, orders::PossibleOrders&)
-                              { return std::make_unique<NoComputerPlayer>(); },
-                              [] { return std::string("ann"); }};
-  state::StateWriter writer{game.store, game.spawnables, game.replaySystem, players};
   bool loaded = false;
 };
 

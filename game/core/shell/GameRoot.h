@@ -282,7 +282,8 @@ public:
                                     client,
                                     timer,
                                     spawner,
-                                    options_.requestExit}};
+                                    options_.requestExit,
+                                    [this] { sharedAICache.clear(); }}};
 
   // The simulation systems, made here and registered in registerSystems() in the order every step
   // updates them.

@@ -97,7 +97,7 @@ std::optional<std::string> readCompressedState(const std::string& path, bool& to
   }
   if (size > static_cast<uint64_t>(state::maxCompressedStateFileSize()))
   {
-    logger_log(LOG_LEVEL_WARNING, "Failed to uncompress %s", path.c_str());
+    logger_log(LOG_LEVEL_WARNING, "Compressed state %s is too large", path.c_str());
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -426,6 +426,10 @@ void Session::unloadGame()
   s_.combatInfo.setWorld(nullptr);
   s_.systemManager.gameClosed();
   s_.armySession.setWorld(nullptr);
+  if (s_.forgetGame)
+  {
+    s_.forgetGame();
+  }
   // Dropped last, once nothing points at it any more.
   world_.reset();
 }

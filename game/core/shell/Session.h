@@ -112,6 +112,9 @@ public:
     state::Spawner& spawner;
     // Ends the program ("exit"); the windowed program asks its frame loop to stop.
     std::function<void()> requestExit;
+    // Drops what other services keep per game (the computer players' shared maps) when a game is
+    // unloaded.
+    std::function<void()> forgetGame;
   };
 
   // Registers "startGame", "closeGame", "autosave", "exit", "restartGame", "resumeGame", "loadGame".

@@ -72,6 +72,15 @@ public:
   SampleModBundle& bundle;
   core::Config config;
   core::GameServices services{bundle.sides, bundle.mod, config};
+  // The static data and trees the root's component readers use, for tests that build systems of
+  // their own over them.
+  struct Readers
+  {
+    behaviours::BehaviourTreeLibrary& trees;
+    staticmodel::ModelSpecManager& modelSpecs;
+    art::ModelResourceManager& modelResources;
+    gamerules::Die& treeDie;
+  } factories{services.trees, services.modelSpecs, services.modelResources, services.die};
   components::BlueprintManager& blueprints = services.blueprints;
   state::SpawnableManager& spawnables = services.spawnables;
   systems::SystemManager& systemManager = services.systemManager;

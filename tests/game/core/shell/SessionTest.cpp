@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <string>
@@ -133,7 +134,15 @@ TEST_F(SessionTest, ASavedGameLoadsBackAsItWasSavedWithoutPreGameStart)
   EXPECT_EQ(session.campaignUid(), "danube");
   EXPECT_EQ(config.getString("last-loaded-scenario"), CROSSING);
   ASSERT_TRUE(session.writeSave("again.json"));
-  EXPECT_EQ(readFile(core::savedGamePath("again.json")), saved);
+  // The same state again. Compared as documents: the script component writes its interface records
+  // in hash order, which a reload may change.
+  rapidjson::Document first;
+  rapidjson::Document second;
+  first.Parse(saved.c_str());
+  second.Parse(readFile(core::savedGamePath("again.json")).c_str());
+  ASSERT_FALSE(first.HasParseError());
+  ASSERT_FALSE(second.HasParseError());
+  EXPECT_TRUE(first == second);
 }
 
 TEST_F(SessionTest, LoadingByNameRefusesMissingFilesAndNamesOutsideTheSavesFolder)
@@ -183,7 +192,12 @@ TEST_F(SessionTest, CompressedStatesLoadAndBadOnesFail)
   writeFile(core::savedGamePath("huge.bin"), withLength(1048577));
   writeFile(core::savedGamePath("short.bin"), withLength(static_cast<uint32_t>(text.size() + 1)));
   const std::string shortPath = core::savedGamePath("short.bin");
+  // A file bigger than any state compresses to is refused before it is read.
+  std::string oversized = *packed;
+  oversized.resize(static_cast<size_t>(state::maxCompressedStateFileSize()) + 1, '\0');
+  writeFile(core::savedGamePath("oversized.bin"), oversized);
   const std::vector<std::pair<std::string, std::string>> failures = {
+      {"oversized.bin", "Compressed state " + core::savedGamePath("oversized.bin") + " is too large"},
       {"zero.bin", "Invalid uncompressed length 0"},
       {"huge.bin", "Invalid uncompressed length 1048577"},
       {"short.bin", "Failed to uncompress " + shortPath},
