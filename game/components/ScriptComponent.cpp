@@ -5,6 +5,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace components
 {
 
@@ -19,6 +22,20 @@ void writeString(JsonWriter& writer, const std::string& text)
 void writeKey(JsonWriter& writer, const std::string& text)
 {
   writer.Key(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+// The records live in hash maps, whose order a reload may change: they are written sorted by key,
+// so that a game saved, reloaded and saved again writes the same bytes.
+template <typename Map> std::vector<const typename Map::value_type*> sortedEntries(const Map& map)
+{
+  std::vector<const typename Map::value_type*> entries;
+  entries.reserve(map.size());
+  for (const auto& entry : map)
+  {
+    entries.push_back(&entry);
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  return entries;
 }
 
 } // namespace
@@ -39,16 +56,19 @@ void ScriptComponentFactory::write(const Component& component, JsonWriter& write
   writer.StartObject();
   writer.Key("ui");
   writer.StartObject();
-  for (const auto& [window, controls] : script.controls)
+  for (const auto* windowEntry : sortedEntries(script.controls))
   {
+    const auto& [window, controls] = *windowEntry;
     writeKey(writer, window);
     writer.StartObject();
-    for (const auto& [control, properties] : controls)
+    for (const auto* controlEntry : sortedEntries(controls))
     {
+      const auto& [control, properties] = *controlEntry;
       writeKey(writer, control);
       writer.StartObject();
-      for (const auto& [property, value] : properties)
+      for (const auto* propertyEntry : sortedEntries(properties))
       {
+        const auto& [property, value] = *propertyEntry;
         if (property == ScriptComponent::Text)
         {
           writer.Key("text");
@@ -71,12 +91,14 @@ void ScriptComponentFactory::write(const Component& component, JsonWriter& write
   writer.EndObject();
   writer.Key("var");
   writer.StartObject();
-  for (const auto& [scope, variables] : script.variables)
+  for (const auto* scopeEntry : sortedEntries(script.variables))
   {
+    const auto& [scope, variables] = *scopeEntry;
     writeKey(writer, scope);
     writer.StartObject();
-    for (const auto& [name, value] : variables)
+    for (const auto* variableEntry : sortedEntries(variables))
     {
+      const auto& [name, value] = *variableEntry;
       writeKey(writer, name);
       writeString(writer, value);
     }

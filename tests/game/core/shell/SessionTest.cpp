@@ -134,15 +134,9 @@ TEST_F(SessionTest, ASavedGameLoadsBackAsItWasSavedWithoutPreGameStart)
   EXPECT_EQ(session.campaignUid(), "danube");
   EXPECT_EQ(config.getString("last-loaded-scenario"), CROSSING);
   ASSERT_TRUE(session.writeSave("again.json"));
-  // The same state again. Compared as documents: the script component writes its interface records
-  // in hash order, which a reload may change.
-  rapidjson::Document first;
-  rapidjson::Document second;
-  first.Parse(saved.c_str());
-  second.Parse(readFile(core::savedGamePath("again.json")).c_str());
-  ASSERT_FALSE(first.HasParseError());
-  ASSERT_FALSE(second.HasParseError());
-  EXPECT_TRUE(first == second);
+  // The same state again, byte for byte: every record, the script's interface and variables
+  // included, is written in a fixed order.
+  EXPECT_EQ(readFile(core::savedGamePath("again.json")), saved);
 }
 
 TEST_F(SessionTest, LoadingByNameRefusesMissingFilesAndNamesOutsideTheSavesFolder)
