@@ -102,7 +102,7 @@ void GameServices::registerSystems()
   for (systems::System* system : std::initializer_list<systems::System*>{
            &moveSystem,
            &entityLinkSystem,
-           // fog of war
+           &fogOfWarSystem,
            &behaviourTreeSystem,
            &rangedWeaponSystem,
            &closeWeaponSystem,

@@ -74,6 +74,7 @@
 #include "game/systems/ControlPointSystem.h"
 #include "game/systems/DeploymentSystem.h"
 #include "game/systems/EntityLinkSystem.h"
+#include "game/systems/FogOfWarSystem.h"
 #include "game/systems/MoveSystem.h"
 #include "game/systems/NonRuleRandom.h"
 #include "game/systems/ProjectileSystem.h"
@@ -293,6 +294,7 @@ public:
   systems::MoveSystem moveSystem{store,  mod,   behaviourTreeSystem, entityInfo, positions,
                                  events, speed, nonRuleRandom};
   systems::EntityLinkSystem entityLinkSystem{store, mod, moveSystem, events, speed};
+  systems::FogOfWarSystem fogOfWarSystem{events, store, positions, &mod};
   systems::CloseWeaponSystem closeWeaponSystem{
       store, behaviourTreeSystem, events, mod, combatInfo, positions, entityInfo, players, replaySystem, die};
   systems::ScriptUISystem scriptUISystem{store, windows, commands};

@@ -34,7 +34,12 @@ protected:
     game.events.subscribeAll(
         [this](const scripting::EventData* event)
         {
-          if (event->event != ev::ActionStarted && event->event != ev::ActionCompleted)
+          // The sight updates that follow each flow event are watched apart from the flow itself.
+          if (event->event == ev::FogOfWarChange)
+          {
+            fogChanges.push_back(static_cast<const scripting::EventDataU*>(event)->arg0);
+          }
+          else if (event->event != ev::ActionStarted && event->event != ev::ActionCompleted)
           {
             raised.push_back(event->event);
           }
@@ -81,6 +86,7 @@ protected:
   // The game as the composition root builds it.
   core::GameServices game{bundle.sides, bundle.mod, config};
   std::vector<int32_t> raised;
+  std::vector<uint32_t> fogChanges;
 };
 
 TEST_F(SampleBattle, StartGameThenTwoFullTurnsWithAReinforcementOnTurnTwo)
@@ -101,6 +107,8 @@ TEST_F(SampleBattle, StartGameThenTwoFullTurnsWithAReinforcementOnTurnTwo)
   EXPECT_EQ(counter().gameTurn, 1);
   EXPECT_EQ(counter().phasingSide, 0u);
   EXPECT_EQ(take(), (std::vector<int32_t>{ev::StartGame}));
+  // Starting the game works out what each side sees and tells both sides.
+  EXPECT_EQ(fogChanges, (std::vector<uint32_t>{0, 1}));
   // A camera for each side.
   EXPECT_EQ(game.store.componentMap(components::Camera).size(), 2u);
 
