@@ -16,7 +16,6 @@
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
-#include "game/scripting/commands/StateCommands.h"
 #include "game/staticmodel/Hex.h"
 
 #include <cstdint>
@@ -273,13 +272,6 @@ private:
       return false;
     }
     services_ = &game();
-    // The scenario scripts' commands that change the game (victory, draw, spawning) are not yet
-    // among the root's services: the battle brings them.
-    stateCommands_ = std::make_unique<scripting::StateCommands>(
-        game().store, game().spawnables, game().spawner, game().commands, game().events);
-    stateCommands_->setBehaviourTreeSystem(&game().behaviourTreeSystem);
-    stateCommands_->setControlPointSystem(&game().controlPointSystem);
-    stateCommands_->setInGameUI(&game().inGameUI);
     game().players.toggleAITest();
     game().events.subscribeAll([this](const scripting::EventData* event) { count(*event); });
     return load() && game().die.restoreStateText(dieState);
@@ -371,7 +363,6 @@ private:
   core::GameServices* services_ = nullptr;
   std::map<uint32_t, ScriptedSide*> scripted_;
   core::GameRoot root_;
-  std::unique_ptr<scripting::StateCommands> stateCommands_;
   int64_t frames_ = 0;
   std::pair<int32_t, uint32_t> lastTurn_{-1, 0};
 };
