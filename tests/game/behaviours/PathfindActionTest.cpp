@@ -265,6 +265,66 @@ TEST_F(Corridor, AHiddenZoneOfControlBesideTheFirstStepTurnsTheMoveIntoACharge)
   }
 }
 
+// A move or a charge that meets an enemy hidden in the fog ends at the route hex before the enemy
+// when the unit may stop there. Where the unit may pass that hex but not end its move on it (horse
+// rides through a friendly horse but may not stop in its hex), there is no hex to charge from: the
+// order is dropped with its log line instead of being turned into a charge from no hex at all.
+TEST_F(Corridor, AnEnemyMetInTheFogEndsTheMoveBeforeItOrDropsTheOrder)
+{
+  struct Case
+  {
+    const char* name;
+    bool charge;
+    bool friendBefore;
+  };
+  const Case cases[] = {
+      {"move, the hex before is free", false, false},
+      {"move, a friend holds the hex before", false, true},
+      {"charge, the hex before is free", true, false},
+      {"charge, a friend holds the hex before", true, true},
+  };
+  for (const Case& c : cases)
+  {
+    CorridorMap fresh;
+    testsupport::LogLines log;
+    const auto horse = [&fresh](uint32_t id)
+    {
+      fresh.rig.get<components::ObstructionComponent>(id, components::Obstruction)->interpenetrationType =
+          fresh.rig.rules.mod->interpenetrationTypes().find("horse");
+    };
+    const uint32_t unit = fresh.orderedUnit(true);
+    horse(unit);
+    if (c.charge)
+    {
+      // The charge aims at an enemy further on; another one stands unseen on the way.
+      const uint32_t aimed = fresh.foot(6, 2);
+      fresh.rig.tree(unit).order = std::make_shared<orders::ChargeOrder>(unit, at(5), at(6), aimed);
+    }
+    if (c.friendBefore)
+    {
+      horse(fresh.foot(2, 1));
+    }
+    fresh.foot(3, 2);
+    fresh.ready();
+    const NodeStatus status = fresh.plan(unit);
+    if (!c.friendBefore)
+    {
+      EXPECT_EQ(status, NodeStatus::Succeeded) << c.name;
+      EXPECT_EQ(fresh.places(unit), (std::vector<int32_t>{0, 1, 2})) << c.name;
+      EXPECT_NE(fresh.rig.tree(unit).order, nullptr) << c.name;
+      continue;
+    }
+    EXPECT_EQ(status, NodeStatus::Failed) << c.name;
+    EXPECT_EQ(fresh.rig.tree(unit).order, nullptr) << c.name << ": no charge from hex -1";
+    EXPECT_TRUE(fresh.route(unit).empty()) << c.name;
+    EXPECT_THAT(log.at(LOG_LEVEL_INFO), ::testing::Not(Contains(::testing::HasSubstr("Fog of War"))))
+        << c.name;
+    EXPECT_THAT(log.warnings(),
+                Contains(::testing::HasSubstr("Could not find an actual path to " + std::to_string(at(5)))))
+        << c.name;
+  }
+}
+
 TEST(Pathfind, LeavingALeadersUnitTurnsItBackIntoItsPlainForm)
 {
   Planning p(8, 8);
