@@ -186,9 +186,10 @@ public:
   {
     return begin([&] { return game().startScenario(scenarioPath); }, dieState);
   }
-  bool resume(const std::string& savedPath, const std::string& dieState)
+  // Loads a saved game by its name in the saved-games folder, as the session does.
+  bool resume(const std::string& savedName, const std::string& dieState)
   {
-    return begin([&] { return game().loadSavedState(savedPath); }, dieState);
+    return begin([&] { return game().loadSavedGame(savedName); }, dieState);
   }
 
   // Steps the battle until it is over or maxFrames have run; atTurnStart runs when a side's turn has
