@@ -10,6 +10,7 @@
 #include "game/staticmodel/Mod.h"
 #include "tests/game/components/ComponentRoundTrip.h"
 #include "tests/game/systems/MapGameSupport.h"
+#include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,8 @@ TEST(FogOfWarSystem, WithoutALoadedScenarioNothingChanges)
 
 TEST(FogOfWarSystem, TheSetsSurviveASavedGame)
 {
+  // Reading the sides and the mod logs.
+  testsupport::LogLines log;
   componentroundtrip::SidesAndMod data;
   FogGame fog(7, 6);
   fog.record(RED).sideSpec = data.sides->getSideSpec("fr");
