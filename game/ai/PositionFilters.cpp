@@ -64,7 +64,7 @@ constexpr int32_t NEAR_TARGET = 7;
 constexpr std::size_t APPROACH_TARGETS = 5;
 const float ONE_THIRD = std::bit_cast<float>(0x3EAAAAAAu);
 
-// Some attack entry of the spec has an effect worth the name at some range.
+// Some attack entry of the weapon has an effect worth the name at some range.
 bool hasEffectiveAttack(const staticmodel::RangedWeaponSpec& spec)
 {
   for (const auto& [formation, attack] : spec.attacks())
