@@ -621,12 +621,15 @@ void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLink
     const float dx = target.x - p.x;
     const float dy = target.y - p.y;
     const float apart = distance3(p, target);
+    // The walk is over the ground and the height follows the ground, so only the planar gap is
+    // measured against the pace: on a slope the height difference would otherwise keep a figure
+    // striding past its slot and back, step after step.
+    const float planar = std::sqrt(dx * dx + dy * dy);
     const bool locked = spec != nullptr && spec->isLockedToParent();
     float moved = 0.0f;
-    if (apart > pace && spawnedOnMorph_.count(link.entity) == 0 && !nested && !locked && !air)
+    if (planar > pace && spawnedOnMorph_.count(link.entity) == 0 && !nested && !locked && !air)
     {
-      const float planar = std::sqrt(dx * dx + dy * dy);
-      const float scale = planar > 0.0f ? pace / planar : 0.0f;
+      const float scale = pace / planar;
       p.x += dx * scale;
       p.y += dy * scale;
       p.z = groundHeight(p.x, p.y);
