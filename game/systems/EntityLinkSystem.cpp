@@ -13,6 +13,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
@@ -35,6 +36,7 @@ namespace
 {
 
 using components::ComponentType;
+using logic::parentOf;
 
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr float HALF_PI = 1.57079637f;
@@ -76,13 +78,6 @@ float distance3(const engine::Vector3F& a, const engine::Vector3F& b)
   const float dy = a.y - b.y;
   const float dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// The parent's ParentLink parent, or none.
-uint32_t parentOf(const state::EntityManager& entities, uint32_t entity)
-{
-  const auto* link = get<components::ParentLinkComponent>(entities, entity, components::ParentLink);
-  return link != nullptr ? link->parent : NO_ENTITY;
 }
 
 // The figure a link names, or null.
