@@ -175,7 +175,11 @@ struct SideTally
 class ComputerBattle
 {
 public:
-  explicit ComputerBattle(core::Config& config) : root_(config, options()) {}
+  // The multiplayer client is the root's own headless one unless another is given.
+  explicit ComputerBattle(core::Config& config, net::Client* client = nullptr)
+      : root_(config, options(client))
+  {
+  }
 
   bool isBuilt() const { return root_.isBuilt(); }
   core::GameServices& game() { return root_.game(); }
@@ -186,7 +190,8 @@ public:
   {
     return begin([&] { return game().startScenario(scenarioPath); }, dieState);
   }
-  // Loads a saved game by its name in the saved-games folder, as the session does.
+  // Loads a saved game by its name in the saved-games folder, as the session does; with no die
+  // state the die stays as the load left it.
   bool resume(const std::string& savedName, const std::string& dieState)
   {
     return begin([&] { return game().loadSavedGame(savedName); }, dieState);
@@ -253,9 +258,10 @@ public:
   bool stalled = false;
 
 private:
-  core::GameRootOptions options()
+  core::GameRootOptions options(net::Client* client)
   {
     core::GameRootOptions options;
+    options.client = client;
     options.windows = &window_;
     options.computerPlayers = [this](uint32_t side, orders::PossibleOrders& list)
     {
@@ -275,7 +281,7 @@ private:
     services_ = &game();
     game().players.toggleAITest();
     game().events.subscribeAll([this](const scripting::EventData* event) { count(*event); });
-    return load() && game().die.restoreStateText(dieState);
+    return load() && (dieState.empty() || game().die.restoreStateText(dieState));
   }
 
   // No action runs and no order waits in a tree.

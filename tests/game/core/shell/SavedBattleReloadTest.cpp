@@ -7,10 +7,13 @@
 #include "tests/game/core/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RecordingClient.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -42,6 +45,41 @@ std::string firstDifference(const std::string& a, const std::string& b)
   return "offset " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
 }
 
+// The multiplayer server as a game between two users that the computer plays for both sees it: it
+// holds no steps, and answers every request at once.
+class SilentServer final : public testsupport::RecordingClient
+{
+public:
+  void checkMessages(int32_t fromStepIndex, StepsReply reply) override
+  {
+    requests.push_back(fromStepIndex);
+    reply({});
+  }
+};
+
+// Steps the battle until the first side's third turn begins and runs the action there, before that
+// side orders anything. False when the battle ended first.
+bool playToTurnThree(ComputerBattle& battle, const std::function<void()>& there)
+{
+  bool reached = false;
+  while (!reached && battle.frames() < FRAME_CAP)
+  {
+    if (battle.playToEnd(battle.frames() + 1,
+                         [&](int32_t turn, uint32_t side)
+                         {
+                           if (turn == 3 && side == 0)
+                           {
+                             reached = true;
+                             there();
+                           }
+                         }))
+    {
+      return false;
+    }
+  }
+  return reached;
+}
+
 class SavedBattleReloadTest : public ::testing::Test
 {
 protected:
@@ -61,19 +99,12 @@ TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsIntoTheSameGameStepForStep)
   ASSERT_TRUE(whole.start(battletest::RIDGE, DIE));
   // Saved when the first side's third turn begins, as the save window would.
   std::string dieAtSave;
-  while (dieAtSave.empty() && whole.frames() < FRAME_CAP)
-  {
-    ASSERT_FALSE(whole.playToEnd(whole.frames() + 1,
-                                 [&](int32_t turn, uint32_t side)
-                                 {
-                                   if (turn == 3 && side == 0)
-                                   {
-                                     ASSERT_TRUE(whole.game().session.writeSave(SAVE));
-                                     dieAtSave = whole.game().die.stateText();
-                                   }
-                                 }))
-        << "the battle ended before turn 3";
-  }
+  ASSERT_TRUE(playToTurnThree(whole,
+                              [&]
+                              {
+                                ASSERT_TRUE(whole.game().session.writeSave(SAVE));
+                                dieAtSave = whole.game().die.stateText();
+                              }));
   ASSERT_FALSE(dieAtSave.empty());
   const std::string saved = testsupport::readFile(core::savedGamePath(SAVE));
   ASSERT_FALSE(saved.empty());
@@ -104,6 +135,71 @@ TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsIntoTheSameGameStepForStep)
   }
   EXPECT_EQ(turnOf(whole), 4) << "both sides' turns were compared";
   EXPECT_EQ(turnOf(resumed), 4);
+}
+
+// A network game's save carries the rule die in its replay section: loaded on a fresh root whose die
+// stands elsewhere, the game rolls on from the die it was saved with, and plays on to the end exactly
+// as a reload that is handed the die does.
+TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnAsWithTheDieHandedOver)
+{
+  ASSERT_TRUE(searched);
+  // The challenge's first state: the ridge as a game between two users, both played by the computer
+  // here. It comes with the die the game was started with.
+  {
+    ComputerBattle first(config);
+    ASSERT_TRUE(first.start(battletest::RIDGE, DIE));
+    ASSERT_TRUE(first.game().session.writeSave("challenge.json"));
+  }
+  std::string text = testsupport::readFile(core::savedGamePath("challenge.json"));
+  const std::string localSides = R"("netSides":{})";
+  const std::size_t at = text.find(localSides);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, localSides.size(), R"("netSides":{"0":"ann","1":"bob"})");
+  testsupport::writeFile(core::savedGamePath("challenge.json"), text);
+
+  // A loaded network game first asks the server for the steps after its own; its sides order once the
+  // answer is in, ten steps after the load.
+  SilentServer server;
+  const auto load = [&](ComputerBattle& battle, const std::string& name, const std::string& die)
+  {
+    const bool loaded = battle.resume(name, die);
+    battle.game().runFrames(12);
+    return loaded && battle.game().players.isNetworkGame() && !battle.game().replaySystem.replayInProgress();
+  };
+  std::string dieAtSave;
+  {
+    ComputerBattle whole(config, &server);
+    ASSERT_TRUE(load(whole, "challenge.json", DIE));
+    ASSERT_TRUE(playToTurnThree(whole,
+                                [&]
+                                {
+                                  ASSERT_TRUE(whole.game().session.writeSave("turn3.json"));
+                                  dieAtSave = whole.game().die.stateText();
+                                }));
+  }
+  // Stored compressed only.
+  EXPECT_FALSE(std::filesystem::exists(core::savedGamePath("turn3.json")));
+  ASSERT_TRUE(std::filesystem::exists(core::savedGamePath("turn3-n.bin")));
+
+  ComputerBattle handed(config, &server);
+  ASSERT_TRUE(load(handed, "turn3-n.bin", dieAtSave));
+  ASSERT_TRUE(handed.playToEnd(FRAME_CAP));
+  handed.turnStates.push_back(handed.writeState());
+
+  ComputerBattle carried(config, &server);
+  ASSERT_TRUE(carried.isBuilt());
+  ASSERT_TRUE(carried.game().die.restoreStateText("1"));
+  ASSERT_TRUE(carried.resume("turn3-n.bin", ""));
+  EXPECT_EQ(carried.game().die.stateText(), dieAtSave);
+  carried.game().runFrames(12);
+  ASSERT_TRUE(carried.playToEnd(FRAME_CAP));
+  carried.turnStates.push_back(carried.writeState());
+
+  ASSERT_EQ(carried.turnStates.size(), handed.turnStates.size());
+  for (std::size_t turn = 0; turn < handed.turnStates.size(); ++turn)
+  {
+    ASSERT_EQ(firstDifference(handed.turnStates[turn], carried.turnStates[turn]), "") << "side turn " << turn;
+  }
 }
 
 } // namespace
