@@ -26,15 +26,13 @@ namespace ai
 namespace
 {
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t kEnemyNeeds =
-    bit(components::HitPoints) | bit(components::Position) | bit(components::Allegiance);
-constexpr uint64_t kDefences = bit(components::TankDefence) | bit(components::NapoleonicDefence) |
-                               bit(components::SpaceDefence) | bit(components::AncientDefence);
+constexpr uint64_t kEnemyNeeds = components::componentBit(components::HitPoints) |
+                                 components::componentBit(components::Position) |
+                                 components::componentBit(components::Allegiance);
+constexpr uint64_t kDefences = components::componentBit(components::TankDefence) |
+                               components::componentBit(components::NapoleonicDefence) |
+                               components::componentBit(components::SpaceDefence) |
+                               components::componentBit(components::AncientDefence);
 
 } // namespace
 
@@ -146,7 +144,8 @@ float AICache::bestAttackScoreFrom(uint32_t unit, int32_t hexIndex)
 {
   const staticmodel::Hex* from = world_.hexAt(hexIndex);
   if (from == nullptr ||
-      !store_.hasAllComponents(unit, bit(components::Position) | bit(components::Allegiance)) ||
+      !store_.hasAllComponents(unit, components::componentBit(components::Position) |
+                                         components::componentBit(components::Allegiance)) ||
       store_.getComponent(side_, components::Side) == nullptr)
   {
     return 0.0f;

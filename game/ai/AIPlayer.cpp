@@ -78,8 +78,10 @@ void link(std::initializer_list<OrderFilterNode*> chain)
   }
 }
 
-constexpr uint64_t ANY_DEFENCE = bit(components::TankDefence) | bit(components::NapoleonicDefence) |
-                                 bit(components::SpaceDefence) | bit(components::AncientDefence);
+constexpr uint64_t ANY_DEFENCE = components::componentBit(components::TankDefence) |
+                                 components::componentBit(components::NapoleonicDefence) |
+                                 components::componentBit(components::SpaceDefence) |
+                                 components::componentBit(components::AncientDefence);
 
 } // namespace
 
@@ -338,7 +340,8 @@ bool AIPlayer::refusesToFire(uint32_t unit)
 
 bool AIPlayer::holdsPosition(uint32_t unit, int32_t hex)
 {
-  if (positions_.anyEntityInHexWith(hex, bit(components::VictoryPoints) | bit(components::ControlPoint)))
+  if (positions_.anyEntityInHexWith(hex, components::componentBit(components::VictoryPoints) |
+                                             components::componentBit(components::ControlPoint)))
   {
     return true;
   }
@@ -444,8 +447,9 @@ std::shared_ptr<orders::Order> AIPlayer::controlPointChoice(uint32_t unit, int32
   {
     return nullptr;
   }
-  constexpr uint64_t fighter =
-      bit(components::Position) | bit(components::BehaviourTree) | bit(components::HitPoints);
+  constexpr uint64_t fighter = components::componentBit(components::Position) |
+                               components::componentBit(components::BehaviourTree) |
+                               components::componentBit(components::HitPoints);
   for (const auto& [id, component] : store_.componentMap(components::Allegiance))
   {
     const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);

@@ -40,7 +40,7 @@ int32_t coverValueOf(const state::EntityManager& store, logic::PositionInfo& pos
                      bool armoured)
 {
   std::vector<uint32_t> covers;
-  positions.entitiesInHex(hexIndex, bit(components::Cover), covers);
+  positions.entitiesInHex(hexIndex, components::componentBit(components::Cover), covers);
   int32_t best = 0;
   for (const uint32_t id : covers)
   {

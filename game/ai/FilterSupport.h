@@ -42,11 +42,6 @@ private:
   systems::NonRuleRandom random_;
 };
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // The Side component of the AI's side, or null.
 const components::SideComponent* sideRecordOf(const state::EntityManager& store, int32_t side);
 

@@ -48,7 +48,7 @@ void JoinFriendlyUnit::scoreOrders(const orders::PossibleOrderList& candidates, 
                                    uint32_t unit, int32_t side, const staticmodel::World& world)
 {
   const staticmodel::Hex* here = hexUnder(store_, world, unit);
-  if (here == nullptr || !store_.hasAllComponents(unit, bit(components::Mobility)))
+  if (here == nullptr || !store_.hasAllComponents(unit, components::componentBit(components::Mobility)))
   {
     return;
   }
@@ -120,7 +120,8 @@ void ApproachControlPoint::scoreOrders(const orders::PossibleOrderList& candidat
 {
   const staticmodel::Hex* here = positions_.hexOfEntity(unit);
   if (here == nullptr ||
-      !store_.hasAllComponents(unit, bit(components::Mobility) | bit(components::Obstruction)))
+      !store_.hasAllComponents(unit, components::componentBit(components::Mobility) |
+                                         components::componentBit(components::Obstruction)))
   {
     return;
   }

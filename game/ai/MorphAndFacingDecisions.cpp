@@ -57,11 +57,6 @@ constexpr float kSmallestTurn = kPi / 24.0f;
 // One decision may repeat for the same unit this many times after the first.
 constexpr int32_t kMorphRepeats = 4;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 template <class T> const T* blueprintComponent(const Blueprint* blueprint, ComponentType type)
 {
   return blueprint != nullptr ? static_cast<const T*>(blueprint->component(type)) : nullptr;
@@ -357,7 +352,9 @@ void MorphAndFacingDecisions::listRangedAttacksAs(uint32_t unit, const Blueprint
   const auto* counter = orders::findTurnCounter(store_);
   if (blueprint == nullptr || blueprint->component(BehaviourTree) == nullptr ||
       blueprint->component(Position) == nullptr ||
-      !store_.hasAllComponents(unit, bit(Position) | bit(Allegiance) | bit(BehaviourTree)) ||
+      !store_.hasAllComponents(unit, components::componentBit(Position) |
+                                         components::componentBit(Allegiance) |
+                                         components::componentBit(BehaviourTree)) ||
       (mod_.usesSuppressed() && orders::carriesBuff(store_, unit, BuffType::Suppressed)) ||
       entityInfo_.isDisrupted(unit) || entityInfo_.isAboardAirborneAircraft(unit) ||
       (counter != nullptr && counter->ceasefire) ||
@@ -464,8 +461,10 @@ int32_t MorphAndFacingDecisions::cavalryThreat(uint32_t unit)
   }
   const auto* quality = orders::componentOf<QualityComponent>(store_, unit, Quality);
   const int32_t bonus = quality != nullptr && static_cast<uint32_t>(quality->quality) < 2 ? 1 : 0;
-  constexpr uint64_t kCavalryNeeds = bit(Position) | bit(BehaviourTree) | bit(Mobility) | bit(Obstruction) |
-                                     bit(HitPoints) | bit(Allegiance);
+  constexpr uint64_t kCavalryNeeds =
+      components::componentBit(Position) | components::componentBit(BehaviourTree) |
+      components::componentBit(Mobility) | components::componentBit(Obstruction) |
+      components::componentBit(HitPoints) | components::componentBit(Allegiance);
   int32_t threat = 0;
   for (const auto& entry : store_.componentMap(HitPoints))
   {

@@ -37,7 +37,7 @@ namespace
 bool holdsMinefield(const state::EntityManager& store, logic::PositionInfo& positions, int32_t hex)
 {
   std::vector<uint32_t> armed;
-  positions.entitiesInHex(hex, bit(components::CloseWeapon), armed);
+  positions.entitiesInHex(hex, components::componentBit(components::CloseWeapon), armed);
   for (const uint32_t id : armed)
   {
     const auto* weapon = componentOf<components::CloseWeaponComponent>(store, id, components::CloseWeapon);
@@ -128,8 +128,9 @@ void AvoidEnteringMinefields::scoreOrders(const orders::PossibleOrderList& candi
 void AvoidArea::scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores,
                             uint32_t unit, int32_t, const staticmodel::World& world)
 {
-  if (!store_.hasAllComponents(unit, bit(components::Mobility) | bit(components::Obstruction) |
-                                         bit(components::AI)))
+  if (!store_.hasAllComponents(unit, components::componentBit(components::Mobility) |
+                                         components::componentBit(components::Obstruction) |
+                                         components::componentBit(components::AI)))
   {
     return;
   }
@@ -150,8 +151,9 @@ void AvoidArea::scoreOrders(const orders::PossibleOrderList& candidates, std::ve
 void MoveToArea::scoreOrders(const orders::PossibleOrderList& candidates, std::vector<float>& scores,
                              uint32_t unit, int32_t, const staticmodel::World& world)
 {
-  if (!store_.hasAllComponents(unit, bit(components::Mobility) | bit(components::Obstruction) |
-                                         bit(components::AI)))
+  if (!store_.hasAllComponents(unit, components::componentBit(components::Mobility) |
+                                         components::componentBit(components::Obstruction) |
+                                         components::componentBit(components::AI)))
   {
     return;
   }
@@ -230,8 +232,9 @@ void ApproachDropZone::scoreOrders(const orders::PossibleOrderList& candidates, 
   for (const components::ChildLink& link : links->links)
   {
     if (!link.permanent && link.entity != state::NO_ENTITY &&
-        store_.hasAllComponents(link.entity, bit(components::Position) | bit(components::Allegiance) |
-                                                 bit(components::Mobility)))
+        store_.hasAllComponents(link.entity, components::componentBit(components::Position) |
+                                                 components::componentBit(components::Allegiance) |
+                                                 components::componentBit(components::Mobility)))
     {
       passenger = link.entity;
       break;
@@ -271,7 +274,8 @@ void OccupyControlPoint::scoreOrders(const orders::PossibleOrderList& candidates
   {
     if (isMove(*candidates[i]) &&
         positions_.anyEntityInHexWith(destinationOf(*candidates[i]),
-                                      bit(components::VictoryPoints) | bit(components::ControlPoint)))
+                                      components::componentBit(components::VictoryPoints) |
+                                          components::componentBit(components::ControlPoint)))
     {
       scores[i] = GOAL;
     }

@@ -127,7 +127,8 @@ bool isCavalry(const state::EntityManager& store, uint32_t unit)
 
 bool hasDefence(const state::EntityManager& store, uint32_t unit)
 {
-  return store.hasAnyComponent(unit, bit(components::TankDefence) | bit(components::NapoleonicDefence));
+  return store.hasAnyComponent(unit, components::componentBit(components::TankDefence) |
+                                         components::componentBit(components::NapoleonicDefence));
 }
 
 } // namespace
@@ -332,7 +333,7 @@ void GetWithinRange::scoreApproach(const orders::PossibleOrderList& candidates, 
   const AICache::HexSet& enemyHexes = cache_.enemyHexes();
   std::set<int32_t> targets;
   if ((minimumRange >= 0 && minimumRange < 2) ||
-      (minimumRange < 0 && store_.hasAllComponents(unit, bit(components::CloseWeapon))))
+      (minimumRange < 0 && store_.hasAllComponents(unit, components::componentBit(components::CloseWeapon))))
   {
     for (const staticmodel::Hex* hex : nextToEnemies)
     {
@@ -507,7 +508,7 @@ void EnterDefensivePosition::scoreOrders(const orders::PossibleOrderList& candid
                                          std::vector<float>& scores, uint32_t unit, int32_t,
                                          const staticmodel::World& world)
 {
-  if (!store_.hasAllComponents(unit, bit(components::TankDefence)))
+  if (!store_.hasAllComponents(unit, components::componentBit(components::TankDefence)))
   {
     return;
   }

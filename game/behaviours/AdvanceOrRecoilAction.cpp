@@ -33,11 +33,6 @@ using logic::componentOf;
 namespace
 {
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 uint32_t sideOf(const state::EntityManager& store, uint32_t unit)
 {
   const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
@@ -157,8 +152,9 @@ void AdvanceOrRecoilAction::onRout(components::BehaviourTreeComponent& component
                                    uint32_t entity, uint32_t defender, int32_t hex) const
 {
   const state::EntityManager& store = context.entities;
-  if (!store.hasAllComponents(entity, bit(components::Allegiance) | bit(components::Mobility) |
-                                          bit(components::Obstruction)) ||
+  if (!store.hasAllComponents(entity, components::componentBit(components::Allegiance) |
+                                          components::componentBit(components::Mobility) |
+                                          components::componentBit(components::Obstruction)) ||
       component.order == nullptr || component.order->type() != orders::Charge || context.world == nullptr)
   {
     return;
@@ -170,7 +166,8 @@ void AdvanceOrRecoilAction::onRout(components::BehaviourTreeComponent& component
   }
   const int32_t destination = charge.destinationHex();
   const uint32_t side = sideOf(store, entity);
-  const uint64_t unitMask = bit(components::Allegiance) | bit(components::NapoleonicDefence);
+  const uint64_t unitMask = components::componentBit(components::Allegiance) |
+                            components::componentBit(components::NapoleonicDefence);
   // A fresh enemy beside the charge's end holds the attacker where it is.
   const bool threatened =
       anyAround(context, context.world->hexAt(destination), unitMask,
@@ -244,7 +241,9 @@ NodeStatus AdvanceOrRecoilAction::tick(components::BehaviourTreeComponent& compo
       {
         std::vector<uint32_t> units;
         context.positionInfo.entitiesInHex(hexes[i],
-                                           bit(components::Allegiance) | bit(components::Obstruction), units);
+                                           components::componentBit(components::Allegiance) |
+                                               components::componentBit(components::Obstruction),
+                                           units);
         for (uint32_t unit : units)
         {
           const auto* parent =
@@ -267,9 +266,11 @@ void AdvanceOrRecoilAction::processOutcome(components::BehaviourTreeComponent&, 
   const state::EntityManager& store = context.entities;
   const uint32_t side = sideOf(store, entity);
   const auto* hitPoints = componentOf<components::HitPointsComponent>(store, entity, components::HitPoints);
-  if (!store.hasAllComponents(entity, bit(components::Position) | bit(components::Allegiance) |
-                                          bit(components::Mobility) | bit(components::Obstruction) |
-                                          bit(components::HitPoints)) ||
+  if (!store.hasAllComponents(entity, components::componentBit(components::Position) |
+                                          components::componentBit(components::Allegiance) |
+                                          components::componentBit(components::Mobility) |
+                                          components::componentBit(components::Obstruction) |
+                                          components::componentBit(components::HitPoints)) ||
       store.getComponent(side, components::Side) == nullptr || hitPoints->current == 0)
   {
     return;
@@ -294,7 +295,9 @@ void AdvanceOrRecoilAction::processOutcome(components::BehaviourTreeComponent&, 
   if (routing || (!alive && record.combatHits >= record.combatRetreat))
   {
     std::vector<uint32_t> there;
-    context.positionInfo.entitiesInHex(fightHex, bit(components::Allegiance) | bit(components::Obstruction),
+    context.positionInfo.entitiesInHex(fightHex,
+                                       components::componentBit(components::Allegiance) |
+                                           components::componentBit(components::Obstruction),
                                        there);
     const bool blocked = std::any_of(
         there.begin(), there.end(),
@@ -310,7 +313,9 @@ void AdvanceOrRecoilAction::processOutcome(components::BehaviourTreeComponent&, 
         });
     if (blocked)
     {
-      const bool pressed = anyAround(context, own, bit(components::Allegiance) | bit(components::Obstruction),
+      const bool pressed = anyAround(context, own,
+                                     components::componentBit(components::Allegiance) |
+                                         components::componentBit(components::Obstruction),
                                      [&](uint32_t unit)
                                      {
                                        return unit != defender && sideOf(store, unit) != side &&
@@ -361,7 +366,7 @@ void AdvanceOrRecoilAction::buildRecoilPath(BehaviourContext& context, uint32_t 
   {
     record.recoilPath.push_back(path[i]);
     std::vector<uint32_t> units;
-    context.positionInfo.entitiesInHex(path[i], bit(components::Obstruction), units);
+    context.positionInfo.entitiesInHex(path[i], components::componentBit(components::Obstruction), units);
     const bool held = std::any_of(
         units.begin(), units.end(),
         [&](uint32_t unit) { return unit != entity && !isLeader(store, unit) && standing(store, unit); });

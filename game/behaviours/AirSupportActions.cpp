@@ -65,11 +65,6 @@ constexpr float FULL_SPEED = std::numeric_limits<float>::max();
 constexpr float FALL_HEIGHT = 0.5f;
 constexpr float HIT_LIFT = 0.001f;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 engine::Vector2F planar(const engine::Vector3F& v)
 {
   return {v.x, v.y};
@@ -378,8 +373,9 @@ NodeStatus UnloadAndLeaveAction::tick(components::BehaviourTreeComponent& compon
                                       BehaviourContext& context, uint32_t entity, float) const
 {
   state::EntityManager& store = context.entities;
-  const bool equipped = store.hasAllComponents(entity, bit(components::Position) | bit(components::Move) |
-                                                           bit(components::ChildLinks));
+  const bool equipped = store.hasAllComponents(entity, components::componentBit(components::Position) |
+                                                           components::componentBit(components::Move) |
+                                                           components::componentBit(components::ChildLinks));
   if (equipped)
   {
     auto* links = componentOf<components::ChildLinksComponent>(store, entity, components::ChildLinks);

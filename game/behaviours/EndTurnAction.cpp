@@ -52,14 +52,10 @@ using components::ComponentType;
 using logic::componentOf;
 namespace ev = scripting::events;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t AIR_SUPPORT_MASK = bit(components::Position) | bit(components::Move) |
-                                      bit(components::Allegiance) | bit(components::BehaviourTree) |
-                                      bit(components::Mobility);
+constexpr uint64_t AIR_SUPPORT_MASK =
+    components::componentBit(components::Position) | components::componentBit(components::Move) |
+    components::componentBit(components::Allegiance) | components::componentBit(components::BehaviourTree) |
+    components::componentBit(components::Mobility);
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Column spacing of the map: the step of the inward walk off blocked edge hexes.
 constexpr float COLUMN_SPACING = 1.1547005f;
@@ -337,7 +333,8 @@ void EndTurnAction::suppressionRecovery(BehaviourContext& context, uint32_t side
   {
     auto* buffs = componentOf<components::BuffComponent>(context.entities, id, components::Buff);
     if (sideOf(context.entities, id) != side || !buffs->hasBuff(components::BuffType::Suppressed) ||
-        !context.entities.hasAllComponents(id, bit(components::Position) | bit(components::Mobility)))
+        !context.entities.hasAllComponents(id, components::componentBit(components::Position) |
+                                                   components::componentBit(components::Mobility)))
     {
       continue;
     }

@@ -42,11 +42,6 @@ constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Below this a speed counts as none.
 constexpr float AT_REST = 1.1920929e-7f;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 bool isLeader(const state::EntityManager& entities, uint32_t id)
 {
   const auto* quality = componentOf<components::QualityComponent>(entities, id, components::Quality);
@@ -122,7 +117,9 @@ NodeStatus LoadAction::tick(components::BehaviourTreeComponent& component, Behav
   if (hex != nullptr)
   {
     context.positionInfo.entitiesInHex(hex->getIndex(),
-                                       bit(components::Allegiance) | bit(components::ChildLinks), candidates);
+                                       components::componentBit(components::Allegiance) |
+                                           components::componentBit(components::ChildLinks),
+                                       candidates);
     std::erase(candidates, entity);
   }
   const bool attached = parentOf(entities, entity) != NO_ENTITY;

@@ -52,11 +52,6 @@ constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Below this a duration counts as none.
 constexpr float EPSILON = 1.1920929e-7f;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 bool isLeader(const state::EntityManager& entities, uint32_t id)
 {
   const auto* quality = componentOf<components::QualityComponent>(entities, id, components::Quality);
@@ -231,8 +226,10 @@ NodeStatus JoinAction::tick(components::BehaviourTreeComponent& component, Behav
     }
     std::vector<uint32_t> candidates;
     context.positionInfo.entitiesInHex(context.positionInfo.hexIndexOfEntity(entity),
-                                       bit(components::Allegiance) | bit(components::BehaviourTree) |
-                                           bit(components::NapoleonicDefence) | bit(components::MoralePoints),
+                                       components::componentBit(components::Allegiance) |
+                                           components::componentBit(components::BehaviourTree) |
+                                           components::componentBit(components::NapoleonicDefence) |
+                                           components::componentBit(components::MoralePoints),
                                        candidates);
     for (uint32_t candidate : candidates)
     {
@@ -351,7 +348,8 @@ NodeStatus GoDisruptedAction::tick(components::BehaviourTreeComponent&, Behaviou
       componentOf<components::MoralePointsComponent>(context.entities, entity, components::MoralePoints);
   if (morale == nullptr)
   {
-    if (!context.entities.hasAllComponents(entity, bit(components::Position) | bit(components::Allegiance)) ||
+    if (!context.entities.hasAllComponents(entity, components::componentBit(components::Position) |
+                                                       components::componentBit(components::Allegiance)) ||
         !mod_.unitsBecomeDisrupted())
     {
       return NodeStatus::Succeeded;

@@ -55,11 +55,6 @@ constexpr float WARNING_DISTANCE = 2.309401f;
 constexpr float FAST_ATTACKER_SPEED = 0.62f;
 constexpr float RETARGET_DISTANCE = 0.7f;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 float length3(const engine::Vector3F& v)
 {
   return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -89,8 +84,8 @@ std::unique_ptr<Path> curveFor(const std::vector<int32_t>& hexes, int32_t approa
 // A unit that blocks the way back: on a side, not a leader, and not destroyed.
 bool blocksRetreat(const state::EntityManager& store, uint32_t unit, uint32_t mover)
 {
-  if (unit == mover ||
-      !store.hasAllComponents(unit, bit(components::Allegiance) | bit(components::Obstruction)))
+  if (unit == mover || !store.hasAllComponents(unit, components::componentBit(components::Allegiance) |
+                                                         components::componentBit(components::Obstruction)))
   {
     return false;
   }
@@ -410,7 +405,9 @@ void PathMoveAction::enterHex(components::BehaviourTreeComponent& component, Beh
   }
 
   std::vector<uint32_t> weapons;
-  context.positionInfo.entitiesInHex(toIndex, bit(components::CloseWeapon) | bit(components::Position),
+  context.positionInfo.entitiesInHex(toIndex,
+                                     components::componentBit(components::CloseWeapon) |
+                                         components::componentBit(components::Position),
                                      weapons);
   std::sort(weapons.begin(), weapons.end());
   for (uint32_t minefield : weapons)
@@ -492,7 +489,9 @@ void PathMoveAction::captureLeader(BehaviourContext& context, uint32_t entity,
   const uint32_t side = sideOf(store, entity);
   std::vector<uint32_t> units;
   context.positionInfo.entitiesInHex(hex.getIndex(),
-                                     bit(components::BehaviourTree) | bit(components::MoralePoints), units);
+                                     components::componentBit(components::BehaviourTree) |
+                                         components::componentBit(components::MoralePoints),
+                                     units);
   uint32_t leader = state::NO_ENTITY;
   bool guarded = false;
   for (uint32_t unit : units)

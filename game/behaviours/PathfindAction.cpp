@@ -45,11 +45,6 @@ namespace
 
 constexpr float EPSILON = 1.1920929e-7f;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 uint32_t sideOf(const state::EntityManager& store, uint32_t unit)
 {
   const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
@@ -73,7 +68,8 @@ bool hasParent(const state::EntityManager& store, uint32_t unit)
 std::vector<uint32_t> unitsCovering(BehaviourContext& context, const staticmodel::Hex* hex, bool big)
 {
   std::vector<uint32_t> units;
-  const uint64_t mask = bit(components::Allegiance) | bit(components::HitPoints);
+  const uint64_t mask =
+      components::componentBit(components::Allegiance) | components::componentBit(components::HitPoints);
   if (big)
   {
     context.positionInfo.entitiesInAndAroundHex(hex, mask, units);
@@ -91,7 +87,8 @@ std::vector<uint32_t> unitsCovering(BehaviourContext& context, const staticmodel
 std::vector<uint32_t> unitsBeside(BehaviourContext& context, const staticmodel::Hex* hex, bool big)
 {
   std::vector<uint32_t> units;
-  const uint64_t mask = bit(components::Allegiance) | bit(components::HitPoints);
+  const uint64_t mask =
+      components::componentBit(components::Allegiance) | components::componentBit(components::HitPoints);
   if (big)
   {
     for (int32_t direction = 0; direction < 6; ++direction)
@@ -266,7 +263,9 @@ NodeStatus PathfindAction::tick(components::BehaviourTreeComponent& component, B
     for (size_t i = 1; i < hexes.size(); ++i)
     {
       std::vector<uint32_t> units;
-      context.positionInfo.entitiesInHex(hexes[i], bit(components::Allegiance) | bit(components::Obstruction),
+      context.positionInfo.entitiesInHex(hexes[i],
+                                         components::componentBit(components::Allegiance) |
+                                             components::componentBit(components::Obstruction),
                                          units);
       for (uint32_t unit : units)
       {

@@ -58,6 +58,12 @@ enum ComponentType : uint32_t
   COUNT = 45
 };
 
+// The type's bit in an entity's component mask, for building the masks that store queries take.
+constexpr uint64_t componentBit(ComponentType type)
+{
+  return uint64_t{1} << type;
+}
+
 // The type's name for 0-45 ("COUNT" for 45), "[Unknown ComponentType]" for any larger value.
 const char* componentTypeName(ComponentType type);
 

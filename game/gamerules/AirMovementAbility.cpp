@@ -16,16 +16,6 @@ using namespace steprules;
 using components::ComponentType;
 using staticmodel::HexTerrainType;
 
-namespace
-{
-
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-} // namespace
-
 AirMovementAbility::AirMovementAbility(logic::PositionInfo& positionInfo,
                                        const state::EntityManager& entityManager)
     : positionInfo_(positionInfo), entityManager_(entityManager)
@@ -47,7 +37,7 @@ StepResult AirMovementAbility::stepResult(const MoverContext& context, StepNote&
                : StepResult::Enter;
   }
   entities_.clear();
-  positionInfo_.entitiesInHex(context.toHex, bit(components::Obstruction), entities_);
+  positionInfo_.entitiesInHex(context.toHex, components::componentBit(components::Obstruction), entities_);
   StepResult c = StepResult::Enter;
   if (entities_.empty())
   {
@@ -55,7 +45,9 @@ StepResult AirMovementAbility::stepResult(const MoverContext& context, StepNote&
     {
       // A large aircraft keeps its covered neighbours clear of other aircraft.
       entities_.clear();
-      positionInfo_.entitiesAroundHex(to, bit(components::Mobility) | bit(components::Obstruction),
+      positionInfo_.entitiesAroundHex(to,
+                                      components::componentBit(components::Mobility) |
+                                          components::componentBit(components::Obstruction),
                                       entities_);
       for (uint32_t id : entities_)
       {
@@ -86,8 +78,9 @@ StepResult AirMovementAbility::stepResult(const MoverContext& context, StepNote&
       }
       const auto* draw = static_cast<const components::ModelDrawComponent*>(
           entityManager_.getComponent(id, components::ModelDraw));
-      const bool counts = entityManager_.hasAllComponents(id, bit(components::StaticDraw)) || !context.fog ||
-                          (draw != nullptr && draw->visibleUnderFog) || hexVisible;
+      const bool counts =
+          entityManager_.hasAllComponents(id, components::componentBit(components::StaticDraw)) ||
+          !context.fog || (draw != nullptr && draw->visibleUnderFog) || hexVisible;
       if (counts)
       {
         c = combineStepResults(c, code);

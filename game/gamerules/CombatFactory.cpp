@@ -13,16 +13,6 @@
 namespace gamerules
 {
 
-namespace
-{
-
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-} // namespace
-
 CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& entityManager,
                              logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
                              logic::CombatInfo& combatInfo)
@@ -34,17 +24,18 @@ CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& 
 RangedModel CombatFactory::modelFor(uint32_t defender, bool forAI) const
 {
   // The rows are tried in this order; the first that matches decides.
-  if (entityManager_.hasAllComponents(defender, bit(components::TankDefence)))
+  if (entityManager_.hasAllComponents(defender, components::componentBit(components::TankDefence)))
   {
     return RangedModel::Tank;
   }
-  const uint64_t napoleonic = forAI ? bit(components::NapoleonicDefence)
-                                    : bit(components::NapoleonicDefence) | bit(components::AncientDefence);
+  const uint64_t napoleonic = forAI ? components::componentBit(components::NapoleonicDefence)
+                                    : components::componentBit(components::NapoleonicDefence) |
+                                          components::componentBit(components::AncientDefence);
   if (entityManager_.hasAnyComponent(defender, napoleonic))
   {
     return RangedModel::Napoleonic;
   }
-  if (!entityManager_.hasAllComponents(defender, bit(components::SpaceDefence)))
+  if (!entityManager_.hasAllComponents(defender, components::componentBit(components::SpaceDefence)))
   {
     return RangedModel::None;
   }

@@ -36,11 +36,6 @@ using staticmodel::TerrainEndsMovement;
 namespace
 {
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr int32_t CHARGE = 1;
 constexpr int32_t ARTILLERY = 2;
@@ -123,7 +118,7 @@ const std::vector<uint32_t>& LandMovementAbility::entitiesAt(const staticmodel::
 
 bool LandMovementAbility::anyBridgeAlong(const staticmodel::Hex& hex, int32_t direction) const
 {
-  for (uint32_t id : entitiesAt(hex, bit(components::Bridge), false))
+  for (uint32_t id : entitiesAt(hex, components::componentBit(components::Bridge), false))
   {
     if (bridgeRunsAlong(get<components::BridgeComponent>(entityManager_, id, components::Bridge)->direction,
                         direction))
@@ -136,7 +131,7 @@ bool LandMovementAbility::anyBridgeAlong(const staticmodel::Hex& hex, int32_t di
 
 bool LandMovementAbility::everyBridgeAlong(const staticmodel::Hex& hex, int32_t direction) const
 {
-  for (uint32_t id : entitiesAt(hex, bit(components::Bridge), false))
+  for (uint32_t id : entitiesAt(hex, components::componentBit(components::Bridge), false))
   {
     if (!bridgeRunsAlong(get<components::BridgeComponent>(entityManager_, id, components::Bridge)->direction,
                          direction))
@@ -162,7 +157,7 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
   (void)note;
   const staticmodel::Hex& from = *step.from;
   // Something in the hex that holds whoever stands there.
-  for (uint32_t id : entitiesAt(from, bit(components::Obstruction), context.isLarge()))
+  for (uint32_t id : entitiesAt(from, components::componentBit(components::Obstruction), context.isLarge()))
   {
     if (get<components::ObstructionComponent>(entityManager_, id, components::Obstruction)->endsMovement ==
         components::TerrainEndsMovement::OnEnterAndLeave)
@@ -173,7 +168,7 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
   // Disembarking from a ship that faces the step, onto water next to a shore.
   if (terrainIs(from, HexTerrainType::Water) && terrainIs(*step.to, HexTerrainType::Water))
   {
-    occupantList_ = entitiesAt(from, bit(components::ChildLinks), false);
+    occupantList_ = entitiesAt(from, components::componentBit(components::ChildLinks), false);
     for (uint32_t id : occupantList_)
     {
       const auto* facing = get<components::FacingComponent>(entityManager_, id, components::Facing);
@@ -241,7 +236,7 @@ void LandMovementAbility::placeWithoutOrigin(const MoverContext& context, Step& 
   {
     return;
   }
-  occupantList_ = entitiesAt(*step.to, bit(components::ChildLinks), false);
+  occupantList_ = entitiesAt(*step.to, components::componentBit(components::ChildLinks), false);
   for (uint32_t id : occupantList_)
   {
     const auto* links = get<components::ChildLinksComponent>(entityManager_, id, components::ChildLinks);
@@ -290,7 +285,7 @@ StepResult LandMovementAbility::occupants(const MoverContext& context, Step& ste
   mergeMover.disrupted = context.disrupted;
   mergeMover.blueprint = context.blueprint;
 
-  occupantList_ = entitiesAt(*step.to, bit(components::Obstruction), context.isLarge());
+  occupantList_ = entitiesAt(*step.to, components::componentBit(components::Obstruction), context.isLarge());
   for (uint32_t id : occupantList_)
   {
     const auto* obstruction =
@@ -339,9 +334,10 @@ StepResult LandMovementAbility::occupants(const MoverContext& context, Step& ste
     }
     else
     {
-      const bool known = entityManager_.hasAllComponents(id, bit(components::StaticDraw)) || !context.fog ||
-                         visibleTo(context, step.to->getIndex()) ||
-                         [&]
+      const bool known =
+          entityManager_.hasAllComponents(id, components::componentBit(components::StaticDraw)) ||
+          !context.fog || visibleTo(context, step.to->getIndex()) ||
+          [&]
       {
         const auto* draw = get<components::ModelDrawComponent>(entityManager_, id, components::ModelDraw);
         return draw != nullptr && draw->visibleUnderFog;
@@ -351,8 +347,8 @@ StepResult LandMovementAbility::occupants(const MoverContext& context, Step& ste
         const auto* weapon =
             get<components::CloseWeaponComponent>(entityManager_, id, components::CloseWeapon);
         const bool minefield = weapon != nullptr && weapon->spec != nullptr && weapon->spec->isMinefield();
-        const bool armed =
-            weapon != nullptr || entityManager_.hasAllComponents(id, bit(components::RangedWeapon));
+        const bool armed = weapon != nullptr || entityManager_.hasAllComponents(
+                                                    id, components::componentBit(components::RangedWeapon));
         const staticmodel::Era era = mod_.era();
         if (enemy && !minefield && !leader)
         {
@@ -371,7 +367,8 @@ StepResult LandMovementAbility::occupants(const MoverContext& context, Step& ste
       }
     }
 
-    const bool hasHitPoints = entityManager_.hasAllComponents(id, bit(components::HitPoints));
+    const bool hasHitPoints =
+        entityManager_.hasAllComponents(id, components::componentBit(components::HitPoints));
     if (moverIsLeader)
     {
       if (entityInfo_.leaderVariantBlueprint(id) != nullptr)
@@ -519,8 +516,10 @@ StepResult LandMovementAbility::zonesOfControl(const MoverContext& context, cons
       {
         continue;
       }
-      for (uint32_t id :
-           entitiesAt(*neighbour, bit(components::HitPoints) | bit(components::Allegiance), false))
+      for (uint32_t id : entitiesAt(*neighbour,
+                                    components::componentBit(components::HitPoints) |
+                                        components::componentBit(components::Allegiance),
+                                    false))
       {
         const auto* hits = get<components::HitPointsComponent>(entityManager_, id, components::HitPoints);
         const uint32_t side = sideOf(entityManager_, id);
@@ -557,7 +556,7 @@ StepResult LandMovementAbility::stepResult(const MoverContext& context, StepNote
   step.d = step.from != nullptr ? step.from->directionOfNeighbour(step.to) : -1;
 
   step.waterBlocked = terrainIs(*step.to, HexTerrainType::Water);
-  for (uint32_t id : entitiesAt(*step.to, bit(components::Bridge), false))
+  for (uint32_t id : entitiesAt(*step.to, components::componentBit(components::Bridge), false))
   {
     if (bridgeRunsAlong(get<components::BridgeComponent>(entityManager_, id, components::Bridge)->direction,
                         step.d))

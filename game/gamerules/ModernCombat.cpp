@@ -62,11 +62,6 @@ constexpr float FLANK_ARC = 2.6179938779914944f;
 constexpr float NO_DESTROY_CHANCE = 1.1920929e-7f;
 constexpr int32_t HEX_SIDE_TERRAIN_TYPES = 12;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 template <class T>
 const T* find(const state::EntityManager& store, uint32_t id, components::ComponentType type)
 {
@@ -137,8 +132,9 @@ void ModernCombat::compute(const staticmodel::World& world, state::EntityManager
                            const components::RangedWeaponComponent* weaponComponent,
                            const systems::ReplaySystem& replay)
 {
-  const uint64_t needed =
-      bit(components::Position) | bit(components::HitPoints) | bit(components::SpaceDefence);
+  const uint64_t needed = components::componentBit(components::Position) |
+                          components::componentBit(components::HitPoints) |
+                          components::componentBit(components::SpaceDefence);
   if (!entityManager.hasAllComponents(attacker_, needed))
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks necessary components for attack", attacker_);
@@ -474,7 +470,8 @@ bool ModernCombat::isUphillOrInCover(const state::EntityManager& entityManager,
     return false;
   }
   std::vector<uint32_t> coverEntities;
-  positions.entitiesInHex(defenderHex->getIndex(), bit(components::Cover), coverEntities);
+  positions.entitiesInHex(defenderHex->getIndex(), components::componentBit(components::Cover),
+                          coverEntities);
   for (uint32_t id : coverEntities)
   {
     const auto* cover = find<components::CoverComponent>(entityManager, id, components::Cover);
@@ -539,7 +536,8 @@ void ModernCombat::computeSoftChances(const state::EntityManager& entityManager,
       cover = levelOf(secondary->softCover());
     }
     std::vector<uint32_t> coverEntities;
-    positions.entitiesInHex(defenderHex->getIndex(), bit(components::Cover), coverEntities);
+    positions.entitiesInHex(defenderHex->getIndex(), components::componentBit(components::Cover),
+                            coverEntities);
     for (uint32_t id : coverEntities)
     {
       cover = std::max(
@@ -671,7 +669,7 @@ float ModernCombat::secondaryFactor(state::EntityManager& entityManager, const s
                                     logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
                                     const staticmodel::Mod& mod, systems::ReplaySystem& replay) const
 {
-  if (!entityManager.hasAllComponents(attacker_, bit(components::SpaceDefence)))
+  if (!entityManager.hasAllComponents(attacker_, components::componentBit(components::SpaceDefence)))
   {
     return survival_;
   }

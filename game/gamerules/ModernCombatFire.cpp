@@ -37,11 +37,6 @@ namespace
 
 using components::BuffType;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 constexpr const char* BLAST_NAMES[] = {"None", "Small", "Large", "Massive", "Apocalyptic"};
 constexpr const char* QUALITY_NAMES[] = {"Levy", "Raw", "Average", "Veteran", "Elite"};
 
@@ -542,8 +537,9 @@ bool ModernCombat::fire(uint32_t attacker, uint32_t inner, uint32_t defender, in
     return destroyed;
   }
   // The candidates are gathered first: the victims' attacks add components while the blast goes on.
-  const uint64_t needed =
-      bit(components::Position) | bit(components::Allegiance) | bit(components::HitPoints);
+  const uint64_t needed = components::componentBit(components::Position) |
+                          components::componentBit(components::Allegiance) |
+                          components::componentBit(components::HitPoints);
   std::vector<std::pair<uint32_t, int32_t>> candidates;
   for (const auto& [id, defence] : entityManager.componentMap(components::SpaceDefence))
   {

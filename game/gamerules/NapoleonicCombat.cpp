@@ -36,11 +36,6 @@ namespace
 using Formation = components::NapoleonicFormation;
 using RangedType = staticmodel::NapoleonicRangedModifierType;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 int32_t formationForAncientTroop(components::AncientTroopType troop)
 {
   using Troop = components::AncientTroopType;
@@ -125,14 +120,16 @@ void NapoleonicCombat::compute(state::EntityManager& entityManager, const static
                                logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
                                FormationChoice formationChoice)
 {
-  if (!entityManager.hasAllComponents(attacker_, bit(components::Position) | bit(components::HitPoints)))
+  if (!entityManager.hasAllComponents(attacker_, components::componentBit(components::Position) |
+                                                     components::componentBit(components::HitPoints)))
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks necessary components for attack", attacker_);
     return;
   }
-  if (!entityManager.hasAllComponents(defender_, bit(components::Position) | bit(components::HitPoints)) ||
-      !entityManager.hasAnyComponent(defender_,
-                                     bit(components::NapoleonicDefence) | bit(components::AncientDefence)))
+  if (!entityManager.hasAllComponents(defender_, components::componentBit(components::Position) |
+                                                     components::componentBit(components::HitPoints)) ||
+      !entityManager.hasAnyComponent(defender_, components::componentBit(components::NapoleonicDefence) |
+                                                    components::componentBit(components::AncientDefence)))
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks necessary components for defence", defender_);
     return;
@@ -307,7 +304,7 @@ void NapoleonicCombat::addTerrainModifier(state::EntityManager& entityManager,
     cover = static_cast<int32_t>(secondary->softCover());
   }
   std::vector<uint32_t> coverEntities;
-  positions.entitiesInHex(targetHex.getIndex(), bit(components::Cover), coverEntities);
+  positions.entitiesInHex(targetHex.getIndex(), components::componentBit(components::Cover), coverEntities);
   for (uint32_t id : coverEntities)
   {
     const auto* component =

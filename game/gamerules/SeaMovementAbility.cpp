@@ -19,11 +19,6 @@ using staticmodel::HexTerrainType;
 namespace
 {
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 bool isWaterOrBlocked(const staticmodel::Hex& hex)
 {
   return terrainIs(hex, HexTerrainType::Water) || terrainIs(hex, HexTerrainType::Blocked);
@@ -59,7 +54,7 @@ SeaMovementAbility::SeaMovementAbility(const state::EntityManager& entityManager
 const std::vector<uint32_t>& SeaMovementAbility::obstructionsIn(int32_t hex, uint32_t mover) const
 {
   entities_.clear();
-  positionInfo_.entitiesInHex(hex, bit(components::Obstruction), entities_);
+  positionInfo_.entitiesInHex(hex, components::componentBit(components::Obstruction), entities_);
   std::erase_if(entities_,
                 [this, mover](uint32_t id)
                 {

@@ -19,11 +19,6 @@ namespace gamerules
 namespace
 {
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 const components::CloseWeaponComponent* closeWeaponOf(const state::EntityManager& entityManager, uint32_t id)
 {
   return logic::componentOf<components::CloseWeaponComponent>(entityManager, id, components::CloseWeapon);
@@ -112,7 +107,8 @@ SpaceCloseCombat::SpaceCloseCombat(uint32_t attacker, uint32_t defender,
 void SpaceCloseCombat::fill(AttackBlock& block, bool attackerBlock,
                             const state::EntityManager& entityManager) const
 {
-  const uint64_t needed = bit(components::HitPoints) | bit(components::SpaceDefence);
+  const uint64_t needed =
+      components::componentBit(components::HitPoints) | components::componentBit(components::SpaceDefence);
   if (block.weapon == nullptr || !entityManager.hasAllComponents(block.striker, needed) ||
       !entityManager.hasAllComponents(block.target, needed))
   {
@@ -258,8 +254,9 @@ void SpaceCloseCombat::resolve(uint32_t attacker, uint32_t defender,
   lowerStrength(entityManager, attacker, attackerLoss);
 
   // The blows land between the two units: a quarter of the way from each towards the other.
-  const bool placed = entityManager.hasAllComponents(attacker, bit(components::Position)) &&
-                      entityManager.hasAllComponents(defender, bit(components::Position));
+  const bool placed =
+      entityManager.hasAllComponents(attacker, components::componentBit(components::Position)) &&
+      entityManager.hasAllComponents(defender, components::componentBit(components::Position));
   engine::Vector3F defenderAt = positions.positionOf(defender);
   engine::Vector3F attackerAt = positions.positionOf(attacker);
   if (placed)

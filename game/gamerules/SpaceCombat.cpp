@@ -34,11 +34,6 @@ namespace
 
 using Blast = staticmodel::RangedWeaponSpec::Blast;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 constexpr float ONE_SIXTH = 0.16666667f;
 constexpr float ONE_EIGHTEENTH = 0.055555556f;
 
@@ -74,7 +69,7 @@ int32_t coverLevel(const staticmodel::Hex* hex, bool hard, const state::EntityMa
     level = static_cast<int32_t>(hard ? secondary->hardCover() : secondary->softCover());
   }
   std::vector<uint32_t> coverEntities;
-  positions.entitiesInHex(hex->getIndex(), bit(components::Cover), coverEntities);
+  positions.entitiesInHex(hex->getIndex(), components::componentBit(components::Cover), coverEntities);
   for (uint32_t id : coverEntities)
   {
     const auto* cover = componentOf<components::CoverComponent>(entityManager, id, components::Cover);
@@ -299,8 +294,9 @@ void SpaceCombat::compute(const staticmodel::World& world, state::EntityManager&
                           const components::RangedWeaponComponent* weaponComponent)
 {
   (void)world;
-  const uint64_t needed =
-      bit(components::Position) | bit(components::HitPoints) | bit(components::SpaceDefence);
+  const uint64_t needed = components::componentBit(components::Position) |
+                          components::componentBit(components::HitPoints) |
+                          components::componentBit(components::SpaceDefence);
   if (!entityManager.hasAllComponents(attacker_, needed))
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks necessary components for attack", attacker_);
@@ -523,7 +519,7 @@ void SpaceCombat::collectFireGroupCombats(std::vector<std::unique_ptr<SpaceComba
                                           const staticmodel::World& world, logic::CombatInfo& combatInfo,
                                           logic::PositionInfo& positions, const staticmodel::Mod& mod) const
 {
-  if (!entityManager.hasAllComponents(attacker_, bit(components::SpaceDefence)))
+  if (!entityManager.hasAllComponents(attacker_, components::componentBit(components::SpaceDefence)))
   {
     return;
   }
@@ -694,7 +690,7 @@ void applyVehicleDamage(const VehicleDamage& damage, uint32_t attacker, uint32_t
   if (damage.weaponDestroyed)
   {
     std::vector<uint32_t> candidates;
-    if (entityManager.hasAllComponents(defender, bit(components::RangedWeapon)))
+    if (entityManager.hasAllComponents(defender, components::componentBit(components::RangedWeapon)))
     {
       candidates.push_back(defender);
     }
@@ -704,7 +700,7 @@ void applyVehicleDamage(const VehicleDamage& damage, uint32_t attacker, uint32_t
       for (const components::ChildLink& link : links->links)
       {
         if (link.permanent && link.entity != 0xFFFFFFFFu &&
-            entityManager.hasAllComponents(link.entity, bit(components::RangedWeapon)))
+            entityManager.hasAllComponents(link.entity, components::componentBit(components::RangedWeapon)))
         {
           candidates.push_back(link.entity);
         }
@@ -716,7 +712,8 @@ void applyVehicleDamage(const VehicleDamage& damage, uint32_t attacker, uint32_t
       applyBuff(entityManager, lost, attacker, BuffType::WeaponDestroyed, events);
     }
   }
-  if (damage.immobilised && entityManager.hasAllComponents(defender, bit(components::Mobility)) &&
+  if (damage.immobilised &&
+      entityManager.hasAllComponents(defender, components::componentBit(components::Mobility)) &&
       !carries(entityManager, defender, BuffType::Immobilised))
   {
     applyBuff(entityManager, defender, attacker, BuffType::Immobilised, events);
@@ -745,8 +742,9 @@ void spreadSpaceBlast(const SpaceCombat& combat, const staticmodel::World& world
   {
     return;
   }
-  const uint64_t needed =
-      bit(components::Position) | bit(components::Allegiance) | bit(components::HitPoints);
+  const uint64_t needed = components::componentBit(components::Position) |
+                          components::componentBit(components::Allegiance) |
+                          components::componentBit(components::HitPoints);
   std::vector<uint32_t> nearby;
   for (const auto& [id, component] : entityManager.componentMap(components::SpaceDefence))
   {
@@ -808,7 +806,7 @@ bool resolveSpaceAttack(uint32_t attacker, uint32_t firingEntity, uint32_t defen
   }
   if (combat.weapon() == nullptr)
   {
-    if (!entityManager.hasAllComponents(firingEntity, bit(components::RangedWeapon)) &&
+    if (!entityManager.hasAllComponents(firingEntity, components::componentBit(components::RangedWeapon)) &&
         !combat.isArmouredTarget())
     {
       logger_log(LOG_LEVEL_WARNING,

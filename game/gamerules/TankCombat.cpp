@@ -33,11 +33,6 @@ namespace
 
 using ModifierType = staticmodel::TankModifierType;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 constexpr float RIGHT_ANGLE = 1.5707963267948966f;
 
 float amountOf(const TankCombat::ModifierList& modifiers)
@@ -61,7 +56,7 @@ int32_t coverLevel(const staticmodel::Hex& hex, bool armoured, const state::Enti
     level = static_cast<int32_t>(armoured ? secondary->hardCover() : secondary->softCover());
   }
   std::vector<uint32_t> coverEntities;
-  positions.entitiesInHex(hex.getIndex(), bit(components::Cover), coverEntities);
+  positions.entitiesInHex(hex.getIndex(), components::componentBit(components::Cover), coverEntities);
   for (uint32_t id : coverEntities)
   {
     const auto* cover = logic::componentOf<components::CoverComponent>(entityManager, id, components::Cover);
@@ -100,12 +95,14 @@ void TankCombat::compute(uint32_t attacker, uint32_t defender, const staticmodel
                          logic::PositionInfo& positions, bool hypothetical,
                          const components::Blueprint::ComponentMap* defenderComponents)
 {
-  if (!entityManager.hasAllComponents(attacker, bit(components::Position) | bit(components::HitPoints)))
+  if (!entityManager.hasAllComponents(attacker, components::componentBit(components::Position) |
+                                                    components::componentBit(components::HitPoints)))
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks necessary components for attack", attacker);
     return;
   }
-  if (!entityManager.hasAllComponents(defender, bit(components::Position) | bit(components::TankDefence)))
+  if (!entityManager.hasAllComponents(defender, components::componentBit(components::Position) |
+                                                    components::componentBit(components::TankDefence)))
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks necessary components for defence", defender);
     return;

@@ -214,14 +214,11 @@ const Blueprint* mergeBaseOf(const Blueprint* blueprint)
   return base;
 }
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t MERGE_MASK = bit(components::Position) | bit(components::Allegiance) |
-                                bit(components::Mobility) | bit(components::HitPoints) |
-                                bit(components::ChildLinks) | bit(components::NapoleonicDefence);
+constexpr uint64_t MERGE_MASK =
+    components::componentBit(components::Position) | components::componentBit(components::Allegiance) |
+    components::componentBit(components::Mobility) | components::componentBit(components::HitPoints) |
+    components::componentBit(components::ChildLinks) |
+    components::componentBit(components::NapoleonicDefence);
 
 } // namespace
 
@@ -613,8 +610,9 @@ const Blueprint* EntityInfo::variantBlueprint(const Blueprint* blueprint, bool l
 
 bool EntityInfo::anyUnitHasArtilleryVariant() const
 {
-  const uint64_t mask = bit(components::Selectable) | bit(components::Position) |
-                        bit(components::ChildLinks) | bit(components::Morphable);
+  const uint64_t mask =
+      components::componentBit(components::Selectable) | components::componentBit(components::Position) |
+      components::componentBit(components::ChildLinks) | components::componentBit(components::Morphable);
   for (const auto& [id, selectable] : entityManager_.componentMap(components::Selectable))
   {
     (void)selectable;
@@ -891,8 +889,9 @@ template <typename Add> float EntityInfo::sideLosses(uint32_t side, float start,
     return 0.0f;
   }
   float total = start;
-  const uint64_t mask =
-      bit(components::Allegiance) | bit(components::HitPoints) | bit(components::MoralePoints);
+  const uint64_t mask = components::componentBit(components::Allegiance) |
+                        components::componentBit(components::HitPoints) |
+                        components::componentBit(components::MoralePoints);
   // Sums run in ascending entity id so that every machine adds the same floats in the same order.
   std::vector<uint32_t> ids;
   for (const auto& [id, points] : entityManager_.componentMap(components::VictoryPoints))

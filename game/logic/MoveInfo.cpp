@@ -37,11 +37,6 @@ using components::ComponentType;
 using components::MorphTo;
 using components::NapoleonicFormation;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 constexpr int32_t STREAM = 3;
 constexpr int32_t DITCH = 4;
 constexpr int32_t ROAD = 0;
@@ -133,7 +128,8 @@ void SideZoneOfControl::refresh()
   {
     return;
   }
-  const uint64_t mask = bit(components::Position) | bit(components::Allegiance);
+  const uint64_t mask =
+      components::componentBit(components::Position) | components::componentBit(components::Allegiance);
   for (const auto& [id, component] : entityManager_.componentMap(components::HitPoints))
   {
     const auto& hits = static_cast<const components::HitPointsComponent&>(*component);
@@ -254,7 +250,8 @@ void MoveInfo::refresh()
   staticInterpenetration_.assign(static_cast<std::size_t>(world_->hexCount()), nullptr);
   for (uint32_t id : sortedIds(entityManager_.componentMap(components::Obstruction)))
   {
-    if (entityManager_.hasAnyComponent(id, bit(components::Move) | bit(components::HitPoints)))
+    if (entityManager_.hasAnyComponent(id, components::componentBit(components::Move) |
+                                               components::componentBit(components::HitPoints)))
     {
       continue;
     }
@@ -507,7 +504,7 @@ bool MoveInfo::forcedMorphOnEntering(uint32_t entity, int32_t fromHex, int32_t t
 
 void MoveInfo::obstructionsIn(int32_t hex, std::vector<uint32_t>& out)
 {
-  positionInfo_.entitiesInHex(hex, bit(components::Obstruction), out);
+  positionInfo_.entitiesInHex(hex, components::componentBit(components::Obstruction), out);
 }
 
 bool MoveInfo::formationAllowedInHex(const components::Blueprint* blueprint, int32_t hex)

@@ -22,11 +22,6 @@ namespace logic
 namespace
 {
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // A unit must be this far above the ground at its point to count as flying.
 constexpr float AIRBORNE_HEIGHT = 0.5f;
 // Exit directions shorter than this point nowhere.
@@ -269,7 +264,7 @@ int32_t PositionInfo::centreHexOfLargeUnitIn(const staticmodel::Hex* hex)
     const auto* obstruction =
         componentOf<components::ObstructionComponent>(*entityManager_, id, components::Obstruction);
     if (obstruction != nullptr && obstruction->neighbourMask != 0 &&
-        entityManager_->hasAllComponents(id, bit(components::Position)))
+        entityManager_->hasAllComponents(id, components::componentBit(components::Position)))
     {
       return hexIndexOfEntity(id);
     }
@@ -313,8 +308,9 @@ UnitStack PositionInfo::unitStackAt(int32_t hexIndex)
   {
     return stack;
   }
-  constexpr uint64_t STACKED_UNIT =
-      bit(components::Allegiance) | bit(components::BehaviourTree) | bit(components::NapoleonicDefence);
+  constexpr uint64_t STACKED_UNIT = components::componentBit(components::Allegiance) |
+                                    components::componentBit(components::BehaviourTree) |
+                                    components::componentBit(components::NapoleonicDefence);
   for (const uint32_t id : *list)
   {
     if (!entityManager_->hasAllComponents(id, STACKED_UNIT))
@@ -377,7 +373,8 @@ engine::Vector2F PositionInfo::mapExitPoint(uint32_t id) const
   for (const auto& [otherId, component] : entityManager_->componentMap(components::Allegiance))
   {
     const auto& otherAllegiance = static_cast<const components::AllegianceComponent&>(*component);
-    if (otherAllegiance.side != side || !entityManager_->hasAllComponents(otherId, bit(components::Position)))
+    if (otherAllegiance.side != side ||
+        !entityManager_->hasAllComponents(otherId, components::componentBit(components::Position)))
     {
       continue;
     }

@@ -33,11 +33,6 @@ constexpr int32_t kWater = 2;
 constexpr int32_t kImpassable = 3;
 constexpr int32_t kBlocked = 4;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // Ground a unit or a bridge's end may stand on.
 bool isDry(const staticmodel::Hex* hex)
 {
@@ -109,7 +104,9 @@ void AttackHexOrder::appendPossibleHexAttacks(uint32_t unit, state::EntityManage
                                               const state::SpawnableManager& spawnables)
 {
   using namespace components;
-  if (!store.hasAllComponents(unit, bit(Position) | bit(Allegiance) | bit(BehaviourTree)) ||
+  if (!store.hasAllComponents(unit, components::componentBit(Position) |
+                                        components::componentBit(Allegiance) |
+                                        components::componentBit(BehaviourTree)) ||
       entityInfo.hasMorphedThisTurn(unit) || entityInfo.isDisrupted(unit))
   {
     return;
@@ -169,7 +166,7 @@ void AttackHexOrder::appendPossibleHexAttacks(uint32_t unit, state::EntityManage
         continue;
       }
       obstructions.clear();
-      positions.entitiesInHex(index, bit(Obstruction), obstructions);
+      positions.entitiesInHex(index, components::componentBit(Obstruction), obstructions);
       if (obstructions.empty())
       {
         out.push_back(std::make_shared<PossibleOrder>(std::make_shared<AttackHexOrder>(unit, index, spec)));

@@ -43,11 +43,6 @@ namespace orders
 namespace
 {
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 bool hasCloseDefence(const state::EntityManager& store, uint32_t unit)
 {
   return store.getComponent(unit, components::NapoleonicDefence) != nullptr ||
@@ -199,8 +194,9 @@ void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& sto
   {
     return;
   }
-  constexpr uint64_t needed = bit(components::Position) | bit(components::Allegiance) |
-                              bit(components::BehaviourTree) | bit(components::Mobility);
+  constexpr uint64_t needed =
+      components::componentBit(components::Position) | components::componentBit(components::Allegiance) |
+      components::componentBit(components::BehaviourTree) | components::componentBit(components::Mobility);
   if (!store.hasAllComponents(unit, needed) || entityInfo.hasMorphedThisTurn(unit) ||
       moveInfo.unitInEnemyZone(unit))
   {
@@ -279,7 +275,9 @@ void ChargeOrder::appendChargesFromHex(uint32_t unit, int32_t destination, int32
       continue;
     }
     std::vector<uint32_t> occupants;
-    positions.entitiesInHex(attackHex->getIndex(), bit(components::Allegiance) | bit(components::HitPoints),
+    positions.entitiesInHex(attackHex->getIndex(),
+                            components::componentBit(components::Allegiance) |
+                                components::componentBit(components::HitPoints),
                             occupants);
     for (const uint32_t candidate : occupants)
     {
@@ -345,8 +343,9 @@ void ChargeOrder::chargePathHexes(std::vector<const staticmodel::Hex*>& out, uin
                                   const staticmodel::World& world, const staticmodel::Mod& mod,
                                   logic::EntityInfo& entityInfo)
 {
-  constexpr uint64_t needed = bit(components::Position) | bit(components::Allegiance) |
-                              bit(components::Mobility) | bit(components::Obstruction);
+  constexpr uint64_t needed =
+      components::componentBit(components::Position) | components::componentBit(components::Allegiance) |
+      components::componentBit(components::Mobility) | components::componentBit(components::Obstruction);
   if (!store.hasAllComponents(unit, needed))
   {
     return;
@@ -446,7 +445,9 @@ void ChargeOrder::retargetEvadedCharge(components::BehaviourTreeComponent& compo
       continue;
     }
     std::vector<uint32_t> occupants;
-    positions.entitiesInHex(neighbour->getIndex(), bit(components::Allegiance) | bit(components::HitPoints),
+    positions.entitiesInHex(neighbour->getIndex(),
+                            components::componentBit(components::Allegiance) |
+                                components::componentBit(components::HitPoints),
                             occupants);
     for (const uint32_t candidate : occupants)
     {

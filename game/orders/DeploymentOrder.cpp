@@ -25,11 +25,6 @@ constexpr uint32_t kSetUpStage = 0;
 constexpr int32_t kImpassable = 3;
 constexpr int32_t kBlocked = 4;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // The unit's turn, points and deployed state let it be placed now.
 bool mayDeployNow(const state::EntityManager& store, const staticmodel::Mod& mod,
                   const components::DeploymentComponent& deployment, uint32_t side)
@@ -114,8 +109,10 @@ void DeploymentOrder::appendPossibleDeployments(uint32_t entity, state::EntityMa
                                                 logic::EntityInfo& entityInfo)
 {
   using namespace components;
-  if (!store.hasAllComponents(entity, bit(Allegiance) | bit(BehaviourTree) | bit(Obstruction) |
-                                          bit(components::Deployment)))
+  if (!store.hasAllComponents(entity, components::componentBit(Allegiance) |
+                                          components::componentBit(BehaviourTree) |
+                                          components::componentBit(Obstruction) |
+                                          components::componentBit(components::Deployment)))
   {
     return;
   }
@@ -139,7 +136,7 @@ void DeploymentOrder::appendPossibleDeployments(uint32_t entity, state::EntityMa
     if (mobility == nullptr)
     {
       obstructions.clear();
-      positions.entitiesInHex(hex, bit(Obstruction), obstructions);
+      positions.entitiesInHex(hex, components::componentBit(Obstruction), obstructions);
       fits =
           obstructions.empty() && target->getTerrainId() != kImpassable && target->getTerrainId() != kBlocked;
     }

@@ -22,15 +22,12 @@ namespace orders
 namespace
 {
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // The components a rally partner needs, and the selected entity of a rally.
-constexpr uint64_t kRallyMask = bit(components::Allegiance) | bit(components::BehaviourTree) |
-                                bit(components::HitPoints) | bit(components::NapoleonicDefence) |
-                                bit(components::MoralePoints);
+constexpr uint64_t kRallyMask = components::componentBit(components::Allegiance) |
+                                components::componentBit(components::BehaviourTree) |
+                                components::componentBit(components::HitPoints) |
+                                components::componentBit(components::NapoleonicDefence) |
+                                components::componentBit(components::MoralePoints);
 
 bool isLeader(const state::EntityManager& store, uint32_t id)
 {
@@ -111,7 +108,10 @@ void JoinOrder::appendPossibleJoins(uint32_t entity, state::EntityManager& store
     return; // already joined, or (without ChildLinks) a unit that cannot take a leader
   }
   std::vector<uint32_t> others;
-  positions.entitiesInHex(hex->getIndex(), bit(components::Allegiance) | bit(components::Selectable), others);
+  positions.entitiesInHex(hex->getIndex(),
+                          components::componentBit(components::Allegiance) |
+                              components::componentBit(components::Selectable),
+                          others);
   for (const uint32_t other : others)
   {
     if (other == entity || (leader && isLeader(store, other)))

@@ -33,11 +33,6 @@ namespace orders
 namespace
 {
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 bool isLeader(const state::EntityManager& store, uint32_t unit)
 {
   const auto* quality = componentOf<components::QualityComponent>(store, unit, components::Quality);
@@ -163,18 +158,20 @@ void MeleeOrder::appendPossibleMelees(uint32_t unit, state::EntityManager& store
     }
   }
 
-  uint64_t mask = bit(components::Allegiance) | bit(components::Obstruction) | bit(components::HitPoints);
+  uint64_t mask = components::componentBit(components::Allegiance) |
+                  components::componentBit(components::Obstruction) |
+                  components::componentBit(components::HitPoints);
   if (actionPoints)
   {
-    mask |= bit(components::MoralePoints);
+    mask |= components::componentBit(components::MoralePoints);
   }
   else if (mod.era() == staticmodel::Era::Space || mod.era() == staticmodel::Era::Modern)
   {
-    mask |= bit(components::SpaceDefence);
+    mask |= components::componentBit(components::SpaceDefence);
   }
   else
   {
-    mask |= bit(components::AncientDefence);
+    mask |= components::componentBit(components::AncientDefence);
   }
 
   // A unit that covers its neighbouring hexes reaches the ring beyond them instead.

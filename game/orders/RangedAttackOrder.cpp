@@ -47,11 +47,6 @@ constexpr double kFullArc = 6.283185187970297;
 // Expected results above this count as an attack worth making.
 constexpr double kWorthFiring = std::numeric_limits<float>::epsilon();
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // What the unit's last shot holds its next ones to: a unit that fires in groups keeps on its target
 // with the group it began until that group has fired.
 struct FireRestriction
@@ -104,7 +99,7 @@ void forEachEnemyAround(logic::PositionInfo& positions, const state::EntityManag
     return;
   }
   std::vector<uint32_t> around;
-  positions.entitiesAroundHex(hex, mask | bit(components::Allegiance), around);
+  positions.entitiesAroundHex(hex, mask | components::componentBit(components::Allegiance), around);
   for (const uint32_t other : around)
   {
     const auto* allegiance =
@@ -178,7 +173,9 @@ bool unitMayFire(uint32_t unit, const state::EntityManager& store, const staticm
                  logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo)
 {
   using namespace components;
-  if (!store.hasAllComponents(unit, bit(Position) | bit(Allegiance) | bit(BehaviourTree)) ||
+  if (!store.hasAllComponents(unit, components::componentBit(Position) |
+                                        components::componentBit(Allegiance) |
+                                        components::componentBit(BehaviourTree)) ||
       entityInfo.hasMorphedThisTurn(unit) || entityInfo.hasRalliedThisTurn(unit))
   {
     return false;
@@ -291,7 +288,8 @@ void RangedAttackOrder::appendPossibleRangedAttacks(
   const staticmodel::Hex* firingHex = positions.hexOfEntity(unit);
 
   // Tanks and space units fire once per turn unless their weapons allow more.
-  if (store.hasAnyComponent(unit, bit(TankDefence) | bit(SpaceDefence)) &&
+  if (store.hasAnyComponent(unit,
+                            components::componentBit(TankDefence) | components::componentBit(SpaceDefence)) &&
       std::any_of(weapons.begin(), weapons.end(),
                   [](const logic::EntityRangedWeapon& weapon)
                   {
@@ -304,10 +302,12 @@ void RangedAttackOrder::appendPossibleRangedAttacks(
     return;
   }
   // An ancient unit in contact with an enemy fights, it does not shoot.
-  if (store.hasAllComponents(unit, bit(CloseWeapon) | bit(AncientDefence)))
+  if (store.hasAllComponents(unit, components::componentBit(CloseWeapon) |
+                                       components::componentBit(AncientDefence)))
   {
     bool inContact = false;
-    forEachEnemyAround(positions, store, firingHex, side, bit(CloseWeapon) | bit(AncientDefence),
+    forEachEnemyAround(positions, store, firingHex, side,
+                       components::componentBit(CloseWeapon) | components::componentBit(AncientDefence),
                        [&](uint32_t) { inContact = true; });
     if (inContact)
     {
@@ -319,7 +319,7 @@ void RangedAttackOrder::appendPossibleRangedAttacks(
   if (mod.era() == staticmodel::Era::Modern && store.getComponent(unit, SpaceDefence) != nullptr)
   {
     const RangedWeaponComponent* own = combatInfo.rangedWeaponOf(unit);
-    forEachEnemyAround(positions, store, firingHex, side, bit(SpaceDefence),
+    forEachEnemyAround(positions, store, firingHex, side, components::componentBit(SpaceDefence),
                        [&](uint32_t enemy)
                        {
                          const RangedWeaponComponent* theirs = combatInfo.rangedWeaponOf(enemy);
@@ -524,7 +524,8 @@ RangedAttackOrder::makeCombat(const staticmodel::World& world, state::EntityMana
     return std::make_unique<gamerules::TankCombat>(unit_, target_, *weapon_, world, store,
                                                    mod.tankModifiers(), combatInfo, positions);
   }
-  if (store.hasAnyComponent(target_, bit(NapoleonicDefence) | bit(AncientDefence)))
+  if (store.hasAnyComponent(target_, components::componentBit(NapoleonicDefence) |
+                                         components::componentBit(AncientDefence)))
   {
     return std::make_unique<gamerules::NapoleonicCombat>(gamerules::NapoleonicCombat::fromPositions(
         unit_, target_, weapon_, store, mod, combatInfo, positions));

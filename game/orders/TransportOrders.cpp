@@ -26,11 +26,6 @@ constexpr int32_t kBeach = 1;
 constexpr int32_t kNoSecondaryTerrain = 0;
 constexpr int32_t kFields = 7;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // A transporter whose cargo gets off and on by order.
 const components::ChildLinksComponent* orderedTransporter(const state::EntityManager& store, uint32_t unit)
 {
@@ -134,8 +129,10 @@ void LoadOrder::appendPossibleLoads(uint32_t unit, state::EntityManager& store, 
     return;
   }
   std::vector<uint32_t> sharing;
-  positions.entitiesInHex(hex->getIndex(), bit(Obstruction), sharing);
-  constexpr uint64_t needed = bit(Position) | bit(components::Move) | bit(Allegiance) | bit(Mobility);
+  positions.entitiesInHex(hex->getIndex(), components::componentBit(Obstruction), sharing);
+  constexpr uint64_t needed = components::componentBit(Position) |
+                              components::componentBit(components::Move) |
+                              components::componentBit(Allegiance) | components::componentBit(Mobility);
   for (const auto& [transporter, component] : store.componentMap(ChildLinks))
   {
     const auto& links = static_cast<const ChildLinksComponent&>(*component);

@@ -45,14 +45,11 @@ constexpr float HALF_PI = 1.5707964f;
 // The hit point of a destroyed aircraft sits just above it, so that the hit effect is not hidden.
 constexpr float HIT_LIFT = 0.001f;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t AIRCRAFT_MASK =
-    bit(components::Position) | bit(components::Allegiance) | bit(components::HitPoints);
-constexpr uint64_t DEFENDER_MASK = bit(components::Position) | bit(components::Allegiance);
+constexpr uint64_t AIRCRAFT_MASK = components::componentBit(components::Position) |
+                                   components::componentBit(components::Allegiance) |
+                                   components::componentBit(components::HitPoints);
+constexpr uint64_t DEFENDER_MASK =
+    components::componentBit(components::Position) | components::componentBit(components::Allegiance);
 
 // The largest anti-aircraft effectiveness over the component's entries, and the weapon of the first
 // entry that has it (null when no entry has a weapon).
@@ -161,8 +158,8 @@ void AntiAircraftSystem::rebuildDefences()
 void AntiAircraftSystem::onChangeHexes(uint32_t aircraft, int32_t hex)
 {
   if (world_ == nullptr || !entities_.hasAllComponents(aircraft, AIRCRAFT_MASK) ||
-      !(entities_.hasAllComponents(aircraft, bit(components::TankDefence)) ||
-        entities_.hasAllComponents(aircraft, bit(components::SpaceDefence))) ||
+      !(entities_.hasAllComponents(aircraft, components::componentBit(components::TankDefence)) ||
+        entities_.hasAllComponents(aircraft, components::componentBit(components::SpaceDefence))) ||
       !positionInfo_.isAirborne(aircraft) ||
       componentOf<components::AllegianceComponent>(entities_, aircraft, components::Allegiance)->side !=
           phasingSide())
@@ -242,7 +239,7 @@ void AntiAircraftSystem::raiseFiringEvents(uint32_t unit, uint32_t carrier, uint
     events_.raise(scripting::EventDataUUSIII(ev::StartMuzzleFlash, shooter, aircraft, name, 0, 1, 0));
     events_.raise(scripting::EventDataFire(shooter, aircraft, 0, name));
   };
-  if (entities_.hasAllComponents(carrier, bit(components::ModelDraw)))
+  if (entities_.hasAllComponents(carrier, components::componentBit(components::ModelDraw)))
   {
     fireFrom(carrier);
     return;

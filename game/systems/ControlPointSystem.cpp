@@ -29,17 +29,15 @@ namespace
 using components::ComponentType;
 using logic::componentOf;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t CONTROL_POINT_MASK = bit(components::Allegiance) | bit(components::ControlPoint);
-constexpr uint64_t OCCUPANT_MASK = bit(components::Allegiance) | bit(components::HitPoints);
-constexpr uint64_t CAPTURING_MASK = OCCUPANT_MASK | bit(components::BehaviourTree);
-constexpr uint64_t MOVER_MASK = bit(components::Allegiance) | bit(components::Mobility);
-constexpr uint64_t SPAWNED_POINT_MASK =
-    CONTROL_POINT_MASK | bit(components::Position) | bit(components::ModelDraw);
+constexpr uint64_t CONTROL_POINT_MASK =
+    components::componentBit(components::Allegiance) | components::componentBit(components::ControlPoint);
+constexpr uint64_t OCCUPANT_MASK =
+    components::componentBit(components::Allegiance) | components::componentBit(components::HitPoints);
+constexpr uint64_t CAPTURING_MASK = OCCUPANT_MASK | components::componentBit(components::BehaviourTree);
+constexpr uint64_t MOVER_MASK =
+    components::componentBit(components::Allegiance) | components::componentBit(components::Mobility);
+constexpr uint64_t SPAWNED_POINT_MASK = CONTROL_POINT_MASK | components::componentBit(components::Position) |
+                                        components::componentBit(components::ModelDraw);
 // A unit more than this above the ground flies and takes no point.
 constexpr float GROUND_TOLERANCE = 0.1f;
 
@@ -242,7 +240,8 @@ void ControlPointSystem::tryCapture(uint32_t unit, uint32_t point)
 void ControlPointSystem::entityWillBeRemoved(uint32_t entity, RemovalReason)
 {
   auto* side = componentOf<components::AllegianceComponent>(entities_, entity, components::Allegiance);
-  if (side == nullptr || world_ == nullptr || !entities_.hasAllComponents(entity, bit(components::Position)))
+  if (side == nullptr || world_ == nullptr ||
+      !entities_.hasAllComponents(entity, components::componentBit(components::Position)))
   {
     return;
   }

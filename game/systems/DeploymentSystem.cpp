@@ -39,13 +39,9 @@ namespace
 using components::ComponentType;
 using logic::componentOf;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t BLOCKER_MASK =
-    bit(components::Allegiance) | bit(components::Obstruction) | bit(components::HitPoints);
+constexpr uint64_t BLOCKER_MASK = components::componentBit(components::Allegiance) |
+                                  components::componentBit(components::Obstruction) |
+                                  components::componentBit(components::HitPoints);
 
 // The name of the points a waiting unit arrives at; empty when it never arrives by itself.
 std::string arrivalName(const components::DeploymentComponent& deployment)

@@ -144,11 +144,37 @@ void EntityLinkSystem::entityRemoved(uint32_t entity)
 {
   countdowns_.erase(entity);
   facingOverrides_.erase(entity);
+  lastActing_.erase(entity);
+}
+
+void EntityLinkSystem::activateGroupsOfFinishedChildren(const components::TurnCounterComponent& counter)
+{
+  for (const uint32_t entity : lastActing_)
+  {
+    if (counter.actingEntities.count(entity) != 0)
+    {
+      continue;
+    }
+    // The root of its group; a chain of links that loops ends where it comes round again.
+    uint32_t root = entity;
+    std::set<uint32_t> seen{entity};
+    for (uint32_t above = parentOf(entities_, root); above != NO_ENTITY && seen.insert(above).second;
+         above = parentOf(entities_, above))
+    {
+      root = above;
+    }
+    if (root != entity)
+    {
+      activate(root);
+    }
+  }
+  lastActing_ = counter.actingEntities;
 }
 
 void EntityLinkSystem::scenarioLoaded(const staticmodel::World& world)
 {
   elevationModel_ = &world.elevationModel();
+  lastActing_.clear();
   for (const auto& [entity, component] : entities_.componentMap(components::ChildLinks))
   {
     (void)component;
@@ -164,6 +190,7 @@ void EntityLinkSystem::gameClosed()
   elevationModel_ = nullptr;
   countdowns_.clear();
   facingOverrides_.clear();
+  lastActing_.clear();
 }
 
 void EntityLinkSystem::update(bool moreStepsFollow, float dt)
@@ -175,6 +202,7 @@ void EntityLinkSystem::update(bool moreStepsFollow, float dt)
     return;
   }
   const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
+  activateGroupsOfFinishedChildren(counter);
   for (auto it = countdowns_.begin(); it != countdowns_.end();)
   {
     it = --it->second <= 0 ? countdowns_.erase(it) : std::next(it);

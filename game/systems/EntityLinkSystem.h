@@ -4,7 +4,9 @@
 // rate, trade places with like figures when the formation wheels and string out along the parent's
 // route while it follows a path; riders sit on their carrier's model; carried units line up along the
 // transporter's loading line. A group is active for a countdown after every move, turn, morph and
-// unload, so still groups cost nothing.
+// unload, and after a child of it has finished acting, so still groups cost nothing: a group that is
+// not active is where handling would leave it, and the countdowns, which a saved game does not carry,
+// never change what happens.
 
 #include "engine/foundation/Vector2F.h"
 #include "engine/foundation/Vector3F.h"
@@ -101,6 +103,9 @@ private:
   const behaviours::Path* followedPath(uint32_t parent) const;
   float groundHeight(float x, float y) const;
   const staticmodel::ModelSpec* modelSpecOf(uint32_t entity) const;
+  // Activates the root group of every linked entity that has left the acting set since the last
+  // step: a child keeps its own facing while it acts and takes its place in the group again after.
+  void activateGroupsOfFinishedChildren(const components::TurnCounterComponent& counter);
 
   state::EntityManager& entities_;
   const staticmodel::HeightField* elevationModel_ = nullptr;
@@ -112,6 +117,8 @@ private:
   std::set<uint32_t> spawnedOnMorph_;
   std::deque<uint32_t> queue_;
   std::unordered_map<uint32_t, int32_t> countdowns_;
+  // The acting set as the last step found it.
+  std::set<uint32_t> lastActing_;
   core::SpeedController& speed_;
   scripting::EventManager& events_;
   // Scratch space per parent, reused: each link's child model spec and rider carrier.

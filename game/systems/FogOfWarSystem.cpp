@@ -31,13 +31,9 @@ namespace
 using components::ComponentType;
 using logic::componentOf;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
-constexpr uint64_t VIEWER_MASK =
-    bit(components::Position) | bit(components::Allegiance) | bit(components::Vision);
+constexpr uint64_t VIEWER_MASK = components::componentBit(components::Position) |
+                                 components::componentBit(components::Allegiance) |
+                                 components::componentBit(components::Vision);
 // A viewer this far above the ground under it looks down over every hill and blocker.
 constexpr float ELEVATED_HEIGHT = std::bit_cast<float>(0x3EAAAA9Fu);
 

@@ -57,11 +57,6 @@ constexpr float kShortestVelocity = std::numeric_limits<float>::epsilon();
 // The spawn type of entities left by a shot at a hex.
 constexpr uint32_t kWeaponSpawn = 3;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 template <class T>
 T* component(const state::EntityManager& entities, uint32_t id, components::ComponentType type)
 {
@@ -268,7 +263,10 @@ void ProjectileSystem::hitAlongBeam(uint32_t projectile, uint32_t shooter, uint3
       continue;
     }
     inHex.clear();
-    positionInfo_.entitiesInHex(hex, bit(components::HitPoints) | bit(components::SpaceDefence), inHex);
+    positionInfo_.entitiesInHex(hex,
+                                components::componentBit(components::HitPoints) |
+                                    components::componentBit(components::SpaceDefence),
+                                inHex);
     for (const uint32_t entity : inHex)
     {
       if (entity != shooter && entity != target && !attached(entities_, entity))
@@ -346,8 +344,8 @@ void ProjectileSystem::resolveHit(uint32_t projectileId, uint32_t defender, cons
         gamerules::resolveTankAttack(shooter, defender, weapon, *world_, entities_, mod_.tankModifiers(),
                                      combatInfo_, positionInfo_, die_, flank, indirect);
   }
-  else if (entities_.hasAnyComponent(defender,
-                                     bit(components::NapoleonicDefence) | bit(components::AncientDefence)))
+  else if (entities_.hasAnyComponent(defender, components::componentBit(components::NapoleonicDefence) |
+                                                   components::componentBit(components::AncientDefence)))
   {
     bool flanked = false;
     destroyed = gamerules::NapoleonicCombat::fire(shooter, defender, &weapon, entities_, combatInfo_,

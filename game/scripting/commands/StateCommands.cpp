@@ -44,11 +44,6 @@ constexpr uint32_t NO_ENTITY = state::NO_ENTITY;
 constexpr uint32_t GAME_OVER = 2;
 constexpr uint32_t IN_PLAY = 1;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 template <class T> T* find(const state::EntityManager& store, uint32_t id, ComponentType type)
 {
   return static_cast<T*>(store.getComponent(id, type));
@@ -409,8 +404,9 @@ void StateCommands::setReservesPercentage(float percentage)
 
 void StateCommands::setQuality(uint32_t entity, uint32_t quality)
 {
-  constexpr uint64_t kUnit =
-      bit(components::Position) | bit(components::Allegiance) | bit(components::BehaviourTree);
+  constexpr uint64_t kUnit = components::componentBit(components::Position) |
+                             components::componentBit(components::Allegiance) |
+                             components::componentBit(components::BehaviourTree);
   if (!entities_.hasAllComponents(entity, kUnit))
     return;
   if (quality > static_cast<uint32_t>(components::TroopQuality::Elite))
@@ -451,7 +447,8 @@ void StateCommands::iterateUnits()
     (void)component;
     units.push_back(id);
   }
-  constexpr uint64_t kPlaced = bit(components::Position) | bit(components::Allegiance);
+  constexpr uint64_t kPlaced =
+      components::componentBit(components::Position) | components::componentBit(components::Allegiance);
   for (uint32_t id : units)
   {
     if (entities_.hasAllComponents(id, kPlaced))

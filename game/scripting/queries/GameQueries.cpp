@@ -45,14 +45,10 @@ namespace
 
 using components::ComponentType;
 
-constexpr uint64_t bit(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // What a unit must carry to count as one in a hex: stacking, sight and the free-hex test.
-constexpr uint64_t kStackingUnit = bit(components::Allegiance) | bit(components::BehaviourTree);
-constexpr uint64_t kSeenUnit = bit(components::Position) | kStackingUnit;
+constexpr uint64_t kStackingUnit =
+    components::componentBit(components::Allegiance) | components::componentBit(components::BehaviourTree);
+constexpr uint64_t kSeenUnit = components::componentBit(components::Position) | kStackingUnit;
 
 // A little less than a third of a height step: above that a unit looks over everything.
 constexpr float kRaisedHeight = 0.333333f;

@@ -196,11 +196,6 @@ public:
   std::vector<scripting::EventDataCloseCombat> closeCombats;
 };
 
-inline constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 class CombatWorld : public ::testing::Test
 {
 protected:

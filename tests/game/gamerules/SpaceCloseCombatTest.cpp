@@ -344,7 +344,7 @@ TEST_F(SpaceCloseCombatTest, MissingPartsLeaveABlockEmpty)
   add<components::SpaceDefenceComponent>(ghost);
   SpaceCloseCombat::resolve(attacker, ghost, chainSword, false, store, positions, false, events, isAISide,
                             die);
-  EXPECT_FALSE(store.hasAllComponents(ghost, combattest::bit(components::HitPoints)));
+  EXPECT_FALSE(store.hasAllComponents(ghost, components::componentBit(components::HitPoints)));
 }
 
 } // namespace

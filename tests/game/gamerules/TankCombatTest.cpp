@@ -489,7 +489,7 @@ TEST_F(TankCombatTest, MissingPartsGiveNoAttack)
   add<components::TankDefenceComponent>(hollow);
   const gamerules::Die before = die;
   EXPECT_FALSE(resolve(attacker, hollow, die));
-  EXPECT_FALSE(store.hasAllComponents(hollow, combattest::bit(components::HitPoints)));
+  EXPECT_FALSE(store.hasAllComponents(hollow, components::componentBit(components::HitPoints)));
   EXPECT_EQ(die.stateText(), before.stateText());
 }
 

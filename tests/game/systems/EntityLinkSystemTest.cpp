@@ -339,5 +339,48 @@ TEST(EntityLinkSystem, MorphsAndUnloadsActivateAndFiguresSpawnedOnAMorphJump)
   EXPECT_TRUE(rig.links.isActive(carried));
 }
 
+// A child keeps its own facing while it acts; once it has finished, its group takes it back at the
+// next step even when the group's countdown ran out during the action, so that an idle group is
+// always where a reload, which activates every group, would put it.
+TEST(EntityLinkSystem, AChildThatFinishesActingRejoinsItsGroupAsAReloadWouldPlaceIt)
+{
+  MotionRig rig;
+  const uint32_t wagon = rig.unit(27);
+  const uint32_t carried = rig.figure(rig.position(wagon));
+  rig.link(wagon, {carried}, nullptr, false).links[0].f = {1.0f, 0.0f};
+  rig.facing(wagon) = {-1.0f, 0.0f}; // west: the link's east turns to north
+  rig.load();
+  rig.step();
+  EXPECT_NEAR(angleOf(rig.facing(carried)), PI / 2, 1e-6f);
+
+  rig.turnCounter->actingEntities.insert(carried);
+  rig.facing(carried) = {0.0f, -1.0f}; // the carried unit turns to fire
+  rig.step(40);                        // longer than the group stays active
+  EXPECT_FALSE(rig.links.isActive(wagon));
+  EXPECT_NEAR(angleOf(rig.facing(carried)), -PI / 2, 1e-6f) << "kept while acting";
+
+  rig.turnCounter->actingEntities.erase(carried);
+  rig.step();
+  EXPECT_TRUE(rig.links.isActive(wagon));
+  EXPECT_NEAR(angleOf(rig.facing(carried)), PI / 2, 1e-6f) << "back in its place";
+}
+
+TEST(EntityLinkSystem, AChildInALoopOfParentLinksFinishingItsActionEndsTheSearchForItsGroup)
+{
+  MotionRig rig;
+  const uint32_t a = rig.unit(20);
+  const uint32_t b = rig.unit(30);
+  const uint32_t child = rig.figure(rig.position(a));
+  rig.link(a, {child}, nullptr);
+  rig.link(b, {a}, nullptr);
+  rig.link(a, {b}, nullptr); // a broken store: a and b are each other's parent
+  rig.load();
+  rig.turnCounter->actingEntities.insert(child);
+  rig.step();
+  rig.turnCounter->actingEntities.erase(child);
+  rig.step(); // returns
+  EXPECT_TRUE(rig.links.isActive(a) || rig.links.isActive(b));
+}
+
 } // namespace
 } // namespace motiontest

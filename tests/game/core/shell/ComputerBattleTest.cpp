@@ -156,10 +156,7 @@ TEST_F(ComputerBattleTest, TheSameDieFightsTheSameBattleTurnByTurn)
   EXPECT_NE(firstDifference(end, otherEnd, ""), "");
 }
 
-// Known fault, being tracked: since the game flow loads saved games through the session, the reloaded
-// game's first state differs from the saved one at a unit's position (/entities[9]/pos[0]). Enable
-// again once the reload reproduces the saved state.
-TEST_F(ComputerBattleTest, DISABLED_AGameSavedAtTurnThreeAndReloadedPlaysOnToTheSameEnd)
+TEST_F(ComputerBattleTest, AGameSavedAtTurnThreeAndReloadedPlaysOnToTheSameEnd)
 {
   ASSERT_TRUE(searched);
   const std::string savePath = core::savedGamePath("turn3.json");
@@ -173,8 +170,8 @@ TEST_F(ComputerBattleTest, DISABLED_AGameSavedAtTurnThreeAndReloadedPlaysOnToThe
                                 if (turn == 3 && side == 0 && dieAtSave.empty())
                                 {
                                   ASSERT_TRUE(whole.save(savePath));
-                                  // A local game's save does not carry the die: it is handed over
-                                  // as a network game's save hands it over.
+                                  // A local game's save does not carry the rule die; it belongs to
+                                  // the process and is handed over as it stood.
                                   dieAtSave = whole.game().die.stateText();
                                   savedAt = whole.turnStates.size();
                                 }
