@@ -150,7 +150,7 @@ void PathMoveAction::collectEvents(std::set<int32_t>& events) const
 }
 
 NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, BehaviourContext& context,
-                                uint32_t entity, float) const
+                                uint32_t entity, float dt) const
 {
   state::EntityManager& store = context.entities;
   auto* position = componentOf<components::PositionComponent>(store, entity, components::Position);
@@ -256,6 +256,13 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
           }
         }
         speed = std::sqrt(std::max(0.0f, (distance - STOP_MARGIN) * 2.0f * move->maxAcceleration));
+        // The speed to stop from holds for smooth motion; a whole step at it could carry the unit
+        // past the end and as far beyond, and back again, round a point it never comes near enough
+        // to arrive at. No step goes further than the end.
+        if (dt > 0.0f)
+        {
+          speed = std::min(speed, distance / dt);
+        }
       }
     }
   }

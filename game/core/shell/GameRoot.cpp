@@ -23,6 +23,10 @@ PlayerManager::ComputerPlayerFactory GameServices::computerPlayerFactory()
                                 moveInfo,      timer,       sharedAICache, blueprints,
                                 pathFinder,    replaySystem};
   services.seed = options_.nonRuleSeed;
+  if (options_.computerPlayerClock)
+  {
+    services.clock = options_.computerPlayerClock;
+  }
   return ai::makeComputerPlayerFactory(services);
 }
 

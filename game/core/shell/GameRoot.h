@@ -95,6 +95,10 @@ struct GameRootOptions
   // Builds the computer player of a side in place of the computer player's library, which plays the
   // computer's sides when none is given (its draws seeded with nonRuleSeed).
   PlayerManager::ComputerPlayerFactory computerPlayers;
+  // The clock the library's computer players read for the least length of their turns and for their
+  // thinking time (none: the machine's steady clock). A headless battle hands in one that follows
+  // the simulated time, so that the players decide the same however fast the machine runs.
+  ai::MillisecondClock computerPlayerClock;
   // The user logged in to the multiplayer service (none: the client's user).
   PlayerManager::LoggedInUser loggedInUser;
   // Stand-ins for the services the windowed program or a test provides; null: the headless forms.

@@ -379,3 +379,77 @@ TEST(MoveSystem, MemberFacingsTurnAtTheModelsRate)
 
 } // namespace
 } // namespace motiontest
+
+namespace
+{
+
+using gamerules::MovementAbilityType;
+using motiontest::MotionRig;
+
+// A unit walking a path through its tree, with the move system carrying out its requests.
+struct PathWalk
+{
+  explicit PathWalk(float maxSpeed, float maxAcceleration)
+  {
+    rig.rules.bundle.write("data/behaviours/walk.json", R"({"root": {"type": "PathMove"}})");
+    unit = rig.unit(rig.rules.at(2, 2), MovementAbilityType::Land, maxSpeed, maxAcceleration);
+    rig.rules.add<components::BehaviourTreeComponent>(unit).tree = rig.library.tree("walk");
+    rig.events.subscribe(scripting::events::MoveCompleted, this, [this] { ++completed; });
+    rig.load();
+  }
+  ~PathWalk() { rig.events.unsubscribe(scripting::events::MoveCompleted, this); }
+  behaviours::PathMoveActionData& record()
+  {
+    return behaviours::pathMoveRecordOf(
+        *rig.rules.get<components::BehaviourTreeComponent>(unit, components::BehaviourTree));
+  }
+  engine::Vector2F centre(int32_t hex) const { return rig.rules.world->gridGeometry().hexCentre(hex); }
+  // Steps until the move has completed, at most the given number; the steps taken.
+  int32_t walk(int32_t most)
+  {
+    int32_t steps = 0;
+    while (completed == 0 && steps < most)
+    {
+      rig.step();
+      ++steps;
+    }
+    return steps;
+  }
+
+  MotionRig rig;
+  uint32_t unit = 0;
+  int completed = 0;
+};
+
+TEST(PathWalk, AQuickUnitComesToRestAtTheEndOfItsPathInsteadOfCirclingIt)
+{
+  // Starting points short of the last hex's centre, slightly off the line, with the acceleration of
+  // the sample's foot: a whole step at the speed to stop from would carry the unit past the centre
+  // and as far beyond, and it would swing across it for ever.
+  struct Case
+  {
+    float shortBy;
+    float aside;
+  };
+  for (const Case c : {Case{0.25f, 0.0f}, Case{0.22f, 0.01f}, Case{1.0f, 0.05f}})
+  {
+    PathWalk walk(4.0f, 16.0f);
+    const int32_t from = walk.rig.rules.at(2, 2);
+    const int32_t to = walk.rig.rules.world->hexAt(from)->getNeighbour(1)->getIndex();
+    const engine::Vector2F a = walk.centre(from);
+    const engine::Vector2F b = walk.centre(to);
+    const engine::Vector2F along = engine::Vector2F(b.x - a.x, b.y - a.y).unitCopy();
+    walk.rig.position(walk.unit) = engine::Vector3F(b.x - along.x * c.shortBy - along.y * c.aside,
+                                                    b.y - along.y * c.shortBy + along.x * c.aside, 0.0f);
+    walk.rig.facing(walk.unit) = along;
+    walk.record().assignPath({from, to});
+
+    const int32_t steps = walk.walk(200);
+    EXPECT_EQ(walk.completed, 1) << c.shortBy << " after " << steps << " steps";
+    const engine::Vector3F& at = walk.rig.position(walk.unit);
+    EXPECT_LT(engine::Vector2F(at.x, at.y).distanceBetween(b), 0.2f) << c.shortBy;
+    EXPECT_LT(steps, 20) << c.shortBy;
+  }
+}
+
+} // namespace

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <memory>
 #include <vector>
 
 namespace
@@ -25,6 +25,21 @@ namespace ev = scripting::events;
 
 constexpr uint32_t REINFORCEMENT = 16;
 constexpr uint32_t CONTROL_POINT = 30;
+
+// The scenario's computer side, played by hand here: it gives no order of its own.
+class HandPlayedSide final : public core::ComputerPlayer
+{
+public:
+  void scenarioLoaded() override {}
+};
+
+core::GameRootOptions playedByHand()
+{
+  core::GameRootOptions options;
+  options.computerPlayers = [](uint32_t, orders::PossibleOrders&)
+  { return std::make_unique<HandPlayedSide>(); };
+  return options;
+}
 
 class SampleBattle : public ::testing::Test
 {
@@ -83,8 +98,8 @@ protected:
   }();
   statetest::SampleModBundle bundle;
   core::Config config;
-  // The game as the composition root builds it.
-  core::GameServices game{bundle.sides, bundle.mod, config};
+  // The game as the composition root builds it, every side's orders given by the test.
+  core::GameServices game{bundle.sides, bundle.mod, config, playedByHand()};
   std::vector<int32_t> raised;
   std::vector<uint32_t> fogChanges;
 };

@@ -1,28 +1,24 @@
 // A battle between computer sides played headless on the composition root, from a bundled scenario
-// or a saved state to the scenario's end: every side is played in the players' AI test mode, the
-// simulation is stepped frame by frame, and what the battle came to is tallied (units that moved,
-// fired, charged and died on each side; the written state at the start of every side's turn).
+// or a saved state to the scenario's end: every side is played by the computer player in the
+// players' AI test mode, on a clock that follows the simulated time, the simulation is stepped frame
+// by frame, and what the battle came to is tallied (units that moved, fired, charged and died on
+// each side; the written state at the start of every side's turn).
 // Shared by the battle test and its benchmark.
 #pragma once
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/HitPointsComponent.h"
-#include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/shell/GameRoot.h"
 #include "game/menuui/WindowManager.h"
 #include "game/orders/ChargeOrder.h"
-#include "game/orders/MoveOrder.h"
-#include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
-#include "game/staticmodel/Hex.h"
+#include "game/systems/System.h"
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,116 +30,6 @@ namespace battletest
 inline const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
 inline const std::string RIDGE_WORLD = "world.json";
 inline const std::string RIDGE_SCRIPT = "scenario.script";
-
-// A side played by a plain deterministic rule through its own order list and the issue gate, as a
-// person would play it: each unit in ascending id fires if it can, else charges, else fights, else
-// marches to the hex of its list nearest the enemy; a unit gets at most two orders a turn; then the
-// side ends its turn.
-class ScriptedSide final : public core::ComputerPlayer
-{
-public:
-  ScriptedSide(uint32_t side, orders::PossibleOrders& list, core::GameServices*& game)
-      : side_(side), list_(list), game_(game)
-  {
-  }
-  void scenarioLoaded() override { given_.clear(); }
-
-  // Gives one order; false when the side had no order to give, not even EndTurn.
-  bool play()
-  {
-    std::set<uint32_t> units;
-    list_.collectUnitsWithOrders(units, false);
-    for (const uint32_t unit : units)
-    {
-      if (given_[unit] >= 2)
-      {
-        continue;
-      }
-      list_.selectEntity(unit);
-      std::shared_ptr<orders::Order> chosen = choose(unit);
-      list_.clearSelection();
-      if (chosen != nullptr)
-      {
-        ++given_[unit];
-        list_.issueOrder(chosen);
-        return true;
-      }
-      given_[unit] = 2;
-    }
-    list_.clearSelection();
-    for (const auto& entry : list_.orders())
-    {
-      if (entry->order->type() == orders::EndTurn)
-      {
-        given_.clear();
-        list_.issueOrder(entry->order);
-        return true;
-      }
-    }
-    return false;
-  }
-
-private:
-  std::shared_ptr<orders::Order> choose(uint32_t unit) const
-  {
-    for (const int32_t wanted : {orders::RangedAttack, orders::Charge, orders::Melee})
-    {
-      for (const auto& entry : list_.orders())
-      {
-        if (entry->order->type() == wanted)
-        {
-          return entry->order;
-        }
-      }
-    }
-    const staticmodel::World& world = *game_->world();
-    const int32_t here = game_->positions.hexIndexOfEntity(unit);
-    int32_t best = nearestEnemy(world.hexAt(here));
-    std::shared_ptr<orders::Order> chosen;
-    for (const auto& entry : list_.orders())
-    {
-      if (entry->order->type() != orders::Move)
-      {
-        continue;
-      }
-      const auto& move = static_cast<const orders::MoveOrder&>(*entry->order);
-      const int32_t distance = nearestEnemy(world.hexAt(move.destinationHex()));
-      if (!move.isForceMarch() && distance < best)
-      {
-        best = distance;
-        chosen = entry->order;
-      }
-    }
-    return chosen;
-  }
-
-  // The distance from the hex to the nearest enemy unit on the map.
-  int32_t nearestEnemy(const staticmodel::Hex* from) const
-  {
-    int32_t nearest = std::numeric_limits<int32_t>::max();
-    if (from == nullptr)
-    {
-      return nearest;
-    }
-    for (const auto& [entity, component] : game_->store.componentMap(components::Allegiance))
-    {
-      const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);
-      const staticmodel::Hex* hex = game_->positions.hexOfEntity(entity);
-      if (allegiance.side == side_ || hex == nullptr ||
-          game_->store.getComponent(entity, components::HitPoints) == nullptr)
-      {
-        continue;
-      }
-      nearest = std::min(nearest, from->distanceTo(hex));
-    }
-    return nearest;
-  }
-
-  uint32_t side_;
-  orders::PossibleOrders& list_;
-  core::GameServices*& game_;
-  std::map<uint32_t, int32_t> given_;
-};
 
 // The in-game window as far as the scenario scripts reach it: it takes every control the scripts
 // show, hide or label (the window manager's own headless form has no window open and says so).
@@ -219,18 +105,11 @@ public:
         if (now != lastTurn_)
         {
           lastTurn_ = now;
-          seeEverything();
           turnStates.push_back(writeState());
           if (atTurnStart)
           {
             atTurnStart(now.first, now.second);
           }
-        }
-        const auto player = scripted_.find(turn->phasingSide);
-        if (player != scripted_.end() && !player->second->play())
-        {
-          stalled = true;
-          return false;
         }
       }
       game().runFrames(1);
@@ -255,7 +134,6 @@ public:
   // The written state at the start of every side's turn, in order.
   std::vector<std::string> turnStates;
   std::map<uint32_t, SideTally> tally;
-  bool stalled = false;
 
 private:
   core::GameRootOptions options(net::Client* client)
@@ -263,12 +141,10 @@ private:
     core::GameRootOptions options;
     options.client = client;
     options.windows = &window_;
-    options.computerPlayers = [this](uint32_t side, orders::PossibleOrders& list)
-    {
-      auto player = std::make_unique<ScriptedSide>(side, list, services_);
-      scripted_[side] = player.get();
-      return player;
-    };
+    // The computer players' turns last and their thinking is timed in simulated time: every frame
+    // run is one step's length, as the battle screen shows one step a frame at the normal speed.
+    options.computerPlayerClock = [this]
+    { return static_cast<int64_t>(static_cast<double>(frames_) * systems::STEP_LENGTH * 1000.0); };
     return options;
   }
 
@@ -278,7 +154,6 @@ private:
     {
       return false;
     }
-    services_ = &game();
     game().players.toggleAITest();
     game().events.subscribeAll([this](const scripting::EventData* event) { count(*event); });
     return load() && (dieState.empty() || game().die.restoreStateText(dieState));
@@ -299,16 +174,6 @@ private:
       }
     }
     return true;
-  }
-
-  // The side's sight is not computed by any system of the root yet: every side sees the whole field.
-  void seeEverything()
-  {
-    for (const auto& [side, component] : game().store.componentMap(components::Side))
-    {
-      auto& visible = static_cast<components::SideComponent&>(*component).visibleHexes;
-      visible.assign(visible.size(), true);
-    }
   }
 
   std::optional<uint32_t> sideOf(uint32_t entity)
@@ -367,10 +232,8 @@ private:
   }
 
   InGameWindow window_;
-  core::GameServices* services_ = nullptr;
-  std::map<uint32_t, ScriptedSide*> scripted_;
-  core::GameRoot root_;
   int64_t frames_ = 0;
+  core::GameRoot root_;
   std::pair<int32_t, uint32_t> lastTurn_{-1, 0};
 };
 

@@ -3,8 +3,8 @@
 // charging and dying and nothing logged as a warning or error; it is the same battle again with the
 // same die, and a game saved at turn 3 and reloaded on a fresh root plays on to the same end.
 
-#include "game/core/SavedGames.h"
 #include "tests/game/core/shell/ComputerBattle.h"
+#include "game/core/SavedGames.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -114,8 +114,8 @@ TEST_F(ComputerBattleTest, TheBattleIsFoughtToItsEndByBothSidesWithNothingLogged
   ComputerBattle battle(config);
   ASSERT_TRUE(battle.start(bundleRoot() + battletest::RIDGE, DIE));
 
-  ASSERT_TRUE(battle.playToEnd(FRAME_CAP)) << "stalled: " << battle.stalled << " after " << battle.frames()
-                                           << " frames at turn " << battle.counter()->gameTurn;
+  ASSERT_TRUE(battle.playToEnd(FRAME_CAP))
+      << "not over after " << battle.frames() << " frames at turn " << battle.counter()->gameTurn;
   EXPECT_LE(battle.counter()->gameTurn, TURN_LIMIT);
   std::cout << "the battle ended in game turn " << battle.counter()->gameTurn << " after " << battle.frames()
             << " steps, won by side " << battle.counter()->winnerSide << "\n";
@@ -128,20 +128,7 @@ TEST_F(ComputerBattleTest, TheBattleIsFoughtToItsEndByBothSidesWithNothingLogged
     EXPECT_FALSE(tally.died.empty()) << "side " << side << " lost a unit";
   }
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
-  // Known, and left to the behaviour trees' owners: a unit that advances or recoils after a close
-  // combat, or a leader that routs, never finishes its move, so that its action is cut off by the
-  // duration limit. Those warnings are shown here; any other warning fails the battle.
-  std::vector<std::string> others;
-  for (const std::string& warning : log.warnings())
-  {
-    if (warning.rfind("Action duration limit ", 0) == 0)
-    {
-      std::cout << "known fault: " << warning << "\n";
-      continue;
-    }
-    others.push_back(warning);
-  }
-  EXPECT_EQ(others, std::vector<std::string>{});
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
 }
 
 TEST_F(ComputerBattleTest, TheSameDieFightsTheSameBattleTurnByTurn)

@@ -20,6 +20,7 @@ namespace
 {
 
 const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
 
 std::string bundleRoot()
 {
@@ -142,6 +143,44 @@ TEST_F(GameRootTest, TheComputerPlayersMakerPlaysTheSidesTheStartGivesTheCompute
   EXPECT_TRUE(game.players.isAISide(1));
   EXPECT_FALSE(game.players.isAISide(0));
   EXPECT_EQ(game.players.localSide(), 0u);
+}
+
+TEST_F(GameRootTest, AComputerSidePlaysItsTurnWhenThePersonEndsTheirsAndKeepsItASecondOfTheGivenClock)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  int64_t now = 0;
+  int reads = 0;
+  core::GameRootOptions options;
+  options.computerPlayerClock = [&]
+  {
+    ++reads;
+    return now;
+  };
+  core::GameRoot root(config, std::move(options));
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+  state::StartSetup setup;
+  setup.aiSides = {1};
+  ASSERT_TRUE(game.startScenario(bundleRoot() + RIDGE, setup));
+  // The start of the game is over before the person acts.
+  game.runFrames(10);
+  ASSERT_EQ(counter(game)->state, 1u);
+  ASSERT_TRUE(counter(game)->actingEntities.empty());
+
+  // The person ends side 0's turn; the end of a turn is an action, whose completion wakes the computer.
+  game.dispatcher.dispatch(std::make_shared<orders::EndTurnOrder>(turnEntity(game)), 0, false);
+  game.runFrames(600);
+  EXPECT_GT(reads, 0);
+  // However much it has done, its turn lasts a second of its clock, which has not moved.
+  EXPECT_EQ(counter(game)->phasingSide, 1u);
+
+  now = 1000;
+  for (int frame = 0; frame < 2000 && counter(game)->phasingSide == 1u; ++frame)
+  {
+    game.runFrames(1);
+  }
+  EXPECT_EQ(counter(game)->phasingSide, 0u);
+  EXPECT_EQ(counter(game)->gameTurn, 2);
 }
 
 } // namespace
