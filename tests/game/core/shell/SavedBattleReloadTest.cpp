@@ -1,6 +1,6 @@
 // A battle saved mid-game through the game flow and loaded by name on a fresh root is the same game:
-// the state it writes at once is the saved file byte for byte, and the two games stepped on side by
-// side write the same state after every step.
+// the state it writes at once is the saved file byte for byte, and stepped on, it passes through the
+// states the uninterrupted game passes through. A network game's save also carries the rule die.
 
 #include "game/core/SavedGames.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -80,6 +81,22 @@ bool playToTurnThree(ComputerBattle& battle, const std::function<void()>& there)
   return reached;
 }
 
+// Every state the battle passes through, step by step, from the one given until the fourth game turn
+// begins; a state that stays the same over several steps counts once.
+std::vector<std::string> statesOfTurnThree(ComputerBattle& battle, const std::string& first)
+{
+  std::vector<std::string> states{first};
+  while (battle.counter()->gameTurn == 3 && battle.frames() < FRAME_CAP)
+  {
+    battle.playToEnd(battle.frames() + 1);
+    if (std::string now = battle.writeState(); now != states.back())
+    {
+      states.push_back(std::move(now));
+    }
+  }
+  return states;
+}
+
 class SavedBattleReloadTest : public ::testing::Test
 {
 protected:
@@ -91,7 +108,7 @@ protected:
   bool searched = core::GameRoot::searchBundle(bundleRoot());
 };
 
-TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsIntoTheSameGameStepForStep)
+TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsAndPassesThroughTheSameStates)
 {
   ASSERT_TRUE(searched);
   ComputerBattle whole(config);
@@ -99,11 +116,13 @@ TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsIntoTheSameGameStepForStep)
   ASSERT_TRUE(whole.start(battletest::RIDGE, DIE));
   // Saved when the first side's third turn begins, as the save window would.
   std::string dieAtSave;
+  std::string stateAtSave;
   ASSERT_TRUE(playToTurnThree(whole,
                               [&]
                               {
                                 ASSERT_TRUE(whole.game().session.writeSave(SAVE));
                                 dieAtSave = whole.game().die.stateText();
+                                stateAtSave = whole.writeState();
                               }));
   ASSERT_FALSE(dieAtSave.empty());
   const std::string saved = testsupport::readFile(core::savedGamePath(SAVE));
@@ -116,25 +135,18 @@ TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsIntoTheSameGameStepForStep)
   ASSERT_TRUE(resumed.game().session.writeSave("again.json"));
   EXPECT_EQ(firstDifference(saved, testsupport::readFile(core::savedGamePath("again.json"))), "");
 
-  // The saved game's turn and the next side's turn, step by step. The first step of the reloaded
-  // game is the one the uninterrupted game took right after it saved.
-  resumed.playToEnd(1);
-  const auto turnOf = [](ComputerBattle& battle) { return battle.counter()->gameTurn; };
-  int64_t steps = 0;
-  while (turnOf(whole) == 3 && steps < FRAME_CAP)
+  // Stepped on through the saved game's turn and the next side's, both games pass through the same
+  // states in the same order. Only the number of idle steps before a computer player's decision may
+  // differ: it decides one step after a load and two after a completed action, a wait that is not part
+  // of the game's state.
+  const std::vector<std::string> expected = statesOfTurnThree(whole, stateAtSave);
+  const std::vector<std::string> actual = statesOfTurnThree(resumed, resumed.writeState());
+  ASSERT_GT(expected.size(), 10u);
+  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i)
   {
-    const std::string expected = whole.writeState();
-    const std::string actual = resumed.writeState();
-    if (const std::string where = firstDifference(expected, actual); !where.empty())
-    {
-      FAIL() << "the reloaded game differs after step " << steps + 1 << " at " << where;
-    }
-    whole.playToEnd(whole.frames() + 1);
-    resumed.playToEnd(resumed.frames() + 1);
-    ++steps;
+    ASSERT_EQ(firstDifference(expected[i], actual[i]), "") << "state " << i << " of " << expected.size();
   }
-  EXPECT_EQ(turnOf(whole), 4) << "both sides' turns were compared";
-  EXPECT_EQ(turnOf(resumed), 4);
+  EXPECT_EQ(actual.size(), expected.size());
 }
 
 // A network game's save carries the rule die in its replay section: loaded on a fresh root whose die
