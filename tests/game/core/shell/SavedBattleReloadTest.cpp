@@ -150,9 +150,9 @@ TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsAndPassesThroughTheSameStates
 }
 
 // A network game's save carries the rule die in its replay section: loaded on a fresh root whose die
-// stands elsewhere, the game rolls on from the die it was saved with, and plays on to the end exactly
-// as a reload that is handed the die does.
-TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnAsWithTheDieHandedOver)
+// stands elsewhere, the game rolls on from the die it was saved with and plays on to the end the
+// uninterrupted game comes to, with nothing handed over.
+TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameEnd)
 {
   ASSERT_TRUE(searched);
   // The challenge's first state: the ridge as a game between two users, both played by the computer
@@ -179,24 +179,21 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnAsWithTheD
     return loaded && battle.game().players.isNetworkGame() && !battle.game().replaySystem.replayInProgress();
   };
   std::string dieAtSave;
-  {
-    ComputerBattle whole(config, &server);
-    ASSERT_TRUE(load(whole, "challenge.json", DIE));
-    ASSERT_TRUE(playToTurnThree(whole,
-                                [&]
-                                {
-                                  ASSERT_TRUE(whole.game().session.writeSave("turn3.json"));
-                                  dieAtSave = whole.game().die.stateText();
-                                }));
-  }
+  std::size_t savedAt = 0;
+  ComputerBattle whole(config, &server);
+  ASSERT_TRUE(load(whole, "challenge.json", DIE));
+  ASSERT_TRUE(playToTurnThree(whole,
+                              [&]
+                              {
+                                ASSERT_TRUE(whole.game().session.writeSave("turn3.json"));
+                                dieAtSave = whole.game().die.stateText();
+                                savedAt = whole.turnStates.size();
+                              }));
+  ASSERT_TRUE(whole.playToEnd(FRAME_CAP));
+  whole.turnStates.push_back(whole.writeState());
   // Stored compressed only.
   EXPECT_FALSE(std::filesystem::exists(core::savedGamePath("turn3.json")));
   ASSERT_TRUE(std::filesystem::exists(core::savedGamePath("turn3-n.bin")));
-
-  ComputerBattle handed(config, &server);
-  ASSERT_TRUE(load(handed, "turn3-n.bin", dieAtSave));
-  ASSERT_TRUE(handed.playToEnd(FRAME_CAP));
-  handed.turnStates.push_back(handed.writeState());
 
   ComputerBattle carried(config, &server);
   ASSERT_TRUE(carried.isBuilt());
@@ -207,10 +204,14 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnAsWithTheD
   ASSERT_TRUE(carried.playToEnd(FRAME_CAP));
   carried.turnStates.push_back(carried.writeState());
 
-  ASSERT_EQ(carried.turnStates.size(), handed.turnStates.size());
-  for (std::size_t turn = 0; turn < handed.turnStates.size(); ++turn)
+  // From the save on, the reloaded game's side turns begin in the states the uninterrupted game's do.
+  const std::vector<std::string> expected(whole.turnStates.begin() + static_cast<long>(savedAt) - 1,
+                                          whole.turnStates.end());
+  ASSERT_GT(expected.size(), 2u);
+  ASSERT_EQ(carried.turnStates.size(), expected.size());
+  for (std::size_t turn = 0; turn < expected.size(); ++turn)
   {
-    ASSERT_EQ(firstDifference(handed.turnStates[turn], carried.turnStates[turn]), "") << "side turn " << turn;
+    ASSERT_EQ(firstDifference(expected[turn], carried.turnStates[turn]), "") << "side turn " << turn;
   }
 }
 
