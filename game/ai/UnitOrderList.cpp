@@ -52,8 +52,8 @@ void UnitOrderList::refresh()
       }
       continue;
     }
-    if (store_.hasAllComponents(id, (uint64_t{1} << components::Position) |
-                                        (uint64_t{1} << components::BehaviourTree)))
+    if (store_.hasAllComponents(id, components::componentBit(components::Position) |
+                                        components::componentBit(components::BehaviourTree)))
     {
       own.emplace_back(id, hexUnder(store_, world_, id));
     }
@@ -85,9 +85,9 @@ void UnitOrderList::refresh()
 
 void UnitOrderList::addUnit(uint32_t entity)
 {
-  constexpr uint64_t needed = (uint64_t{1} << components::Position) |
-                              (uint64_t{1} << components::Allegiance) |
-                              (uint64_t{1} << components::BehaviourTree);
+  constexpr uint64_t needed = components::componentBit(components::Position) |
+                              components::componentBit(components::Allegiance) |
+                              components::componentBit(components::BehaviourTree);
   if (!store_.hasAllComponents(entity, needed))
   {
     return;

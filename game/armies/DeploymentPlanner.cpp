@@ -56,11 +56,6 @@ namespace
 
 using namespace components;
 
-constexpr uint64_t bitOf(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 const engine::Vector3F UNPLACED{2.0f, 2.0f, 0.0f};
 const engine::Vector3F RESERVE_POSITION{-2.0f, 0.0f, 0.0f};
 const engine::Vector3F AIR_POSITION{-4.0f, -4.0f, 1.5f};
@@ -580,7 +575,9 @@ uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const Com
 void DeploymentPlanner::boardTransport(uint32_t unit, uint32_t side)
 {
   std::vector<uint32_t> inHex;
-  positions_.entitiesInHex(positions_.hexIndexOfEntity(unit), bitOf(Allegiance) | bitOf(ChildLinks), inHex);
+  positions_.entitiesInHex(positions_.hexIndexOfEntity(unit),
+                           components::componentBit(Allegiance) | components::componentBit(ChildLinks),
+                           inHex);
   for (uint32_t candidate : inHex)
   {
     const auto* allegiance = entityPart<AllegianceComponent>(entities_, candidate, Allegiance);
@@ -664,7 +661,7 @@ bool DeploymentPlanner::canDeployOn(const Blueprint& unit, uint32_t side,
 {
   if (ability == nullptr)
   {
-    if (positions_.anyEntityInHexWith(hex, bitOf(Obstruction)))
+    if (positions_.anyEntityInHexWith(hex, components::componentBit(Obstruction)))
     {
       return false;
     }

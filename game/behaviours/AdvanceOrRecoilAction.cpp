@@ -29,21 +29,11 @@ namespace behaviours
 
 using components::ComponentType;
 using logic::componentOf;
+using logic::isLeader;
+using logic::sideOf;
 
 namespace
 {
-
-uint32_t sideOf(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
-  return allegiance != nullptr ? allegiance->side : components::AllegianceComponent::NO_SIDE;
-}
-
-bool isLeader(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* quality = componentOf<components::QualityComponent>(store, unit, components::Quality);
-  return quality != nullptr && quality->leader;
-}
 
 // Hit points above zero, or none kept at all.
 bool standing(const state::EntityManager& store, uint32_t unit)

@@ -50,6 +50,7 @@ namespace
 
 using components::ComponentType;
 using logic::componentOf;
+using logic::sideOf;
 namespace ev = scripting::events;
 
 constexpr uint64_t AIR_SUPPORT_MASK =
@@ -60,12 +61,6 @@ constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Column spacing of the map: the step of the inward walk off blocked edge hexes.
 constexpr float COLUMN_SPACING = 1.1547005f;
 constexpr int32_t BLOCKED_TERRAIN = 4;
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
-{
-  const auto* allegiance = componentOf<components::AllegianceComponent>(entities, id, components::Allegiance);
-  return allegiance != nullptr ? allegiance->side : NO_ENTITY;
-}
 
 std::vector<uint32_t> entitiesWith(const state::EntityManager& entities, ComponentType type)
 {

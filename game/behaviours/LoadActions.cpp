@@ -36,35 +36,14 @@ namespace
 
 using components::ComponentType;
 using logic::componentOf;
+using logic::isLeader;
+using logic::parentLinkOf;
+using logic::parentOf;
 namespace ev = scripting::events;
 
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Below this a speed counts as none.
 constexpr float AT_REST = 1.1920929e-7f;
-
-bool isLeader(const state::EntityManager& entities, uint32_t id)
-{
-  const auto* quality = componentOf<components::QualityComponent>(entities, id, components::Quality);
-  return quality != nullptr && quality->leader;
-}
-
-uint32_t parentOf(const state::EntityManager& entities, uint32_t id)
-{
-  const auto* link = componentOf<components::ParentLinkComponent>(entities, id, components::ParentLink);
-  return link != nullptr ? link->parent : NO_ENTITY;
-}
-
-components::ParentLinkComponent& parentLinkOf(state::EntityManager& entities, uint32_t id)
-{
-  auto* link = componentOf<components::ParentLinkComponent>(entities, id, components::ParentLink);
-  if (link == nullptr)
-  {
-    auto made = std::make_unique<components::ParentLinkComponent>();
-    link = made.get();
-    entities.addComponent(std::move(made), id);
-  }
-  return *link;
-}
 
 // The first slot that is not part of the entity's make-up and holds nobody; null when none.
 components::ChildLink* freeSlot(components::ChildLinksComponent* links)

@@ -44,6 +44,7 @@ using components::MorphTo;
 using components::MorphType;
 using components::NapoleonicFormation;
 using logic::componentOf;
+using logic::isLeader;
 
 namespace
 {
@@ -96,12 +97,6 @@ engine::Vector3F slotPosition(const components::ChildLinksComponent& links, int3
     return engine::Vector3F();
   }
   return links.formationLayout->figures()[static_cast<size_t>(slot)].pos();
-}
-
-bool isLeader(const state::EntityManager& store, uint32_t entity)
-{
-  const auto* quality = componentOf<components::QualityComponent>(store, entity, components::Quality);
-  return quality != nullptr && quality->leader;
 }
 
 } // namespace
@@ -166,7 +161,8 @@ NodeStatus MorphAction::morphTo(components::BehaviourTreeComponent& component, B
     {
       const NapoleonicFormation before = defence != nullptr ? defence->formation : NapoleonicFormation::Line;
       systems::ReplaySystem* replay = replay_ != nullptr ? replay_ : context.replaySystem;
-      if (replay != nullptr && replay->morphSnapshotEntity() == entity && replay->morphSnapshotBlueprint() == target)
+      if (replay != nullptr && replay->morphSnapshotEntity() == entity &&
+          replay->morphSnapshotBlueprint() == target)
       {
         restore(context, entity, *replay);
       }

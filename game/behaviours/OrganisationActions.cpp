@@ -46,35 +46,14 @@ namespace
 
 using components::ComponentType;
 using logic::componentOf;
+using logic::isLeader;
+using logic::parentLinkOf;
+using logic::sideOf;
 namespace ev = scripting::events;
 
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Below this a duration counts as none.
 constexpr float EPSILON = 1.1920929e-7f;
-
-bool isLeader(const state::EntityManager& entities, uint32_t id)
-{
-  const auto* quality = componentOf<components::QualityComponent>(entities, id, components::Quality);
-  return quality != nullptr && quality->leader;
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
-{
-  const auto* allegiance = componentOf<components::AllegianceComponent>(entities, id, components::Allegiance);
-  return allegiance != nullptr ? allegiance->side : NO_ENTITY;
-}
-
-components::ParentLinkComponent& parentLinkOf(state::EntityManager& entities, uint32_t id)
-{
-  auto* link = componentOf<components::ParentLinkComponent>(entities, id, components::ParentLink);
-  if (link == nullptr)
-  {
-    auto made = std::make_unique<components::ParentLinkComponent>();
-    link = made.get();
-    entities.addComponent(std::move(made), id);
-  }
-  return *link;
-}
 
 // The door animation time of the entity's own model, or of the first permanent child's model that has
 // one; negative when no model is found at all.

@@ -174,9 +174,10 @@ NodeStatus PathFlyAction::tick(components::BehaviourTreeComponent& component, Be
         if (down && world != nullptr)
         {
           std::vector<uint32_t> weapons;
-          context.positionInfo.entitiesInHex(
-              context.positionInfo.hexIndexOfEntity(entity),
-              (uint64_t{1} << components::CloseWeapon) | (uint64_t{1} << components::Position), weapons);
+          context.positionInfo.entitiesInHex(context.positionInfo.hexIndexOfEntity(entity),
+                                             components::componentBit(components::CloseWeapon) |
+                                                 components::componentBit(components::Position),
+                                             weapons);
           std::sort(weapons.begin(), weapons.end());
           for (uint32_t minefield : weapons)
           {

@@ -41,6 +41,7 @@ namespace behaviours
 
 using components::ComponentType;
 using logic::componentOf;
+using logic::sideOf;
 
 namespace
 {
@@ -96,12 +97,6 @@ bool blocksRetreat(const state::EntityManager& store, uint32_t unit, uint32_t mo
   }
   const auto* hitPoints = componentOf<components::HitPointsComponent>(store, unit, components::HitPoints);
   return hitPoints == nullptr || hitPoints->current > 0;
-}
-
-uint32_t sideOf(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
-  return allegiance != nullptr ? allegiance->side : components::AllegianceComponent::NO_SIDE;
 }
 
 } // namespace

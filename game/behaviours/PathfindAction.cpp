@@ -39,23 +39,13 @@ namespace behaviours
 
 using components::ComponentType;
 using logic::componentOf;
+using logic::isLeader;
+using logic::sideOf;
 
 namespace
 {
 
 constexpr float EPSILON = 1.1920929e-7f;
-
-uint32_t sideOf(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
-  return allegiance != nullptr ? allegiance->side : components::AllegianceComponent::NO_SIDE;
-}
-
-bool isLeader(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* quality = componentOf<components::QualityComponent>(store, unit, components::Quality);
-  return quality != nullptr && quality->leader;
-}
 
 bool hasParent(const state::EntityManager& store, uint32_t unit)
 {

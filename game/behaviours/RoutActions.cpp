@@ -41,6 +41,7 @@ namespace
 {
 
 using logic::componentOf;
+using logic::isLeader;
 namespace ev = scripting::events;
 
 constexpr int32_t DIRECTIONS = 6;
@@ -50,12 +51,6 @@ constexpr float FAST_ALLOWANCE = 1.99f;
 constexpr float LEADER_EXTRA_ALLOWANCE = 128.0f;
 // The wait before going unformed lasts this many times the unit's taken-hit animation.
 constexpr float UNFORMED_WAIT_FACTOR = 10.0f;
-
-bool isLeader(const state::EntityManager& entities, uint32_t id)
-{
-  const auto* quality = componentOf<components::QualityComponent>(entities, id, components::Quality);
-  return quality != nullptr && quality->leader;
-}
 
 components::BehaviourTreeComponent* treeOf(const state::EntityManager& entities, uint32_t id)
 {

@@ -247,7 +247,7 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
   const auto forSide = [&](bool attacker, Type type) { attacker ? forAttacker(type) : forDefender(type); };
 
   std::vector<uint32_t> covered;
-  positions.entitiesInHex(defenderHex->getIndex(), uint64_t{1} << components::Cover, covered);
+  positions.entitiesInHex(defenderHex->getIndex(), components::componentBit(components::Cover), covered);
   const bool softCover = std::any_of(covered.begin(), covered.end(),
                                      [&](uint32_t id)
                                      {

@@ -127,7 +127,8 @@ void EnemyDistanceMap::collectEnemies()
   {
     return;
   }
-  const uint64_t mask = (uint64_t{1} << components::Position) | (uint64_t{1} << components::HitPoints);
+  const uint64_t mask =
+      components::componentBit(components::Position) | components::componentBit(components::HitPoints);
   for (const auto& [id, component] : entityManager_.componentMap(components::Allegiance))
   {
     const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);

@@ -159,7 +159,7 @@ LeadershipModifierList chargedLeadershipModifiers(const staticmodel::LeadershipM
     return list;
   }
   std::vector<uint32_t> covers;
-  positions.entitiesInHex(hex, uint64_t{1} << components::Cover, covers);
+  positions.entitiesInHex(hex, components::componentBit(components::Cover), covers);
   if (std::any_of(covers.begin(), covers.end(),
                   [&](uint32_t id)
                   {

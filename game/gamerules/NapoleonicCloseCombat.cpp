@@ -61,7 +61,7 @@ bool inDitchOrStream(const staticmodel::Hex& hex)
 bool inCover(const state::EntityManager& store, logic::PositionInfo& positions, const staticmodel::Hex& hex)
 {
   std::vector<uint32_t> ids;
-  positions.entitiesInHex(hex.getIndex(), uint64_t{1} << components::Cover, ids);
+  positions.entitiesInHex(hex.getIndex(), components::componentBit(components::Cover), ids);
   return std::any_of(
       ids.begin(), ids.end(),
       [&](uint32_t id)

@@ -77,7 +77,8 @@ bool RoutEvadeSearch::nextToVisibleEnemy(int32_t hex) const
 bool RoutEvadeSearch::friendsAt(int32_t hex) const
 {
   std::vector<uint32_t> units;
-  const uint64_t mask = (uint64_t{1} << components::Allegiance) | (uint64_t{1} << components::HitPoints);
+  const uint64_t mask =
+      components::componentBit(components::Allegiance) | components::componentBit(components::HitPoints);
   positionInfo.entitiesInAndAroundHex(world.hexAt(hex), mask, units);
   return std::any_of(units.begin(), units.end(),
                      [this](uint32_t id)

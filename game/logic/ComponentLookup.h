@@ -1,10 +1,15 @@
-// Typed access to one component of an entity in the store, for the rules' queries.
+// Typed access to one component of an entity in the store, and the few one-component questions
+// (leader, side, parent) that rules, orders, actions and systems all ask.
 #pragma once
 
+#include "game/components/AllegianceComponent.h"
 #include "game/components/ComponentType.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/QualityComponent.h"
 #include "game/state/EntityManager.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace logic
 {
@@ -14,6 +19,40 @@ template <class T>
 T* componentOf(const state::EntityManager& store, uint32_t id, components::ComponentType type)
 {
   return static_cast<T*>(store.getComponent(id, type));
+}
+
+// The entity's Quality marks it a leader; false without a Quality.
+inline bool isLeader(const state::EntityManager& store, uint32_t id)
+{
+  const auto* quality = componentOf<components::QualityComponent>(store, id, components::Quality);
+  return quality != nullptr && quality->leader;
+}
+
+// The side of the entity's Allegiance; AllegianceComponent::NO_SIDE without one.
+inline uint32_t sideOf(const state::EntityManager& store, uint32_t id)
+{
+  const auto* allegiance = componentOf<components::AllegianceComponent>(store, id, components::Allegiance);
+  return allegiance != nullptr ? allegiance->side : components::AllegianceComponent::NO_SIDE;
+}
+
+// The parent of the entity's ParentLink; state::NO_ENTITY without one.
+inline uint32_t parentOf(const state::EntityManager& store, uint32_t id)
+{
+  const auto* link = componentOf<components::ParentLinkComponent>(store, id, components::ParentLink);
+  return link != nullptr ? link->parent : state::NO_ENTITY;
+}
+
+// The entity's ParentLink, added (linked to nobody) when it has none.
+inline components::ParentLinkComponent& parentLinkOf(state::EntityManager& store, uint32_t id)
+{
+  auto* link = componentOf<components::ParentLinkComponent>(store, id, components::ParentLink);
+  if (link == nullptr)
+  {
+    auto made = std::make_unique<components::ParentLinkComponent>();
+    link = made.get();
+    store.addComponent(std::move(made), id);
+  }
+  return *link;
 }
 
 } // namespace logic

@@ -36,10 +36,11 @@ void ForceMarchRollOrder::appendPossibleForceMarchRoll(uint32_t entity, state::E
                                                        PossibleOrderList& out)
 {
   using components::ComponentType;
-  constexpr uint64_t needed =
-      (uint64_t{1} << components::Allegiance) | (uint64_t{1} << components::BehaviourTree) |
-      (uint64_t{1} << components::Mobility) | (uint64_t{1} << components::NapoleonicDefence) |
-      (uint64_t{1} << components::MoralePoints);
+  constexpr uint64_t needed = components::componentBit(components::Allegiance) |
+                              components::componentBit(components::BehaviourTree) |
+                              components::componentBit(components::Mobility) |
+                              components::componentBit(components::NapoleonicDefence) |
+                              components::componentBit(components::MoralePoints);
   if (!store.hasAllComponents(entity, needed))
   {
     return;

@@ -9,6 +9,7 @@
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/QualityComponent.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/OrderRecordTable.h"
 #include "game/orders/UnitState.h"
@@ -22,18 +23,15 @@ namespace orders
 namespace
 {
 
+using logic::isLeader;
+using logic::parentOf;
+
 // The components a rally partner needs, and the selected entity of a rally.
 constexpr uint64_t kRallyMask = components::componentBit(components::Allegiance) |
                                 components::componentBit(components::BehaviourTree) |
                                 components::componentBit(components::HitPoints) |
                                 components::componentBit(components::NapoleonicDefence) |
                                 components::componentBit(components::MoralePoints);
-
-bool isLeader(const state::EntityManager& store, uint32_t id)
-{
-  const auto* quality = componentOf<components::QualityComponent>(store, id, components::Quality);
-  return quality != nullptr && quality->leader;
-}
 
 // A tree that is present but holds no HaveOrder condition for the type refuses it; no tree does not.
 bool treeRefuses(const state::EntityManager& store, uint32_t id, int32_t orderType)
@@ -59,12 +57,6 @@ uint32_t leaderOf(const state::EntityManager& store, uint32_t id)
 {
   const auto* children = componentOf<components::ChildLinksComponent>(store, id, components::ChildLinks);
   return children == nullptr ? state::NO_ENTITY : children->leader;
-}
-
-uint32_t parentOf(const state::EntityManager& store, uint32_t id)
-{
-  const auto* parent = componentOf<components::ParentLinkComponent>(store, id, components::ParentLink);
-  return parent == nullptr ? state::NO_ENTITY : parent->parent;
 }
 
 } // namespace

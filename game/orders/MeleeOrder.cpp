@@ -14,6 +14,7 @@
 #include "game/gamerules/NapoleonicCloseCombat.h"
 #include "game/gamerules/SpaceCloseCombat.h"
 #include "game/logic/CombatInfo.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/MoveOrder.h"
@@ -33,11 +34,7 @@ namespace orders
 namespace
 {
 
-bool isLeader(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* quality = componentOf<components::QualityComponent>(store, unit, components::Quality);
-  return quality != nullptr && quality->leader;
-}
+using logic::isLeader;
 
 bool attachedToParent(const state::EntityManager& store, uint32_t unit)
 {

@@ -240,8 +240,8 @@ void MoveOrder::appendPossibleMoves(uint32_t unit, state::EntityManager& store,
     return;
   }
   constexpr uint64_t needed =
-      (uint64_t{1} << components::Position) | (uint64_t{1} << components::Allegiance) |
-      (uint64_t{1} << components::BehaviourTree) | (uint64_t{1} << components::Mobility);
+      components::componentBit(components::Position) | components::componentBit(components::Allegiance) |
+      components::componentBit(components::BehaviourTree) | components::componentBit(components::Mobility);
   if (!store.hasAllComponents(unit, needed) || entityInfo.hasMorphedThisTurn(unit) ||
       entityInfo.hasRalliedThisTurn(unit))
   {

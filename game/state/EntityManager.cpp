@@ -19,11 +19,6 @@ namespace state
 namespace
 {
 
-uint64_t bitOf(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 bool spawnTypeNeedsManualId(uint32_t spawnType)
 {
   return spawnType == ScenarioEntity || spawnType == ScriptSpawn || spawnType == ScriptSpawnUncounted ||
@@ -104,7 +99,7 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
   {
     map.emplace(id, std::move(component));
   }
-  entityRecord(id).mask |= bitOf(type);
+  entityRecord(id).mask |= components::componentBit(type);
   if (type == components::Position)
   {
     invalidateOccupancy();
@@ -136,7 +131,7 @@ void EntityManager::removeComponent(uint32_t id, components::ComponentType type)
     return;
   }
   map.erase(found);
-  entityRecord(id).mask &= ~bitOf(type);
+  entityRecord(id).mask &= ~components::componentBit(type);
   if (type == components::Position)
   {
     invalidateOccupancy();
@@ -213,7 +208,7 @@ void EntityManager::destroyEntity(uint32_t id, systems::RemovalReason reason)
     return;
   }
 
-  if ((found->second.mask & bitOf(components::ChildLinks)) != 0)
+  if ((found->second.mask & components::componentBit(components::ChildLinks)) != 0)
   {
     const auto* links =
         static_cast<const components::ChildLinksComponent*>(getComponent(id, components::ChildLinks));
@@ -336,7 +331,7 @@ void EntityManager::writeEntities(components::JsonWriter& writer) const
     for (uint32_t t = 0; t < components::COUNT; ++t)
     {
       const auto type = static_cast<components::ComponentType>(t);
-      if ((record.mask & bitOf(type)) == 0)
+      if ((record.mask & components::componentBit(type)) == 0)
       {
         continue;
       }

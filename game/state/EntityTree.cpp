@@ -27,8 +27,8 @@ constexpr float kTolerance = 1.1920929e-7f;
 
 // Position, Move, Allegiance and Mobility: a transport that can drive off the map.
 constexpr uint64_t kMovingTransportMask =
-    (uint64_t{1} << components::Position) | (uint64_t{1} << components::Move) |
-    (uint64_t{1} << components::Allegiance) | (uint64_t{1} << components::Mobility);
+    components::componentBit(components::Position) | components::componentBit(components::Move) |
+    components::componentBit(components::Allegiance) | components::componentBit(components::Mobility);
 
 template <typename T>
 T* componentOf(const EntityManager& entities, uint32_t id, components::ComponentType type)
@@ -233,7 +233,7 @@ private:
       }
       const components::ChildLink link = links->links[frame.next];
       if (link.permanent || link.entity == NO_ENTITY ||
-          !entities_.hasAllComponents(link.entity, uint64_t{1} << components::Allegiance))
+          !entities_.hasAllComponents(link.entity, components::componentBit(components::Allegiance)))
       {
         continue;
       }

@@ -44,16 +44,13 @@ namespace
 
 using namespace components;
 
-constexpr uint64_t bitOf(ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 // Units (Allegiance and BehaviourTree) standing in a hex keep arrivals out of it.
-constexpr uint64_t UNIT_MASK = bitOf(Allegiance) | bitOf(BehaviourTree);
+constexpr uint64_t UNIT_MASK = components::componentBit(Allegiance) | components::componentBit(BehaviourTree);
 // Something of a side that takes up a Water hex.
-constexpr uint64_t OBSTACLE_MASK = bitOf(Allegiance) | bitOf(Obstruction);
-constexpr uint64_t TRANSPORT_MASK = bitOf(Allegiance) | bitOf(ChildLinks);
+constexpr uint64_t OBSTACLE_MASK =
+    components::componentBit(Allegiance) | components::componentBit(Obstruction);
+constexpr uint64_t TRANSPORT_MASK =
+    components::componentBit(Allegiance) | components::componentBit(ChildLinks);
 constexpr int32_t SEARCH_RADIUS = 3;
 
 template <typename T> const T* blueprintPart(const Blueprint& blueprint, ComponentType type)

@@ -13,6 +13,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
@@ -35,6 +36,7 @@ namespace
 {
 
 using components::ComponentType;
+using logic::parentOf;
 
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr float HALF_PI = 1.57079637f;
@@ -76,13 +78,6 @@ float distance3(const engine::Vector3F& a, const engine::Vector3F& b)
   const float dy = a.y - b.y;
   const float dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// The parent's ParentLink parent, or none.
-uint32_t parentOf(const state::EntityManager& entities, uint32_t entity)
-{
-  const auto* link = get<components::ParentLinkComponent>(entities, entity, components::ParentLink);
-  return link != nullptr ? link->parent : NO_ENTITY;
 }
 
 // The figure a link names, or null.
@@ -649,12 +644,15 @@ void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLink
     const float dx = target.x - p.x;
     const float dy = target.y - p.y;
     const float apart = distance3(p, target);
+    // The walk is over the ground and the height follows the ground, so only the planar gap is
+    // measured against the pace: on a slope the height difference would otherwise keep a figure
+    // striding past its slot and back, step after step.
+    const float planar = std::sqrt(dx * dx + dy * dy);
     const bool locked = spec != nullptr && spec->isLockedToParent();
     float moved = 0.0f;
-    if (apart > pace && spawnedOnMorph_.count(link.entity) == 0 && !nested && !locked && !air)
+    if (planar > pace && spawnedOnMorph_.count(link.entity) == 0 && !nested && !locked && !air)
     {
-      const float planar = std::sqrt(dx * dx + dy * dy);
-      const float scale = planar > 0.0f ? pace / planar : 0.0f;
+      const float scale = pace / planar;
       p.x += dx * scale;
       p.y += dy * scale;
       p.z = groundHeight(p.x, p.y);

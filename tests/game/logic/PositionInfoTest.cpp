@@ -30,11 +30,6 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-constexpr uint64_t bit(components::ComponentType type)
-{
-  return uint64_t{1} << type;
-}
-
 class PositionInfoTest : public ::testing::Test
 {
 protected:
@@ -156,8 +151,10 @@ TEST_F(PositionInfoTest, UnitsAreListedInTheHexUnderTheirPosition)
   ally(nowhere, 1);
 
   EXPECT_THAT(inHex(7), UnorderedElementsAre(first, second));
-  EXPECT_THAT(inHex(7, bit(components::Allegiance)), ElementsAre(second));
-  EXPECT_THAT(inHex(7, bit(components::Allegiance) | bit(components::Facing)), IsEmpty());
+  EXPECT_THAT(inHex(7, components::componentBit(components::Allegiance)), ElementsAre(second));
+  EXPECT_THAT(inHex(7, components::componentBit(components::Allegiance) |
+                           components::componentBit(components::Facing)),
+              IsEmpty());
   EXPECT_THAT(inHex(12), ElementsAre(elsewhere));
   EXPECT_THAT(inHex(-1), IsEmpty());
   EXPECT_THAT(inHex(20), IsEmpty());
@@ -168,11 +165,11 @@ TEST_F(PositionInfoTest, UnitsAreListedInTheHexUnderTheirPosition)
   positions.entitiesInHexRecord(nullptr, 0, fromRecord);
   EXPECT_EQ(fromRecord.size(), 2u);
   std::set<uint32_t> asSet;
-  positions.entitiesInHexSet(world->hexAt(7), bit(components::Position), asSet);
+  positions.entitiesInHexSet(world->hexAt(7), components::componentBit(components::Position), asSet);
   EXPECT_THAT(asSet, UnorderedElementsAre(first, second));
 
-  EXPECT_TRUE(positions.anyEntityInHexWith(7, bit(components::Allegiance)));
-  EXPECT_FALSE(positions.anyEntityInHexWith(12, bit(components::Allegiance)));
+  EXPECT_TRUE(positions.anyEntityInHexWith(7, components::componentBit(components::Allegiance)));
+  EXPECT_FALSE(positions.anyEntityInHexWith(12, components::componentBit(components::Allegiance)));
   EXPECT_FALSE(positions.anyEntityInHexWith(-1, 0));
   EXPECT_TRUE(positions.isEntityInHex(7, first));
   EXPECT_FALSE(positions.isEntityInHex(12, first));
@@ -338,7 +335,8 @@ TEST_F(PositionInfoTest, StackSortsLeaderArtilleryAndInfantry)
   EXPECT_EQ(stack.infantryOrCavalryUnit, infantry);
   EXPECT_EQ(stack.leader, leader);
   EXPECT_THAT(stack.units, UnorderedElementsAre(artillery, infantry, leader, wagons));
-  EXPECT_THAT(stack.units, ElementsAreArray(inHex(hex, bit(components::NapoleonicDefence))));
+  EXPECT_THAT(stack.units,
+              ElementsAreArray(inHex(hex, components::componentBit(components::NapoleonicDefence))));
   // The kind is that of the last unit classified in the hex's order; wagons are not classified.
   const std::map<uint32_t, logic::UnitStack::Kind> kinds = {{artillery, logic::UnitStack::ArtilleryKind},
                                                             {infantry, logic::UnitStack::InfantryKind},

@@ -42,6 +42,7 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -72,8 +73,17 @@ struct CountingComputerPlayer : core::ComputerPlayer
 class OrdersRig
 {
 public:
+  // A whole mod change, for rigs that bring their own mod.
+  struct ModChange
+  {
+    std::string text;
+  };
   explicit OrdersRig(const std::string& modSet = R"("actionPoints": true)", bool movementMod = false)
-      : rules(movementMod ? rulestest::movementModChange(modSet) : rulestest::rulesModChange(modSet))
+      : OrdersRig(
+            ModChange{movementMod ? rulestest::movementModChange(modSet) : rulestest::rulesModChange(modSet)})
+  {
+  }
+  explicit OrdersRig(const ModChange& change) : rules(change.text)
   {
     rules.makeWorld(6, 6);
     accelerator.setPlayerManager(&players);
@@ -234,6 +244,11 @@ public:
   RecordingDisplays displays;
   orders::OrderDispatcher dispatcher{rules.store, replay, entityInfo, accelerator, &displays};
   int computerPlayersLoaded = 0;
+  // What the player manager builds for a computer side: by default a player that counts its scenario
+  // loads; empty builds none.
+  std::function<std::unique_ptr<core::ComputerPlayer>(uint32_t, orders::PossibleOrders&)> makeComputerPlayer =
+      [this](uint32_t, orders::PossibleOrders&)
+  { return std::make_unique<CountingComputerPlayer>(computerPlayersLoaded); };
   std::string loggedInUser;
   core::PlayerManager players{rules.store,
                               dispatcher,
@@ -247,8 +262,10 @@ public:
                               commands,
                               replay,
                               spawnables,
-                              [this](uint32_t, orders::PossibleOrders&)
-                              { return std::make_unique<CountingComputerPlayer>(computerPlayersLoaded); },
+                              [this](uint32_t side, orders::PossibleOrders& list) {
+                                return makeComputerPlayer ? makeComputerPlayer(side, list)
+                                                          : std::unique_ptr<core::ComputerPlayer>();
+                              },
                               [this] { return loggedInUser; }};
 };
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,27 @@ TEST_F(SampleBlueprints, EveryBlueprintAndVariantLoadsWithoutAWarning)
                                               "fr-hussars", "br-foot-battery", "fr-general"}));
   ASSERT_THAT(variants, ::testing::Contains("fr-line-infantry_grenadiers"));
 
+  // The figures of the formations: the blueprints that units name as the children of their links.
+  std::set<std::string> figures;
+  for (const auto* names : {&plain, &variants})
+  {
+    for (const std::string& name : *names)
+    {
+      if (const Blueprint* blueprint = load(name))
+      {
+        for (const auto& [index, child] : blueprint->children())
+        {
+          figures.insert(child);
+        }
+      }
+    }
+  }
+  const auto drawnWithAModel = [](const Blueprint* blueprint)
+  {
+    const auto* drawn = componentOf<ModelDrawComponent>(blueprint, ModelDraw);
+    return drawn != nullptr && drawn->modelResource != nullptr;
+  };
+
   for (const auto* names : {&plain, &variants})
   {
     for (const std::string& name : *names)
@@ -124,15 +146,37 @@ TEST_F(SampleBlueprints, EveryBlueprintAndVariantLoadsWithoutAWarning)
       {
         continue;
       }
-      // Every unit is a complete fighting unit of one side, drawn with a model of the mod.
+      // A figure stands, faces and is drawn, and is no unit of its own.
+      if (figures.count(name) != 0 && blueprint->component(Allegiance) == nullptr)
+      {
+        EXPECT_NE(blueprint->component(Position), nullptr) << name;
+        EXPECT_NE(blueprint->component(Facing), nullptr) << name;
+        EXPECT_TRUE(drawnWithAModel(blueprint)) << name;
+        EXPECT_EQ(blueprint->component(BehaviourTree), nullptr) << name;
+        EXPECT_EQ(blueprint->component(Selectable), nullptr) << name;
+        continue;
+      }
+      // Every unit is a complete fighting unit of one side, drawn with a model of the mod: its own,
+      // or that of every figure of its formation.
       for (ComponentType type :
-           {ModelDraw, Allegiance, Mobility, Move, Obstruction, HitPoints, MoralePoints, Quality,
-            NapoleonicDefence, Selectable, Vision, VictoryPoints, CloseWeapon, BehaviourTree})
+           {Allegiance, Mobility, Move, Obstruction, HitPoints, MoralePoints, Quality, NapoleonicDefence,
+            Selectable, Vision, VictoryPoints, CloseWeapon, BehaviourTree})
       {
         EXPECT_NE(blueprint->component(type), nullptr) << name << " lacks " << componentTypeName(type);
       }
-      const auto* drawn = componentOf<ModelDrawComponent>(blueprint, ModelDraw);
-      ASSERT_TRUE(drawn != nullptr && drawn->modelResource != nullptr) << name;
+      if (!drawnWithAModel(blueprint))
+      {
+        const auto* links = componentOf<ChildLinksComponent>(blueprint, ChildLinks);
+        ASSERT_TRUE(links != nullptr && links->formationLayout != nullptr && !links->links.empty())
+            << name << " is drawn neither itself nor through figures";
+        for (size_t i = 0; i < links->links.size(); ++i)
+        {
+          const auto child = blueprint->children().find(static_cast<int>(i));
+          ASSERT_NE(child, blueprint->children().end()) << name << " link " << i;
+          const Blueprint* figure = load(child->second);
+          EXPECT_TRUE(figure != nullptr && drawnWithAModel(figure)) << name << " link " << i;
+        }
+      }
       const auto* allegiance = componentOf<AllegianceComponent>(blueprint, Allegiance);
       ASSERT_TRUE(allegiance != nullptr && allegiance->sideSpec != nullptr) << name;
       // The side number is the one the sample scenarios give the side's entity.

@@ -102,6 +102,40 @@ TEST(EntityLinkSystem, FiguresWalkToTheirSlotsAtAPaceSetByTheParentsSpeed)
   }
 }
 
+TEST(EntityLinkSystem, OnAHillAFigureWithinAPaceOfItsSlotStepsOntoIt)
+{
+  // The parent stands on a hill; its figures start on it but at the foot of the hill's height, so
+  // that the gap to their slots is mostly height. The walk is measured over the ground: a figure
+  // within one pace of its slot takes it, rather than striding past it.
+  std::vector<rulestest::HexValues> hill(64);
+  hill[3 + 8 * 3].elevation = 2;
+  MotionRig rig(7, 8, 8, hill);
+  const staticmodel::FormationLayout& pair = rig.layout({{-0.1f, 0.0f}, {0.1f, 0.0f}});
+  Group group;
+  group.parent = rig.unit(3 + 8 * 3, MovementAbilityType::Land, 1.0f);
+  rig.load();
+  const engine::Vector3F top = rig.position(group.parent);
+  const float pace = 1.5f * DT * 1.0f;
+  ASSERT_GT(top.z, 2.0f * pace) << "the hill is higher than a pace";
+  for (std::size_t i = 0; i < 2; ++i)
+  {
+    group.figures.push_back(rig.figure({top.x, top.y, 0.0f}));
+  }
+  rig.link(group.parent, group.figures, &pair);
+  rig.links.activate(group.parent);
+  for (int32_t step = 0; step < 3; ++step)
+  {
+    rig.step();
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+      const engine::Vector2F s = slot(rig, group.parent, pair, i, PI / 2);
+      EXPECT_NEAR(rig.position(group.figures[i]).x, s.x, 1e-5f) << "figure " << i << ", step " << step;
+      EXPECT_NEAR(rig.position(group.figures[i]).y, s.y, 1e-5f) << "figure " << i << ", step " << step;
+      EXPECT_EQ(rig.position(group.figures[i]).z, rig.ground(s.x, s.y));
+    }
+  }
+}
+
 TEST(EntityLinkSystem, LockedFiguresJumpAndOffsetOnlyFiguresStayOnTheParent)
 {
   MotionRig rig;
