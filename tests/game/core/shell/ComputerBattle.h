@@ -159,10 +159,11 @@ private:
     return load() && (dieState.empty() || game().die.restoreStateText(dieState));
   }
 
-  // No action runs and no order waits in a tree.
+  // No action runs, the last one has completed (so that the computer players have heard of it) and
+  // no order waits in a tree.
   bool isIdle()
   {
-    if (!counter()->actingEntities.empty())
+    if (!settled_ || !counter()->actingEntities.empty())
     {
       return false;
     }
@@ -203,6 +204,12 @@ private:
     namespace ev = scripting::events;
     switch (event.event)
     {
+    case ev::ActionStarted:
+      settled_ = false;
+      break;
+    case ev::ActionCompleted:
+      settled_ = true;
+      break;
     case ev::ChangeHexes:
       note(static_cast<const scripting::EventDataUII&>(event).arg0, &SideTally::moved);
       break;
@@ -233,6 +240,8 @@ private:
 
   InGameWindow window_;
   int64_t frames_ = 0;
+  // No action has started since the last one completed; a loaded game starts settled.
+  bool settled_ = true;
   core::GameRoot root_;
   std::pair<int32_t, uint32_t> lastTurn_{-1, 0};
 };

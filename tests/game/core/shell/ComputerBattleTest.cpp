@@ -126,6 +126,8 @@ TEST_F(ComputerBattleTest, TheBattleIsFoughtToItsEndByBothSidesWithNothingLogged
     EXPECT_FALSE(tally.fired.empty()) << "side " << side << " fired";
     EXPECT_FALSE(tally.charged.empty()) << "side " << side << " charged";
     EXPECT_FALSE(tally.died.empty()) << "side " << side << " lost a unit";
+    std::cout << "side " << side << ": " << tally.moved.size() << " moved, " << tally.fired.size()
+              << " fired, " << tally.charged.size() << " charged, " << tally.died.size() << " lost\n";
   }
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
   EXPECT_EQ(log.warnings(), std::vector<std::string>{});

@@ -18,6 +18,7 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,8 @@ protected:
     return true;
   }();
   bool searched = core::GameRoot::searchBundle(bundleRoot());
-  std::unique_ptr<core::GameRoot> root = std::make_unique<core::GameRoot>(config);
+  std::unique_ptr<core::GameRoot> root =
+      std::make_unique<core::GameRoot>(config, core::testing::withHeldComputerClock());
 };
 
 TEST_F(FormationMove, TheBatteryCrossesTheRidgeWithItsGunsInFormationAndTheEventsInOrder)

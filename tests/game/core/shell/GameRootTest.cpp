@@ -6,6 +6,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/orders/BasicOrders.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
@@ -61,7 +62,7 @@ TEST_F(GameRootTest, AFolderWithoutAModBuildsNothing)
   z2d::utils::testing::ScopedEnv emptyBundle{"BUNDLE_DIR", empty.path("")};
   z2d::utils::testing::SharedFiles emptyFiles;
   ASSERT_TRUE(core::GameRoot::searchBundle(empty.path("")));
-  core::GameRoot root(config);
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
   EXPECT_FALSE(root.isBuilt());
   const std::vector<std::string> warnings = log.warnings();
   EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Could not build mod."), warnings.end());
@@ -70,7 +71,7 @@ TEST_F(GameRootTest, AFolderWithoutAModBuildsNothing)
 TEST_F(GameRootTest, AStartedScenarioPlaysTurnsThroughTheDispatcherAndTheSystems)
 {
   ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
-  core::GameRoot root(config);
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
   ASSERT_TRUE(root.isBuilt());
   core::GameServices& game = root.game();
 
@@ -100,7 +101,7 @@ TEST_F(GameRootTest, AStartedScenarioPlaysTurnsThroughTheDispatcherAndTheSystems
 TEST_F(GameRootTest, OneGameAtATimeAndAFailedStartLeavesNothingBehind)
 {
   ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
-  core::GameRoot root(config);
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
   ASSERT_TRUE(root.isBuilt());
   core::GameServices& game = root.game();
 

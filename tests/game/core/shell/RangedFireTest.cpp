@@ -13,6 +13,7 @@
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 
@@ -53,7 +54,7 @@ protected:
   {
     Volley seen;
     EXPECT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
-    core::GameRoot root(config);
+    core::GameRoot root(config, core::testing::withHeldComputerClock());
     EXPECT_TRUE(root.isBuilt());
     core::GameServices& game = root.game();
     EXPECT_TRUE(game.startScenario(bundleRoot() + CROSSING));

@@ -14,6 +14,7 @@
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
   ChargeOutcome playCharge(const std::string& dieState)
   {
     ChargeOutcome outcome;
-    core::GameRoot root(config);
+    core::GameRoot root(config, core::testing::withHeldComputerClock());
     EXPECT_TRUE(root.isBuilt());
     if (!root.isBuilt())
     {

@@ -10,6 +10,7 @@
 #include "game/wincontrollers/ChooseForceController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/state/AllComponentFactories.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/RecordingClient.h"
@@ -95,7 +96,7 @@ public:
 
   core::GameRootOptions options()
   {
-    core::GameRootOptions choice;
+    core::GameRootOptions choice = core::testing::withHeldComputerClock();
     choice.client = &client;
     choice.windows = &windows;
     choice.inGameUI = &ui;

@@ -10,6 +10,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/shell/GameRoot.h"
 #include "game/orders/BasicOrders.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/state/AllComponentFactories.h"
 #include "tests/support/LogLines.h"
 
@@ -77,7 +78,7 @@ protected:
   statetest::SampleModBundle bundle;
   core::Config config;
   // The game as the composition root builds it.
-  core::GameServices game{bundle.sides, bundle.mod, config};
+  core::GameServices game{bundle.sides, bundle.mod, config, core::testing::withHeldComputerClock()};
   std::vector<uint32_t> spawned;
   std::vector<int32_t> gameOverInTurn;
 };
