@@ -37,6 +37,7 @@
 #include "game/systems/SystemManager.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/staticmodel/WorldTestSupport.h"
+#include "tests/support/RecordingReplaySystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,7 +144,8 @@ public:
   scripting::EventManager events;
   scripting::ParserContext parser;
   scripting::CommandManager commands{parser};
-  systems::ReplaySystem replay;
+  testsupport::RecordingReplaySystem replay{store, entityFactory, sample.blueprints, sample.bundle.mod,
+                                            positions};
   logic::EntityInfo entityInfo{store, replay, positions, sample.bundle.mod, sample.blueprints, events};
   behaviours::BehaviourTreeLibrary library{
       sample.blueprints, nullptr, sample.bundle.mod, events, weapons, store, nullptr, nullptr, nullptr, die};
