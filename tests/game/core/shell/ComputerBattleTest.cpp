@@ -6,6 +6,7 @@
 #include "tests/game/core/shell/ComputerBattle.h"
 #include "game/core/SavedGames.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/BundledRootTest.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 
@@ -26,10 +27,7 @@ constexpr int64_t FRAME_CAP = 400000;
 // The ridge is held or lost by the end of the tenth turn.
 constexpr int32_t TURN_LIMIT = 10;
 
-std::string bundleRoot()
-{
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
-}
+using core::testing::bundleRoot;
 
 // The first place where two JSON values differ, as a path ("" when they are the same). Members of
 // an object are compared by name: the writer's member order of hash-keyed records (the script's
@@ -97,16 +95,7 @@ void expectSameStates(const std::vector<std::string>& expected, const std::vecto
   }
 }
 
-class ComputerBattleTest : public ::testing::Test
-{
-protected:
-  testsupport::LogLines log;
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
-  z2d::utils::testing::SharedFiles files;
-  core::testing::WritableFolder folder;
-  core::Config config;
-  bool searched = core::GameRoot::searchBundle(bundleRoot());
-};
+using ComputerBattleTest = core::testing::BundledRootTest;
 
 TEST_F(ComputerBattleTest, TheBattleIsFoughtToItsEndByBothSidesWithNothingLogged)
 {

@@ -18,6 +18,7 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/BundledRootTest.h"
 #include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
@@ -41,10 +42,7 @@ constexpr float STEP = 1.0f / 6.0f;
 // A unit at rest stops within 0.1 of its hex's centre, or within 0.2 when it overshot.
 constexpr float ARRIVAL = 0.2f;
 
-std::string bundleRoot()
-{
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
-}
+using core::testing::bundleRoot;
 
 struct Point
 {

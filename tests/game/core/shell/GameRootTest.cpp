@@ -6,6 +6,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/orders/BasicOrders.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/BundledRootTest.h"
 #include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -23,10 +24,7 @@ namespace
 const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
 const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
 
-std::string bundleRoot()
-{
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
-}
+using core::testing::bundleRoot;
 
 struct CountingComputerPlayer : core::ComputerPlayer
 {

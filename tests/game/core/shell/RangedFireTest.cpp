@@ -13,6 +13,7 @@
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/BundledRootTest.h"
 #include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -30,10 +31,7 @@ const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json
 constexpr uint32_t FRENCH_LINE = 10;
 constexpr uint32_t BRITISH_LINE = 20;
 
-std::string bundleRoot()
-{
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
-}
+using core::testing::bundleRoot;
 
 struct Volley
 {

@@ -14,6 +14,7 @@
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/BundledRootTest.h"
 #include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
@@ -30,10 +31,7 @@ constexpr uint32_t FRENCH = 0;
 constexpr uint32_t HUSSARS = 11;
 constexpr uint32_t BRITISH_LINE = 20;
 
-std::string bundleRoot()
-{
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
-}
+using core::testing::bundleRoot;
 
 // What one played charge came to.
 struct ChargeOutcome

@@ -4,6 +4,7 @@
 
 #include "game/core/SavedGames.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/shell/BundledRootTest.h"
 #include "tests/game/core/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -27,10 +28,7 @@ const std::string SAVE = "midbattle.json";
 // Enough steps to reach turn 3 of the ridge battle.
 constexpr int64_t FRAME_CAP = 400000;
 
-std::string bundleRoot()
-{
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
-}
+using core::testing::bundleRoot;
 
 // Where two texts first differ, with a little of each around it ("" when they are equal).
 std::string firstDifference(const std::string& a, const std::string& b)
@@ -97,16 +95,7 @@ std::vector<std::string> statesOfTurnThree(ComputerBattle& battle, const std::st
   return states;
 }
 
-class SavedBattleReloadTest : public ::testing::Test
-{
-protected:
-  testsupport::LogLines log;
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
-  z2d::utils::testing::SharedFiles files;
-  core::testing::WritableFolder folder;
-  core::Config config;
-  bool searched = core::GameRoot::searchBundle(bundleRoot());
-};
+using SavedBattleReloadTest = core::testing::BundledRootTest;
 
 TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsAndPassesThroughTheSameStates)
 {
