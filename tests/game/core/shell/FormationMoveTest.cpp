@@ -63,7 +63,7 @@ struct Seen
   int32_t to = 0;
 };
 
-class FormationMove : public ::testing::Test
+class FormationMove : public core::testing::BundledRootTest
 {
 protected:
   template <typename T> T* part(uint32_t entity, components::ComponentType type)
@@ -128,23 +128,12 @@ protected:
     }
   }
 
-  // The sample mod logs while it is read.
-  bool logging = []
-  {
-    logger_initConsoleLogger(stderr);
-    return true;
-  }();
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
-  z2d::utils::testing::SharedFiles files;
-  core::testing::WritableFolder folder;
-  core::Config config;
   // One simulation step a frame, so that a frame's walk can be measured against one step's pace.
   bool normalSpeed = [this]
   {
     config.setInt("game-speed", 1);
     return true;
   }();
-  bool searched = core::GameRoot::searchBundle(bundleRoot());
   std::unique_ptr<core::GameRoot> root =
       std::make_unique<core::GameRoot>(config, core::testing::withHeldComputerClock());
 };

@@ -53,7 +53,7 @@ struct ChargeOutcome
   bool dieDrawn = false;
 };
 
-class SampleCharge : public ::testing::Test
+class SampleCharge : public core::testing::BundledRootTest
 {
 protected:
   static std::optional<uint32_t> strength(core::GameServices& game, uint32_t unit)
@@ -141,18 +141,6 @@ protected:
     outcome.orderCarriedOut = tree == nullptr || tree->order == nullptr;
     return outcome;
   }
-
-  // The sample mod logs while it is read.
-  bool logging = []
-  {
-    logger_initConsoleLogger(stderr);
-    return true;
-  }();
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
-  z2d::utils::testing::SharedFiles files;
-  core::testing::WritableFolder folder;
-  core::Config config;
-  bool searched = core::GameRoot::searchBundle(bundleRoot());
 };
 
 TEST_F(SampleCharge, TheHussarsReachTheLineAndTheMeleeIsFoughtWithTheSeededDie)
