@@ -89,6 +89,8 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
   stateCommands.setControlPointSystem(&controlPointSystem);
   stateCommands.setInGameUI(&inGameUI);
+  // The "addReserves" command brings reserves on through the planner that deploys the armies.
+  stateCommands.setDeploymentPlanner(&deploymentPlanner);
   registerSystems();
 }
 

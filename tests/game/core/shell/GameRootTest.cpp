@@ -3,6 +3,7 @@
 // manager, refuses a second game and closes cleanly; over a folder without a mod it builds nothing.
 
 #include "game/core/shell/GameRoot.h"
+#include "game/components/DeploymentComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/orders/BasicOrders.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -94,6 +95,38 @@ TEST_F(GameRootTest, AStartedScenarioPlaysTurnsThroughTheDispatcherAndTheSystems
   EXPECT_TRUE(game.store.componentMap(components::TurnCounter).empty());
   // A closed game makes room for the next one.
   EXPECT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+}
+
+// The crossing's reinforcement (16) waits for turn 2 at the bridgehead; a script bringing reserves
+// on for its side deploys it there at once, through the planner the root gives the commands.
+TEST_F(GameRootTest, AScriptBringsReservesOnThroughTheRootsDeploymentPlanner)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+  game.runFrames(1);
+  ASSERT_EQ(counter(game)->gameTurn, 1);
+  constexpr uint32_t REINFORCEMENT = 16;
+  const auto* deployment = static_cast<const components::DeploymentComponent*>(
+      game.store.getComponent(REINFORCEMENT, components::Deployment));
+  ASSERT_NE(deployment, nullptr);
+  ASSERT_FALSE(deployment->deployed);
+  EXPECT_EQ(game.positions.hexOfEntity(REINFORCEMENT), nullptr) << "it waits off the map";
+
+  log.clear();
+  std::string error;
+  ASSERT_TRUE(game.commands.runText("addReserves(0, 1);", &error)) << error;
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+  EXPECT_TRUE(deployment->deployed);
+  const staticmodel::Hex* hex = game.positions.hexOfEntity(REINFORCEMENT);
+  ASSERT_NE(hex, nullptr) << "it stands on the map";
+  const std::vector<const staticmodel::Deployment*> points = game.world()->findDeployments("bridgehead", 0);
+  EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                          [&](const staticmodel::Deployment* point)
+                          { return game.world()->hexAtPosition(point->position) == hex; }))
+      << "on a deployment point of the bridgehead";
 }
 
 TEST_F(GameRootTest, OneGameAtATimeAndAFailedStartLeavesNothingBehind)

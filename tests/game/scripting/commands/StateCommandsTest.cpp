@@ -604,6 +604,9 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
 TEST_F(StateCommandsTest, ReservesNeedThePlannerAndClearingTheWorldDropsTheTemplates)
 {
   load();
+  // The root hands its commands the planner (its own tests bring reserves on); without one the
+  // command only says so.
+  commands.setDeploymentPlanner(nullptr);
   log.clear();
   run("addReserves(0, 2);");
   EXPECT_THAT(log.warnings(), ElementsAre("addReserves: no deployment planner"));
