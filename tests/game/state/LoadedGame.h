@@ -6,6 +6,7 @@
 #include "game/core/shell/GameRoot.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
+#include "tests/game/core/shell/HeldClock.h"
 #include "tests/game/state/AllComponentFactories.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -71,7 +72,8 @@ public:
   std::unique_ptr<SampleModBundle> ownBundle;
   SampleModBundle& bundle;
   core::Config config;
-  core::GameServices services{bundle.sides, bundle.mod, config};
+  // Its computer players never end a turn on the machine's clock.
+  core::GameServices services{bundle.sides, bundle.mod, config, core::testing::withHeldComputerClock()};
   // The static data and trees the root's component readers use, for tests that build systems of
   // their own over them.
   struct Readers
