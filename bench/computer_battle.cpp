@@ -4,7 +4,7 @@
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "tests/game/core/CoreTestSupport.h"
-#include "tests/game/core/shell/ComputerBattle.h"
+#include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
 #include <benchmark/benchmark.h>

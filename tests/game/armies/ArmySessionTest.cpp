@@ -8,7 +8,7 @@
 #include "game/core/SavedGames.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/SideSpecList.h"
-#include "tests/game/core/shell/SessionRig.h"
+#include "tests/game/shell/SessionRig.h"
 
 #include <gtest/gtest.h>
 

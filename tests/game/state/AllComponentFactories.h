@@ -8,7 +8,7 @@
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
 #include "game/components/BlueprintManager.h"
-#include "game/core/shell/ComponentFactories.h"
+#include "game/shell/ComponentFactories.h"
 #include "game/gamerules/base/Die.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityFactory.h"

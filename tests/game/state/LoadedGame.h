@@ -3,10 +3,10 @@
 // state file the way the game session reads one, keeping the reader's results for the test to look
 // at.
 
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
-#include "tests/game/core/shell/HeldClock.h"
+#include "tests/game/shell/HeldClock.h"
 #include "tests/game/state/AllComponentFactories.h"
 
 #include <rapidjson/stringbuffer.h>

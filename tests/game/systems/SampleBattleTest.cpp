@@ -7,7 +7,7 @@
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/PossibleOrders.h"
 #include "tests/game/state/AllComponentFactories.h"

@@ -8,9 +8,9 @@
 #include "game/components/ObjectiveComponent.h"
 #include "game/components/ScriptComponent.h"
 #include "game/components/TurnCounterComponent.h"
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/orders/BasicOrders.h"
-#include "tests/game/core/shell/HeldClock.h"
+#include "tests/game/shell/HeldClock.h"
 #include "tests/game/state/AllComponentFactories.h"
 #include "tests/support/LogLines.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/shell/ComponentFactories.h"
+#include "game/shell/ComponentFactories.h"
 
 #include "game/state/EntityFactory.h"
 #include "game/staticmodel/Mod.h"

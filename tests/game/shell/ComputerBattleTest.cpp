@@ -3,10 +3,10 @@
 // charging and dying and nothing logged as a warning or error; it is the same battle again with the
 // same die, and a game saved at turn 3 and reloaded on a fresh root plays on to the same end.
 
-#include "tests/game/core/shell/ComputerBattle.h"
+#include "tests/game/shell/ComputerBattle.h"
 #include "game/core/SavedGames.h"
 #include "tests/game/core/CoreTestSupport.h"
-#include "tests/game/core/shell/BundledRootTest.h"
+#include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 

@@ -3,7 +3,7 @@
 
 #include "game/core/SavedGames.h"
 #include "game/replay/CompressedState.h"
-#include "tests/game/core/shell/SessionRig.h"
+#include "tests/game/shell/SessionRig.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/core/Config.h"
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"

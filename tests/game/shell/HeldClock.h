@@ -4,7 +4,7 @@
 // then does not depend on how fast the machine runs it.
 #pragma once
 
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 
 #include <cstdint>
 

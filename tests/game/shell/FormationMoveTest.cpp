@@ -10,7 +10,7 @@
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
@@ -18,8 +18,8 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
 #include "tests/game/core/CoreTestSupport.h"
-#include "tests/game/core/shell/BundledRootTest.h"
-#include "tests/game/core/shell/HeldClock.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/core/shell/Session.h"
+#include "game/shell/Session.h"
 
 #include "engine/foundation/FileUtils.h"
 #include "game/armies/ArmySession.h"

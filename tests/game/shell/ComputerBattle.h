@@ -10,7 +10,7 @@
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/TurnCounterComponent.h"
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/menuui/WindowManager.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/scripting/EventData.h"

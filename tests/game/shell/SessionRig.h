@@ -4,13 +4,13 @@
 // own, for the game-flow tests.
 
 #include "game/components/TurnCounterComponent.h"
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseForceController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
 #include "tests/game/core/CoreTestSupport.h"
-#include "tests/game/core/shell/HeldClock.h"
+#include "tests/game/shell/HeldClock.h"
 #include "tests/game/state/AllComponentFactories.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/RecordingClient.h"

@@ -1,4 +1,4 @@
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 
 #include "engine/foundation/FileUtils.h"
 #include "game/core/log/Logger.h"

@@ -4,8 +4,8 @@
 
 #include "game/core/SavedGames.h"
 #include "tests/game/core/CoreTestSupport.h"
-#include "tests/game/core/shell/BundledRootTest.h"
-#include "tests/game/core/shell/ComputerBattle.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/RecordingClient.h"

@@ -2,13 +2,13 @@
 // order dispatcher and the systems it registered, hands the computer player's maker to the player
 // manager, refuses a second game and closes cleanly; over a folder without a mod it builds nothing.
 
-#include "game/core/shell/GameRoot.h"
+#include "game/shell/GameRoot.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/orders/BasicOrders.h"
 #include "tests/game/core/CoreTestSupport.h"
-#include "tests/game/core/shell/BundledRootTest.h"
-#include "tests/game/core/shell/HeldClock.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
