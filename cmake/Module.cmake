@@ -53,11 +53,25 @@ function(tarvel_module_tests dir lib)
     endif()
   endforeach()
   target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name}_tests PRIVATE
-    TARVEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    TARVEL_BUNDLE_DIR="${CMAKE_SOURCE_DIR}/bundle")
+  tarvel_use_source_paths(${name}_tests)
   gtest_discover_tests(${name}_tests
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "BUNDLE_DIR=${CMAKE_SOURCE_DIR}/bundle")
+endfunction()
+
+# Gives a test or benchmark executable TARVEL_FIXTURES_DIR and TARVEL_BUNDLE_DIR. They name
+# functions of one small library instead of carrying the source folder on every command line,
+# so the compiler cache serves a clone of the tree in another folder.
+function(tarvel_use_source_paths target)
+  if(NOT TARGET tarvel_source_paths)
+    add_library(tarvel_source_paths STATIC "${CMAKE_SOURCE_DIR}/tests/support/SourcePaths.cpp")
+    target_include_directories(tarvel_source_paths PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(tarvel_source_paths PRIVATE TARVEL_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  endif()
+  target_link_libraries(${target} PRIVATE tarvel_source_paths)
+  target_compile_options(${target} PRIVATE -include tests/support/SourcePaths.h)
+  target_compile_definitions(${target} PRIVATE
+    "TARVEL_FIXTURES_DIR=::testsupport::fixturesDir()"
+    "TARVEL_BUNDLE_DIR=::testsupport::bundleDir()")
 endfunction()

@@ -9,7 +9,7 @@ namespace
 {
 // Registrations run during static initialisation, before any other global of this file is guaranteed to
 // exist, so the instance lives behind a function-local holder.
-std::unique_ptr<ObjectFactory>& sharedInstance()
+std::unique_ptr<ObjectFactory>& sharedFactory()
 {
   static std::unique_ptr<ObjectFactory> instance;
   return instance;
@@ -29,7 +29,7 @@ ObjectFactory::ObjectFactory()
 
 ObjectFactory* ObjectFactory::shared()
 {
-  std::unique_ptr<ObjectFactory>& instance = sharedInstance();
+  std::unique_ptr<ObjectFactory>& instance = sharedFactory();
   if (!instance)
   {
     instance.reset(new ObjectFactory());
@@ -39,7 +39,7 @@ ObjectFactory* ObjectFactory::shared()
 
 void ObjectFactory::destroyShared()
 {
-  sharedInstance().reset();
+  sharedFactory().reset();
 }
 
 void ObjectFactory::registerType(const TypeEntry& entry)
