@@ -23,6 +23,7 @@ function(tarvel_module dir)
     return()
   endif()
   add_library(${lib} STATIC ${srcs})
+  tarvel_unity(${lib})
   target_include_directories(${lib} PUBLIC "${CMAKE_SOURCE_DIR}")
   foreach(d IN LISTS M_DEPS)
     if(TARGET ${d})
@@ -46,6 +47,7 @@ function(tarvel_module_tests dir lib)
     return()
   endif()
   add_executable(${name}_tests ${tsrcs})
+  tarvel_unity(${name}_tests)
   target_include_directories(${name}_tests PRIVATE "${CMAKE_SOURCE_DIR}")
   foreach(d IN LISTS ARGN)
     if(TARGET ${d})
@@ -74,4 +76,18 @@ function(tarvel_use_source_paths target)
   target_compile_definitions(${target} PRIVATE
     "TARVEL_FIXTURES_DIR=::testsupport::fixturesDir()"
     "TARVEL_BUNDLE_DIR=::testsupport::bundleDir()")
+endfunction()
+
+# Unity builds: a target's sources compile in batches of eight, which parses the shared headers and
+# instantiates the shared templates once per batch instead of once per file. Targets whose files
+# still define file-local helpers under the same names (a batch would see both) build file by file
+# until those helpers are folded.
+set(TARVEL_NO_UNITY
+  game_armies game_armies_tests game_behaviours_tests game_gamerules game_gamerules_tests
+  game_gamerules_base_tests game_logic game_orders game_orders_tests game_scripting game_staticmodel
+  game_systems game_systems_tests engine_render_tests)
+function(tarvel_unity target)
+  if(TARVEL_UNITY AND NOT target IN_LIST TARVEL_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
