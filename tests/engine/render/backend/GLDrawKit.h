@@ -7,9 +7,11 @@
 #include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/RenderPipeline.h"
+#include "engine/render/backend/TextureBackend.h"
 #include "tests/support/HeadlessGL.h"
 
 #include <array>
+#include <functional>
 
 namespace gltest
 {
@@ -35,7 +37,7 @@ struct DrawState
 class DrawKit
 {
 public:
-  explicit DrawKit(std::uint32_t size = 64) : scoped(size, size)
+  explicit DrawKit(std::uint32_t sizeValue = 64) : scoped(sizeValue, sizeValue), size(sizeValue)
   {
     commandBuffer = scoped->makeCommandBuffer();
     pipeline = scoped->makeRenderPipeline();
@@ -116,6 +118,50 @@ public:
     ++drawn;
   }
 
+  // Draws the texture over the rectangle, texture coordinates (0, 0) at its top left, with the
+  // program of the given type (texture in "u_texture", texture coordinates in "a_texCoord").
+  void drawTextured(be::TextureBackend* texture, const Rect& rect,
+                    be::ProgramType type = be::ProgramType::PositionTexture, const char* textureName = "u_texture",
+                    const std::function<void(be::ProgramState&)>& configure = {})
+  {
+    be::Program* textured = be::Program::standardProgram(type);
+    if (!textured)
+      return;
+    be::ProgramState* texturedState = new be::ProgramState(textured);
+    const auto layout = texturedState->readVertexLayout();
+    layout->defineAttribute("a_position", static_cast<std::uint64_t>(textured->locateAttribute("a_position")),
+                            be::VertexFormat::Float3, 0, false);
+    layout->defineAttribute("a_texCoord", static_cast<std::uint64_t>(textured->locateAttribute("a_texCoord")),
+                            be::VertexFormat::Float2, 12, false);
+    layout->setStrideBytes(20);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    texturedState->storeUniformValue(texturedState->locateStandardUniform(be::StandardUniform::MvpMatrix), identity,
+                                     sizeof identity);
+    texturedState->bindTextureAt(texturedState->locateUniform(textureName), 0, texture);
+    if (configure)
+      configure(*texturedState);
+    const float l = rect.left, r = rect.right, b = rect.bottom, t = rect.top;
+    const float quad[30] = {l, b, 0.5f, 0, 1, r, b, 0.5f, 1, 1, r, t, 0.5f, 1, 0,
+                            l, b, 0.5f, 0, 1, r, t, 0.5f, 1, 0, l, t, 0.5f, 0, 0};
+    be::Buffer* buffer = scoped->makeBuffer(sizeof quad, be::BufferRole::Vertex, be::BufferUpdate::Static);
+    buffer->replaceData(quad, sizeof quad);
+    const be::PassSetup passSetup = pass();
+    commandBuffer->openRenderPass(passSetup);
+    commandBuffer->assignViewport(0, 0, size, size);
+    commandBuffer->assignScissorRect(false, 0, 0, 0, 0);
+    be::PipelineSetup pipelineSetup;
+    pipelineSetup.programState = texturedState;
+    pipeline->prepareFor(pipelineSetup, passSetup);
+    commandBuffer->assignDepthStencilState(nullptr);
+    commandBuffer->assignRenderPipeline(pipeline);
+    commandBuffer->assignVertexBuffer(buffer);
+    commandBuffer->assignProgramState(texturedState);
+    commandBuffer->drawVertices(be::PrimitiveKind::Triangle, 0, 6);
+    commandBuffer->closeRenderPass();
+    texturedState->dropReference();
+    buffer->dropReference();
+  }
+
   testsupport::Frame closeFrame()
   {
     testsupport::Frame frame;
@@ -125,6 +171,7 @@ public:
   }
 
   testsupport::ScopedGLDevice scoped;
+  std::uint32_t size;
   be::CommandBuffer* commandBuffer = nullptr;
   be::RenderPipeline* pipeline = nullptr;
   be::Program* program = nullptr;
