@@ -107,7 +107,9 @@ bool makeHeadlessContext(std::string* reason)
     if (s.ready)
     {
       prepareContextDefaults();
-      Layer::shared().assignDrawableSize(1, 1);
+      // Keeps a size chosen before the context existed.
+      if (Layer::shared().drawableWidth() == 0)
+        Layer::shared().assignDrawableSize(1, 1);
     }
   }
   if (reason)

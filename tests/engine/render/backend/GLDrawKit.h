@@ -121,7 +121,8 @@ public:
   // Draws the texture over the rectangle, texture coordinates (0, 0) at its top left, with the
   // program of the given type (texture in "u_texture", texture coordinates in "a_texCoord").
   void drawTextured(be::TextureBackend* texture, const Rect& rect,
-                    be::ProgramType type = be::ProgramType::PositionTexture, const char* textureName = "u_texture",
+                    be::ProgramType type = be::ProgramType::PositionTexture,
+                    const char* textureName = "u_texture",
                     const std::function<void(be::ProgramState&)>& configure = {})
   {
     be::Program* textured = be::Program::standardProgram(type);
@@ -135,8 +136,8 @@ public:
                             be::VertexFormat::Float2, 12, false);
     layout->setStrideBytes(20);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    texturedState->storeUniformValue(texturedState->locateStandardUniform(be::StandardUniform::MvpMatrix), identity,
-                                     sizeof identity);
+    texturedState->storeUniformValue(texturedState->locateStandardUniform(be::StandardUniform::MvpMatrix),
+                                     identity, sizeof identity);
     texturedState->bindTextureAt(texturedState->locateUniform(textureName), 0, texture);
     if (configure)
       configure(*texturedState);

@@ -60,11 +60,15 @@ TEST_F(GLDrawState, BlendFactorsEquationsAndWriteMasks)
     std::vector<int> expected;
   } cases[] = {
       {"blending off", off, {255, 0, 0, 128}},
-      {"source alpha over", blendOf(F::SourceAlpha, F::OneMinusSourceAlpha, O::Add, F::One, F::Zero), {128, 0, 128, 128}},
+      {"source alpha over",
+       blendOf(F::SourceAlpha, F::OneMinusSourceAlpha, O::Add, F::One, F::Zero),
+       {128, 0, 128, 128}},
       {"additive", blendOf(F::One, F::One, O::Add, F::One, F::One), {255, 0, 255, 255}},
       {"subtract", blendOf(F::One, F::One, O::Subtract, F::One, F::One), {255, 0, 0, 0}},
       {"reverse subtract", blendOf(F::One, F::One, O::ReverseSubtract, F::One, F::One), {0, 0, 255, 128}},
-      {"multiply", blendOf(F::DestinationColour, F::Zero, O::Add, F::DestinationAlpha, F::Zero), {0, 0, 0, 128}},
+      {"multiply",
+       blendOf(F::DestinationColour, F::Zero, O::Add, F::DestinationAlpha, F::Zero),
+       {0, 0, 0, 128}},
       {"red channel only", redOnly, {255, 0, 255, 255}},
       {"alpha channel only", alphaOnly, {0, 0, 255, 128}},
       {"red and alpha", redAndAlpha, {255, 0, 255, 128}},
@@ -116,8 +120,8 @@ TEST_F(GLDrawState, DepthCompareAndWrite)
     second.depthStencil.depthCompare = c.rule;
     kit->draw(pass, second, centre, c.secondDepth, {1, 0, 0, 1});
     const testsupport::Frame frame = kit->closeFrame();
-    EXPECT_TRUE(frame.pixelIs(32, 32, c.secondVisible ? std::vector<int>{255, 0, 0, 255}
-                                                      : std::vector<int>{0, 255, 0, 255}))
+    EXPECT_TRUE(frame.pixelIs(
+        32, 32, c.secondVisible ? std::vector<int>{255, 0, 0, 255} : std::vector<int>{0, 255, 0, 255}))
         << c.name;
     EXPECT_TRUE(frame.pixelIs(2, 2, {0, 255, 0, 255})) << c.name;
   }

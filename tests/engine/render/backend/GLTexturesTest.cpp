@@ -35,12 +35,14 @@ protected:
     setup.width = width;
     setup.height = height;
     setup.usage = usage;
-    setup.sampler = {filter, filter, be::SamplerAddressMode::ClampToEdge, be::SamplerAddressMode::ClampToEdge};
+    setup.sampler = {filter, filter, be::SamplerAddressMode::ClampToEdge,
+                     be::SamplerAddressMode::ClampToEdge};
     return static_cast<be::TextureMTL*>(kit->scoped->makeTexture(setup));
   }
 
   // Draws the texture over the whole frame and returns the frame.
-  testsupport::Frame drawWhole(be::TextureBackend* texture, be::ProgramType type = be::ProgramType::PositionTexture,
+  testsupport::Frame drawWhole(be::TextureBackend* texture,
+                               be::ProgramType type = be::ProgramType::PositionTexture,
                                const char* name = "u_texture",
                                const std::function<void(be::ProgramState&)>& configure = {})
   {
@@ -72,13 +74,20 @@ TEST_F(GLTextures, EachUploadFormatSamplesAsItsTexels)
   } cases[] = {
       {"RGBA8888", be::PixelFormat::RGBA8888, rgba, primaries},
       {"BGRA8888", be::PixelFormat::BGRA8888, bgra, primaries},
-      {"RGB888 widened with alpha 255", be::PixelFormat::RGB888, rgb,
+      {"RGB888 widened with alpha 255",
+       be::PixelFormat::RGB888,
+       rgb,
        {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}},
-      {"565 as B5G6R5", be::PixelFormat::B5G6R5, rgb565,
+      {"565 as B5G6R5",
+       be::PixelFormat::B5G6R5,
+       rgb565,
        {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}},
       {"4444 as ABGR4", be::PixelFormat::ABGR4, rgba4444, primaries},
       {"5551 as BGR5A1", be::PixelFormat::BGR5A1, rgb5a1, primaries},
-      {"A8 samples as alpha", be::PixelFormat::A8, alpha, {{0, 0, 0, 0}, {0, 0, 0, 85}, {0, 0, 0, 170}, {0, 0, 0, 255}}},
+      {"A8 samples as alpha",
+       be::PixelFormat::A8,
+       alpha,
+       {{0, 0, 0, 0}, {0, 0, 0, 85}, {0, 0, 0, 170}, {0, 0, 0, 255}}},
   };
   for (const auto& c : cases)
   {
@@ -101,7 +110,8 @@ TEST_F(GLTextures, RGB888TexturesHoldFourBytesATexel)
   const unsigned char rgb[18] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
   texture->uploadLevel(rgb, 3, 2, 0);
   std::vector<unsigned char> read;
-  texture->getBytes(0, 0, 3, 2, true, [&](const unsigned char* bytes, std::uint64_t w, std::uint64_t h)
+  texture->getBytes(0, 0, 3, 2, true,
+                    [&](const unsigned char* bytes, std::uint64_t w, std::uint64_t h)
                     { read.assign(bytes, bytes + w * h * 4); });
   const std::vector<unsigned char> expected = {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
                                                10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 255};
@@ -117,7 +127,8 @@ TEST_F(GLTextures, ReadBackGivesTheTopRowFirstOrLastAsAsked)
   for (const bool topFirst : {true, false})
   {
     std::vector<unsigned char> read;
-    texture->getBytes(0, 0, 1, 3, topFirst, [&](const unsigned char* bytes, std::uint64_t w, std::uint64_t h)
+    texture->getBytes(0, 0, 1, 3, topFirst,
+                      [&](const unsigned char* bytes, std::uint64_t w, std::uint64_t h)
                       { read.assign(bytes, bytes + w * h * 4); });
     ASSERT_EQ(read.size(), 12u);
     EXPECT_EQ(read[0], topFirst ? 1 : 3);
@@ -131,10 +142,10 @@ TEST_F(GLTextures, DontCareSamplerCodesKeepThePreviousModes)
   be::TextureMTL* texture = makeTexture(be::PixelFormat::RGBA8888, 2, 1, be::SamplerFilter::Linear);
   const unsigned char blackWhite[8] = {0, 0, 0, 255, 255, 255, 255, 255};
   texture->uploadLevel(blackWhite, 2, 1, 0);
-  texture->assignSampler({be::SamplerFilter::Nearest, be::SamplerFilter::Nearest, be::SamplerAddressMode::Repeat,
-                          be::SamplerAddressMode::MirrorRepeat});
-  texture->assignSampler({be::SamplerFilter::DontCare, be::SamplerFilter::DontCare, be::SamplerAddressMode::DontCare,
-                          be::SamplerAddressMode::DontCare});
+  texture->assignSampler({be::SamplerFilter::Nearest, be::SamplerFilter::Nearest,
+                          be::SamplerAddressMode::Repeat, be::SamplerAddressMode::MirrorRepeat});
+  texture->assignSampler({be::SamplerFilter::DontCare, be::SamplerFilter::DontCare,
+                          be::SamplerAddressMode::DontCare, be::SamplerAddressMode::DontCare});
   const platform::metal::SamplerDescriptor& kept = texture->samplerState()->descriptor();
   EXPECT_EQ(kept.sAddressMode, platform::metal::SamplerAddressMode::Repeat);
   EXPECT_EQ(kept.tAddressMode, platform::metal::SamplerAddressMode::MirrorRepeat);
@@ -194,7 +205,7 @@ TEST_F(GLTextures, UploadsThatDoNotFitAreRefusedAndLogged)
   {
     const char* name;
     std::uint32_t x, y, w, h, level;
-  } cases[] = {{"past the right edge", 2, 0, 4, 4, 0}, {"past the bottom", 0, 3, 1, 2, 0},
+  } cases[] = {{"past the right edge", 2, 0, 4, 4, 0},     {"past the bottom", 0, 3, 1, 2, 0},
                {"bigger than the texture", 0, 0, 8, 8, 0}, {"a level the texture lacks", 0, 0, 1, 1, 9},
                {"level 1 is 2x2", 0, 0, 3, 3, 1},          {"overflowing origin", 0xFFFFFFFF, 0, 2, 2, 0}};
   for (const auto& c : cases)
@@ -205,7 +216,8 @@ TEST_F(GLTextures, UploadsThatDoNotFitAreRefusedAndLogged)
     EXPECT_NE(log.find("refused"), std::string::npos) << c.name;
   }
   std::vector<unsigned char> read;
-  texture->getBytes(0, 0, 4, 4, true, [&](const unsigned char* bytes, std::uint64_t w, std::uint64_t h)
+  texture->getBytes(0, 0, 4, 4, true,
+                    [&](const unsigned char* bytes, std::uint64_t w, std::uint64_t h)
                     { read.assign(bytes, bytes + w * h * 4); });
   EXPECT_EQ(read, red);
   EXPECT_FALSE(texture->hasMipmaps()) << "a refused upload to level 9 marks nothing";
@@ -234,7 +246,8 @@ TEST_F(GLTextures, CubeFacesLandOnTheirFacesAndOthersAreRefused)
   const unsigned char junk[16] = {};
   cube->uploadFace(6, junk);
   cube->uploadFace(-1, junk);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("face 6 is not one of the six faces"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("face 6 is not one of the six faces"),
+            std::string::npos);
 
   const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   std::vector<unsigned char> strip;
