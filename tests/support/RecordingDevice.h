@@ -174,6 +174,8 @@ public:
               nullptr,
               {static_cast<std::int64_t>(setup.format), setup.width, setup.height}});
     TextureBackend::replaceSetup(setup);
+    // A new setup brings its sampler, as the GL texture's does.
+    sampler = setup.sampler;
   }
   void uploadLevel(const void* data, std::uint32_t w, std::uint32_t h, std::uint32_t level) override
   {
