@@ -33,7 +33,8 @@ TEST_F(Texture2DRecorded, LevelsAreUploadedAtHalvedSizes)
   {
     std::vector<std::vector<unsigned char>> data;
     std::vector<engine::Texture2D::MipmapLevel> levels;
-    for (int i = 0, w = c.width, h = c.height; i < c.levels; ++i, w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+    for (int i = 0, w = c.width, h = c.height; i < c.levels;
+         ++i, w = std::max(w / 2, 1), h = std::max(h / 2, 1))
       data.emplace_back(std::size_t(w) * static_cast<std::size_t>(h) * 4, static_cast<unsigned char>(i));
     for (const auto& level : data)
       levels.push_back({level.data(), static_cast<std::int32_t>(level.size())});
@@ -80,8 +81,7 @@ TEST_F(Texture2DRecorded, PreparationsThatCannotHoldTheirDataAreRefused)
     device.log().clear();
     const engine::Texture2D::MipmapLevel level{bytes.data(), c.length};
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(
-        texture->prepareFromMipmaps(&level, c.levels, c.format, c.format, c.width, c.height, false))
+    EXPECT_FALSE(texture->prepareFromMipmaps(&level, c.levels, c.format, c.format, c.width, c.height, false))
         << c.name;
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(device.log().count("uploadLevel") + device.log().count("uploadCompressedLevel"), 0u) << c.name;
@@ -94,15 +94,18 @@ TEST_F(Texture2DRecorded, ConversionPicksTheRenderFormatAndBitsFollowTheTable)
 {
   auto* texture = new engine::Texture2D;
   const unsigned char intensity[4] = {10, 20, 30, 40};
-  ASSERT_TRUE(texture->prepareFromData(intensity, 4, be::PixelFormat::I8, be::PixelFormat::RGBA8888, 2, 2, {}, false));
+  ASSERT_TRUE(texture->prepareFromData(intensity, 4, be::PixelFormat::I8, be::PixelFormat::RGBA8888, 2, 2, {},
+                                       false));
   EXPECT_EQ(texture->readPixelFormat(), be::PixelFormat::RGBA8888);
   EXPECT_EQ(texture->bitsPerPixel(), 32);
   const auto& levels = backendOf(*texture)->levels;
   ASSERT_EQ(levels.size(), 1u);
-  const std::vector<unsigned char> expected = {10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255};
+  const std::vector<unsigned char> expected = {10, 10, 10, 255, 20, 20, 20, 255,
+                                               30, 30, 30, 255, 40, 40, 40, 255};
   EXPECT_EQ(levels[0], expected);
   // An unlisted pair is uploaded as it came.
-  ASSERT_TRUE(texture->prepareFromData(intensity, 4, be::PixelFormat::A8, be::PixelFormat::ETC, 2, 2, {}, false));
+  ASSERT_TRUE(
+      texture->prepareFromData(intensity, 4, be::PixelFormat::A8, be::PixelFormat::ETC, 2, 2, {}, false));
   EXPECT_EQ(texture->readPixelFormat(), be::PixelFormat::A8);
   EXPECT_EQ(texture->bitsPerPixel(), 8);
   texture->dropReference();
@@ -112,8 +115,8 @@ TEST_F(Texture2DRecorded, FilteringSwitchesChangeTheSamplerOnce)
 {
   auto* texture = new engine::Texture2D;
   const unsigned char texel[4] = {1, 2, 3, 4};
-  ASSERT_TRUE(texture->prepareFromData(texel, 4, be::PixelFormat::RGBA8888, be::PixelFormat::RGBA8888, 1, 1, {},
-                                       false));
+  ASSERT_TRUE(texture->prepareFromData(texel, 4, be::PixelFormat::RGBA8888, be::PixelFormat::RGBA8888, 1, 1,
+                                       {}, false));
   device.log().clear();
   texture->useNearestFiltering();
   texture->useNearestFiltering();
