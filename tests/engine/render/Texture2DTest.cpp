@@ -178,3 +178,51 @@ TEST(Texture2DTable, DefaultFormatAndTableEntries)
 }
 
 } // namespace
+
+namespace
+{
+
+// Decoded image data comes from files: sizes, lengths, level counts and formats that disagree must
+// be refused or uploaded within their bytes, never read past.
+TEST(Texture2DCorruption, MismatchedLevelDataIsNeverReadPastItsBytes)
+{
+  testsupport::ScopedRecordingDevice device;
+  std::uint32_t seed = 12345;
+  auto next = [&seed]
+  {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const be::PixelFormat formats[] = {be::PixelFormat::RGBA8888, be::PixelFormat::RGB888, be::PixelFormat::A8,
+                                     be::PixelFormat::I8,       be::PixelFormat::AI88,   be::PixelFormat::RGBA4444,
+                                     be::PixelFormat::ETC,      be::PixelFormat::PVRTC4, be::PixelFormat::None,
+                                     static_cast<be::PixelFormat>(99)};
+  const std::int32_t extremes[] = {0, -1, 1, 2, 3, 17, 64, 0x7FFFFFFF};
+  testing::internal::CaptureStdout();
+  for (int round = 0; round < 2000; ++round)
+  {
+    const std::size_t byteCount = next() % 300;
+    std::vector<unsigned char> bytes(byteCount, static_cast<unsigned char>(round));
+    const std::int32_t levelCount = static_cast<std::int32_t>(next() % 5) - 1;
+    std::vector<engine::Texture2D::MipmapLevel> levels(4);
+    // A level's length never exceeds its buffer (it is the decoder's own count); it may be short or negative.
+    for (auto& level : levels)
+      level = {bytes.data(), next() % 8 == 0 ? -1 : static_cast<std::int32_t>(next() % (byteCount + 1))};
+    const std::int32_t width = next() % 3 == 0 ? extremes[next() % 8] : static_cast<std::int32_t>(next() % 12);
+    const std::int32_t height = next() % 3 == 0 ? extremes[next() % 8] : static_cast<std::int32_t>(next() % 12);
+    auto* texture = new engine::Texture2D;
+    const bool prepared =
+        texture->prepareFromMipmaps(levels.data(), levelCount, formats[next() % 10], formats[next() % 10], width,
+                                    height, false);
+    if (prepared)
+    {
+      EXPECT_EQ(texture->pixelWidth(), width);
+      EXPECT_GT(texture->bitsPerPixel(), 0);
+    }
+    texture->dropReference();
+    device.log().clear();
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+} // namespace
