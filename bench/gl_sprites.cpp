@@ -52,7 +52,8 @@ float spriteY(int i)
   return float((i / 80) % 45) * 16;
 }
 
-const float projection[16] = {2.0f / targetWidth, 0, 0, 0, 0, 2.0f / targetHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+const float projection[16] = {
+    2.0f / targetWidth, 0, 0, 0, 0, 2.0f / targetHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
 
 bool ensureDevice()
 {
@@ -100,8 +101,8 @@ void BM_PlainGLSprites(benchmark::State& state)
     return;
   }
   const std::string vertexPreamble = "#version 410 core\n#define attribute in\n#define varying out\n";
-  const std::string fragmentPreamble =
-      "#version 410 core\n#define varying in\n#define texture2D texture\n#define gl_FragColor colour\nout vec4 colour;\n";
+  const std::string fragmentPreamble = "#version 410 core\n#define varying in\n#define texture2D "
+                                       "texture\n#define gl_FragColor colour\nout vec4 colour;\n";
   const GLuint program = glCreateProgram();
   glAttachShader(program, compile(GL_VERTEX_SHADER, vertexPreamble + be::shaders::textureColourVertex));
   glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentPreamble + be::shaders::textureColourFragment));
@@ -124,7 +125,8 @@ void BM_PlainGLSprites(benchmark::State& state)
       indices.push_back(static_cast<std::uint16_t>(4 * q + k));
   GLuint buffers[2];
   glCreateBuffers(2, buffers);
-  glNamedBufferData(buffers[0], GLsizeiptr(vertices.size() * sizeof(ColourTexVertex)), vertices.data(), GL_STATIC_DRAW);
+  glNamedBufferData(buffers[0], GLsizeiptr(vertices.size() * sizeof(ColourTexVertex)), vertices.data(),
+                    GL_STATIC_DRAW);
   glNamedBufferData(buffers[1], GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
   GLuint vertexArray;
   glCreateVertexArrays(1, &vertexArray);
@@ -137,7 +139,8 @@ void BM_PlainGLSprites(benchmark::State& state)
     GLenum type;
     GLboolean normalised;
     GLuint offset;
-  } attributes[] = {{0, 3, GL_FLOAT, GL_FALSE, 0}, {1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, 2, GL_FLOAT, GL_FALSE, 16}};
+  } attributes[] = {
+      {0, 3, GL_FLOAT, GL_FALSE, 0}, {1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, 2, GL_FLOAT, GL_FALSE, 16}};
   for (const auto& a : attributes)
   {
     glEnableVertexArrayAttrib(vertexArray, a.index);
@@ -175,8 +178,8 @@ void BM_PlainGLSprites(benchmark::State& state)
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls_per_frame"] = 1;
-  baselineSecondsPerFrame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+  baselineSecondsPerFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(state.iterations());
   glDeleteFramebuffers(1, &framebuffer);
   glDeleteTextures(1, &target);
   glDeleteTextures(1, &texture);
@@ -196,8 +199,8 @@ struct SpriteField
     const auto layout = state->readVertexLayout();
     layout->defineAttribute("a_position", std::uint64_t(program->locateAttribute("a_position")),
                             be::VertexFormat::Float3, 0, false);
-    layout->defineAttribute("a_color", std::uint64_t(program->locateAttribute("a_color")), be::VertexFormat::UByte4,
-                            12, true);
+    layout->defineAttribute("a_color", std::uint64_t(program->locateAttribute("a_color")),
+                            be::VertexFormat::UByte4, 12, true);
     layout->defineAttribute("a_texCoord", std::uint64_t(program->locateAttribute("a_texCoord")),
                             be::VertexFormat::Float2, 16, false);
     layout->setStrideBytes(24);
@@ -207,7 +210,8 @@ struct SpriteField
     const std::vector<unsigned char> texels = checkerTexels();
     texture->prepareFromData(texels.data(), std::int32_t(texels.size()), be::PixelFormat::RGBA8888,
                              be::PixelFormat::RGBA8888, 16, 16, {}, false);
-    state->bindTextureAt(state->locateStandardUniform(be::StandardUniform::Texture), 0, texture->gpuTexture());
+    state->bindTextureAt(state->locateStandardUniform(be::StandardUniform::Texture), 0,
+                         texture->gpuTexture());
     for (int i = 0; i < spriteCount; ++i)
     {
       quads[i] = quadAt(0, 0);
@@ -262,7 +266,8 @@ void BM_RendererGLSprites(benchmark::State& state)
     draws += field->renderer.drawnBatches;
   }
   const double secondsPerFrame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+      double(state.iterations());
   if (baselineSecondsPerFrame > 0)
     state.counters["vs_plain_gl"] = secondsPerFrame / baselineSecondsPerFrame;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

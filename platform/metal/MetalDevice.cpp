@@ -657,7 +657,6 @@ void uploadOne(GLuint program, const UniformSlot& slot, const unsigned char* byt
   const std::size_t offset = static_cast<std::size_t>(v.location);
   if (offset > length || element * count > length - offset)
     return;
-  const std::size_t components = std::size_t(v.vectorSize) * static_cast<std::size_t>(v.matrixSize);
   // Gather the tightly packed values GL takes from the aligned block.
   std::vector<float> floats;
   std::vector<GLint> ints;
@@ -682,7 +681,6 @@ void uploadOne(GLuint program, const UniformSlot& slot, const unsigned char* byt
         else
           ints.push_back(*at != 0 ? 1 : 0);
       }
-  (void)components;
   const auto n = static_cast<GLsizei>(count);
   const GLint location = slot.location;
   if (v.basicType == BasicType::Float && v.matrixSize > 1)

@@ -193,10 +193,11 @@ TEST(Texture2DCorruption, MismatchedLevelDataIsNeverReadPastItsBytes)
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  const be::PixelFormat formats[] = {be::PixelFormat::RGBA8888, be::PixelFormat::RGB888, be::PixelFormat::A8,
-                                     be::PixelFormat::I8,       be::PixelFormat::AI88,   be::PixelFormat::RGBA4444,
-                                     be::PixelFormat::ETC,      be::PixelFormat::PVRTC4, be::PixelFormat::None,
-                                     static_cast<be::PixelFormat>(99)};
+  const be::PixelFormat formats[] = {be::PixelFormat::RGBA8888, be::PixelFormat::RGB888,
+                                     be::PixelFormat::A8,       be::PixelFormat::I8,
+                                     be::PixelFormat::AI88,     be::PixelFormat::RGBA4444,
+                                     be::PixelFormat::ETC,      be::PixelFormat::PVRTC4,
+                                     be::PixelFormat::None,     static_cast<be::PixelFormat>(99)};
   const std::int32_t extremes[] = {0, -1, 1, 2, 3, 17, 64, 0x7FFFFFFF};
   testing::internal::CaptureStdout();
   for (int round = 0; round < 2000; ++round)
@@ -208,12 +209,13 @@ TEST(Texture2DCorruption, MismatchedLevelDataIsNeverReadPastItsBytes)
     // A level's length never exceeds its buffer (it is the decoder's own count); it may be short or negative.
     for (auto& level : levels)
       level = {bytes.data(), next() % 8 == 0 ? -1 : static_cast<std::int32_t>(next() % (byteCount + 1))};
-    const std::int32_t width = next() % 3 == 0 ? extremes[next() % 8] : static_cast<std::int32_t>(next() % 12);
-    const std::int32_t height = next() % 3 == 0 ? extremes[next() % 8] : static_cast<std::int32_t>(next() % 12);
+    const std::int32_t width =
+        next() % 3 == 0 ? extremes[next() % 8] : static_cast<std::int32_t>(next() % 12);
+    const std::int32_t height =
+        next() % 3 == 0 ? extremes[next() % 8] : static_cast<std::int32_t>(next() % 12);
     auto* texture = new engine::Texture2D;
-    const bool prepared =
-        texture->prepareFromMipmaps(levels.data(), levelCount, formats[next() % 10], formats[next() % 10], width,
-                                    height, false);
+    const bool prepared = texture->prepareFromMipmaps(levels.data(), levelCount, formats[next() % 10],
+                                                      formats[next() % 10], width, height, false);
     if (prepared)
     {
       EXPECT_EQ(texture->pixelWidth(), width);
