@@ -14,6 +14,8 @@ find_package(FlatBuffers CONFIG REQUIRED)
 find_package(tinyobjloader CONFIG REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(PNGLIB REQUIRED IMPORTED_TARGET libpng)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 

@@ -8,6 +8,7 @@
 #include "engine/render/backend/LogLine.h"
 #include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
+#include "engine/render/backend/TextureBackend.h"
 
 #include <algorithm>
 #include <cstring>

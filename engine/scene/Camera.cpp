@@ -1,7 +1,9 @@
 #include "engine/scene/Camera.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
+#include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -46,6 +48,134 @@ CameraBackgroundBrush::~CameraBackgroundBrush()
   {
     programState->dropReference();
   }
+}
+
+CameraBackgroundSkyBoxBrush* CameraBackgroundBrush::makeSkyboxBrush(const TextureCube::Paths& paths)
+{
+  TextureCube* cube = TextureCube::make(paths);
+  if (cube == nullptr)
+    return nullptr;
+  // Linear filtering, clamped at the edges.
+  cube->assignSampler({backend::SamplerFilter::Linear, backend::SamplerFilter::Linear,
+                       backend::SamplerAddressMode::ClampToEdge, backend::SamplerAddressMode::ClampToEdge});
+  auto* brush = new (std::nothrow) CameraBackgroundSkyBoxBrush;
+  if (brush == nullptr)
+    return nullptr;
+  if (!brush->prepare())
+  {
+    brush->dropReference();
+    return nullptr;
+  }
+  brush->assignTexture(cube);
+  brush->deferRelease();
+  return brush;
+}
+
+CameraBackgroundSkyBoxBrush::CameraBackgroundSkyBoxBrush() = default;
+
+CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush()
+{
+  if (texture != nullptr)
+    texture->dropReference();
+}
+
+void CameraBackgroundSkyBoxBrush::assignTexture(TextureCube* cube)
+{
+  if (cube != nullptr)
+    cube->addReference();
+  if (texture != nullptr)
+    texture->dropReference();
+  texture = cube;
+  if (programState != nullptr)
+    programState->bindTextureAt(environmentPlace, 0, texture != nullptr ? texture->gpuTexture() : nullptr);
+}
+
+bool CameraBackgroundSkyBoxBrush::prepare()
+{
+  Director* director = Director::singleton();
+  Renderer* renderer = director == nullptr ? nullptr : director->readRenderer();
+  backend::Program* program = backend::Program::standardProgram(backend::ProgramType::Skybox);
+  if (renderer == nullptr || program == nullptr)
+    return false;
+  groupCommand = std::make_unique<GroupCommand>(*renderer);
+  drawCommand.beforeCallable = [this] { saveRenderState(); };
+  drawCommand.afterCallable = [this] { restoreRenderState(); };
+  auto* state = new (std::nothrow) backend::ProgramState(program);
+  if (state == nullptr)
+    return false;
+  if (programState != nullptr)
+    programState->dropReference();
+  programState = state;
+  colourPlace = state->locateUniform("u_color");
+  cameraRotationPlace = state->locateUniform("u_cameraRot");
+  environmentPlace = state->locateUniform("u_Env");
+  drawCommand.pipelineSetup.programState = state;
+  state->readVertexLayout()->defineAttribute(
+      "a_position", static_cast<std::uint64_t>(program->locateAttribute("a_position")),
+      backend::VertexFormat::Float3, 0, false);
+  state->readVertexLayout()->setStrideBytes(12);
+  prepareBuffers();
+  return true;
+}
+
+void CameraBackgroundSkyBoxBrush::prepareBuffers()
+{
+  const float vertices[24] = {1, -1, 1,  1, 1, 1,  -1, 1, 1,  -1, -1, 1,
+                              1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, -1};
+  const std::uint16_t indices[36] = {2, 1, 0, 3, 2, 0, 1, 5, 4, 1, 4, 0, 4, 5, 6, 4, 6, 7,
+                                     7, 6, 2, 7, 2, 3, 2, 6, 5, 2, 5, 1, 3, 0, 4, 3, 4, 7};
+  drawCommand.allocateVertexStorage(12, 8, backend::BufferUpdate::Static);
+  drawCommand.allocateIndexStorage(backend::IndexWidth::U16, 36, backend::BufferUpdate::Static);
+  drawCommand.uploadVertices(vertices, sizeof vertices);
+  drawCommand.uploadIndices(indices, sizeof indices);
+  drawCommand.indexDrawCount = 36;
+}
+
+void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
+{
+  if (groupCommand)
+    groupCommand->resetWithOrder(-1);
+  drawCommand.assignGlobalOrder(0);
+  if (!active || camera == nullptr || programState == nullptr || !groupCommand)
+    return;
+  Director* director = Director::singleton();
+  Renderer* renderer = director == nullptr ? nullptr : director->readRenderer();
+  if (renderer == nullptr)
+    return;
+  const float white[4] = {1, 1, 1, 1};
+  programState->storeUniformValue(colourPlace, white, sizeof white);
+  Matrix4F rotation = camera->readLocalToWorldMatrix();
+  rotation.m[12] = rotation.m[13] = rotation.m[14] = 0;
+  programState->storeUniformValue(cameraRotationPlace, rotation.m, sizeof rotation.m);
+  drawCommand.pipelineSetup.blend.blendingOn = false;
+  renderer->submitCommand(groupCommand.get());
+  renderer->enterQueue(groupCommand->readQueueId());
+  renderer->submitCommand(&drawCommand);
+  renderer->leaveQueue();
+  renderer->drawnBatches += 1;
+  renderer->drawnVertices += 8;
+}
+
+void CameraBackgroundSkyBoxBrush::saveRenderState()
+{
+  Renderer* renderer = Director::singleton() == nullptr ? nullptr : Director::singleton()->readRenderer();
+  if (renderer == nullptr)
+    return;
+  savedDepthTest = renderer->depthTestEnabled();
+  savedDepthWrite = renderer->depthWriteEnabled();
+  savedDepthComparison = renderer->depthComparison();
+  savedCullMode = renderer->cullMode;
+}
+
+void CameraBackgroundSkyBoxBrush::restoreRenderState()
+{
+  Renderer* renderer = Director::singleton() == nullptr ? nullptr : Director::singleton()->readRenderer();
+  if (renderer == nullptr)
+    return;
+  renderer->enableDepthTest(savedDepthTest);
+  renderer->enableDepthWrite(savedDepthWrite);
+  renderer->chooseDepthComparison(savedDepthComparison);
+  renderer->cullMode = savedCullMode;
 }
 
 Camera::Camera() = default;

@@ -3,16 +3,20 @@
 // its camera mask shares a bit with the camera's flag. A background brush may draw first.
 #pragma once
 
+#include "engine/render/RenderCommands.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/TextureCube.h"
 #include "engine/scene/Node.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace engine
 {
 
 class Camera;
+class CameraBackgroundSkyBoxBrush;
 class Scene;
 
 // What a camera draws behind its scene; the base brush draws nothing.
@@ -28,13 +32,59 @@ public:
   CameraBackgroundBrush() = default;
   ~CameraBackgroundBrush() override;
 
+  // A sky box of the six face images (+x, -x, +y, -y, +z, -z), or null when the cube texture or
+  // the brush cannot be made.
+  static CameraBackgroundSkyBoxBrush* makeSkyboxBrush(const TextureCube::Paths& paths);
+
   virtual std::int32_t readBrushKind() const { return None; }
   virtual void drawBackground(Camera* camera) { (void)camera; }
   virtual bool isValid() const { return true; }
   virtual bool prepare() { return true; }
 
+  backend::ProgramState* readProgramState() const { return programState; }
+
 protected:
   backend::ProgramState* programState = nullptr;
+};
+
+// Draws a cube-mapped box around the eye behind the camera's scene.
+class CameraBackgroundSkyBoxBrush : public CameraBackgroundBrush
+{
+public:
+  CameraBackgroundSkyBoxBrush();
+  ~CameraBackgroundSkyBoxBrush() override;
+
+  std::int32_t readBrushKind() const override { return Skybox; }
+  void drawBackground(Camera* camera) override;
+  bool isValid() const override { return active; }
+  bool prepare() override;
+  virtual void assignTextureValid(bool valid) { textureValid = valid; }
+
+  // Takes a reference on the cube and binds it to the sky-box program.
+  void assignTexture(TextureCube* cube);
+  void assignActive(bool value) { active = value; }
+  TextureCube* readTexture() const { return texture; }
+  const CustomCommand& readDrawCommand() const { return drawCommand; }
+  const GroupCommand* readGroupCommand() const { return groupCommand.get(); }
+
+  void saveRenderState();
+  void restoreRenderState();
+
+private:
+  void prepareBuffers();
+
+  TextureCube* texture = nullptr;
+  bool active = true;
+  bool textureValid = true;
+  CustomCommand drawCommand;
+  std::unique_ptr<GroupCommand> groupCommand;
+  backend::UniformPlace colourPlace;
+  backend::UniformPlace cameraRotationPlace;
+  backend::UniformPlace environmentPlace;
+  bool savedDepthTest = true;
+  bool savedDepthWrite = true;
+  backend::CompareRule savedDepthComparison = backend::CompareRule::Always;
+  backend::FaceCulling savedCullMode = backend::FaceCulling::Back;
 };
 
 class Camera : public Node

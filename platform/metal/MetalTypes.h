@@ -158,3 +158,29 @@ enum class VertexStepFunction : std::uint32_t
 };
 
 } // namespace platform::metal
+
+namespace platform::metal
+{
+
+enum class TextureKind : std::uint32_t
+{
+  Type2D,
+  TypeCube,
+};
+
+enum class ShaderKind : std::uint32_t
+{
+  Vertex,
+  Fragment,
+};
+
+// Basic type codes of reflected uniforms, as the backend's reflection tables expect them.
+enum class BasicType : std::int32_t
+{
+  Float = 0,
+  Int = 1,
+  Bool = 2,
+  Sampler = 3,
+};
+
+} // namespace platform::metal

@@ -11,6 +11,7 @@
 #include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/RenderPipeline.h"
+#include "engine/render/backend/ShaderModule.h"
 #include "engine/render/backend/TextureBackend.h"
 
 #include <cstdint>
@@ -173,6 +174,8 @@ public:
               nullptr,
               {static_cast<std::int64_t>(setup.format), setup.width, setup.height}});
     TextureBackend::replaceSetup(setup);
+    // A new setup brings its sampler, as the GL texture's does.
+    sampler = setup.sampler;
   }
   void uploadLevel(const void* data, std::uint32_t w, std::uint32_t h, std::uint32_t level) override
   {
@@ -315,6 +318,18 @@ public:
     }
     return missing;
   }
+  std::unordered_map<std::string, be::UniformLayout>
+  readAllUniformLayouts(be::ShaderStage stage) const override
+  {
+    const bool fragment = stage != be::ShaderStage::Vertex;
+    std::unordered_map<std::string, be::UniformLayout> layouts;
+    for (const auto& entry : uniforms)
+      if ((fragment ? entry.second.fragmentOffset : entry.second.vertexOffset) >= 0)
+        layouts[entry.first] = entry.second.layout;
+    return layouts;
+  }
+  be::ShaderModule* readVertexShader() const override { return nullptr; }
+  be::ShaderModule* readFragmentShader() const override { return nullptr; }
 
   std::size_t vertexBlockSize = 256;
   std::size_t fragmentBlockSize = 256;
@@ -556,6 +571,10 @@ public:
   be::Program* makeProgram(const std::string& vertexSource, const std::string& fragmentSource) override
   {
     return new RecordingProgram(vertexSource, fragmentSource);
+  }
+  be::ShaderModule* makeShaderModule(be::ShaderStage stage, const std::string&) override
+  {
+    return new be::ShaderModule(stage);
   }
 
   RecordingDeviceInfo* readRecordingInfo() const

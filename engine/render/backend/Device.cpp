@@ -1,6 +1,7 @@
 #include "engine/render/backend/Device.h"
 
 #include "engine/render/backend/DeviceInfo.h"
+#include "engine/render/backend/ProgramCache.h"
 
 namespace engine::backend
 {
@@ -28,6 +29,12 @@ void Device::installSingleton(Device* device)
   if (device)
     device->addReference();
   Device* previous = slot;
+  if (previous != device)
+  {
+    // Programs and shader modules belong to the device that made them.
+    ProgramCache::dropSingleton();
+    ShaderCache::dropAll();
+  }
   slot = device;
   if (previous)
     previous->dropReference();

@@ -17,6 +17,7 @@ class DepthStencilState;
 class DeviceInfo;
 class Program;
 class RenderPipeline;
+class ShaderModule;
 class TextureBackend;
 
 class Device : public Ref
@@ -40,6 +41,8 @@ public:
   virtual RenderPipeline* makeRenderPipeline() = 0;
   virtual void assignFramebufferOnly(bool framebufferOnly) = 0;
   virtual Program* makeProgram(const std::string& vertexSource, const std::string& fragmentSource) = 0;
+  // Only the shader cache calls it, so each distinct text is compiled once.
+  virtual ShaderModule* makeShaderModule(ShaderStage stage, const std::string& source) = 0;
 
   DeviceInfo* readDeviceInfo() const { return deviceInfo.get(); }
 

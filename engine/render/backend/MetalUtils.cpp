@@ -254,3 +254,49 @@ mtl::VertexStepFunction toMetalStepFunction(VertexStepMode mode)
 }
 
 } // namespace engine::backend::metalutil
+
+#include "platform/metal/MetalDevice.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine::backend::metalutil
+{
+
+std::shared_ptr<platform::metal::Texture> defaultDepthStencilTexture()
+{
+  return platform::metal::Layer::shared().depthStencilTexture();
+}
+
+void encodeMipLevels(platform::metal::Texture& texture)
+{
+  texture.generateMipmaps();
+}
+
+void readTextureBytes(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                      const platform::metal::Texture& texture, const ReadBytesCallable& callable)
+{
+  std::vector<unsigned char> bytes;
+  // A rendered target's rows count from the bottom in GL memory.
+  const bool rendered = texture.isRenderTarget();
+  const std::uint32_t memoryY =
+      rendered && y <= texture.height() && height <= texture.height() - y ? texture.height() - y - height : y;
+  if (!texture.readBytes(x, memoryY, width, height, 0, bytes))
+  {
+    callable(nullptr, width, height);
+    return;
+  }
+  const std::size_t rowBytes = height == 0 ? 0 : bytes.size() / height;
+  // Rendered targets lie bottom row first in GL memory; deliver them top row first.
+  if (rendered)
+    for (std::uint32_t top = 0, bottom = height ? height - 1 : 0; top < bottom; ++top, --bottom)
+      std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                       bytes.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+  if (texture.pixelFormat() == platform::metal::PixelFormat::BGRA8Unorm)
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+      std::swap(bytes[i], bytes[i + 2]);
+  callable(bytes.data(), width, height);
+}
+
+} // namespace engine::backend::metalutil

@@ -11,9 +11,15 @@
 namespace engine::backend
 {
 
+class ShaderModule;
+
 class Program : public Ref
 {
 public:
+  // The shared built-in program of the type (the program cache is made on first use), or null for a
+  // type without one. No reference is taken for the caller.
+  static Program* standardProgram(ProgramType type);
+
   Program(std::string vertexText, std::string fragmentText)
       : vertexSource(std::move(vertexText)), fragmentSource(std::move(fragmentText))
   {
@@ -30,6 +36,10 @@ public:
   // Bytes of the stage's uniform block; 0 for stages other than Vertex and Fragment.
   virtual std::size_t readUniformBufferSize(ShaderStage stage) const = 0;
   virtual const UniformLayout& readUniformLayout(ShaderStage stage, std::int32_t location) = 0;
+  // The stage's table from uniform name to layout (Fragment for any non-zero stage code).
+  virtual std::unordered_map<std::string, UniformLayout> readAllUniformLayouts(ShaderStage stage) const = 0;
+  virtual ShaderModule* readVertexShader() const = 0;
+  virtual ShaderModule* readFragmentShader() const = 0;
 
   void assignProgramType(ProgramType type) { programType = type; }
   ProgramType readProgramType() const { return programType; }
