@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "platform/uikit/GameController.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -186,7 +187,17 @@ void Director::prepareDefaults()
     frameInterval = savedFrameInterval = 1.0f / 60.0f;
     return;
   }
-  const float fps = config->readValue("engine.fps", Value(60)).floatValue();
+  const Value defaultFps(60);
+  const Value& fpsSetting = config->readValue("engine.fps", defaultFps);
+  float fps = fpsSetting.floatValue();
+  // A rate of 0 (or below, or not a number) would make the interval infinite or negative and the
+  // display link would never fire again.
+  if (!(fps > 0.0f) || !std::isfinite(1.0f / fps))
+  {
+    printLog("Director: the frame rate \"%s\" of \"engine.fps\" is refused; using 60 frames a second",
+             fpsSetting.stringValue().c_str());
+    fps = 60.0f;
+  }
   frameInterval = savedFrameInterval = 1.0f / fps;
   displayStats = config->readValue("engine.display_fps", Value(false)).boolValue();
   const std::string projection = config->readValue("engine.gl.projection", Value("3d")).stringValue();
