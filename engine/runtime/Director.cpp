@@ -176,6 +176,26 @@ void Director::startConsoleListener()
     printLog("Director: console port %d is out of range; the console stays off", port);
     return;
   }
+  const Value unset(0);
+  const std::int32_t uploadLimit = config->readValue(Configuration::kConsoleUploadLimitKey, unset).intValue();
+  const std::int32_t timeout = config->readValue(Configuration::kConsoleClientTimeoutKey, unset).intValue();
+  if (uploadLimit > 0)
+  {
+    made->assignUploadLimit(static_cast<std::size_t>(uploadLimit));
+  }
+  else if (uploadLimit < 0)
+  {
+    printLog("Director: console upload limit %d is refused; the console keeps %zu bytes", uploadLimit,
+             made->readUploadLimit());
+  }
+  if (timeout > 0)
+  {
+    made->assignClientTimeout(std::chrono::milliseconds(timeout));
+  }
+  else if (timeout < 0)
+  {
+    printLog("Director: console client time-out %d ms is refused; the console keeps its default", timeout);
+  }
   made->listenOnLoopback(static_cast<std::uint16_t>(port));
 }
 
