@@ -9,9 +9,13 @@
 #include "engine/scene/Scene.h"
 #include "tests/engine/runtime/ConsoleTestSupport.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,115 @@ TEST_F(ConsoleViewTest, SimulatedTouchesReachANodesListenerAtTheirScenePoints)
   seen.clear();
   EXPECT_EQ(run("touch", "tap 1,5 2"), "touch: invalid arguments.\n");
   EXPECT_TRUE(seen.empty());
+}
+
+// The argument texts of the commands that read numbers and names from the client, cut at every
+// length and mutated: each is refused with a reply or acted on soundly, and nothing crashes.
+TEST_F(ConsoleViewTest, DamagedArgumentsAreRefusedOrActedOnSoundly)
+{
+  testsupport::TempFolder folder;
+  enginetest::RootedFiles::root() = folder.path("home") + "/";
+  std::filesystem::create_directories(folder.path("home"));
+  FileUtils::destroyShared();
+  FileUtils::assignSharedMaker(&enginetest::RootedFiles::make);
+  console.assignUploadLimit(64);
+  EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::make();
+  listener->onBegan = [](Touch*, Event*) { return true; };
+  director->readEventDispatcher()->addListenerForNode(listener, child(scene, 1));
+
+  struct Valid
+  {
+    const char* command;
+    std::string arguments;
+  };
+  const Valid valid[] = {
+      {"upload", "notes.txt aGVsbG8gd29ybGQh"},
+      {"touch", "tap 100 140"},
+      {"touch", "swipe 10 20 30 25"},
+      {"resolution", "480 320 2"},
+  };
+  std::vector<std::pair<const char*, std::string>> inputs;
+  for (const Valid& v : valid)
+  {
+    for (std::size_t length = 0; length <= v.arguments.size(); ++length)
+    {
+      inputs.emplace_back(v.command, v.arguments.substr(0, length));
+    }
+  }
+  std::mt19937 random(20261214);
+  const std::string pieces[] = {" ", "\t",   "\r",           "-",           ".", "e",
+                                "9", "1e38", "nan",          "inf",         ",", "/",
+                                ":", "..",   "999999999999", "-2147483649", "=", "===="};
+  for (int round = 0; round < 1500; ++round)
+  {
+    const Valid& v = valid[random() % std::size(valid)];
+    std::string text = v.arguments;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0 && !text.empty(); --edits)
+    {
+      const std::size_t at = random() % text.size();
+      switch (random() % 4)
+      {
+      case 0:
+        text[at] = static_cast<char>(text[at] ^ (1 << (random() % 8)));
+        break;
+      case 1:
+        text.insert(at, pieces[random() % std::size(pieces)]);
+        break;
+      case 2:
+        text.erase(at, 1 + random() % 3);
+        break;
+      default:
+        text.replace(at, 1, pieces[random() % std::size(pieces)]);
+        break;
+      }
+    }
+    inputs.emplace_back(v.command, text);
+  }
+
+  for (const auto& [command, arguments] : inputs)
+  {
+    SCOPED_TRACE(std::string(command) + " [" + arguments + "]");
+    testing::internal::CaptureStdout();
+    console.runCommandLine(pair.console, command, arguments);
+    testing::internal::GetCapturedStdout();
+    const std::string reply = pair.drain();
+    if (std::string(command) == "upload")
+    {
+      const Console::UploadRequest request = console.readUploadRequest(arguments);
+      if (reply.rfind("upload: ", 0) == 0 && reply.find(" bytes written to uploads/") != std::string::npos)
+      {
+        EXPECT_FALSE(request.nameRefused || request.tooLarge);
+        EXPECT_LE(request.bytes.size(), 64u);
+        EXPECT_EQ(testsupport::readFile(folder.path("home/uploads/" + request.name)), request.bytes);
+      }
+      else
+      {
+        EXPECT_TRUE(reply == "upload: invalid file name!\n" || reply == "can't create file!\n" ||
+                    reply.rfind("upload: refused", 0) == 0)
+            << reply;
+      }
+    }
+    else if (std::string(command) == "touch")
+    {
+      // A first word that names no sub-command lists them.
+      EXPECT_TRUE(reply.empty() || reply == "touch: invalid arguments.\n" ||
+                  reply.rfind("\nsimulate touch event via console", 0) == 0)
+          << reply;
+      EXPECT_TRUE(listener->heldTouches.empty()) << "every simulated touch ends";
+    }
+    else
+    {
+      // An empty first word asks for the window report, "-h" or "help" for the help text.
+      EXPECT_TRUE(reply.empty() || reply == "resolution: width and height must be positive numbers.\n" ||
+                  reply.rfind("Window Size:\n", 0) == 0 || reply.rfind("Change or print the window", 0) == 0)
+          << reply;
+      const Extent2F design = view->readDesignResolution();
+      EXPECT_TRUE(std::isfinite(design.width) && design.width > 0.0f) << design.width;
+      EXPECT_TRUE(std::isfinite(design.height) && design.height > 0.0f) << design.height;
+    }
+  }
+  FileUtils::destroyShared();
+  FileUtils::assignSharedMaker(nullptr);
 }
 
 } // namespace
