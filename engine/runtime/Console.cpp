@@ -82,7 +82,6 @@ Console::Console() : touchRandom(std::random_device{}())
 
 Console::~Console()
 {
-  alive.reset();
   if (running.load())
   {
     endRequested.store(true);
@@ -93,6 +92,9 @@ Console::~Console()
     }
     running.store(false);
   }
+  // After the listener has stopped, which copies the token whenever it posts a command; the jobs
+  // already posted then find it gone.
+  alive.reset();
   for (int socket : clientSockets)
   {
     ::close(socket);
