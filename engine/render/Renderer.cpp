@@ -445,6 +445,71 @@ void Renderer::openPassForDraw()
   commandBuffer->assignScissorRect(scissorTest, scissor[0], scissor[1], scissor[2], scissor[3]);
 }
 
+namespace
+{
+
+std::uint64_t bytesOfVertexFormat(backend::VertexFormat format)
+{
+  switch (format)
+  {
+  case backend::VertexFormat::Float4:
+  case backend::VertexFormat::Int4:
+    return 16;
+  case backend::VertexFormat::Float3:
+  case backend::VertexFormat::Int3:
+    return 12;
+  case backend::VertexFormat::Float2:
+  case backend::VertexFormat::Int2:
+  case backend::VertexFormat::UShort4:
+    return 8;
+  case backend::VertexFormat::Float:
+  case backend::VertexFormat::Int:
+  case backend::VertexFormat::UShort2:
+  case backend::VertexFormat::UByte4:
+    return 4;
+  }
+  return 16;
+}
+
+// The bytes one vertex takes in the buffer: the layout's stride, or, when the layout gives none, the
+// end of its farthest attribute; at least one byte, so that every count is weighed against the buffer.
+std::uint64_t vertexFootprint(const backend::ProgramState* state)
+{
+  std::uint64_t footprint = 0;
+  const backend::VertexLayout* layout = state != nullptr ? state->readVertexLayout().get() : nullptr;
+  if (layout != nullptr)
+  {
+    footprint = layout->readStride();
+    if (footprint == 0)
+    {
+      for (const auto& [name, attribute] : layout->readAttributes())
+      {
+        footprint = std::max(footprint, attribute.offset + bytesOfVertexFormat(attribute.format));
+      }
+    }
+  }
+  return std::max<std::uint64_t>(footprint, 1);
+}
+
+// The GPU would read past the vertex buffer (or from whichever one was bound before).
+bool vertexRangeFits(const CustomCommand& command)
+{
+  if (command.vertexDrawCount == 0)
+  {
+    return true;
+  }
+  const backend::Buffer* vertices = command.readVertexBuffer();
+  if (!vertices)
+  {
+    return false;
+  }
+  const std::uint64_t capacity =
+      vertices->readByteSize() / vertexFootprint(command.pipelineSetup.programState);
+  return command.vertexDrawCount <= capacity && command.vertexDrawStart <= capacity - command.vertexDrawCount;
+}
+
+} // namespace
+
 void Renderer::drawCustom(CustomCommand* command)
 {
   const bool element = command->drawKind == CustomCommand::DrawKind::Element;
@@ -462,6 +527,16 @@ void Renderer::drawCustom(CustomCommand* command)
           static_cast<unsigned long long>(command->indexDrawOffset));
       return;
     }
+  }
+  else if (!vertexRangeFits(*command))
+  {
+    backend::logLine(
+        "Renderer: refused a draw of %llu vertices from vertex %llu beyond its vertex buffer of %llu bytes",
+        static_cast<unsigned long long>(command->vertexDrawCount),
+        static_cast<unsigned long long>(command->vertexDrawStart),
+        static_cast<unsigned long long>(
+            command->readVertexBuffer() ? command->readVertexBuffer()->readByteSize() : 0));
+    return;
   }
   if (command->beforeCallable)
     command->beforeCallable();

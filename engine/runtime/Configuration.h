@@ -35,6 +35,10 @@ class Configuration : public Ref
 public:
   // The key that switches the debug console's loopback listener on: its port (absent or 0: off).
   static constexpr const char* kConsolePortKey = "engine.console.port";
+  // The console's limits: the most bytes one upload may bring, and how long (milliseconds) it waits
+  // for the rest of a command line a client has begun. Absent: the console's defaults.
+  static constexpr const char* kConsoleUploadLimitKey = "engine.console.upload_limit";
+  static constexpr const char* kConsoleClientTimeoutKey = "engine.console.client_timeout_ms";
 
   // Made, and given its build keys, on the first call and the first call after dropSingleton.
   static Configuration* singleton();

@@ -3,6 +3,7 @@
 #include "engine/foundation/Base64Utils.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,34 +25,7 @@ namespace
 
 constexpr std::size_t kFormatBufferSize = 16386;
 constexpr std::size_t kSendPiece = 512;
-constexpr int kUploadNameLimit = 511;
-// Longer command lines are cut; nothing the console understands comes close.
-constexpr std::size_t kLineLimit = 65536;
-
-} // namespace
-
-int Console::receiveByte(int socket, char& out)
-{
-  for (;;)
-  {
-    const ssize_t got = ::recv(socket, &out, 1, 0);
-    if (got == 1)
-    {
-      return 1;
-    }
-    if (got == 0)
-    {
-      return 0;
-    }
-    if (errno != EINTR)
-    {
-      return -1;
-    }
-  }
-}
-
-namespace
-{
+constexpr std::size_t kUploadNameLimit = 511;
 
 int sendBytes(int socket, const char* bytes, std::size_t length)
 {
@@ -62,31 +36,6 @@ bool isForbiddenNameCharacter(char c)
 {
   return std::strchr("\t\n\r\"%*/:<>?\\|", c) != nullptr && c != '\0';
 }
-
-} // namespace
-
-bool Console::readRestOfLine(int socket, std::string* out)
-{
-  for (;;)
-  {
-    char c = 0;
-    if (receiveByte(socket, c) <= 0)
-    {
-      return false;
-    }
-    if (c == '\n')
-    {
-      return true;
-    }
-    if (out != nullptr && out->size() < kLineLimit)
-    {
-      out->push_back(c);
-    }
-  }
-}
-
-namespace
-{
 
 float signTowards(float from, float to)
 {
@@ -133,7 +82,6 @@ Console::Console() : touchRandom(std::random_device{}())
 
 Console::~Console()
 {
-  alive.reset();
   if (running.load())
   {
     endRequested.store(true);
@@ -144,6 +92,9 @@ Console::~Console()
     }
     running.store(false);
   }
+  // After the listener has stopped, which copies the token whenever it posts a command; the jobs
+  // already posted then find it gone.
+  alive.reset();
   for (int socket : clientSockets)
   {
     ::close(socket);
@@ -223,6 +174,10 @@ int Console::sendText(int socket, const std::string& text)
 
 int Console::sendPrompt(int socket)
 {
+  if (socket == commandSocket.load())
+  {
+    commandSentPrompt.store(true);
+  }
   return sendBytes(socket, kPrompt, std::strlen(kPrompt));
 }
 
@@ -344,24 +299,21 @@ void Console::runCommandLine(int socket, const std::string& name, const std::str
   sendCommandList(socket, entry->subCommands, "\n" + entry->help + "\n");
 }
 
-Console::UploadRequest Console::receiveUpload(int socket)
+Console::UploadRequest Console::readUploadRequest(const std::string& text) const
 {
   UploadRequest request;
-  for (int places = 0; places < kUploadNameLimit; ++places)
+  std::size_t at = 0;
+  for (; at < text.size() && request.name.size() < kUploadNameLimit; ++at)
   {
-    char c = 0;
-    if (receiveByte(socket, c) <= 0 || c == ' ')
+    const char c = text[at];
+    if (c == ' ')
     {
+      ++at;
       break;
     }
     if (isForbiddenNameCharacter(c))
     {
       request.nameRefused = true;
-      // The rest of the request must not be read as further commands.
-      if (c != '\n')
-      {
-        readRestOfLine(socket, nullptr);
-      }
       return request;
     }
     request.name.push_back(c);
@@ -369,34 +321,14 @@ Console::UploadRequest Console::receiveUpload(int socket)
   if (request.name.empty() || request.name == "." || request.name == "..")
   {
     request.nameRefused = true;
+    return request;
   }
-
-  for (;;)
+  // Whole groups of four characters only: an unfinished last group is not written.
+  const std::size_t limit = uploadLimit.load();
+  for (; text.size() - at >= 4; at += 4)
   {
-    unsigned char group[4] = {'=', '=', '=', '='};
-    int filled = 0;
-    bool ended = false;
-    for (int call = 0; call < 4; ++call)
-    {
-      char c = 0;
-      const int got = receiveByte(socket, c);
-      if (got <= 0)
-      {
-        ended = true;
-        break;
-      }
-      if (c == '\n')
-      {
-        ended = true;
-        request.complete = true;
-        break;
-      }
-      group[filled++] = static_cast<unsigned char>(c);
-    }
-    if (ended)
-    {
-      break;
-    }
+    unsigned char group[4];
+    std::memcpy(group, text.data() + at, 4);
     unsigned char* decoded = nullptr;
     const int length = Base64Utils::decodeToNewBuffer(group, 4, &decoded);
     if (decoded != nullptr)
@@ -405,8 +337,30 @@ Console::UploadRequest Console::receiveUpload(int socket)
                            static_cast<std::size_t>(std::max(length, 0)));
       std::free(decoded);
     }
+    if (request.bytes.size() > limit)
+    {
+      request.tooLarge = true;
+      request.bytes.clear();
+      return request;
+    }
   }
   return request;
+}
+
+void Console::assignUploadLimit(std::size_t bytes)
+{
+  if (bytes > 0)
+  {
+    uploadLimit.store(bytes);
+  }
+}
+
+void Console::assignClientTimeout(std::chrono::milliseconds timeout)
+{
+  if (timeout.count() > 0)
+  {
+    clientTimeoutMilliseconds.store(timeout.count());
+  }
 }
 
 std::string Console::readUploadFolder()
@@ -430,10 +384,11 @@ void Console::storeUpload(int socket, const UploadRequest& request)
     sendText(socket, "upload: invalid file name!\n");
     return;
   }
-  if (!request.complete)
+  if (request.tooLarge)
   {
-    sendFormatted(socket, "upload: the transfer broke off after %zu bytes; nothing was written\n",
-                  request.bytes.size());
+    printLog("Console: refused an upload of \"%s\" larger than %zu bytes", request.name.c_str(),
+             readUploadLimit());
+    sendFormatted(socket, "upload: refused, the file is larger than %zu bytes\n", readUploadLimit());
     return;
   }
   const std::string folder = readUploadFolder();

@@ -1,12 +1,13 @@
 // The engine's debug console: a table of named text commands with help texts and sub-commands whose
 // handlers inspect or steer the engine and answer on a client socket, the list of log lines waiting
-// for clients, and a loopback listener that reads command lines from clients and runs each command on
-// the main thread through the scheduler's main-thread queue.
+// for clients, and a loopback listener whose thread alone reads the clients' command lines; each
+// command then runs on the main thread through the scheduler's main-thread queue.
 #pragma once
 
 #include "engine/runtime/memory/Ref.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,20 +58,24 @@ public:
     float y;
   };
 
-  // What an upload request brought: the name as read, the decoded bytes, and how it ended.
+  // What an upload request ("name base64data") holds: the name as read and the decoded bytes.
   struct UploadRequest
   {
     std::string name;
     std::string bytes;
     // The name held a forbidden character (or was empty, "." or "..").
     bool nameRefused = false;
-    // The data ended with a line feed rather than the end of the stream or a receive error.
-    bool complete = false;
+    // The decoded bytes passed the upload limit; reading stopped there.
+    bool tooLarge = false;
   };
 
   static constexpr const char* kPrompt = "> ";
   // Uploads land only here, below the writable folder.
   static constexpr const char* kUploadFolder = "uploads/";
+  static constexpr std::size_t kDefaultUploadLimit = 8u << 20;
+  static constexpr std::chrono::milliseconds kDefaultClientTimeout{30000};
+  // Longer command lines (other than uploads) are refused; nothing the console understands comes close.
+  static constexpr std::size_t kLineLimit = 65536;
 
   Console();
   ~Console() override;
@@ -103,10 +108,16 @@ public:
   // Main thread only.
   void runCommandLine(int socket, const std::string& name, const std::string& arguments);
 
-  // Upload in two steps: reading the request from the socket (any thread), then writing the file into
-  // the upload folder and replying (main thread). The "upload" handler does both at once.
-  UploadRequest receiveUpload(int socket);
+  // The "upload" handler reads its request from the argument text (the listener has read the line),
+  // then writes the file into the upload folder and replies.
+  UploadRequest readUploadRequest(const std::string& text) const;
   void storeUpload(int socket, const UploadRequest& request);
+  // The most bytes one upload may bring; 0 keeps the current limit.
+  void assignUploadLimit(std::size_t bytes);
+  std::size_t readUploadLimit() const { return uploadLimit.load(); }
+  // How long the listener waits for the rest of a command line a client has begun before it closes
+  // the connection; a client idle between commands is never timed out.
+  void assignClientTimeout(std::chrono::milliseconds timeout);
 
   // The listener: loopback only; port 0 picks a free one. False (with a log line) when it cannot listen.
   bool listenOnLoopback(std::uint16_t port);
@@ -116,17 +127,31 @@ public:
   std::vector<int> readClientSockets() const;
 
 private:
-  // One byte from the socket: 1 when one arrived, 0 at the end of the stream, -1 on an error; an
-  // interrupted receive is repeated.
-  static int receiveByte(int socket, char& out);
-  // Reads up to the next line feed, keeping at most 64 KiB in out (when given); false when the stream
-  // ended or failed first.
-  static bool readRestOfLine(int socket, std::string* out);
+  // What the listener knows of one client; its thread alone touches these.
+  struct ClientInput
+  {
+    // The command line received so far.
+    std::string line;
+    // Bytes that came after a line whose command still runs; read once it has finished.
+    std::string held;
+    // The line passed its limit: the rest of it is dropped up to its line feed.
+    bool discarding = false;
+    std::chrono::steady_clock::time_point lastArrival;
+  };
 
   void buildCommands();
   void closeClient(int socket);
   void runTransport();
-  void serveClient(int socket);
+  void acceptClient();
+  // Reads what the client sent (without waiting) and handles every line it completes.
+  void receiveFrom(int socket, ClientInput& input);
+  // Handles the bytes in order until a command is posted; what follows it is held until it finished.
+  void consumeBytes(int socket, ClientInput& input, const char* bytes, std::size_t length);
+  void finishLine(int socket, std::string line);
+  void closeTimedOutClients();
+  std::size_t lineLimitFor(const std::string& line) const;
+  bool isBusy(int socket) const;
+  bool isListed(int socket) const;
   void postForClient(int socket, std::function<void()> job);
   void finishClientCommand(int socket);
   void forwardPendingLogLines();
@@ -144,12 +169,20 @@ private:
   void handleSceneGraph(int socket);
   void handleTexture(int socket, bool flush);
   void handleTouch(int socket, const std::string& arguments, bool swipe);
-  void handleUpload(int socket);
+  void handleUpload(int socket, const std::string& arguments);
 
   char commandSeparator = '|';
   mutable std::mutex clientLock;
   std::vector<int> clientSockets;
   std::set<int> busySockets;
+  // The listener thread's own record of each client's input.
+  std::map<int, ClientInput> clientInputs;
+  // The client whose command runs now on the main thread, and whether that command sent the prompt
+  // itself (the listener then sends none).
+  std::atomic<int> commandSocket{-1};
+  std::atomic<bool> commandSentPrompt{false};
+  std::atomic<std::size_t> uploadLimit{kDefaultUploadLimit};
+  std::atomic<std::int64_t> clientTimeoutMilliseconds{kDefaultClientTimeout.count()};
   // Set by "exit" so that the finished command sends no prompt to a closed socket.
   bool closedByCommand = false;
   std::thread worker;

@@ -1,13 +1,18 @@
 // The console's command table and the handlers that need more than a line.
+#include "engine/device/GLView.h"
 #include "engine/foundation/EngineVersion.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/TextParsing.h"
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Console.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 
+#include <climits>
 #include <cmath>
+#include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace engine
 {
@@ -28,6 +33,35 @@ Director* directorFor(Console& console, int socket)
     console.sendText(socket, "no director\n");
   }
   return director;
+}
+
+GLView* viewFor(Console& console, int socket)
+{
+  Director* director = directorFor(console, socket);
+  GLView* view = director != nullptr ? director->readView() : nullptr;
+  if (director != nullptr && view == nullptr)
+  {
+    console.sendText(socket, "no view\n");
+  }
+  return view;
+}
+
+// Cut toward zero; values beyond the int range (a design size is anybody's number) are pinned to it.
+int truncated(float value)
+{
+  if (std::isnan(value))
+  {
+    return 0;
+  }
+  if (value >= static_cast<float>(INT_MAX))
+  {
+    return INT_MAX;
+  }
+  if (value <= static_cast<float>(INT_MIN))
+  {
+    return INT_MIN;
+  }
+  return static_cast<int>(value);
 }
 
 } // namespace
@@ -163,7 +197,7 @@ void Console::buildCommands()
   attachCommand(touch);
 
   attachCommand(Entry("upload", "upload file. Args: [filename base64_encoded_data]",
-                      [this](int socket, const std::string&) { handleUpload(socket); }));
+                      [this](int socket, const std::string& arguments) { handleUpload(socket, arguments); }));
   attachCommand(Entry("version", "print version string ",
                       [this](int socket, const std::string&)
                       { sendFormatted(socket, "%s\n", engineutil::engineVersion()); }));
@@ -223,33 +257,86 @@ void Console::handleProjection(int socket)
   sendFormatted(socket, "Current projection: %s\n", kind >= 0 && kind <= 2 ? names[kind] : "unknown");
 }
 
-// The view, the running scene and the texture cache join the Director with their own subsystems; the
-// reports that need them answer that they are missing until then.
-void Console::handleResolution(int socket, const std::string&)
+void Console::handleResolution(int socket, const std::string& arguments)
 {
-  Director* director = directorFor(*this, socket);
-  if (director != nullptr && director->readView() == nullptr)
+  // Width, height and policy in that order; a number that cannot be read counts as 0, and so do
+  // those after it.
+  std::istringstream in(arguments);
+  float width = 0.0f;
+  float height = 0.0f;
+  std::int32_t policy = 0;
+  in >> width >> height >> policy;
+  const auto usable = [](float side) { return std::isfinite(side) && side > 0.0f; };
+  GLView* view = viewFor(*this, socket);
+  if (view == nullptr)
   {
-    sendText(socket, "no view\n");
+    return;
   }
+  if (!usable(width) || !usable(height))
+  {
+    sendText(socket, "resolution: width and height must be positive numbers.\n");
+    return;
+  }
+  view->assignDesignResolution(width, height, policy);
 }
 
 void Console::handleWindowReport(int socket)
 {
-  Director* director = directorFor(*this, socket);
-  if (director != nullptr && director->readView() == nullptr)
+  GLView* view = viewFor(*this, socket);
+  if (view == nullptr)
   {
-    sendText(socket, "no view\n");
+    return;
   }
+  const Director* director = Director::readExisting();
+  const Extent2F& points = director->readSceneExtent();
+  const float scale = director->readContentScale();
+  const Extent2F& design = view->readDesignResolution();
+  const Box2F visible = view->readVisibleArea();
+  sendFormatted(socket,
+                "Window Size:\n\t%d x %d (points)\n\t%d x %d (pixels)\n\t%d x %d (design resolution)\n"
+                "Resolution Policy: %d\nVisible Rect:\n\torigin: %d x %d\n\tsize: %d x %d\n",
+                truncated(points.width), truncated(points.height), truncated(points.width * scale),
+                truncated(points.height * scale), truncated(design.width), truncated(design.height),
+                view->readResolutionPolicy(), truncated(visible.origin.x), truncated(visible.origin.y),
+                truncated(visible.size.width), truncated(visible.size.height));
 }
 
 void Console::handleSceneGraph(int socket)
 {
   Director* director = directorFor(*this, socket);
-  if (director != nullptr && director->readRunningScene() == nullptr)
+  if (director == nullptr)
+  {
+    return;
+  }
+  Scene* scene = director->readRunningScene();
+  if (scene == nullptr)
   {
     sendText(socket, "no scene\n");
+    return;
   }
+  sendText(socket, "\n");
+  // Depth first, children in their stored order; an explicit stack, so a deep tree cannot exhaust
+  // the main thread's stack.
+  std::vector<std::pair<const Node*, std::size_t>> pending{{scene, 0}};
+  int visited = 0;
+  while (!pending.empty())
+  {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    ++visited;
+    for (std::size_t dash = 0; dash < depth; ++dash)
+    {
+      sendText(socket, "-");
+    }
+    sendFormatted(socket, " %s\n", node->describe().c_str());
+    const RefVector<Node>& children = node->readChildren();
+    for (std::size_t i = children.size(); i > 0; --i)
+    {
+      pending.emplace_back(children[i - 1], depth + 1);
+    }
+  }
+  sendFormatted(socket, "Total Nodes: %d\n", visited);
+  sendPrompt(socket);
 }
 
 void Console::handleTexture(int socket, bool)
@@ -282,17 +369,36 @@ void Console::handleTouch(int socket, const std::string& arguments, bool swipe)
     sendText(socket, "touch: invalid arguments.\n");
     return;
   }
-  touchId = static_cast<std::intptr_t>(touchRandom());
-  Director* director = directorFor(*this, socket);
-  if (director != nullptr && director->readView() == nullptr)
+  GLView* view = viewFor(*this, socket);
+  if (view == nullptr)
   {
-    sendText(socket, "no view\n");
+    return;
+  }
+  touchId = static_cast<std::intptr_t>(touchRandom());
+  const std::vector<SimulatedTouch> plan =
+      swipe ? planSwipe(numbers[0], numbers[1], numbers[2], numbers[3]) : planTap(numbers[0], numbers[1]);
+  // Commands already run on the main thread, so the touches go to the view at once, in order.
+  for (const SimulatedTouch& touch : plan)
+  {
+    const std::intptr_t id = touchId;
+    switch (touch.phase)
+    {
+    case 0:
+      view->deliverTouchesBegan(1, &id, &touch.x, &touch.y);
+      break;
+    case 1:
+      view->deliverTouchesMoved(1, &id, &touch.x, &touch.y);
+      break;
+    default:
+      view->deliverTouchesEnded(1, &id, &touch.x, &touch.y);
+      break;
+    }
   }
 }
 
-void Console::handleUpload(int socket)
+void Console::handleUpload(int socket, const std::string& arguments)
 {
-  storeUpload(socket, receiveUpload(socket));
+  storeUpload(socket, readUploadRequest(arguments));
 }
 
 } // namespace engine

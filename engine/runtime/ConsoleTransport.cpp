@@ -1,11 +1,14 @@
-// The console's listener: one thread accepts loopback clients and reads their command lines; every
-// command then runs on the main thread through the scheduler's main-thread queue, and the client is
-// not read again until its command has finished.
+// The console's listener: one thread accepts loopback clients and is the only reader of their
+// sockets. It reads without waiting, keeps each client's unfinished line apart, and hands every
+// complete line to the main thread through the scheduler's main-thread queue; a client is not read
+// again until its command has finished. So a slow or stalled client holds up neither the main thread
+// nor the other clients, and one that stalls in the middle of a line is closed after a time-out.
 #include "engine/runtime/Console.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/Scheduler.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -21,11 +24,16 @@ namespace engine
 namespace
 {
 
-// A client that stops in the middle of a line holds the listener up no longer than this.
-constexpr int kClientReceiveTimeoutSeconds = 10;
-// How often pending log lines go out when nothing else wakes the listener.
+// How often pending log lines go out and stalled clients are looked for when nothing else wakes the
+// listener.
 constexpr int kPollMilliseconds = 200;
-constexpr std::size_t kWordLimit = 256;
+constexpr std::size_t kReceiveChunk = 4096;
+constexpr std::size_t kUploadNameLimit = 511;
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 } // namespace
 
@@ -74,22 +82,49 @@ void Console::wakeTransport()
   }
 }
 
+bool Console::isBusy(int socket) const
+{
+  std::lock_guard<std::mutex> lock(clientLock);
+  return busySockets.count(socket) != 0;
+}
+
+bool Console::isListed(int socket) const
+{
+  std::lock_guard<std::mutex> lock(clientLock);
+  return std::find(clientSockets.begin(), clientSockets.end(), socket) != clientSockets.end();
+}
+
 void Console::runTransport()
 {
   std::vector<pollfd> watched;
   while (!endRequested.load())
   {
+    // Clients that "exit" closed are forgotten; input held back while a command ran is handled now.
+    const std::vector<int> clients = readClientSockets();
+    for (auto entry = clientInputs.begin(); entry != clientInputs.end();)
+    {
+      const bool listed = std::find(clients.begin(), clients.end(), entry->first) != clients.end();
+      entry = listed ? std::next(entry) : clientInputs.erase(entry);
+    }
+    for (int client : clients)
+    {
+      auto found = clientInputs.find(client);
+      if (found != clientInputs.end() && !found->second.held.empty() && !isBusy(client))
+      {
+        std::string held;
+        held.swap(found->second.held);
+        consumeBytes(client, found->second, held.data(), held.size());
+      }
+    }
+
     watched.clear();
     watched.push_back({wakePipe[0], POLLIN, 0});
     watched.push_back({listenSocket, POLLIN, 0});
+    for (const auto& [client, input] : clientInputs)
     {
-      std::lock_guard<std::mutex> lock(clientLock);
-      for (int client : clientSockets)
+      if (input.held.empty() && !isBusy(client))
       {
-        if (busySockets.count(client) == 0)
-        {
-          watched.push_back({client, POLLIN, 0});
-        }
+        watched.push_back({client, POLLIN, 0});
       }
     }
     const int ready = ::poll(watched.data(), watched.size(), kPollMilliseconds);
@@ -113,75 +148,161 @@ void Console::runTransport()
       }
       if ((watched[1].revents & POLLIN) != 0)
       {
-        const int client = ::accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0)
-        {
-          const timeval timeout{kClientReceiveTimeoutSeconds, 0};
-          ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-          addClientSocket(client);
-          sendPrompt(client);
-        }
+        acceptClient();
       }
       for (std::size_t i = 2; i < watched.size(); ++i)
       {
-        if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        auto found = clientInputs.find(watched[i].fd);
+        if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && found != clientInputs.end())
         {
-          serveClient(watched[i].fd);
+          receiveFrom(watched[i].fd, found->second);
         }
       }
     }
+    closeTimedOutClients();
     forwardPendingLogLines();
   }
 }
 
-void Console::serveClient(int socket)
+void Console::acceptClient()
 {
-  std::string name;
-  char terminator = 0;
-  for (;;)
+  const int client = ::accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (client < 0)
   {
-    char c = 0;
-    if (receiveByte(socket, c) <= 0)
-    {
-      closeClient(socket);
-      return;
-    }
-    if (c == ' ' || c == '\n')
-    {
-      terminator = c;
-      break;
-    }
-    if (name.size() < kWordLimit)
-    {
-      name.push_back(c);
-    }
-  }
-  if (!name.empty() && name.back() == '\r')
-  {
-    name.pop_back();
-  }
-  if (name == "upload" && terminator == ' ')
-  {
-    // The request's data follows on the socket; it is read here, and the file written on the main thread.
-    UploadRequest request = receiveUpload(socket);
-    postForClient(socket, [this, socket, request] { storeUpload(socket, request); });
     return;
   }
-  std::string arguments;
-  if (terminator == ' ')
+  // Replies, from whichever thread, never wait for a client that does not read them: what does not fit
+  // the socket's buffer is lost, as a reply to a client that went away is.
+  ClientInput& input = clientInputs[client];
+  input = ClientInput();
+  input.lastArrival = std::chrono::steady_clock::now();
+  addClientSocket(client);
+  sendPrompt(client);
+}
+
+void Console::receiveFrom(int socket, ClientInput& input)
+{
+  char bytes[kReceiveChunk];
+  const ssize_t got = ::recv(socket, bytes, sizeof bytes, MSG_DONTWAIT);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
   {
-    readRestOfLine(socket, &arguments);
-    if (!arguments.empty() && arguments.back() == '\r')
+    return;
+  }
+  if (got <= 0)
+  {
+    if (!input.line.empty() || input.discarding)
     {
-      arguments.pop_back();
+      printLog(startsWith(input.line, "upload")
+                   ? "Console: a client left in the middle of an upload; nothing was written"
+                   : "Console: a client left in the middle of a command line");
+    }
+    closeClient(socket);
+    clientInputs.erase(socket);
+    return;
+  }
+  input.lastArrival = std::chrono::steady_clock::now();
+  consumeBytes(socket, input, bytes, static_cast<std::size_t>(got));
+}
+
+std::size_t Console::lineLimitFor(const std::string& line) const
+{
+  if (!startsWith(line, "upload "))
+  {
+    return kLineLimit;
+  }
+  // The command, a name, the base64 text of the largest upload and a carriage return.
+  const std::size_t limit = readUploadLimit();
+  return 7 + kUploadNameLimit + 1 + (limit / 3 + 1) * 4 + 1;
+}
+
+void Console::consumeBytes(int socket, ClientInput& input, const char* bytes, std::size_t length)
+{
+  for (std::size_t i = 0; i < length; ++i)
+  {
+    const char c = bytes[i];
+    if (c != '\n')
+    {
+      if (!input.discarding)
+      {
+        input.line.push_back(c);
+        if (input.line.size() > lineLimitFor(input.line))
+        {
+          if (startsWith(input.line, "upload "))
+          {
+            printLog("Console: refused an upload larger than %zu bytes", readUploadLimit());
+            sendFormatted(socket, "upload: refused, the file is larger than %zu bytes\n", readUploadLimit());
+          }
+          else
+          {
+            printLog("Console: refused a command line longer than %zu bytes", kLineLimit);
+            sendFormatted(socket, "console: refused a command line longer than %zu bytes\n", kLineLimit);
+          }
+          input.discarding = true;
+          input.line.clear();
+          input.line.shrink_to_fit();
+        }
+      }
+      continue;
+    }
+    if (input.discarding)
+    {
+      input.discarding = false;
+      sendPrompt(socket);
+      continue;
+    }
+    std::string line;
+    line.swap(input.line);
+    finishLine(socket, std::move(line));
+    if (isBusy(socket))
+    {
+      input.held.assign(bytes + i + 1, length - i - 1);
+      return;
+    }
+    if (!isListed(socket))
+    {
+      return; // "exit" ran already and closed it
     }
   }
+}
+
+void Console::finishLine(int socket, std::string line)
+{
+  if (!line.empty() && line.back() == '\r')
+  {
+    line.pop_back();
+  }
+  const std::size_t blank = line.find(' ');
+  std::string name = line.substr(0, blank);
+  std::string arguments = blank == std::string::npos ? std::string() : line.substr(blank + 1);
   if (name.empty() && arguments.empty())
   {
     sendPrompt(socket);
     return;
   }
-  postForClient(socket, [this, socket, name, arguments] { runCommandLine(socket, name, arguments); });
+  postForClient(socket, [this, socket, name = std::move(name), arguments = std::move(arguments)]
+                { runCommandLine(socket, name, arguments); });
+}
+
+void Console::closeTimedOutClients()
+{
+  const auto now = std::chrono::steady_clock::now();
+  const std::chrono::milliseconds timeout(clientTimeoutMilliseconds.load());
+  for (auto entry = clientInputs.begin(); entry != clientInputs.end();)
+  {
+    ClientInput& input = entry->second;
+    const bool midLine = !input.line.empty() || input.discarding;
+    if (!midLine || !input.held.empty() || now - input.lastArrival < timeout || isBusy(entry->first))
+    {
+      ++entry;
+      continue;
+    }
+    printLog(
+        "Console: a client sent part of a command line and then nothing for %lld ms; it was disconnected",
+        static_cast<long long>(timeout.count()));
+    sendText(entry->first, "\nconsole: timed out waiting for the rest of the line\n");
+    closeClient(entry->first);
+    entry = clientInputs.erase(entry);
+  }
 }
 
 void Console::postForClient(int socket, std::function<void()> job)
@@ -207,7 +328,10 @@ void Console::postForClient(int socket, std::function<void()> job)
           return;
         }
         closedByCommand = false;
+        commandSentPrompt.store(false);
+        commandSocket.store(socket);
         job();
+        commandSocket.store(-1);
         finishClientCommand(socket);
       });
 }
@@ -216,13 +340,15 @@ void Console::finishClientCommand(int socket)
 {
   const bool closed = closedByCommand;
   closedByCommand = false;
+  // Reports that end with their own prompt get no second one. The prompt goes out while the client
+  // still counts as busy, so nothing the listener sends next can come before it.
+  if (!closed && !commandSentPrompt.load())
+  {
+    sendPrompt(socket);
+  }
   {
     std::lock_guard<std::mutex> lock(clientLock);
     busySockets.erase(socket);
-  }
-  if (!closed)
-  {
-    sendPrompt(socket);
   }
   wakeTransport();
 }

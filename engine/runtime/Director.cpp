@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "platform/uikit/GameController.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -175,6 +176,26 @@ void Director::startConsoleListener()
     printLog("Director: console port %d is out of range; the console stays off", port);
     return;
   }
+  const Value unset(0);
+  const std::int32_t uploadLimit = config->readValue(Configuration::kConsoleUploadLimitKey, unset).intValue();
+  const std::int32_t timeout = config->readValue(Configuration::kConsoleClientTimeoutKey, unset).intValue();
+  if (uploadLimit > 0)
+  {
+    made->assignUploadLimit(static_cast<std::size_t>(uploadLimit));
+  }
+  else if (uploadLimit < 0)
+  {
+    printLog("Director: console upload limit %d is refused; the console keeps %zu bytes", uploadLimit,
+             made->readUploadLimit());
+  }
+  if (timeout > 0)
+  {
+    made->assignClientTimeout(std::chrono::milliseconds(timeout));
+  }
+  else if (timeout < 0)
+  {
+    printLog("Director: console client time-out %d ms is refused; the console keeps its default", timeout);
+  }
   made->listenOnLoopback(static_cast<std::uint16_t>(port));
 }
 
@@ -186,7 +207,17 @@ void Director::prepareDefaults()
     frameInterval = savedFrameInterval = 1.0f / 60.0f;
     return;
   }
-  const float fps = config->readValue("engine.fps", Value(60)).floatValue();
+  const Value defaultFps(60);
+  const Value& fpsSetting = config->readValue("engine.fps", defaultFps);
+  float fps = fpsSetting.floatValue();
+  // A rate of 0 (or below, or not a number) would make the interval infinite or negative and the
+  // display link would never fire again.
+  if (!(fps > 0.0f) || !std::isfinite(1.0f / fps))
+  {
+    printLog("Director: the frame rate \"%s\" of \"engine.fps\" is refused; using 60 frames a second",
+             fpsSetting.stringValue().c_str());
+    fps = 60.0f;
+  }
   frameInterval = savedFrameInterval = 1.0f / fps;
   displayStats = config->readValue("engine.display_fps", Value(false)).boolValue();
   const std::string projection = config->readValue("engine.gl.projection", Value("3d")).stringValue();

@@ -66,6 +66,7 @@ TEST(RendererQueues, ThreeDPartsSortByDepthAndRunWithDepthAndCullingThenRestore)
     command.transparent = transparent;
     command.depth = depth;
     command.drawKind = CustomCommand::DrawKind::Array;
+    command.allocateVertexStorage(sizeof(ColourTexVertex), 16, be::BufferUpdate::Static);
     command.vertexDrawCount = static_cast<std::uint64_t>(depth); // identifies the draw
     command.pipelineSetup.programState = kit.spriteState;
     return command;
@@ -109,7 +110,7 @@ TEST(RendererBatching, SpritesOfOneMaterialMergeAndCustomCommandsSplitThem)
   kit.device.log().clear();
   CustomCommand custom;
   custom.drawKind = CustomCommand::DrawKind::Array;
-  custom.vertexDrawCount = 3;
+  custom.allocateVertexStorage(sizeof(ColourTexVertex), 3, be::BufferUpdate::Static);
   custom.pipelineSetup.programState = kit.spriteState;
   kit.renderer.submitCommand(&kit.sprite(2));
   kit.renderer.submitCommand(&custom);
@@ -378,6 +379,73 @@ TEST(RendererDepthStencil, StatesAreMadeOncePerDistinctSetupAndOnlyWhenATestIsOn
   EXPECT_EQ(last.depthStencil->readSetup().backFace.compare, be::CompareRule::Equal);
   EXPECT_EQ(last.stencilReference, 1u);
   EXPECT_TRUE(last.pass.stencilTestEnabled);
+}
+
+TEST(RendererCustomDraws, AnArrayDrawBeyondItsVertexBufferIsRefusedWithALogLine)
+{
+  struct Case
+  {
+    const char* name;
+    std::uint64_t stride;      // of the program's vertex layout; 0 leaves it to the attributes
+    std::uint64_t bufferBytes; // 0: no vertex buffer
+    std::uint64_t start;
+    std::uint64_t count;
+    const char* refusal; // null when the draw goes ahead
+  };
+  const Case cases[] = {
+      {"the whole buffer", 24, 96, 0, 4, nullptr},
+      {"the last vertices", 24, 96, 2, 2, nullptr},
+      {"one vertex too many", 24, 96, 0, 5,
+       "refused a draw of 5 vertices from vertex 0 beyond its vertex buffer of 96 bytes"},
+      {"a start that runs past", 24, 96, 1, 4, "refused a draw of 4 vertices from vertex 1"},
+      {"a start near the top of the range", 24, 96, ~std::uint64_t(0), 1, "refused a draw of 1 vertices"},
+      {"no buffer", 24, 0, 0, 3,
+       "refused a draw of 3 vertices from vertex 0 beyond its vertex buffer of 0 bytes"},
+      {"nothing to draw needs no buffer", 24, 0, 0, 0, nullptr},
+      // Without a stride a vertex reaches to the end of its farthest attribute (a Float3 at 12: 24 bytes).
+      {"stride from the attributes", 0, 96, 0, 4, nullptr},
+      {"stride from the attributes, too many", 0, 96, 0, 5, "refused a draw of 5 vertices"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RendererKit kit;
+    be::ProgramState* state = rendertest::makeState(be::ProgramType::Custom);
+    state->readVertexLayout()->setStrideBytes(c.stride);
+    state->readVertexLayout()->defineAttribute("a_position", 0, be::VertexFormat::Float2, 0, false);
+    state->readVertexLayout()->defineAttribute("a_normal", 1, be::VertexFormat::Float3, 12, false);
+    CustomCommand command;
+    command.drawKind = CustomCommand::DrawKind::Array;
+    command.pipelineSetup.programState = state;
+    if (c.bufferBytes > 0)
+      command.allocateVertexStorage(1, c.bufferBytes, be::BufferUpdate::Static);
+    command.vertexDrawStart = c.start;
+    command.vertexDrawCount = c.count;
+    bool before = false;
+    command.beforeCallable = [&] { before = true; };
+    const std::string log = capturedLog(
+        [&]
+        {
+          kit.renderer.submitCommand(&command);
+          kit.renderer.drawQueuedCommands();
+        });
+    const auto& draws = kit.device.log().draws;
+    if (c.refusal == nullptr)
+    {
+      ASSERT_EQ(draws.size(), 1u);
+      EXPECT_FALSE(draws[0].indexed);
+      EXPECT_EQ(draws[0].start, c.start);
+      EXPECT_EQ(draws[0].count, c.count);
+      EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    }
+    else
+    {
+      EXPECT_TRUE(draws.empty());
+      EXPECT_FALSE(before) << "a refused draw runs none of its callables";
+      EXPECT_NE(log.find(std::string("Renderer: ") + c.refusal), std::string::npos) << log;
+    }
+    state->dropReference();
+  }
 }
 
 TEST(RendererCustomDraws, AnIndexedDrawBeyondItsIndexBufferIsRefusedWithALogLine)

@@ -7,16 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <pthread.h>
 #include <string>
-#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
@@ -318,122 +311,62 @@ TEST_F(ConsoleUploadTest, UploadsDecodeIntoTheUploadFolderAndSayWhatHappened)
   struct Case
   {
     const char* name;
-    std::string request;
-    bool closeAfterwards;
+    std::string request; // the text after the command name
     std::string reply;
     const char* file;
     std::string content;
   };
   const Case cases[] = {
-      {"whole groups", "notes.txt aGVsbG8=\n", false, "upload: 5 bytes written to uploads/notes.txt\n",
-       "notes.txt", "hello"},
-      {"an unfinished last group is dropped", "part.bin aGVsbG\n", false,
+      {"whole groups", "notes.txt aGVsbG8=", "upload: 5 bytes written to uploads/notes.txt\n", "notes.txt",
+       "hello"},
+      {"an unfinished last group is dropped", "part.bin aGVsbG",
        "upload: 3 bytes written to uploads/part.bin\n", "part.bin", "hel"},
-      {"a bad group adds nothing and the next still counts", "mixed.bin !!!!aGVs\n", false,
+      {"a bad group adds nothing and the next still counts", "mixed.bin !!!!aGVs",
        "upload: 3 bytes written to uploads/mixed.bin\n", "mixed.bin", "hel"},
-      {"a settings file name stays inside the upload folder", "config.json e30=\n", false,
-       "upload: 2 bytes written to uploads/config.json\n", "config.json", "{}"},
-      {"a slash in the name", "a/b aGVs\n", false, "upload: invalid file name!\n", nullptr, ""},
-      {"a name of two dots", ".. aGVs\n", false, "upload: invalid file name!\n", nullptr, ""},
-      {"an empty name", " aGVs\n", false, "upload: invalid file name!\n", nullptr, ""},
-      {"a transfer that breaks off", "cut.txt aGVsbG8=", true,
-       "upload: the transfer broke off after 5 bytes; nothing was written\n", nullptr, ""},
+      {"a settings file name stays inside the upload folder",
+       "config.json e30=", "upload: 2 bytes written to uploads/config.json\n", "config.json", "{}"},
+      {"exactly the limit", "limit.bin aGVsbG8gd29y", "upload: 9 bytes written to uploads/limit.bin\n",
+       "limit.bin", "hello wor"},
+      {"one group past the limit", "big.bin aGVsbG8gd29ybGQh",
+       "upload: refused, the file is larger than 9 bytes\n", nullptr, ""},
+      {"a slash in the name", "a/b aGVs", "upload: invalid file name!\n", nullptr, ""},
+      {"a name of two dots", ".. aGVs", "upload: invalid file name!\n", nullptr, ""},
+      {"an empty name", " aGVs", "upload: invalid file name!\n", nullptr, ""},
+      {"no request at all", "", "upload: invalid file name!\n", nullptr, ""},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     Console console;
+    console.assignUploadLimit(9);
     SocketPair pair;
-    pair.write(c.request);
-    if (c.closeAfterwards)
-    {
-      ::shutdown(pair.client, SHUT_WR);
-    }
-    console.runCommandLine(pair.console, "upload", "");
+    testing::internal::CaptureStdout();
+    console.runCommandLine(pair.console, "upload", c.request);
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(pair.drain(), c.reply);
     if (c.file != nullptr)
     {
       EXPECT_EQ(testsupport::readFile(uploaded(c.file)), c.content);
     }
+    EXPECT_EQ(log.find("Console: refused an upload of \"big.bin\" larger than 9 bytes") != std::string::npos,
+              c.reply.find("refused") != std::string::npos)
+        << log;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path("home/config.json")));
-  EXPECT_FALSE(std::filesystem::exists(uploaded("cut.txt")));
+  EXPECT_FALSE(std::filesystem::exists(uploaded("big.bin")));
   EXPECT_FALSE(std::filesystem::exists(folder.path("home/b")));
 }
 
-TEST_F(ConsoleUploadTest, ARefusedNameLeavesTheRestOfTheLineUnread)
+TEST_F(ConsoleUploadTest, TheUploadHandlerNeverReadsTheSocket)
 {
+  // The request comes with the line; what waits on the socket belongs to the next command.
   Console console;
   SocketPair pair;
-  pair.write("bad:name aGVs\nnext\n");
-  const Console::UploadRequest request = console.receiveUpload(pair.console);
-  EXPECT_TRUE(request.nameRefused);
+  pair.write("x.txt aGVs\n");
+  console.runCommandLine(pair.console, "upload", "");
+  EXPECT_EQ(pair.drain(), "upload: invalid file name!\n");
   char rest[16] = {};
-  EXPECT_EQ(::recv(pair.console, rest, sizeof rest, MSG_DONTWAIT), 5);
-  EXPECT_EQ(std::string(rest, 5), "next\n");
-}
-
-// The state letter of a thread of this process ('S' while it sleeps in a blocking call).
-char threadState(pid_t thread)
-{
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = content.rfind(')');
-  return close != std::string::npos && close + 2 < content.size() ? content[close + 2] : '?';
-}
-
-std::atomic<int> interruptions{0};
-
-TEST(ConsoleUploadReceive, AnInterruptedReceiveIsRepeatedWithoutUsingUpAPlace)
-{
-  // A handler without automatic restart, so that a blocked receive returns with EINTR.
-  struct sigaction action
-  {
-  };
-  action.sa_handler = [](int) { ++interruptions; };
-  struct sigaction previous
-  {
-  };
-  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
-
-  Console console;
-  SocketPair pair;
-  std::atomic<pid_t> readerId{0};
-  Console::UploadRequest request;
-  std::thread reader(
-      [&]
-      {
-        readerId = static_cast<pid_t>(::syscall(SYS_gettid));
-        request = console.receiveUpload(pair.console);
-      });
-  // Sends a piece, waits until the reader sleeps in its next receive, then interrupts that receive.
-  const auto sendThenInterrupt = [&](const std::string& piece)
-  {
-    pair.write(piece);
-    const int before = interruptions.load();
-    // The deadline only keeps a broken reader from hanging the test.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((readerId.load() == 0 || threadState(readerId.load()) != 'S') &&
-           std::chrono::steady_clock::now() < deadline)
-    {
-      std::this_thread::yield();
-    }
-    ::pthread_kill(reader.native_handle(), SIGUSR1);
-    while (interruptions.load() == before && std::chrono::steady_clock::now() < deadline)
-    {
-      std::this_thread::yield();
-    }
-  };
-  sendThenInterrupt("na");     // inside the name
-  sendThenInterrupt("me aGV"); // inside a group of four
-  pair.write("sbG8=\n");
-  reader.join();
-  ::sigaction(SIGUSR1, &previous, nullptr);
-
-  EXPECT_EQ(request.name, "name");
-  EXPECT_EQ(request.bytes, "hello");
-  EXPECT_TRUE(request.complete);
-  EXPECT_FALSE(request.nameRefused);
+  EXPECT_EQ(::recv(pair.console, rest, sizeof rest, MSG_DONTWAIT), 11);
 }
 
 TEST_F(ConsoleUploadTest, AnUnwritableUploadFolderIsReportedAsAFailure)
@@ -442,8 +375,7 @@ TEST_F(ConsoleUploadTest, AnUnwritableUploadFolderIsReportedAsAFailure)
   testsupport::writeFile(folder.path("home/uploads"), "in the way");
   Console console;
   SocketPair pair;
-  pair.write("x.txt aGVs\n");
-  console.runCommandLine(pair.console, "upload", "");
+  console.runCommandLine(pair.console, "upload", "x.txt aGVs");
   EXPECT_EQ(pair.drain(), "can't create file!\n");
 }
 

@@ -1,13 +1,16 @@
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Console.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
 #include "tests/engine/runtime/ConsoleTestSupport.h"
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <filesystem>
 #include <netinet/in.h>
 #include <string>
@@ -46,6 +49,18 @@ void collect(int socket, std::string& text)
   {
     text.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+void sendAll(int socket, const std::string& text)
+{
+  ASSERT_EQ(::send(socket, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+}
+
+// True once the console has closed the client's connection.
+bool isClosedByPeer(int socket)
+{
+  char byte;
+  return ::recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 // Pumps the main thread until the client has received the text.
@@ -97,7 +112,131 @@ TEST_F(ConsoleTransportTest, CommandsRunOnTheMainThreadWhenItTicks)
   const std::string version = "version\r\n";
   ASSERT_EQ(::send(client, version.data(), version.size(), 0), ssize_t(version.size()));
   ASSERT_TRUE(awaitReply(client, received, "engine-4.0\n> "));
+
+  // A report that ends with its own prompt gets no second one.
+  received.clear();
+  sendAll(client, "config\nversion\n");
+  ASSERT_TRUE(awaitReply(client, received, "engine-4.0\n> "));
+  std::size_t prompts = 0;
+  for (std::size_t at = received.find("> "); at != std::string::npos; at = received.find("> ", at + 2))
+  {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 2u) << "one after the configuration, one after the version: " << received;
   ::close(client);
+}
+
+TEST_F(ConsoleTransportTest, StalledClientsHoldUpNeitherTheMainThreadNorOtherClients)
+{
+  // One client asks for an upload with nothing after the command, another stops halfway through an
+  // upload's data; neither sends anything more.
+  const int bare = connectTo("127.0.0.1", console->readListeningPort());
+  const int halfway = connectTo("127.0.0.1", console->readListeningPort());
+  const int other = connectTo("127.0.0.1", console->readListeningPort());
+  ASSERT_GE(bare, 0);
+  ASSERT_GE(halfway, 0);
+  ASSERT_GE(other, 0);
+  sendAll(bare, "upload\n");
+  sendAll(halfway, "upload half.txt aGVs");
+
+  // Every frame of the main thread keeps returning, and the third client is served meanwhile.
+  engine::Scheduler* scheduler = Director::singleton()->readScheduler();
+  std::string bareReply;
+  std::string otherReply;
+  bool sentOther = false;
+  std::chrono::steady_clock::duration longestTick{};
+  const bool served = pumpMainThreadUntil(
+      [&]
+      {
+        const auto before = std::chrono::steady_clock::now();
+        scheduler->tick(0.0f);
+        longestTick = std::max(longestTick, std::chrono::steady_clock::now() - before);
+        collect(bare, bareReply);
+        if (!sentOther && bareReply.find("upload: invalid file name!\n") != std::string::npos)
+        {
+          sendAll(other, "version\n");
+          sentOther = true;
+        }
+        collect(other, otherReply);
+        return otherReply.find("engine-4.0\n> ") != std::string::npos;
+      });
+  EXPECT_TRUE(served) << bareReply << "|" << otherReply;
+  // Generous: a tick that waited on a stalled client would take as long as the client stalls.
+  EXPECT_LT(longestTick, std::chrono::seconds(5));
+  EXPECT_FALSE(isClosedByPeer(halfway)) << "a stalled client is only closed after its time-out";
+  for (int socket : {bare, halfway, other})
+  {
+    ::close(socket);
+  }
+}
+
+TEST_F(ConsoleTransportTest, AClientStalledInTheMiddleOfALineIsClosedAfterItsTimeOut)
+{
+  console->assignClientTimeout(std::chrono::milliseconds(300));
+  const int stalled = connectTo("127.0.0.1", console->readListeningPort());
+  const int idle = connectTo("127.0.0.1", console->readListeningPort());
+  ASSERT_GE(stalled, 0);
+  ASSERT_GE(idle, 0);
+  testing::internal::CaptureStdout();
+  sendAll(stalled, "upload slow.txt aGVs");
+  const bool closed = pumpMainThreadUntil([&] { return isClosedByPeer(stalled); });
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(closed);
+  EXPECT_NE(log.find("Console: a client sent part of a command line and then nothing for 300 ms; it was "
+                     "disconnected"),
+            std::string::npos)
+      << log;
+
+  // Waiting between commands is no stall: the idle client, silent all along, is still served.
+  std::string received;
+  sendAll(idle, "version\n");
+  EXPECT_TRUE(awaitReply(idle, received, "engine-4.0\n> "));
+  ::close(stalled);
+  ::close(idle);
+}
+
+TEST_F(ConsoleTransportTest, AnOversizedUploadIsRefusedAndTheConnectionGoesOn)
+{
+  testsupport::TempFolder folder;
+  enginetest::RootedFiles::root() = folder.path("home") + "/";
+  std::filesystem::create_directories(folder.path("home"));
+  engine::FileUtils::destroyShared();
+  engine::FileUtils::assignSharedMaker(&enginetest::RootedFiles::make);
+  console->assignUploadLimit(16);
+
+  const int client = connectTo("127.0.0.1", console->readListeningPort());
+  ASSERT_GE(client, 0);
+  std::string received;
+  testing::internal::CaptureStdout();
+  // 64 KiB of data for a 16-byte limit: the listener stops keeping it long before the line ends.
+  sendAll(client, "upload big.bin " + std::string(65536, 'A') + "\nversion\n");
+  const bool answered = awaitReply(client, received, "engine-4.0\n> ");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(answered);
+  EXPECT_NE(received.find("upload: refused, the file is larger than 16 bytes\n> engine-4.0\n> "),
+            std::string::npos)
+      << received;
+  EXPECT_NE(log.find("Console: refused an upload larger than 16 bytes"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(folder.path("home/uploads/big.bin")));
+
+  // A name refused, and an upload cut off by the client leaving: nothing written either way, and the
+  // rest of a refused line never runs as a command.
+  received.clear();
+  sendAll(client, "upload bad:name aGVs\nversion\n");
+  EXPECT_TRUE(awaitReply(client, received, "upload: invalid file name!\n> engine-4.0\n> ")) << received;
+  testing::internal::CaptureStdout();
+  sendAll(client, "upload cut.txt aGVsbG8=");
+  ::shutdown(client, SHUT_WR);
+  const bool closed = pumpMainThreadUntil([&] { return isClosedByPeer(client); });
+  const std::string leftLog = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(closed);
+  EXPECT_NE(leftLog.find("Console: a client left in the middle of an upload; nothing was written"),
+            std::string::npos)
+      << leftLog;
+  EXPECT_FALSE(std::filesystem::exists(folder.path("home/uploads/cut.txt")));
+  ::close(client);
+  engine::FileUtils::destroyShared();
+  engine::FileUtils::assignSharedMaker(nullptr);
 }
 
 TEST_F(ConsoleTransportTest, ListensOnTheLoopbackAddressOnly)
@@ -154,9 +293,12 @@ TEST(ConsoleSwitch, TheDirectorsConsoleListensOnlyWhenConfigured)
 
   engine::Configuration::singleton()->assignValue(engine::Configuration::kConsolePortKey,
                                                   engine::Value(int(port)));
+  engine::Configuration::singleton()->assignValue(engine::Configuration::kConsoleUploadLimitKey,
+                                                  engine::Value(1234));
   Console* console = Director::singleton()->readConsole();
   ASSERT_NE(console, nullptr);
   EXPECT_TRUE(console->isRunning());
+  EXPECT_EQ(console->readUploadLimit(), 1234u);
   EXPECT_EQ(console->readListeningPort(), port);
   const int client = connectTo("127.0.0.1", port);
   EXPECT_GE(client, 0);

@@ -269,6 +269,38 @@ TEST_F(DirectorFrameTest, FrameStepRunsInItsFixedOrder)
   EXPECT_TRUE(isIdentity(director->readTopMatrix(Director::ModelView))) << "push and pop balanced";
 }
 
+TEST_F(DirectorFrameTest, AFrameRateThatIsNotPositiveIsRefusedWithALogLine)
+{
+  struct Case
+  {
+    Value rate;
+    float interval;
+    bool refused;
+  };
+  const Case cases[] = {
+      {Value(0), 1.0f / 60.0f, true},
+      {Value(0.0f), 1.0f / 60.0f, true},
+      {Value(-30), 1.0f / 60.0f, true},
+      {Value(30), 1.0f / 30.0f, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.rate.stringValue());
+    // The rate is read when the Director is made, so each case makes a fresh one.
+    shutDown();
+    Configuration::singleton()->assignValue("engine.fps", c.rate);
+    testing::internal::CaptureStdout();
+    director = Director::singleton();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(director->readFrameInterval(), c.interval);
+    EXPECT_TRUE(std::isfinite(director->readFrameInterval()));
+    EXPECT_EQ(log.find("Director: the frame rate \"" + c.rate.stringValue() +
+                       "\" of \"engine.fps\" is refused; using 60 frames a second") != std::string::npos,
+              c.refused)
+        << log;
+  }
+}
+
 TEST_F(DirectorFrameTest, TimeStepIsZeroAfterBeginAndResumeAndNeverNegative)
 {
   std::vector<float> steps;
