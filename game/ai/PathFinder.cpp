@@ -19,41 +19,82 @@ void PathFinder::endSearch()
   pool_.endUse();
 }
 
+namespace
+{
+
+// The heap's order: a comes out after b.
+struct Later
+{
+  template <typename Entry> bool operator()(const Entry& a, const Entry& b) const
+  {
+    return a.priority > b.priority || (a.priority == b.priority && a.order > b.order);
+  }
+};
+
+} // namespace
+
 void PathFinder::close(int32_t hex)
 {
-  uint32_t& mark = closedMark_[static_cast<std::size_t>(hex)];
+  uint32_t& mark = marks_[static_cast<std::size_t>(hex)].closed;
   closedCount_ += mark != searchMark_ ? 1 : 0;
   mark = searchMark_;
+}
+
+bool PathFinder::queuedNoDearer(int32_t hex, float cost) const
+{
+  const HexMarks& marks = marks_[static_cast<std::size_t>(hex)];
+  return marks.queued == searchMark_ && marks.queuedCost <= cost;
+}
+
+void PathFinder::push(int64_t node, float priority, int32_t hex, float cost)
+{
+  HexMarks& marks = marks_[static_cast<std::size_t>(hex)];
+  marks.queued = searchMark_;
+  marks.queuedCost = cost;
+  open_.push_back(OpenEntry{priority, queuedOrder_++, node});
+  std::push_heap(open_.begin(), open_.end(), Later{});
+}
+
+int64_t PathFinder::pop()
+{
+  std::pop_heap(open_.begin(), open_.end(), Later{});
+  const int64_t node = open_.back().node;
+  open_.pop_back();
+  return node;
 }
 
 int64_t PathFinder::findPath(int32_t targetHex, const staticmodel::World& world, bool& exhausted,
                              bool markOnPush, const staticmodel::Hex& startHex, const PathRequest& request)
 {
   exhausted = false;
-  closedMark_.resize(static_cast<std::size_t>(world.hexCount()), 0);
+  marks_.resize(static_cast<std::size_t>(world.hexCount()));
   if (++searchMark_ == 0)
   {
-    std::fill(closedMark_.begin(), closedMark_.end(), 0);
+    std::fill(marks_.begin(), marks_.end(), HexMarks{});
     searchMark_ = 1;
   }
   closedCount_ = 0;
+  queuedOrder_ = 0;
   int32_t created = 0;
   const int64_t startNode = pool_.addStartNode(&startHex, &request);
   const staticmodel::Hex* target = world.hexAt(targetHex);
-  const auto later = [this](int64_t a, int64_t b)
-  { return pool_.node(a).priority() > pool_.node(b).priority(); };
   open_.clear();
   if (startHex.getIndex() != targetHex)
   {
-    open_.push_back(startNode);
+    push(startNode, 0.0f, startHex.getIndex(), 0.0f);
   }
   while (!open_.empty())
   {
-    std::pop_heap(open_.begin(), open_.end(), later);
-    const int64_t n = open_.back();
-    open_.pop_back();
+    const int64_t n = pop();
     const staticmodel::Hex* hex = pool_.node(n).hex();
     const float cost = pool_.node(n).cost();
+    // A hex comes out again only through a dearer node queued before the cheaper one closed it. Its
+    // neighbours were all offered from the cheaper node already, at lower cost, so it adds nothing.
+    // (Closing on queueing never queues a hex twice.)
+    if (!markOnPush && isClosed(hex->getIndex()))
+    {
+      continue;
+    }
     close(hex->getIndex());
     for (int32_t direction = 0; direction < staticmodel::Hex::kDirectionCount; ++direction)
     {
@@ -73,14 +114,17 @@ int64_t PathFinder::findPath(int32_t targetHex, const staticmodel::World& world,
         continue;
       }
       const float g = cost + (verdict == gamerules::StepResult::EnterAndStop ? request.stepCost : 1.0f);
-      const float f = g + static_cast<float>(m->distanceTo(target));
-      const int64_t node = pool_.addNode(m, &request, n, g, f);
       if (m == target)
       {
-        return node;
+        const float f = g + static_cast<float>(m->distanceTo(target));
+        return pool_.addNode(m, &request, n, g, f);
       }
-      open_.push_back(node);
-      std::push_heap(open_.begin(), open_.end(), later);
+      if (queuedNoDearer(m->getIndex(), g))
+      {
+        continue;
+      }
+      const float f = g + static_cast<float>(m->distanceTo(target));
+      push(pool_.addNode(m, &request, n, g, f), f, m->getIndex(), g);
       ++created;
       if (markOnPush)
       {

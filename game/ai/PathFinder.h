@@ -44,15 +44,38 @@ public:
   const std::vector<PathNode>& nodes() const { return pool_.nodes(); }
 
 private:
-  bool isClosed(int32_t hex) const { return closedMark_[static_cast<std::size_t>(hex)] == searchMark_; }
-  void close(int32_t hex);
+  // An entry of the open list: the node's priority is copied in so that ordering the heap does not
+  // reach into the pool; equal priorities go in the order the nodes were queued, which makes the
+  // result independent of the heap's layout.
+  struct OpenEntry
+  {
+    float priority;
+    uint32_t order;
+    int64_t node;
+  };
+  // What this search knows of one hex. A field counts in the search only when its mark equals the
+  // search's, so nothing is cleared between searches.
+  struct HexMarks
+  {
+    uint32_t closed = 0;
+    uint32_t queued = 0;
+    // The cheapest cost a queued node of the hex has, when queued is the search's mark.
+    float queuedCost = 0.0f;
+  };
 
-  // Node indices, kept as a min-heap on the nodes' priority.
-  std::vector<int64_t> open_;
+  bool isClosed(int32_t hex) const { return marks_[static_cast<std::size_t>(hex)].closed == searchMark_; }
+  void close(int32_t hex);
+  // True when a node of the hex already waits in the open list at no more than this cost: a node at
+  // this cost would come out after it, find the hex closed and add nothing.
+  bool queuedNoDearer(int32_t hex, float cost) const;
+  void push(int64_t node, float priority, int32_t hex, float cost);
+  int64_t pop();
+
+  std::vector<OpenEntry> open_;
   LongDistanceHexPathPool& pool_;
-  // A hex is closed in this search when its mark equals the search's; no clearing between searches.
-  std::vector<uint32_t> closedMark_;
+  std::vector<HexMarks> marks_;
   uint32_t searchMark_ = 0;
+  uint32_t queuedOrder_ = 0;
   std::size_t closedCount_ = 0;
 };
 

@@ -4,8 +4,6 @@
 #include "game/utils/JsonFile.h"
 #include "game/utils/Paths.h"
 
-#include <fstream>
-#include <iterator>
 #include <rapidjson/reader.h>
 
 namespace z2d::utils
@@ -107,22 +105,6 @@ private:
 
   NestedJsonReader& reader_;
 };
-
-namespace
-{
-
-bool readWholeFile(const std::string& path, std::string& text)
-{
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in)
-  {
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-} // namespace
 
 bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
 {

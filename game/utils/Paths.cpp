@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace z2d::utils
 {
@@ -86,7 +86,11 @@ std::vector<DirectoryEntry> listDirectory(const std::string& directory)
     {
       continue;
     }
-    entries.push_back({name, isDirectory(directory + "/" + name)});
+    // The entry's type saves a call per entry where the file system reports it; a link is not a
+    // directory here, as for isDirectory.
+    const bool directoryEntry =
+        entry->d_type == DT_UNKNOWN ? isDirectory(directory + "/" + name) : entry->d_type == DT_DIR;
+    entries.push_back({name, directoryEntry});
   }
   closedir(dir);
   return entries;
@@ -133,14 +137,38 @@ std::string baseNameOf(const std::string& path)
   return name;
 }
 
+bool readWholeFile(const std::string& path, std::string& text)
+{
+  text.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+  {
+    return false;
+  }
+  // Data files are mostly a few kilobytes: one read into the chunk holds the whole file, and the text
+  // is allocated once at its size. Asking the size first would cost a call as dear as a read.
+  char chunk[16384];
+  for (;;)
+  {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0)
+    {
+      text.append(chunk, static_cast<std::size_t>(n));
+    }
+    else if (n == 0 || errno != EINTR)
+    {
+      break;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
 std::string readTextFile(const std::string& path)
 {
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in)
-  {
-    return std::string();
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  readWholeFile(path, text);
+  return text;
 }
 
 unsigned char* readFileBytes(const std::string& path, size_t& size)

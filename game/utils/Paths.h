@@ -37,6 +37,9 @@ std::string directoryOf(const std::string& path);
 // The name after the last "/", cut before its last "." (data/sides/usa.json gives usa).
 std::string baseNameOf(const std::string& path);
 
+// The whole file as text; false (and empty text) when it cannot be opened. A file that opens but
+// cannot be read (a directory) gives true and what could be read.
+bool readWholeFile(const std::string& path, std::string& text);
 // The whole file as text; empty when it cannot be opened.
 std::string readTextFile(const std::string& path);
 // The whole file in a malloc'ed buffer that the caller frees with free(); null and size 0 on any

@@ -182,12 +182,12 @@ TEST(PathFinder, TheMoverTypeAndNeighbourFlagReachTheAbility)
   EXPECT_EQ(search(finder, map, 0, 8, requestFor(map, ability, 1.0f, nullptr, true)).node, -1);
 }
 
-TEST(PathFinder, GivesUpAfterFiftyThousandNodes)
+// A target nobody can reach in the corner of a square map: every hex but the target and its three
+// neighbours is searched.
+Search searchForUnreachableCorner(const PlainMap& map, bool markOnPush, testsupport::LogLines& log)
 {
-  // A target nobody can reach on a map big enough to create more nodes than the cap.
-  const PlainMap map(200, 200);
   TableAbility ability;
-  const int32_t target = map.at(199, 199);
+  const int32_t target = map.at(map.world().columnCount() - 1, map.world().rowCount() - 1);
   for (int32_t d = 0; d < 6; ++d)
   {
     if (const staticmodel::Hex* n = map.hex(target).getNeighbour(d))
@@ -197,22 +197,35 @@ TEST(PathFinder, GivesUpAfterFiftyThousandNodes)
   }
   ai::LongDistanceHexPathPool pool;
   ai::PathFinder finder(pool);
-  testsupport::LogLines log;
-  const Search gaveUp = search(finder, map, 0, target, requestFor(map, ability));
-  EXPECT_EQ(gaveUp.node, -1);
-  EXPECT_FALSE(gaveUp.exhausted);
-  EXPECT_EQ(log.at(LOG_LEVEL_INFO),
-            std::vector<std::string>{"PathFinder: Gave up due to trying more than 50000 paths."});
-  // The cap counts queued nodes: closing hexes on queueing creates at most one per hex (under the
-  // cap here), so that search runs to its end over every hex but the corner target and its three
-  // neighbours.
   log.clear();
-  const Search ranOut = search(finder, map, 0, target, requestFor(map, ability), true);
-  EXPECT_EQ(ranOut.node, -1);
-  EXPECT_TRUE(ranOut.exhausted);
-  ASSERT_EQ(log.at(LOG_LEVEL_INFO).size(), 1u);
-  EXPECT_EQ(log.at(LOG_LEVEL_INFO)[0].rfind(" No path found, visited 39996 hexes", 0), 0u)
-      << log.at(LOG_LEVEL_INFO)[0];
+  return search(finder, map, 0, target, requestFor(map, ability), markOnPush);
+}
+
+TEST(PathFinder, GivesUpAfterFiftyThousandNodes)
+{
+  testsupport::LogLines log;
+  // The cap counts queued nodes, and a hex is queued again only at a lower cost: a map of 40000
+  // hexes is searched to its end...
+  const PlainMap small(200, 200);
+  for (bool markOnPush : {false, true})
+  {
+    const Search ranOut = searchForUnreachableCorner(small, markOnPush, log);
+    EXPECT_EQ(ranOut.node, -1);
+    EXPECT_TRUE(ranOut.exhausted);
+    ASSERT_EQ(log.at(LOG_LEVEL_INFO).size(), 1u);
+    EXPECT_EQ(log.at(LOG_LEVEL_INFO)[0].rfind(" No path found, visited 39996 hexes", 0), 0u)
+        << log.at(LOG_LEVEL_INFO)[0];
+  }
+  // ...and one of more than 50000 is not.
+  const PlainMap large(230, 230);
+  for (bool markOnPush : {false, true})
+  {
+    const Search gaveUp = searchForUnreachableCorner(large, markOnPush, log);
+    EXPECT_EQ(gaveUp.node, -1);
+    EXPECT_FALSE(gaveUp.exhausted);
+    EXPECT_EQ(log.at(LOG_LEVEL_INFO),
+              std::vector<std::string>{"PathFinder: Gave up due to trying more than 50000 paths."});
+  }
 }
 
 TEST(PathFinder, MisusedBracketsAreLoggedAndTheSearchStillRuns)

@@ -114,6 +114,34 @@ TEST(Paths, ReadTextFileAndBytes)
   EXPECT_EQ(size, 0u);
 }
 
+// Files are read in pieces of 16 KiB: every size around a piece's edge comes back whole, byte for
+// byte; a missing file is refused and a folder opens with nothing to read.
+TEST(Paths, ReadWholeFileAtEverySizeAroundAPiece)
+{
+  TempFolder folder;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16383}, std::size_t{16384},
+                                 std::size_t{16385}, std::size_t{32768}, std::size_t{100001}})
+  {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+    {
+      content[i] = static_cast<char>((i * 7 + i / 256) % 251);
+    }
+    const std::string path = folder.writeFile("f" + std::to_string(size) + ".bin", content);
+    std::string text = "left over";
+    EXPECT_TRUE(readWholeFile(path, text)) << size;
+    EXPECT_EQ(text.size(), size);
+    EXPECT_TRUE(text == content) << size;
+    EXPECT_TRUE(readTextFile(path) == content) << size;
+  }
+  std::string text = "left over";
+  EXPECT_FALSE(readWholeFile(folder.path("missing"), text));
+  EXPECT_EQ(text, "");
+  text = "left over";
+  EXPECT_TRUE(readWholeFile(folder.path(), text));
+  EXPECT_EQ(text, "");
+}
+
 TEST(Paths, WriteFileAtomicallyReplacesTheWholeFile)
 {
   LogCapture log;
