@@ -42,6 +42,10 @@ namespace
 constexpr int32_t STEPS_AFTER_LOAD = 1;
 constexpr int32_t STEPS_AFTER_ACTION = 2;
 constexpr int32_t STEPS_TO_WAIT = 32;
+// An order that has started no action this many steps after it went out never will.
+constexpr int32_t STEPS_TO_START = 32;
+// Orders the gate may refuse in one turn before the player stops asking.
+constexpr int32_t MAX_REFUSALS = 8;
 // An AI turn lasts at least this long, so that a person can follow it.
 constexpr int64_t MINIMUM_TURN_MS = 999;
 constexpr int64_t SLOW_THOUGHT_MS = 99;
@@ -118,6 +122,8 @@ AIPlayer::AIPlayer(state::EntityManager& store, scripting::EventManager& events,
                     {
                       refusalDraws_.clear();
                       decisions_->resetMorphRecord();
+                      stalledOrders_.clear();
+                      refusals_ = 0;
                     });
   events_.subscribeUU(scripting::events::EntitySpawned, this,
                       [this](uint32_t entity, uint32_t) { units_.addUnit(entity); });
@@ -140,14 +146,15 @@ bool AIPlayer::isPhasing() const
   return counter != nullptr && counter->phasingSide == side_;
 }
 
-void AIPlayer::schedule(int32_t steps)
+void AIPlayer::schedule(int32_t steps, std::function<void()> decision)
 {
   // One decision at a time: a later call replaces the one still waiting.
   if (pending_ != NO_DECISION)
   {
     timer_.cancel(static_cast<uint32_t>(pending_));
   }
-  pending_ = timer_.addGameStepCallback(steps, [this] { giveOrder(); });
+  pending_ = timer_.addGameStepCallback(
+      steps, decision ? std::move(decision) : [this] { giveOrder(); });
 }
 
 void AIPlayer::scenarioLoaded()
@@ -216,6 +223,10 @@ void AIPlayer::giveOrder()
     if (ready.contains(unit))
     {
       chosen = orderFor(unit, positions_.hexIndexOfEntity(unit));
+      if (chosen != nullptr && stalledOrders_.contains(chosen->describe()))
+      {
+        chosen = nullptr;
+      }
     }
   }
   if (chosen == nullptr)
@@ -234,13 +245,20 @@ void AIPlayer::giveOrder()
   const int64_t now = clock_();
   const long long thinking = static_cast<long long>(now - started);
   const bool endsTurn = chosen != nullptr && chosen->type() == orders::EndTurn;
-  if (chosen != nullptr && possibleOrders_.gatePasses(chosen->type()) &&
-      (!endsTurn || now - turnStart_ > MINIMUM_TURN_MS))
+  if (chosen != nullptr && (!endsTurn || now - turnStart_ > MINIMUM_TURN_MS))
   {
-    logger_log(LOG_LEVEL_DEBUG, "AI %d issuing order %s (thinking time %lldms)", static_cast<int>(side_),
-               chosen->describe().c_str(), thinking);
-    possibleOrders_.issueOrder(chosen);
-    return;
+    if (possibleOrders_.gatePasses(chosen->type()))
+    {
+      logger_log(LOG_LEVEL_DEBUG, "AI %d issuing order %s (thinking time %lldms)", static_cast<int>(side_),
+                 chosen->describe().c_str(), thinking);
+      issue(chosen);
+      return;
+    }
+    if (++refusals_ >= MAX_REFUSALS)
+    {
+      endTurnAfterRefusals(*chosen);
+      return;
+    }
   }
   // Nothing went out: look again a little later, unless the game is over. An order the gate refuses
   // now, or a side with nothing to order and no end of turn offered, would otherwise stall the game,
@@ -255,6 +273,62 @@ void AIPlayer::giveOrder()
     logger_log(LOG_LEVEL_DEBUG, "AI %d not issuing an order (thinking time %lldms)", static_cast<int>(side_),
                thinking);
   }
+}
+
+void AIPlayer::issue(const std::shared_ptr<orders::Order>& order)
+{
+  possibleOrders_.issueOrder(order);
+  if (order->type() == orders::EndTurn)
+  {
+    // The turn entity consumes the end of the turn whatever happens; the next side takes over.
+    return;
+  }
+  // Most orders start an action whose completion wakes this player. One that starts none (a move
+  // that meets a hidden enemy and becomes a charge the unit cannot make, an order the unit's tree
+  // drops) would leave it waiting for good.
+  const components::TurnCounterComponent* counter = orders::findTurnCounter(store_);
+  watchedOrder_ = order->describe();
+  watchedStep_ = counter != nullptr ? counter->stepIndex : 0;
+  schedule(STEPS_TO_START, [this] { checkOrderStarted(); });
+}
+
+void AIPlayer::checkOrderStarted()
+{
+  pending_ = NO_DECISION;
+  const components::TurnCounterComponent* counter = orders::findTurnCounter(store_);
+  if (counter == nullptr || counter->state == GAME_OVER || !isPhasing())
+  {
+    return;
+  }
+  if (counter->stepIndex != watchedStep_ || !counter->actingEntities.empty())
+  {
+    // An action is under way; its completion brings the next decision.
+    return;
+  }
+  logger_log(LOG_LEVEL_INFO, "AI %d: order %s started nothing; deciding again without it",
+             static_cast<int>(side_), watchedOrder_.c_str());
+  stalledOrders_.insert(watchedOrder_);
+  giveOrder();
+}
+
+void AIPlayer::endTurnAfterRefusals(const orders::Order& refused)
+{
+  possibleOrders_.clearSelection();
+  for (const auto& offered : possibleOrders_.orders())
+  {
+    if (orderTypeOf(*offered) == orders::EndTurn && possibleOrders_.gatePasses(orders::EndTurn))
+    {
+      logger_log(LOG_LEVEL_WARNING, "AI %d: %d orders refused this turn, the last %s; ending the turn",
+                 static_cast<int>(side_), static_cast<int>(refusals_), refused.describe().c_str());
+      issue(offered->order);
+      return;
+    }
+  }
+  // Not even the end of the turn gets through (a replay runs): stop asking until an action completes.
+  logger_log(LOG_LEVEL_WARNING,
+             "AI %d: %d orders refused this turn, the last %s, and the turn cannot be ended; waiting for "
+             "the next action",
+             static_cast<int>(side_), static_cast<int>(refusals_), refused.describe().c_str());
 }
 
 std::shared_ptr<orders::Order> AIPlayer::orderFor(uint32_t unit, int32_t hex)

@@ -2,7 +2,8 @@
 // The computer player of one side. While its side is phasing it gives one order at a time: it walks
 // its units in activation order, lets each unit's possible orders pass through special cases and a
 // chain of order filters, and issues the first order some unit gets through the same gate as a
-// person's; when no unit gets one it ends the turn. The next decision follows the completed action.
+// person's; when no unit gets one it ends the turn. The next decision follows the completed action,
+// or, when the order started no action at all, comes a little later without that order.
 
 #include "game/ai/FilterSupport.h"
 #include "game/ai/UnitOrderList.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 namespace scripting
@@ -69,7 +72,16 @@ private:
   static constexpr int64_t NO_DECISION = -1;
 
   bool isPhasing() const;
-  void schedule(int32_t steps);
+  // Queues the next decision (giveOrder unless another is given) some steps ahead.
+  void schedule(int32_t steps, std::function<void()> decision = {});
+  // Issues the order and watches whether it starts an action.
+  void issue(const std::shared_ptr<orders::Order>& order);
+  // Run some steps after an order went out: when no action has started since, the order is set aside
+  // for the turn and the player decides again.
+  void checkOrderStarted();
+  // The gate has refused too many orders this turn: end it if the gate lets that through, else stop
+  // asking until an action completes.
+  void endTurnAfterRefusals(const orders::Order& refused);
   // The order for one unit, or null.
   std::shared_ptr<orders::Order> orderFor(uint32_t unit, int32_t hex);
   std::shared_ptr<orders::Order> mainChoice(uint32_t unit, int32_t hex,
@@ -116,6 +128,13 @@ private:
   std::unique_ptr<DrawSource> random_;
   MillisecondClock clock_;
   std::unique_ptr<MorphAndFacingDecisions> decisions_;
+  // The last order issued (other than ending the turn) and the action count when it went out.
+  std::string watchedOrder_;
+  int32_t watchedStep_ = 0;
+  // This turn's orders that started nothing, by their text; they are not issued again this turn.
+  std::set<std::string> stalledOrders_;
+  // This turn's orders the gate refused.
+  int32_t refusals_ = 0;
 };
 
 // What the computer players of a battle need besides their side's possible-order list. The world is

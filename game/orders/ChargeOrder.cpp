@@ -9,6 +9,7 @@
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/components/MoveComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/ObstructionComponent.h"
 #include "game/components/ParentLinkComponent.h"
@@ -157,6 +158,29 @@ void pruneLongCharges(uint32_t unit, const staticmodel::World& world, logic::Pos
       out.erase(out.begin() + static_cast<std::ptrdiff_t>(position));
     }
   }
+}
+
+// What the path move keeps back from the end of a curve when it sets a speed, and a little slack for
+// the speed a step of the move system leaves.
+constexpr float STOP_MARGIN = 0.05f;
+constexpr float STOP_TOLERANCE = 1e-3f;
+
+bool canStopBefore(const state::EntityManager& store, uint32_t unit, const behaviours::Path& curve)
+{
+  // A charger closes in at the speed from which it can just stop at the end of its curve. A curve
+  // rebuilt towards another target may end much nearer (at the destination's centre when the new
+  // target stands straight ahead); the unit would count as arrived at full speed and coast on into
+  // the enemy's hex. It keeps its old curve then, which ends in the same destination hex.
+  const auto* move = componentOf<components::MoveComponent>(store, unit, components::Move);
+  const auto* position = componentOf<components::PositionComponent>(store, unit, components::Position);
+  if (move == nullptr || position == nullptr)
+  {
+    return true;
+  }
+  const engine::Vector2F here(position->position.x, position->position.y);
+  const float left = std::max(0.0f, here.distanceBetween(curve.endPoint()) - STOP_MARGIN);
+  const float speed = engine::Vector2F(move->velocity.x, move->velocity.y).euclideanLength();
+  return speed * speed <= 2.0f * move->maxAcceleration * left + STOP_TOLERANCE;
 }
 
 } // namespace
@@ -492,8 +516,12 @@ void ChargeOrder::retargetEvadedCharge(components::BehaviourTreeComponent& compo
              static_cast<uint32_t>(chosen));
   component.order =
       std::make_shared<ChargeOrder>(unit, destination, chosenHex, static_cast<uint32_t>(chosen));
-  record.curve = std::make_unique<behaviours::Path>(*record.path, chosenHex, *context.world);
-  record.closestDistance = std::numeric_limits<float>::max();
+  auto curve = std::make_unique<behaviours::Path>(*record.path, chosenHex, *context.world);
+  if (canStopBefore(store, unit, *curve))
+  {
+    record.curve = std::move(curve);
+    record.closestDistance = std::numeric_limits<float>::max();
+  }
 }
 
 } // namespace orders

@@ -1,6 +1,7 @@
 // The computer player's decisions in a small battle: the turn's minimum length on an injected clock,
-// refusing to fire by difficulty and draw, staying awake when nothing can be ordered, never going past
-// the order gate, and the player manager building it for the computer's sides.
+// refusing to fire by difficulty and draw, staying awake when nothing can be ordered, deciding again
+// when an order starts nothing, never going past the order gate nor asking it for ever, and the player
+// manager building it for the computer's sides.
 
 #include "game/ai/AIPlayer.h"
 #include "game/ai/PathFinder.h"
@@ -240,6 +241,98 @@ TEST_F(AIBattle, NeverIssuesWhatTheGateWouldRefuse)
   EXPECT_TRUE(issued().empty()) << "nothing passes while a replay runs";
   rig.replay.setReplayInProgress(false);
   steps(32);
+  EXPECT_TRUE(fired());
+}
+
+// The rig's trees never act: every order the player gives starts nothing, as a move that meets a
+// hidden enemy and becomes a charge the unit cannot make does in a real battle.
+TEST_F(AIBattle, AnOrderThatStartsNothingIsSetAsideAndTheTurnGoesOn)
+{
+  difficulty(components::AIDifficulty::Hard);
+  shooter(rig.rules.at(1, 1), SIDE);
+  shooter(rig.rules.at(3, 1), ENEMY);
+  rig.setUpGame({SIDE});
+  testsupport::LogLines log;
+  now += 5000;
+  steps(1);
+  ASSERT_EQ(issued().size(), 1u);
+  ASSERT_TRUE(fired());
+  steps(31);
+  EXPECT_EQ(issued().size(), 1u) << "the order has a while to start";
+  steps(1);
+  ASSERT_EQ(issued().size(), 2u) << "it decides again";
+  EXPECT_EQ(issued()[1], "End the turn") << "without the order that started nothing, nothing is left";
+  const auto info = log.at(LOG_LEVEL_INFO);
+  EXPECT_EQ(std::count_if(info.begin(), info.end(),
+                          [](const std::string& line)
+                          { return line.find("started nothing") != std::string::npos; }),
+            1);
+  EXPECT_TRUE(log.warnings().empty());
+}
+
+TEST_F(AIBattle, AnOrderWhoseActionIsUnderWayIsWaitedFor)
+{
+  struct Case
+  {
+    const char* what;
+    bool countsAnAction;
+    bool leavesAnActor;
+  };
+  const Case cases[] = {
+      {"an action started and ended", true, false},
+      {"an action runs", false, true},
+  };
+  for (const Case& c : cases)
+  {
+    Battle battle;
+    battle.difficulty(components::AIDifficulty::Hard);
+    battle.shooter(battle.rig.rules.at(1, 1), SIDE);
+    battle.shooter(battle.rig.rules.at(3, 1), ENEMY);
+    battle.rig.setUpGame({SIDE});
+    battle.now += 5000;
+    battle.steps(1);
+    ASSERT_EQ(battle.issued().size(), 1u) << c.what;
+    battle.rig.counter().stepIndex += c.countsAnAction ? 1 : 0;
+    if (c.leavesAnActor)
+    {
+      battle.rig.counter().actingEntities.insert(77);
+    }
+    battle.steps(100);
+    EXPECT_EQ(battle.issued().size(), 1u) << c.what << ": no second order before the action completes";
+    EXPECT_FALSE(battle.ai->hasPendingDecision()) << c.what;
+    battle.rig.counter().actingEntities.clear();
+    battle.rig.events.raise(scripting::EventData(scripting::events::ActionCompleted));
+    battle.steps(2);
+    ASSERT_EQ(battle.issued().size(), 2u) << c.what;
+    EXPECT_NE(battle.issued()[1], "End the turn") << c.what << ": the unit may fire again";
+  }
+}
+
+TEST_F(AIBattle, AGateThatKeepsRefusingIsAskedABoundedNumberOfTimes)
+{
+  difficulty(components::AIDifficulty::Hard);
+  shooter(rig.rules.at(1, 1), SIDE);
+  shooter(rig.rules.at(3, 1), ENEMY);
+  rig.setUpGame({SIDE});
+  testsupport::LogLines log;
+  rig.replay.setReplayInProgress(true);
+  now += 5000;
+  // Refused at once and then every 32 steps.
+  steps(1 + 32 * 6);
+  EXPECT_TRUE(log.warnings().empty()) << "seven refusals are not yet too many";
+  EXPECT_TRUE(ai->hasPendingDecision());
+  steps(32);
+  EXPECT_TRUE(issued().empty()) << "the end of the turn is refused too while a replay runs";
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_NE(log.warnings()[0].find("cannot be ended"), std::string::npos) << log.warnings()[0];
+  EXPECT_FALSE(ai->hasPendingDecision()) << "it stops asking";
+  steps(320);
+  EXPECT_EQ(log.warnings().size(), 1u);
+
+  // A completed action wakes it again.
+  rig.replay.setReplayInProgress(false);
+  rig.events.raise(scripting::EventData(scripting::events::ActionCompleted));
+  steps(2);
   EXPECT_TRUE(fired());
 }
 

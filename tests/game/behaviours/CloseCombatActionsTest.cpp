@@ -6,6 +6,7 @@
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/CloseAttackAction.h"
 #include "game/behaviours/ImpactSupportShootingAction.h"
+#include "game/behaviours/Path.h"
 #include "game/behaviours/PathMoveAction.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/FacingComponent.h"
@@ -488,6 +489,63 @@ TEST_F(ChargeRetarget, ADestroyedTargetCountsAsGone)
   retarget();
   EXPECT_TRUE(current().equals(orders::ChargeOrder(hussars, at(1, 2), at(0, 2), other)));
 }
+
+// The enemy that takes the evaded target's place stands straight ahead of the path: a curve rebuilt
+// towards it ends at the destination's centre. A charger still closing in at speed cannot stop there
+// and would coast on into that enemy's hex; it keeps the curve it was following.
+struct ChargerSpeed
+{
+  const char* what;
+  // The distance the charger could still stop within at its speed.
+  float stoppingDistance;
+  bool keepsCurve;
+};
+
+class ChargeRetargetAtSpeed : public ChargeRetarget, public ::testing::WithParamInterface<ChargerSpeed>
+{
+};
+
+TEST_P(ChargeRetargetAtSpeed, KeepsItsCurveWhenTooFastToStopWhereTheRebuiltOneEnds)
+{
+  const ChargerSpeed& c = GetParam();
+  const staticmodel::World& world = *rig.rules.world;
+  const staticmodel::Hex* from = world.hexAt(at(1, 1));
+  const staticmodel::Hex* destination = world.hexAt(at(1, 2));
+  const staticmodel::Hex* ahead = destination->getNeighbour(from->directionOfNeighbour(destination));
+  ASSERT_NE(ahead, nullptr);
+  const engine::Vector2F start = from->getPosition();
+  const engine::Vector2F end = destination->getPosition();
+  const engine::Vector2F heading = engine::Vector2F(end.x - start.x, end.y - start.y).unitCopy();
+  constexpr float ACCELERATION = 27.0f;
+  constexpr float SHORT_OF_END = 0.3f;
+
+  const uint32_t other = soldier(ahead->getIndex(), SIDE_B);
+  rig.place(target, at(4, 5));
+  auto& move = rig.rules.add<components::MoveComponent>(hussars);
+  move.maxAcceleration = ACCELERATION;
+  const float speed = std::sqrt(2.0f * ACCELERATION * c.stoppingDistance);
+  move.velocity = {heading.x * speed, heading.y * speed, 0.0f};
+  rig.rules.get<components::PositionComponent>(hussars, components::Position)->position = {
+      end.x - heading.x * SHORT_OF_END, end.y - heading.y * SHORT_OF_END, 0.0f};
+  rig.rules.positions.invalidateOccupancy();
+  behaviours::PathMoveActionData& record = behaviours::pathMoveRecordOf(rig.tree(hussars));
+  record.curve = std::make_unique<behaviours::Path>(*record.path, at(1, 3), world);
+  const behaviours::Path* followed = record.curve.get();
+
+  retarget();
+  EXPECT_TRUE(current().equals(orders::ChargeOrder(hussars, at(1, 2), ahead->getIndex(), other)))
+      << "the charge turns on the enemy ahead either way";
+  ASSERT_NE(record.curve, nullptr);
+  EXPECT_EQ(record.curve.get() == followed, c.keepsCurve);
+  const engine::Vector2F stop = record.curve->endPoint();
+  EXPECT_EQ(world.hexAtPosition(stop.x, stop.y, 0.0f), destination)
+      << "the curve ends in the destination hex";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, ChargeRetargetAtSpeed,
+                         ::testing::Values(ChargerSpeed{"at rest", 0.0f, false},
+                                           ChargerSpeed{"slow enough to stop at the centre", 0.2f, false},
+                                           ChargerSpeed{"closing in on an end 0.6 away", 0.55f, true}));
 
 TEST_F(ChargeRetarget, TheMoveRetargetsOnceTheChargerIsNearTheEndOfItsPath)
 {

@@ -10,10 +10,10 @@
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/TurnCounterComponent.h"
-#include "game/shell/GameRoot.h"
 #include "game/menuui/WindowManager.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/scripting/EventData.h"
+#include "game/shell/GameRoot.h"
 #include "game/systems/System.h"
 
 #include <cstdint>
@@ -71,10 +71,11 @@ public:
   core::GameServices& game() { return root_.game(); }
 
   // Starts the scenario, or loads the saved state, with every side played by the computer and the
-  // rule die in the given state.
-  bool start(const std::string& scenarioPath, const std::string& dieState)
+  // rule die in the given state; the set-up chooses the sides' difficulties as the start window does.
+  bool start(const std::string& scenarioPath, const std::string& dieState,
+             const state::StartSetup& setup = {})
   {
-    return begin([&] { return game().startScenario(scenarioPath); }, dieState);
+    return begin([&] { return game().startScenario(scenarioPath, setup); }, dieState);
   }
   // Loads a saved game by its name in the saved-games folder, as the session does; with no die
   // state the die stays as the load left it.
