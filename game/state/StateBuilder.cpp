@@ -1,12 +1,14 @@
 #include "game/state/StateBuilder.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "game/armies/ArmySession.h"
 #include "game/components/Blueprint.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/ComponentType.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/net/PlayerList.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/Script.h"
 #include "game/state/EntityFactory.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -56,6 +59,14 @@ bool acceptStateFileName(const std::string& name, const char* what)
     return false;
   }
   return staticmodel::acceptSafeRelativePath(name, what);
+}
+
+// The instance id names the network game's state file: letters, digits, "_" and "-" only.
+bool isSafeInstanceId(const std::string& id)
+{
+  return std::all_of(id.begin(), id.end(),
+                     [](char c)
+                     { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-'; });
 }
 
 } // namespace
@@ -403,6 +414,10 @@ bool StateBuilder::EndObject(uint32_t /*memberCount*/)
     {
       postLoad();
     }
+    if (succeeded_)
+    {
+      replayBuilder_.applyLoaded();
+    }
     reading_ = false;
     if (!succeeded_)
     {
@@ -529,6 +544,14 @@ void StateBuilder::postLoad()
   {
     applyStartSetup();
   }
+  // Whether read from the state or handed over with the online game's players, the id becomes the
+  // name of a file.
+  if (!isSafeInstanceId(netInstanceId_))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Invalid netInstanceID '%s'", netInstanceId_.c_str());
+    fail();
+    return;
+  }
   spawner_.spawnAllChildLinks(liveState_ ? SavedEntity : ScenarioEntity, world_.get());
   for (uint32_t t = 0; t < components::COUNT; ++t)
   {
@@ -581,6 +604,10 @@ void StateBuilder::postLoad()
 
 void StateBuilder::applyStartSetup()
 {
+  if (armySession_ != nullptr)
+  {
+    armySession_->applyArmyChoices(startSetup_);
+  }
   for (const auto& [side, difficulty] : startSetup_.aiDifficulties)
   {
     if (startSetup_.aiSides.count(side) != 0)
@@ -607,6 +634,14 @@ void StateBuilder::applyStartSetup()
   // Network players come with the online game's player list; a local start has none.
   netSides_.clear();
   netInstanceId_.clear();
+  if (startSetup_.players != nullptr)
+  {
+    for (const uint32_t side : startSetup_.players->sideIndexes())
+    {
+      netSides_[side] = startSetup_.players->userNameOfSide(side);
+    }
+    netInstanceId_ = startSetup_.players->identifier();
+  }
 }
 
 } // namespace state

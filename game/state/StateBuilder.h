@@ -13,9 +13,19 @@
 #include <string>
 #include <unordered_map>
 
+namespace armies
+{
+class ArmySession;
+}
+
 namespace components
 {
 class BlueprintManager;
+}
+
+namespace net
+{
+class PlayerList;
 }
 
 namespace scripting
@@ -53,6 +63,8 @@ struct StartSetup
   // The sides the computer is to play.
   std::set<uint32_t> aiSides;
   bool disableLossSmoothing = false;
+  // The players of a network game; null for a local game.
+  const net::PlayerList* players = nullptr;
 };
 
 class StateBuilder : public z2d::utils::JsonHandler
@@ -71,6 +83,8 @@ public:
   // entity read.
   void setLiveState(bool live) { liveState_ = live; }
   void setStartSetup(const StartSetup& setup) { startSetup_ = setup; }
+  // A starting scenario's sides take the armies chosen for them before the loaded world is checked.
+  void setArmySession(armies::ArmySession* armySession) { armySession_ = armySession; }
 
   // The folder (ending in "/") that "world" and "script" are looked up in: the scenario state file's
   // folder when a scenario starts; a saved state's "originalstate" replaces it.
@@ -173,6 +187,7 @@ private:
   bool liveState_ = false;
   std::string spawnableKey_;
   StartSetup startSetup_;
+  armies::ArmySession* armySession_ = nullptr;
 };
 
 } // namespace state

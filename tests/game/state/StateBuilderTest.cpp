@@ -5,6 +5,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/net/PlayerList.h"
 #include "game/scripting/Script.h"
 #include "tests/game/state/LoadedGame.h"
 #include "tests/support/LogLines.h"
@@ -13,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,35 @@ TEST_F(StateBuilderTest, StartSetupChoosesComputerSidesAndTheFirstHumanSideMoves
   // The map is human-first and the computer plays side 0, which the state made phasing.
   EXPECT_EQ(counter.phasingSide, 1u);
   EXPECT_TRUE(counter.disableLossSmoothing);
+}
+
+TEST_F(StateBuilderTest, ANetworkStartTakesItsPlayersAndIdentifierFromTheOnlineGame)
+{
+  net::PlayerList players;
+  players.assignIdentifier("game-9");
+  players.attachParticipant(1, "bob");
+  players.attachParticipant(0, "ann");
+  state::StartSetup setup;
+  setup.players = &players;
+  game.reader.setStartSetup(setup);
+  // The state's own network sides and identifier give way to the online game's; side 1 has a remote
+  // player, so the computer does not play it.
+  ASSERT_TRUE(loadScenario(
+      withEntities("", R"(, "aiSides": [1], "netSides": {"2": "old"}, "netInstanceID": "old-game")")));
+  const std::map<uint32_t, std::string> net(game.reader.netSides().begin(), game.reader.netSides().end());
+  EXPECT_EQ(net, (std::map<uint32_t, std::string>{{0, "ann"}, {1, "bob"}}));
+  EXPECT_EQ(game.reader.netInstanceId(), "game-9");
+  EXPECT_THAT(game.reader.aiSides(), IsEmpty());
+  game.store.clearWorld();
+  game.store.clear();
+  game.reader.reset();
+
+  // The identifier names the game's state file: one that leaves the saves folder refuses the start.
+  players.assignIdentifier("../game-9");
+  testsupport::LogLines log;
+  EXPECT_FALSE(loadScenario(withEntities("")));
+  EXPECT_THAT(log.warnings(), Contains("Invalid netInstanceID '../game-9'"));
+  expectNothingLoaded();
 }
 
 } // namespace
