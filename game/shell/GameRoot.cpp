@@ -91,6 +91,7 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateCommands.setInGameUI(&inGameUI);
   // The "addReserves" command brings reserves on through the planner that deploys the armies.
   stateCommands.setDeploymentPlanner(&deploymentPlanner);
+  stateBuilder.setArmySession(&armySession);
   registerSystems();
 }
 

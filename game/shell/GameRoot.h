@@ -22,8 +22,6 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 #include "game/components/BlueprintManager.h"
 #include "game/core/Config.h"
-#include "game/shell/ComponentFactories.h"
-#include "game/shell/Session.h"
 #include "game/gamerules/AirMovementAbility.h"
 #include "game/gamerules/CombatFactory.h"
 #include "game/gamerules/EraFactory.h"
@@ -52,6 +50,8 @@
 #include "game/scripting/Timer.h"
 #include "game/scripting/commands/StateCommands.h"
 #include "game/scripting/queries/GameQueries.h"
+#include "game/shell/ComponentFactories.h"
+#include "game/shell/Session.h"
 #include "game/state/EntityFactory.h"
 #include "game/state/EntityManager.h"
 #include "game/state/ReplayBuilder.h"
@@ -286,7 +286,7 @@ public:
                                     events,
                                     client,
                                     timer,
-                                    spawner,
+                                    stateCommands,
                                     options_.requestExit,
                                     [this] { sharedAICache.clear(); }}};
 

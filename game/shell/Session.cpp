@@ -21,9 +21,9 @@
 #include "game/scripting/EventManager.h"
 #include "game/scripting/Script.h"
 #include "game/scripting/Timer.h"
+#include "game/scripting/commands/StateCommands.h"
 #include "game/scripting/queries/GameQueries.h"
 #include "game/state/EntityManager.h"
-#include "game/state/Spawner.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/Mod.h"
@@ -36,7 +36,6 @@
 #include "game/wincontrollers/ChooseForceController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,19 +62,6 @@ bool endsWith(const std::string& text, const std::string& end)
 std::string withoutDataPrefix(const std::string& path)
 {
   return path.rfind("data/", 0) == 0 ? path.substr(5) : path;
-}
-
-// The instance id names the network game's state file: letters, digits, "_" and "-" only.
-bool isValidInstanceId(const std::string& id)
-{
-  for (const char c : id)
-  {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
-    {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The state text of a compressed file, or nothing after a warning. The file's size is checked
@@ -187,7 +173,6 @@ void Session::startScenario(const std::string& path, const std::string& campaign
   s_.stateBuilder.setLiveState(false);
   loadState_ = LoadState::StartingGame;
   s_.commands.setAcceptUserCommands(false);
-  startOptions_ = options;
   s_.stateBuilder.setStartSetup(options);
   s_.stateBuilder.baseDirectory = fullPath.substr(0, slash + 1);
   gamePath_ = path;
@@ -266,11 +251,6 @@ bool Session::load(const z2d::utils::DataSource& source)
     read = read && s_.stateBuilder.succeeded();
   }
   readOriginalState_ = s_.stateBuilder.originalState();
-  if (read && !isValidInstanceId(s_.stateBuilder.netInstanceId()))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Invalid netInstanceID '%s'", s_.stateBuilder.netInstanceId().c_str());
-    read = false;
-  }
 
   if (!read)
   {
@@ -289,10 +269,10 @@ bool Session::load(const z2d::utils::DataSource& source)
 
   world_ = s_.stateBuilder.releaseWorld();
   script_ = s_.stateBuilder.releaseScript();
+  // The reader has already given the sides of a new game their chosen armies.
   if (!savedGame)
   {
     s_.replaySystem.reseedDie();
-    s_.armySession.applyArmyChoices(startOptions_);
   }
   std::set<std::string> resources;
   s_.inGameUI.collectResources(resources);
@@ -310,7 +290,7 @@ void Session::resourcesLoaded()
   }
   const staticmodel::World& world = *world_;
   s_.store.setWorld(&world);
-  s_.spawner.setWorld(&world);
+  s_.stateCommands.setWorld(&world);
   s_.systemManager.scenarioLoaded(world);
   s_.gameQueries.setWorld(&world);
   std::set<uint32_t> aiSides;
@@ -419,12 +399,14 @@ void Session::unloadGame()
   s_.inGameUI.gameClosed();
   s_.players.gameClosed();
   s_.store.clearWorld();
-  s_.spawner.clearWorld();
+  s_.stateCommands.clearWorld();
   s_.gameQueries.clearWorld();
   s_.entityInfo.reset();
   s_.moveInfo.reset();
   s_.combatInfo.setWorld(nullptr);
   s_.systemManager.gameClosed();
+  // The replay records of the closed game go with it.
+  s_.stateBuilder.reset();
   s_.armySession.setWorld(nullptr);
   if (s_.forgetGame)
   {

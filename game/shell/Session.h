@@ -45,12 +45,12 @@ class CommandManager;
 class EventManager;
 class GameQueries;
 class Script;
+class StateCommands;
 class Timer;
 } // namespace scripting
 namespace state
 {
 class EntityManager;
-class Spawner;
 class StateWriter;
 } // namespace state
 namespace staticmodel
@@ -109,7 +109,9 @@ public:
     scripting::EventManager& events;
     net::Client& client;
     scripting::Timer& timer;
-    state::Spawner& spawner;
+    // The scenario commands spawn on the loaded map; closing the game drops the map and the scenario's
+    // spawnable templates with it.
+    scripting::StateCommands& stateCommands;
     // Ends the program ("exit"); the windowed program asks its frame loop to stop.
     std::function<void()> requestExit;
     // Drops what other services keep per game (the computer players' shared maps) when a game is
@@ -169,7 +171,6 @@ private:
   std::string campaignUid_;
   LoadState loadState_ = LoadState::Idle;
   Completion completion_;
-  state::StartSetup startOptions_;
   // The "originalstate" the last read of a saved game got, kept for the army session.
   std::string readOriginalState_;
   bool turnUploaded_ = false;

@@ -24,7 +24,34 @@ void ReplayBuilder::reset()
   skipDepth_ = 0;
   slots_.clear();
   snapshotBlueprint_ = nullptr;
+  dropLoaded();
   replaySystem_.clearRecords();
+}
+
+void ReplayBuilder::dropLoaded()
+{
+  advanceOfferEntity_.reset();
+  advanceOfferHexes_.reset();
+  dieState_.reset();
+}
+
+void ReplayBuilder::applyLoaded()
+{
+  // In the order the section would have set them: an offer's unit empties its hexes.
+  if (advanceOfferEntity_.has_value())
+  {
+    replaySystem_.setAdvanceOfferEntity(*advanceOfferEntity_);
+  }
+  if (advanceOfferHexes_.has_value())
+  {
+    replaySystem_.setAdvanceOfferHexes(*advanceOfferHexes_);
+  }
+  if (dieState_.has_value())
+  {
+    // A state the die refuses leaves it as it stands, as a local save does.
+    replaySystem_.restoreDieState(*dieState_);
+  }
+  dropLoaded();
 }
 
 void ReplayBuilder::abandon()
@@ -34,6 +61,7 @@ void ReplayBuilder::abandon()
   level_ = 0;
   pending_ = Pending::None;
   skipDepth_ = 0;
+  dropLoaded();
 }
 
 void ReplayBuilder::takeKey(const std::string& key)
@@ -98,7 +126,8 @@ bool ReplayBuilder::Uint(uint32_t value)
     replaySystem_.fireRecord().defender = value;
     break;
   case Pending::LoaEntity:
-    replaySystem_.setAdvanceOfferEntity(value);
+    advanceOfferEntity_ = value;
+    advanceOfferHexes_.reset();
     break;
   case Pending::Hi:
     hexes_.insert(static_cast<int32_t>(value));
@@ -140,7 +169,7 @@ bool ReplayBuilder::String(const char* text, uint32_t length, bool)
   }
   if (level_ == 0 && pending_ == Pending::Ds)
   {
-    replaySystem_.restoreDieState(value);
+    dieState_ = value;
     pending_ = Pending::None;
     return true;
   }
@@ -218,7 +247,7 @@ bool ReplayBuilder::EndArray(uint32_t)
   }
   if (pending_ == Pending::Hi)
   {
-    replaySystem_.setAdvanceOfferHexes(hexes_);
+    advanceOfferHexes_ = hexes_;
     hexes_.clear();
     pending_ = Pending::None;
   }

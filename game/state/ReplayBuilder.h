@@ -7,6 +7,7 @@
 #include "game/utils/JsonHandler.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -34,8 +35,12 @@ public:
   ReplayBuilder& operator=(const ReplayBuilder&) = delete;
 
   // Ready for the next section; the replay system forgets the records a section set, but the advance
-  // offer and the die.
+  // offer and the die. A section read but not applied is dropped.
   void reset();
+  // The advance offer and the die state of the section last read reach the replay system only here,
+  // once the whole state has loaded: a load that fails must leave the game it would have replaced
+  // (or the menu) exactly as it was, and both outlive the reader's reset.
+  void applyLoaded();
 
   bool Int(int32_t value) override;
   bool Uint(uint32_t value) override;
@@ -69,6 +74,7 @@ private:
   };
 
   void takeKey(const std::string& key);
+  void dropLoaded();
 
   EntityFactory& entityFactory_;
   systems::ReplaySystem& replaySystem_;
@@ -80,6 +86,11 @@ private:
   uint32_t snapshotEntity_ = 0;
   const components::Blueprint* snapshotBlueprint_ = nullptr;
   std::set<int32_t> hexes_;
+  // What the section offers the replay system once the load has succeeded; unset when the section
+  // gave none.
+  std::optional<uint32_t> advanceOfferEntity_;
+  std::optional<std::set<int32_t>> advanceOfferHexes_;
+  std::optional<std::string> dieState_;
   // Objects and arrays that no key takes are passed over whole, so that their closing brackets do
   // not end the section's own levels.
   int32_t skipDepth_ = 0;

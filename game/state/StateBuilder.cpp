@@ -1,12 +1,14 @@
 #include "game/state/StateBuilder.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "game/armies/ArmySession.h"
 #include "game/components/Blueprint.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/ComponentType.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/net/PlayerList.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/Script.h"
 #include "game/state/EntityFactory.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -58,6 +61,14 @@ bool acceptStateFileName(const std::string& name, const char* what)
   return staticmodel::acceptSafeRelativePath(name, what);
 }
 
+// The instance id names the network game's state file: letters, digits, "_" and "-" only.
+bool isSafeInstanceId(const std::string& id)
+{
+  return std::all_of(id.begin(), id.end(),
+                     [](char c)
+                     { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-'; });
+}
+
 } // namespace
 
 StateBuilder::StateBuilder(EntityFactory& entityFactory, WorldBuilder& worldBuilder,
@@ -77,6 +88,14 @@ StateBuilder::~StateBuilder() = default;
 
 std::unique_ptr<staticmodel::World> StateBuilder::releaseWorld()
 {
+  // The caller takes the loaded game: only now may the replay section change the replay system.
+  if (awaitingHandOver_ && succeeded())
+  {
+    replayBuilder_.applyLoaded();
+  }
+  awaitingHandOver_ = false;
+  // A game is handed over once; a later text without a root object has loaded nothing.
+  rootRead_ = false;
   return std::move(world_);
 }
 
@@ -87,11 +106,14 @@ std::unique_ptr<scripting::Script> StateBuilder::releaseScript()
 
 void StateBuilder::reset()
 {
-  if (reading_ || !succeeded_)
+  // A read whose game was not taken, whether the reader or its caller refused it, leaves nothing.
+  if (awaitingHandOver_)
   {
     discardLoaded();
   }
-  reading_ = false;
+  awaitingHandOver_ = false;
+  rootRead_ = false;
+  skipDepth_ = 0;
   state_ = BeforeRoot;
   key_ = NoKey;
   aiSides_.clear();
@@ -120,12 +142,15 @@ void StateBuilder::discardLoaded()
 void StateBuilder::abandon()
 {
   succeeded_ = false;
-  reading_ = false;
   discardLoaded();
 }
 
 bool StateBuilder::String(const char* text, uint32_t length, bool /*copy*/)
 {
+  if (skipDepth_ > 0)
+  {
+    return true;
+  }
   const std::string value(text, length);
   switch (state_)
   {
@@ -181,7 +206,6 @@ bool StateBuilder::readRootString(const std::string& text)
     if (!built)
     {
       // The read ends here; nothing of it may stay.
-      reading_ = false;
       discardLoaded();
     }
     return built;
@@ -301,6 +325,10 @@ void StateBuilder::readNetSide(const std::string& text)
 
 bool StateBuilder::Uint(uint32_t value)
 {
+  if (skipDepth_ > 0)
+  {
+    return true;
+  }
   switch (state_)
   {
   case InAISides:
@@ -322,13 +350,19 @@ bool StateBuilder::Uint(uint32_t value)
 
 bool StateBuilder::StartObject()
 {
+  if (skipDepth_ > 0)
+  {
+    ++skipDepth_;
+    return true;
+  }
   switch (state_)
   {
   case BeforeRoot:
     state_ = InRoot;
     key_ = NoKey;
     succeeded_ = true;
-    reading_ = true;
+    rootRead_ = false;
+    awaitingHandOver_ = true;
     return true;
   case InRoot:
     if (key_ == NetSidesKey)
@@ -346,6 +380,11 @@ bool StateBuilder::StartObject()
     {
       key_ = NoKey;
       pushSubHandler(&replayBuilder_);
+    }
+    else
+    {
+      // The value of a key this reader does not take: its closing brace is not the root's.
+      skipDepth_ = 1;
     }
     return true;
   case InEntities:
@@ -367,12 +406,19 @@ bool StateBuilder::StartObject()
     pushSubHandler(&entityFactory_);
     return entityFactory_.StartObject();
   default:
+    // Objects among the computer sides, network sides or description are passed over whole.
+    skipDepth_ = 1;
     return true;
   }
 }
 
 bool StateBuilder::StartArray()
 {
+  if (skipDepth_ > 0)
+  {
+    ++skipDepth_;
+    return true;
+  }
   if (state_ == InRoot && (key_ == AISidesKey || key_ == DescriptionKey || key_ == EntitiesKey))
   {
     state_ = key_ == AISidesKey ? InAISides : key_ == DescriptionKey ? InDescription : InEntities;
@@ -380,11 +426,18 @@ bool StateBuilder::StartArray()
     return true;
   }
   logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect an array while in state %u.", state_);
+  // Passed over whole: an object inside it must not be taken for the root or for an entity.
+  skipDepth_ = 1;
   return true;
 }
 
 bool StateBuilder::EndArray(uint32_t /*elementCount*/)
 {
+  if (skipDepth_ > 0)
+  {
+    --skipDepth_;
+    return true;
+  }
   if (state_ == InAISides || state_ == InEntities || state_ == InDescription)
   {
     state_ = InRoot;
@@ -396,14 +449,19 @@ bool StateBuilder::EndArray(uint32_t /*elementCount*/)
 
 bool StateBuilder::EndObject(uint32_t /*memberCount*/)
 {
+  if (skipDepth_ > 0)
+  {
+    --skipDepth_;
+    return true;
+  }
   switch (state_)
   {
   case InRoot:
+    rootRead_ = true;
     if (succeeded_)
     {
       postLoad();
     }
-    reading_ = false;
     if (!succeeded_)
     {
       discardLoaded();
@@ -414,6 +472,8 @@ bool StateBuilder::EndObject(uint32_t /*memberCount*/)
   case InNetSides:
   case InSpawnable:
     state_ = InRoot;
+    // A later object under a key this reader does not take is not this section again.
+    key_ = NoKey;
     return true;
   default:
     return true;
@@ -525,9 +585,24 @@ void StateBuilder::finishSpawnable()
 
 void StateBuilder::postLoad()
 {
+  // Nothing can be played, or even placed, without the map.
+  if (world_ == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "StateBuilder: the state names no world");
+    fail();
+    return;
+  }
   if (!liveState_)
   {
     applyStartSetup();
+  }
+  // Whether read from the state or handed over with the online game's players, the id becomes the
+  // name of a file.
+  if (!isSafeInstanceId(netInstanceId_))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Invalid netInstanceID '%s'", netInstanceId_.c_str());
+    fail();
+    return;
   }
   spawner_.spawnAllChildLinks(liveState_ ? SavedEntity : ScenarioEntity, world_.get());
   for (uint32_t t = 0; t < components::COUNT; ++t)
@@ -581,6 +656,10 @@ void StateBuilder::postLoad()
 
 void StateBuilder::applyStartSetup()
 {
+  if (armySession_ != nullptr)
+  {
+    armySession_->applyArmyChoices(startSetup_);
+  }
   for (const auto& [side, difficulty] : startSetup_.aiDifficulties)
   {
     if (startSetup_.aiSides.count(side) != 0)
@@ -607,6 +686,14 @@ void StateBuilder::applyStartSetup()
   // Network players come with the online game's player list; a local start has none.
   netSides_.clear();
   netInstanceId_.clear();
+  if (startSetup_.players != nullptr)
+  {
+    for (const uint32_t side : startSetup_.players->sideIndexes())
+    {
+      netSides_[side] = startSetup_.players->userNameOfSide(side);
+    }
+    netInstanceId_ = startSetup_.players->identifier();
+  }
 }
 
 } // namespace state

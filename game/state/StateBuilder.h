@@ -13,9 +13,19 @@
 #include <string>
 #include <unordered_map>
 
+namespace armies
+{
+class ArmySession;
+}
+
 namespace components
 {
 class BlueprintManager;
+}
+
+namespace net
+{
+class PlayerList;
 }
 
 namespace scripting
@@ -53,6 +63,8 @@ struct StartSetup
   // The sides the computer is to play.
   std::set<uint32_t> aiSides;
   bool disableLossSmoothing = false;
+  // The players of a network game; null for a local game.
+  const net::PlayerList* players = nullptr;
 };
 
 class StateBuilder : public z2d::utils::JsonHandler
@@ -71,13 +83,17 @@ public:
   // entity read.
   void setLiveState(bool live) { liveState_ = live; }
   void setStartSetup(const StartSetup& setup) { startSetup_ = setup; }
+  // A starting scenario's sides take the armies chosen for them before the loaded world is checked.
+  void setArmySession(armies::ArmySession* armySession) { armySession_ = armySession; }
 
   // The folder (ending in "/") that "world" and "script" are looked up in: the scenario state file's
   // folder when a scenario starts; a saved state's "originalstate" replaces it.
   std::string baseDirectory;
 
-  // True when the last read loaded the whole state.
-  bool succeeded() const { return succeeded_; }
+  // True when the last read loaded the whole state, up to the root object's closing brace.
+  bool succeeded() const { return succeeded_ && rootRead_; }
+  // Hands the loaded game over after a successful read: the world, and with it the replay section's
+  // advance offer and die state reach the replay system.
   std::unique_ptr<staticmodel::World> releaseWorld();
   // The trigger script, already the event bus's script sink; null when the state names none.
   std::unique_ptr<scripting::Script> releaseScript();
@@ -88,7 +104,7 @@ public:
   const std::string& originalState() const { return originalState_; }
 
   // Back to the state before a read: the sections and the replay reader are emptied, and whatever a
-  // read that did not complete had built (entities, templates, world) is dropped.
+  // read whose game was not handed over had built (entities, templates, world, script) is dropped.
   void reset();
 
   bool Uint(uint32_t value) override;
@@ -167,12 +183,18 @@ private:
   uint32_t entityId_ = 0;
   bool automaticId_ = false;
   bool succeeded_ = true;
-  // Set from the root's start until the post-load step; a read that stops in between is incomplete.
-  bool reading_ = false;
+  // Set when the root object closed; a text that holds no root object loads nothing.
+  bool rootRead_ = false;
+  // Set from the root's start until the loaded game is handed over or dropped.
+  bool awaitingHandOver_ = false;
+  // Depth inside a value this reader passes over whole (an object or array under a key it does not
+  // take, or inside a section that holds no containers); 0 outside one.
+  uint32_t skipDepth_ = 0;
   components::ComponentSlots draft_;
   bool liveState_ = false;
   std::string spawnableKey_;
   StartSetup startSetup_;
+  armies::ArmySession* armySession_ = nullptr;
 };
 
 } // namespace state

@@ -3,11 +3,16 @@
 // the recent campaign saves, and army choices that apply to one new game only.
 
 #include "game/armies/ArmySession.h"
+#include "engine/foundation/FileUtils.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/components/SideComponent.h"
 #include "game/core/SavedGames.h"
+#include "game/scripting/Script.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/staticmodel/World.h"
+#include "game/utils/NestedJsonReader.h"
+#include "game/utils/Paths.h"
 #include "tests/game/shell/SessionRig.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +179,46 @@ TEST_F(ArmySessionTest, ArmyChoicesGiveTheirSidesToOneNewGameOnly)
   ASSERT_TRUE(game.startScenario(CROSSING, options));
   EXPECT_EQ(sideCode(0), "fr");
   EXPECT_EQ(sideCode(1), "br");
+}
+
+// The sides have their armies before the reader checks the loaded world and picks the side that
+// moves first; a saved game keeps the armies it was saved with.
+TEST_F(ArmySessionTest, TheStateReaderGivesAStartingScenariosSidesTheirChosenArmies)
+{
+  const armies::ArmySpec* british = game.armySpecs.getSpec("napoleonic/british-division");
+  ASSERT_NE(british, nullptr);
+  armies::ArmySpecChoice mine(*british, "Mine", 40);
+  ASSERT_TRUE(mine.save());
+  const std::string path = engine::FileUtils::shared()->resolveFullPath(CROSSING);
+  ASSERT_FALSE(path.empty());
+  state::StartSetup options;
+  options.aiSides = {1};
+  struct Case
+  {
+    bool savedGame;
+    const char* side0;
+    const char* side1;
+  } cases[] = {{false, "br", "fr"}, {true, "fr", "br"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.savedGame);
+    army.setArmyChoices("Mine", "napoleonic/french-corps");
+    state::StateBuilder& reader = game.stateBuilder;
+    reader.setLiveState(c.savedGame);
+    reader.setStartSetup(options);
+    reader.baseDirectory = z2d::utils::directoryOf(path);
+    z2d::utils::NestedJsonReader json;
+    ASSERT_TRUE(json.readFile(path, &reader));
+    ASSERT_TRUE(reader.succeeded());
+    EXPECT_EQ(sideCode(0), c.side0);
+    EXPECT_EQ(sideCode(1), c.side1);
+
+    const std::unique_ptr<staticmodel::World> world = reader.releaseWorld();
+    const std::unique_ptr<scripting::Script> script = reader.releaseScript();
+    game.events.setScriptSink(nullptr);
+    game.store.clear();
+    reader.reset();
+  }
 }
 
 } // namespace

@@ -273,6 +273,11 @@ protected:
     const std::string document = "{\"replay\":" + text + "}";
     const bool ok = reader.read(z2d::utils::DataSource(document.c_str(), "replay"), &root);
     error = reader.error();
+    // As the state reader does once the whole state has loaded and the game is handed over.
+    if (ok)
+    {
+      builder.applyLoaded();
+    }
     return ok;
   }
 

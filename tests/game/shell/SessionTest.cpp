@@ -3,6 +3,7 @@
 
 #include "game/core/SavedGames.h"
 #include "game/replay/CompressedState.h"
+#include "game/replay/ReplaySystem.h"
 #include "tests/game/shell/SessionRig.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,6 +18,10 @@ namespace
 {
 
 using sessiontest::CROSSING;
+constexpr uint32_t NONE = systems::ReplaySystem::NO_ENTITY;
+// Two skirmishes of a scenario pack, in no campaign; each has spawnable templates of its own.
+const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
+const std::string ORCHARD = "data/scenarios/pack-skirmishes/orchard/state.json";
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -362,6 +367,215 @@ TEST_F(SessionTest, LoadingALocalSaveKeepsTheDieAsItStands)
   const std::string before = game.die.stateText();
   ASSERT_TRUE(game.loadSavedGame("slot.json"));
   EXPECT_EQ(game.die.stateText(), before);
+}
+
+TEST_F(SessionTest, ASkirmishSavedThenLoadedAfterQuittingToTheMenuLoadsAsItWasSaved)
+{
+  start(RIDGE);
+  ASSERT_NE(session.world(), nullptr);
+  ASSERT_NE(game.spawnables.find("slope-reserve"), nullptr);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("ridge.json"));
+  const std::string saved = readFile(core::savedGamePath("ridge.json"));
+  session.closeGame();
+  EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
+
+  log.clear();
+  std::vector<bool> results;
+  session.loadGame("ridge.json", recordInto(results));
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_FALSE(has(log.warnings(), "Saved game load failed"));
+  EXPECT_EQ(session.gamePath(), RIDGE);
+  ASSERT_NE(game.spawnables.find("slope-reserve"), nullptr);
+  ASSERT_TRUE(session.writeSave("again.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("again.json")), saved);
+}
+
+TEST_F(SessionTest, ClosingAScenarioLeavesNothingOfItToTheNextOne)
+{
+  // The orchard as a fresh program starts it.
+  start(ORCHARD);
+  ASSERT_TRUE(session.writeSave("alone.json"));
+  session.closeGame();
+
+  start(RIDGE);
+  game.runFrames(1);
+  // What the ridge battle has recorded by now.
+  systems::ReplaySystem& replay = game.replaySystem;
+  replay.setLastFacedEntity(3);
+  replay.fireRecord() = {3, 4, 5, 1};
+  replay.setAdvanceOfferEntity(3);
+  replay.addAdvanceOfferHex(7);
+  replay.setAttackPath(3, {6, 7});
+  replay.recordFacing(3, engine::Vector2F(0.0f, 1.0f));
+  components::ComponentSlots slots;
+  replay.setMorphSnapshot(3, slots, game.blueprints.getBlueprint("br-line-infantry", false));
+  session.closeGame();
+
+  EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
+  EXPECT_EQ(session.script(), nullptr);
+  EXPECT_FALSE(game.store.entityExists(0));
+  EXPECT_EQ(replay.lastFacedEntity(), NONE);
+  EXPECT_EQ(replay.lastFireAttacker(), NONE);
+  EXPECT_EQ(replay.lastFireDefender(), NONE);
+  EXPECT_EQ(replay.lastFireWeaponGroup(), 0);
+  EXPECT_EQ(replay.advanceOfferEntity(), NONE);
+  EXPECT_TRUE(replay.advanceOfferHexes().empty());
+  EXPECT_EQ(replay.attackMoveUnit(), NONE);
+  EXPECT_EQ(replay.lastFacingUnit(), NONE);
+  EXPECT_EQ(replay.morphSnapshotEntity(), NONE);
+  EXPECT_EQ(replay.morphSnapshotBlueprint(), nullptr);
+
+  // The orchard after the ridge is the orchard alone: the same entities, templates and records.
+  start(ORCHARD);
+  EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
+  ASSERT_TRUE(session.writeSave("after.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("after.json")), readFile(core::savedGamePath("alone.json")));
+}
+
+// A saved network game whose replay section offers an advance and carries the die's state, and the
+// same save broken in ways that fail or refuse it after that section is read.
+TEST_F(SessionTest, AFailedOrRefusedLoadLeavesTheReplaySystemAndTheDieAsTheyWere)
+{
+  std::string text = savedLocalGame();
+  session.closeGame();
+  const size_t replayAt = text.rfind(R"("replay":)");
+  ASSERT_NE(replayAt, std::string::npos);
+  text = text.substr(0, replayAt) + R"("replay":{"loa":{"e":3,"hi":[7,8]},"ds":"777"}})";
+  auto replaced = [&text](const std::string& from, const std::string& to)
+  {
+    std::string changed = text;
+    const size_t at = changed.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? changed : changed.replace(at, from.size(), to);
+  };
+  auto withPhasingSide = [&text](uint32_t side)
+  {
+    std::string changed = text;
+    const size_t at = changed.find(R"("ps":)") + 5;
+    EXPECT_LT(at, changed.size());
+    const size_t end = changed.find_first_not_of("0123456789", at);
+    return changed.replace(at, end - at, std::to_string(side));
+  };
+  struct Case
+  {
+    const char* what;
+    std::string state;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"unsafe instance id", replaced(R"("netSides":{})", R"("netSides":{},"netInstanceID":"../x")"),
+       "Invalid netInstanceID '../x'"},
+      {"missing blueprint", replaced(R"("blueprint":"fr-)", R"("blueprint":"no-)"),
+       "StateBuilder: Needed a blueprint called 'no-"},
+      {"phasing side without a Side", withPhasingSide(77),
+       "Component type TurnCounter failed post-load validation"},
+      {"root left open", text.substr(0, text.size() - 1), "Can't parse"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    writeFile(core::savedGamePath("broken.json"), c.state);
+    ASSERT_TRUE(game.die.restoreStateText("12345"));
+    log.clear();
+    EXPECT_FALSE(game.loadSavedGame("broken.json"));
+    bool found = false;
+    for (const std::string& warning : log.warnings())
+    {
+      found = found || warning.find(c.warning) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << ::testing::PrintToString(log.warnings());
+    EXPECT_EQ(game.die.stateText(), "12345");
+    EXPECT_EQ(game.replaySystem.advanceOfferEntity(), NONE);
+    EXPECT_TRUE(game.replaySystem.advanceOfferHexes().empty());
+    EXPECT_EQ(session.world(), nullptr);
+  }
+
+  // The section itself is sound: the whole save loads and takes both.
+  writeFile(core::savedGamePath("sound.json"), text);
+  ASSERT_TRUE(game.loadSavedGame("sound.json"));
+  EXPECT_EQ(game.die.stateText(), "777");
+  EXPECT_EQ(game.replaySystem.advanceOfferEntity(), 3u);
+  EXPECT_EQ(game.replaySystem.advanceOfferHexes(), (std::set<int32_t>{7, 8}));
+}
+
+TEST_F(SessionTest, ASaveCutOffMidTextIsRefusedAndChangesNothing)
+{
+  start(RIDGE);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("slot.json"));
+  const std::string text = readFile(core::savedGamePath("slot.json"));
+  session.closeGame();
+  config.setString("last-loaded-scenario", "before");
+  ASSERT_TRUE(game.die.restoreStateText("12345"));
+  // Cut inside the entities, inside the spawnable template, after it was registered and inside the
+  // replay section.
+  const size_t replayAt = text.rfind(R"("replay":)");
+  const std::vector<size_t> cuts = {text.size() / 2, text.find(R"("spawnable":)") + 40, replayAt - 1,
+                                    replayAt + 10};
+  for (const size_t cut : cuts)
+  {
+    SCOPED_TRACE(cut);
+    ASSERT_LT(cut, text.size());
+    const std::string broken = text.substr(0, cut);
+    writeFile(core::savedGamePath("cut.json"), broken);
+    log.clear();
+    std::vector<bool> results;
+    session.loadGame("cut.json", recordInto(results));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    bool parseLine = false;
+    for (const std::string& warning : log.warnings())
+    {
+      parseLine = parseLine || warning.rfind("Can't parse 'cut.json'", 0) == 0;
+    }
+    EXPECT_TRUE(parseLine) << ::testing::PrintToString(log.warnings());
+    EXPECT_TRUE(has(log.warnings(), "Saved game load failed"));
+    EXPECT_EQ(session.world(), nullptr);
+    EXPECT_EQ(session.loadState(), core::Session::LoadState::Idle);
+    EXPECT_TRUE(game.store.componentMap(components::Position).empty());
+    EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
+    EXPECT_EQ(game.die.stateText(), "12345");
+    EXPECT_EQ(config.getString("last-loaded-scenario"), "before");
+    EXPECT_EQ(readFile(core::savedGamePath("cut.json")), broken);
+  }
+  // The whole save still loads afterwards.
+  EXPECT_TRUE(game.loadSavedGame("slot.json"));
+}
+
+TEST_F(SessionTest, ResumingLoadsTheAutosaveAsItWasWritten)
+{
+  start();
+  game.runFrames(1);
+  std::string error;
+  ASSERT_TRUE(game.commands.runText("autosave()", &error)) << error;
+  const std::string saved = readFile(core::savedGamePath(core::Session::AUTOSAVE));
+  ASSERT_FALSE(saved.empty());
+  session.closeGame();
+
+  ui.calls.clear();
+  ASSERT_TRUE(game.commands.runText("resumeGame()", &error)) << error;
+  ASSERT_NE(session.world(), nullptr);
+  EXPECT_EQ(session.loadState(), core::Session::LoadState::Idle);
+  EXPECT_EQ(session.gamePath(), CROSSING);
+  EXPECT_EQ(session.campaignUid(), "danube");
+  EXPECT_EQ(ui.calls, std::vector<std::string>{"beginPlay"});
+  ASSERT_TRUE(session.writeSave("again.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("again.json")), saved);
+}
+
+TEST_F(SessionTest, RestartingAScenarioOfNoCampaignOffersItsDifficultyChoiceAlone)
+{
+  start(RIDGE);
+  windows.calls.clear();
+  session.restartGame();
+  EXPECT_EQ(windows.calls,
+            (std::vector<std::string>{"close all", "show start-menu", "show choose-difficulty-level"}));
+  EXPECT_EQ(windows.difficulty.calls, std::vector<std::string>{RIDGE + " alone"});
+  EXPECT_EQ(session.world(), nullptr);
+  EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
+  // The chosen scenario starts again.
+  start(RIDGE);
+  EXPECT_NE(session.world(), nullptr);
 }
 
 } // namespace

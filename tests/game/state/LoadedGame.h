@@ -44,7 +44,19 @@ public:
       reader.baseDirectory = z2d::utils::directoryOf(fullPath);
     }
     z2d::utils::NestedJsonReader json;
-    const bool read = json.readFile(fullPath, &reader);
+    return finishLoad(json.readFile(fullPath, &reader));
+  }
+
+  // Reads a state held in memory as a saved game; its files are looked up in the reader's base folder.
+  bool loadSavedText(const std::string& text)
+  {
+    reader.setLiveState(true);
+    z2d::utils::NestedJsonReader json;
+    return finishLoad(json.read(z2d::utils::DataSource(text.c_str(), "state"), &reader));
+  }
+
+  bool finishLoad(bool read)
+  {
     if (!read || !reader.succeeded())
     {
       // As the session does when a load fails.

@@ -5,6 +5,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/net/PlayerList.h"
 #include "game/scripting/Script.h"
 #include "tests/game/state/LoadedGame.h"
 #include "tests/support/LogLines.h"
@@ -13,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,7 @@ TEST_F(StateBuilderTest, BadStatesFailWithAMessageAndLeaveNothingBehind)
 {
   const std::string unit = R"({"blueprint": "fr-line-infantry", "pos": [1.0, 1.0, 0.0]})";
   const std::string reserve = R"(, "spawnable": {"reserve": {"blueprint": "fr-hussars"}})";
+  const std::string replay = R"(, "replay": {"loa": {"e": 12, "hi": [3]}, "ds": "4242"})";
   struct Case
   {
     const char* what;
@@ -153,12 +157,23 @@ TEST_F(StateBuilderTest, BadStatesFailWithAMessageAndLeaveNothingBehind)
        "Component type TurnCounter failed post-load validation"},
       {"component that does not read", withEntities(R"({"hp": {"c": "many"}})", reserve), "Can't parse"},
       {"text that is not JSON", withEntities(unit, reserve).substr(0, 120), "Can't parse"},
+      // The reader closes the root, then the text goes on: what the reader built is not the game.
+      {"text after the root", withEntities(unit, reserve + replay) + "}", "Can't parse"},
+      {"no root object", "3", "StateBuilder: Did not expect UInt while in state 0."},
+      {"root object inside an array", "[" + withEntities(unit, reserve + replay) + "]",
+       "StateBuilder: Did not expect an array while in state 0."},
+      {"state without a world", R"({"aiSides": [1], "spawnable": {"reserve": {"blueprint": "fr-hussars"}}})",
+       "StateBuilder: the state names no world"},
   };
   for (Case& c : cases)
   {
     SCOPED_TRACE(c.what);
     testsupport::LogLines log;
+    ASSERT_TRUE(game.die.restoreStateText("12345"));
     EXPECT_FALSE(loadScenario(c.state));
+    // A replay section of a refused state changes neither the die nor the advance on offer.
+    EXPECT_EQ(game.die.stateText(), "12345");
+    EXPECT_EQ(game.replaySystem.advanceOfferEntity(), systems::ReplaySystem::NO_ENTITY);
     bool found = false;
     for (const std::string& warning : log.warnings())
     {
@@ -171,6 +186,28 @@ TEST_F(StateBuilderTest, BadStatesFailWithAMessageAndLeaveNothingBehind)
     game.store.clearWorld();
     game.store.clear();
   }
+}
+
+// Keys the reader does not take are not reported; an object or array under one, or inside a section
+// that holds none, is passed over whole, and the sections after it are still read.
+TEST_F(StateBuilderTest, ValuesTheReaderDoesNotTakeArePassedOverWhole)
+{
+  testsupport::LogLines log;
+  ASSERT_TRUE(loadScenario(withEntities(R"({"blueprint": "fr-hussars", "pos": [1.0, 1.0, 0.0]})",
+                                        R"(, "notes": {"by": {"who": "me"}, "when": [{"day": 1}]},
+      "aiSides": [1, {"x": 2}], "desc": [[{"a": "b"}], {"c": {}}],
+      "spawnable": {"reserve": {"blueprint": "fr-line-infantry"}}, "netInstanceID": "after")"),
+                           true));
+  EXPECT_NE(game.spawnables.find("reserve"), nullptr);
+  EXPECT_TRUE(game.store.entityExists(0));
+  std::vector<uint32_t> ai;
+  for (const auto& entry : game.reader.aiSides())
+  {
+    ai.push_back(entry.first);
+  }
+  EXPECT_THAT(ai, ElementsAre(1u));
+  EXPECT_EQ(game.reader.netInstanceId(), "after");
+  EXPECT_THAT(log.warnings(), ElementsAre("StateBuilder: Did not expect an array while in state 6."));
 }
 
 TEST_F(StateBuilderTest, TheScriptIsReadBesideTheStateAndHearsTheGamesEvents)
@@ -271,6 +308,159 @@ TEST_F(StateBuilderTest, StartSetupChoosesComputerSidesAndTheFirstHumanSideMoves
   // The map is human-first and the computer plays side 0, which the state made phasing.
   EXPECT_EQ(counter.phasingSide, 1u);
   EXPECT_TRUE(counter.disableLossSmoothing);
+}
+
+TEST_F(StateBuilderTest, ANetworkStartTakesItsPlayersAndIdentifierFromTheOnlineGame)
+{
+  net::PlayerList players;
+  players.assignIdentifier("game-9");
+  players.attachParticipant(1, "bob");
+  players.attachParticipant(0, "ann");
+  state::StartSetup setup;
+  setup.players = &players;
+  game.reader.setStartSetup(setup);
+  // The state's own network sides and identifier give way to the online game's; side 1 has a remote
+  // player, so the computer does not play it.
+  ASSERT_TRUE(loadScenario(
+      withEntities("", R"(, "aiSides": [1], "netSides": {"2": "old"}, "netInstanceID": "old-game")")));
+  const std::map<uint32_t, std::string> net(game.reader.netSides().begin(), game.reader.netSides().end());
+  EXPECT_EQ(net, (std::map<uint32_t, std::string>{{0, "ann"}, {1, "bob"}}));
+  EXPECT_EQ(game.reader.netInstanceId(), "game-9");
+  EXPECT_THAT(game.reader.aiSides(), IsEmpty());
+  game.store.clearWorld();
+  game.store.clear();
+  game.reader.reset();
+
+  // The identifier names the game's state file: one that leaves the saves folder refuses the start.
+  players.assignIdentifier("../game-9");
+  testsupport::LogLines log;
+  EXPECT_FALSE(loadScenario(withEntities("")));
+  EXPECT_THAT(log.warnings(), Contains("Invalid netInstanceID '../game-9'"));
+  expectNothingLoaded();
+}
+
+// Damaged copies of a saved state with every section: cut at every length and changed by a seeded
+// generator (bit flips, numbers set to 0, -1 and past their limits, nesting deepened, spans dropped).
+// Each is refused with a warning and leaves nothing behind (no entity, template, advance offer or die
+// state), or loads into a game that writes back and reads again the same.
+TEST_F(StateBuilderTest, DamagedSavedStatesAreRefusedCleanlyOrReadBackTheSame)
+{
+  folder.writeFile("scenario/map.json", MAP);
+  game.reader.baseDirectory = folder.path("scenario/");
+  const std::string saved =
+      R"({"world": "map.json", "aiSides": [1], "netSides": {"0": "ann"}, "netInstanceID": "g-1", "entities": [)" +
+      SIDES + R"(, 2147483650, {"blueprint": "fr-hussars", "pos": [1.0, 1.0, 0.0]}],
+      "spawnable": {"reserve": {"blueprint": "fr-line-infantry"}, "guard": {"blueprint": "reserve", "vp": 9}},
+      "replay": {"lr": 5, "loa": {"e": 12, "hi": [3, 4]}, "ds": "4242"}})";
+  constexpr uint32_t NONE = 0xFFFFFFFF;
+
+  auto written = [this]
+  {
+    rapidjson::StringBuffer buffer;
+    components::JsonWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("world");
+    writer.String("map.json");
+    writer.Key("entities");
+    writer.StartArray();
+    game.store.writeEntities(writer);
+    writer.EndArray();
+    writer.Key("spawnable");
+    writer.StartObject();
+    game.spawnables.write(writer);
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+  };
+  auto closeGame = [this]
+  {
+    game.gameQueries.clearWorld();
+    game.store.clearWorld();
+    game.spawner.clearWorld();
+    game.store.clear();
+    game.spawnables.clear();
+    game.reader.reset();
+    game.replaySystem.gameClosed();
+    game.world.reset();
+  };
+
+  std::vector<std::string> damaged;
+  for (size_t length = 0; length < saved.size(); ++length)
+  {
+    damaged.push_back(saved.substr(0, length));
+  }
+  std::mt19937 random(20261214);
+  auto below = [&random](size_t n) { return static_cast<size_t>(random() % std::max<size_t>(n, 1)); };
+  const std::vector<std::string> numbers = {
+      "0", "-1", "4294967295", "4294967296", "18446744073709551616", "-2147483649", "1e400"};
+  for (int i = 0; i < 2000; ++i)
+  {
+    std::string text = saved;
+    switch (i % 4)
+    {
+    case 0:
+      text[below(text.size())] ^= static_cast<char>(1 << below(8));
+      break;
+    case 1:
+    {
+      size_t at = text.find_first_of("0123456789", below(text.size()));
+      at = at == std::string::npos ? text.find_first_of("0123456789") : at;
+      const size_t end = text.find_first_not_of("0123456789.", at);
+      text.replace(at, end - at, numbers[below(numbers.size())]);
+      break;
+    }
+    case 2:
+    {
+      const size_t depth = std::vector<size_t>{8, 64, 256}[below(3)];
+      text.insert(below(text.size()), std::string(depth, below(2) == 0 ? '[' : '{'));
+      break;
+    }
+    default:
+      text.erase(below(text.size()), 1 + below(20));
+      break;
+    }
+    damaged.push_back(text);
+  }
+
+  std::vector<std::string> faults;
+  size_t loaded = 0;
+  for (const std::string& text : damaged)
+  {
+    testsupport::LogLines log;
+    ASSERT_TRUE(game.die.restoreStateText("12345"));
+    if (!game.loadSavedText(text))
+    {
+      const bool clean = !log.warnings().empty() && game.writeEntities() == "[]" &&
+                         game.spawnables.find("reserve") == nullptr &&
+                         game.spawnables.find("guard") == nullptr && game.die.stateText() == "12345" &&
+                         game.replaySystem.advanceOfferEntity() == NONE &&
+                         game.replaySystem.advanceOfferHexes().empty();
+      if (!clean)
+      {
+        faults.push_back("refused but not clean: " + text);
+      }
+      closeGame();
+      continue;
+    }
+    ++loaded;
+    const std::string first = written();
+    closeGame();
+    if (!game.loadSavedText(first))
+    {
+      faults.push_back("written form refused: " + text);
+      closeGame();
+      continue;
+    }
+    if (written() != first)
+    {
+      faults.push_back("reads back differently: " + text);
+    }
+    closeGame();
+  }
+  faults.resize(std::min<size_t>(faults.size(), 5));
+  EXPECT_THAT(faults, IsEmpty());
+  // The damage is not all fatal: some copies still load.
+  EXPECT_GT(loaded, 0u);
 }
 
 } // namespace
