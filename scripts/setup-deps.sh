@@ -10,6 +10,7 @@ packages=(
   libtinyxml2-dev libcurl4-openssl-dev libssl-dev
   rapidjson-dev libfmt-dev libflatbuffers-dev flatbuffers-compiler
   libtinyobjloader-dev libxxhash-dev libsdl2-dev
+  xvfb xauth
 )
 
 missing=()
