@@ -507,7 +507,8 @@ void decodePvrtcImage(const unsigned char* source, std::int32_t width, std::int3
           b[c] += cb.c[c] * cornerWeights[k];
         }
       }
-      const std::size_t at = static_cast<std::size_t>(y) * gridWidth + x;
+      // Sizes that are not whole blocks wrap onto the grid.
+      const std::size_t at = static_cast<std::size_t>(y % gridHeight) * gridWidth + (x % gridWidth);
       const std::int32_t m = weights[at];
       unsigned char* pixel = destination + (static_cast<std::size_t>(y) * width + x) * 4;
       for (int c = 0; c < 4; ++c)

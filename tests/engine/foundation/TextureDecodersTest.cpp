@@ -216,6 +216,17 @@ TEST(TextureDecoders, PvrtcReadsAtLeastATwoByTwoGridAndKeepsFlatColours)
   }
 }
 
+TEST(TextureDecoders, PvrtcSizesThatAreNotWholeBlocksStayInsideTheirBuffers)
+{
+  for (bool twoBits : {false, true})
+  {
+    Bytes source(pvrtcSourceBytes(10, 6, twoBits), 0x5C);
+    Bytes out(10 * 6 * 4, 0);
+    decodePvrtcImage(source.data(), 10, 6, out.data(), twoBits);
+    EXPECT_EQ(texelAt(out, 10, 9, 5), texelAt(out, 10, 9 % (twoBits ? 16 : 8), 5));
+  }
+}
+
 TEST(TextureDecoders, PvrtcModulationBlendsTowardsColourB)
 {
   // Four 4bpp blocks, A opaque black, B opaque white; modulation value 3 (weight 8) everywhere.
