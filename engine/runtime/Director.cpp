@@ -2,6 +2,7 @@
 
 #include "engine/device/Application.h"
 #include "engine/device/GLView.h"
+#include "engine/device/image/Image.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/foundation/Vector3F.h"
@@ -288,7 +289,7 @@ void Director::renderFrame()
 
   if (view != nullptr)
   {
-    view->processEvents();
+    view->pollInput();
   }
   // Controllers come and go whether or not a view exists.
   platform::uikit::pumpControllerEvents();
@@ -322,7 +323,7 @@ void Director::renderFrame()
     }
     if (view != nullptr && renderer != nullptr)
     {
-      view->paintScene(runningScene, renderer);
+      view->renderRunningScene(runningScene, renderer);
     }
     dispatchLifecycleEvent(afterVisitEvent);
   }
@@ -402,6 +403,15 @@ void Director::assignView(GLView* newView)
   if (Configuration* config = Configuration::singleton())
   {
     config->gatherDeviceFacts();
+    // Image decoding keeps what the device samples directly and decodes the rest.
+    ImageDeviceSupport support;
+    support.npot = config->hasNpotTextures();
+    support.pvrtc = config->hasPvrtcTextures();
+    support.etc1 = config->hasEtc1Textures();
+    support.s3tc = config->hasS3tcTextures();
+    support.atitc = config->hasAtitcTextures();
+    support.bgra8888 = config->hasBgra8888Textures();
+    Image::assignDeviceSupport(support);
   }
   if (newView != nullptr)
   {
@@ -436,9 +446,9 @@ void Director::assignContentScale(float scale)
   }
 }
 
-Extent2F Director::readVisibleExtent() const
+Extent2F Director::readVisibleSize() const
 {
-  return view != nullptr ? view->readVisibleExtent() : Extent2F();
+  return view != nullptr ? view->readVisibleSize() : Extent2F();
 }
 
 Vector2F Director::readVisibleOrigin() const
@@ -508,6 +518,13 @@ void Director::resetMatrixStacks()
 float Director::readZEye() const
 {
   return sceneExtent.height / 1.1547005f;
+}
+
+void Director::adoptDesignResolution()
+{
+  sceneExtent = view != nullptr ? view->readDesignResolution() : Extent2F();
+  statsLabelsStale = true;
+  applyProjection(projectionKind);
 }
 
 void Director::applyProjection(std::int32_t kind)
@@ -695,9 +712,10 @@ void Director::shutDown()
   purge();
   if (view != nullptr)
   {
-    view->closeView();
-    view->dropReference();
+    // The view's shutdown stops the frame driver and gives up the Director's reference.
+    GLView* closing = view;
     view = nullptr;
+    closing->shutDown();
   }
   dropReference();
   exitHook()(0);
