@@ -68,7 +68,6 @@ bool hasUrlScheme(const std::string& url)
 
 } // namespace
 
-Language languageFromCode(const std::string& code);
 
 Application::Application()
 {

@@ -84,6 +84,9 @@ public:
   virtual void screenSizeChanged(std::int32_t, std::int32_t) {}
 };
 
+// The language of a two-letter code; English for any code outside the table.
+Language languageFromCode(const std::string& code);
+
 // Shows a message to the user (a desktop dialog, or standard error without a display); returns at once.
 void showMessageBox(const char* message, const char* title);
 

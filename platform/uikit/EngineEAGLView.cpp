@@ -351,12 +351,22 @@ bool EngineEAGLView::pumpEvents()
   if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
   {
     SDL_PumpEvents();
+    // Events are handled in arrival order; joystick and controller events go back to the queue,
+    // in their order, for the controller layer.
+    std::vector<SDL_Event> controllerEvents;
     SDL_Event event;
-    // Controller events stay queued for the controller layer.
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_JOYAXISMOTION - 1) == 1 ||
-           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FINGERDOWN, SDL_MULTIGESTURE) == 1)
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     {
+      if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN)
+      {
+        controllerEvents.push_back(event);
+        continue;
+      }
       handleEvent(event);
+    }
+    for (SDL_Event& kept : controllerEvents)
+    {
+      SDL_PushEvent(&kept);
     }
   }
   for (const TouchReport& report : takeTouchReports())
