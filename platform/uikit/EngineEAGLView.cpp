@@ -46,6 +46,16 @@ std::unique_ptr<EngineEAGLView> EngineEAGLView::viewWithFrame(const ViewRect& fr
     return nullptr;
   }
   view->ownsVideo = true;
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see is no
+  // window, unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (requested == nullptr || SDL_strcmp(requested, driver) != 0))
+  {
+    std::fprintf(stderr, "EngineEAGLView: no display (only the %s video driver is available)\n", driver);
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, context.redBits);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, context.greenBits);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, context.blueBits);
