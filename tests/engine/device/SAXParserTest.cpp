@@ -1,7 +1,13 @@
+#include "engine/device/FileUtilsApple.h"
 #include "engine/device/SAXParser.h"
 #include "engine/device/XmlSaxScanner.h"
 
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <random>
 #include <string>
@@ -134,6 +140,28 @@ TEST(SAXParser, NoTextAndMissingFilesGiveFalse)
   EXPECT_FALSE(parser.parseText(nullptr, 3));
   EXPECT_FALSE(parser.parseText("<a/>", 0));
   EXPECT_FALSE(parser.parseFile("/nonexistent/folder/map.tmx"));
+}
+
+TEST(SAXParser, FilesParseWithoutAnyNulOfTheirOwn)
+{
+  testsupport::TempFolder folder;
+  testsupport::ScopedEnv bundle("BUNDLE_DIR", folder.path(""));
+  FileUtils::destroyShared();
+  FileUtilsApple::installShared();
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(folder.path(name), std::ios::binary) << text;
+    return folder.path(name);
+  };
+  Recorder recorder;
+  SAXParser parser;
+  parser.assignDelegator(&recorder);
+  EXPECT_TRUE(parser.parseFile(write("whole.tmx", "<map w='2'><row>1,2</row></map>")));
+  EXPECT_EQ(recorder.events, (Events{"start map w=2", "start row", "text [1,2]", "end row", "end map"}));
+  // Cut inside a text, a value and a comment: each scan meets the end of the bytes.
+  for (const char* cut : {"<map>1,2", "<map w='2", "<!-- a"})
+    EXPECT_FALSE(parser.parseFile(write("cut.tmx", cut))) << cut;
+  FileUtils::destroyShared();
+  FileUtils::assignSharedMaker(nullptr);
 }
 
 // A file's bytes have no NUL after them; the scan must stop at the end all the same.
