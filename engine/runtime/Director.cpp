@@ -8,6 +8,7 @@
 #include "engine/foundation/Vector3F.h"
 #include "engine/foundation/Vector4F.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/backend/Device.h"
 #include "engine/render/backend/DeviceInfo.h"
 #include "engine/runtime/BackgroundTaskPool.h"
@@ -126,6 +127,7 @@ bool Director::prepare()
   lastFrameTime = std::chrono::steady_clock::now();
   console.store(new (std::nothrow) Console(), std::memory_order_release);
   scheduler = new (std::nothrow) Scheduler();
+  textureCache = new (std::nothrow) TextureCache();
   startConsoleListener();
   actionManager = new (std::nothrow) ActionManager();
   if (scheduler != nullptr && actionManager != nullptr)
@@ -208,6 +210,11 @@ void Director::prepareDefaults()
 Director::~Director()
 {
   dropIfSet(runningScene);
+  if (textureCache != nullptr)
+  {
+    textureCache->stopLoader();
+  }
+  dropIfSet(textureCache);
   dropIfSet(scheduler);
   dropIfSet(actionManager);
   for (EventCustom* event :
@@ -687,6 +694,12 @@ void Director::purge()
   runningScene = nullptr;
   nextScene = nullptr;
   dispatchLifecycleEvent(resetEvent);
+  if (textureCache != nullptr)
+  {
+    textureCache->stopLoader();
+    textureCache->dropReference();
+    textureCache = nullptr;
+  }
   if (scheduler != nullptr)
   {
     scheduler->cancelAll();
