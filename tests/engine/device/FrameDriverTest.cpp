@@ -3,6 +3,7 @@
 #include "engine/runtime/Director.h"
 #include "platform/uikit/DisplayLink.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,31 @@ TEST(ApplicationLanguages, CodesMapToLanguages)
                         {"", Language::English}};
   for (const Case& c : cases)
     EXPECT_EQ(languageFromCode(c.code), c.language) << c.code;
+}
+
+TEST(ApplicationLanguages, PreferredLanguageOfTheEnvironment)
+{
+  struct Case
+  {
+    const char* language;
+    Language expected;
+    const char* code;
+  };
+  const Case cases[] = {{"en_GB", Language::English, "en"},
+                        {"fr_CA", Language::French, "fr"},
+                        {"sv_SE", Language::English, "sv"},
+                        {"pt_BR:en", Language::Portuguese, "pt"}};
+  testsupport::IdleApplication application;
+  for (const Case& c : cases)
+  {
+    testsupport::ScopedEnv language("LANGUAGE", c.language);
+    EXPECT_EQ(application.readCurrentLanguage(), c.expected) << c.language;
+    EXPECT_STREQ(application.readCurrentLanguageCode(), c.code) << c.language;
+  }
+  EXPECT_EQ(application.readTargetPlatform(), Platform::Tablet);
+  EXPECT_EQ(application.readVersion(), "0.1.0") << "the bundle's Info.plist";
+  EXPECT_FALSE(application.openUrl("-x")) << "no scheme: never handed to the opener";
+  EXPECT_FALSE(application.openUrl("no scheme here"));
 }
 
 } // namespace
