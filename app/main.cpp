@@ -4,10 +4,9 @@
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/device/GLViewImpl.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
-#include "platform/uikit/DisplayLink.h"
-#include "engine/foundation/FileUtils.h"
 #include "game/core/Config.h"
 #include "game/core/RunLog.h"
 #include "game/core/log/Logger.h"
@@ -15,6 +14,7 @@
 #include "game/staticmodel/SideSpecList.h"
 #include "game/utils/Paths.h"
 #include "game/utils/VersionNumber.h"
+#include "platform/uikit/DisplayLink.h"
 
 #include <memory>
 #include <string>
@@ -47,7 +47,10 @@ public:
   }
   void enterBackground() override {}
   void enterForeground() override {}
-  void prepareContextAttributes() override { engine::GLView::assignContextAttributes({8, 8, 8, 8, 24, 8, 0}); }
+  void prepareContextAttributes() override
+  {
+    engine::GLView::assignContextAttributes({8, 8, 8, 8, 24, 8, 0});
+  }
 
 private:
   staticmodel::SideSpecList sides;
@@ -78,7 +81,8 @@ int main()
 
   AppDelegate application;
   application.prepareContextAttributes();
-  engine::GLViewImpl* view = engine::GLViewImpl::makeWithRect("Tarvel2D", engine::Box2F(0.0f, 0.0f, 1024.0f, 640.0f));
+  engine::GLViewImpl* view =
+      engine::GLViewImpl::makeWithRect("Tarvel2D", engine::Box2F(0.0f, 0.0f, 1024.0f, 640.0f));
   if (view == nullptr)
   {
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: no display, so no window can open; nothing more runs.");
@@ -89,19 +93,24 @@ int main()
   view->assignDesignResolution(1024.0f, 640.0f, engine::ResolutionPolicy::Contain);
   // Until a graphics device draws the scenes, each frame shows the Director's clear colour.
   director->assignClearColour(engine::Color4F(0.08f, 0.12f, 0.18f, 1.0f));
-  director->readEventDispatcher()->addCustomListener("director_before_draw", [view, director](engine::EventCustom*) {
-    const engine::Color4F& colour = director->readClearColour();
-    view->readEngineView()->clearToColour(colour.r, colour.g, colour.b, colour.a);
-  });
+  director->readEventDispatcher()->addCustomListener(
+      "director_before_draw",
+      [view, director](engine::EventCustom*)
+      {
+        const engine::Color4F& colour = director->readClearColour();
+        view->readEngineView()->clearToColour(colour.r, colour.g, colour.b, colour.a);
+      });
   application.run();
-  platform::uikit::runMainLoop([view] {
-    // While the window is minimised no frame runs; its events still need handling.
-    if (!platform::uikit::isApplicationActive())
-    {
-      view->pollInput();
-    }
-    return !view->shouldClose();
-  });
+  platform::uikit::runMainLoop(
+      [view]
+      {
+        // While the window is minimised no frame runs; its events still need handling.
+        if (!platform::uikit::isApplicationActive())
+        {
+          view->pollInput();
+        }
+        return !view->shouldClose();
+      });
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
   director->requestShutdown();
   director->runFrame();

@@ -108,8 +108,7 @@ std::size_t decodeJpegPlain(const Bytes& file, std::vector<unsigned char>& out)
 }
 
 // Times both decoders alternately within one benchmark, so that the ratio compares like with like.
-template <typename Plain>
-void compare(benchmark::State& state, const Bytes& file, Plain plain)
+template <typename Plain> void compare(benchmark::State& state, const Bytes& file, Plain plain)
 {
   std::vector<unsigned char> buffer;
   double engineSeconds = 0.0;

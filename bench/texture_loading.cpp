@@ -50,10 +50,12 @@ void BM_AsyncLoad200(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kTextures; ++i)
     {
-      cache->loadTextureAsync(folder + "t" + std::to_string(i) + ".png", [&](engine::Texture2D* texture) {
-        ++delivered;
-        missing += texture == nullptr ? 1 : 0;
-      });
+      cache->loadTextureAsync(folder + "t" + std::to_string(i) + ".png",
+                              [&](engine::Texture2D* texture)
+                              {
+                                ++delivered;
+                                missing += texture == nullptr ? 1 : 0;
+                              });
     }
     while (delivered < kTextures)
     {

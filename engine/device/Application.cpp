@@ -68,7 +68,6 @@ bool hasUrlScheme(const std::string& url)
 
 } // namespace
 
-
 Application::Application()
 {
   sharedApplication = this;
@@ -105,12 +104,12 @@ void Application::assignFrameInterval(float seconds)
 Language languageFromCode(const std::string& code)
 {
   static const std::pair<const char*, Language> table[] = {
-      {"zh", Language::Chinese},   {"ja", Language::Japanese},   {"fr", Language::French},
-      {"it", Language::Italian},   {"de", Language::German},     {"es", Language::Spanish},
-      {"nl", Language::Dutch},     {"ru", Language::Russian},    {"hu", Language::Hungarian},
-      {"pt", Language::Portuguese}, {"ko", Language::Korean},    {"ar", Language::Arabic},
-      {"nb", Language::Norwegian}, {"pl", Language::Polish},     {"tr", Language::Turkish},
-      {"uk", Language::Ukrainian}, {"ro", Language::Romanian},   {"bg", Language::Bulgarian},
+      {"zh", Language::Chinese},    {"ja", Language::Japanese}, {"fr", Language::French},
+      {"it", Language::Italian},    {"de", Language::German},   {"es", Language::Spanish},
+      {"nl", Language::Dutch},      {"ru", Language::Russian},  {"hu", Language::Hungarian},
+      {"pt", Language::Portuguese}, {"ko", Language::Korean},   {"ar", Language::Arabic},
+      {"nb", Language::Norwegian},  {"pl", Language::Polish},   {"tr", Language::Turkish},
+      {"uk", Language::Ukrainian},  {"ro", Language::Romanian}, {"bg", Language::Bulgarian},
       {"be", Language::Belarusian},
   };
   for (const auto& [prefix, language] : table)
@@ -169,10 +168,13 @@ bool Application::openUrl(const std::string& url)
     return false;
   }
   // The request completes on its own; a helper thread only collects the opener's exit.
-  std::thread([child] {
-    int status = 0;
-    waitpid(child, &status, 0);
-  }).detach();
+  std::thread(
+      [child]
+      {
+        int status = 0;
+        waitpid(child, &status, 0);
+      })
+      .detach();
   return true;
 }
 

@@ -64,8 +64,8 @@ void EngineDirectorCaller::appDidBecomeInactive()
 void EngineDirectorCaller::startMainLoop()
 {
   stopMainLoop();
-  displayLink = std::make_unique<platform::uikit::DisplayLink>(
-      [this](platform::uikit::DisplayLink& link) { doCaller(link); });
+  displayLink = std::make_unique<platform::uikit::DisplayLink>([this](platform::uikit::DisplayLink& link)
+                                                               { doCaller(link); });
   displayLink->assignFrameInterval(frameInterval);
   displayLink->addToRunLoop();
 }

@@ -88,7 +88,8 @@ void GLView::forgetAllTouches()
 void GLView::assignFrameSize(float width, float height)
 {
   frameSize = Extent2F(width, height);
-  if (std::fabs(designResolution.width) <= 1.1920929e-7f && std::fabs(designResolution.height) <= 1.1920929e-7f)
+  if (std::fabs(designResolution.width) <= 1.1920929e-7f &&
+      std::fabs(designResolution.height) <= 1.1920929e-7f)
   {
     designResolution = frameSize;
   }
@@ -210,8 +211,8 @@ Box2F GLView::readScissorArea() const
     return Box2F();
   }
   const std::array<float, 4>& rect = renderer->scissorRect();
-  return Box2F((rect[0] - viewport.origin.x) / scaleX, (rect[1] - viewport.origin.y) / scaleY, rect[2] / scaleX,
-               rect[3] / scaleY);
+  return Box2F((rect[0] - viewport.origin.x) / scaleX, (rect[1] - viewport.origin.y) / scaleY,
+               rect[2] / scaleX, rect[3] / scaleY);
 }
 
 void GLView::renderRunningScene(Scene* scene, Renderer* renderer)
@@ -222,7 +223,8 @@ void GLView::renderRunningScene(Scene* scene, Renderer* renderer)
   }
 }
 
-void GLView::deliverTouchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[])
+void GLView::deliverTouchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                 const float ys[])
 {
   TouchSlots& state = touchSlots();
   EventTouch event;
@@ -255,7 +257,8 @@ void GLView::deliverTouchesBegan(std::int32_t count, const std::intptr_t ids[], 
   dispatchTouches(EventTouch::Began, event);
 }
 
-void GLView::deliverTouchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[])
+void GLView::deliverTouchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                 const float ys[])
 {
   deliverTouchesMovedWithForce(count, ids, xs, ys, nullptr, nullptr);
 }
@@ -277,14 +280,16 @@ void GLView::deliverTouchesMovedWithForce(std::int32_t count, const std::intptr_
     {
       return;
     }
-    touch->assignTouchInfo(found->second, (xs[i] - viewport.origin.x) / scaleX, (ys[i] - viewport.origin.y) / scaleY,
-                           forces != nullptr ? forces[i] : 0.0f, maximumForces != nullptr ? maximumForces[i] : 0.0f);
+    touch->assignTouchInfo(found->second, (xs[i] - viewport.origin.x) / scaleX,
+                           (ys[i] - viewport.origin.y) / scaleY, forces != nullptr ? forces[i] : 0.0f,
+                           maximumForces != nullptr ? maximumForces[i] : 0.0f);
     event.touches.push_back(touch);
   }
   dispatchTouches(EventTouch::Moved, event);
 }
 
-void GLView::deliverTouchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[])
+void GLView::deliverTouchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                 const float ys[])
 {
   finishTouches(EventTouch::Ended, count, ids, xs, ys);
 }

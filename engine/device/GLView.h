@@ -82,7 +82,8 @@ public:
   virtual void deliverTouchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[],
                                    const float ys[]);
   virtual void deliverTouchesMovedWithForce(std::int32_t count, const std::intptr_t ids[], const float xs[],
-                                            const float ys[], const float forces[], const float maximumForces[]);
+                                            const float ys[], const float forces[],
+                                            const float maximumForces[]);
   virtual void deliverTouchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
                                    const float ys[]);
   virtual void deliverTouchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[],

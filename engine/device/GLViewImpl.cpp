@@ -64,7 +64,8 @@ void GLViewImpl::adoptNativeView(std::unique_ptr<platform::uikit::EngineEAGLView
   nativeView = std::move(view);
   nativeView->assignDelegate(this);
   nativeView->textInputView().assignReceiver(
-      {[](const char* text, std::size_t length) { TextInputDispatcher::singleton()->deliverText(text, length); },
+      {[](const char* text, std::size_t length)
+       { TextInputDispatcher::singleton()->deliverText(text, length); },
        [] { TextInputDispatcher::singleton()->deliverDeleteBackward(); }});
   assignFrameSize(static_cast<float>(nativeView->getWidth()), static_cast<float>(nativeView->getHeight()));
   designResolution = frameSize;
@@ -90,7 +91,7 @@ bool GLViewImpl::prepareWithRect(const std::string& name, const Box2F& rect)
 {
   convertContextAttributes();
   const ViewContextAttributes& a = readContextAttributes();
-  platform::uikit::ContextRequest request{a.redBits,   a.greenBits,   a.blueBits,         a.alphaBits,
+  platform::uikit::ContextRequest request{a.redBits,   a.greenBits,   a.blueBits,          a.alphaBits,
                                           a.depthBits, a.stencilBits, a.multisamplingCount};
   auto view = platform::uikit::EngineEAGLView::viewWithFrame(
       {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}, request, name);
@@ -195,18 +196,20 @@ float GLViewImpl::readContentScale() const
   return nativeView != nullptr ? nativeView->contentScaleFactor() : 1.0f;
 }
 
-void GLViewImpl::touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[])
+void GLViewImpl::touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                              const float ys[])
 {
   deliverTouchesBegan(count, ids, xs, ys);
 }
 
-void GLViewImpl::touchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[],
-                              const float forces[], const float maximumForces[])
+void GLViewImpl::touchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                              const float ys[], const float forces[], const float maximumForces[])
 {
   deliverTouchesMovedWithForce(count, ids, xs, ys, forces, maximumForces);
 }
 
-void GLViewImpl::touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[])
+void GLViewImpl::touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                              const float ys[])
 {
   deliverTouchesEnded(count, ids, xs, ys);
 }
@@ -218,8 +221,8 @@ void GLViewImpl::touchesCancelled(std::int32_t count, const std::intptr_t ids[],
 }
 
 void GLViewImpl::keyboardNotification(platform::uikit::KeyboardNotification kind,
-                                      const platform::uikit::ViewRect& begin, const platform::uikit::ViewRect& end,
-                                      double duration)
+                                      const platform::uikit::ViewRect& begin,
+                                      const platform::uikit::ViewRect& end, double duration)
 {
   if (nativeView == nullptr)
   {
@@ -228,7 +231,8 @@ void GLViewImpl::keyboardNotification(platform::uikit::KeyboardNotification kind
   const float height = nativeView->originalRect().height;
   const float scale = nativeView->contentScaleFactor();
   // To a bottom-left origin, then pixels, then design units.
-  auto convert = [&](const platform::uikit::ViewRect& r, bool moveOrigin) {
+  auto convert = [&](const platform::uikit::ViewRect& r, bool moveOrigin)
+  {
     Box2F box((r.x) * scale, (height - r.y - r.height) * scale, r.width * scale, r.height * scale);
     if (viewport.origin.y < 0.0f)
     {
@@ -238,7 +242,8 @@ void GLViewImpl::keyboardNotification(platform::uikit::KeyboardNotification kind
       }
       box.size.height -= viewport.origin.y;
     }
-    return Box2F(box.origin.x / scaleX, box.origin.y / scaleY, box.size.width / scaleX, box.size.height / scaleY);
+    return Box2F(box.origin.x / scaleX, box.origin.y / scaleY, box.size.width / scaleX,
+                 box.size.height / scaleY);
   };
   KeyboardNotice notice;
   notice.beginBox = convert(begin, true);

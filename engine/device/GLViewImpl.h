@@ -49,13 +49,17 @@ private:
   bool prepareWithRect(const std::string& name, const Box2F& rect);
   void adoptNativeView(std::unique_ptr<platform::uikit::EngineEAGLView> view);
 
-  void touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]) override;
+  void touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                    const float ys[]) override;
   void touchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[],
                     const float forces[], const float maximumForces[]) override;
-  void touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]) override;
-  void touchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]) override;
-  void keyboardNotification(platform::uikit::KeyboardNotification kind, const platform::uikit::ViewRect& begin,
-                            const platform::uikit::ViewRect& end, double duration) override;
+  void touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                    const float ys[]) override;
+  void touchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                        const float ys[]) override;
+  void keyboardNotification(platform::uikit::KeyboardNotification kind,
+                            const platform::uikit::ViewRect& begin, const platform::uikit::ViewRect& end,
+                            double duration) override;
 
   std::unique_ptr<platform::uikit::EngineEAGLView> nativeView;
   std::uint32_t presentedFrames = 0;

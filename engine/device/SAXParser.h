@@ -46,7 +46,8 @@ class XmlSaxHandler : public xmlsax::xml_sax2_handler
 {
 public:
   explicit XmlSaxHandler(SAXParser* parserValue) : parser(parserValue) {}
-  void startElement(const char* name, std::size_t length, const char** attributes, std::size_t count) override;
+  void startElement(const char* name, std::size_t length, const char** attributes,
+                    std::size_t count) override;
   void endElement(const char* name, std::size_t length) override;
   void characters(const char* text, std::size_t length) override;
 

@@ -20,7 +20,8 @@ bool isElementNameChar(char c)
 
 bool isAttributeNameChar(char c)
 {
-  return c != '\0' && !isWhitespace(c) && c != '!' && c != '/' && c != '<' && c != '=' && c != '>' && c != '?';
+  return c != '\0' && !isWhitespace(c) && c != '!' && c != '/' && c != '<' && c != '=' && c != '>' &&
+         c != '?';
 }
 
 int digitValue(char c)
@@ -147,7 +148,8 @@ void xml_sax3_parser::skipDoctype(char*& p) const
 
 bool xml_sax3_parser::skipMarkup(char*& p) const
 {
-  auto startsWith = [&](const char* text) {
+  auto startsWith = [&](const char* text)
+  {
     for (std::size_t i = 0; text[i] != '\0'; ++i)
       if (at(p + i) != text[i])
         return false;

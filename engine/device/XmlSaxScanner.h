@@ -46,7 +46,8 @@ public:
   void textFound(char* text, std::size_t length) override;
 
   // The attribute array alternates names and values and ends with a null entry; count leaves it out.
-  virtual void startElement(const char* name, std::size_t length, const char** attributes, std::size_t count) = 0;
+  virtual void startElement(const char* name, std::size_t length, const char** attributes,
+                            std::size_t count) = 0;
   virtual void endElement(const char* name, std::size_t length) = 0;
   virtual void characters(const char* text, std::size_t length) = 0;
 

@@ -178,8 +178,8 @@ std::int32_t inflateEtzBuffer(const unsigned char* bytes, std::int64_t length, u
   {
     if (status == Z_OK)
     {
-      logDataRefusal("ETZ container: body gives %lu of %u bytes, refused", static_cast<unsigned long>(produced),
-                     claimed);
+      logDataRefusal("ETZ container: body gives %lu of %u bytes, refused",
+                     static_cast<unsigned long>(produced), claimed);
     }
     std::free(buffer);
     *out = nullptr;
@@ -245,8 +245,8 @@ TgaImage* readTgaImage(const unsigned char* bytes, std::int64_t length)
   // One run packet (a byte and a pixel) covers at most 128 pixels.
   if (image->type == 10 && pixels > (available / (1 + mode)) * 128)
   {
-    logDataRefusal("TGA: %lld pixels claimed from %lld bytes of runs, refused", static_cast<long long>(pixels),
-                   static_cast<long long>(available));
+    logDataRefusal("TGA: %lld pixels claimed from %lld bytes of runs, refused",
+                   static_cast<long long>(pixels), static_cast<long long>(available));
     image->status = TgaShortData;
     return image;
   }

@@ -50,11 +50,10 @@ std::uint32_t green6(std::uint32_t g)
 }
 
 // Per channel: f(a, b) over the three colour channels.
-template <typename F>
-std::uint32_t perChannel(std::uint32_t a, std::uint32_t b, std::uint32_t alpha, F f)
+template <typename F> std::uint32_t perChannel(std::uint32_t a, std::uint32_t b, std::uint32_t alpha, F f)
 {
-  return compose(f(channel(a, 0), channel(b, 0)), f(channel(a, 8), channel(b, 8)), f(channel(a, 16), channel(b, 16)),
-                 alpha);
+  return compose(f(channel(a, 0), channel(b, 0)), f(channel(a, 8), channel(b, 8)),
+                 f(channel(a, 16), channel(b, 16)), alpha);
 }
 
 std::uint32_t twoThirds(std::uint32_t a, std::uint32_t b)
@@ -67,9 +66,8 @@ std::array<std::uint32_t, 4> s3tcPalette(const unsigned char* block, std::int32_
   const std::uint32_t baseAlpha = kind == BlockColour ? 255 : 0;
   const std::uint16_t wordA = read16(block);
   const std::uint16_t wordB = read16(block + 2);
-  auto expand = [&](std::uint16_t w) {
-    return compose(((w >> 11) & 0x1F) * 8, green6((w >> 5) & 0x3F), (w & 0x1F) * 8, 0);
-  };
+  auto expand = [&](std::uint16_t w)
+  { return compose(((w >> 11) & 0x1F) * 8, green6((w >> 5) & 0x3F), (w & 0x1F) * 8, 0); };
   const std::uint32_t a = expand(wordA);
   const std::uint32_t b = expand(wordB);
   std::array<std::uint32_t, 4> palette{};
@@ -83,7 +81,8 @@ std::array<std::uint32_t, 4> s3tcPalette(const unsigned char* block, std::int32_
   else
   {
     palette[2] = perChannel(a, b, baseAlpha, twoThirds);
-    palette[3] = perChannel(a, b, baseAlpha, [](std::uint32_t x, std::uint32_t y) { return twoThirds(y, x); });
+    palette[3] =
+        perChannel(a, b, baseAlpha, [](std::uint32_t x, std::uint32_t y) { return twoThirds(y, x); });
   }
   return palette;
 }
@@ -104,7 +103,8 @@ std::array<std::uint32_t, 4> atcPalette(const unsigned char* block, std::int32_t
   {
     palette[0] = a | (baseAlpha << 24);
     palette[1] = perChannel(a, b, baseAlpha, twoThirds);
-    palette[2] = perChannel(a, b, baseAlpha, [](std::uint32_t x, std::uint32_t y) { return twoThirds(y, x); });
+    palette[2] =
+        perChannel(a, b, baseAlpha, [](std::uint32_t x, std::uint32_t y) { return twoThirds(y, x); });
     palette[3] = b | (baseAlpha << 24);
   }
   else
@@ -123,7 +123,8 @@ std::array<std::uint32_t, 8> interpolatedAlphaTable(std::uint32_t a0, std::uint3
 {
   if (a0 < a1)
   {
-    return {a0, a1, (4 * a0 + a1) / 5, (3 * a0 + 2 * a1) / 5, (2 * a0 + 3 * a1) / 5, (a0 + 4 * a1) / 5, 0, 255};
+    return {a0, a1, (4 * a0 + a1) / 5, (3 * a0 + 2 * a1) / 5, (2 * a0 + 3 * a1) / 5, (a0 + 4 * a1) / 5,
+            0,  255};
   }
   return {a0,
           a1,
@@ -154,8 +155,8 @@ void decodeBlockWalk(const unsigned char* source, unsigned char* destination, st
       const std::array<std::uint32_t, 4> palette = makePalette(colour, kind);
       const std::uint32_t indices = read32(colour + 4);
       const std::uint64_t alphaWord = kind == BlockColour ? 0 : read64(block);
-      const std::array<std::uint32_t, 8> alphaTable =
-          interpolatedAlphaTable(static_cast<std::uint32_t>(alphaWord & 0xFF), static_cast<std::uint32_t>((alphaWord >> 8) & 0xFF));
+      const std::array<std::uint32_t, 8> alphaTable = interpolatedAlphaTable(
+          static_cast<std::uint32_t>(alphaWord & 0xFF), static_cast<std::uint32_t>((alphaWord >> 8) & 0xFF));
       for (std::int32_t i = 0; i < 16; ++i)
       {
         std::uint32_t alpha = 0;
@@ -176,8 +177,8 @@ void decodeBlockWalk(const unsigned char* source, unsigned char* destination, st
   }
 }
 
-constexpr std::int32_t kEtcModifiers[8][4] = {{2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},
-                                              {13, 42, -13, -42}, {18, 60, -18, -60}, {24, 80, -24, -80},
+constexpr std::int32_t kEtcModifiers[8][4] = {{2, 8, -2, -8},       {5, 17, -5, -17},    {9, 29, -9, -29},
+                                              {13, 42, -13, -42},   {18, 60, -18, -60},  {24, 80, -24, -80},
                                               {33, 106, -33, -106}, {47, 183, -47, -183}};
 
 unsigned char clampByte(std::int32_t v)
@@ -244,7 +245,8 @@ PvrColour pvrColourB(std::uint32_t word)
 {
   if ((word & 0x80000000u) != 0)
   {
-    return {{widen((word >> 26) & 0x1F, 5), widen((word >> 21) & 0x1F, 5), widen((word >> 16) & 0x1F, 5), 255}};
+    return {
+        {widen((word >> 26) & 0x1F, 5), widen((word >> 21) & 0x1F, 5), widen((word >> 16) & 0x1F, 5), 255}};
   }
   return {{widen((word >> 24) & 0xF, 4), widen((word >> 20) & 0xF, 4), widen((word >> 16) & 0xF, 4),
            widen((word >> 28) & 0x7, 3)}};
@@ -408,10 +410,11 @@ void decodePvrtcImage(const unsigned char* source, std::int32_t width, std::int3
   const std::int32_t blockWidth = twoBitsPerPixel ? 8 : 4;
   const std::int32_t blocksX = std::max(width / blockWidth, 2);
   const std::int32_t blocksY = std::max(height / 4, 2);
-  auto blockAt = [&](std::int32_t bx, std::int32_t by) {
+  auto blockAt = [&](std::int32_t bx, std::int32_t by)
+  {
     return source + mortonIndex(static_cast<std::uint32_t>(wrapIndex(bx, blocksX)),
-                                static_cast<std::uint32_t>(wrapIndex(by, blocksY)), static_cast<std::uint32_t>(blocksX),
-                                static_cast<std::uint32_t>(blocksY)) *
+                                static_cast<std::uint32_t>(wrapIndex(by, blocksY)),
+                                static_cast<std::uint32_t>(blocksX), static_cast<std::uint32_t>(blocksY)) *
                         8;
   };
 
@@ -469,7 +472,8 @@ void decodePvrtcImage(const unsigned char* source, std::int32_t width, std::int3
       {
         continue;
       }
-      auto weightAt = [&](std::int32_t nx, std::int32_t ny) {
+      auto weightAt = [&](std::int32_t nx, std::int32_t ny)
+      {
         return std::int32_t{weights[static_cast<std::size_t>(wrapIndex(ny, gridHeight)) * gridWidth +
                                     wrapIndex(nx, gridWidth)]};
       };
@@ -492,7 +496,8 @@ void decodePvrtcImage(const unsigned char* source, std::int32_t width, std::int3
       const std::int32_t v = gy - by0 * 4;
       const unsigned char* corners[4] = {blockAt(bx0, by0), blockAt(bx0 + 1, by0), blockAt(bx0, by0 + 1),
                                          blockAt(bx0 + 1, by0 + 1)};
-      const std::int32_t cornerWeights[4] = {(blockWidth - u) * (4 - v), u * (4 - v), (blockWidth - u) * v, u * v};
+      const std::int32_t cornerWeights[4] = {(blockWidth - u) * (4 - v), u * (4 - v), (blockWidth - u) * v,
+                                             u * v};
       const std::int32_t total = blockWidth * 4;
       std::int32_t a[4] = {0, 0, 0, 0};
       std::int32_t b[4] = {0, 0, 0, 0};

@@ -188,7 +188,8 @@ bool Texture2D::prepareFromImage(Image* image, backend::PixelFormat requested)
     return false;
   }
   const PixelFormat own = image->readPixelFormat();
-  PixelFormat renderFormat = requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
+  PixelFormat renderFormat =
+      requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
   if (own == PixelFormat::A8 || own == PixelFormat::PVRTC4 || own == PixelFormat::PVRTC4A ||
       own == PixelFormat::PVRTC2 || own == PixelFormat::PVRTC2A)
   {

@@ -38,9 +38,9 @@ public:
 
   // Uploads the levels (level 0 of the given size, each next one half as large); false for no
   // levels or a format textures do not accept.
-  bool prepareFromMipmaps(const MipmapLevel* levels, std::int32_t levelCount, backend::PixelFormat pixelFormat,
-                          backend::PixelFormat renderFormat, std::int32_t width, std::int32_t height,
-                          bool premultiplied);
+  bool prepareFromMipmaps(const MipmapLevel* levels, std::int32_t levelCount,
+                          backend::PixelFormat pixelFormat, backend::PixelFormat renderFormat,
+                          std::int32_t width, std::int32_t height, bool premultiplied);
   // Uploads a decoded image in the requested format (Auto: the image's own), or the default format.
   bool prepareFromImage(Image* image);
   bool prepareFromImage(Image* image, backend::PixelFormat requested);

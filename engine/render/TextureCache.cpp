@@ -63,7 +63,8 @@ TextureCache::~TextureCache()
 std::string TextureCache::describe() const
 {
   char line[64];
-  std::snprintf(line, sizeof line, "<TextureCache | Number of textures = %d>", static_cast<int>(textures.size()));
+  std::snprintf(line, sizeof line, "<TextureCache | Number of textures = %d>",
+                static_cast<int>(textures.size()));
   return line;
 }
 
@@ -74,7 +75,8 @@ void TextureCache::applyNinePatchInsets(Texture2D* texture, Image* image, const 
     return;
   }
   const NinePatchImageParser parser(
-      image, Box2F(0.0f, 0.0f, static_cast<float>(image->readWidth()), static_cast<float>(image->readHeight())),
+      image,
+      Box2F(0.0f, 0.0f, static_cast<float>(image->readWidth()), static_cast<float>(image->readHeight())),
       false);
   texture->assignFrameCapInsets(nullptr, parser.readCapInsets());
 }
@@ -239,7 +241,8 @@ void TextureCache::loadTextureAsync(const std::string& path, Callback callback)
   loadTextureAsync(path, std::move(callback), path);
 }
 
-void TextureCache::loadTextureAsync(const std::string& path, Callback callback, const std::string& callbackKey)
+void TextureCache::loadTextureAsync(const std::string& path, Callback callback,
+                                    const std::string& callbackKey)
 {
   const std::string full = fullPathFor(path);
   if (const auto found = textures.find(full); !full.empty() && found != textures.end())
@@ -270,7 +273,8 @@ void TextureCache::loadTextureAsync(const std::string& path, Callback callback, 
   {
     if (Scheduler* scheduler = mainScheduler())
     {
-      scheduler->scheduleMethodForever(makeTimerMethod(&TextureCache::deliverAsyncResults), this, 0.0f, false);
+      scheduler->scheduleMethodForever(makeTimerMethod(&TextureCache::deliverAsyncResults), this, 0.0f,
+                                       false);
     }
   }
   ++pendingCount;
@@ -418,9 +422,10 @@ std::string TextureCache::describeCachedTextures() const
     const std::uint32_t bytes = static_cast<std::uint32_t>(texture->pixelWidth()) *
                                 static_cast<std::uint32_t>(texture->pixelHeight()) * bits / 8;
     totalBytes += bytes;
-    std::snprintf(line, sizeof line, "\"%s\" rc=%lu id=%p %lu x %lu @ %ld bpp => %lu KB\n", entry.first.c_str(),
-                  static_cast<unsigned long>(texture->readReferenceCount()),
-                  static_cast<const void*>(texture->gpuTexture()), static_cast<unsigned long>(texture->pixelWidth()),
+    std::snprintf(line, sizeof line, "\"%s\" rc=%lu id=%p %lu x %lu @ %ld bpp => %lu KB\n",
+                  entry.first.c_str(), static_cast<unsigned long>(texture->readReferenceCount()),
+                  static_cast<const void*>(texture->gpuTexture()),
+                  static_cast<unsigned long>(texture->pixelWidth()),
                   static_cast<unsigned long>(texture->pixelHeight()), static_cast<long>(bits),
                   static_cast<unsigned long>(bytes / 1024));
     text += line;

@@ -2,9 +2,9 @@
 #include "engine/foundation/EngineVersion.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/TextParsing.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Console.h"
-#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 
 #include <cmath>

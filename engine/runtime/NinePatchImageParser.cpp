@@ -18,8 +18,7 @@ struct Run
 };
 
 // Start: the last position whose alpha changed to non-zero; end: the first change to zero.
-template <typename AlphaAt>
-Run scan(std::int64_t count, AlphaAt alphaAt)
+template <typename AlphaAt> Run scan(std::int64_t count, AlphaAt alphaAt)
 {
   Run run;
   if (count <= 0)
@@ -77,7 +76,8 @@ Box2F NinePatchImageParser::readCapInsets() const
   const std::int64_t column = rotated ? fx + n - 1 : fx;
   // The scans read 4-byte pixels; a frame outside those bytes is refused rather than read.
   const std::int64_t pixels = image->readDataLength() / 4;
-  auto inside = [&](std::int64_t x, std::int64_t y) { return x >= 0 && y >= 0 && x < width && y * width + x < pixels; };
+  auto inside = [&](std::int64_t x, std::int64_t y)
+  { return x >= 0 && y >= 0 && x < width && y * width + x < pixels; };
   if (n > 0 && m > 0 && (!inside(fx, fy) || !inside(fx + n - 1, fy) || !inside(column, fy + m - 1)))
   {
     return Box2F();

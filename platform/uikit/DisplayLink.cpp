@@ -30,7 +30,9 @@ double hostClockSeconds()
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-DisplayLink::DisplayLink(Target targetValue) : target(std::move(targetValue)) {}
+DisplayLink::DisplayLink(Target targetValue) : target(std::move(targetValue))
+{
+}
 
 DisplayLink::~DisplayLink()
 {

@@ -25,16 +25,15 @@ constexpr unsigned int kRgba = 0x1908;
 constexpr unsigned int kUnsignedByte = 0x1401;
 constexpr unsigned int kPackAlignment = 0x0D05;
 
-template <typename F>
-F glEntry(const char* name)
+template <typename F> F glEntry(const char* name)
 {
   return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
 }
 
 } // namespace
 
-std::unique_ptr<EngineEAGLView> EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& context,
-                                                              const std::string& title)
+std::unique_ptr<EngineEAGLView>
+EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& context, const std::string& title)
 {
   // Touches come from touch screens and the mouse separately; neither is to be mirrored as the other.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -167,11 +166,11 @@ void EngineEAGLView::postKeyboard(bool showing)
   {
     return;
   }
-  delegate->keyboardNotification(showing ? KeyboardNotification::WillShow : KeyboardNotification::WillHide, band,
-                                 band, 0.0);
+  delegate->keyboardNotification(showing ? KeyboardNotification::WillShow : KeyboardNotification::WillHide,
+                                 band, band, 0.0);
   keyboardShown = showing;
-  delegate->keyboardNotification(showing ? KeyboardNotification::DidShow : KeyboardNotification::DidHide, band,
-                                 band, 0.0);
+  delegate->keyboardNotification(showing ? KeyboardNotification::DidShow : KeyboardNotification::DidHide,
+                                 band, band, 0.0);
 }
 
 void EngineEAGLView::showKeyboard()
@@ -296,7 +295,8 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     break;
   case SDL_FINGERDOWN:
   case SDL_FINGERMOTION:
-  case SDL_FINGERUP: {
+  case SDL_FINGERUP:
+  {
     if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
     {
       break;
@@ -319,8 +319,9 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     deliverTouch(began ? 0 : event.type == SDL_FINGERUP ? 2 : 1, id, x, y);
     if (event.type == SDL_FINGERUP)
     {
-      fingers.erase(std::remove_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == id; }),
-                    fingers.end());
+      fingers.erase(
+          std::remove_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == id; }),
+          fingers.end());
     }
     break;
   }

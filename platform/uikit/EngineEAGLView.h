@@ -38,10 +38,12 @@ class EngineEAGLViewDelegate
 {
 public:
   virtual ~EngineEAGLViewDelegate() = default;
-  virtual void touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]) = 0;
+  virtual void touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                            const float ys[]) = 0;
   virtual void touchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[],
                             const float forces[], const float maximumForces[]) = 0;
-  virtual void touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]) = 0;
+  virtual void touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                            const float ys[]) = 0;
   virtual void touchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[],
                                 const float ys[]) = 0;
   // Keyboard frames in the view's own points, origin top left.

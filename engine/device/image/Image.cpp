@@ -73,7 +73,8 @@ bool sidesAcceptable(const char* reader, std::int64_t w, std::int64_t h)
 {
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
   {
-    logDataRefusal("%s: image size %lld x %lld refused", reader, static_cast<long long>(w), static_cast<long long>(h));
+    logDataRefusal("%s: image size %lld x %lld refused", reader, static_cast<long long>(w),
+                   static_cast<long long>(h));
     return false;
   }
   return true;
@@ -118,7 +119,9 @@ void pngReaderCallback(png_structp png, png_bytep out, png_size_t count)
   source->offset += count;
 }
 
-void pngQuietWarning(png_structp, png_const_charp) {}
+void pngQuietWarning(png_structp, png_const_charp)
+{
+}
 
 void pngError(png_structp png, png_const_charp message)
 {
@@ -140,7 +143,9 @@ void jpegErrorExit(j_common_ptr info)
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->recovery, 1);
 }
 
-void jpegQuietMessage(j_common_ptr) {}
+void jpegQuietMessage(j_common_ptr)
+{
+}
 
 } // namespace
 
@@ -291,7 +296,8 @@ Image::Format Image::detectFormat(const unsigned char* b, std::int64_t n)
   {
     return Format::Webp;
   }
-  if (n >= 52 && (std::memcmp(b + 44, "PVR!", 4) == 0 || (b[0] == 0x50 && b[1] == 0x56 && b[2] == 0x52 && b[3] == 0x03)))
+  if (n >= 52 &&
+      (std::memcmp(b + 44, "PVR!", 4) == 0 || (b[0] == 0x50 && b[1] == 0x56 && b[2] == 0x52 && b[3] == 0x03)))
   {
     return Format::Pvr;
   }
@@ -337,7 +343,8 @@ bool Image::loadFromMemory(const unsigned char* bytes, std::int64_t length)
       return false;
     }
   }
-  const bool result = unpackedBytes != nullptr ? decodeBody(unpackedBytes, unpackedLength) : decodeBody(bytes, length);
+  const bool result =
+      unpackedBytes != nullptr ? decodeBody(unpackedBytes, unpackedLength) : decodeBody(bytes, length);
   std::free(unpackedBytes);
   return result;
 }
@@ -775,7 +782,8 @@ bool Image::decodePvrV3(const unsigned char* bytes, std::int64_t length)
   {
     return false;
   }
-  auto letters = [](const char* name, const unsigned char (&bits)[4]) {
+  auto letters = [](const char* name, const unsigned char(&bits)[4])
+  {
     std::uint64_t code = 0;
     for (int i = 0; i < 4; ++i)
     {
@@ -785,13 +793,20 @@ bool Image::decodePvrV3(const unsigned char* bytes, std::int64_t length)
     return code;
   };
   static const std::map<std::uint64_t, PixelFormat> table = {
-      {letters("bgra", {8, 8, 8, 8}), PixelFormat::BGRA8888}, {letters("rgba", {8, 8, 8, 8}), PixelFormat::RGBA8888},
-      {letters("rgba", {4, 4, 4, 4}), PixelFormat::RGBA4444}, {letters("rgba", {5, 5, 5, 1}), PixelFormat::RGB5A1},
-      {letters("rgb\0", {5, 6, 5, 0}), PixelFormat::RGB565},  {letters("rgb\0", {8, 8, 8, 0}), PixelFormat::RGB888},
-      {letters("a\0\0\0", {8, 0, 0, 0}), PixelFormat::A8},    {letters("l\0\0\0", {8, 0, 0, 0}), PixelFormat::I8},
-      {letters("la\0\0", {8, 8, 0, 0}), PixelFormat::AI88},   {0, PixelFormat::PVRTC2},
-      {1, PixelFormat::PVRTC2A},                              {2, PixelFormat::PVRTC4},
-      {3, PixelFormat::PVRTC4A},                              {6, PixelFormat::ETC},
+      {letters("bgra", {8, 8, 8, 8}), PixelFormat::BGRA8888},
+      {letters("rgba", {8, 8, 8, 8}), PixelFormat::RGBA8888},
+      {letters("rgba", {4, 4, 4, 4}), PixelFormat::RGBA4444},
+      {letters("rgba", {5, 5, 5, 1}), PixelFormat::RGB5A1},
+      {letters("rgb\0", {5, 6, 5, 0}), PixelFormat::RGB565},
+      {letters("rgb\0", {8, 8, 8, 0}), PixelFormat::RGB888},
+      {letters("a\0\0\0", {8, 0, 0, 0}), PixelFormat::A8},
+      {letters("l\0\0\0", {8, 0, 0, 0}), PixelFormat::I8},
+      {letters("la\0\0", {8, 8, 0, 0}), PixelFormat::AI88},
+      {0, PixelFormat::PVRTC2},
+      {1, PixelFormat::PVRTC2A},
+      {2, PixelFormat::PVRTC4},
+      {3, PixelFormat::PVRTC4A},
+      {6, PixelFormat::ETC},
   };
   const ImageDeviceSupport support = readDeviceSupport();
   const std::uint64_t code = readLittle64(bytes + 8);
@@ -843,7 +858,8 @@ bool Image::decodePvrV3(const unsigned char* bytes, std::int64_t length)
   {
     return false;
   }
-  return walkPvrLevels(static_cast<std::int32_t>(found->second), true, static_cast<std::int32_t>(levels), false);
+  return walkPvrLevels(static_cast<std::int32_t>(found->second), true, static_cast<std::int32_t>(levels),
+                       false);
 }
 
 bool Image::decodePkm(const unsigned char* bytes, std::int64_t length)
@@ -861,8 +877,8 @@ bool Image::decodePkm(const unsigned char* bytes, std::int64_t length)
   const std::int64_t body = length - 16;
   if (static_cast<std::int64_t>(engineutil::etc1SourceBytes(w, h)) > body)
   {
-    logDataRefusal("PKM: %d x %d needs %zu bytes, %lld present, refused", w, h, engineutil::etc1SourceBytes(w, h),
-                   static_cast<long long>(body));
+    logDataRefusal("PKM: %d x %d needs %zu bytes, %lld present, refused", w, h,
+                   engineutil::etc1SourceBytes(w, h), static_cast<long long>(body));
     return false;
   }
   width = w;
@@ -985,8 +1001,8 @@ bool Image::decodeDds(const unsigned char* bytes, std::int64_t length)
     }
     else
     {
-      engineutil::decodeS3tcImage(bytes + 128 + sourceOffset, data + decodedOffset, static_cast<std::int32_t>(sw),
-                                  static_cast<std::int32_t>(sh), kind);
+      engineutil::decodeS3tcImage(bytes + 128 + sourceOffset, data + decodedOffset,
+                                  static_cast<std::int32_t>(sw), static_cast<std::int32_t>(sh), kind);
       mipmaps[i] = {data + decodedOffset, static_cast<std::int32_t>(sw * sh * 4)};
       decodedOffset += sw * sh * 4;
     }
@@ -1074,7 +1090,8 @@ bool Image::decodeKtx(const unsigned char* bytes, std::int64_t length)
   else
   {
     pixelFormat = PixelFormat::RGBA8888;
-    data = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(std::max<std::int64_t>(decodedTotal, 1)), 1));
+    data = static_cast<unsigned char*>(
+        std::calloc(static_cast<std::size_t>(std::max<std::int64_t>(decodedTotal, 1)), 1));
     if (data == nullptr)
     {
       return false;
@@ -1094,8 +1111,8 @@ bool Image::decodeKtx(const unsigned char* bytes, std::int64_t length)
     }
     else
     {
-      engineutil::decodeAtcImage(bytes + start + sourceOffset, data + decodedOffset, static_cast<std::int32_t>(sw),
-                                 static_cast<std::int32_t>(sh), kind);
+      engineutil::decodeAtcImage(bytes + start + sourceOffset, data + decodedOffset,
+                                 static_cast<std::int32_t>(sw), static_cast<std::int32_t>(sh), kind);
       mipmaps[i] = {data + decodedOffset, static_cast<std::int32_t>(sw * sh * 4)};
       decodedOffset += sw * sh * 4;
     }

@@ -73,8 +73,8 @@ public:
   // Decodes the bytes; the caller keeps them.
   bool loadFromMemory(const unsigned char* bytes, std::int64_t length);
   // Copies width x height RGBA8888 pixels; false for a zero side or too few bytes.
-  bool loadFromRawRgba(const unsigned char* pixels, std::int64_t length, std::int32_t width, std::int32_t height,
-                       std::int32_t bitsPerComponent, bool premultiplied);
+  bool loadFromRawRgba(const unsigned char* pixels, std::int64_t length, std::int32_t width,
+                       std::int32_t height, std::int32_t bitsPerComponent, bool premultiplied);
 
   // The format's facts from the texture format table; std::out_of_range for a format outside it.
   std::int32_t bitsPerPixel() const;
@@ -113,7 +113,8 @@ private:
   bool decodeDds(const unsigned char* bytes, std::int64_t length);
   bool decodeKtx(const unsigned char* bytes, std::int64_t length);
   // The shared level walk of both PVR versions over the copied data.
-  bool walkPvrLevels(std::int32_t containerFormat, bool isVersion3, std::int32_t levelLimit, bool countWhileData);
+  bool walkPvrLevels(std::int32_t containerFormat, bool isVersion3, std::int32_t levelLimit,
+                     bool countWhileData);
   // Frees the pixels and levels and returns to the empty state (the path is kept).
   void reset();
   bool adoptCopy(const unsigned char* bytes, std::int64_t length);

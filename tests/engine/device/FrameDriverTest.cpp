@@ -114,7 +114,7 @@ TEST(ApplicationLanguages, CodesMapToLanguages)
     const char* code;
     Language language;
   };
-  const Case cases[] = {{"en", Language::English}, {"fr", Language::French}, {"sv", Language::English},
+  const Case cases[] = {{"en", Language::English}, {"fr", Language::French},    {"sv", Language::English},
                         {"zh", Language::Chinese}, {"nb", Language::Norwegian}, {"be", Language::Belarusian},
                         {"", Language::English}};
   for (const Case& c : cases)

@@ -40,8 +40,8 @@ TEST(GLViewPolicies, FrameAgainstDesignUnderEachPolicy)
        Extent2F(1024, 768), Vector2F(0, 0)},
       {"Stretch", ResolutionPolicy::Stretch, 2.0f, 2.4f, Box2F(0, 0, 2048, 1536), Extent2F(1024, 640),
        Extent2F(1024, 640), Vector2F(0, 0)},
-      {"Unset counts as Stretch", ResolutionPolicy::Unset, 2.0f, 2.4f, Box2F(0, 0, 2048, 1536), Extent2F(1024, 640),
-       Extent2F(1024, 640), Vector2F(0, 0)},
+      {"Unset counts as Stretch", ResolutionPolicy::Unset, 2.0f, 2.4f, Box2F(0, 0, 2048, 1536),
+       Extent2F(1024, 640), Extent2F(1024, 640), Vector2F(0, 0)},
   };
   for (const Case& c : cases)
   {
@@ -85,8 +85,10 @@ protected:
     view->assignDesignResolution(1024, 640, ResolutionPolicy::Contain);
     director->assignView(view);
     listener = EventListenerTouchAllAtOnce::make();
-    auto record = [this](const char* phase) {
-      return [this, phase](const std::vector<Touch*>& touches, Event*) {
+    auto record = [this](const char* phase)
+    {
+      return [this, phase](const std::vector<Touch*>& touches, Event*)
+      {
         for (Touch* touch : touches)
           seen.push_back({phase, touch->readId(), touch->readPoint()});
       };
@@ -167,7 +169,8 @@ TEST_F(GLViewTouchTest, HostEventsBecomeTouchesTextAndKeys)
   ASSERT_TRUE(receiver.claimTextInput());
 
   auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); };
-  auto text = [&](Uint32 type, const char* value) {
+  auto text = [&](Uint32 type, const char* value)
+  {
     SDL_Event event{};
     event.type = type;
     if (type == SDL_TEXTINPUT)
@@ -176,7 +179,8 @@ TEST_F(GLViewTouchTest, HostEventsBecomeTouchesTextAndKeys)
       SDL_strlcpy(event.edit.text, value, sizeof event.edit.text);
     push(event);
   };
-  auto key = [&](SDL_Keycode code) {
+  auto key = [&](SDL_Keycode code)
+  {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = code;
@@ -188,7 +192,7 @@ TEST_F(GLViewTouchTest, HostEventsBecomeTouchesTextAndKeys)
   EXPECT_TRUE(receiver.typed.empty());
 
   view->assignKeyboardVisible(true);
-  text(SDL_TEXTEDITING, "ka");  // composing: held back
+  text(SDL_TEXTEDITING, "ka"); // composing: held back
   text(SDL_TEXTEDITING, "kan");
   text(SDL_TEXTINPUT, "\xe6\xbc\xa2"); // committed
   key(SDLK_BACKSPACE);

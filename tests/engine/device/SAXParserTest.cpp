@@ -1,5 +1,5 @@
-#include "engine/device/FileUtilsApple.h"
 #include "engine/device/SAXParser.h"
+#include "engine/device/FileUtilsApple.h"
 #include "engine/device/XmlSaxScanner.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -148,7 +148,8 @@ TEST(SAXParser, FilesParseWithoutAnyNulOfTheirOwn)
   testsupport::ScopedEnv bundle("BUNDLE_DIR", folder.path(""));
   FileUtils::destroyShared();
   FileUtilsApple::installShared();
-  auto write = [&](const char* name, const std::string& text) {
+  auto write = [&](const char* name, const std::string& text)
+  {
     std::ofstream(folder.path(name), std::ios::binary) << text;
     return folder.path(name);
   };
@@ -203,7 +204,8 @@ TEST(SAXParser, CorruptedDocumentsNeverCrash)
     {
       std::string mutated = sample;
       const std::size_t at = random() % mutated.size();
-      static const char pieces[] = {'<', '>', '/', '&', '#', ';', '\'', '"', '=', '\0', '[', ']', '!', '?', 'x'};
+      static const char pieces[] = {'<', '>',  '/', '&', '#', ';', '\'', '"',
+                                    '=', '\0', '[', ']', '!', '?', 'x'};
       mutated[at] = pieces[random() % sizeof pieces];
       recorder.events.clear();
       parser.parseText(mutated.data(), mutated.size());

@@ -1,5 +1,5 @@
-#include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/ImageContainers.h"
+#include "engine/foundation/DataRefusalLog.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -91,7 +91,8 @@ TEST(ImageContainers, GzipAndZlibStreamsInflateThroughOneFunctionAndGrowPastTheS
 TEST(ImageContainers, StreamCutShortFailsWithoutGrowingForever)
 {
   const Bytes packed = deflateWith(patterned(50000), 31);
-  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{10}, packed.size() / 2, packed.size() - 1})
+  for (std::size_t cut :
+       {std::size_t{0}, std::size_t{1}, std::size_t{10}, packed.size() / 2, packed.size() - 1})
   {
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
     EXPECT_EQ(inflateGzipBufferWithHint(packed.data(), cut, &out, 16), 0u) << cut;
@@ -137,7 +138,8 @@ TEST(ImageContainers, EtzUnpacksPlainContainersAndRefusesTheRest)
     RefusalLines lines;
     const Bytes container = etzContainer(body, c.kind, c.compression, c.version, c.claimed);
     unsigned char* out = nullptr;
-    const std::int32_t n = inflateEtzBuffer(container.data(), static_cast<std::int64_t>(container.size()), &out);
+    const std::int32_t n =
+        inflateEtzBuffer(container.data(), static_cast<std::int64_t>(container.size()), &out);
     if (c.accepted)
     {
       ASSERT_EQ(n, 5000) << c.name;
@@ -234,7 +236,8 @@ TEST(ImageContainers, CorruptedContainersAreRefusedOrReadWithinBounds)
   const Bytes tgaRaw = tgaFile(2, 4, 3, 24, 0x20, tgaPixels);
   RefusalLines quiet;
   std::mt19937 random(1234);
-  auto exercise = [](const Bytes& bytes) {
+  auto exercise = [](const Bytes& bytes)
+  {
     unsigned char* out = nullptr;
     if (inflateEtzBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()), &out) >= 0)
     {

@@ -134,7 +134,7 @@ TEST(TextureDecoders, AtcModeOneGivesTransparentBlackForIndexZeroEvenWithoutAlph
 
 TEST(TextureDecoders, AtcModeZeroPaletteRunsFromAToB)
 {
-  const std::uint16_t wordA = 31; // low field only
+  const std::uint16_t wordA = 31;                                   // low field only
   const std::uint16_t wordB = static_cast<std::uint16_t>(31 << 11); // high field only
   Bytes out(64, 0);
   decodeAtcImage(colourBlock(wordA, wordB, 0xE4).data(), out.data(), 4, 4, BlockColour);
@@ -158,8 +158,8 @@ TEST(TextureDecoders, Etc1IndividualAndDifferentialBlocks)
   Bytes flipped = individual;
   flipped[3] = 0x01;
   decodeEtc1Image(flipped.data(), out.data(), 4, 4, 12);
-  EXPECT_EQ(out[3 * 3], 138);      // (3, 0)
-  EXPECT_EQ(out[3 * 12 + 0], 2);   // (0, 3)
+  EXPECT_EQ(out[3 * 3], 138);    // (3, 0)
+  EXPECT_EQ(out[3 * 12 + 0], 2); // (0, 3)
   // Differential: red base 16 (-> 132), difference -1 (-> 123); the index -b of table 0 (-8).
   Bytes differential = {static_cast<unsigned char>((16 << 3) | 7), 0, 0, 0x02, 0xFF, 0xFF, 0xFF, 0xFF};
   decodeEtc1Image(differential.data(), out.data(), 4, 4, 12);
@@ -173,7 +173,8 @@ TEST(TextureDecoders, Etc1IndividualAndDifferentialBlocks)
 
 TEST(TextureDecoders, PkmHeaderRules)
 {
-  auto header = [](int encodedWidth, int encodedHeight, int width, int height, int format) {
+  auto header = [](int encodedWidth, int encodedHeight, int width, int height, int format)
+  {
     Bytes b = {'P', 'K', 'M', ' ', '1', '0'};
     for (int v : {format, encodedWidth, encodedHeight, width, height})
     {
@@ -204,7 +205,7 @@ TEST(TextureDecoders, PvrtcReadsAtLeastATwoByTwoGridAndKeepsFlatColours)
     Bytes source(pvrtcSourceBytes(size, size, twoBits), 0);
     for (std::size_t at = 0; at < source.size(); at += 8)
     {
-      const std::uint32_t colourA = 0x8000u | (31u << 10);        // opaque, red 31
+      const std::uint32_t colourA = 0x8000u | (31u << 10);         // opaque, red 31
       const std::uint32_t colourB = (0x8000u | (31u << 10)) << 16; // opaque, red 31
       put32(source, at + 4, colourA | colourB);
     }

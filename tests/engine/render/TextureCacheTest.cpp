@@ -1,6 +1,6 @@
+#include "engine/render/TextureCache.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
 #include "engine/runtime/Scheduler.h"
 #include "tests/engine/device/image/ImageFixtures.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
@@ -48,7 +48,8 @@ protected:
   }
   std::string writePng(const std::string& name, int width = 4, int height = 4)
   {
-    return write(name, imagefixtures::encodeRgbaPng(width, height, Bytes(static_cast<std::size_t>(width * height * 4), 200)));
+    return write(name, imagefixtures::encodeRgbaPng(
+                           width, height, Bytes(static_cast<std::size_t>(width * height * 4), 200)));
   }
 
   // Runs frames until the condition holds (the loader works on its own thread).
@@ -64,7 +65,8 @@ protected:
   }
   bool deliveryScheduled() const
   {
-    return director->readScheduler()->hasMethodTimer(makeTimerMethod(&TextureCache::deliverAsyncResults), cache);
+    return director->readScheduler()->hasMethodTimer(makeTimerMethod(&TextureCache::deliverAsyncResults),
+                                                     cache);
   }
 
   testsupport::TempFolder folder;
@@ -141,8 +143,10 @@ TEST_F(TextureCacheTest, AsyncLoadsArriveInRequestOrderOnTheMainThread)
   const std::thread::id mainThread = std::this_thread::get_id();
   std::vector<std::string> order;
   bool offThread = false;
-  auto record = [&](const char* name) {
-    return [&, name](Texture2D* texture) {
+  auto record = [&](const char* name)
+  {
+    return [&, name](Texture2D* texture)
+    {
       offThread |= std::this_thread::get_id() != mainThread;
       order.push_back(std::string(name) + (texture != nullptr ? "" : " null"));
     };
@@ -165,8 +169,10 @@ TEST_F(TextureCacheTest, ForgottenCallbacksDoNotRunButTheTexturesAreCached)
   writePng("a.png");
   writePng("b.png");
   int calls = 0;
-  cache->loadTextureAsync("a.png", [&](Texture2D*) { ++calls; }, "menu");
-  cache->loadTextureAsync("b.png", [&](Texture2D*) { ++calls; }, "game");
+  cache->loadTextureAsync(
+      "a.png", [&](Texture2D*) { ++calls; }, "menu");
+  cache->loadTextureAsync(
+      "b.png", [&](Texture2D*) { ++calls; }, "game");
   cache->forgetAsyncCallback("menu");
   ASSERT_TRUE(runFramesUntil([&] { return !deliveryScheduled(); }));
   EXPECT_EQ(calls, 1);
@@ -254,8 +260,10 @@ TEST(TextureFromImage, FormatsAndRefusals)
     backend::PixelFormat uploaded;
   };
   const Case cases[] = {
-      {"I8 becomes RGBA8888", backend::PixelFormat::I8, backend::PixelFormat::Auto, true, backend::PixelFormat::RGBA8888},
-      {"RGB888 as is", backend::PixelFormat::RGB888, backend::PixelFormat::Auto, true, backend::PixelFormat::RGB888},
+      {"I8 becomes RGBA8888", backend::PixelFormat::I8, backend::PixelFormat::Auto, true,
+       backend::PixelFormat::RGBA8888},
+      {"RGB888 as is", backend::PixelFormat::RGB888, backend::PixelFormat::Auto, true,
+       backend::PixelFormat::RGB888},
       {"DXT1 is not a texture format", backend::PixelFormat::DXT1, backend::PixelFormat::Auto, false,
        backend::PixelFormat::Auto},
   };

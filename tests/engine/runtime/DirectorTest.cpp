@@ -2,10 +2,10 @@
 #include "engine/device/EngineDirectorCaller.h"
 #include "engine/device/GLViewImpl.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Camera.h"
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/Touch.h"
+#include "engine/scene/Camera.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/engine/render/RenderTestKit.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
@@ -228,8 +228,8 @@ TEST_F(DirectorFrameTest, FrameStepRunsInItsFixedOrder)
       this, 0, false);
   std::uint32_t presentedAtAfterDraw = 99;
   director->readEventDispatcher()->addCustomListener(
-      "director_after_draw",
-      [&](EventCustom*) { presentedAtAfterDraw = static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(); });
+      "director_after_draw", [&](EventCustom*)
+      { presentedAtAfterDraw = static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(); });
   log().clear();
   director->runFrameWithStep(1.0f / 60.0f);
 
@@ -304,7 +304,8 @@ TEST_F(DirectorFrameTest, PauseDrawsAtFourFramesASecondWithoutUpdates)
   director->runFrameWithStep(0.25f);
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(updateEvents, 0);
-  EXPECT_EQ(static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(), 2u) << "paused frames are still drawn";
+  EXPECT_EQ(static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(), 2u)
+      << "paused frames are still drawn";
 
   director->resumeFrames();
   EXPECT_FLOAT_EQ(director->readFrameInterval(), normal);

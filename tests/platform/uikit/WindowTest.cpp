@@ -31,7 +31,8 @@ bool writePicture(const std::string& path, const std::vector<unsigned char>& rgb
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
     png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
@@ -52,7 +53,8 @@ TEST(Window, OpensClearsAndReadsBackItsColour)
     ~Reenable() { __lsan_enable(); }
   } reenable;
 #endif
-  std::unique_ptr<EngineEAGLView> view = EngineEAGLView::viewWithFrame({0, 0, 320, 200}, ContextRequest{}, "window check");
+  std::unique_ptr<EngineEAGLView> view =
+      EngineEAGLView::viewWithFrame({0, 0, 320, 200}, ContextRequest{}, "window check");
   if (view == nullptr)
   {
     GTEST_SKIP() << "no display can be had (set DISPLAY or run through scripts/test.sh, which starts Xvfb)";
@@ -72,8 +74,8 @@ TEST(Window, OpensClearsAndReadsBackItsColour)
   int wrong = 0;
   for (std::size_t i = 0; i < rgba.size(); i += 4)
   {
-    const bool matches = std::abs(rgba[i] - 51) <= 1 && std::abs(rgba[i + 1] - 102) <= 1 &&
-                         std::abs(rgba[i + 2] - 204) <= 1;
+    const bool matches =
+        std::abs(rgba[i] - 51) <= 1 && std::abs(rgba[i + 1] - 102) <= 1 && std::abs(rgba[i + 2] - 204) <= 1;
     wrong += matches ? 0 : 1;
   }
   EXPECT_EQ(wrong, 0) << "pixels not of the clear colour";

@@ -23,9 +23,9 @@ struct PngSpec
   int height = 1;
   int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
   int bitDepth = 8;
-  Bytes rows;                   // packed rows as the encoder takes them
+  Bytes rows; // packed rows as the encoder takes them
   std::vector<png_color> palette;
-  Bytes transparency;           // tRNS alpha per palette entry
+  Bytes transparency; // tRNS alpha per palette entry
 };
 
 inline void appendToBytes(png_structp png, png_bytep data, png_size_t length)
@@ -34,7 +34,9 @@ inline void appendToBytes(png_structp png, png_bytep data, png_size_t length)
   out->insert(out->end(), data, data + length);
 }
 
-inline void noFlush(png_structp) {}
+inline void noFlush(png_structp)
+{
+}
 
 inline Bytes encodePng(const PngSpec& spec)
 {
@@ -47,8 +49,9 @@ inline Bytes encodePng(const PngSpec& spec)
     return {};
   }
   png_set_write_fn(png, &out, appendToBytes, noFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
+               spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!spec.palette.empty())
   {
     png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
@@ -170,7 +173,8 @@ inline Bytes pkm(int width, int height, const Bytes& blocks)
   return b;
 }
 
-inline Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipmaps, const char* code, const Bytes& levels)
+inline Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipmaps, const char* code,
+                 const Bytes& levels)
 {
   Bytes b(128, 0);
   std::memcpy(b.data(), "DDS ", 4);

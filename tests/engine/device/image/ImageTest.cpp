@@ -96,10 +96,19 @@ TEST(Image, PngColourTypesGiveTheirFormats)
     Bytes pixels;
   };
   const Case cases[] = {
-      {"16-bit grey strips to I8", PNG_COLOR_TYPE_GRAY, 16, {0xAB, 0xCD, 0x12, 0x34}, PixelFormat::I8, {0xAB, 0x12}},
+      {"16-bit grey strips to I8",
+       PNG_COLOR_TYPE_GRAY,
+       16,
+       {0xAB, 0xCD, 0x12, 0x34},
+       PixelFormat::I8,
+       {0xAB, 0x12}},
       {"1-bit grey expands to 8 bits", PNG_COLOR_TYPE_GRAY, 1, {0x80}, PixelFormat::I8, {255, 0}},
       {"RGB", PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, PixelFormat::RGB888, {1, 2, 3, 4, 5, 6}},
-      {"grey with alpha is not premultiplied", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 100, 50, 0}, PixelFormat::AI88,
+      {"grey with alpha is not premultiplied",
+       PNG_COLOR_TYPE_GRAY_ALPHA,
+       8,
+       {200, 100, 50, 0},
+       PixelFormat::AI88,
        {200, 100, 50, 0}},
   };
   for (const Case& c : cases)
@@ -206,7 +215,8 @@ TEST(Image, SignatureTest)
 
 TEST(Image, TgaDepthsAndTypes)
 {
-  auto tga = [](std::uint8_t type, std::uint8_t depth, const Bytes& pixels) {
+  auto tga = [](std::uint8_t type, std::uint8_t depth, const Bytes& pixels)
+  {
     Bytes b(18, 0);
     b[2] = type;
     b[12] = 2;
@@ -298,10 +308,12 @@ TEST(Image, PvrV2UncompressedAndRefusals)
 
 TEST(Image, PvrV3FormatsAndSubstitution)
 {
-  auto letters = [](const char* name, std::array<int, 4> bits) {
+  auto letters = [](const char* name, std::array<int, 4> bits)
+  {
     std::uint64_t code = 0;
     for (int i = 0; i < 4; ++i)
-      code |= (std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i)) | (std::uint64_t(bits[i]) << (32 + 8 * i));
+      code |= (std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i)) |
+              (std::uint64_t(bits[i]) << (32 + 8 * i));
     return code;
   };
   {
@@ -355,7 +367,8 @@ TEST(Image, PkmWithAndWithoutEtc1Support)
   EXPECT_TRUE(lines.mention("PKM"));
   Bytes padded = pkm(8, 8, blocks);
   padded[9] = 12; // encoded width 12 for a width of 8
-  EXPECT_EQ(Image::detectFormat(padded.data(), static_cast<std::int64_t>(padded.size())), Image::Format::Unrecognised);
+  EXPECT_EQ(Image::detectFormat(padded.data(), static_cast<std::int64_t>(padded.size())),
+            Image::Format::Unrecognised);
 }
 
 TEST(Image, DdsLevelsWithAndWithoutS3tcSupport)
@@ -454,7 +467,8 @@ TEST(Image, CorruptedFilesAreRefusedOrReadWithinBounds)
   };
   RefusalLines quiet;
   std::mt19937 random(99);
-  auto exercise = [](const Bytes& bytes, const ImageDeviceSupport& support) {
+  auto exercise = [](const Bytes& bytes, const ImageDeviceSupport& support)
+  {
     ScopedSupport scoped(support);
     Image image;
     if (image.loadFromMemory(bytes.data(), static_cast<std::int64_t>(bytes.size())))
@@ -473,12 +487,13 @@ TEST(Image, CorruptedFilesAreRefusedOrReadWithinBounds)
   {
     for (const ImageDeviceSupport& support : {ImageDeviceSupport{}, allCompressed()})
     {
-      for (std::size_t cut = 0; cut < sample.size(); cut += sample.size() > 400 ? 3 : 1)
+      for (std::size_t cut = 0; cut<sample.size(); cut += sample.size()> 400 ? 3 : 1)
         exercise(Bytes(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(cut)), support);
       for (int round = 0; round < 80; ++round)
       {
         Bytes mutated = sample;
-        const std::size_t at = random() % std::min<std::size_t>(mutated.size(), round % 2 == 0 ? 72 : mutated.size());
+        const std::size_t at =
+            random() % std::min<std::size_t>(mutated.size(), round % 2 == 0 ? 72 : mutated.size());
         switch (round % 4)
         {
         case 0:
