@@ -11,6 +11,9 @@ namespace
 
 std::unique_ptr<EngineDirectorCaller>& sharedSlot()
 {
+  // The driver leaves the notification centre when it goes, so the centre must outlive it: made
+  // first, it is destroyed last at exit.
+  platform::foundation::NotificationCenter::defaultCenter();
   static std::unique_ptr<EngineDirectorCaller> shared;
   return shared;
 }

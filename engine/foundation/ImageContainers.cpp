@@ -123,6 +123,7 @@ std::size_t inflateGzipBufferWithHint(const unsigned char* bytes, std::size_t le
                                       std::size_t startingSize)
 {
   std::size_t produced = 0;
+  *out = nullptr;
   if (bytes == nullptr || inflateIntoGrowingBuffer(bytes, length, out, &produced, startingSize) != Z_OK)
   {
     std::free(*out);

@@ -13,11 +13,12 @@ namespace platform::uikit
 namespace
 {
 
-// Main thread only, like the links themselves.
+// Main thread only, like the links themselves. Never destroyed: links that live in other statics
+// leave it during exit.
 std::vector<DisplayLink*>& runLoopLinks()
 {
-  static std::vector<DisplayLink*> links;
-  return links;
+  static auto* links = new std::vector<DisplayLink*>();
+  return *links;
 }
 
 bool applicationActive = true;
