@@ -59,7 +59,7 @@ function(tarvel_module_tests dir lib)
   gtest_discover_tests(${name}_tests
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "BUNDLE_DIR=${CMAKE_SOURCE_DIR}/bundle")
+    PROPERTIES ENVIRONMENT "BUNDLE_DIR=${CMAKE_SOURCE_DIR}/bundle;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # Gives a test or benchmark executable TARVEL_FIXTURES_DIR and TARVEL_BUNDLE_DIR. They name

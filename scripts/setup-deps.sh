@@ -11,6 +11,7 @@ packages=(
   rapidjson-dev libfmt-dev libflatbuffers-dev flatbuffers-compiler
   libtinyobjloader-dev libxxhash-dev libsdl2-dev
   libepoxy-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
+  xvfb xauth
 )
 
 missing=()

@@ -11,6 +11,23 @@ cmake --build "$build" -j "$jobs"
 built=$SECONDS
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}"
+# The window check needs a display: without one, a virtual X server runs for the length of the tests.
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+  displayfile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$displayfile"' EXIT
+  for _ in $(seq 1 50); do
+    [ -s "$displayfile" ] && break
+    sleep 0.1
+  done
+  if [ -s "$displayfile" ]; then
+    export DISPLAY=":$(head -n1 "$displayfile")"
+  else
+    echo "test.sh: Xvfb did not start; the window check will be skipped" >&2
+  fi
+fi
 status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
 echo "test.sh: build $((built - started)) s, tests $((SECONDS - built)) s on $jobs jobs"

@@ -1,14 +1,18 @@
 #include "engine/device/GLView.h"
 
+#include "engine/foundation/Matrix4F.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Event.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Touch.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "platform/uikit/TouchInput.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <new>
 
 namespace engine
@@ -17,43 +21,81 @@ namespace engine
 namespace
 {
 
-// Engine touch ids stay small: a platform id is given the lowest id not in use.
-constexpr std::int32_t kMaxTouches = 15;
+// Process-wide touch state: one view exists, and touches outlive view changes only through it.
+struct TouchSlots
+{
+  std::array<Touch*, GLView::kMaxTouches> slots{};
+  std::uint32_t usedMask = 0;
+  std::map<std::intptr_t, std::int32_t> idMap;
+};
 
-void dispatchTouches(std::int32_t phase, std::vector<Touch*>& touches)
+TouchSlots& touchSlots()
+{
+  static TouchSlots state;
+  return state;
+}
+
+ViewContextAttributes& contextAttributes()
+{
+  static ViewContextAttributes attributes;
+  return attributes;
+}
+
+Renderer* currentRenderer()
 {
   Director* director = Director::readExisting();
-  if (touches.empty() || director == nullptr || director->readEventDispatcher() == nullptr)
+  return director != nullptr ? director->readRenderer() : nullptr;
+}
+
+void dispatchTouches(std::int32_t code, EventTouch& event)
+{
+  Director* director = Director::readExisting();
+  if (event.touches.empty() || director == nullptr || director->readEventDispatcher() == nullptr)
   {
     return;
   }
-  EventTouch event;
-  event.phase = phase;
-  event.touches = touches;
+  event.phase = code;
   director->readEventDispatcher()->dispatchEvent(&event);
 }
 
 } // namespace
 
-GLView* GLView::make(const Extent2F& frameSizeInPixels)
+void GLView::assignContextAttributes(const ViewContextAttributes& attributes)
 {
-  auto* view = new (std::nothrow) GLView(frameSizeInPixels);
-  if (view != nullptr)
-  {
-    view->deferRelease();
-  }
-  return view;
+  contextAttributes() = attributes;
 }
 
-GLView::~GLView()
+const ViewContextAttributes& GLView::readContextAttributes()
 {
-  for (auto& entry : liveTouches)
+  return contextAttributes();
+}
+
+void GLView::forgetAllTouches()
+{
+  TouchSlots& state = touchSlots();
+  for (Touch*& touch : state.slots)
   {
-    entry.second->dropReference();
+    if (touch != nullptr)
+    {
+      touch->dropReference();
+      touch = nullptr;
+    }
+  }
+  state.usedMask = 0;
+  state.idMap.clear();
+}
+
+void GLView::assignFrameSize(float width, float height)
+{
+  frameSize = Extent2F(width, height);
+  if (std::fabs(designResolution.width) <= 1.1920929e-7f &&
+      std::fabs(designResolution.height) <= 1.1920929e-7f)
+  {
+    designResolution = frameSize;
   }
 }
 
-void GLView::assignDesignResolution(float width, float height, std::int32_t policy)
+void GLView::assignDesignResolution(float width, float height, ResolutionPolicy policy)
 {
   if (width == 0.0f || height == 0.0f)
   {
@@ -61,63 +103,119 @@ void GLView::assignDesignResolution(float width, float height, std::int32_t poli
   }
   designResolution = Extent2F(width, height);
   resolutionPolicy = policy;
-  updateScale();
+  updateDesignResolution();
 }
 
-void GLView::updateScale()
+void GLView::updateDesignResolution()
 {
-  scaleX = frameSize.width / designResolution.width;
-  scaleY = frameSize.height / designResolution.height;
+  const float fw = frameSize.width;
+  const float fh = frameSize.height;
+  float dw = designResolution.width;
+  float dh = designResolution.height;
+  if (!(fw > 0.0f && fh > 0.0f && dw > 0.0f && dh > 0.0f))
+  {
+    return;
+  }
+  scaleX = fw / dw;
+  scaleY = fh / dh;
+  switch (resolutionPolicy)
+  {
+  case ResolutionPolicy::Cover:
+    scaleX = scaleY = std::max(scaleX, scaleY);
+    break;
+  case ResolutionPolicy::Contain:
+    scaleX = scaleY = std::min(scaleX, scaleY);
+    break;
+  case ResolutionPolicy::MatchHeight:
+    scaleX = scaleY;
+    dw = std::ceil(fw / scaleX);
+    break;
+  case ResolutionPolicy::MatchWidth:
+    scaleY = scaleX;
+    dh = std::ceil(fh / scaleY);
+    break;
+  default:
+    break;
+  }
+  designResolution = Extent2F(dw, dh);
+  const float viewportWidth = dw * scaleX;
+  const float viewportHeight = dh * scaleY;
+  viewport = Box2F((fw - viewportWidth) / 2.0f, (fh - viewportHeight) / 2.0f, viewportWidth, viewportHeight);
+  if (Director* director = Director::readExisting(); director != nullptr && director->readView() == this)
+  {
+    director->adoptDesignResolution();
+  }
+}
+
+Extent2F GLView::readVisibleSize() const
+{
+  if (resolutionPolicy == ResolutionPolicy::Cover)
+  {
+    return Extent2F(frameSize.width / scaleX, frameSize.height / scaleY);
+  }
+  return designResolution;
+}
+
+Vector2F GLView::readVisibleOrigin() const
+{
+  if (resolutionPolicy == ResolutionPolicy::Cover)
+  {
+    return Vector2F((designResolution.width - frameSize.width / scaleX) / 2.0f,
+                    (designResolution.height - frameSize.height / scaleY) / 2.0f);
+  }
+  return Vector2F(0.0f, 0.0f);
 }
 
 Box2F GLView::readVisibleArea() const
 {
-  return Box2F(0.0f, 0.0f, designResolution.width, designResolution.height);
+  const Vector2F origin = readVisibleOrigin();
+  const Extent2F size = readVisibleSize();
+  return Box2F(origin.x, origin.y, size.width, size.height);
 }
 
 void GLView::assignViewportInPoints(float x, float y, float width, float height)
 {
-  Director* director = Director::readExisting();
-  if (director == nullptr || director->readRenderer() == nullptr)
+  const std::array<std::int32_t, 4> pixels = {
+      static_cast<std::int32_t>(x * scaleX + viewport.origin.x),
+      static_cast<std::int32_t>(y * scaleY + viewport.origin.y),
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(width * scaleX)),
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(height * scaleY)),
+  };
+  Camera::assignDefaultViewport(pixels);
+}
+
+void GLView::assignScissorInPoints(float x, float y, float width, float height)
+{
+  Renderer* renderer = currentRenderer();
+  if (renderer == nullptr)
   {
     return;
   }
-  director->readRenderer()->assignViewport(static_cast<std::int32_t>(std::lround(x * scaleX)),
-                                           static_cast<std::int32_t>(std::lround(y * scaleY)),
-                                           static_cast<std::int32_t>(std::lround(width * scaleX)),
-                                           static_cast<std::int32_t>(std::lround(height * scaleY)));
+  renderer->assignScissorRect(static_cast<float>(static_cast<std::int32_t>(x * scaleX + viewport.origin.x)),
+                              static_cast<float>(static_cast<std::int32_t>(y * scaleY + viewport.origin.y)),
+                              static_cast<float>(static_cast<std::uint32_t>(width * scaleX)),
+                              static_cast<float>(static_cast<std::uint32_t>(height * scaleY)));
 }
 
-void GLView::processEvents()
+bool GLView::scissorActive() const
 {
-  const std::vector<platform::uikit::TouchReport> reports = platform::uikit::takeTouchReports();
-  for (const platform::uikit::TouchReport& report : reports)
+  Renderer* renderer = currentRenderer();
+  return renderer != nullptr && renderer->scissorTestEnabled();
+}
+
+Box2F GLView::readScissorArea() const
+{
+  Renderer* renderer = currentRenderer();
+  if (renderer == nullptr)
   {
-    const std::intptr_t id = report.id;
-    switch (report.phase)
-    {
-    case platform::uikit::TouchPhase::Began:
-      deliverTouchesBegan(1, &id, &report.x, &report.y);
-      break;
-    case platform::uikit::TouchPhase::Moved:
-      deliverTouchesMoved(1, &id, &report.x, &report.y);
-      break;
-    case platform::uikit::TouchPhase::Ended:
-      deliverTouchesEnded(1, &id, &report.x, &report.y);
-      break;
-    case platform::uikit::TouchPhase::Cancelled:
-      deliverTouchesCancelled(1, &id, &report.x, &report.y);
-      break;
-    }
+    return Box2F();
   }
+  const std::array<float, 4>& rect = renderer->scissorRect();
+  return Box2F((rect[0] - viewport.origin.x) / scaleX, (rect[1] - viewport.origin.y) / scaleY,
+               rect[2] / scaleX, rect[3] / scaleY);
 }
 
-void GLView::presentFrame()
-{
-  ++presentedFrames;
-}
-
-void GLView::paintScene(Scene* scene, Renderer* renderer)
+void GLView::renderRunningScene(Scene* scene, Renderer* renderer)
 {
   if (scene != nullptr && renderer != nullptr)
   {
@@ -125,69 +223,69 @@ void GLView::paintScene(Scene* scene, Renderer* renderer)
   }
 }
 
-void GLView::closeView()
-{
-  open = false;
-}
-
 void GLView::deliverTouchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
                                  const float ys[])
 {
-  std::vector<Touch*> began;
+  TouchSlots& state = touchSlots();
+  EventTouch event;
   for (std::int32_t i = 0; i < count; ++i)
   {
-    if (liveTouches.count(ids[i]) != 0 || liveTouches.size() >= static_cast<std::size_t>(kMaxTouches))
+    if (state.idMap.count(ids[i]) != 0)
     {
-      continue; // a repeated Began or one finger too many: the platform lost track, not us
+      continue; // already tracked: a repeated began
+    }
+    std::int32_t index = 0;
+    while (index < kMaxTouches && (state.usedMask & (1u << index)) != 0)
+    {
+      ++index;
+    }
+    if (index == kMaxTouches)
+    {
+      continue; // every slot is in use: the touch is ignored for its whole life
     }
     auto* touch = new (std::nothrow) Touch();
     if (touch == nullptr)
     {
       continue;
     }
-    std::int32_t touchId = 0;
-    for (bool taken = true; taken;)
-    {
-      taken = false;
-      for (const auto& entry : liveTouches)
-      {
-        if (entry.second->readId() == touchId)
-        {
-          taken = true;
-          ++touchId;
-          break;
-        }
-      }
-    }
-    touch->assignTouchInfo(touchId, xs[i] / scaleX, ys[i] / scaleY);
-    liveTouches[ids[i]] = touch;
-    began.push_back(touch);
+    state.usedMask |= 1u << index;
+    state.slots[static_cast<std::size_t>(index)] = touch;
+    touch->assignTouchInfo(index, (xs[i] - viewport.origin.x) / scaleX, (ys[i] - viewport.origin.y) / scaleY);
+    state.idMap.emplace(ids[i], index);
+    event.touches.push_back(touch);
   }
-  dispatchTouches(EventTouch::Began, began);
+  dispatchTouches(EventTouch::Began, event);
 }
 
 void GLView::deliverTouchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[],
                                  const float ys[])
 {
-  std::vector<Touch*> moved;
+  deliverTouchesMovedWithForce(count, ids, xs, ys, nullptr, nullptr);
+}
+
+void GLView::deliverTouchesMovedWithForce(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                          const float ys[], const float forces[], const float maximumForces[])
+{
+  TouchSlots& state = touchSlots();
+  EventTouch event;
   for (std::int32_t i = 0; i < count; ++i)
   {
-    auto found = liveTouches.find(ids[i]);
-    if (found == liveTouches.end())
+    const auto found = state.idMap.find(ids[i]);
+    if (found == state.idMap.end())
     {
       continue;
     }
-    Touch* touch = found->second;
-    const float x = xs[i] / scaleX;
-    const float y = ys[i] / scaleY;
-    if (touch->readPoint().x == x && touch->readPoint().y == y)
+    Touch* touch = state.slots[static_cast<std::size_t>(found->second)];
+    if (touch == nullptr)
     {
-      continue;
+      return;
     }
-    touch->assignTouchInfo(touch->readId(), x, y);
-    moved.push_back(touch);
+    touch->assignTouchInfo(found->second, (xs[i] - viewport.origin.x) / scaleX,
+                           (ys[i] - viewport.origin.y) / scaleY, forces != nullptr ? forces[i] : 0.0f,
+                           maximumForces != nullptr ? maximumForces[i] : 0.0f);
+    event.touches.push_back(touch);
   }
-  dispatchTouches(EventTouch::Moved, moved);
+  dispatchTouches(EventTouch::Moved, event);
 }
 
 void GLView::deliverTouchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
@@ -202,25 +300,33 @@ void GLView::deliverTouchesCancelled(std::int32_t count, const std::intptr_t ids
   finishTouches(EventTouch::Cancelled, count, ids, xs, ys);
 }
 
-void GLView::finishTouches(std::int32_t phase, std::int32_t count, const std::intptr_t ids[],
-                           const float xs[], const float ys[])
+void GLView::finishTouches(std::int32_t code, std::int32_t count, const std::intptr_t ids[], const float xs[],
+                           const float ys[])
 {
-  std::vector<Touch*> finished;
+  TouchSlots& state = touchSlots();
+  EventTouch event;
   for (std::int32_t i = 0; i < count; ++i)
   {
-    auto found = liveTouches.find(ids[i]);
-    if (found == liveTouches.end())
+    const auto found = state.idMap.find(ids[i]);
+    if (found == state.idMap.end())
     {
       continue;
     }
-    Touch* touch = found->second;
-    touch->assignTouchInfo(touch->readId(), xs[i] / scaleX, ys[i] / scaleY);
-    finished.push_back(touch);
-    liveTouches.erase(found);
+    const std::int32_t index = found->second;
+    Touch* touch = state.slots[static_cast<std::size_t>(index)];
+    if (touch == nullptr)
+    {
+      break; // the touches already collected still end below
+    }
+    touch->assignTouchInfo(index, (xs[i] - viewport.origin.x) / scaleX, (ys[i] - viewport.origin.y) / scaleY);
+    event.touches.push_back(touch);
+    state.slots[static_cast<std::size_t>(index)] = nullptr;
+    state.usedMask &= ~(1u << index);
+    state.idMap.erase(found);
   }
-  dispatchTouches(phase, finished);
-  // The touches die with this batch; listeners that want them past it take a reference.
-  for (Touch* touch : finished)
+  dispatchTouches(code, event);
+  // The slots let go of these touches; listeners that keep one took a reference.
+  for (Touch* touch : event.touches)
   {
     touch->dropReference();
   }

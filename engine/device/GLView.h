@@ -1,6 +1,6 @@
-// The engine's view: the design resolution and how it maps onto the window's pixels, the visible
-// part of the design area, the viewport in points, and touches from the platform turned into engine
-// touches and dispatched. The window itself (or its headless stand-in) is the platform layer's.
+// The engine's view of the screen: the design resolution mapped onto the frame's pixels under a
+// resolution policy, the viewport and scissor conversions from design units to pixels, and the
+// platform's touches turned into engine touch events. The platform's view (GLViewImpl) derives from it.
 #pragma once
 
 #include "engine/foundation/Box2F.h"
@@ -9,68 +9,113 @@
 #include "engine/runtime/memory/Ref.h"
 
 #include <cstdint>
-#include <map>
+#include <string>
 
 namespace engine
 {
 
 class Renderer;
 class Scene;
-class Touch;
+
+enum class ResolutionPolicy : std::int32_t
+{
+  Stretch = 0,
+  Cover = 1,
+  Contain = 2,
+  MatchHeight = 3,
+  MatchWidth = 4,
+  Unset = 5,
+};
+
+// The drawable's bit depths and samples the program asks for before the native view exists.
+struct ViewContextAttributes
+{
+  std::int32_t redBits = 8;
+  std::int32_t greenBits = 8;
+  std::int32_t blueBits = 8;
+  std::int32_t alphaBits = 8;
+  std::int32_t depthBits = 24;
+  std::int32_t stencilBits = 8;
+  std::int32_t multisamplingCount = 0;
+};
 
 class GLView : public Ref
 {
 public:
-  // The view of a window (or headless surface) of the given size in pixels.
-  static GLView* make(const Extent2F& frameSizeInPixels);
-  ~GLView() override;
+  // Engine touch ids run 0..kMaxTouches-1; a touch beyond them is ignored.
+  static constexpr std::int32_t kMaxTouches = 15;
 
+  GLView() = default;
+  ~GLView() override = default;
+
+  virtual void shutDown() = 0;
+  virtual bool isReady() = 0;
+  virtual void presentFrame() = 0;
+  virtual void assignKeyboardVisible(bool visible) = 0;
+  virtual bool shouldClose() { return false; }
+  // Delivers what the platform reported since the last frame; the Director calls it once per frame.
+  virtual void pollInput() {}
+  virtual Extent2F readFrameSize() const { return frameSize; }
+  // Stores the frame size; the design size follows it while none was set. The scale is not recomputed.
+  virtual void assignFrameSize(float width, float height);
+  virtual bool assignContentScale(float) { return false; }
+  virtual float readContentScale() const { return 1.0f; }
+  virtual bool isHighDensity() const { return false; }
+  virtual void* readNativeView() const { return nullptr; }
+  virtual Extent2F readVisibleSize() const;
+  virtual Vector2F readVisibleOrigin() const;
+  virtual Box2F readVisibleArea() const;
+  virtual Box2F readSafeArea() const { return readVisibleArea(); }
   // Nothing when either side is 0; otherwise stores the design size and the policy and recomputes
-  // the scale and viewport (the window is stretched over the design area).
-  void assignDesignResolution(float width, float height, std::int32_t policy);
-  const Extent2F& readDesignResolution() const { return designResolution; }
-  std::int32_t readResolutionPolicy() const { return resolutionPolicy; }
-  const Extent2F& readFrameSize() const { return frameSize; }
-  Box2F readVisibleArea() const;
-  Extent2F readVisibleExtent() const { return readVisibleArea().size; }
-  Vector2F readVisibleOrigin() const { return readVisibleArea().origin; }
+  // the scale and viewport.
+  virtual void assignDesignResolution(float width, float height, ResolutionPolicy policy);
+  virtual const Extent2F& readDesignResolution() const { return designResolution; }
+  virtual void assignViewportInPoints(float x, float y, float width, float height);
+  virtual void assignScissorInPoints(float x, float y, float width, float height);
+  virtual bool scissorActive() const;
+  virtual Box2F readScissorArea() const;
+  virtual void assignViewName(const std::string& name) { viewName = name; }
 
-  // Converts the rectangle from design points to pixels and makes it the renderer's viewport.
-  void assignViewportInPoints(float x, float y, float width, float height);
+  // Touches in view pixels (origin top left); ids are the platform's.
+  virtual void deliverTouchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                   const float ys[]);
+  virtual void deliverTouchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                   const float ys[]);
+  virtual void deliverTouchesMovedWithForce(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                            const float ys[], const float forces[],
+                                            const float maximumForces[]);
+  virtual void deliverTouchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                   const float ys[]);
+  virtual void deliverTouchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                       const float ys[]);
 
-  // Delivers the touches the platform reported since the last frame.
-  void processEvents();
-  void presentFrame();
-  // Has the scene render itself through its cameras with the identity transform.
-  void paintScene(Scene* scene, Renderer* renderer);
-  std::uint32_t readPresentedFrames() const { return presentedFrames; }
-  // Stops the frame driver and gives the window back to the platform.
-  void closeView();
-  bool isOpen() const { return open; }
+  const Box2F& viewportArea() const { return viewport; }
+  float readScaleX() const { return scaleX; }
+  float readScaleY() const { return scaleY; }
+  ResolutionPolicy readResolutionPolicy() const { return resolutionPolicy; }
+  const std::string& readViewName() const { return viewName; }
+  // Has the scene render itself through its cameras with the identity as eye transform.
+  void renderRunningScene(Scene* scene, Renderer* renderer);
 
-  // Touches in window points (origin top left); ids are the platform's.
-  void deliverTouchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]);
-  void deliverTouchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]);
-  void deliverTouchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[]);
-  void deliverTouchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[],
-                               const float ys[]);
+  static void assignContextAttributes(const ViewContextAttributes& attributes);
+  static const ViewContextAttributes& readContextAttributes();
+  // Ends every tracked touch without an event (process-wide touch state; tests and view changes).
+  static void forgetAllTouches();
 
-private:
-  explicit GLView(const Extent2F& frameSizeInPixels) : frameSize(frameSizeInPixels) {}
-  void updateScale();
-  void finishTouches(std::int32_t phase, std::int32_t count, const std::intptr_t ids[], const float xs[],
-                     const float ys[]);
+protected:
+  void updateDesignResolution();
 
   Extent2F frameSize;
   Extent2F designResolution;
-  std::int32_t resolutionPolicy = 0;
+  Box2F viewport;
+  std::string viewName;
   float scaleX = 1.0f;
   float scaleY = 1.0f;
-  std::uint32_t presentedFrames = 0;
-  bool open = true;
-  // The engine touch of each platform id from its Began to its Ended or Cancelled.
-  std::map<std::intptr_t, Touch*> liveTouches;
-  std::int32_t nextTouchId = 0;
+  ResolutionPolicy resolutionPolicy = ResolutionPolicy::Unset;
+
+private:
+  void finishTouches(std::int32_t code, std::int32_t count, const std::intptr_t ids[], const float xs[],
+                     const float ys[]);
 };
 
 } // namespace engine

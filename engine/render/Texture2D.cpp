@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/device/image/Image.h"
 #include "engine/render/PixelConversion.h"
 #include "engine/render/backend/Device.h"
 #include "engine/render/backend/DeviceInfo.h"
@@ -64,6 +65,33 @@ std::size_t levelBytes(PixelFormat format, std::size_t width, std::size_t height
     return std::max<std::size_t>(width, 16) * std::max<std::size_t>(height, 8) / 4;
   default:
     return width * height * static_cast<std::size_t>(bitsPerPixel) / 8;
+  }
+}
+
+
+std::int32_t maxTextureSize()
+{
+  backend::Device* device = backend::Device::singleton();
+  const backend::DeviceInfo* info = device != nullptr ? device->readDeviceInfo() : nullptr;
+  return info != nullptr ? info->readMaxTextureSize() : 0;
+}
+
+// The backend holds these formats in another layout of the same bits.
+PixelFormat backendFormatFor(PixelFormat format)
+{
+  switch (format)
+  {
+  case PixelFormat::RGB565:
+    return PixelFormat::B5G6R5;
+  case PixelFormat::I8:
+  case PixelFormat::AI88:
+    return PixelFormat::RGBA8888;
+  case PixelFormat::RGBA4444:
+    return PixelFormat::ABGR4;
+  case PixelFormat::RGB5A1:
+    return PixelFormat::BGR5A1;
+  default:
+    return format;
   }
 }
 
@@ -204,6 +232,43 @@ bool Texture2D::prepareFromMipmaps(const MipmapLevel* levels, std::int32_t level
   premultiplied = premultipliedAlpha;
   mipmapped = levelCount > 1;
   return true;
+}
+
+bool Texture2D::prepareFromImage(Image* image)
+{
+  return prepareFromImage(image, defaultPixelFormat());
+}
+
+bool Texture2D::prepareFromImage(Image* image, PixelFormat requested)
+{
+  if (image == nullptr)
+    return false;
+  filePath = image->readFilePath();
+  const std::int32_t limit = maxTextureSize();
+  if (image->readWidth() > limit || image->readHeight() > limit)
+    return false;
+  const PixelFormat own = image->readPixelFormat();
+  PixelFormat renderFormat = requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
+  if (own == PixelFormat::A8 || own == PixelFormat::PVRTC4 || own == PixelFormat::PVRTC4A ||
+      own == PixelFormat::PVRTC2 || own == PixelFormat::PVRTC2A)
+    renderFormat = own;
+  renderFormat = backendFormatFor(renderFormat);
+  // The preparation's own answer is the result: an image the device cannot take is no texture.
+  if (image->readMipmapCount() >= 2)
+  {
+    MipmapLevel levels[Image::kMaxMipmapLevels];
+    for (std::int32_t i = 0; i < image->readMipmapCount(); ++i)
+      levels[i] = {image->readMipmaps()[i].address, image->readMipmaps()[i].length};
+    return prepareFromMipmaps(levels, image->readMipmapCount(), own, renderFormat, image->readWidth(),
+                              image->readHeight(), image->hasPremultipliedAlpha());
+  }
+  const auto& table = pixelFormatTable();
+  const auto facts = table.find(own);
+  if (facts != table.end() && facts->second.compressed)
+    renderFormat = own;
+  const MipmapLevel level{image->readData(), static_cast<std::int32_t>(image->readDataLength())};
+  return prepareFromMipmaps(&level, 1, own, renderFormat, image->readWidth(), image->readHeight(),
+                            image->hasPremultipliedAlpha());
 }
 
 bool Texture2D::prepareFromData(const void* bytes, std::int32_t length, PixelFormat format,

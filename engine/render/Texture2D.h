@@ -61,6 +61,10 @@ public:
   bool prepareFromData(const void* bytes, std::int32_t length, backend::PixelFormat pixelFormat,
                        backend::PixelFormat renderFormat, std::int32_t pixelWidth, std::int32_t pixelHeight,
                        const Extent2F& contentSize, bool premultipliedAlpha);
+  // Uploads a decoded image in the requested format (Auto or None: the image's own), or in the
+  // default format; false when the image is larger than the device takes or the upload fails.
+  bool prepareFromImage(Image* image);
+  bool prepareFromImage(Image* image, backend::PixelFormat requested);
   // Replaces a region of level 0 with bytes already in the texture's format. False for an empty
   // region or no backend texture; a region outside the texture is refused by the backend.
   bool replaceRegion(const void* bytes, std::int32_t x, std::int32_t y, std::int32_t width,

@@ -3,6 +3,7 @@
 #include "engine/foundation/EngineVersion.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/TextParsing.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Console.h"
 #include "engine/runtime/Director.h"
@@ -339,13 +340,27 @@ void Console::handleSceneGraph(int socket)
   sendPrompt(socket);
 }
 
-void Console::handleTexture(int socket, bool)
+void Console::handleTexture(int socket, bool flush)
 {
   Director* director = directorFor(*this, socket);
-  if (director != nullptr && director->readTextureCache() == nullptr)
+  if (director == nullptr)
+  {
+    return;
+  }
+  TextureCache* cache = director->readTextureCache();
+  if (cache == nullptr)
   {
     sendText(socket, "no texture cache\n");
+    return;
   }
+  // Commands already run on the main thread, which the cache belongs to.
+  if (flush)
+  {
+    cache->dropAllTextures();
+    return;
+  }
+  sendFormatted(socket, "%s", cache->describeCachedTextures().c_str());
+  sendPrompt(socket);
 }
 
 void Console::handleTouch(int socket, const std::string& arguments, bool swipe)

@@ -2,11 +2,13 @@
 
 #include "engine/device/Application.h"
 #include "engine/device/GLView.h"
+#include "engine/device/image/Image.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/foundation/Vector3F.h"
 #include "engine/foundation/Vector4F.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/backend/Device.h"
 #include "engine/render/backend/DeviceInfo.h"
 #include "engine/runtime/BackgroundTaskPool.h"
@@ -126,6 +128,7 @@ bool Director::prepare()
   lastFrameTime = std::chrono::steady_clock::now();
   console.store(new (std::nothrow) Console(), std::memory_order_release);
   scheduler = new (std::nothrow) Scheduler();
+  textureCache = new (std::nothrow) TextureCache();
   startConsoleListener();
   actionManager = new (std::nothrow) ActionManager();
   if (scheduler != nullptr && actionManager != nullptr)
@@ -238,6 +241,11 @@ void Director::prepareDefaults()
 Director::~Director()
 {
   dropIfSet(runningScene);
+  if (textureCache != nullptr)
+  {
+    textureCache->stopLoader();
+  }
+  dropIfSet(textureCache);
   dropIfSet(scheduler);
   dropIfSet(actionManager);
   for (EventCustom* event :
@@ -319,7 +327,7 @@ void Director::renderFrame()
 
   if (view != nullptr)
   {
-    view->processEvents();
+    view->pollInput();
   }
   // Controllers come and go whether or not a view exists.
   platform::uikit::pumpControllerEvents();
@@ -353,7 +361,7 @@ void Director::renderFrame()
     }
     if (view != nullptr && renderer != nullptr)
     {
-      view->paintScene(runningScene, renderer);
+      view->renderRunningScene(runningScene, renderer);
     }
     dispatchLifecycleEvent(afterVisitEvent);
   }
@@ -433,6 +441,15 @@ void Director::assignView(GLView* newView)
   if (Configuration* config = Configuration::singleton())
   {
     config->gatherDeviceFacts();
+    // Image decoding keeps what the device samples directly and decodes the rest.
+    ImageDeviceSupport support;
+    support.npot = config->hasNpotTextures();
+    support.pvrtc = config->hasPvrtcTextures();
+    support.etc1 = config->hasEtc1Textures();
+    support.s3tc = config->hasS3tcTextures();
+    support.atitc = config->hasAtitcTextures();
+    support.bgra8888 = config->hasBgra8888Textures();
+    Image::assignDeviceSupport(support);
   }
   if (newView != nullptr)
   {
@@ -467,9 +484,9 @@ void Director::assignContentScale(float scale)
   }
 }
 
-Extent2F Director::readVisibleExtent() const
+Extent2F Director::readVisibleSize() const
 {
-  return view != nullptr ? view->readVisibleExtent() : Extent2F();
+  return view != nullptr ? view->readVisibleSize() : Extent2F();
 }
 
 Vector2F Director::readVisibleOrigin() const
@@ -539,6 +556,13 @@ void Director::resetMatrixStacks()
 float Director::readZEye() const
 {
   return sceneExtent.height / 1.1547005f;
+}
+
+void Director::adoptDesignResolution()
+{
+  sceneExtent = view != nullptr ? view->readDesignResolution() : Extent2F();
+  statsLabelsStale = true;
+  applyProjection(projectionKind);
 }
 
 void Director::applyProjection(std::int32_t kind)
@@ -701,6 +725,12 @@ void Director::purge()
   runningScene = nullptr;
   nextScene = nullptr;
   dispatchLifecycleEvent(resetEvent);
+  if (textureCache != nullptr)
+  {
+    textureCache->stopLoader();
+    textureCache->dropReference();
+    textureCache = nullptr;
+  }
   if (scheduler != nullptr)
   {
     scheduler->cancelAll();
@@ -726,9 +756,10 @@ void Director::shutDown()
   purge();
   if (view != nullptr)
   {
-    view->closeView();
-    view->dropReference();
+    // The view's shutdown stops the frame driver and gives up the Director's reference.
+    GLView* closing = view;
     view = nullptr;
+    closing->shutDown();
   }
   dropReference();
   exitHook()(0);

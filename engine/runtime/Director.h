@@ -103,7 +103,7 @@ public:
   float readContentScale() const { return contentScale; }
   const Extent2F& readSceneExtent() const { return sceneExtent; }
   // (0, 0) without a view.
-  Extent2F readVisibleExtent() const;
+  Extent2F readVisibleSize() const;
   Vector2F readVisibleOrigin() const;
 
   // Matrix stacks; a kind outside the three does nothing (reads give the model-view top).
@@ -115,6 +115,9 @@ public:
 
   // Projection and conversion.
   void applyProjection(std::int32_t kind);
+  // The view's design resolution changed: the scene size follows it, the statistics are rebuilt and
+  // the projection is applied again.
+  void adoptDesignResolution();
   std::int32_t readProjectionKind() const { return projectionKind; }
   float readZEye() const;
   void readClipTransform(Matrix4F& out) const;

@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BinaryPropertyList.h"
 
 #include <charconv>
 #include <cstdio>
@@ -686,6 +687,10 @@ std::optional<PlistObject> PropertyList::readFromData(const void* bytes, std::si
   if (bytes == nullptr || length == 0)
   {
     return std::nullopt;
+  }
+  if (isBinaryPropertyList(bytes, length))
+  {
+    return readBinaryPropertyList(bytes, length);
   }
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   const std::string text = protectBlankTexts(static_cast<const char*>(bytes), length);

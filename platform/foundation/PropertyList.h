@@ -80,7 +80,8 @@ private:
 class PropertyList
 {
 public:
-  // Parses an XML property list; nothing when the bytes are not a well-formed one.
+  // Parses an XML or a binary ("bplist00") property list; nothing when the bytes are not a
+  // well-formed one.
   static std::optional<PlistObject> readFromData(const void* bytes, std::size_t length);
   // Reads and parses the file at path; nothing when it is missing or does not parse.
   static std::optional<PlistObject> readFromFile(const std::string& path);

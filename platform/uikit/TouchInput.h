@@ -1,5 +1,5 @@
-// Touches as the host reports them: mouse buttons and fingers of SDL's event queue become touches in
-// window points; with no window (tests, headless runs) scripted touches take their place.
+// Scripted touches: tests and headless runs queue touches as the host would report them, and the
+// view takes them with the host's own events on its next poll.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +19,14 @@ enum class TouchPhase : std::int32_t
 struct TouchReport
 {
   std::intptr_t id = 0;
-  float x = 0.0f; // window points, origin top left, y down
+  float x = 0.0f; // view pixels, origin top left, y down
   float y = 0.0f;
   TouchPhase phase = TouchPhase::Began;
 };
 
 // Queues a touch as the host would report it; taken by the next takeTouchReports. Any thread.
 void pushScriptedTouch(const TouchReport& report);
-// Every touch reported since the last call, in arrival order: the host's first, then the scripted ones.
+// Every scripted touch queued since the last call, in arrival order.
 std::vector<TouchReport> takeTouchReports();
 
 } // namespace platform::uikit

@@ -1,8 +1,11 @@
 #include "engine/device/Application.h"
+#include "engine/device/EngineDirectorCaller.h"
+#include "engine/device/GLViewImpl.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/Touch.h"
+#include "engine/scene/Camera.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/engine/render/RenderTestKit.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
@@ -142,27 +145,12 @@ TEST_F(DirectorMatrixTest, FlatProjectionIsTheOrthographicDesignArea)
 TEST_F(DirectorMatrixTest, ProjectionSetsTheViewportFromPoints)
 {
   // A window twice the design size: the viewport covers the window's pixels.
-  GLView* view = GLView::make(Extent2F(1920.0f, 1280.0f));
-  view->assignDesignResolution(960.0f, 640.0f, 0);
+  GLView* view = GLViewImpl::makeHeadless(Extent2F(1920.0f, 1280.0f));
+  view->assignDesignResolution(960.0f, 640.0f, ResolutionPolicy::Stretch);
   director->assignView(view);
   director->applyProjection(Director::Flat2D);
-
-  // One quad drawn in the frame shows the viewport its pass runs with.
-  be::ProgramState* state = rendertest::makeState(be::ProgramType::PositionTextureColour);
-  auto* texture = new Texture2D;
-  ColourTexQuad quad = rendertest::quadAt(0.0f, 0.0f);
-  QuadCommand command;
-  command.pipelineSetup.programState = state;
-  command.prepareQuads(0.0f, texture, {be::BlendFactor::One, be::BlendFactor::OneMinusSourceAlpha}, &quad, 1,
-                       Matrix4F(), 0);
-  director->readEventDispatcher()->addCustomListener("director_before_draw", [&](EventCustom*)
-                                                     { director->readRenderer()->submitCommand(&command); });
-  director->runFrameWithStep(0.0f);
-  const auto viewports = log().named("assignViewport");
-  ASSERT_FALSE(viewports.empty());
-  EXPECT_EQ(viewports.back().numbers, (std::vector<std::int64_t>{0, 0, 1920, 1280}));
-  texture->dropReference();
-  state->dropReference();
+  // The cameras take the viewport in pixels as their default.
+  EXPECT_EQ(Camera::readDefaultViewport(), (std::array<std::int32_t, 4>{0, 0, 1920, 1280}));
 }
 
 TEST_F(DirectorMatrixTest, ScreenPointsMapToScenePoints)
@@ -207,7 +195,7 @@ TEST_F(DirectorMatrixTest, WithoutAViewConversionAndReportsAreZero)
   const Vector2F scene = director->mapScreenToScene(Vector2F(10.0f, 20.0f));
   EXPECT_EQ(scene.x, 0.0f);
   EXPECT_EQ(scene.y, 0.0f);
-  EXPECT_EQ(director->readVisibleExtent().width, 0.0f);
+  EXPECT_EQ(director->readVisibleSize().width, 0.0f);
   EXPECT_EQ(director->readVisibleOrigin().x, 0.0f);
   Touch touch;
   touch.assignTouchInfo(0, 5.0f, 5.0f);
@@ -240,8 +228,8 @@ TEST_F(DirectorFrameTest, FrameStepRunsInItsFixedOrder)
       this, 0, false);
   std::uint32_t presentedAtAfterDraw = 99;
   director->readEventDispatcher()->addCustomListener(
-      "director_after_draw",
-      [&](EventCustom*) { presentedAtAfterDraw = director->readView()->readPresentedFrames(); });
+      "director_after_draw", [&](EventCustom*)
+      { presentedAtAfterDraw = static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(); });
   log().clear();
   director->runFrameWithStep(1.0f / 60.0f);
 
@@ -264,7 +252,7 @@ TEST_F(DirectorFrameTest, FrameStepRunsInItsFixedOrder)
   EXPECT_EQ(passes.front().numbers[1], 1) << "depth cleared";
   EXPECT_EQ(passes.front().numbers[2], 1) << "stencil cleared";
   EXPECT_EQ(presentedAtAfterDraw, 0u);
-  EXPECT_EQ(director->readView()->readPresentedFrames(), 1u);
+  EXPECT_EQ(static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(), 1u);
   EXPECT_EQ(director->readTotalFrames(), 1u);
   EXPECT_TRUE(isIdentity(director->readTopMatrix(Director::ModelView))) << "push and pop balanced";
 }
@@ -330,7 +318,7 @@ TEST_F(DirectorFrameTest, WithoutADriverTheStepIsMeasuredOnTheMonotonicClock)
 
 TEST_F(DirectorFrameTest, PauseDrawsAtFourFramesASecondWithoutUpdates)
 {
-  Application application;
+  testsupport::IdleApplication application;
   attachView(960.0f, 640.0f);
   int ticks = 0;
   int updateEvents = 0;
@@ -343,32 +331,32 @@ TEST_F(DirectorFrameTest, PauseDrawsAtFourFramesASecondWithoutUpdates)
   director->pauseFrames();
   director->pauseFrames(); // a second pause must not save the paused interval
   EXPECT_EQ(director->readFrameInterval(), 0.25f);
-  EXPECT_EQ(application.readDisplayFramesPerFiring(), 15);
+  EXPECT_EQ(EngineDirectorCaller::sharedDirectorCaller()->interval(), 15);
   director->runFrameWithStep(0.25f);
   director->runFrameWithStep(0.25f);
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(updateEvents, 0);
-  EXPECT_EQ(director->readView()->readPresentedFrames(), 2u) << "paused frames are still drawn";
+  EXPECT_EQ(static_cast<GLViewImpl*>(director->readView())->readPresentedFrames(), 2u)
+      << "paused frames are still drawn";
 
   director->resumeFrames();
   EXPECT_FLOAT_EQ(director->readFrameInterval(), normal);
-  EXPECT_EQ(application.readDisplayFramesPerFiring(), 1);
+  EXPECT_EQ(EngineDirectorCaller::sharedDirectorCaller()->interval(), 1);
   director->runFrameWithStep(0.1f);
   EXPECT_EQ(ticks, 1);
 }
 
 TEST_F(DirectorFrameTest, IntervalWhileHaltedWaitsForTheNextBegin)
 {
-  Application application;
+  testsupport::IdleApplication application;
   director->beginFrameLoop();
-  const std::uint32_t restarts = application.readDriverRestarts();
+  const std::int32_t before = EngineDirectorCaller::sharedDirectorCaller()->interval();
   director->haltFrameLoop();
   director->assignFrameInterval(0.5f);
-  EXPECT_EQ(application.readDriverRestarts(), restarts);
+  EXPECT_EQ(EngineDirectorCaller::sharedDirectorCaller()->interval(), before);
   EXPECT_TRUE(director->isLoopHalted());
   director->beginFrameLoop();
-  EXPECT_EQ(application.readFrameInterval(), 0.5f);
-  EXPECT_EQ(application.readDisplayFramesPerFiring(), 30);
+  EXPECT_EQ(EngineDirectorCaller::sharedDirectorCaller()->interval(), 30);
 }
 
 TEST_F(DirectorFrameTest, HaltedLoopNeitherDrawsNorDrainsThePool)
@@ -416,7 +404,7 @@ TEST_F(DirectorFrameTest, AssigningTheViewGathersDeviceFactsAndEnablesEvents)
   EXPECT_FALSE(director->readRenderer()->depthTestEnabled());
   EXPECT_EQ(director->readRenderer()->depthComparison(), backend::CompareRule::LessEqual);
   EXPECT_EQ(director->readSceneExtent().width, 960.0f);
-  EXPECT_EQ(director->readVisibleExtent().height, 640.0f);
+  EXPECT_EQ(director->readVisibleSize().height, 640.0f);
 }
 
 } // namespace
@@ -467,9 +455,9 @@ using ViewTouchTest = testsupport::DirectorFixture;
 
 TEST_F(ViewTouchTest, WindowPointsBecomeDesignPointsAndIdsAreReused)
 {
-  GLView* view = GLView::make(Extent2F(1920.0f, 1280.0f));
-  view->assignDesignResolution(960.0f, 640.0f, 0);
-  view->assignDesignResolution(0.0f, 100.0f, 0); // ignored
+  GLView* view = GLViewImpl::makeHeadless(Extent2F(1920.0f, 1280.0f));
+  view->assignDesignResolution(960.0f, 640.0f, ResolutionPolicy::Stretch);
+  view->assignDesignResolution(0.0f, 100.0f, ResolutionPolicy::Stretch); // ignored
   director->assignView(view);
   std::vector<std::pair<std::int32_t, Vector2F>> began;
   EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::make();

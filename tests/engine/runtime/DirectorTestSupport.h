@@ -2,7 +2,8 @@
 // down through the real shutdown (whose exit hook the fixture catches).
 #pragma once
 
-#include "engine/device/GLView.h"
+#include "engine/device/Application.h"
+#include "engine/device/GLViewImpl.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "tests/support/RecordingDevice.h"
@@ -15,6 +16,15 @@
 
 namespace testsupport
 {
+
+// An application whose launch does nothing and succeeds.
+class IdleApplication : public engine::Application
+{
+public:
+  bool launch() override { return true; }
+  void enterBackground() override {}
+  void enterForeground() override {}
+};
 
 class DirectorFixture : public ::testing::Test
 {
@@ -30,6 +40,8 @@ protected:
   void TearDown() override
   {
     shutDown();
+    // Touches are tracked process-wide; a test's unfinished touches must not reach the next test.
+    engine::GLView::forgetAllTouches();
     engine::Director::assignExitHook([](int status) { std::exit(status); });
     device.reset();
   }
@@ -37,8 +49,8 @@ protected:
   // Assigns a headless view whose window is as large as its design area.
   engine::GLView* attachView(float width, float height)
   {
-    engine::GLView* view = engine::GLView::make(engine::Extent2F(width, height));
-    view->assignDesignResolution(width, height, 0);
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(width, height));
+    view->assignDesignResolution(width, height, engine::ResolutionPolicy::Stretch);
     director->assignView(view);
     return view;
   }

@@ -1,0 +1,455 @@
+#include "platform/uikit/EngineEAGLView.h"
+
+#include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/TouchInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform::uikit
+{
+
+namespace
+{
+
+// GL entry points taken through SDL's loader, so the view needs no GL headers or libraries.
+using ClearColourFn = void (*)(float, float, float, float);
+using ClearFn = void (*)(unsigned int);
+using ReadPixelsFn = void (*)(int, int, int, int, unsigned int, unsigned int, void*);
+using PixelStoreFn = void (*)(unsigned int, int);
+using ViewportFn = void (*)(int, int, int, int);
+constexpr unsigned int kColourBufferBit = 0x00004000;
+constexpr unsigned int kRgba = 0x1908;
+constexpr unsigned int kUnsignedByte = 0x1401;
+constexpr unsigned int kPackAlignment = 0x0D05;
+
+template <typename F> F glEntry(const char* name)
+{
+  return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+} // namespace
+
+std::unique_ptr<EngineEAGLView>
+EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& context, const std::string& title)
+{
+  // Touches come from touch screens and the mouse separately; neither is to be mirrored as the other.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  std::unique_ptr<EngineEAGLView> view(new EngineEAGLView());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  {
+    std::fprintf(stderr, "EngineEAGLView: no display (%s)\n", SDL_GetError());
+    return nullptr;
+  }
+  view->ownsVideo = true;
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see is no
+  // window, unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (requested == nullptr || SDL_strcmp(requested, driver) != 0))
+  {
+    std::fprintf(stderr, "EngineEAGLView: no display (only the %s video driver is available)\n", driver);
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, context.redBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, context.greenBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, context.blueBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, context.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, context.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, context.stencilBits);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, context.samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, context.samples);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  view->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (view->window == nullptr)
+  {
+    std::fprintf(stderr, "EngineEAGLView: no window (%s)\n", SDL_GetError());
+    return nullptr;
+  }
+  view->glContext = SDL_GL_CreateContext(view->window);
+  if (view->glContext == nullptr)
+  {
+    std::fprintf(stderr, "EngineEAGLView: no GL context (%s)\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(1);
+  view->frameRect = frame;
+  return view;
+}
+
+std::unique_ptr<EngineEAGLView> EngineEAGLView::makeHeadless(float width, float height)
+{
+  std::unique_ptr<EngineEAGLView> view(new EngineEAGLView());
+  view->headlessWidth = width;
+  view->headlessHeight = height;
+  view->frameRect = {0.0f, 0.0f, width, height};
+  return view;
+}
+
+EngineEAGLView::~EngineEAGLView()
+{
+  if (keyboardShown && window != nullptr)
+  {
+    SDL_StopTextInput();
+  }
+  if (glContext != nullptr)
+  {
+    SDL_GL_DeleteContext(glContext);
+  }
+  if (window != nullptr)
+  {
+    SDL_DestroyWindow(window);
+  }
+  if (ownsVideo)
+  {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+std::int32_t EngineEAGLView::getWidth() const
+{
+  if (window == nullptr)
+  {
+    return static_cast<std::int32_t>(headlessWidth);
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  return width;
+}
+
+std::int32_t EngineEAGLView::getHeight() const
+{
+  if (window == nullptr)
+  {
+    return static_cast<std::int32_t>(headlessHeight);
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  return height;
+}
+
+float EngineEAGLView::contentScaleFactor() const
+{
+  if (window == nullptr)
+  {
+    return 1.0f;
+  }
+  int points = 0;
+  int unused = 0;
+  SDL_GetWindowSize(window, &points, &unused);
+  return points > 0 ? static_cast<float>(getWidth()) / static_cast<float>(points) : 1.0f;
+}
+
+void EngineEAGLView::swapBuffers()
+{
+  if (window != nullptr)
+  {
+    SDL_GL_SwapWindow(window);
+  }
+}
+
+void EngineEAGLView::postKeyboard(bool showing)
+{
+  // A desktop has no on-screen keyboard: it covers nothing, a band of no height along the bottom.
+  const float width = frameRect.width;
+  const float height = frameRect.height;
+  const ViewRect band{0.0f, height, width, 0.0f};
+  if (delegate == nullptr)
+  {
+    return;
+  }
+  delegate->keyboardNotification(showing ? KeyboardNotification::WillShow : KeyboardNotification::WillHide,
+                                 band, band, 0.0);
+  keyboardShown = showing;
+  delegate->keyboardNotification(showing ? KeyboardNotification::DidShow : KeyboardNotification::DidHide,
+                                 band, band, 0.0);
+}
+
+void EngineEAGLView::showKeyboard()
+{
+  if (inputView.isFirstResponder())
+  {
+    return;
+  }
+  inputView.assignFirstResponder(true);
+  if (window != nullptr)
+  {
+    SDL_StartTextInput();
+  }
+  keyboardShown = true;
+  postKeyboard(true);
+}
+
+void EngineEAGLView::hideKeyboard()
+{
+  if (!inputView.isFirstResponder())
+  {
+    return;
+  }
+  inputView.assignFirstResponder(false);
+  if (window != nullptr)
+  {
+    SDL_StopTextInput();
+  }
+  postKeyboard(false);
+  keyboardShown = false;
+}
+
+void EngineEAGLView::deliverTouch(std::int32_t phase, std::intptr_t id, float x, float y)
+{
+  if (delegate == nullptr)
+  {
+    return;
+  }
+  const float scale = contentScaleFactor();
+  const float px = x * scale;
+  const float py = y * scale;
+  const float zero = 0.0f;
+  switch (phase)
+  {
+  case 0:
+    delegate->touchesBegan(1, &id, &px, &py);
+    break;
+  case 1:
+    delegate->touchesMoved(1, &id, &px, &py, &zero, &zero);
+    break;
+  case 2:
+    delegate->touchesEnded(1, &id, &px, &py);
+    break;
+  default:
+    delegate->touchesCancelled(1, &id, &px, &py);
+    break;
+  }
+}
+
+std::intptr_t EngineEAGLView::fingerTouchId(std::int64_t device, std::int64_t finger, bool began, bool& known)
+{
+  for (const Finger& entry : fingers)
+  {
+    if (entry.device == device && entry.finger == finger)
+    {
+      known = true;
+      return entry.id;
+    }
+  }
+  known = false;
+  if (!began)
+  {
+    return 0;
+  }
+  fingers.push_back({device, finger, nextFingerId});
+  return nextFingerId++;
+}
+
+void EngineEAGLView::handleEvent(const SDL_Event& event)
+{
+  switch (event.type)
+  {
+  case SDL_QUIT:
+    closeRequested = true;
+    break;
+  case SDL_WINDOWEVENT:
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+    {
+      closeRequested = true;
+    }
+    else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+    {
+      assignApplicationActive(false);
+    }
+    else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+    {
+      assignApplicationActive(true);
+    }
+    break;
+  case SDL_MOUSEBUTTONDOWN:
+  case SDL_MOUSEBUTTONUP:
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+    {
+      break;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown)
+    {
+      mouseDown = true;
+      deliverTouch(0, kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    }
+    else if (event.type == SDL_MOUSEBUTTONUP && mouseDown)
+    {
+      mouseDown = false;
+      deliverTouch(2, kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    }
+    break;
+  case SDL_MOUSEMOTION:
+    if (event.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
+    {
+      deliverTouch(1, kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+    }
+    break;
+  case SDL_FINGERDOWN:
+  case SDL_FINGERMOTION:
+  case SDL_FINGERUP:
+  {
+    if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
+    {
+      break;
+    }
+    const bool began = event.type == SDL_FINGERDOWN;
+    if (began && !multipleTouch && !fingers.empty())
+    {
+      break; // one finger at a time unless the view takes several
+    }
+    bool known = false;
+    const std::intptr_t id = fingerTouchId(event.tfinger.touchId, event.tfinger.fingerId, began, known);
+    if (!began && !known)
+    {
+      break;
+    }
+    // Finger positions are fractions of the view; the delivery scales points to pixels.
+    const float scale = contentScaleFactor();
+    const float x = event.tfinger.x * static_cast<float>(getWidth()) / scale;
+    const float y = event.tfinger.y * static_cast<float>(getHeight()) / scale;
+    deliverTouch(began ? 0 : event.type == SDL_FINGERUP ? 2 : 1, id, x, y);
+    if (event.type == SDL_FINGERUP)
+    {
+      fingers.erase(
+          std::remove_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == id; }),
+          fingers.end());
+    }
+    break;
+  }
+  case SDL_TEXTINPUT:
+    if (inputView.isFirstResponder())
+    {
+      inputView.insertText(event.text.text);
+    }
+    break;
+  case SDL_TEXTEDITING:
+    if (inputView.isFirstResponder())
+    {
+      inputView.setMarkedText(event.edit.text);
+    }
+    break;
+  case SDL_KEYDOWN:
+    if (!inputView.isFirstResponder())
+    {
+      break;
+    }
+    if (event.key.keysym.sym == SDLK_BACKSPACE)
+    {
+      inputView.deleteBackward();
+    }
+    else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+    {
+      // The return key types a line feed, as a software keyboard's does.
+      inputView.insertText("\n");
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+bool EngineEAGLView::pumpEvents()
+{
+  if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
+  {
+    SDL_PumpEvents();
+    // Events are handled in arrival order; joystick and controller events go back to the queue,
+    // in their order, for the controller layer.
+    std::vector<SDL_Event> controllerEvents;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+    {
+      if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN)
+      {
+        controllerEvents.push_back(event);
+        continue;
+      }
+      handleEvent(event);
+    }
+    for (SDL_Event& kept : controllerEvents)
+    {
+      SDL_PushEvent(&kept);
+    }
+  }
+  for (const TouchReport& report : takeTouchReports())
+  {
+    if (delegate == nullptr)
+    {
+      continue;
+    }
+    const float zero = 0.0f;
+    switch (report.phase)
+    {
+    case TouchPhase::Began:
+      delegate->touchesBegan(1, &report.id, &report.x, &report.y);
+      break;
+    case TouchPhase::Moved:
+      delegate->touchesMoved(1, &report.id, &report.x, &report.y, &zero, &zero);
+      break;
+    case TouchPhase::Ended:
+      delegate->touchesEnded(1, &report.id, &report.x, &report.y);
+      break;
+    case TouchPhase::Cancelled:
+      delegate->touchesCancelled(1, &report.id, &report.x, &report.y);
+      break;
+    }
+  }
+  return !closeRequested;
+}
+
+bool EngineEAGLView::clearToColour(float red, float green, float blue, float alpha)
+{
+  if (glContext == nullptr || SDL_GL_MakeCurrent(window, glContext) != 0)
+  {
+    return false;
+  }
+  auto viewport = glEntry<ViewportFn>("glViewport");
+  auto clearColour = glEntry<ClearColourFn>("glClearColor");
+  auto clear = glEntry<ClearFn>("glClear");
+  if (viewport == nullptr || clearColour == nullptr || clear == nullptr)
+  {
+    return false;
+  }
+  viewport(0, 0, getWidth(), getHeight());
+  clearColour(red, green, blue, alpha);
+  clear(kColourBufferBit);
+  return true;
+}
+
+bool EngineEAGLView::readPixels(std::vector<unsigned char>& rgba, std::int32_t& width, std::int32_t& height)
+{
+  if (glContext == nullptr || SDL_GL_MakeCurrent(window, glContext) != 0)
+  {
+    return false;
+  }
+  auto read = glEntry<ReadPixelsFn>("glReadPixels");
+  auto store = glEntry<PixelStoreFn>("glPixelStorei");
+  if (read == nullptr || store == nullptr)
+  {
+    return false;
+  }
+  width = getWidth();
+  height = getHeight();
+  std::vector<unsigned char> bottomUp(static_cast<std::size_t>(width) * height * 4);
+  store(kPackAlignment, 1);
+  read(0, 0, width, height, kRgba, kUnsignedByte, bottomUp.data());
+  // GL rows run bottom up; pictures run top down.
+  rgba.resize(bottomUp.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (std::int32_t y = 0; y < height; ++y)
+  {
+    std::copy_n(bottomUp.data() + (height - 1 - y) * row, row, rgba.data() + y * row);
+  }
+  return true;
+}
+
+} // namespace platform::uikit

@@ -1,0 +1,145 @@
+// The native view: an SDL window with an OpenGL context that the graphics device draws into (the
+// default framebuffer is the drawable), or a headless stand-in of a given size. It turns the host's
+// mouse, finger, text and key events into touches and text entry for its delegate, and keyboard
+// showing and hiding into host text input starting and stopping.
+#pragma once
+
+#include "platform/uikit/EngineInputView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform::uikit
+{
+
+struct ViewRect
+{
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+enum class KeyboardNotification : std::int32_t
+{
+  WillShow = 0,
+  DidShow = 1,
+  WillHide = 2,
+  DidHide = 3,
+};
+
+// What the view reports; coordinates are pixels with the origin at the top left.
+class EngineEAGLViewDelegate
+{
+public:
+  virtual ~EngineEAGLViewDelegate() = default;
+  virtual void touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                            const float ys[]) = 0;
+  virtual void touchesMoved(std::int32_t count, const std::intptr_t ids[], const float xs[], const float ys[],
+                            const float forces[], const float maximumForces[]) = 0;
+  virtual void touchesEnded(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                            const float ys[]) = 0;
+  virtual void touchesCancelled(std::int32_t count, const std::intptr_t ids[], const float xs[],
+                                const float ys[]) = 0;
+  // Keyboard frames in the view's own points, origin top left.
+  virtual void keyboardNotification(KeyboardNotification kind, const ViewRect& begin, const ViewRect& end,
+                                    double duration) = 0;
+};
+
+// The context the view is asked for, as the application states it.
+struct ContextRequest
+{
+  std::int32_t redBits = 8;
+  std::int32_t greenBits = 8;
+  std::int32_t blueBits = 8;
+  std::int32_t alphaBits = 8;
+  std::int32_t depthBits = 24;
+  std::int32_t stencilBits = 8;
+  std::int32_t samples = 0;
+};
+
+class EngineEAGLView
+{
+public:
+  // The platform id the mouse's touch carries; fingers get ids of their own above it.
+  static constexpr std::intptr_t kMouseTouchId = 1;
+  // At most this many touches are handed on per call.
+  static constexpr std::int32_t kMaxTouchesPerCall = 10;
+
+  // A window of the frame's size in points with a GL context; null (with the reason on standard
+  // error) when no display or no GL context can be had.
+  static std::unique_ptr<EngineEAGLView> viewWithFrame(const ViewRect& frame, const ContextRequest& context,
+                                                       const std::string& title);
+  // A view without a window, of the given size in pixels and content scale 1; it still takes the
+  // host's events when the host's event queue runs (tests push events into it).
+  static std::unique_ptr<EngineEAGLView> makeHeadless(float width, float height);
+  ~EngineEAGLView();
+  EngineEAGLView(const EngineEAGLView&) = delete;
+  EngineEAGLView& operator=(const EngineEAGLView&) = delete;
+
+  void assignDelegate(EngineEAGLViewDelegate* delegateValue) { delegate = delegateValue; }
+  void assignMultipleTouchEnabled(bool on) { multipleTouch = on; }
+  bool isMultipleTouchEnabled() const { return multipleTouch; }
+
+  // Drawable size in pixels, and pixels per point.
+  std::int32_t getWidth() const;
+  std::int32_t getHeight() const;
+  float contentScaleFactor() const;
+  bool hasWindow() const { return window != nullptr; }
+  const ViewRect& originalRect() const { return frameRect; }
+
+  // Shows the drawn frame.
+  void swapBuffers();
+
+  // Keyboard: the input view becomes first responder and host text input starts (stops).
+  void showKeyboard();
+  void hideKeyboard();
+  bool isKeyboardShown() const { return keyboardShown; }
+  EngineInputView& textInputView() { return inputView; }
+
+  // Handles every host event that arrived; false once the window has been asked to close.
+  bool pumpEvents();
+  // Handles one host event (exposed so tests can hand events over directly).
+  void handleEvent(const SDL_Event& event);
+  bool isCloseRequested() const { return closeRequested; }
+
+  // Direct drawing on the view's context, for the window check and for a program without a
+  // graphics device: clear the drawable, and read it back top row first as RGBA.
+  bool clearToColour(float red, float green, float blue, float alpha);
+  bool readPixels(std::vector<unsigned char>& rgba, std::int32_t& width, std::int32_t& height);
+
+private:
+  EngineEAGLView() = default;
+  void deliverTouch(std::int32_t phase, std::intptr_t id, float x, float y);
+  std::intptr_t fingerTouchId(std::int64_t device, std::int64_t finger, bool began, bool& known);
+  void postKeyboard(bool showing);
+
+  SDL_Window* window = nullptr;
+  void* glContext = nullptr;
+  bool ownsVideo = false;
+  bool ownsEvents = false;
+  float headlessWidth = 0.0f;
+  float headlessHeight = 0.0f;
+  ViewRect frameRect;
+  EngineEAGLViewDelegate* delegate = nullptr;
+  EngineInputView inputView;
+  bool multipleTouch = false;
+  bool keyboardShown = false;
+  bool closeRequested = false;
+  bool mouseDown = false;
+  struct Finger
+  {
+    std::int64_t device;
+    std::int64_t finger;
+    std::intptr_t id;
+  };
+  std::vector<Finger> fingers;
+  std::intptr_t nextFingerId = kMouseTouchId + 1;
+};
+
+} // namespace platform::uikit
