@@ -36,6 +36,8 @@ protected:
     {
       return nullptr;
     }
+    // The battery's guns walk out to their places first: nothing may be ordered while they do.
+    root->game().runFrames(40);
     orders::PossibleOrders* list = root->game().players.localPossibleOrders();
     if (list == nullptr || list->side() != FRENCH)
     {
@@ -64,6 +66,8 @@ protected:
 
   void raise(int32_t event) { root->game().events.raise(scripting::EventData(event)); }
 
+  // A battle screen of the caller's; it outlives the root that holds it.
+  gameui::InGameUI screen;
   std::unique_ptr<core::GameRoot> root;
 };
 
@@ -94,7 +98,6 @@ TEST_F(OrderListRefresh, ActionsAndTurnsRebuildTheLocalSidesOrders)
 // A battle screen handed in by the caller follows these events itself.
 TEST_F(OrderListRefresh, TheCallersBattleScreenKeepsTheListItself)
 {
-  gameui::InGameUI screen;
   core::GameRootOptions options;
   options.inGameUI = &screen;
   orders::PossibleOrders* list = start(std::move(options));
