@@ -234,13 +234,13 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
         id, command != object.MemberEnd() && command->value.IsString() ? command->value.GetString() : "");
   }
   case PointsDetermination:
-    return std::make_unique<PointsDeterminationAction>(id, die_);
+    return std::make_unique<PointsDeterminationAction>(id, die_, eventLog_);
   case Join:
     return std::make_unique<JoinAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_}, players_);
   case Unjoin:
     return std::make_unique<UnjoinAction>(id, MorphServices{blueprints_, replay_, spawner_, mod_});
   case PostForceMarchRoll:
-    return std::make_unique<PostForceMarchRollAction>(id, die_);
+    return std::make_unique<PostForceMarchRollAction>(id, die_, eventLog_);
   case PreGameDeployment:
     return std::make_unique<PreGameDeploymentAction>(id, players_);
   case GoDisrupted:

@@ -21,6 +21,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/Die.h"
 #include "game/gamerules/base/HexFacing.h"
+#include "game/gameui/EventLogView.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
@@ -147,6 +148,10 @@ bool PointsDeterminationAction::rollSide(BehaviourContext& context, uint32_t sid
     points->available = base + static_cast<uint32_t>(roll);
     logger_log(LOG_LEVEL_INFO, "Side %u, Rolled: %d, Available Action Points: %d", loggedSide, roll,
                static_cast<int>(points->available));
+    if (eventLog_ != nullptr)
+    {
+      eventLog_->logActionPoints(static_cast<int32_t>(base), roll);
+    }
     rolled = true;
   }
   return rolled;
@@ -347,6 +352,14 @@ NodeStatus GoDisruptedAction::tick(components::BehaviourTreeComponent&, Behaviou
   return NodeStatus::Succeeded;
 }
 
+void PostForceMarchRollAction::tellEventLog(uint32_t entity, int roll) const
+{
+  if (eventLog_ != nullptr)
+  {
+    eventLog_->logPostMarchFatigue(entity, roll);
+  }
+}
+
 NodeStatus PostForceMarchRollAction::tick(components::BehaviourTreeComponent&, BehaviourContext& context,
                                           uint32_t entity, float) const
 {
@@ -366,6 +379,7 @@ NodeStatus PostForceMarchRollAction::tick(components::BehaviourTreeComponent&, B
              roll, roll > 3 ? "" : "not ");
   if (roll <= 3)
   {
+    tellEventLog(entity, roll);
     return NodeStatus::NotApplicable;
   }
   morale->current = std::max(morale->current, 1u) - 1;
@@ -378,6 +392,7 @@ NodeStatus PostForceMarchRollAction::tick(components::BehaviourTreeComponent&, B
   {
     state::destroyEntityTree(entity, NO_ENTITY, context.entities, context.events, false);
   }
+  tellEventLog(entity, roll);
   return NodeStatus::Succeeded;
 }
 

@@ -20,6 +20,11 @@ namespace core
 class PlayerManager;
 }
 
+namespace gameui
+{
+class EventLogView;
+}
+
 namespace scripting
 {
 class EventManager;
@@ -69,7 +74,11 @@ private:
 class PointsDeterminationAction : public BehaviourNode
 {
 public:
-  PointsDeterminationAction(uint32_t id, gamerules::Die& die) : BehaviourNode(id), die_(die) {}
+  // The event log may be null (no screen keeps one).
+  PointsDeterminationAction(uint32_t id, gamerules::Die& die, gameui::EventLogView* eventLog)
+      : BehaviourNode(id), die_(die), eventLog_(eventLog)
+  {
+  }
   uint32_t nodeType() const override { return PointsDetermination; }
   void collectEvents(std::set<int32_t>& events) const override;
   NodeStatus tick(components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity,
@@ -83,6 +92,7 @@ private:
   bool rollSide(BehaviourContext& context, uint32_t side, uint32_t loggedSide) const;
 
   gamerules::Die& die_;
+  gameui::EventLogView* eventLog_;
 };
 
 // A leader joins a unit in its hex: by a Join order, or (for a computer side) by itself.
@@ -132,13 +142,20 @@ private:
 class PostForceMarchRollAction : public BehaviourNode
 {
 public:
-  PostForceMarchRollAction(uint32_t id, gamerules::Die& die) : BehaviourNode(id), die_(die) {}
+  // The event log may be null (no screen keeps one).
+  PostForceMarchRollAction(uint32_t id, gamerules::Die& die, gameui::EventLogView* eventLog)
+      : BehaviourNode(id), die_(die), eventLog_(eventLog)
+  {
+  }
   uint32_t nodeType() const override { return PostForceMarchRoll; }
   NodeStatus tick(components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity,
                   float dt) const override;
 
 private:
+  void tellEventLog(uint32_t entity, int roll) const;
+
   gamerules::Die& die_;
+  gameui::EventLogView* eventLog_;
 };
 
 // The local side enters pre-game deployment when it has units to deploy before play.

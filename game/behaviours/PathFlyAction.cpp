@@ -243,7 +243,7 @@ void PathFlyAction::enterHex(components::BehaviourTreeComponent& component, int3
     return;
   }
   morphOnEntering(component, context, entity, context.world->hexAt(oldHex), context.world->hexAt(newHex),
-                  blueprints_, replay_, spawner_, mod_);
+                  blueprints_, replay_, spawner_, mod_, ObstacleMorph::Unformed);
 }
 
 } // namespace behaviours

@@ -420,7 +420,8 @@ void PathMoveAction::enterHex(components::BehaviourTreeComponent& component, Beh
     }
   }
 
-  morphOnEntering(component, context, entity, from, to, blueprints_, replay_, spawner_, mod_);
+  morphOnEntering(component, context, entity, from, to, blueprints_, replay_, spawner_, mod_,
+                  ObstacleMorph::SameKind);
   if (!store.entityExists(entity))
   {
     return;
@@ -434,7 +435,7 @@ void PathMoveAction::enterHex(components::BehaviourTreeComponent& component, Beh
 void morphOnEntering(components::BehaviourTreeComponent& component, BehaviourContext& context,
                      uint32_t entity, const staticmodel::Hex* from, const staticmodel::Hex* to,
                      components::BlueprintManager& blueprints, systems::ReplaySystem* replay,
-                     state::Spawner* spawner, const staticmodel::Mod& mod)
+                     state::Spawner* spawner, const staticmodel::Mod& mod, ObstacleMorph obstacleMorph)
 {
   if (to == nullptr)
   {
@@ -465,7 +466,7 @@ void morphOnEntering(components::BehaviourTreeComponent& component, BehaviourCon
                  from->hasSideTerrainTowards(type(HexSideTerrainType::Palisade), side) ||
                  from->hasSideTerrain(side, type(HexSideTerrainType::EdgeStream));
     }
-    if (obstacle)
+    if (obstacle && obstacleMorph == ObstacleMorph::Unformed)
     {
       kind = components::MorphTo::Unformed;
     }
@@ -491,7 +492,9 @@ void PathMoveAction::captureLeader(BehaviourContext& context, uint32_t entity,
   bool guarded = false;
   for (uint32_t unit : units)
   {
-    if (unit == entity || sideOf(store, unit) == side)
+    // A unit without a side is nobody's enemy: neither a leader to take nor a guard.
+    if (unit == entity || store.getComponent(unit, components::Allegiance) == nullptr ||
+        sideOf(store, unit) == side)
     {
       continue;
     }
@@ -500,7 +503,7 @@ void PathMoveAction::captureLeader(BehaviourContext& context, uint32_t entity,
     {
       leader = unit;
     }
-    else if (store.getComponent(unit, components::Allegiance) != nullptr)
+    else
     {
       guarded = true;
     }

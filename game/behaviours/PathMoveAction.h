@@ -78,12 +78,20 @@ bool isFollowingPath(const components::BehaviourTreeComponent& component);
 // The curve the unit follows; null without a record or a curve.
 const Path* pathCurveOf(const components::BehaviourTreeComponent& component);
 
+// What crossing a wall, fence or stream in line or column makes of a unit: the form the entered hex
+// names (unformed when it names none), or always unformed.
+enum class ObstacleMorph
+{
+  SameKind,
+  Unformed
+};
+
 // The morph that entering the hex forces on the unit (terrain that disorders, or a wall or stream
 // crossed in line or column), carried out at once; nothing when none is forced.
 void morphOnEntering(components::BehaviourTreeComponent& component, BehaviourContext& context,
                      uint32_t entity, const staticmodel::Hex* from, const staticmodel::Hex* to,
                      components::BlueprintManager& blueprints, systems::ReplaySystem* replay,
-                     state::Spawner* spawner, const staticmodel::Mod& mod);
+                     state::Spawner* spawner, const staticmodel::Mod& mod, ObstacleMorph obstacleMorph);
 
 class PathMoveAction : public BehaviourNode
 {

@@ -11,7 +11,7 @@ NodeStatus PrioritySelector::tick(components::BehaviourTreeComponent& component,
   {
     status = child->tick(component, context, entity, dt);
     traceWatched(entity, *child, status);
-    if (status == NodeStatus::Running || status == NodeStatus::Succeeded)
+    if (status == NodeStatus::Running || status == NodeStatus::Succeeded || entityGone(context, entity))
     {
       return status;
     }

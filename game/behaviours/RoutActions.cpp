@@ -393,6 +393,8 @@ bool GoUnformedAction::canGoUnformed(uint32_t unit, const logic::EntityInfo* ent
 void GoUnformedAction::start(components::BehaviourTreeComponent& component, BehaviourContext& context,
                              uint32_t entity) const
 {
+  // The models' own timings stand in for what the drawing system would report as the longest
+  // taken-hit animation among the unit's drawn models; headless games have no drawing system.
   float shotTime = 0.0f;
   const float duration =
       context.entityInfo != nullptr

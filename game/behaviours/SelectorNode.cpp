@@ -1,6 +1,8 @@
 #include "game/behaviours/SelectorNode.h"
 
+#include "game/behaviours/BehaviourContext.h"
 #include "game/core/log/Logger.h"
+#include "game/state/EntityManager.h"
 
 #include <string>
 
@@ -47,6 +49,11 @@ void SelectorNode::handleEvent(const scripting::EventData* event,
   {
     child->handleEvent(event, component, context, entity);
   }
+}
+
+bool SelectorNode::entityGone(const BehaviourContext& context, uint32_t entity)
+{
+  return !context.entities.entityExists(entity);
 }
 
 void SelectorNode::traceWatched(uint32_t entity, const BehaviourNode& child, NodeStatus status)

@@ -24,6 +24,9 @@ protected:
 
   // Logs which action the watched entity is busy with.
   static void traceWatched(uint32_t entity, const BehaviourNode& child, NodeStatus status);
+  // True when a child's tick has removed the entity (it left the game or was destroyed): its component
+  // is gone with it, so no further child may run for it.
+  static bool entityGone(const BehaviourContext& context, uint32_t entity);
 
   std::vector<BehaviourNode*> children_;
 };

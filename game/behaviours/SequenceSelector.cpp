@@ -25,6 +25,11 @@ NodeStatus SequenceSelector::tick(components::BehaviourTreeComponent& component,
     const BehaviourNode& child = *children_[static_cast<size_t>(index)];
     const NodeStatus status = child.tick(component, context, entity, dt);
     traceWatched(entity, child, status);
+    if (entityGone(context, entity))
+    {
+      result = status;
+      break;
+    }
     const bool last = index == count - 1;
     if (status == NodeStatus::Succeeded)
     {

@@ -168,9 +168,12 @@ void SideZoneOfControl::refresh()
         zoneHexes_.insert(neighbour->getIndex());
         continue;
       }
-      // A unit that covers its neighbours projects its zone onto the ring two steps out.
+      // A unit that covers its neighbours projects its zone onto the ring two steps out. Each hex of
+      // that ring between two directions is reached through both neighbours, since at the map's
+      // ragged edge one of them may be missing.
       occupiedHexes_.insert(neighbour->getIndex());
-      for (const staticmodel::Hex* outer : {neighbour->getNeighbour(d), neighbour->getNeighbour((d + 1) % 6)})
+      for (const staticmodel::Hex* outer : {neighbour->getNeighbour(d), neighbour->getNeighbour((d + 1) % 6),
+                                            neighbour->getNeighbour((d + 5) % 6)})
       {
         if (outer != nullptr)
         {

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "game/core/log/Logger.h"
+#include "game/scripting/EventData.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
 
@@ -93,10 +94,42 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateCommands.setDeploymentPlanner(&deploymentPlanner);
   stateBuilder.setArmySession(&armySession);
   registerSystems();
+  followOrderListEvents();
+}
+
+namespace
+{
+// The events after which the offered orders may have changed without a new selection.
+constexpr int32_t ORDER_LIST_EVENTS[] = {scripting::events::ActionStarted, scripting::events::ActionCompleted,
+                                         scripting::events::StartTurn};
+} // namespace
+
+void GameServices::followOrderListEvents()
+{
+  if (owned_.inGameUI == nullptr)
+  {
+    return;
+  }
+  for (int32_t event : ORDER_LIST_EVENTS)
+  {
+    events.subscribe(event, this, [this] { rebuildLocalOrders(); });
+  }
+}
+
+void GameServices::rebuildLocalOrders()
+{
+  if (orders::PossibleOrders* list = players.localPossibleOrders())
+  {
+    list->rebuild();
+  }
 }
 
 GameServices::~GameServices()
 {
+  for (int32_t event : ORDER_LIST_EVENTS)
+  {
+    events.unsubscribe(event, this);
+  }
   session.unloadGame();
   // The settings store outlives the command registry it registered its commands with.
   config.detachCommandManager();

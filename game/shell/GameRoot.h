@@ -28,6 +28,7 @@
 #include "game/gamerules/LandMovementAbility.h"
 #include "game/gamerules/SeaMovementAbility.h"
 #include "game/gamerules/base/Die.h"
+#include "game/gameui/EventLogView.h"
 #include "game/gameui/InGameUI.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/EntityInfo.h"
@@ -152,6 +153,10 @@ private:
   PlayerManager::LoggedInUser loggedInUser();
   PlayerManager::ComputerPlayerFactory computerPlayerFactory();
   void registerSystems();
+  // Without a battle screen of the caller's, the root keeps the local side's possible orders current
+  // as actions start and end and turns change, as the screen does for its side.
+  void followOrderListEvents();
+  void rebuildLocalOrders();
   GameRootOptions options_;
   Owned owned_;
 
@@ -213,8 +218,10 @@ public:
   staticmodel::ModelSpecManager modelSpecs{artInfo};
   art::ModelResourceManager modelResources{frameSets, artInfo};
   staticmodel::FormationLayoutManager layouts;
-  behaviours::BehaviourTreeLibrary trees{blueprints, &replaySystem, mod,      events,  weapons,
-                                         store,      &combatInfo,   &spawner, nullptr, die};
+  // The battle's event log; headless, it keeps what the turn-flow actions tell it.
+  gameui::EventLogView eventLog;
+  behaviours::BehaviourTreeLibrary trees{blueprints, &replaySystem, mod,      events,    weapons,
+                                         store,      &combatInfo,   &spawner, &eventLog, die};
   staticmodel::TransporterSpecManager transporters;
   ComponentFactories factories{entityFactory, sides, mod,
                                ComponentFactoryServices{land, air, sea, weapons, modelSpecs, modelResources,

@@ -215,11 +215,8 @@ void FogOfWarSystem::revealFrom(uint32_t viewer, int32_t hexIndex, int32_t cap, 
     }
   }
 
-  if (!incremental)
-  {
-    // A full recomputation reports every side once when it is done.
-    return;
-  }
+  // What a viewer shows the other sides is news to them even during a full recomputation; its own
+  // side hears of a full recomputation once, when it is done.
   std::set<uint32_t> changed;
   if (ownChanged)
   {

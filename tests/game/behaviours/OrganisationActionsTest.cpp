@@ -9,12 +9,16 @@
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTree.h"
 #include "game/behaviours/GameFlowActions.h"
+#include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/PrioritySelector.h"
+#include "game/behaviours/SequenceSelector.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/ModelDrawComponent.h"
 #include "game/components/ParentLinkComponent.h"
+#include "game/gameui/EventLogView.h"
+#include "game/orders/BasicOrders.h"
 #include "game/orders/LeaderOrders.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/staticmodel/ModelSpec.h"
@@ -90,6 +94,7 @@ protected:
   }
 
   turntest::TurnRig rig;
+  gameui::EventLogView eventLog;
 };
 
 TEST_F(OrganisationTest, PreGameDeploymentOpensOnlyForLocalUnitsDeployedBeforePlay)
@@ -194,8 +199,10 @@ TEST_F(OrganisationTest, ActionPointsAreTheBaseLessDeductionPlusAD3)
     int roll;
     uint32_t expected;
   };
-  behaviours::PointsDeterminationAction node(0, rig.die);
+  using Entry = gameui::EventLogView::Entry;
+  behaviours::PointsDeterminationAction node(0, rig.die, &eventLog);
   testsupport::LogLines log;
+  std::vector<Entry> told;
   for (const Case& c : {Case{3, 5, 2, 2}, Case{4, 1, 3, 6}, Case{0, 0, 1, 1}})
   {
     points(SIDE_A).perTurn = c.perTurn;
@@ -207,6 +214,9 @@ TEST_F(OrganisationTest, ActionPointsAreTheBaseLessDeductionPlusAD3)
     EXPECT_EQ(points(SIDE_B).available, 9u);
     EXPECT_EQ(log.at(LOG_LEVEL_INFO).back(), "Side 1, Rolled: " + std::to_string(c.roll) +
                                                  ", Available Action Points: " + std::to_string(c.expected));
+    // The event log hears the points carried over and the roll.
+    told.push_back({Entry::Kind::ActionPoints, static_cast<int64_t>(c.expected) - c.roll, c.roll});
+    EXPECT_EQ(eventLog.entries(), told);
   }
   // At the start of the game the first side rolls although another side is phasing.
   rig.counter().phasingSide = SIDE_B;
@@ -218,13 +228,40 @@ TEST_F(OrganisationTest, ActionPointsAreTheBaseLessDeductionPlusAD3)
   node.handleEvent(&start, rig.treeOf(rig.turn), rig.context(), rig.turn);
   EXPECT_EQ(points(SIDE_A).available, 3u);
   EXPECT_EQ(points(SIDE_B).available, 9u);
+  told.push_back({Entry::Kind::ActionPoints, 2, 1});
+  EXPECT_EQ(eventLog.entries(), told);
+}
+
+// The nodes that a tree file names get the library's event log.
+TEST_F(OrganisationTest, TreeFilesHandTheirRollsToTheLibrarysEventLog)
+{
+  using Entry = gameui::EventLogView::Entry;
+  behaviours::BehaviourTreeLibrary library{rig.blueprints, &rig.replay,     *rig.rules.mod,  rig.events,
+                                           rig.weapons,    rig.rules.store, &rig.combatInfo, &rig.spawner,
+                                           &eventLog,      rig.die};
+  rig.rules.bundle.write("data/behaviours/rolls.json",
+                         R"({"type": "Sequence", "children": [{"type": "PointsDetermination"},
+                                                              {"type": "PostForceMarchRoll"}]})");
+  const behaviours::BehaviourTree* tree = library.tree("rolls");
+  ASSERT_NE(tree, nullptr);
+  const uint32_t unit = rig.unit(0, SIDE_A);
+  rig.rules.get<components::MobilityComponent>(unit, components::Mobility)->forceMarched = true;
+  morale(unit, 3, 3);
+  points(SIDE_A).perTurn = 2;
+  points(SIDE_A).deduction = 0;
+  loadDie(rig.die, {{3, 2}, {6, 1}});
+  EXPECT_EQ(tree->root().tick(rig.treeOf(unit), rig.context(), unit, systems::STEP_LENGTH),
+            NodeStatus::NotApplicable);
+  EXPECT_EQ(eventLog.entries(), (std::vector<Entry>{{Entry::Kind::ActionPoints, 2, 2},
+                                                    {Entry::Kind::PostMarchFatigue, unit, 1}}));
 }
 
 TEST_F(OrganisationTest, PointsDeterminationDoesNotApplyWithoutPointsToRoll)
 {
-  behaviours::PointsDeterminationAction node(0, rig.die);
+  behaviours::PointsDeterminationAction node(0, rig.die, &eventLog);
   rig.counter().phasingSide = 7;
   EXPECT_EQ(rig.tick(node, rig.turn), NodeStatus::NotApplicable);
+  EXPECT_TRUE(eventLog.entries().empty());
 }
 
 TEST_F(OrganisationTest, LeaveGameRetiresTheUnit)
@@ -234,6 +271,31 @@ TEST_F(OrganisationTest, LeaveGameRetiresTheUnit)
   EXPECT_EQ(rig.tick(node, unit), NodeStatus::Succeeded);
   EXPECT_FALSE(rig.rules.store.entityExists(unit));
   EXPECT_EQ(rig.takeRaised(), (std::vector<int32_t>{ev::EntityRemoved}));
+}
+
+// Both nodes take their unit out of the game and succeed; the sequence they stand in must end there,
+// since the order condition after them would read the unit's freed component.
+TEST_F(OrganisationTest, ASequenceEndsWhenItsUnitLeavesOrIsDestroyed)
+{
+  behaviours::LeaveGameAction leave(1);
+  behaviours::PostForceMarchRollAction fatigue(1, rig.die, nullptr);
+  for (const behaviours::BehaviourNode* remover : {static_cast<const behaviours::BehaviourNode*>(&leave),
+                                                   static_cast<const behaviours::BehaviourNode*>(&fatigue)})
+  {
+    SCOPED_TRACE(behaviours::nodeTypeName(remover->nodeType()));
+    behaviours::SequenceSelector sequence(0, false);
+    behaviours::HaveOrderCondition condition(2, orders::Move);
+    sequence.addChild(const_cast<behaviours::BehaviourNode*>(remover));
+    sequence.addChild(&condition);
+
+    const uint32_t unit = rig.unit(0, SIDE_A);
+    rig.rules.get<components::MobilityComponent>(unit, components::Mobility)->forceMarched = true;
+    morale(unit, 1, 3);
+    loadDie(rig.die, {{6, 5}});
+    rig.treeOf(unit).order = std::make_shared<orders::EndTurnOrder>(unit);
+    EXPECT_EQ(rig.tick(sequence, unit), NodeStatus::Succeeded);
+    EXPECT_FALSE(rig.rules.store.entityExists(unit));
+  }
 }
 
 class JoinTest : public OrganisationTest
@@ -358,7 +420,7 @@ TEST_F(OrganisationTest, PostForceMarchRollDepletesOnFourToSix)
     std::vector<int32_t> events;
   };
   const std::vector<int32_t> destroyed = {ev::EntityWillBeDestroyed, ev::EntityDestroyed};
-  behaviours::PostForceMarchRollAction node(0, rig.die);
+  behaviours::PostForceMarchRollAction node(0, rig.die, &eventLog);
   for (const Case& c : {Case{"not marched", false, 3, 6, NodeStatus::Succeeded, 3, {}},
                         Case{"roll 3", true, 3, 3, NodeStatus::NotApplicable, 3, {}},
                         Case{"roll 4", true, 3, 4, NodeStatus::Succeeded, 2, {ev::Hit}},
@@ -370,7 +432,20 @@ TEST_F(OrganisationTest, PostForceMarchRollDepletesOnFourToSix)
     morale(unit, c.current, 3);
     loadDie(rig.die, {{6, c.roll}});
     rig.takeRaised();
+    const size_t toldBefore = eventLog.entries().size();
     EXPECT_EQ(rig.tick(node, unit), c.status);
+    // Every roll reaches the event log, whatever it does to the unit.
+    if (c.forceMarched)
+    {
+      ASSERT_EQ(eventLog.entries().size(), toldBefore + 1);
+      EXPECT_EQ(
+          eventLog.entries().back(),
+          (gameui::EventLogView::Entry{gameui::EventLogView::Entry::Kind::PostMarchFatigue, unit, c.roll}));
+    }
+    else
+    {
+      EXPECT_EQ(eventLog.entries().size(), toldBefore);
+    }
     std::vector<int32_t> raised = rig.takeRaised();
     raised.erase(std::remove(raised.begin(), raised.end(), ev::EntityRemoved), raised.end());
     EXPECT_EQ(raised, c.events);

@@ -426,3 +426,87 @@ TEST(PathMoveCapture, ALoneEnemyLeaderIsTakenOnlyWithActionPoints)
 }
 
 } // namespace
+
+namespace
+{
+
+// A unit in line or column that crosses a fence into the next hex. The hex's obstruction may name the
+// form it admits; crossing the fence then morphs the unit to that form, and to unformed when the hex
+// names none.
+TEST(PathMoveObstacle, CrossingAFenceMorphsToTheFormTheEnteredHexNames)
+{
+  using components::MorphTo;
+  using components::NapoleonicFormation;
+  struct Case
+  {
+    const char* name;
+    const char* blueprint;
+    MorphTo hexForm; // Standard: no obstruction in the entered hex
+    NapoleonicFormation after;
+  };
+  const Case cases[] = {
+      {"line, nothing named", "line", MorphTo::Standard, NapoleonicFormation::Unformed},
+      {"column, nothing named", "column", MorphTo::Standard, NapoleonicFormation::Unformed},
+      {"column into a hex that keeps columns", "column", MorphTo::Column, NapoleonicFormation::Column},
+      {"line into a hex that keeps lines", "line", MorphTo::Line, NapoleonicFormation::Line},
+  };
+  constexpr int32_t kFence = 6;
+  constexpr int32_t kEast = 1;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ActionRig rig;
+    std::vector<rulestest::HexValues> hexes(64);
+    const int32_t from = rig.at(2, 2);
+    hexes[static_cast<std::size_t>(from)].sides = rulestest::sideText({{kEast, kFence}});
+    rig.makeWorld(8, 8, hexes);
+    const int32_t to = rig.rules.world->hexAt(from)->getNeighbour(kEast)->getIndex();
+    rig.blueprint("line",
+                  R"("ndef": {"tt": "Infantry", "f": "Line"}, "ma": {"b": "column", "mt": "Formation"},
+                             "hp": {"c": 9, "f": 9}, "mp": {"c": 5, "f": 5})");
+    rig.blueprint("column",
+                  R"("ndef": {"tt": "Infantry", "f": "Column"}, "ma": {"b": "unformed", "mt": "Formation"},
+                               "hp": {"c": 9, "f": 9}, "mp": {"c": 5, "f": 5})");
+    rig.blueprint("unformed",
+                  R"("ndef": {"tt": "Infantry", "f": "Unformed"}, "ma": {"b": "line", "mt": "Formation"},
+                                 "hp": {"c": 9, "f": 9}, "mp": {"c": 5, "f": 5})");
+    const uint32_t unit = rig.mover(from);
+    for (const auto& [type, model] : rig.find(c.blueprint)->components())
+    {
+      rig.rules.store.addComponent(model->clone(), unit);
+    }
+    rig.rules.store.setBlueprint(unit, rig.find(c.blueprint));
+    if (c.hexForm != MorphTo::Standard)
+    {
+      const uint32_t bridge = rig.rules.entityInHex(to);
+      rig.rules.add<components::ObstructionComponent>(bridge).firstMorphTo = c.hexForm;
+    }
+
+    const PathMoveAction node{3, false, *rig.rules.mod, rig.blueprints, &rig.replay, nullptr};
+    node.tick(rig.tree(unit), rig.context, unit, 0.0f);
+    rig.place(unit, rig.centre(to));
+    node.tick(rig.tree(unit), rig.context, unit, 0.0f);
+    EXPECT_EQ(rig.get<components::NapoleonicDefenceComponent>(unit, components::NapoleonicDefence)->formation,
+              c.after);
+  }
+}
+
+// Only a unit of another side can be taken: a leader that belongs to no side is nobody's enemy.
+TEST(PathMoveCapture, ALeaderWithoutASideIsNotTaken)
+{
+  ActionRig rig(R"("actionPoints": true)");
+  const PathMoveAction node{3, false, *rig.rules.mod, rig.blueprints, &rig.replay, nullptr};
+  const int32_t a = rig.at(2, 2);
+  const int32_t b = rig.at(3, 2);
+  const uint32_t unit = rig.mover(a, 1);
+  const uint32_t leader = rig.mover(b, 2);
+  rig.rules.store.removeComponent(leader, components::Allegiance);
+  rig.rules.add<components::QualityComponent>(leader).leader = true;
+  rig.rules.add<components::MoralePointsComponent>(leader);
+  node.tick(rig.tree(unit), rig.context, unit, 0.0f);
+  rig.place(unit, rig.centre(b));
+  node.tick(rig.tree(unit), rig.context, unit, 0.0f);
+  EXPECT_TRUE(rig.rules.store.entityExists(leader));
+}
+
+} // namespace

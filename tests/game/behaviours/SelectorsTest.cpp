@@ -47,6 +47,24 @@ private:
   int& received_;
 };
 
+// A leaf that removes its entity from the game, as leaving the map or a fatal roll does, and reports
+// the given status.
+class RemovingNode : public BehaviourNode
+{
+public:
+  RemovingNode(uint32_t id, NodeStatus status) : BehaviourNode(id), status_(status) {}
+  uint32_t nodeType() const override { return behaviours::LeaveGame; }
+  NodeStatus tick(components::BehaviourTreeComponent&, behaviours::BehaviourContext& context, uint32_t entity,
+                  float) const override
+  {
+    context.entities.destroyEntity(entity, systems::RemovalReason::Retired);
+    return status_;
+  }
+
+private:
+  NodeStatus status_;
+};
+
 class Selectors : public ::testing::Test
 {
 protected:
@@ -206,6 +224,71 @@ TEST_F(Selectors, IgnoringChildSequenceFailureGoesOnOnlyPastAFailedSequence)
   ticks.clear();
   EXPECT_EQ(tick(plain), NodeStatus::Failed);
   EXPECT_EQ(ticks, (std::vector<std::string>{"a:7"}));
+}
+
+// The entity's component goes with the entity, so whatever follows the removing child must not run:
+// the order condition after it reads the component.
+TEST_F(Selectors, NoChildRunsAfterOneHasRemovedTheEntity)
+{
+  enum class Kind
+  {
+    Sequence,
+    SequenceIgnoringChildSequenceFailure,
+    Priority
+  };
+  struct Row
+  {
+    const char* name;
+    Kind kind;
+    NodeStatus removerStatus;
+  };
+  const Row rows[] = {
+      {"sequence after a success", Kind::Sequence, NodeStatus::Succeeded},
+      {"sequence going on past a failed child sequence", Kind::SequenceIgnoringChildSequenceFailure,
+       NodeStatus::Failed},
+      {"priority after a failure", Kind::Priority, NodeStatus::Failed},
+      {"priority after not applying", Kind::Priority, NodeStatus::NotApplicable},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    std::vector<std::unique_ptr<BehaviourNode>> nodes;
+    if (row.kind == Kind::Priority)
+    {
+      nodes.push_back(std::make_unique<behaviours::PrioritySelector>(0));
+    }
+    else
+    {
+      nodes.push_back(std::make_unique<behaviours::SequenceSelector>(0, row.kind != Kind::Sequence));
+    }
+    BehaviourNode* root = nodes.back().get();
+    auto remover = std::make_unique<RemovingNode>(1, row.removerStatus);
+    if (row.kind == Kind::SequenceIgnoringChildSequenceFailure)
+    {
+      // The remover sits in a child sequence whose failure the outer one would step over.
+      nodes.push_back(std::make_unique<behaviours::SequenceSelector>(3, false));
+      nodes.back()->addChild(remover.get());
+      root->addChild(nodes.back().get());
+    }
+    else
+    {
+      root->addChild(remover.get());
+    }
+    nodes.push_back(std::move(remover));
+    nodes.push_back(std::make_unique<behaviours::HaveOrderCondition>(4, orders::Move));
+    root->addChild(nodes.back().get());
+    auto after = std::make_unique<ScriptedNode>(5, "after", ticks);
+    root->addChild(after.get());
+    nodes.push_back(std::move(after));
+    const auto tree = behaviourtest::treeOf(std::move(nodes));
+
+    constexpr uint32_t kLeaving = 20;
+    world.giveTree(kLeaving, *tree);
+    ticks.clear();
+    tree->root().tick(*world.treeComponent(kLeaving), world.system.context(), kLeaving, systems::STEP_LENGTH);
+    EXPECT_FALSE(world.store.entityExists(kLeaving));
+    EXPECT_TRUE(ticks.empty()) << ::testing::PrintToString(ticks);
+  }
 }
 
 TEST_F(Selectors, HaveOrderSucceedsOnlyForItsOrderType)

@@ -133,6 +133,47 @@ TEST_F(MoveInfoTest, ALargeUnitOccupiesSevenHexesAndProjectsOntoTheSecondRing)
   }
 }
 
+// Near the map's edges some neighbours are missing; every hex of the second ring that is on the map
+// still belongs to the zone, whichever neighbour leads to it.
+TEST_F(MoveInfoTest, ALargeUnitNearTheEdgeKeepsEverySecondRingHexOnTheMap)
+{
+  struct Position
+  {
+    int32_t column;
+    int32_t row;
+  };
+  std::vector<Position> positions;
+  for (int32_t column = 0; column < 8; ++column)
+  {
+    for (int32_t row = 0; row < 8; ++row)
+    {
+      const bool nearEdge = column < 2 || column > 5 || row < 2 || row > 5;
+      if (nearEdge)
+      {
+        positions.push_back({column, row});
+      }
+    }
+  }
+  for (const Position& p : positions)
+  {
+    SCOPED_TRACE(::testing::Message() << "column " << p.column << ", row " << p.row);
+    rig.rules.store.clear();
+    makeWorld();
+    const int32_t hex = rig.rules.at(p.column, p.row);
+    const uint32_t id = rig.unit(hex, 1, "foot", true);
+    rig.rules.get<components::ObstructionComponent>(id, components::Obstruction)->neighbourMask = 63;
+    std::set<int32_t> ring;
+    for (int32_t other = 0; other < 64; ++other)
+    {
+      if (rig.rules.world->hexAt(other)->distanceTo(rig.rules.world->hexAt(hex)) == 2)
+      {
+        ring.insert(other);
+      }
+    }
+    EXPECT_EQ(zoneOf(1).zoneHexes(), ring);
+  }
+}
+
 TEST_F(MoveInfoTest, EnemyZonesHiddenOccupantsAndOwnZones)
 {
   makeWorld();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -311,6 +313,33 @@ TEST(FogOfWarSystem, ChangeNoticesGoOnlyToSidesThatGainedAHex)
   EXPECT_FALSE(fog.record(RED).visibleHexes[left - 1]);
   EXPECT_EQ(fog.visibleCount(RED), hexesWithin(2) + hexesWithin(1))
       << "its own view and what blue's unit shows";
+}
+
+// During a rebuild a viewer's own side hears once at the end, but what it shows the other sides is
+// news to them at once, as when the viewer appears or moves.
+TEST(FogOfWarSystem, ARebuildTellsTheOtherSidesAsEachViewerShowsThemNewHexes)
+{
+  FogGame fog;
+  fog.addViewer(UNIT, RED, MIDDLE, 2, 1);
+  fog.addViewer(11, RED, MIDDLE + 1, 2, 1); // shows blue some hexes the first did not
+  fog.addViewer(12, RED, MIDDLE, 1, 0);     // shows blue nothing new
+  fog.addViewer(13, BLUE, MIDDLE + 3 * 13, 2, -1);
+  fog.startTurn();
+  EXPECT_EQ(fog.changed, (std::vector<uint32_t>{BLUE, BLUE, RED, BLUE}));
+
+  // The same viewers raise the same notices to the other side when they appear one by one.
+  FogGame stepwise;
+  stepwise.addViewer(UNIT, RED, MIDDLE, 2, 1);
+  stepwise.addViewer(11, RED, MIDDLE + 1, 2, 1);
+  stepwise.addViewer(12, RED, MIDDLE, 1, 0);
+  for (uint32_t viewer : {UNIT, 11u, 12u})
+  {
+    stepwise.game.events.raise(scripting::EventDataUU(scripting::events::EntitySpawned, viewer, 0));
+  }
+  std::vector<uint32_t> toBlue;
+  std::copy_if(stepwise.changed.begin(), stepwise.changed.end(), std::back_inserter(toBlue),
+               [](uint32_t side) { return side == BLUE; });
+  EXPECT_EQ(toBlue, (std::vector<uint32_t>{BLUE, BLUE}));
 }
 
 TEST(FogOfWarSystem, EnteringDeploymentShowsTheWholeMapOnlyDuringSetUp)
