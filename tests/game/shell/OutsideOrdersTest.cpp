@@ -185,13 +185,11 @@ TEST_F(OutsideOrdersTest, ForgedOrdersAreRefusedWithTheLogLineAndChangeNothing)
     testsupport::LogLines lines;
     ridge.fromOutside(*c.order);
     EXPECT_EQ(ridge.orderInTree(c.order->entity()), nullptr);
-    ASSERT_EQ(lines.warnings().size(), 1u);
-    EXPECT_EQ(lines.warnings()[0].rfind("Refused an order from outside for " +
-                                            std::to_string(c.order->entity()) + " (" +
-                                            std::string(orders::orderTypeName(c.order->type())) + "): ",
-                                        0),
-              0u)
-        << lines.warnings()[0];
+    const std::string refusal = "Refused an order from outside for " + std::to_string(c.order->entity()) +
+                                " (" + std::string(orders::orderTypeName(c.order->type())) + "): ";
+    EXPECT_EQ(lines.warnings().size(), 1u);
+    EXPECT_TRUE(!lines.warnings().empty() && lines.warnings()[0].rfind(refusal, 0) == 0)
+        << testing::PrintToString(lines.warnings());
     // Played on in play only: the set-up and the end of a game have steps of their own to run.
     if (c.stage == 1)
     {
