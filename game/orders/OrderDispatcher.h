@@ -24,6 +24,10 @@ namespace staticmodel
 {
 class World;
 }
+namespace core
+{
+class PlayerManager;
+}
 
 namespace orders
 {
@@ -51,16 +55,19 @@ public:
   OrderDispatcher& operator=(const OrderDispatcher&) = delete;
 
   // fromReplay: the order comes from a replay or the network rather than from this machine's
-  // players; such an order is checked against the world first and refused (logged) when it does not
-  // fit it.
+  // players; such an order is carried out only in the form this machine's listing gives it, and is
+  // refused (logged) when the listing has no such order.
   void dispatch(std::shared_ptr<Order> order, uint32_t side, bool fromReplay);
 
   void assignWorld(const staticmodel::World* world);
   void clearWorld();
+  // The players whose possible-order lists judge orders from outside; none refuses every such order.
+  void assignPlayers(const core::PlayerManager* players) { players_ = players; }
 
-  // Why an order from outside does not fit the world (empty when it does): the unit must exist and
-  // belong to the phasing side, hexes must lie on the map and the entities it names must exist.
-  std::string checkOutsideOrder(const Order& order, uint32_t side) const;
+  // Why an order from outside may not be carried out for the side (empty when it may): the listing
+  // that this machine builds now for the order's unit must hold the same order. On success local, when
+  // given, receives the order in that listing's form (costs and flags are this machine's).
+  std::string checkOutsideOrder(const Order& order, uint32_t side, std::shared_ptr<Order>* local = nullptr);
 
 private:
   state::EntityManager& store_;
@@ -68,7 +75,7 @@ private:
   logic::EntityInfo& entityInfo_;
   AIAccelerator& accelerator_;
   OrderDisplays* displays_;
-  const staticmodel::World* world_ = nullptr;
+  const core::PlayerManager* players_ = nullptr;
 };
 
 } // namespace orders

@@ -18,6 +18,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include <string>
+#include <utility>
 
 namespace orders
 {
@@ -131,7 +132,80 @@ std::shared_ptr<Order> decodeBody(const wire::OrderRecord& record, staticmodel::
   }
 }
 
+// Two orders already known to be of the kind T.
+template <typename T> std::pair<const T&, const T&> both(const Order& a, const Order& b)
+{
+  return {static_cast<const T&>(a), static_cast<const T&>(b)};
+}
+
 } // namespace
+
+bool sameOrderOnWire(const Order& a, const Order& b)
+{
+  if (a.type() != b.type() || a.entity() != b.entity())
+  {
+    return false;
+  }
+  // Kinds that carry nothing but their unit (EndTurn, Morph, Unload, Unjoin, ForceMarchRoll, Resign)
+  // are settled by the test above.
+  switch (a.type())
+  {
+  case Move:
+  {
+    const auto [x, y] = both<MoveOrder>(a, b);
+    return x.destinationHex() == y.destinationHex();
+  }
+  case RangedAttack:
+  {
+    const auto [x, y] = both<RangedAttackOrder>(a, b);
+    return x.firingEntity() == y.firingEntity() && x.targetEntity() == y.targetEntity() &&
+           x.weaponIndex() == y.weaponIndex() && x.weaponSpec().name() == y.weaponSpec().name();
+  }
+  case Charge:
+  {
+    const auto [x, y] = both<ChargeOrder>(a, b);
+    return x.targetEntity() == y.targetEntity() && x.destinationHex() == y.destinationHex() &&
+           x.attackHex() == y.attackHex();
+  }
+  case Load:
+  {
+    const auto [x, y] = both<LoadOrder>(a, b);
+    return x.cargo() == y.cargo();
+  }
+  case Face:
+  {
+    const auto [x, y] = both<FaceOrder>(a, b);
+    return x.facing() == y.facing();
+  }
+  case Melee:
+  {
+    const auto [x, y] = both<MeleeOrder>(a, b);
+    return x.targetEntity() == y.targetEntity();
+  }
+  case AttackHex:
+  {
+    const auto [x, y] = both<AttackHexOrder>(a, b);
+    return x.targetHex() == y.targetHex() && x.weapon().name() == y.weapon().name();
+  }
+  case Join:
+  {
+    const auto [x, y] = both<JoinOrder>(a, b);
+    return x.joinedUnit() == y.joinedUnit();
+  }
+  case Rally:
+  {
+    const auto [x, y] = both<RallyOrder>(a, b);
+    return x.leader() == y.leader();
+  }
+  case Deployment:
+  {
+    const auto [x, y] = both<DeploymentOrder>(a, b);
+    return x.targetHex() == y.targetHex();
+  }
+  default:
+    return true;
+  }
+}
 
 std::vector<uint8_t> writeOrderRecord(const Order& order)
 {

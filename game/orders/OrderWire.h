@@ -35,4 +35,8 @@ std::shared_ptr<Order> readOrderRecord(const uint8_t* bytes, size_t length,
 std::shared_ptr<Order> orderFromWire(const wire::OrderRecord& record, staticmodel::WeaponSpecManager& weapons,
                                      bool& ok);
 
+// Whether two orders of the same kind name the same act by every value a record carries but the
+// action-point costs, which a receiver takes from its own listing and never from the wire.
+bool sameOrderOnWire(const Order& a, const Order& b);
+
 } // namespace orders

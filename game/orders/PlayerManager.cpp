@@ -23,10 +23,13 @@ PlayerManager::PlayerManager(state::EntityManager& store, orders::OrderDispatche
 {
   commands_.registerCommand(
       "toggleAITest", [this] { toggleAITest(); }, "", this);
+  // Orders from a peer or a replay are judged by the sides' lists kept here.
+  dispatcher_.assignPlayers(this);
 }
 
 PlayerManager::~PlayerManager()
 {
+  dispatcher_.assignPlayers(nullptr);
   commands_.removeCommand("toggleAITest");
 }
 

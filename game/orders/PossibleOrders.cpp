@@ -9,17 +9,21 @@
 #include "game/orders/BasicOrders.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/DeploymentOrder.h"
+#include "game/orders/ForceMarchRollOrder.h"
 #include "game/orders/LeaderOrders.h"
 #include "game/orders/MeleeOrder.h"
 #include "game/orders/MorphOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderDispatcher.h"
+#include "game/orders/OrderWire.h"
 #include "game/orders/PlayerManager.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/orders/TransportOrders.h"
 #include "game/orders/UnitState.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/staticmodel/Mod.h"
+
+#include <cmath>
 
 namespace orders
 {
@@ -195,6 +199,66 @@ void PossibleOrders::issueOrder(std::shared_ptr<Order> order)
   {
     dispatcher_.dispatch(std::move(order), side_, false);
   }
+}
+
+std::shared_ptr<Order> PossibleOrders::localFormOf(const Order& order, std::string& refusal)
+{
+  const int64_t keptSelection = selected_;
+  PossibleOrderList keptOrders = std::move(orders_);
+  const bool keptFacing = canChangeFacing_;
+  // The side's own entries need no selection; a unit's come with it selected.
+  selected_ = order.type() == EndTurn || order.type() == Resign ? -1 : static_cast<int64_t>(order.entity());
+  rebuild();
+  std::shared_ptr<Order> local = findLocalForm(order, refusal);
+  selected_ = keptSelection;
+  orders_ = std::move(keptOrders);
+  canChangeFacing_ = keptFacing;
+  return local;
+}
+
+std::shared_ptr<Order> PossibleOrders::findLocalForm(const Order& order, std::string& refusal)
+{
+  if (order.type() == Face)
+  {
+    // The angle becomes the unit's direction; a NaN or an infinity would poison it for good.
+    if (!std::isfinite(static_cast<const FaceOrder&>(order).facing()))
+    {
+      refusal = "facing is not a finite number";
+      return nullptr;
+    }
+    if (!canChangeFacing_)
+    {
+      refusal = "the unit may not change facing now";
+      return nullptr;
+    }
+    return order.clone();
+  }
+  PossibleOrderList rolls;
+  if (order.type() == ForceMarchRoll)
+  {
+    // Offered apart from the list, by the force-march control, under the gate's conditions of play.
+    uint32_t stage = 0;
+    uint32_t phasing = 0;
+    bool acting = false;
+    uint32_t turnEntity = 0;
+    if (readTurn(stage, phasing, acting, turnEntity) && stage == kPlay && phasing == side_ && !acting &&
+        selectedBelongsHere(order.entity()))
+    {
+      ForceMarchRollOrder::appendPossibleForceMarchRoll(order.entity(), store_, rolls);
+    }
+  }
+  for (const PossibleOrderList* list : {&orders_, &rolls})
+  {
+    for (const auto& offered : *list)
+    {
+      if (offered->order != nullptr && sameOrderOnWire(*offered->order, order))
+      {
+        return offered->order;
+      }
+    }
+  }
+  refusal = "not among the possible orders";
+  return nullptr;
 }
 
 void PossibleOrders::collectUnitsWithOrders(std::set<uint32_t>& units, bool relaxed)

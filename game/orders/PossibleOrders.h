@@ -5,7 +5,9 @@
 #include "game/orders/PossibleOrder.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 
 namespace state
 {
@@ -75,6 +77,12 @@ public:
   void issueOrder(std::shared_ptr<Order> order);
   // Whether the gate would pass an order of the type now.
   bool gatePasses(int32_t orderType) const;
+  // For an order from outside (a peer or a replay): the order of this side's listing, built here and
+  // now for the unit the order names, that names the same act, so that its costs and flags are this
+  // machine's; a Face order when the unit may turn and the angle is a finite number; the roll the
+  // force-march control would be offered. Null, with the reason, when there is none. The selection
+  // and the entries of the list are left as they were.
+  std::shared_ptr<Order> localFormOf(const Order& order, std::string& refusal);
 
   // Adds the side's units that still have something to do (only while it is phasing in play and no
   // action runs); relaxed is passed on to the morph and unload scans.
@@ -90,6 +98,8 @@ private:
   void listPlayOrders(uint32_t entity);
   void listSetUpOrders(uint32_t entity);
   bool treeHandles(uint32_t entity, int32_t orderType) const;
+  // localFormOf over the list as rebuilt for the order's unit.
+  std::shared_ptr<Order> findLocalForm(const Order& order, std::string& refusal);
 
   int64_t selected_ = -1;
   uint32_t side_;

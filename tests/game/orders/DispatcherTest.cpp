@@ -132,7 +132,9 @@ TEST_F(Dispatcher, OrdersFromOutsideAreCheckedAndRefusalsLogged)
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"own unit, hex on the map", std::make_shared<orders::MoveOrder>(a, 35), 1, true},
+      {"new facing of an own unit", std::make_shared<orders::FaceOrder>(a, 0.5f), 1, true},
+      {"move the unit cannot make (it has no way to move)", std::make_shared<orders::MoveOrder>(b, 35), 1,
+       false},
       {"end turn by the phasing side", std::make_shared<orders::EndTurnOrder>(rig.turn), 1, true},
       {"end turn by another side", std::make_shared<orders::EndTurnOrder>(rig.turn), 2, false},
       {"end turn given to a unit", std::make_shared<orders::EndTurnOrder>(b), 1, false},
@@ -161,8 +163,6 @@ TEST_F(Dispatcher, OrdersFromOutsideAreCheckedAndRefusalsLogged)
       EXPECT_EQ(lines.warnings()[0].rfind("Refused an order from outside for ", 0), 0u) << c.what;
     }
   }
-  // The same order given locally is not checked against the phasing side's units this way.
-  EXPECT_EQ(rig.dispatcher.checkOutsideOrder(orders::MoveOrder(b, 3), 1), "");
 }
 
 } // namespace

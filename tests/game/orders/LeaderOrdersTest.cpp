@@ -10,6 +10,7 @@
 #include "game/components/RangedWeaponComponent.h"
 #include "game/orders/ForceMarchRollOrder.h"
 #include "tests/game/orders/OrdersRig.h"
+#include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,37 @@ TEST_F(LeaderOrders, ForceMarchRollOffer)
   ASSERT_TRUE(offered());
   rig.dispatcher.dispatch(std::make_shared<orders::ForceMarchRollOrder>(unit), 1, false);
   EXPECT_EQ(rig.points(1), 1u);
+}
+
+// A roll from a peer's step is not in the unit's listing: it passes when the force-march control
+// would be offered it here, and is refused otherwise (one point left, or the game not in play).
+TEST_F(LeaderOrders, AForceMarchRollFromOutsidePassesOnlyWhenOfferedHere)
+{
+  const uint32_t unit = rallyUnit(7, 1, false, 3, 3);
+  rig.setUpGame();
+  struct Case
+  {
+    const char* what;
+    uint32_t points;
+    uint32_t stage;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"one action point left", 1, 1, false},
+      {"during set-up", 2, 0, false},
+      {"offered in play", 2, 1, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    testsupport::LogLines lines;
+    rig.points(1) = c.points;
+    rig.counter().state = c.stage;
+    rig.dispatcher.dispatch(std::make_shared<orders::ForceMarchRollOrder>(unit), 1, true);
+    EXPECT_EQ(rig.tree(unit).order != nullptr, c.accepted);
+    EXPECT_EQ(rig.points(1), c.accepted ? c.points - 1 : c.points);
+    EXPECT_EQ(lines.warnings().size(), c.accepted ? 0u : 1u);
+  }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "game/components/ObstructionComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/orders/MoveOrder.h"
+#include "game/orders/OrderWire.h"
+#include "game/staticmodel/WeaponSpecManager.h"
 #include "tests/game/orders/OrdersRig.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,70 @@ TEST_F(MoveOrders, ForceMarchRuleByTroopTypeAndDistance)
   orders::MoveOrder::applyForceMarch(unit, 500, true, offMap, rig.rules.positions, *rig.rules.world,
                                      rig.rules.store);
   EXPECT_EQ(offMap.actionPointCost(), 7) << "no hex there: left unchanged";
+}
+
+// A move from a peer's step or a replay travels without its force march, and its record's cost is not
+// read: it is carried out in the form this machine lists, so that both machines charge the same points
+// and march the same way. Cases: an infantry battalion with its leader joined force-marches two hexes
+// (listed at 2 points); a unit offered an advance after combat moves into an offered hex (listed free).
+TEST_F(MoveOrders, AMoveFromOutsideIsChargedAndMarchedAsListedHere)
+{
+  struct Case
+  {
+    const char* what;
+    bool advance;
+    int32_t destination;
+    bool forceMarch;
+    uint32_t pointsLeft;
+  };
+  const std::vector<Case> cases = {
+      {"force march", false, rig.rules.at(4, 2), true, 1},
+      {"advance after combat", true, rig.rules.at(3, 2), false, 3},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OrdersRig local(R"("actionPoints": true)", true);
+    local.rules.makeWorld(10, 10);
+    local.side(1, 3);
+    local.side(2, 3);
+    local.turnEntity(1, 1);
+    local.moveInfo.setWorld(local.rules.world.get());
+    const uint32_t mover = local.unit(local.rules.at(2, 2), 1);
+    auto* mobility = local.rules.get<components::MobilityComponent>(mover, components::Mobility);
+    mobility->movementAbility = &local.land;
+    mobility->speed = 1.0f;
+    local.rules.add<components::ObstructionComponent>(mover).interpenetrationType =
+        local.rules.mod->interpenetrationTypes().find("foot");
+    local.rules.add<components::NapoleonicDefenceComponent>(mover).troopType =
+        components::NapoleonicTroopType::Infantry;
+    if (c.advance)
+    {
+      local.replay.setAdvanceOfferEntity(mover);
+      local.replay.addAdvanceOfferHex(c.destination);
+    }
+    else
+    {
+      // A joined leader that has not moved makes the march possible.
+      const uint32_t leader = local.unit(local.rules.at(2, 2), 1);
+      local.rules.add<components::ChildLinksComponent>(mover).leader = leader;
+    }
+    local.setUpGame();
+
+    const std::vector<uint8_t> record = orders::writeOrderRecord(orders::MoveOrder(mover, c.destination));
+    bool ok = false;
+    staticmodel::WeaponSpecManager weapons;
+    const auto sent = orders::readOrderRecord(record.data(), record.size(), weapons, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(sent->actionPointCost(), 1);
+    local.dispatcher.dispatch(sent, 1, true);
+
+    const auto* carried = dynamic_cast<const orders::MoveOrder*>(local.tree(mover).order.get());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->destinationHex(), c.destination);
+    EXPECT_EQ(carried->isForceMarch(), c.forceMarch);
+    EXPECT_EQ(local.points(1), c.pointsLeft);
+  }
 }
 
 TEST_F(MoveOrders, FinishesUnitOnlyWhenNothingIsLeftAfterTheMove)

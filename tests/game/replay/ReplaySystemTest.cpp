@@ -125,9 +125,10 @@ TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
   gameSteps(1);
   ASSERT_THAT(client.requests, ElementsAre(1));
 
-  client.lastReply({step(1, orders::MoveOrder(remoteUnit, 21)), step(2, orders::MoveOrder(remoteUnit, 22))});
+  client.lastReply(
+      {step(1, orders::FaceOrder(remoteUnit, 0.5f)), step(2, orders::FaceOrder(remoteUnit, 1.0f))});
   ASSERT_NE(rig.tree(remoteUnit).order, nullptr);
-  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::MoveOrder(remoteUnit, 21)));
+  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 0.5f)));
   EXPECT_EQ(replay.lastRemoteStepIndex(), 1);
 
   // The step starts no action (the step index stays 0): checked after 30 frames, sent again 15
@@ -139,7 +140,7 @@ TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
   EXPECT_THAT(log.warnings(), ElementsAre("Detected failed step 1 - will retry"));
   frames(15);
   ASSERT_NE(rig.tree(remoteUnit).order, nullptr);
-  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::MoveOrder(remoteUnit, 21)));
+  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 0.5f)));
   // A step dispatched while the opponent phases starts the remote turn.
   EXPECT_FALSE(replay.replayInProgress());
   EXPECT_TRUE(replay.remoteTurnStarted());
@@ -148,7 +149,7 @@ TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
               ElementsAre("Detected failed step 1 - will retry", "Detected failed step 1 - will skip"));
   EXPECT_EQ(rig.counter().stepIndex, 1);
   frames(15);
-  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::MoveOrder(remoteUnit, 22)));
+  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 1.0f)));
 }
 
 TEST_F(ReplaySystemTest, AStepThatStartsItsActionIsNotRetried)
@@ -156,7 +157,7 @@ TEST_F(ReplaySystemTest, AStepThatStartsItsActionIsNotRetried)
   testsupport::LogLines log;
   networkGame();
   gameSteps(10);
-  client.lastReply({step(1, orders::MoveOrder(remoteUnit, 21))});
+  client.lastReply({step(1, orders::FaceOrder(remoteUnit, 0.5f))});
   rig.counter().stepIndex = 1;
   frames(60);
   EXPECT_THAT(log.warnings(), IsEmpty());
@@ -180,7 +181,7 @@ TEST_F(ReplaySystemTest, ClosingTheGameCancelsThePollAndTheFailureCheck)
   testsupport::LogLines log;
   networkGame();
   gameSteps(10);
-  client.lastReply({step(1, orders::MoveOrder(remoteUnit, 21))});
+  client.lastReply({step(1, orders::FaceOrder(remoteUnit, 0.5f))});
   // Nothing armed for the closed game may act on whatever is loaded next (here the same battle).
   replay.gameClosed();
   const size_t requests = client.requests.size();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -61,9 +62,12 @@ struct SideTally
 class ComputerBattle
 {
 public:
-  // The multiplayer client is the root's own headless one unless another is given.
-  explicit ComputerBattle(core::Config& config, net::Client* client = nullptr)
-      : root_(config, options(client))
+  // The multiplayer client is the root's own headless one unless another is given. With a
+  // computer side given, the computer plays that side only (this machine's side of a network game,
+  // the other coming over the wire); otherwise it plays every side.
+  explicit ComputerBattle(core::Config& config, net::Client* client = nullptr,
+                          std::optional<uint32_t> computerSide = std::nullopt)
+      : root_(config, options(client, computerSide))
   {
   }
 
@@ -137,7 +141,7 @@ public:
   std::map<uint32_t, SideTally> tally;
 
 private:
-  core::GameRootOptions options(net::Client* client)
+  core::GameRootOptions options(net::Client* client, std::optional<uint32_t> computerSide)
   {
     core::GameRootOptions options;
     options.client = client;
@@ -146,6 +150,27 @@ private:
     // run is one step's length, as the battle screen shows one step a frame at the normal speed.
     options.computerPlayerClock = [this]
     { return static_cast<int64_t>(static_cast<double>(frames_) * systems::STEP_LENGTH * 1000.0); };
+    if (computerSide.has_value())
+    {
+      // The computer player's library as the root builds it, for the one side only.
+      options.computerPlayers = [this, computerSide, clock = options.computerPlayerClock](
+                                    uint32_t side,
+                                    orders::PossibleOrders& list) -> std::unique_ptr<core::ComputerPlayer>
+      {
+        if (side != *computerSide)
+        {
+          return nullptr;
+        }
+        core::GameServices& g = game();
+        ai::AIPlayerServices services{
+            g.store,         g.events,      g.mod,           [&g] { return g.world(); },
+            g.combatFactory, g.combatInfo,  g.entityInfo,    g.positions,
+            g.moveInfo,      g.timer,       g.sharedAICache, g.blueprints,
+            g.pathFinder,    g.replaySystem};
+        services.clock = clock;
+        return ai::makeComputerPlayerFactory(services)(side, list);
+      };
+    }
     return options;
   }
 
