@@ -25,7 +25,6 @@ namespace
 
 constexpr std::size_t kFormatBufferSize = 16386;
 constexpr std::size_t kSendPiece = 512;
-constexpr std::size_t kUploadNameLimit = 511;
 
 int sendBytes(int socket, const char* bytes, std::size_t length)
 {

@@ -23,6 +23,9 @@
 namespace engine
 {
 
+// The longest file name an upload may carry; the listener sizes its line limit by it.
+inline constexpr std::size_t kUploadNameLimit = 511;
+
 class Console : public Ref
 {
 public:

@@ -278,7 +278,13 @@ void Console::handleResolution(int socket, const std::string& arguments)
     sendText(socket, "resolution: width and height must be positive numbers.\n");
     return;
   }
-  view->assignDesignResolution(width, height, policy);
+  if (policy < static_cast<std::int32_t>(ResolutionPolicy::Stretch) ||
+      policy > static_cast<std::int32_t>(ResolutionPolicy::Unset))
+  {
+    sendText(socket, "resolution: unknown resolution policy.\n");
+    return;
+  }
+  view->assignDesignResolution(width, height, static_cast<ResolutionPolicy>(policy));
 }
 
 void Console::handleWindowReport(int socket)

@@ -28,7 +28,6 @@ namespace
 // listener.
 constexpr int kPollMilliseconds = 200;
 constexpr std::size_t kReceiveChunk = 4096;
-constexpr std::size_t kUploadNameLimit = 511;
 
 bool startsWith(const std::string& text, const char* prefix)
 {

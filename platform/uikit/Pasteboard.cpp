@@ -10,14 +10,14 @@ namespace platform::uikit
 namespace
 {
 
-std::mutex scriptedMutex;
-std::string scripted;
+std::mutex pasteboardMutex;
+std::string scriptedText;
 
 } // namespace
 
 std::string generalPasteboardString()
 {
-  // The host's clipboard exists only while SDL's video runs; without it the scripted text stands in.
+  // The host's clipboard exists only while SDL's video runs; without it the scriptedText text stands in.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_HasClipboardText() == SDL_TRUE)
   {
     char* text = SDL_GetClipboardText();
@@ -25,14 +25,14 @@ std::string generalPasteboardString()
     SDL_free(text);
     return copy;
   }
-  const std::lock_guard<std::mutex> lock(scriptedMutex);
-  return scripted;
+  const std::lock_guard<std::mutex> lock(pasteboardMutex);
+  return scriptedText;
 }
 
 void setScriptedPasteboardString(std::string text)
 {
-  const std::lock_guard<std::mutex> lock(scriptedMutex);
-  scripted = std::move(text);
+  const std::lock_guard<std::mutex> lock(pasteboardMutex);
+  scriptedText = std::move(text);
 }
 
 } // namespace platform::uikit

@@ -76,6 +76,8 @@ TEST_F(ConsoleViewTest, ResolutionSetsTheViewsDesignSizeAndRefusesSizesItCannotU
       {"640 nan 1", refused, 480.0f, 320.0f, 2},
       {"-640 480 1", refused, 480.0f, 320.0f, 2},
       {"1e39 480 1", refused, 480.0f, 320.0f, 2},
+      {"640 480 6", "resolution: unknown resolution policy.\n", 480.0f, 320.0f, 2},
+      {"640 480 -1", "resolution: unknown resolution policy.\n", 480.0f, 320.0f, 2},
       // A policy that cannot be read counts as 0.
       {"800 600", "", 800.0f, 600.0f, 0},
       {"1024.5 768 x", "", 1024.5f, 768.0f, 0},
@@ -86,7 +88,7 @@ TEST_F(ConsoleViewTest, ResolutionSetsTheViewsDesignSizeAndRefusesSizesItCannotU
     EXPECT_EQ(run("resolution", c.arguments), c.reply);
     EXPECT_EQ(view->readDesignResolution().width, c.width);
     EXPECT_EQ(view->readDesignResolution().height, c.height);
-    EXPECT_EQ(view->readResolutionPolicy(), c.policy);
+    EXPECT_EQ(static_cast<std::int32_t>(view->readResolutionPolicy()), c.policy);
   }
 }
 
