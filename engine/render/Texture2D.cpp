@@ -119,18 +119,7 @@ Texture2D::~Texture2D()
 
 const std::map<PixelFormat, Texture2D::PixelFormatInfo>& Texture2D::pixelFormatTable()
 {
-  static const std::map<PixelFormat, PixelFormatInfo> table = {
-      {PixelFormat::BGRA8888, {32, false, true}}, {PixelFormat::RGBA8888, {32, false, true}},
-      {PixelFormat::RGBA4444, {16, false, true}}, {PixelFormat::RGB5A1, {16, false, true}},
-      {PixelFormat::RGB565, {16, false, false}},  {PixelFormat::RGB888, {24, false, false}},
-      {PixelFormat::A8, {8, false, false}},       {PixelFormat::I8, {8, false, false}},
-      {PixelFormat::AI88, {16, false, true}},     {PixelFormat::PVRTC2, {2, true, false}},
-      {PixelFormat::PVRTC2A, {2, true, true}},    {PixelFormat::PVRTC4, {4, true, false}},
-      {PixelFormat::PVRTC4A, {4, true, true}},    {PixelFormat::ETC, {4, true, false}},
-      {PixelFormat::ABGR4, {16, false, true}},    {PixelFormat::B5G6R5, {16, false, false}},
-      {PixelFormat::BGR5A1, {16, false, true}},
-  };
-  return table;
+  return pixelFormatFactsTable();
 }
 
 void Texture2D::chooseDefaultPixelFormat(PixelFormat format)

@@ -3,6 +3,7 @@
 // cap insets), with the process-wide pixel-format table.
 #pragma once
 
+#include "engine/device/image/Image.h"
 #include "engine/foundation/Box2F.h"
 #include "engine/foundation/Extent2F.h"
 #include "engine/render/backend/Types.h"
@@ -34,12 +35,7 @@ public:
     std::int32_t length = 0;
   };
 
-  struct PixelFormatInfo
-  {
-    std::int32_t bitsPerPixel = 0;
-    bool compressed = false;
-    bool alpha = false;
-  };
+  using PixelFormatInfo = PixelFormatFacts;
 
   struct NinePatchInfo
   {

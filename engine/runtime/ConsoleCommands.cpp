@@ -304,7 +304,7 @@ void Console::handleWindowReport(int socket)
                 "Resolution Policy: %d\nVisible Rect:\n\torigin: %d x %d\n\tsize: %d x %d\n",
                 truncated(points.width), truncated(points.height), truncated(points.width * scale),
                 truncated(points.height * scale), truncated(design.width), truncated(design.height),
-                view->readResolutionPolicy(), truncated(visible.origin.x), truncated(visible.origin.y),
+                static_cast<int>(view->readResolutionPolicy()), truncated(visible.origin.x), truncated(visible.origin.y),
                 truncated(visible.size.width), truncated(visible.size.height));
 }
 

@@ -42,21 +42,6 @@ constexpr std::int64_t kMaxDeflateRatio = 1032;
 // 64 million pixels is far past any texture.
 constexpr std::int64_t kMaxJpegPixels = std::int64_t{1} << 26;
 
-const std::map<PixelFormat, PixelFormatFacts>& formatFacts()
-{
-  static const std::map<PixelFormat, PixelFormatFacts> table = {
-      {PixelFormat::BGRA8888, {32, false, true}}, {PixelFormat::RGBA8888, {32, false, true}},
-      {PixelFormat::RGBA4444, {16, false, true}}, {PixelFormat::RGB5A1, {16, false, true}},
-      {PixelFormat::RGB565, {16, false, false}},  {PixelFormat::RGB888, {24, false, false}},
-      {PixelFormat::A8, {8, false, false}},       {PixelFormat::I8, {8, false, false}},
-      {PixelFormat::AI88, {16, false, true}},     {PixelFormat::PVRTC2, {2, true, false}},
-      {PixelFormat::PVRTC2A, {2, true, true}},    {PixelFormat::PVRTC4, {4, true, false}},
-      {PixelFormat::PVRTC4A, {4, true, true}},    {PixelFormat::ETC, {4, true, false}},
-      {PixelFormat::ABGR4, {16, false, true}},    {PixelFormat::B5G6R5, {16, false, false}},
-      {PixelFormat::BGR5A1, {16, false, true}},
-  };
-  return table;
-}
 
 std::uint32_t readLittle32(const unsigned char* p)
 {
@@ -149,10 +134,26 @@ void jpegQuietMessage(j_common_ptr)
 
 } // namespace
 
+const std::map<PixelFormat, PixelFormatFacts>& pixelFormatFactsTable()
+{
+  static const std::map<PixelFormat, PixelFormatFacts> table = {
+      {PixelFormat::BGRA8888, {32, false, true}}, {PixelFormat::RGBA8888, {32, false, true}},
+      {PixelFormat::RGBA4444, {16, false, true}}, {PixelFormat::RGB5A1, {16, false, true}},
+      {PixelFormat::RGB565, {16, false, false}},  {PixelFormat::RGB888, {24, false, false}},
+      {PixelFormat::A8, {8, false, false}},       {PixelFormat::I8, {8, false, false}},
+      {PixelFormat::AI88, {16, false, true}},     {PixelFormat::PVRTC2, {2, true, false}},
+      {PixelFormat::PVRTC2A, {2, true, true}},    {PixelFormat::PVRTC4, {4, true, false}},
+      {PixelFormat::PVRTC4A, {4, true, true}},    {PixelFormat::ETC, {4, true, false}},
+      {PixelFormat::ABGR4, {16, false, true}},    {PixelFormat::B5G6R5, {16, false, false}},
+      {PixelFormat::BGR5A1, {16, false, true}},
+  };
+  return table;
+}
+
 const PixelFormatFacts* findPixelFormatFacts(PixelFormat format)
 {
-  const auto found = formatFacts().find(format);
-  return found == formatFacts().end() ? nullptr : &found->second;
+  const auto found = pixelFormatFactsTable().find(format);
+  return found == pixelFormatFactsTable().end() ? nullptr : &found->second;
 }
 
 void Image::assignDeviceSupport(const ImageDeviceSupport& support)
@@ -212,17 +213,17 @@ bool Image::adoptCopy(const unsigned char* bytes, std::int64_t length)
 
 std::int32_t Image::bitsPerPixel() const
 {
-  return formatFacts().at(pixelFormat).bitsPerPixel;
+  return pixelFormatFactsTable().at(pixelFormat).bitsPerPixel;
 }
 
 bool Image::hasAlpha() const
 {
-  return formatFacts().at(pixelFormat).alpha;
+  return pixelFormatFactsTable().at(pixelFormat).alpha;
 }
 
 bool Image::isCompressed() const
 {
-  return formatFacts().at(pixelFormat).compressed;
+  return pixelFormatFactsTable().at(pixelFormat).compressed;
 }
 
 bool Image::loadFromFile(const std::string& name)

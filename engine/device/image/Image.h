@@ -8,6 +8,7 @@
 #include "engine/runtime/memory/Ref.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct PixelFormatFacts
   bool alpha = false;
 };
 
+// The process-wide pixel-format table: every format textures accept, with its facts.
+const std::map<backend::PixelFormat, PixelFormatFacts>& pixelFormatFactsTable();
 // The facts of a format, or null when textures do not accept it.
 const PixelFormatFacts* findPixelFormatFacts(backend::PixelFormat format);
 

@@ -15,28 +15,13 @@ namespace
 
 namespace mtl = platform::metal;
 
-mtl::SamplerMinMagFilter filterOf(SamplerFilter code, mtl::SamplerMinMagFilter previous)
-{
-  switch (code)
-  {
-  case SamplerFilter::Linear:
-  case SamplerFilter::LinearMipmapLinear:
-  case SamplerFilter::LinearMipmapNearest:
-    return mtl::SamplerMinMagFilter::Linear;
-  case SamplerFilter::DontCare:
-    return previous;
-  default:
-    return mtl::SamplerMinMagFilter::Nearest;
-  }
-}
-
 std::shared_ptr<mtl::SamplerState> makeSampler(const SamplerSetup& setup, SamplerMemory& memory)
 {
   mtl::SamplerDescriptor descriptor;
   descriptor.sAddressMode = metalutil::toMetalAddressMode(setup.sAddress, memory.sAddress);
   descriptor.tAddressMode = metalutil::toMetalAddressMode(setup.tAddress, memory.tAddress);
-  descriptor.minFilter = filterOf(setup.minification, memory.minFilter);
-  descriptor.magFilter = filterOf(setup.magnification, memory.magFilter);
+  descriptor.minFilter = metalutil::toMetalFilter(setup.minification, memory.minFilter);
+  descriptor.magFilter = metalutil::toMetalFilter(setup.magnification, memory.magFilter);
   memory.sAddress = descriptor.sAddressMode;
   memory.tAddress = descriptor.tAddressMode;
   memory.minFilter = descriptor.minFilter;

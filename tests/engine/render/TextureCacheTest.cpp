@@ -293,7 +293,9 @@ TEST(TextureFromImage, FormatsAndRefusals)
     auto* texture = new Texture2D();
     EXPECT_EQ(texture->prepareFromImage(&image, c.requested), c.accepted) << c.name;
     if (c.accepted)
+    {
       EXPECT_EQ(texture->readPixelFormat(), c.uploaded) << c.name;
+    }
     texture->dropReference();
   }
 }

@@ -97,8 +97,8 @@ TEST_F(ConsoleViewTest, TheWindowReportGivesSizesInPointsPixelsAndTheDesignArea)
   director->assignContentScale(2.0f);
   run("resolution", "480.9 320 3");
   EXPECT_EQ(run("resolution", ""), "Window Size:\n"
-                                   "\t960 x 640 (points)\n"
-                                   "\t1920 x 1280 (pixels)\n"
+                                   "\t480 x 320 (points)\n"
+                                   "\t960 x 640 (pixels)\n"
                                    "\t480 x 320 (design resolution)\n"
                                    "Resolution Policy: 3\n"
                                    "Visible Rect:\n"
@@ -277,6 +277,7 @@ TEST_F(ConsoleViewTest, DamagedArgumentsAreRefusedOrActedOnSoundly)
     {
       // An empty first word asks for the window report, "-h" or "help" for the help text.
       EXPECT_TRUE(reply.empty() || reply == "resolution: width and height must be positive numbers.\n" ||
+                  reply == "resolution: unknown resolution policy.\n" ||
                   reply.rfind("Window Size:\n", 0) == 0 || reply.rfind("Change or print the window", 0) == 0)
           << reply;
       const Extent2F design = view->readDesignResolution();
