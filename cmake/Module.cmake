@@ -89,5 +89,9 @@ set(TARVEL_NO_UNITY
 function(tarvel_unity target)
   if(TARVEL_UNITY AND NOT target IN_LIST TARVEL_NO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes its sources, so the compiler takes each for a header and warns that test
+    # fixtures in a file's anonymous namespace are bases of test classes; within one batch that is
+    # exactly what the file meant.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
