@@ -56,10 +56,7 @@ function(tarvel_module_tests dir lib)
   endforeach()
   target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gmock GTest::gtest_main)
   tarvel_use_source_paths(${name}_tests)
-  gtest_discover_tests(${name}_tests
-    TEST_PREFIX "${name}."
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "BUNDLE_DIR=${CMAKE_SOURCE_DIR}/bundle;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  tarvel_register_suites(${name}_tests "${name}." "BUNDLE_DIR=${CMAKE_SOURCE_DIR}/bundle")
 endfunction()
 
 # Gives a test or benchmark executable TARVEL_FIXTURES_DIR and TARVEL_BUNDLE_DIR. They name
@@ -94,4 +91,25 @@ function(tarvel_unity target)
     # exactly what the file meant.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+endfunction()
+
+# Registers one ctest test per GoogleTest suite of a test executable ("<prefix><suite>", so
+# `ctest -R '^game_core\.'` still picks one module). A suite runs in one process: under the
+# sanitizers a process costs about half a second to start, which per test was most of the test run.
+set(TARVEL_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake")
+function(tarvel_register_suites target prefix environment)
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DEXE=$<TARGET_FILE:${target}>" "-DPREFIX=${prefix}" "-DOUT=${suites}"
+            "-DENV=${environment}" -P "${TARVEL_SUITES_SCRIPT}"
+    BYPRODUCTS "${suites}"
+    VERBATIM)
+  file(WRITE "${include}"
+    "if(EXISTS \"${suites}\")\n"
+    "  include(\"${suites}\")\n"
+    "else()\n"
+    "  add_test([=[${prefix}NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
