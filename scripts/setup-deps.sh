@@ -12,6 +12,7 @@ packages=(
   libtinyobjloader-dev libxxhash-dev libsdl2-dev
   libepoxy-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
   xvfb xauth
+  libfontconfig-dev fonts-dejavu-core  # system-font text: font lookup by name, and the sans face it falls back to
 )
 
 missing=()
