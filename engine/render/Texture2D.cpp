@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/device/image/Image.h"
+#include "engine/device/services/Device.h"
 #include "engine/render/PixelConversion.h"
 #include "engine/render/backend/Device.h"
 #include "engine/render/backend/DeviceInfo.h"
@@ -67,7 +68,6 @@ std::size_t levelBytes(PixelFormat format, std::size_t width, std::size_t height
     return width * height * static_cast<std::size_t>(bitsPerPixel) / 8;
   }
 }
-
 
 std::int32_t maxTextureSize()
 {
@@ -237,7 +237,8 @@ bool Texture2D::prepareFromImage(Image* image, PixelFormat requested)
   if (image->readWidth() > limit || image->readHeight() > limit)
     return false;
   const PixelFormat own = image->readPixelFormat();
-  PixelFormat renderFormat = requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
+  PixelFormat renderFormat =
+      requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
   if (own == PixelFormat::A8 || own == PixelFormat::PVRTC4 || own == PixelFormat::PVRTC4A ||
       own == PixelFormat::PVRTC2 || own == PixelFormat::PVRTC2A)
     renderFormat = own;
@@ -266,6 +267,57 @@ bool Texture2D::prepareFromData(const void* bytes, std::int32_t length, PixelFor
 {
   const MipmapLevel level{static_cast<const unsigned char*>(bytes), length};
   return prepareFromMipmaps(&level, 1, format, renderFormat, width, height, premultipliedAlpha);
+}
+
+bool Texture2D::prepareFromText(const char* text, const SystemFontStyle& style)
+{
+  if (!text || text[0] == '\0')
+    return false;
+  std::uint32_t vertical = 0;
+  switch (style.verticalAlignment)
+  {
+  case TextVAlignment::Top:
+    vertical = 1;
+    break;
+  case TextVAlignment::Centre:
+    vertical = 3;
+    break;
+  case TextVAlignment::Bottom:
+    vertical = 2;
+    break;
+  default:
+    return false;
+  }
+  const std::uint32_t horizontal = style.horizontalAlignment == TextHAlignment::Left     ? 1
+                                   : style.horizontalAlignment == TextHAlignment::Centre ? 3
+                                                                                         : 2;
+  const engine::Device::TextAlign align = 16 * vertical + horizontal;
+
+  const float factor = contentScaleSlot();
+  SystemFontStyle scaled = style;
+  scaled.fontSize = static_cast<std::int32_t>(static_cast<float>(style.fontSize) * factor);
+  scaled.dimensions = Extent2F(style.dimensions.width * factor, style.dimensions.height * factor);
+  scaled.strokeSize = style.strokeSize * factor;
+
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool devicePremultiplied = false;
+  const Data bitmap =
+      engine::Device::renderTextToBitmap(text, scaled, align, width, height, devicePremultiplied);
+  if (bitmap.isEmpty())
+    return false;
+
+  const auto length = static_cast<std::size_t>(bitmap.readLength());
+  unsigned char* converted = bitmap.readBytes();
+  std::size_t convertedLength = length;
+  const PixelFormat format = PixelConversion::convert(bitmap.readBytes(), length, PixelFormat::RGBA8888,
+                                                      defaultPixelFormat(), &converted, &convertedLength);
+  const MipmapLevel level{converted, static_cast<std::int32_t>(convertedLength)};
+  const bool uploaded = prepareFromMipmaps(&level, 1, format, format, width, height, false);
+  if (converted != bitmap.readBytes())
+    std::free(converted);
+  premultiplied = devicePremultiplied;
+  return uploaded;
 }
 
 bool Texture2D::replaceRegion(const void* bytes, std::int32_t x, std::int32_t y, std::int32_t width,

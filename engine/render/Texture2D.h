@@ -8,6 +8,7 @@
 #include "engine/foundation/Extent2F.h"
 #include "engine/render/backend/Types.h"
 #include "engine/runtime/memory/Ref.h"
+#include "engine/text/SystemFontStyle.h"
 
 #include <cstdint>
 #include <map>
@@ -61,6 +62,10 @@ public:
   // default format; false when the image is larger than the device takes or the upload fails.
   bool prepareFromImage(Image* image);
   bool prepareFromImage(Image* image, backend::PixelFormat requested);
+  // The text drawn by the device's font renderer at the content scale (font size, dimensions and
+  // stroke size scaled), converted to the default pixel format. False for a null or empty text, a
+  // vertical alignment outside top, centre and bottom, or no bitmap from the device.
+  bool prepareFromText(const char* text, const SystemFontStyle& style);
   // Replaces a region of level 0 with bytes already in the texture's format. False for an empty
   // region or no backend texture; a region outside the texture is refused by the backend.
   bool replaceRegion(const void* bytes, std::int32_t x, std::int32_t y, std::int32_t width,
