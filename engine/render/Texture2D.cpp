@@ -69,6 +69,7 @@ std::size_t levelBytes(PixelFormat format, std::size_t width, std::size_t height
   }
 }
 
+
 std::int32_t maxTextureSize()
 {
   backend::Device* device = backend::Device::singleton();
@@ -237,8 +238,7 @@ bool Texture2D::prepareFromImage(Image* image, PixelFormat requested)
   if (image->readWidth() > limit || image->readHeight() > limit)
     return false;
   const PixelFormat own = image->readPixelFormat();
-  PixelFormat renderFormat =
-      requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
+  PixelFormat renderFormat = requested == PixelFormat::Auto || requested == PixelFormat::None ? own : requested;
   if (own == PixelFormat::A8 || own == PixelFormat::PVRTC4 || own == PixelFormat::PVRTC4A ||
       own == PixelFormat::PVRTC2 || own == PixelFormat::PVRTC2A)
     renderFormat = own;
