@@ -168,6 +168,33 @@ TEST(NinePatchImageParserTest, FramesReachingOutsideTheImageAreNotRead)
   expectBox(insetsOf(empty, Box2F(0, 0, 4, 4), false), Box2F(), "an image without pixels");
 }
 
+// Frames from a damaged sheet: whatever the numbers, the scans stay inside the image's bytes (the
+// sanitizer reports any read outside) and refused frames give no insets.
+TEST(NinePatchImageParserTest, SeededFramesNeverReadOutsideTheImage)
+{
+  MarkedImage marked(12, 9);
+  marked.row(0, 2, 5).column(0, 1, 6).column(11, 2, 3);
+  Image& image = marked.decoded();
+  std::uint32_t seed = 977u;
+  auto next = [&seed]
+  {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const float values[] = {0, 1, 2, 5, 8, 9, 11, 12, 13, -1, -0.5f, 0.5f, 11.9f, 1e10f, -1e10f};
+  NinePatchImageParser parser;
+  testing::internal::CaptureStdout();
+  for (int round = 0; round < 3000; ++round)
+  {
+    const Box2F frame(values[next() % 15], values[next() % 15], values[next() % 15], values[next() % 15]);
+    parser.assignFrameInfo(&image, frame, next() % 2 == 0);
+    const Box2F insets = parser.readCapInsets();
+    EXPECT_TRUE(std::fabs(insets.origin.x) <= 12 && std::fabs(insets.origin.y) <= 13 &&
+                std::fabs(insets.size.width) <= 13 && std::fabs(insets.size.height) <= 13);
+  }
+  testing::internal::GetCapturedStdout();
+}
+
 class NinePatchImageParserScaleTest : public testsupport::DirectorFixture
 {
 };

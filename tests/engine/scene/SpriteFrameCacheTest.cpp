@@ -1,5 +1,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/AnimationCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/engine/scene/SpriteSheetTestSupport.h"
 
@@ -344,14 +345,16 @@ TEST_F(SpriteFrameCacheTest, NinePatchFramesRecordTheirInsetsOnTheTexture)
   EXPECT_TRUE(texture->frameCapInsets(panel).nearlyEqual(Box2F())) << "freed with its frame";
 }
 
-TEST_F(SpriteFrameCacheTest, TheDirectorsPurgeDiscardsTheCache)
+TEST_F(SpriteFrameCacheTest, TheDirectorsPurgeDiscardsTheCaches)
 {
+  AnimationCache::singleton();
   SpriteFrameCache* first = cache();
   EXPECT_EQ(cache(), first);
   load("format2.plist");
   EXPECT_GT(first->readFrameCount(), 0u);
   pool->drain();
   shutDown();
+  EXPECT_FALSE(AnimationCache::exists());
   SpriteFrameCache* fresh = cache();
   EXPECT_EQ(fresh->readFrameCount(), 0u);
   SpriteFrameCache::discardSingleton();
