@@ -2,6 +2,7 @@
 
 #include "engine/device/image/Image.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <cstdint>
 
@@ -68,18 +69,39 @@ Box2F NinePatchImageParser::readCapInsets() const
   {
     return Box2F();
   }
-  const std::int64_t fx = static_cast<std::int64_t>(imageFrame.origin.x);
-  const std::int64_t fy = static_cast<std::int64_t>(imageFrame.origin.y);
-  const std::int64_t n = static_cast<std::int64_t>(rotated ? imageFrame.size.height : imageFrame.size.width);
-  const std::int64_t m = static_cast<std::int64_t>(rotated ? imageFrame.size.width : imageFrame.size.height);
+  // Coordinates beyond the int range (or not numbers at all) cannot name pixels of an image.
+  const auto toPixel = [](float value, std::int64_t& out)
+  {
+    if (!(value > -2147483648.0f && value < 2147483648.0f))
+    {
+      return false;
+    }
+    out = static_cast<std::int64_t>(value);
+    return true;
+  };
+  std::int64_t fx = 0;
+  std::int64_t fy = 0;
+  std::int64_t n = 0;
+  std::int64_t m = 0;
+  if (!toPixel(imageFrame.origin.x, fx) || !toPixel(imageFrame.origin.y, fy) ||
+      !toPixel(rotated ? imageFrame.size.height : imageFrame.size.width, n) ||
+      !toPixel(rotated ? imageFrame.size.width : imageFrame.size.height, m))
+  {
+    return Box2F();
+  }
   const std::int64_t width = image->readWidth();
+  const std::int64_t height = image->readHeight();
   const std::int64_t column = rotated ? fx + n - 1 : fx;
-  // The scans read 4-byte pixels; a frame outside those bytes is refused rather than read.
+  // The scans read 4-byte pixels; a scan reaching outside those bytes is refused rather than read.
   const std::int64_t pixels = image->readDataLength() / 4;
   auto inside = [&](std::int64_t x, std::int64_t y)
-  { return x >= 0 && y >= 0 && x < width && y * width + x < pixels; };
-  if (n > 0 && m > 0 && (!inside(fx, fy) || !inside(fx + n - 1, fy) || !inside(column, fy + m - 1)))
+  { return x >= 0 && y >= 0 && x < width && y < height && y * width + x < pixels; };
+  if ((n > 0 && (!inside(fx, fy) || !inside(fx + n - 1, fy))) ||
+      (m > 0 && (!inside(column, fy) || !inside(column, fy + m - 1))))
   {
+    printLog("NinePatchImageParser: the frame (%g, %g, %g, %g) reaches outside the %dx%d image; no insets",
+             imageFrame.origin.x, imageFrame.origin.y, imageFrame.size.width, imageFrame.size.height,
+             image->readWidth(), image->readHeight());
     return Box2F();
   }
   const unsigned char* data = image->readData();

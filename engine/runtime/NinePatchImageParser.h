@@ -21,7 +21,7 @@ public:
 
   void assignFrameInfo(Image* image, const Box2F& frame, bool rotated);
   // The cap insets relative to the frame's origin, divided by the Director's content scale. A frame
-  // reaching past the image's RGBA pixels gives no insets.
+  // reaching past the image's RGBA pixels gives no insets and a log line.
   Box2F readCapInsets() const;
 
   // Longer than 6 characters and ending in ".9.png", case by case.

@@ -1,0 +1,327 @@
+// Draws the sample mod's sheet of terrain tiles and unit symbols and writes it as a PNG page and a
+// format 2 property list beside it:
+//   tarvel-sheetgen <output folder>
+// writes <output folder>/units-terrain.png and units-terrain.plist. The shapes are flat colours
+// with a dark outline, sampled 4 x 4 per pixel for smooth edges.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Colour
+{
+  std::uint8_t r, g, b, a;
+};
+
+constexpr Colour outlineColour{30, 26, 22, 255};
+constexpr Colour clear{0, 0, 0, 0};
+
+// What a shape shows at a point of its frame (frame pixels, y downwards).
+using Shader = std::function<Colour(float x, float y)>;
+
+struct Frame
+{
+  std::string name;
+  int width;
+  int height;
+  Shader shade;
+  int x = 0;
+  int y = 0;
+};
+
+// Distance from (x, y) to the outline of a flat-topped hexagon filling w x h, negative inside.
+float hexDistance(float x, float y, float w, float h)
+{
+  const float cx = w / 2;
+  const float cy = h / 2;
+  const float dx = std::fabs(x - cx);
+  const float dy = std::fabs(y - cy);
+  const float halfWidth = w / 2;
+  const float halfHeight = h / 2;
+  // The slanted side runs from (halfWidth, 0) to (halfWidth / 2, halfHeight).
+  const float nx = halfHeight;
+  const float ny = halfWidth / 2;
+  const float length = std::sqrt(nx * nx + ny * ny);
+  const float slanted = (nx * (dx - halfWidth) + ny * dy) / length;
+  return std::max(dy - halfHeight, slanted);
+}
+
+Shader hexTile(Colour fill, Colour fleck)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float d = hexDistance(x, y, 64, 56);
+    if (d > -0.5f)
+      return clear;
+    if (d > -2.5f)
+      return outlineColour;
+    // A sparse regular fleck pattern so that tiles read as ground, not flat paint.
+    const int cellX = static_cast<int>(x) / 8;
+    const int cellY = static_cast<int>(y) / 7;
+    const float fx = std::fmod(x, 8.0f) - 4;
+    const float fy = std::fmod(y, 7.0f) - 3.5f;
+    if ((cellX + cellY) % 3 == 0 && fx * fx + fy * fy < 1.6f)
+      return fleck;
+    return fill;
+  };
+}
+
+// Round tree crowns on a transparent hexagon, for the woods that lie over a ground tile.
+Shader woods(int count, Colour crown)
+{
+  return [=](float x, float y) -> Colour
+  {
+    if (hexDistance(x, y, 64, 56) > -4)
+      return clear;
+    static const float centres[][2] = {{20, 18}, {40, 16}, {30, 32}, {16, 36}, {46, 36}, {32, 46}, {50, 25}};
+    for (int i = 0; i < count; ++i)
+    {
+      const float dx = x - centres[i][0];
+      const float dy = y - centres[i][1];
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (d < 5.5f)
+        return crown;
+      if (d < 7.0f)
+        return outlineColour;
+    }
+    return clear;
+  };
+}
+
+enum class Arm
+{
+  Infantry,
+  Cavalry,
+  Artillery,
+  General,
+};
+
+float distanceToSegment(float x, float y, float ax, float ay, float bx, float by)
+{
+  const float vx = bx - ax;
+  const float vy = by - ay;
+  const float t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+  const float px = ax + t * vx - x;
+  const float py = ay + t * vy - y;
+  return std::sqrt(px * px + py * py);
+}
+
+// A unit symbol: a coloured box with a dark outline and the arm's mark inside (a cross for foot,
+// one diagonal for horse, a ball for guns, a diamond for a general).
+Shader unitSymbol(Colour side, Arm arm)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float left = 2, top = 5, right = 30, bottom = 27;
+    if (x < left || x > right || y < top || y > bottom)
+      return clear;
+    if (x < left + 2 || x > right - 2 || y < top + 2 || y > bottom - 2)
+      return outlineColour;
+    const float cx = (left + right) / 2;
+    const float cy = (top + bottom) / 2;
+    switch (arm)
+    {
+    case Arm::Infantry:
+      if (distanceToSegment(x, y, left, top, right, bottom) < 1.2f ||
+          distanceToSegment(x, y, left, bottom, right, top) < 1.2f)
+        return outlineColour;
+      break;
+    case Arm::Cavalry:
+      if (distanceToSegment(x, y, left, bottom, right, top) < 1.2f)
+        return outlineColour;
+      break;
+    case Arm::Artillery:
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 16)
+        return outlineColour;
+      break;
+    case Arm::General:
+      if (std::fabs(x - cx) / 7 + std::fabs(y - cy) / 7 < 1)
+        return Colour{240, 200, 40, 255};
+      if (std::fabs(x - cx) / 8.5f + std::fabs(y - cy) / 8.5f < 1)
+        return outlineColour;
+      break;
+    }
+    return side;
+  };
+}
+
+std::vector<Frame> sheetFrames()
+{
+  std::vector<Frame> frames = {
+      {"terrain/open.png", 64, 56, hexTile({112, 168, 72, 255}, {88, 140, 56, 255})},
+      {"terrain/beach.png", 64, 56, hexTile({226, 206, 150, 255}, {200, 178, 120, 255})},
+      {"terrain/water.png", 64, 56, hexTile({70, 120, 200, 255}, {110, 160, 230, 255})},
+      {"terrain/cliff.png", 64, 56, hexTile({150, 130, 110, 255}, {110, 95, 80, 255})},
+      {"terrain/blocked.png", 64, 56, hexTile({80, 80, 84, 255}, {60, 60, 64, 255})},
+      {"terrain/light-woods.png", 64, 56, woods(4, {60, 130, 50, 255})},
+      {"terrain/dense-woods.png", 64, 56, woods(7, {34, 96, 40, 255})},
+  };
+  const struct
+  {
+    const char* code;
+    Colour colour;
+  } sides[] = {{"br", {200, 50, 45, 255}}, {"fr", {50, 80, 190, 255}}};
+  const struct
+  {
+    const char* name;
+    Arm arm;
+  } arms[] = {{"infantry", Arm::Infantry},
+              {"cavalry", Arm::Cavalry},
+              {"artillery", Arm::Artillery},
+              {"general", Arm::General}};
+  for (const auto& side : sides)
+  {
+    for (const auto& arm : arms)
+    {
+      frames.push_back({std::string("units/") + side.code + "-" + arm.name + ".png", 32, 32,
+                        unitSymbol(side.colour, arm.arm)});
+    }
+  }
+  return frames;
+}
+
+// Shelves of frames left to right with a 2-pixel gap; the page height is the next power of two.
+int placeFrames(std::vector<Frame>& frames, int pageWidth)
+{
+  int x = 2;
+  int y = 2;
+  int shelf = 0;
+  for (Frame& frame : frames)
+  {
+    if (x + frame.width + 2 > pageWidth)
+    {
+      x = 2;
+      y += shelf + 2;
+      shelf = 0;
+    }
+    frame.x = x;
+    frame.y = y;
+    x += frame.width + 2;
+    shelf = std::max(shelf, frame.height);
+  }
+  int height = 1;
+  while (height < y + shelf + 2)
+    height *= 2;
+  return height;
+}
+
+void drawFrame(const Frame& frame, std::vector<std::uint8_t>& page, int pageWidth)
+{
+  constexpr int samples = 4;
+  for (int py = 0; py < frame.height; ++py)
+  {
+    for (int px = 0; px < frame.width; ++px)
+    {
+      float sum[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < samples; ++sy)
+      {
+        for (int sx = 0; sx < samples; ++sx)
+        {
+          const Colour c = frame.shade(px + (sx + 0.5f) / samples, py + (sy + 0.5f) / samples);
+          const float alpha = c.a / 255.0f;
+          sum[0] += c.r * alpha;
+          sum[1] += c.g * alpha;
+          sum[2] += c.b * alpha;
+          sum[3] += alpha;
+        }
+      }
+      std::uint8_t* out = &page[(static_cast<std::size_t>(frame.y + py) * pageWidth + frame.x + px) * 4];
+      const float coverage = sum[3] / (samples * samples);
+      for (int i = 0; i < 3; ++i)
+        out[i] = sum[3] > 0 ? static_cast<std::uint8_t>(std::lround(sum[i] / sum[3])) : 0;
+      out[3] = static_cast<std::uint8_t>(std::lround(coverage * 255));
+    }
+  }
+}
+
+bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
+  {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int row = 0; row < height; ++row)
+    png_write_row(png, &rgba[static_cast<std::size_t>(row) * width * 4]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width, int height)
+{
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+  for (const Frame& frame : frames)
+  {
+    const std::string w = std::to_string(frame.width);
+    const std::string h = std::to_string(frame.height);
+    text += "    <key>" + frame.name + "</key>\n    <dict>\n";
+    text += "      <key>frame</key>\n      <string>{{" + std::to_string(frame.x) + "," +
+            std::to_string(frame.y) + "},{" + w + "," + h + "}}</string>\n";
+    text += "      <key>offset</key>\n      <string>{0,0}</string>\n";
+    text += "      <key>rotated</key>\n      <false/>\n";
+    text += "      <key>sourceSize</key>\n      <string>{" + w + "," + h + "}</string>\n    </dict>\n";
+  }
+  text += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key>\n    <integer>2</integer>\n";
+  text += "    <key>size</key>\n    <string>{" + std::to_string(width) + "," + std::to_string(height) +
+          "}</string>\n";
+  text += "    <key>textureFileName</key>\n    <string>" + textureName +
+          "</string>\n  </dict>\n</dict>\n</plist>\n";
+  return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 2)
+  {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const std::string base = "units-terrain";
+  constexpr int pageWidth = 256;
+  std::vector<Frame> frames = sheetFrames();
+  const int pageHeight = placeFrames(frames, pageWidth);
+  std::vector<std::uint8_t> page(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
+  for (const Frame& frame : frames)
+    drawFrame(frame, page, pageWidth);
+  if (!writePng(folder + "/" + base + ".png", page, pageWidth, pageHeight))
+  {
+    std::fprintf(stderr, "cannot write %s/%s.png\n", folder.c_str(), base.c_str());
+    return 1;
+  }
+  std::ofstream plist(folder + "/" + base + ".plist", std::ios::binary);
+  plist << plistText(frames, base + ".png", pageWidth, pageHeight);
+  if (!plist.flush())
+  {
+    std::fprintf(stderr, "cannot write %s/%s.plist\n", folder.c_str(), base.c_str());
+    return 1;
+  }
+  std::printf("%zu frames on a %dx%d page\n", frames.size(), pageWidth, pageHeight);
+  return 0;
+}
