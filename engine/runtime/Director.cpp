@@ -240,6 +240,7 @@ void Director::prepareDefaults()
 
 Director::~Director()
 {
+  dropStatisticsLabels();
   dropIfSet(runningScene);
   if (textureCache != nullptr)
   {
@@ -365,6 +366,10 @@ void Director::renderFrame()
     }
     dispatchLifecycleEvent(afterVisitEvent);
   }
+  if (displayStats)
+  {
+    drawStatistics();
+  }
   if (renderer != nullptr)
   {
     renderer->drawQueuedCommands();
@@ -379,6 +384,10 @@ void Director::renderFrame()
   if (renderer != nullptr)
   {
     renderer->closeFrame();
+  }
+  if (displayStats)
+  {
+    averageSecondsPerFrame();
   }
 }
 
@@ -746,6 +755,7 @@ void Director::purge()
     scene->dropReference();
   }
   loopHalted = true;
+  dropStatisticsLabels();
   FileUtils::destroyShared();
   BackgroundTaskPool::dropSingleton();
   resetMatrixStacks();
