@@ -425,7 +425,8 @@ void TMXMapInfo::startTile(const Attributes& attributes)
 {
   if (parentElement == ParentLayer)
   {
-    if (layers.empty() || !layers.back()->tiles)
+    // Only tile elements inside the layer's data fill it.
+    if (!insideData || layers.empty() || !layers.back()->tiles)
       return;
     TMXLayerInfo* layer = layers.back();
     const std::string& text = tmxdetail::textOf(attributes, "gid");
@@ -521,6 +522,7 @@ void TMXMapInfo::startData(const Attributes& attributes)
   currentString.clear();
   xmlTileIndex = 0;
   xmlTileCount = 0;
+  insideData = true;
   if (encoding.empty())
   {
     layerAttribs = EncodingNone;
@@ -703,6 +705,7 @@ bool TMXMapInfo::storeDecodedTiles(const unsigned char* bytes, std::size_t lengt
 
 void TMXMapInfo::endData()
 {
+  insideData = false;
   if (layers.empty())
     return;
   TMXLayerInfo* layer = layers.back();

@@ -171,8 +171,9 @@ private:
   bool refused = false;
   // How deep external tileset files are being read: a tileset file may not name another.
   std::int32_t externalDepth = 0;
-  // The XML tile elements of the current layer's data.
+  // The XML tile elements of the current layer's data, and whether that data element is open.
   std::int64_t xmlTileCount = 0;
+  bool insideData = false;
 };
 
 } // namespace engine

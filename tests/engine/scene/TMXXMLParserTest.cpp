@@ -167,6 +167,14 @@ TEST_F(TMXMapInfoTiles, LayersOfOneMapMayUseDifferentEncodings)
   EXPECT_EQ(tilesOf(read.info->layers[1]), (std::vector<std::uint32_t>{1, 2, 3, 4}));
 }
 
+TEST_F(TMXMapInfoTiles, TileElementsOutsideTheDataLeaveTheLayerAlone)
+{
+  const ReadResult read =
+      readText(oneLayerMap(2, 1, "<data><tile gid=\"1\"/><tile gid=\"2\"/></data><tile gid=\"99\"/>"));
+  ASSERT_NE(read.info, nullptr) << read.log;
+  EXPECT_EQ(tilesOf(read.info->layers[0]), (std::vector<std::uint32_t>{1, 2}));
+}
+
 TEST_F(TMXMapInfoMap, OrientationsAndStaggerSettingsAreRead)
 {
   struct Case
