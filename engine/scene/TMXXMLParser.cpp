@@ -634,12 +634,12 @@ void TMXMapInfo::startPoints(const Attributes& attributes, const char* key)
     std::size_t space = text.find(' ', start);
     if (space == std::string::npos)
       space = text.size();
-    const std::string piece = text.substr(start, space - start);
+    const std::string pair = text.substr(start, space - start);
     start = space + 1;
-    if (piece.empty())
+    if (pair.empty())
       continue;
     ValueStringMap point;
-    const std::size_t comma = piece.find(',');
+    const std::size_t comma = pair.find(',');
     // Integer sums are done wide: a huge coordinate must not overflow.
     const auto sum = [](const std::string& part, std::int32_t offset)
     {
@@ -647,9 +647,9 @@ void TMXMapInfo::startPoints(const Attributes& attributes, const char* key)
       return static_cast<std::int32_t>(std::clamp<std::int64_t>(
           value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     };
-    point["x"] = Value(sum(piece.substr(0, comma), offsetX));
+    point["x"] = Value(sum(pair.substr(0, comma), offsetX));
     if (comma != std::string::npos)
-      point["y"] = Value(sum(piece.substr(comma + 1), offsetY));
+      point["y"] = Value(sum(pair.substr(comma + 1), offsetY));
     points.emplace_back(std::move(point));
   }
   object.stringMapRef()[key] = Value(points);
@@ -765,14 +765,14 @@ void TMXMapInfo::endData()
       const char* tokenEnd = at;
       while (tokenEnd < end && *tokenEnd != ',' && *tokenEnd != '\n')
         ++tokenEnd;
-      // Blank pieces are the line breaks and indentation around the numbers.
+      // Blank tokens are the line breaks and indentation around the numbers.
       if (!tmxdetail::isBlank(at, tokenEnd))
       {
         std::uint32_t gid = 0;
         if (!tmxdetail::unsignedOf(at, tokenEnd, gid) || values.size() >= cells)
         {
           refuse(values.size() >= cells ? "layer '%s': its csv data holds more than %zu x %zu tiles"
-                                        : "layer '%s': its csv data holds a piece that is not a tile number",
+                                        : "layer '%s': its csv data holds a token that is not a tile number",
                  layer->name.c_str(), static_cast<std::size_t>(layer->layerSize.width),
                  static_cast<std::size_t>(layer->layerSize.height));
           return;

@@ -367,7 +367,7 @@ TEST_F(TMXMapInfoRefusals, DataThatDoesNotFitTheMapIsRefusedWithALogLine)
        "csv data holds 3 tiles where 2 x 2 are needed"},
       {"too many csv tiles", oneLayerMap(2, 1, "<data encoding=\"csv\">1,2,3</data>"),
        "csv data holds more than 2 x 1 tiles"},
-      {"a csv piece that is no number", oneLayerMap(2, 1, "<data encoding=\"csv\">1,x</data>"),
+      {"a csv token that is no number", oneLayerMap(2, 1, "<data encoding=\"csv\">1,x</data>"),
        "not a tile number"},
       {"too few base64 bytes",
        oneLayerMap(2, 2, "<data encoding=\"base64\">" + base64Of(littleEndian({1, 2, 3})) + "</data>"),
