@@ -242,6 +242,7 @@ void Director::prepareDefaults()
 
 Director::~Director()
 {
+  dropStatisticsLabels();
   dropIfSet(runningScene);
   if (textureCache != nullptr)
   {
@@ -367,6 +368,10 @@ void Director::renderFrame()
     }
     dispatchLifecycleEvent(afterVisitEvent);
   }
+  if (displayStats)
+  {
+    drawStatistics();
+  }
   if (renderer != nullptr)
   {
     renderer->drawQueuedCommands();
@@ -381,6 +386,10 @@ void Director::renderFrame()
   if (renderer != nullptr)
   {
     renderer->closeFrame();
+  }
+  if (displayStats)
+  {
+    averageSecondsPerFrame();
   }
 }
 
@@ -750,6 +759,7 @@ void Director::purge()
   loopHalted = true;
   AnimationCache::discardSingleton();
   SpriteFrameCache::discardSingleton();
+  dropStatisticsLabels();
   FileUtils::destroyShared();
   BackgroundTaskPool::dropSingleton();
   resetMatrixStacks();

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine
@@ -28,6 +29,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class Texture2D;
 class TextureCache;
 
 class Director : public Ref
@@ -92,6 +94,27 @@ public:
   void setDisplayStats(bool on) { displayStats = on; }
   bool isDisplayingStats() const { return displayStats; }
 
+  // The frame statistics overlay: three lines in the lower left corner of the visible area, the
+  // frame rate with the average seconds per frame, the draw batches and the vertices of the scene.
+  enum StatisticsLine : std::int32_t
+  {
+    FpsLine = 0,
+    BatchesLine = 1,
+    VerticesLine = 2,
+  };
+  // The frame step's overlay step: counts the frame, renews the texts that changed and draws them.
+  void drawStatistics();
+  // (Re)makes the overlay's glyph texture and places its lines, keeping their current texts.
+  void makeStatisticsLabels();
+  const std::string& readStatisticsText(std::int32_t line) const;
+  // How often a line's text was set: a line is only re-texted when what it shows changed.
+  std::uint32_t readStatisticsRevision(std::int32_t line) const;
+  Vector2F readStatisticsPosition(std::int32_t line) const;
+  // The overlay's glyph texture (cached under "/engine_fps_images"), null until made or when the
+  // glyph image could not be decoded.
+  Texture2D* readStatisticsGlyphs() const { return statisticsGlyphs; }
+  float readSecondsPerFrame() const { return secondsPerFrame; }
+
   // Scenes. The scene (never null) becomes the running scene at the next frame step.
   void stackScene(Scene* scene);
   // Replaces the top of the scene stack; a scene still pending is dropped before it ever runs.
@@ -134,6 +157,10 @@ private:
   void startConsoleListener();
   void dispatchLifecycleEvent(EventCustom* event);
   void purge();
+  void assignStatisticsText(std::int32_t line, const std::string& text);
+  // After the frame closed: the smoothed seconds per frame.
+  void averageSecondsPerFrame();
+  void dropStatisticsLabels();
   void switchToNextScene();
   void shutDown();
   std::vector<Matrix4F>* selectStack(std::int32_t kind);
@@ -174,6 +201,13 @@ private:
   Color4F clearColour{0.0f, 0.0f, 0.0f, 1.0f};
   std::atomic<Console*> console{nullptr};
   bool statsLabelsStale = true;
+  float accumulatedTime = 0.0f;
+  std::uint32_t framesSinceReport = 0;
+  float secondsPerFrame = 1.0f;
+  std::array<std::string, 3> statisticsTexts;
+  std::array<std::uint32_t, 3> statisticsRevisions{};
+  std::array<Vector2F, 3> statisticsPositions{};
+  Texture2D* statisticsGlyphs = nullptr;
   bool loopHalted = false;
 };
 
