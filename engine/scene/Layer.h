@@ -50,8 +50,8 @@ public:
   void emitDrawCommands(Renderer* renderer, const Matrix4F& modelView, std::uint32_t flags) override;
   void refreshColourState() override;
 
-  const BlendFactors& readBlendFunction() const override { return blendFunction; }
-  void assignBlendFunction(const BlendFactors& blend) override { blendFunction = blend; }
+  const BlendFactors& readBlend() const override { return blendFunction; }
+  void assignBlend(const BlendFactors& blend) override { blendFunction = blend; }
 
   const std::array<Vector2F, 4>& readCorners() const { return corners; }
   const std::array<CornerVertex, 4>& readVertices() const { return vertices; }

@@ -51,8 +51,8 @@ TEST(LayerNodes, AColourLayerStartsTransparentBlackAndTakesColourAndOpacity)
   ASSERT_NE(layer, nullptr);
   for (const auto& vertex : layer->readVertices())
     EXPECT_TRUE(colourIs(vertex.colour, Color4F(0, 0, 0, 0)));
-  EXPECT_EQ(layer->readBlendFunction().source, engine::backend::BlendFactor::SourceAlpha);
-  EXPECT_EQ(layer->readBlendFunction().destination, engine::backend::BlendFactor::OneMinusSourceAlpha);
+  EXPECT_EQ(layer->readBlend().source, engine::backend::BlendFactor::SourceAlpha);
+  EXPECT_EQ(layer->readBlend().destination, engine::backend::BlendFactor::OneMinusSourceAlpha);
   layer->assignColour(engine::ByteRGB(255, 0, 0));
   layer->assignOpacity(128);
   for (const auto& vertex : layer->readVertices())
