@@ -966,6 +966,15 @@ void Sprite::joinBatchAfterAttach(Node* child, bool orderWasDirty)
   }
 }
 
+void Sprite::attachChild(Node* child)
+{
+  if (child == nullptr)
+  {
+    return;
+  }
+  attachChildWithName(child, child->readLocalDepth(), child->readName());
+}
+
 void Sprite::attachChildWithTag(Node* child, std::int32_t depth, std::int32_t childTag)
 {
   if (child == nullptr || !acceptsBatchedChild(child))

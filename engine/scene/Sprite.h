@@ -70,6 +70,8 @@ public:
   void assignRotationSkewY(float degrees) override;
   void assignContentExtent(const Extent2F& value) override;
 
+  // Routed through attachChildWithName, so that a child attached either way joins the batch.
+  void attachChild(Node* child) override;
   void attachChildWithTag(Node* child, std::int32_t depth, std::int32_t childTag) override;
   void attachChildWithName(Node* child, std::int32_t depth, const std::string& childName) override;
   void detachChild(Node* child, bool cleanup) override;

@@ -183,6 +183,15 @@ bool SpriteBatchNode::accepts(Node* child) const
   return true;
 }
 
+void SpriteBatchNode::attachChild(Node* child)
+{
+  if (child == nullptr)
+  {
+    return;
+  }
+  attachChildWithName(child, child->readLocalDepth(), child->readName());
+}
+
 void SpriteBatchNode::attachChildWithTag(Node* child, std::int32_t depth, std::int32_t childTag)
 {
   if (!accepts(child))
