@@ -19,7 +19,9 @@
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/ActionManager.h"
+#include "engine/scene/AnimationCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "platform/uikit/GameController.h"
 
 #include <cmath>
@@ -746,6 +748,8 @@ void Director::purge()
     scene->dropReference();
   }
   loopHalted = true;
+  AnimationCache::discardSingleton();
+  SpriteFrameCache::discardSingleton();
   FileUtils::destroyShared();
   BackgroundTaskPool::dropSingleton();
   resetMatrixStacks();

@@ -32,6 +32,9 @@ SpriteFrame::~SpriteFrame()
 {
   if (texture != nullptr)
   {
+    // The texture keys nine-patch insets by frame address; a later frame at this address must not
+    // inherit them.
+    texture->removeFrameCapInsets(this);
     texture->dropReference();
   }
 }
