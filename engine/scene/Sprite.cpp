@@ -13,7 +13,10 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationCache.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,8 +33,7 @@ const ByteRGBA spriteOpaqueWhite{255, 255, 255, 255};
 
 SpriteFrame* spriteLookupFrame(const std::string& frameName)
 {
-  (void)frameName;
-  return nullptr; // PENDING: the frame cache
+  return SpriteFrameCache::singleton()->lookupFrameNamed(frameName);
 }
 
 template <typename Prepare> Sprite* spriteMadeBy(Prepare&& prepare)
@@ -437,6 +439,22 @@ void Sprite::assignFrame(SpriteFrame* value)
   {
     assignCentreRect(value->centreRect);
   }
+}
+
+void Sprite::assignFrameFromAnimation(const std::string& animationName, std::uint32_t index)
+{
+  if (animationName.empty())
+  {
+    return;
+  }
+  const Animation* animation = AnimationCache::singleton()->lookupAnimationNamed(animationName);
+  SpriteFrame* shown = animation != nullptr ? animation->readSpriteFrameAt(index) : nullptr;
+  if (shown == nullptr)
+  {
+    printLog("Sprite: animation '%s' has no frame %u", animationName.c_str(), static_cast<unsigned>(index));
+    return;
+  }
+  assignFrame(shown);
 }
 
 bool Sprite::isShowingFrame(SpriteFrame* value) const

@@ -105,6 +105,8 @@ public:
   virtual void assignFrame(SpriteFrame* value);
   virtual bool isShowingFrame(SpriteFrame* value) const;
   virtual SpriteFrame* readFrame() const;
+  // Shows the frame at the index of the named animation of the animation cache.
+  virtual void assignFrameFromAnimation(const std::string& animationName, std::uint32_t index);
   virtual bool needsQuadRefresh() const { return quadDirty; }
   virtual void assignNeedsQuadRefresh(bool on) { quadDirty = on; }
   void assignBlend(const BlendFactors& value) override { blend = value; }

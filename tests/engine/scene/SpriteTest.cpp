@@ -258,6 +258,14 @@ TEST_F(SpriteTest, ContentLargerThanTheImageStretchesTheQuadOrCentresItWhenStret
   }
 }
 
+TEST_F(SpriteTest, AnImageWithoutSizeDoesNotStretchToInfinity)
+{
+  Sprite* sprite = Sprite::make();
+  sprite->assignContentExtent(Extent2F(10, 10));
+  EXPECT_TRUE(sprite->readStretchFactor().nearlyEqual(Vector2F(0, 0)));
+  EXPECT_TRUE(floatsNear(cornersOf(sprite->readQuad()), std::vector<float>(8, 0.0f)));
+}
+
 TEST_F(SpriteTest, APolygonFrameMirrorsItsVertexPositionsAndKeepsItsTextureCoordinates)
 {
   Texture2D* texture = solidTexture(64, 64);
