@@ -238,29 +238,34 @@ TEST_F(SpriteBatchTest, AThousandSpritesAreOneCommandAndOneDraw)
 
 TEST_F(SpriteBatchTest, AChildTheTreeRefusesTakesNoPlaceInTheAtlas)
 {
-  Node* elsewhere = Node::make();
-  elsewhere->addReference();
+  SpriteBatchNode* other = SpriteBatchNode::makeWithTexture(texture, 4);
   Sprite* owned = spriteAt(0, 0);
-  elsewhere->attachChild(owned);
+  other->attachChild(owned);
+  ASSERT_EQ(owned->readAtlasIndex(), 0);
   batch->attachChild(owned); // refused: it has a parent
   EXPECT_EQ(batch->readTextureAtlas()->quadCount(), 0u);
   EXPECT_TRUE(batch->readDescendants().empty());
-  EXPECT_EQ(owned->readRenderMode(), SpriteRenderMode::Quad);
+  EXPECT_EQ(owned->readBatchNode(), other);
 
-  // Detaching a node that is not the batch's child leaves the atlas alone.
+  // Detaching a node that is not the batch's child leaves both batches alone.
   Sprite* mine = spriteAt(1, 0);
   batch->attachChild(mine);
   batch->detachChild(owned, true);
   EXPECT_EQ(batch->readTextureAtlas()->quadCount(), 1u);
   EXPECT_EQ(mine->readAtlasIndex(), 0);
-  EXPECT_EQ(owned->readParent(), elsewhere);
+  EXPECT_EQ(owned->readParent(), other);
+  EXPECT_EQ(owned->readBatchNode(), other);
+  EXPECT_EQ(owned->readAtlasIndex(), 0);
+  // Nor does a batched sprite take in a child that has a parent.
+  mine->attachChild(owned);
+  EXPECT_EQ(batch->readTextureAtlas()->quadCount(), 1u);
+  EXPECT_EQ(owned->readBatchNode(), other);
 
   // A node that is not a sprite has no quad: refused, below the batch and below a batched sprite.
   batch->attachChild(Node::make());
   mine->attachChild(Node::make());
   EXPECT_EQ(batch->countChildren(), 1);
   EXPECT_EQ(mine->countChildren(), 0);
-  elsewhere->dropReference();
 }
 
 TEST_F(SpriteBatchTest, SpritesThatOutliveTheirBatchForgetItsAtlas)
