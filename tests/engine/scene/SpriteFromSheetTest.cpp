@@ -62,7 +62,8 @@ TEST_F(SpriteFromSheet, AnimationFramesComeFromTheAnimationCache)
   EXPECT_FALSE(AnimationCache::exists()) << "an empty name does not make the cache";
   sprite->assignFrameFromAnimation("walk", 0);
   EXPECT_TRUE(AnimationCache::exists());
-  EXPECT_EQ(sprite->readFrame(), cache()->lookupFrameNamed("river.png")) << "an unknown animation changes nothing";
+  EXPECT_EQ(sprite->readFrame(), cache()->lookupFrameNamed("river.png"))
+      << "an unknown animation changes nothing";
   AnimationCache::discardSingleton();
 }
 

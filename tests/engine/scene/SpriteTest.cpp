@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/engine/scene/SpriteTestSupport.h"
 
@@ -364,6 +365,39 @@ TEST_F(SpriteTest, TheSpriteSubmitsOneTrianglesCommandOfItsQuad)
   EXPECT_EQ(std::memcmp(command.modelView.m, modelView.m, sizeof modelView.m), 0);
   renderer.drawQueuedCommands();
   EXPECT_EQ(renderer.drawnBatches, 1u);
+}
+
+TEST_F(SpriteTest, ASpriteOutsideTheCamerasViewSubmitsNothing)
+{
+  attachView(320, 240);
+  Renderer renderer;
+  renderer.prepareDevice();
+  Scene* scene = Scene::make();
+  scene->addReference();
+  Sprite* sprite = Sprite::makeFromTexture(solidTexture(16, 16));
+  scene->attachChild(sprite);
+  scene->enterStage();
+  struct Case
+  {
+    const char* name;
+    Vector2F position;
+    std::uint32_t draws;
+  };
+  const Case cases[] = {
+      {"far outside", Vector2F(5000, 5000), 0},
+      {"inside", Vector2F(100, 100), 1},
+      {"outside again", Vector2F(-3000, 100), 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    sprite->assignPosition(c.position);
+    renderer.drawnBatches = 0;
+    scene->renderAllCameras(&renderer, Matrix4F(), nullptr);
+    EXPECT_EQ(renderer.drawnBatches, c.draws);
+  }
+  scene->leaveStage();
+  scene->dropReference();
 }
 
 } // namespace
