@@ -1,4 +1,4 @@
-// Shared pieces of the sprite and sprite batch tests: a Director on the recording device with a release
+// Shared helpers of the sprite and sprite batch tests: a Director on the recording device with a release
 // pool, textures of a chosen size, and readers of quad corners.
 #pragma once
 
