@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/engine/scene/SpriteTestSupport.h"
@@ -398,6 +399,57 @@ TEST_F(SpriteTest, ASpriteOutsideTheCamerasViewSubmitsNothing)
   }
   scene->leaveStage();
   scene->dropReference();
+}
+
+TEST_F(SpriteTest, UnderTheDefaultCameraAnUnmovedSpriteKeepsItsLastVisibility)
+{
+  attachView(320, 240);
+  Scene* scene = Scene::make();
+  director->stackScene(scene);
+  director->runFrame();
+  director->runFrame();
+  Camera* defaultCamera = Camera::readDefaultCamera();
+  ASSERT_NE(defaultCamera, nullptr);
+  // A camera that has been drawn twice without moving reports an unchanged view.
+  defaultCamera->traverse(nullptr, Matrix4F(), 0);
+  defaultCamera->traverse(nullptr, Matrix4F(), 0);
+  ASSERT_FALSE(defaultCamera->isViewProjectionUpdated());
+  Camera* other = Camera::make();
+  other->readViewProjectionMatrix();
+
+  Renderer renderer;
+  renderer.prepareDevice();
+  Sprite* sprite = Sprite::makeFromTexture(solidTexture(16, 16));
+  Matrix4F inside;
+  Matrix4F::buildTranslation(100, 100, 0, inside);
+  Matrix4F outside;
+  Matrix4F::buildTranslation(5000, 5000, 0, outside);
+  struct Case
+  {
+    const char* name;
+    Camera* camera;
+    const Matrix4F* modelView;
+    std::uint32_t flags;
+    std::uint32_t draws;
+  };
+  const Case cases[] = {
+      {"moved inside", defaultCamera, &inside, Node::kTransformChanged, 1},
+      {"unmoved: the last result stands", defaultCamera, &outside, 0, 1},
+      {"moved outside", defaultCamera, &outside, Node::kTransformChanged, 0},
+      {"unmoved again: still culled", defaultCamera, &inside, 0, 0},
+      {"another camera tests every time", other, &inside, 0, 1},
+      {"and culls every time", other, &outside, 0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Camera::assignVisitingCamera(c.camera);
+    renderer.drawnBatches = 0;
+    sprite->emitDrawCommands(&renderer, *c.modelView, c.flags);
+    renderer.drawQueuedCommands();
+    EXPECT_EQ(renderer.drawnBatches, c.draws);
+  }
+  Camera::assignVisitingCamera(nullptr);
 }
 
 } // namespace
