@@ -3,6 +3,7 @@
 // measured first in the same run, is a plain GL loop drawing the same quads with the same shaders
 // from one prebuilt vertex buffer; the renderer's counter "vs_plain_gl" is its frame time over the
 // baseline's (target: within 1.5).
+#include "bench/HeadlessSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/backend/BuiltinShaders.h"
@@ -29,59 +30,15 @@ using namespace engine;
 namespace be = engine::backend;
 
 constexpr int spriteCount = 10000;
-constexpr int targetWidth = 1280;
-constexpr int targetHeight = 720;
+using benchsprites::checkerTexels;
+using benchsprites::ensureDevice;
+using benchsprites::projection;
+using benchsprites::quadAt;
+using benchsprites::spriteX;
+using benchsprites::spriteY;
+using benchsprites::targetHeight;
+using benchsprites::targetWidth;
 double baselineSecondsPerFrame = 0.0;
-
-ColourTexQuad quadAt(float x, float y)
-{
-  ColourTexQuad quad;
-  quad.topLeft = {x, y + 16, 0, 255, 255, 255, 255, 0, 0};
-  quad.bottomLeft = {x, y, 0, 255, 255, 255, 255, 0, 1};
-  quad.topRight = {x + 16, y + 16, 0, 255, 255, 255, 255, 1, 0};
-  quad.bottomRight = {x + 16, y, 0, 255, 255, 255, 255, 1, 1};
-  return quad;
-}
-
-float spriteX(int i)
-{
-  return float(i % 80) * 16;
-}
-float spriteY(int i)
-{
-  return float((i / 80) % 45) * 16;
-}
-
-const float projection[16] = {
-    2.0f / targetWidth, 0, 0, 0, 0, 2.0f / targetHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-
-bool ensureDevice()
-{
-  static const bool ready = []
-  {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    platform::metal::Layer::shared().assignDrawableSize(targetWidth, targetHeight);
-    if (!platform::metal::makeHeadlessContext())
-      return false;
-    be::DeviceMTL* device = be::DeviceMTL::make();
-    be::Device::installSingleton(device);
-    device->dropReference();
-    return true;
-  }();
-  return ready;
-}
-
-std::vector<unsigned char> checkerTexels()
-{
-  std::vector<unsigned char> texels;
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-    {
-      const unsigned char v = ((x / 4 + y / 4) % 2) ? 255 : 64;
-      texels.insert(texels.end(), {v, v, v, 255});
-    }
-  return texels;
-}
 
 GLuint compile(GLenum kind, const std::string& text)
 {

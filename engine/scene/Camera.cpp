@@ -326,6 +326,13 @@ const Matrix4F& Camera::readViewProjectionMatrix()
     renderView.projection = projectionMatrix;
   }
   renderView.sceneExtent = directorSceneExtent();
+  // The renderer's visibility test measures against the Director's visible area as this camera sees it.
+  if (Director* shown = Director::singleton())
+  {
+    renderView.visibleOrigin = shown->readVisibleOrigin();
+    renderView.visibleExtent = shown->readVisibleSize();
+  }
+  renderView.cameraScale = Vector2F(scaleX, scaleY);
   return viewProjectionMatrix;
 }
 

@@ -365,12 +365,15 @@ protected:
   Hook exitTransitionStartHook;
   backend::ProgramState* programState = nullptr;
 
-private:
+public:
+  // Siblings draw in ascending order of this key: depth in the high half, arrival in the low half.
   std::int64_t sortKey() const
   {
     return static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(localDepth)) << 32) | arrivalOrder);
   }
+
+private:
   bool isSelfOrAncestor(const Node* node) const;
   void rebuildLocalToParent() const;
 };
