@@ -12,6 +12,7 @@ packages=(
   libtinyobjloader-dev libxxhash-dev libsdl2-dev
   libepoxy-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
   xvfb xauth
+  libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
 )
 
 missing=()
