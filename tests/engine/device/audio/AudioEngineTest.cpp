@@ -14,25 +14,13 @@ using engine::AudioEngine;
 using engine::AudioProfile;
 using State = engine::AudioEngine::InstanceState;
 using audiotest::CapturedOutput;
+using audiotest::sourceInt;
+using audiotest::sourceFloat;
 
 double heldTime = 1000.0;
 double heldClock()
 {
   return heldTime;
-}
-
-float sourceFloat(ALuint source, ALenum what)
-{
-  ALfloat value = -1.0f;
-  alGetSourcef(source, what, &value);
-  return value;
-}
-
-ALint sourceInt(ALuint source, ALenum what)
-{
-  ALint value = -1;
-  alGetSourcei(source, what, &value);
-  return value;
 }
 
 class AudioEngineTest : public audiotest::AudioTest

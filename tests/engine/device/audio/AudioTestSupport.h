@@ -9,6 +9,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,6 +41,20 @@ bool awaitCondition(const std::function<bool()>& done);
 void tickUpdate();
 
 engine::Scheduler* scheduler();
+
+// A property of an OpenAL source.
+inline ALint sourceInt(ALuint source, ALenum what)
+{
+  ALint value = -1;
+  alGetSourcei(source, what, &value);
+  return value;
+}
+inline float sourceFloat(ALuint source, ALenum what)
+{
+  ALfloat value = -1.0f;
+  alGetSourcef(source, what, &value);
+  return value;
+}
 engine::AudioEngineImpl* engineImpl();
 
 // Everything the front end knows is stopped and forgotten when the test ends, so no test sees
