@@ -306,6 +306,19 @@ TEST_F(AudioEngineTest, UnloadingAFileStopsItsInstancesAndDropsItsData)
   EXPECT_EQ(AudioEngine::readState(again), State::Playing);
 }
 
+TEST_F(AudioEngineTest, UnloadingTheEnginesCacheFirstEndsThePlayersThatBorrowIt)
+{
+  // Straight to the playback engine, with no front end to stop the players first.
+  const int id = impl()->playFile(blip, true, 1.0f);
+  ASSERT_GE(id, 0);
+  const ALuint source = impl()->readSourceOf(id);
+  impl()->unloadFile(blip);
+  EXPECT_FALSE(impl()->hasCache(blip));
+  EXPECT_EQ(impl()->readSourceOf(id), 0u);
+  EXPECT_EQ(impl()->readFreeSources().back(), source);
+  audiotest::tickUpdate();
+}
+
 TEST_F(AudioEngineTest, StopEveryForgetsEveryInstance)
 {
   const int a = playUntilPlaying(sound);
