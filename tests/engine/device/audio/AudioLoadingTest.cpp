@@ -7,6 +7,9 @@
 
 #include <AL/al.h>
 
+#include <sndfile.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -201,6 +204,38 @@ TEST_F(AudioLoadingTest, LongSoundsStreamFromThreeChunksAndShorterOnesLoadWhole)
   EXPECT_EQ(whole->_queBufferFrames, 0u);
   EXPECT_EQ(bufferValue(whole->alBufferId, AL_SIZE), 1040760);
   EXPECT_EQ(bufferValue(whole->alBufferId, AL_CHANNELS), 2);
+}
+
+TEST_F(AudioLoadingTest, ASoundOfMoreThanFourGigabytesOfPcmStreams)
+{
+  // A 64-bit container whose data chunk declares 2^30 + 100 stereo frames: 4 bytes each, so its PCM
+  // size does not fit in 32 bits (it would wrap to 400 bytes). The file is sparse: no disk is used.
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_W64 | SF_FORMAT_PCM_16;
+  const std::string path = folder.path("huge.w64");
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  const short frame[2] = {1, 2};
+  sf_writef_short(file, frame, 1);
+  sf_close(file);
+  std::string bytes = testsupport::readFile(path);
+  const std::size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const std::uint64_t frames = (std::uint64_t{1} << 30) + 100;
+  const std::uint64_t dataSize = 24 + 4 * frames;
+  const std::uint64_t fileSize = data + dataSize;
+  std::memcpy(&bytes[data + 16], &dataSize, 8);
+  std::memcpy(&bytes[16], &fileSize, 8);
+  folder.writeFile("huge.w64", bytes);
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fileSize)), 0);
+
+  auto cache = decode(path);
+  ASSERT_EQ(cache->readState(), AudioCache::State::Ready);
+  EXPECT_EQ(cache->totalFrames, frames);
+  EXPECT_EQ(cache->_queBufferFrames, 2205u);
+  EXPECT_EQ(cache->alBufferId, AudioCache::kNoBuffer);
 }
 
 TEST_F(AudioLoadingTest, SixChannelsFailAndThePreloadReportsFalse)
