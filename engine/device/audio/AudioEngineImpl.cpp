@@ -243,7 +243,11 @@ void AudioEngineImpl::update(float dt)
     }
     ALint state = 0;
     alGetSourcei(player->readSource(), AL_SOURCE_STATE, &state);
-    if (!player->isRemovalMarked() && !(player->isReady() && state == AL_STOPPED))
+    // A stream has ended only once its thread has delivered the last chunk; before that a stopped
+    // source ran dry and its thread starts it again.
+    const bool ended =
+        player->isReady() && state == AL_STOPPED && (!player->isStreaming() || player->hasThreadExited());
+    if (!player->isRemovalMarked() && !ended)
     {
       continue;
     }

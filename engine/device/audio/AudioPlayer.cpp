@@ -124,8 +124,12 @@ void AudioPlayer::streamingLoop(std::uint32_t startFrame)
     {
       ALint state = 0;
       alGetSourcei(source, AL_SOURCE_STATE, &state);
-      if (state == AL_PLAYING)
+      // A source that ran dry because this thread came late (a loaded machine) has stopped with every
+      // buffer processed: refill it and start it again rather than let the sound end there.
+      const bool starved = state == AL_STOPPED;
+      if (state == AL_PLAYING || starved)
       {
+        int refilled = 0;
         ALint processed = 0;
         alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
         while (processed > 0 && !exitFlag)
@@ -163,6 +167,11 @@ void AudioPlayer::streamingLoop(std::uint32_t startFrame)
           alBufferData(buffer, cache->format, pcm.data(), static_cast<ALsizei>(got * frameBytes),
                        static_cast<ALsizei>(decoder.sampleRate()));
           alSourceQueueBuffers(source, 1, &buffer);
+          ++refilled;
+        }
+        if (starved && refilled > 0)
+        {
+          alSourcePlay(source);
         }
       }
       std::unique_lock<std::mutex> sleep(sleepMutex);

@@ -99,7 +99,8 @@ TEST_F(AudioEngineTest, TheTwentyFifthInstanceIsRefusedUntilOneEnds)
 
 TEST_F(AudioEngineTest, AProfileLimitsItsOwnInstances)
 {
-  const AudioProfile two{"two", 2, 0.0};
+  static int run = 0;
+  const AudioProfile two{"two" + std::to_string(++run), 2, 0.0};
   const int a = AudioEngine::playFile(sound, false, 1.0f, two);
   const int b = AudioEngine::playFile(sound, false, 1.0f, two);
   ASSERT_GE(a, 0);
@@ -124,7 +125,10 @@ TEST_F(AudioEngineTest, AProfileLimitsItsOwnInstances)
 TEST_F(AudioEngineTest, AProfilesMinimumDelayCountsFromTheLastAcceptedPlay)
 {
   AudioEngine::assignClock(&heldClock);
-  const AudioProfile spaced{"spaced", 0, 0.5};
+  // Profiles live as long as the process: each run of the test names its own.
+  static int run = 0;
+  const std::string suffix = std::to_string(++run);
+  const AudioProfile spaced{"spaced" + suffix, 0, 0.5};
   heldTime = 1000.0;
   ASSERT_GE(AudioEngine::playFile(sound, false, 1.0f, spaced), 0);
   heldTime = 1000.3;
@@ -138,7 +142,7 @@ TEST_F(AudioEngineTest, AProfilesMinimumDelayCountsFromTheLastAcceptedPlay)
   EXPECT_GE(AudioEngine::playFile(sound, false, 1.0f, spaced), 0);
   // Exactly the delay is still too soon.
   heldTime = 2000.0;
-  const AudioProfile edge{"edge", 0, 0.5};
+  const AudioProfile edge{"edge" + suffix, 0, 0.5};
   ASSERT_GE(AudioEngine::playFile(sound, false, 1.0f, edge), 0);
   heldTime = 2000.5;
   EXPECT_EQ(AudioEngine::playFile(sound, false, 1.0f, edge), -1);
@@ -146,7 +150,7 @@ TEST_F(AudioEngineTest, AProfilesMinimumDelayCountsFromTheLastAcceptedPlay)
   EXPECT_GE(AudioEngine::playFile(sound, false, 1.0f, edge), 0);
 
   // A delay of 0.00005 is no delay.
-  const AudioProfile tiny{"tiny", 0, 0.00005};
+  const AudioProfile tiny{"tiny" + suffix, 0, 0.00005};
   EXPECT_GE(AudioEngine::playFile(sound, false, 1.0f, tiny), 0);
   EXPECT_GE(AudioEngine::playFile(sound, false, 1.0f, tiny), 0);
 

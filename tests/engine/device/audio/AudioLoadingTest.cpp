@@ -301,22 +301,28 @@ TEST_F(AudioLoadingTest, CallbacksRunWhenDecodingEndsOrAtOnceWhenItHasEnded)
 TEST_F(AudioLoadingTest, DestroyingACacheWaitsForItsQueuedTaskWhichThenDecodesNothing)
 {
   engine::AudioEngineImpl* impl = audiotest::engineImpl();
-  // Hold every worker of the pool, so the cache's task stays in the queue.
-  std::atomic<bool> release{false};
-  std::atomic<int> held{0};
+  // Hold every worker of the pool, so the cache's task stays in the queue. The holding tasks may
+  // look at the flags after this test has returned, so they share them.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto held = std::make_shared<std::atomic<int>>(0);
+  struct ReleaseAtEnd
+  {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~ReleaseAtEnd() { *flag = true; }
+  } releaseAtEnd{release};
   for (int i = 0; i < 4; ++i)
   {
     ASSERT_TRUE(engine::AudioEngine::postDecodeTask(
-        [&]
+        [release, held]
         {
-          ++held;
-          while (!release.load())
+          ++*held;
+          while (!release->load())
           {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
         }));
   }
-  ASSERT_TRUE(audiotest::awaitCondition([&] { return held.load() == 4; }));
+  ASSERT_TRUE(audiotest::awaitCondition([&] { return held->load() == 4; }));
   const std::string path = audiotest::writeSound(folder.path("queued.wav"), 8000, 1, 800);
   AudioCache* cache = impl->preload(path, nullptr);
   bool loadReported = false;
@@ -330,7 +336,7 @@ TEST_F(AudioLoadingTest, DestroyingACacheWaitsForItsQueuedTaskWhichThenDecodesNo
         {
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        release = true;
+        *release = true;
       });
   CapturedOutput output;
   impl->unloadFile(path);
@@ -351,18 +357,22 @@ TEST_F(AudioLoadingTest, NoLoadCallbackRunsAfterTheCacheIsGone)
   for (bool afterDecoding : {false, true})
   {
     SCOPED_TRACE(afterDecoding);
-    bool called = false;
-    AudioCache* cache = impl->preload(path, [&](bool) { called = true; });
+    // A decoding that ends before the callback is queued calls it at once, which is allowed; only a
+    // call after the cache went is wrong.
+    bool gone = false;
+    bool calledAfterwards = false;
+    AudioCache* cache = impl->preload(path, [&](bool) { calledAfterwards = gone; });
     if (afterDecoding)
     {
       ASSERT_TRUE(audiotest::awaitCondition([cache] { return cache->loadingFinished.load(); }));
     }
     impl->unloadFile(path);
+    gone = true;
     for (int i = 0; i < 3; ++i)
     {
       audiotest::scheduler()->tick(0.0f);
     }
-    EXPECT_FALSE(called);
+    EXPECT_FALSE(calledAfterwards);
   }
 }
 

@@ -6,23 +6,38 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace
 {
 
 using engine::AudioEngine;
 
-// The 16-bit samples of the output so far (from its "data" chunk on).
-std::vector<std::int16_t> playedSamples()
+// The output's 16-bit samples from the given one on (counted from the start of its "data" chunk).
+std::vector<std::int16_t> playedSamples(std::size_t from = 0)
 {
-  const std::string bytes = testsupport::readFile(audiotest::waveOutputPath());
-  const std::size_t data = bytes.find("data");
+  std::ifstream in(audiotest::waveOutputPath(), std::ios::binary);
+  std::string header(256, '\0');
+  in.read(header.data(), static_cast<std::streamsize>(header.size()));
+  header.resize(static_cast<std::size_t>(in.gcount()));
+  const std::size_t data = header.find("data");
   std::vector<std::int16_t> samples;
-  if (data != std::string::npos && bytes.size() > data + 8)
+  if (data == std::string::npos)
   {
-    samples.resize((bytes.size() - data - 8) / 2);
-    std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
+    return samples;
   }
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const std::size_t end = static_cast<std::size_t>(in.tellg());
+  const std::size_t first = data + 8 + from * 2;
+  if (end <= first)
+  {
+    return samples;
+  }
+  samples.resize((end - first) / 2);
+  in.seekg(static_cast<std::streamoff>(first));
+  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+  samples.resize(static_cast<std::size_t>(in.gcount()) / 2);
   return samples;
 }
 
@@ -57,11 +72,9 @@ TEST_F(AudioOutputTest, ThePlayedSamplesArriveInTheOutput)
   EXPECT_TRUE(audiotest::pumpUntil(
       [&]
       {
-        std::vector<std::int16_t> played = playedSamples();
-        played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(std::min(before, played.size())));
-        return holdsMarker(played, marker);
+        return holdsMarker(playedSamples(before), marker);
       }))
-      << "the output holds " << playedSamples().size() << " samples without the sound's";
+      << "the output's " << playedSamples(before).size() << " samples since the play lack the sound's";
   AudioEngine::unloadFile(path);
 }
 

@@ -132,6 +132,19 @@ TEST_F(AudioPlayerTest, ANonLoopingStreamEndsItsThreadAndIsCollected)
   EXPECT_EQ(AudioEngine::readEngine()->readFreeSources().size(), 24u);
 }
 
+TEST_F(AudioPlayerTest, AStreamThatRanDryStartsAgainAndIsNotTakenForFinished)
+{
+  const int id = playUntilPlaying(streamedPath);
+  const ALuint lent = AudioEngine::readEngine()->readSourceOf(id);
+  // What a late refill leaves behind: the source stopped with all its buffers played.
+  alSourceStop(lent);
+  audiotest::tickUpdate();
+  EXPECT_EQ(AudioEngine::readState(id), State::Playing);
+  ASSERT_TRUE(audiotest::awaitCondition([&] { return sourceInt(lent, AL_SOURCE_STATE) == AL_PLAYING; }));
+  audiotest::tickUpdate();
+  EXPECT_EQ(AudioEngine::readState(id), State::Playing);
+}
+
 TEST_F(AudioPlayerTest, AStreamWhoseFileEndsEarlyStopsCleanly)
 {
   // The header declares 8 s, the file holds about a fifth of that.
