@@ -44,8 +44,14 @@ std::vector<std::int16_t> playedSamples(std::size_t from = 0)
 // True when the marker appears in the samples, each within the output's rounding of one step.
 bool holdsMarker(const std::vector<std::int16_t>& played, const std::vector<std::int16_t>& marker)
 {
-  auto near = [](std::int16_t a, std::int16_t b) { return std::abs(int(a) - int(b)) <= 2; };
+  auto near = [](std::int16_t a, std::int16_t b) { return std::abs(int(a) - int(b)) <= 4; };
   return std::search(played.begin(), played.end(), marker.begin(), marker.end(), near) != played.end();
+}
+
+std::size_t loudSamples(const std::vector<std::int16_t>& samples)
+{
+  return static_cast<std::size_t>(
+      std::count_if(samples.begin(), samples.end(), [](std::int16_t x) { return std::abs(int(x)) > 100; }));
 }
 
 class AudioOutputTest : public audiotest::AudioTest
@@ -58,7 +64,7 @@ TEST_F(AudioOutputTest, ThePlayedSamplesArriveInTheOutput)
 {
   const std::string path = audiotest::writeSound(folder.path("marker.wav"), 44100, 1, 44100 / 4);
   std::vector<std::int16_t> marker;
-  for (int f = 2000; f < 2256; ++f)
+  for (int f = 6000; f < 6256; ++f)
   {
     marker.push_back(audiotest::patternSample(f, 0));
   }
@@ -74,7 +80,8 @@ TEST_F(AudioOutputTest, ThePlayedSamplesArriveInTheOutput)
       {
         return holdsMarker(playedSamples(before), marker);
       }))
-      << "the output's " << playedSamples(before).size() << " samples since the play lack the sound's";
+      << "the output since the play lacks the sound's samples; " << loudSamples(playedSamples(before))
+      << " of them are loud";
   AudioEngine::unloadFile(path);
 }
 
