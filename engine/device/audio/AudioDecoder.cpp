@@ -72,9 +72,10 @@ bool AudioDecoder::open(const char* path)
   }
   if (format.frames >= static_cast<std::int64_t>(INVALID_FRAME_INDEX))
   {
-    std::printf("E/AudioDecoder (100): (totalFrames >= INVALID_FRAME_INDEX) failed, message: Too many frames, "
-                "it's an invalid audio file: %s\n",
-                path);
+    std::printf(
+        "E/AudioDecoder (100): (totalFrames >= INVALID_FRAME_INDEX) failed, message: Too many frames, "
+        "it's an invalid audio file: %s\n",
+        path);
     forget();
     return false;
   }

@@ -310,7 +310,8 @@ void AudioEngineImpl::setVolume(int audioId, float volume)
     if (error != AL_NO_ERROR)
     {
       std::printf("E/AudioEngine-inl (499): %s: audio id = %d, error = %x\n",
-                  "void engine::AudioEngineImpl::setVolume(int, float)", audioId, static_cast<unsigned>(error));
+                  "void engine::AudioEngineImpl::setVolume(int, float)", audioId,
+                  static_cast<unsigned>(error));
     }
   }
 }
@@ -327,8 +328,8 @@ bool AudioEngineImpl::pause(int audioId)
   const ALenum error = alGetError();
   if (error != AL_NO_ERROR)
   {
-    std::printf("E/AudioEngine-inl (537): %s: audio id = %d, error = %x\n", "bool engine::AudioEngineImpl::pause(int)",
-                audioId, static_cast<unsigned>(error));
+    std::printf("E/AudioEngine-inl (537): %s: audio id = %d, error = %x\n",
+                "bool engine::AudioEngineImpl::pause(int)", audioId, static_cast<unsigned>(error));
     return false;
   }
   return true;
@@ -346,8 +347,8 @@ bool AudioEngineImpl::resume(int audioId)
   const ALenum error = alGetError();
   if (error != AL_NO_ERROR)
   {
-    std::printf("E/AudioEngine-inl (551): %s: audio id = %d, error = %x\n", "bool engine::AudioEngineImpl::resume(int)",
-                audioId, static_cast<unsigned>(error));
+    std::printf("E/AudioEngine-inl (551): %s: audio id = %d, error = %x\n",
+                "bool engine::AudioEngineImpl::resume(int)", audioId, static_cast<unsigned>(error));
     return false;
   }
   return true;
@@ -412,8 +413,8 @@ bool AudioEngineImpl::setCurrentTime(int audioId, float time)
   if (cache->framesRead != cache->totalFrames &&
       static_cast<float>(cache->sampleRate) * time > static_cast<float>(cache->framesRead))
   {
-    std::printf("E/AudioEngine-inl (624): %s: audio id = %d\n", "bool engine::AudioEngineImpl::setCurrentTime(int, float)",
-                audioId);
+    std::printf("E/AudioEngine-inl (624): %s: audio id = %d\n",
+                "bool engine::AudioEngineImpl::setCurrentTime(int, float)", audioId);
     return false;
   }
   alGetError();
@@ -422,7 +423,8 @@ bool AudioEngineImpl::setCurrentTime(int audioId, float time)
   if (error != AL_NO_ERROR)
   {
     std::printf("E/AudioEngine-inl (632): %s: audio id = %d, error = %x\n",
-                "bool engine::AudioEngineImpl::setCurrentTime(int, float)", audioId, static_cast<unsigned>(error));
+                "bool engine::AudioEngineImpl::setCurrentTime(int, float)", audioId,
+                static_cast<unsigned>(error));
   }
   return true;
 }

@@ -137,7 +137,8 @@ void AudioPlayer::streamingLoop(std::uint32_t startFrame)
           --processed;
           if (timeDirty.exchange(false))
           {
-            decoder.seek(static_cast<std::uint32_t>(currentTime.load() * static_cast<float>(decoder.sampleRate())));
+            decoder.seek(
+                static_cast<std::uint32_t>(currentTime.load() * static_cast<float>(decoder.sampleRate())));
           }
           else
           {

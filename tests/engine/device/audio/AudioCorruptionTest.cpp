@@ -13,8 +13,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <random>
+#include <unistd.h>
 
 namespace
 {
@@ -36,7 +36,8 @@ std::vector<char> decodeAll(const std::string& path, std::uint32_t* channels, st
   std::vector<char> step(static_cast<std::size_t>(1024) * decoder.bytesPerFrame());
   while (const std::uint32_t got = decoder.read(1024, step.data()))
   {
-    pcm.insert(pcm.end(), step.begin(), step.begin() + static_cast<std::ptrdiff_t>(got) * decoder.bytesPerFrame());
+    pcm.insert(pcm.end(), step.begin(),
+               step.begin() + static_cast<std::ptrdiff_t>(got) * decoder.bytesPerFrame());
   }
   return pcm;
 }
@@ -186,8 +187,8 @@ TEST_F(AudioCorruptionTest, DamagedWaveFilesAreRefusedOrReadConsistently)
   for (int channels : {1, 2})
   {
     SCOPED_TRACE(channels);
-    const std::string valid =
-        testsupport::readFile(audiotest::writeSound(folder.path("valid.wav"), 8000, channels, 100 + 100 * channels));
+    const std::string valid = testsupport::readFile(
+        audiotest::writeSound(folder.path("valid.wav"), 8000, channels, 100 + 100 * channels));
     // RIFF size, format tag and channels, rate, byte rate, block align and bits, data size.
     corrupt(valid, "wav", {4, 20, 22, 24, 28, 32, 34, 40});
   }

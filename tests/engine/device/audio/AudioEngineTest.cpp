@@ -14,8 +14,8 @@ using engine::AudioEngine;
 using engine::AudioProfile;
 using State = engine::AudioEngine::InstanceState;
 using audiotest::CapturedOutput;
-using audiotest::sourceInt;
 using audiotest::sourceFloat;
+using audiotest::sourceInt;
 
 double heldTime = 1000.0;
 double heldClock()
@@ -177,8 +177,8 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndEachChangeReachesTheSourceOnce)
   };
   // The gain is set behind the engine's back before each step: it changes only when the engine was
   // called, which it is only when the clamped volume differs from the stored one.
-  const Step steps[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.9f}, {3.0f, 1.0f, 1.0f}, {1.2f, 1.0f, 0.9f},
-                        {-1.0f, 0.0f, 0.0f}, {0.25f, 0.25f, 0.25f}};
+  const Step steps[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.9f},  {3.0f, 1.0f, 1.0f},
+                        {1.2f, 1.0f, 0.9f}, {-1.0f, 0.0f, 0.0f}, {0.25f, 0.25f, 0.25f}};
   for (const Step& step : steps)
   {
     SCOPED_TRACE(step.asked);
@@ -264,8 +264,11 @@ TEST_F(AudioEngineTest, SeekingAWholeSoundSetsTheSourceOffset)
   // Beyond the end OpenAL refuses, which is printed, and the answer is still true.
   CapturedOutput output;
   EXPECT_TRUE(AudioEngine::setCurrentTime(id, 10.0f));
-  EXPECT_EQ(output.take().rfind("E/AudioEngine-inl (632): bool engine::AudioEngineImpl::setCurrentTime(int, float): "
-                                "audio id = " + std::to_string(id) + ", error = a003", 0),
+  EXPECT_EQ(output.take().rfind(
+                "E/AudioEngine-inl (632): bool engine::AudioEngineImpl::setCurrentTime(int, float): "
+                "audio id = " +
+                    std::to_string(id) + ", error = a003",
+                0),
             0u);
 }
 

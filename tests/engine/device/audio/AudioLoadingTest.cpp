@@ -17,9 +17,9 @@
 namespace
 {
 
+using audiotest::CapturedOutput;
 using engine::AudioCache;
 using engine::AudioDecoder;
-using audiotest::CapturedOutput;
 
 std::vector<char> expectedPcm(std::int64_t firstFrame, std::int64_t frames, int channels)
 {
@@ -76,8 +76,8 @@ TEST_F(AudioLoadingTest, DecoderReadsCountsSamplesAndSeeksInEveryContainer)
   {
     SCOPED_TRACE(std::string(c.container) + " " + std::to_string(c.rate) + " " + std::to_string(c.channels));
     const std::int64_t frames = c.rate / 2;
-    const std::string path =
-        audiotest::writeSound(folder.path(std::string("sound.") + c.container), c.rate, c.channels, frames, c.container);
+    const std::string path = audiotest::writeSound(folder.path(std::string("sound.") + c.container), c.rate,
+                                                   c.channels, frames, c.container);
     AudioDecoder decoder;
     ASSERT_TRUE(decoder.open(path.c_str()));
     EXPECT_EQ(decoder.sampleRate(), static_cast<std::uint32_t>(c.rate));
@@ -96,7 +96,8 @@ TEST_F(AudioLoadingTest, DecoderReadsCountsSamplesAndSeeksInEveryContainer)
     ASSERT_TRUE(decoder.seek(static_cast<std::uint32_t>(frames - 40)));
     std::fill(pcm.begin(), pcm.end(), 'x');
     EXPECT_EQ(decoder.readFramesPadded(100, pcm.data()), 40u);
-    EXPECT_TRUE(std::all_of(pcm.begin() + 40 * decoder.bytesPerFrame(), pcm.end(), [](char b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(pcm.begin() + 40 * decoder.bytesPerFrame(), pcm.end(), [](char b) { return b == 0; }));
     decoder.close();
     EXPECT_FALSE(decoder.isOpened());
     EXPECT_EQ(decoder.totalFrames(), 0u);
@@ -119,12 +120,16 @@ TEST_F(AudioLoadingTest, DecoderRefusesWithItsMessage)
   };
   const Case cases[] = {
       {"", "E/AudioDecoder (57): (path == nullptr || strlen(path) == 0) failed, message: Invalid path!\n"},
-      {sixChannels.c_str(), "E/AudioDecoder (73): (fileFormat.mChannelsPerFrame > 2) failed, message: Unsupported "
-                            "Format, channel count is greater than stereo!\n"},
-      {text.c_str(), "E/AudioDecoder (65): (status != noErr) failed, message: ExtAudioFileOpenURL FAILED, Error = "},
-      {"/nonexistent/sound.wav", "E/AudioDecoder (65): (status != noErr) failed, message: ExtAudioFileOpenURL FAILED"},
-      {wild.c_str(), "E/AudioDecoder (75): (sampleRate out of range) failed, message: Unsupported Format, sample rate "
-                     "2147483647 is not between 1 and 384000!\n"},
+      {sixChannels.c_str(),
+       "E/AudioDecoder (73): (fileFormat.mChannelsPerFrame > 2) failed, message: Unsupported "
+       "Format, channel count is greater than stereo!\n"},
+      {text.c_str(),
+       "E/AudioDecoder (65): (status != noErr) failed, message: ExtAudioFileOpenURL FAILED, Error = "},
+      {"/nonexistent/sound.wav",
+       "E/AudioDecoder (65): (status != noErr) failed, message: ExtAudioFileOpenURL FAILED"},
+      {wild.c_str(),
+       "E/AudioDecoder (75): (sampleRate out of range) failed, message: Unsupported Format, sample rate "
+       "2147483647 is not between 1 and 384000!\n"},
   };
   for (const Case& c : cases)
   {
@@ -246,7 +251,8 @@ TEST_F(AudioLoadingTest, SixChannelsFailAndThePreloadReportsFalse)
     auto cache = decode(path);
     EXPECT_EQ(cache->readState(), AudioCache::State::Failed);
     EXPECT_EQ(cache->alBufferId, AudioCache::kNoBuffer);
-    EXPECT_NE(output.take().find("E/AudioDecoder (73): (fileFormat.mChannelsPerFrame > 2) failed"), std::string::npos);
+    EXPECT_NE(output.take().find("E/AudioDecoder (73): (fileFormat.mChannelsPerFrame > 2) failed"),
+              std::string::npos);
   }
   EXPECT_FALSE(preloadAndWait(path));
   // A file that is not there is reported at once.
@@ -266,7 +272,8 @@ TEST_F(AudioLoadingTest, AFileHoldingLessThanItsHeaderDeclaresIsRefused)
   auto cache = decode(path);
   EXPECT_EQ(cache->readState(), AudioCache::State::Failed);
   EXPECT_EQ(cache->alBufferId, AudioCache::kNoBuffer);
-  EXPECT_NE(output.take().find("E/AudioCache (250): " + path + " holds "), std::string::npos) << output.take();
+  EXPECT_NE(output.take().find("E/AudioCache (250): " + path + " holds "), std::string::npos)
+      << output.take();
   EXPECT_NE(output.take().find(" frames fewer than its header declares"), std::string::npos);
 }
 
@@ -280,8 +287,10 @@ TEST_F(AudioLoadingTest, CallbacksRunWhenDecodingEndsOrAtOnceWhenItHasEnded)
     AudioCache cache(audiotest::scheduler());
     cache.fullPath = path;
     std::vector<std::string> events;
-    cache.queuePlayCallback([&] { events.push_back("play while " + std::to_string(int(cache.readState()))); });
-    cache.queueLoadCallback([&](bool loaded) { events.push_back(std::string("load ") + (loaded ? "true" : "false")); });
+    cache.queuePlayCallback([&]
+                            { events.push_back("play while " + std::to_string(int(cache.readState()))); });
+    cache.queueLoadCallback([&](bool loaded)
+                            { events.push_back(std::string("load ") + (loaded ? "true" : "false")); });
     cache.readDataTask(cache.id);
     // A decoded sound starts its players in the Ready state; a failed one before it becomes Failed.
     ASSERT_EQ(events.size(), 1u);
@@ -292,7 +301,8 @@ TEST_F(AudioLoadingTest, CallbacksRunWhenDecodingEndsOrAtOnceWhenItHasEnded)
     EXPECT_EQ(events[1], ready ? "load true" : "load false");
     // After the end, both kinds run at once.
     cache.queuePlayCallback([&] { events.push_back("late play"); });
-    cache.queueLoadCallback([&](bool loaded) { events.push_back(std::string("late load ") + (loaded ? "true" : "false")); });
+    cache.queueLoadCallback([&](bool loaded)
+                            { events.push_back(std::string("late load ") + (loaded ? "true" : "false")); });
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[3], ready ? "late load true" : "late load false");
   }

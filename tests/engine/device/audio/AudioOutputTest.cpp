@@ -75,11 +75,7 @@ TEST_F(AudioOutputTest, ThePlayedSamplesArriveInTheOutput)
   ASSERT_GE(id, 0);
   // The output is mixed at the sound's own rate on one channel at full gain: the sound's samples
   // appear in it unchanged.
-  EXPECT_TRUE(audiotest::pumpUntil(
-      [&]
-      {
-        return holdsMarker(playedSamples(before), marker);
-      }))
+  EXPECT_TRUE(audiotest::pumpUntil([&] { return holdsMarker(playedSamples(before), marker); }))
       << "the output since the play lacks the sound's samples; " << loudSamples(playedSamples(before))
       << " of them are loud";
   AudioEngine::unloadFile(path);

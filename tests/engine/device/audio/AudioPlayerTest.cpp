@@ -1,9 +1,9 @@
 // Players of whole and streamed sounds: starting, the streaming thread's refills, looping, seeking and
 // every way a player ends.
+#include "engine/device/audio/AudioPlayer.h"
 #include "engine/device/audio/AudioCache.h"
 #include "engine/device/audio/AudioEngine.h"
 #include "engine/device/audio/AudioEngineImpl.h"
-#include "engine/device/audio/AudioPlayer.h"
 #include "tests/engine/device/audio/AudioTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -86,7 +86,12 @@ TEST_F(AudioPlayerTest, SeekingAStreamIsRefusedAtOrBeyondTheEnd)
     float time;
     bool accepted;
   };
-  const Case cases[] = {{3.5f, true}, {0.0f, true}, {5.99f, true}, {6.0f, false}, {10.0f, false}, {-1.0f, false},
+  const Case cases[] = {{3.5f, true},
+                        {0.0f, true},
+                        {5.99f, true},
+                        {6.0f, false},
+                        {10.0f, false},
+                        {-1.0f, false},
                         {std::numeric_limits<float>::quiet_NaN(), false}};
   for (const Case& c : cases)
   {
@@ -181,7 +186,8 @@ TEST_F(AudioPlayerTest, DestroyingTwiceIsHarmlessAndAStartAfterDestroyIsRefused)
   for (bool streamed : {false, true})
   {
     SCOPED_TRACE(streamed);
-    auto cache = decode(streamed ? streamedPath : audiotest::writeSound(folder.path("short.wav"), 8000, 1, 800));
+    auto cache =
+        decode(streamed ? streamedPath : audiotest::writeSound(folder.path("short.wav"), 8000, 1, 800));
     {
       AudioPlayer player(source, true, 1.0f);
       player.assignCache(cache.get());

@@ -20,7 +20,8 @@ namespace
 
 std::string outputFolder()
 {
-  static const std::string folder = [] {
+  static const std::string folder = []
+  {
     const std::string made = ::testing::TempDir() + "/audio-output-" + std::to_string(::getpid());
     std::filesystem::create_directories(made);
     return made;
@@ -184,7 +185,8 @@ int AudioTest::playUntilPlaying(const std::string& path, bool loop, float volume
   {
     return id;
   }
-  if (!pumpUntil([id] { return engine::AudioEngine::readState(id) == engine::AudioEngine::InstanceState::Playing; }))
+  if (!pumpUntil(
+          [id] { return engine::AudioEngine::readState(id) == engine::AudioEngine::InstanceState::Playing; }))
   {
     ADD_FAILURE() << "audio id " << id << " never started playing";
   }
