@@ -30,7 +30,7 @@ std::string outputFolder()
 }
 
 // Before OpenAL opens its device: no sound card is assumed; the mix goes to a wave file, mono 16-bit
-// at 44.1 kHz, so a test can find what was played.
+// at 44.1 kHz with nothing added or limited, so a test can find what was played.
 class AudioOutputEnvironment : public ::testing::Environment
 {
 public:
@@ -42,6 +42,10 @@ public:
                              "channels = mono\n"
                              "sample-type = int16\n"
                              "frequency = 44100\n"
+                             // Loud mixes of earlier tests would leave the output's limiter turning
+                             // every later sound down for a while.
+                             "output-limiter = false\n"
+                             "dither = false\n"
                              "[wave]\n"
                              "file = "
                           << waveOutputPath() << "\n";
