@@ -13,6 +13,7 @@ packages=(
   libepoxy-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
   xvfb xauth
   libfontconfig-dev fonts-dejavu-core  # system-font text: font lookup by name, and the sans face it falls back to
+  libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "engine/foundation/EngineUtil.h"
 
+#include <sys/time.h>
+
 namespace engine::engineutil
 {
 
@@ -10,6 +12,13 @@ std::array<float, 9> normalMatrixOf(const Matrix4F& modelView)
   m.invertInPlace();
   m.transposeInPlace();
   return {m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]};
+}
+
+double secondsNow()
+{
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) / 1000000.0;
 }
 
 } // namespace engine::engineutil

@@ -12,4 +12,7 @@ namespace engine::engineutil
 // order m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]; a singular matrix is only transposed.
 std::array<float, 9> normalMatrixOf(const Matrix4F& modelView);
 
+// The time of day in seconds: whole seconds plus microseconds / 1,000,000.
+double secondsNow();
+
 } // namespace engine::engineutil
