@@ -127,6 +127,7 @@ bool BMFontConfiguration::assignSheetName(const std::string& name, const std::st
   {
     engineutil::logDataRefusal("Bitmap font %s: the sheet file name is empty or longer than %zu characters",
                                file.c_str(), fntLongestSheetName);
+    sheetRefused = true;
     return false;
   }
   // The sheet lies beside the font: a name that climbs out of that folder or names another place is
@@ -140,6 +141,7 @@ bool BMFontConfiguration::assignSheetName(const std::string& name, const std::st
   {
     engineutil::logDataRefusal("Bitmap font %s: the sheet \"%s\" is not a file beside the font", file.c_str(),
                                name.c_str());
+    sheetRefused = true;
     return false;
   }
   FileUtils* files = FileUtils::shared();
@@ -184,6 +186,8 @@ std::unique_ptr<BMFontConfiguration::CharacterSet> BMFontConfiguration::parseTex
     start = end + 1;
     if (!parseTextLine(line, file, *set))
     {
+      if (sheetRefused)
+        return nullptr;
       engineutil::logDataRefusal("Bitmap font %s: line %d is malformed", file.c_str(), lineNumber);
       return nullptr;
     }

@@ -79,6 +79,7 @@ private:
   // declares is refused.
   std::set<std::int64_t> declaredPages;
   std::set<std::int64_t> characterPages;
+  bool sheetRefused = false; // the sheet name was refused with a line of its own
 };
 
 } // namespace engine
