@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine
@@ -33,6 +34,16 @@ struct SharedFontBytes
 
 FT_Library freeTypeLibrary = nullptr;
 bool libraryReady = false;
+// Counts library shutdowns. A font made before a shutdown must not release its face into the library
+// made after it, nor count itself out of font data shared by fonts made after it.
+std::uint64_t libraryGeneration = 0;
+
+// Every font alive, so that a library shutdown can take back what they hold of the library.
+std::unordered_set<FontFreeType*>& livingFonts()
+{
+  static std::unordered_set<FontFreeType*> fonts;
+  return fonts;
+}
 
 std::unordered_map<std::string, SharedFontBytes>& sharedFontData()
 {
@@ -249,8 +260,10 @@ void sweepDistanceTransform(const std::vector<double>& image, const std::vector<
 
 // --- Construction and the face.
 
-FontFreeType::FontFreeType(bool distanceField, int outline) : distanceFieldEnabled(distanceField)
+FontFreeType::FontFreeType(bool distanceField, int outline)
+    : distanceFieldEnabled(distanceField), generation(libraryGeneration)
 {
+  livingFonts().insert(this);
   if (outline <= 0)
     return;
   outlineSize = static_cast<float>(outline) * fontdetail::readContentScale();
@@ -267,6 +280,9 @@ FontFreeType::FontFreeType(bool distanceField, int outline) : distanceFieldEnabl
 
 FontFreeType::~FontFreeType()
 {
+  livingFonts().erase(this);
+  if (generation != libraryGeneration)
+    return; // the library and the shared data this font used are gone already
   if (libraryReady)
   {
     if (stroker != nullptr)
@@ -309,10 +325,20 @@ void FontFreeType::shutdownLibrary()
 {
   if (!libraryReady)
     return;
+  // Living fonts lose their face (the library frees it) and their stroker: they render nothing from
+  // now on instead of reaching into a released library.
+  for (FontFreeType* font : livingFonts())
+  {
+    if (font->stroker != nullptr)
+      FT_Stroker_Done(static_cast<FT_Stroker>(font->stroker));
+    font->stroker = nullptr;
+    font->face = nullptr;
+  }
   FT_Done_FreeType(freeTypeLibrary);
   freeTypeLibrary = nullptr;
   sharedFontData().clear();
   libraryReady = false;
+  ++libraryGeneration;
 }
 
 bool FontFreeType::prepareFace(const std::string& name, float fontSize)

@@ -87,6 +87,7 @@ private:
   GlyphPreset glyphPreset = GlyphPreset::ExtendedLatin;
   std::string customGlyphs;
   std::int64_t strokerRadius = 0;
+  std::uint64_t generation; // of the library the face and stroker belong to
 };
 
 } // namespace engine
