@@ -1,5 +1,6 @@
 #include "engine/text/FontFreeType.h"
 
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/TextConv.h"
 #include "engine/runtime/memory/Data.h"
@@ -261,7 +262,9 @@ void sweepDistanceTransform(const std::vector<double>& image, const std::vector<
 // --- Construction and the face.
 
 FontFreeType::FontFreeType(bool distanceField, int outline)
-    : distanceFieldEnabled(distanceField), generation(libraryGeneration)
+    // Distance fields of outlined glyphs would mix one-byte distances into two-byte outline pages: as
+    // the registry does, an outline turns distance fields off.
+    : distanceFieldEnabled(distanceField && outline <= 0), generation(libraryGeneration)
 {
   livingFonts().insert(this);
   if (outline <= 0)
@@ -361,9 +364,14 @@ bool FontFreeType::prepareFace(const std::string& name, float fontSize)
     return false;
 
   FT_Face opened = nullptr;
-  if (FT_New_Memory_Face(freeTypeLibrary, bytes.readBytes(), static_cast<FT_Long>(bytes.readLength()), 0,
-                         &opened) != 0)
+  const FT_Error error =
+      FT_New_Memory_Face(freeTypeLibrary, bytes.readBytes(), static_cast<FT_Long>(bytes.readLength()), 0, &opened);
+  if (error != 0)
+  {
+    engineutil::logDataRefusal("TrueType font %s: not a font face FreeType can open (error %d)", name.c_str(),
+                               static_cast<int>(error));
     return false;
+  }
   if (FT_Select_Charmap(opened, FT_ENCODING_UNICODE) != 0)
   {
     FT_Encoding usable = FT_ENCODING_NONE;
@@ -375,6 +383,7 @@ bool FontFreeType::prepareFace(const std::string& name, float fontSize)
       }
     if (usable == FT_ENCODING_NONE || FT_Select_Charmap(opened, usable) != 0)
     {
+      engineutil::logDataRefusal("TrueType font %s: no usable character map", name.c_str());
       FT_Done_Face(opened);
       return false;
     }
@@ -383,6 +392,8 @@ bool FontFreeType::prepareFace(const std::string& name, float fontSize)
   const auto size = static_cast<FT_F26Dot6>(fontSize * 64.0f * fontdetail::readContentScale());
   if (FT_Set_Char_Size(opened, size, size, 72, 72) != 0)
   {
+    engineutil::logDataRefusal("TrueType font %s: the face cannot be set to %g points", name.c_str(),
+                               static_cast<double>(fontSize));
     FT_Done_Face(opened);
     return false;
   }

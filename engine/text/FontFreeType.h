@@ -32,7 +32,7 @@ public:
   static constexpr std::uint32_t gb2312Encoding = 0x67622020;  // 'gb  '
 
   // Deferred-released on success; null when the file cannot be read, FreeType refuses it, no usable
-  // character map exists or the size cannot be set.
+  // character map exists or the size cannot be set. A positive outline turns distance fields off.
   static FontFreeType* make(const std::string& name, float fontSize, GlyphPreset preset,
                             const char* customGlyphs, bool distanceFieldEnabled, int outline);
   // Releases the library and forgets the shared font data.

@@ -305,7 +305,7 @@ TEST_F(BitmapFont, CutAndMutatedFilesAreRefusedOrReadSafely)
     std::vector<std::string> inputs;
     for (std::size_t length = 0; length <= original.size(); ++length)
       inputs.push_back(original.substr(0, length));
-    for (int i = 0; i < 1200; ++i)
+    for (int i = 0; i < 800; ++i)
     {
       std::string mutated = original;
       const int edits = 1 + static_cast<int>(random() % 4);

@@ -68,6 +68,8 @@ protected:
 
   fontkit::ScopedMirrorDevice device;
   std::vector<FontAtlas*> atlases;
+  // Pays the fonts' deferred references when the test ends (or when a test drains it).
+  DeferredReleasePool pool{"font tests"};
 };
 
 std::u32string printableAscii()
@@ -375,12 +377,9 @@ TEST_F(TrueTypeAtlas, FontsOfOneFileShareItsBytesUntilTheLastGoes)
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(FontFreeType::readSharedUseCount(path), 2);
-  first->addReference();
   second->addReference();
-  first->dropReference();
-  first->dropReference(); // the deferred-release pool's reference is paid here by hand
+  pool.drain();
   EXPECT_EQ(FontFreeType::readSharedUseCount(path), 1);
-  second->dropReference();
   second->dropReference();
   EXPECT_EQ(FontFreeType::readSharedUseCount(path), 0);
 }
@@ -403,6 +402,33 @@ TEST_F(TrueTypeAtlas, AFontOutlivingALibraryShutdownLeavesTheNextLibraryAlone)
   EXPECT_EQ(FontFreeType::readSharedUseCount(path), 1);
   EXPECT_NE(current->readGlyphBitmap('A', w, h, box, advance), nullptr);
   EXPECT_GT(w, 0);
+}
+
+TEST_F(TrueTypeAtlas, AGlyphLargerThanAPageKeepsItsAdvanceButHasNoImage)
+{
+  FontAtlas* atlas = atlasOf(800.0f, GlyphPreset::Dynamic);
+  ASSERT_NE(atlas, nullptr);
+  fontkit::RefusalLines refusals;
+  ASSERT_TRUE(atlas->ensureLetterDefinitions(U"W"));
+  LetterDefinition w;
+  ASSERT_TRUE(atlas->readLetterDefinition('W', w));
+  EXPECT_GT(w.xAdvance, 512);
+  EXPECT_EQ(w.width, 0.0f);
+  EXPECT_EQ(w.height, 0.0f);
+  ASSERT_EQ(refusals.lines.size(), 1u);
+  EXPECT_TRUE(refusals.contains("larger than a 512-pixel page"));
+  EXPECT_EQ(atlas->readPageTextures().size(), 1u);
+}
+
+TEST_F(TrueTypeAtlas, AnOutlineTurnsDistanceFieldsOff)
+{
+  FontFreeType* font = FontFreeType::make(fontkit::bundledFontPath(), 20.0f, GlyphPreset::Dynamic, nullptr, true, 1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_FALSE(font->isDistanceFieldEnabled());
+  FontAtlas* atlas = font->makeFontAtlas();
+  atlases.push_back(atlas);
+  ASSERT_TRUE(atlas->ensureLetterDefinitions(U"Wg"));
+  EXPECT_EQ(atlas->readPageTexture(0)->readPixelFormat(), backend::PixelFormat::RGBA8888);
 }
 
 TEST_F(TrueTypeAtlas, PresetsRenderTheirCharactersInAdvance)
