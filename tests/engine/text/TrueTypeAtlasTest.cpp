@@ -389,7 +389,6 @@ TEST_F(TrueTypeAtlas, AFontOutlivingALibraryShutdownLeavesTheNextLibraryAlone)
   const std::string path = fontkit::bundledFontPath();
   FontFreeType* old = FontFreeType::make(path, 20.0f, GlyphPreset::Dynamic, nullptr, false, 2);
   ASSERT_NE(old, nullptr);
-  old->addReference();
   FontFreeType::shutdownLibrary();
   std::int64_t w = 0, h = 0;
   Box2F box;
@@ -397,11 +396,14 @@ TEST_F(TrueTypeAtlas, AFontOutlivingALibraryShutdownLeavesTheNextLibraryAlone)
   EXPECT_EQ(old->readGlyphBitmap('A', w, h, box, advance), nullptr) << "no face after the shutdown";
   FontFreeType* current = FontFreeType::make(path, 20.0f, GlyphPreset::Dynamic, nullptr, false, 0);
   ASSERT_NE(current, nullptr);
+  current->addReference();
   EXPECT_EQ(FontFreeType::readSharedUseCount(path), 1);
-  old->dropReference(); // its face belonged to the library that was shut down
+  pool.drain(); // destroys the old font, made before the shutdown
   EXPECT_EQ(FontFreeType::readSharedUseCount(path), 1);
   EXPECT_NE(current->readGlyphBitmap('A', w, h, box, advance), nullptr);
   EXPECT_GT(w, 0);
+  current->dropReference();
+  EXPECT_EQ(FontFreeType::readSharedUseCount(path), 0);
 }
 
 TEST_F(TrueTypeAtlas, AGlyphLargerThanAPageKeepsItsAdvanceButHasNoImage)
