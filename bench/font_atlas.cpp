@@ -41,7 +41,8 @@ std::u32string benchCharacters(FT_Face face)
 }
 
 // FreeType alone: every glyph loaded and rendered with the flags the atlas uses.
-std::size_t renderPlain(FT_Library library, const std::vector<unsigned char>& bytes, const std::u32string& text)
+std::size_t renderPlain(FT_Library library, const std::vector<unsigned char>& bytes,
+                        const std::u32string& text)
 {
   FT_Face face = nullptr;
   FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face);
@@ -61,7 +62,8 @@ void BM_TrueTypeAtlasBuild(benchmark::State& state)
   engine::FileUtilsApple::installShared();
   engine::DeferredReleasePool pool("font atlas bench");
   std::ifstream in(fontPath(), std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
   FT_Face face = nullptr;

@@ -26,8 +26,8 @@ std::unordered_map<std::string, BMFontConfiguration*>*& configurationCache()
 
 // Reads the number after `key`, searching from `from` (moved past the value). False when the key is
 // missing, no number follows or the number lies outside [low, high].
-bool fntReadInteger(const std::string& line, std::size_t& from, const char* key, long long low, long long high,
-                    long long& out)
+bool fntReadInteger(const std::string& line, std::size_t& from, const char* key, long long low,
+                    long long high, long long& out)
 {
   const std::size_t at = line.find(key, from);
   if (at == std::string::npos)
@@ -136,8 +136,8 @@ bool BMFontConfiguration::assignSheetName(const std::string& name, const std::st
       name.rfind("../", 0) == 0 || name.rfind("..\\", 0) == 0 || name.find("/../") != std::string::npos ||
       name.find("\\..\\") != std::string::npos || name.find("/..\\") != std::string::npos ||
       name.find("\\../") != std::string::npos ||
-      (name.size() >= 3 && (name.compare(name.size() - 3, 3, "/..") == 0 ||
-                            name.compare(name.size() - 3, 3, "\\..") == 0)))
+      (name.size() >= 3 &&
+       (name.compare(name.size() - 3, 3, "/..") == 0 || name.compare(name.size() - 3, 3, "\\..") == 0)))
   {
     engineutil::logDataRefusal("Bitmap font %s: the sheet \"%s\" is not a file beside the font", file.c_str(),
                                name.c_str());
@@ -160,8 +160,9 @@ bool BMFontConfiguration::checkCharacterPages(const std::string& file) const
   for (std::int64_t page : characterPages)
     if (declaredPages.count(page) == 0)
     {
-      engineutil::logDataRefusal("Bitmap font %s: a character lies on page %lld, which the file does not declare",
-                                 file.c_str(), static_cast<long long>(page));
+      engineutil::logDataRefusal(
+          "Bitmap font %s: a character lies on page %lld, which the file does not declare", file.c_str(),
+          static_cast<long long>(page));
       return false;
     }
   return true;
@@ -255,7 +256,8 @@ bool BMFontConfiguration::parseTextLine(const std::string& line, const std::stri
     constexpr long long shortMax = std::numeric_limits<std::int16_t>::max();
     if (!fntReadInteger(line, at, "id=", 0, std::numeric_limits<std::uint32_t>::max(), a) ||
         !fntReadFloat(line, at, "x=", character.x) || !fntReadFloat(line, at, "y=", character.y) ||
-        !fntReadFloat(line, at, "width=", character.width) || !fntReadFloat(line, at, "height=", character.height) ||
+        !fntReadFloat(line, at, "width=", character.width) ||
+        !fntReadFloat(line, at, "height=", character.height) ||
         !fntReadInteger(line, at, "xoffset=", shortMin, shortMax, b) ||
         !fntReadInteger(line, at, "yoffset=", shortMin, shortMax, c) ||
         !fntReadInteger(line, at, "xadvance=", shortMin, shortMax, d))
@@ -290,7 +292,8 @@ bool BMFontConfiguration::parseTextLine(const std::string& line, const std::stri
 std::unique_ptr<BMFontConfiguration::CharacterSet>
 BMFontConfiguration::parseBinary(const unsigned char* bytes, std::size_t length, const std::string& file)
 {
-  const auto refuse = [&file](const char* why, std::size_t offset) {
+  const auto refuse = [&file](const char* why, std::size_t offset)
+  {
     engineutil::logDataRefusal("Bitmap font %s: %s (byte %zu)", file.c_str(), why, offset);
     return std::unique_ptr<CharacterSet>();
   };
@@ -324,7 +327,8 @@ BMFontConfiguration::parseBinary(const unsigned char* bytes, std::size_t length,
         return refuse("the common block is too short", position);
       commonHeight = fntRead16(data);
       break;
-    case 3: {
+    case 3:
+    {
       std::size_t nameStart = 0;
       std::int64_t page = 0;
       bool first = true;
@@ -334,9 +338,9 @@ BMFontConfiguration::parseBinary(const unsigned char* bytes, std::size_t length,
         if (nul == nullptr)
           return refuse("a page name is not terminated", position + nameStart);
         const std::size_t nameEnd = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - data);
-        if (first && !assignSheetName(std::string(reinterpret_cast<const char*>(data + nameStart),
-                                                  nameEnd - nameStart),
-                                      file))
+        if (first &&
+            !assignSheetName(
+                std::string(reinterpret_cast<const char*>(data + nameStart), nameEnd - nameStart), file))
           return nullptr;
         first = false;
         declaredPages.insert(page++);

@@ -20,7 +20,8 @@ public:
   virtual FontAtlas* makeFontAtlas() = 0;
   // One kerning value per letter of the text (the first is always 0); null for an empty text or a
   // font without kerning support. letterCount receives the text's length.
-  virtual std::unique_ptr<int[]> readHorizontalKernings(const std::u32string& text, int& letterCount) const = 0;
+  virtual std::unique_ptr<int[]> readHorizontalKernings(const std::u32string& text,
+                                                        int& letterCount) const = 0;
   // The line height in pixels; 0 for kinds that do not know it.
   virtual int readMaxHeight() const { return 0; }
 };

@@ -137,8 +137,8 @@ Texture2D* FontAtlas::makePageTexture() const
   const std::vector<unsigned char> zeros(length, 0);
   auto* texture = new Texture2D;
   // A page whose upload failed (no device) still keeps its place, so page numbers stay consistent.
-  texture->prepareFromData(zeros.data(), static_cast<std::int32_t>(length), format, format, pageSize, pageSize,
-                           Extent2F(pageSize, pageSize), false);
+  texture->prepareFromData(zeros.data(), static_cast<std::int32_t>(length), format, format, pageSize,
+                           pageSize, Extent2F(pageSize, pageSize), false);
   return texture;
 }
 
@@ -254,7 +254,8 @@ bool FontAtlas::ensureLetterDefinitions(const std::u32string& text)
     if (hasImage && !fits)
     {
       engineutil::logDataRefusal("Font atlas: the glyph of U+%04X in %s is larger than a %d-pixel page",
-                                 static_cast<unsigned>(character), trueTypeFont->readFontName().c_str(), pageSize);
+                                 static_cast<unsigned>(character), trueTypeFont->readFontName().c_str(),
+                                 pageSize);
       if (outlined)
         delete[] bitmap;
     }

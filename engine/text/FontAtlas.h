@@ -72,7 +72,8 @@ private:
   Texture2D* makePageTexture() const;
   // Character to the code the face knows it by, for the characters not defined yet, in text order.
   std::vector<std::pair<char32_t, std::uint32_t>> collectNewCharacters(const std::u32string& text);
-  void mapToGB2312Codes(const std::u32string& characters, std::vector<std::pair<char32_t, std::uint32_t>>& out);
+  void mapToGB2312Codes(const std::u32string& characters,
+                        std::vector<std::pair<char32_t, std::uint32_t>>& out);
   void uploadPageRows(int startRow);
   void raiseEvent(const char* name);
 

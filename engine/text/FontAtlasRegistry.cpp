@@ -20,7 +20,8 @@ namespace
 
 std::unordered_map<std::string, FontAtlas*>& registeredAtlases()
 {
-  static std::unordered_map<std::string, FontAtlas*> atlases = [] {
+  static std::unordered_map<std::string, FontAtlas*> atlases = []
+  {
     std::unordered_map<std::string, FontAtlas*> map;
     map.max_load_factor(1.0f);
     return map;
@@ -74,10 +75,13 @@ std::string FontAtlasRegistry::trueTypeKey(const TrueTypeConfig& config)
 FontAtlas* FontAtlasRegistry::atlasForTrueType(const TrueTypeConfig& config)
 {
   const bool distanceField = config.distanceFieldEnabled && config.outlineSize <= 0;
-  return obtainAtlas(trueTypeKey(config), [&]() -> Font* {
-    return FontFreeType::make(registryAlias(config.fontFilePath), config.fontSize, config.glyphs,
-                              config.customGlyphs, distanceField, config.outlineSize);
-  });
+  return obtainAtlas(trueTypeKey(config),
+                     [&]() -> Font*
+                     {
+                       return FontFreeType::make(registryAlias(config.fontFilePath), config.fontSize,
+                                                 config.glyphs, config.customGlyphs, distanceField,
+                                                 config.outlineSize);
+                     });
 }
 
 FontAtlas* FontAtlasRegistry::atlasForBitmapFont(const std::string& file)
@@ -85,7 +89,8 @@ FontAtlas* FontAtlasRegistry::atlasForBitmapFont(const std::string& file)
   return atlasForBitmapFontAt(file, Box2F(), false);
 }
 
-FontAtlas* FontAtlasRegistry::atlasForBitmapFontAt(const std::string& file, const Box2F& imageRect, bool rotated)
+FontAtlas* FontAtlasRegistry::atlasForBitmapFontAt(const std::string& file, const Box2F& imageRect,
+                                                   bool rotated)
 {
   const std::string name = registryAlias(file);
   const std::string key = registryPrefix("%.2f %.2f ", static_cast<double>(imageRect.origin.x),
@@ -106,18 +111,17 @@ FontAtlas* FontAtlasRegistry::atlasForCharMapTexture(Texture2D* texture, int ite
     return nullptr;
   const std::string key = registryPrefix("name:%p_%d_%d_%d", static_cast<const void*>(texture->gpuTexture()),
                                          itemWidth, itemHeight, firstChar);
-  return obtainAtlas(key, [&]() -> Font* {
-    return FontCharMap::makeFromTexture(texture, itemWidth, itemHeight, firstChar);
-  });
+  return obtainAtlas(key,
+                     [&]() -> Font*
+                     { return FontCharMap::makeFromTexture(texture, itemWidth, itemHeight, firstChar); });
 }
 
 FontAtlas* FontAtlasRegistry::atlasForCharMapFile(const std::string& imageFile, int itemWidth, int itemHeight,
                                                   int firstChar)
 {
   const std::string key = registryPrefix("%d %d %d ", itemWidth, itemHeight, firstChar) + imageFile;
-  return obtainAtlas(key, [&]() -> Font* {
-    return FontCharMap::makeFromFile(imageFile, itemWidth, itemHeight, firstChar);
-  });
+  return obtainAtlas(
+      key, [&]() -> Font* { return FontCharMap::makeFromFile(imageFile, itemWidth, itemHeight, firstChar); });
 }
 
 FontAtlas* FontAtlasRegistry::findAtlas(const std::string& key)

@@ -53,7 +53,8 @@ FontCharMap* FontCharMap::makeFromPlist(const std::string& plistFile)
                       charMapInteger(map, "itemHeight"), charMapInteger(map, "firstChar"));
 }
 
-FontCharMap* FontCharMap::makeFromFile(const std::string& imageFile, int itemWidth, int itemHeight, int firstChar)
+FontCharMap* FontCharMap::makeFromFile(const std::string& imageFile, int itemWidth, int itemHeight,
+                                       int firstChar)
 {
   return makeFromTexture(charMapTexture(imageFile), itemWidth, itemHeight, firstChar);
 }

@@ -16,13 +16,17 @@ class FontCharMap : public Font
 public:
   // Each is deferred-released; null when the texture cannot be had or a cell size is not positive.
   static FontCharMap* makeFromPlist(const std::string& plistFile);
-  static FontCharMap* makeFromFile(const std::string& imageFile, int itemWidth, int itemHeight, int firstChar);
+  static FontCharMap* makeFromFile(const std::string& imageFile, int itemWidth, int itemHeight,
+                                   int firstChar);
   static FontCharMap* makeFromTexture(Texture2D* texture, int itemWidth, int itemHeight, int firstChar);
 
   // A new atlas on every call, whose page 0 is the image.
   FontAtlas* makeFontAtlas() override;
   // Character maps have no kerning.
-  std::unique_ptr<int[]> readHorizontalKernings(const std::u32string&, int&) const override { return nullptr; }
+  std::unique_ptr<int[]> readHorizontalKernings(const std::u32string&, int&) const override
+  {
+    return nullptr;
+  }
 
 private:
   FontCharMap(Texture2D* texture, int itemWidth, int itemHeight, int firstChar);

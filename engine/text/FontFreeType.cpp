@@ -364,8 +364,8 @@ bool FontFreeType::prepareFace(const std::string& name, float fontSize)
     return false;
 
   FT_Face opened = nullptr;
-  const FT_Error error =
-      FT_New_Memory_Face(freeTypeLibrary, bytes.readBytes(), static_cast<FT_Long>(bytes.readLength()), 0, &opened);
+  const FT_Error error = FT_New_Memory_Face(freeTypeLibrary, bytes.readBytes(),
+                                            static_cast<FT_Long>(bytes.readLength()), 0, &opened);
   if (error != 0)
   {
     engineutil::logDataRefusal("TrueType font %s: not a font face FreeType can open (error %d)", name.c_str(),
@@ -436,7 +436,8 @@ FontAtlas* FontFreeType::makeFontAtlas()
   return atlas;
 }
 
-std::unique_ptr<int[]> FontFreeType::readHorizontalKernings(const std::u32string& text, int& letterCount) const
+std::unique_ptr<int[]> FontFreeType::readHorizontalKernings(const std::u32string& text,
+                                                            int& letterCount) const
 {
   if (face == nullptr)
     return nullptr;
@@ -454,7 +455,8 @@ std::unique_ptr<int[]> FontFreeType::readHorizontalKernings(const std::u32string
   {
     const FT_UInt current = FT_Get_Char_Index(opened, text[i]);
     FT_Vector amount{0, 0};
-    if (previous != 0 && current != 0 && FT_Get_Kerning(opened, previous, current, FT_KERNING_DEFAULT, &amount) == 0)
+    if (previous != 0 && current != 0 &&
+        FT_Get_Kerning(opened, previous, current, FT_KERNING_DEFAULT, &amount) == 0)
       kernings[i] = static_cast<int>(amount.x >> 6);
     previous = current;
   }
@@ -466,7 +468,8 @@ std::unique_ptr<int[]> FontFreeType::readHorizontalKernings(const std::u32string
 unsigned char* FontFreeType::readGlyphBitmap(std::uint32_t code, std::int64_t& width, std::int64_t& height,
                                              Box2F& box, int& advance)
 {
-  const auto fail = [&]() -> unsigned char* {
+  const auto fail = [&]() -> unsigned char*
+  {
     box.size = Extent2F(0.0f, 0.0f);
     advance = 0;
     width = 0;
@@ -481,7 +484,8 @@ unsigned char* FontFreeType::readGlyphBitmap(std::uint32_t code, std::int64_t& w
   const FT_GlyphSlot slot = faceOf(face)->glyph;
   box.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
   box.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
-  box.size = Extent2F(static_cast<float>(slot->metrics.width >> 6), static_cast<float>(slot->metrics.height >> 6));
+  box.size =
+      Extent2F(static_cast<float>(slot->metrics.width >> 6), static_cast<float>(slot->metrics.height >> 6));
   advance = static_cast<int>(slot->metrics.horiAdvance >> 6);
   width = slot->bitmap.width;
   height = slot->bitmap.rows;
@@ -521,7 +525,8 @@ unsigned char* FontFreeType::readGlyphBitmap(std::uint32_t code, std::int64_t& w
     return nullptr;
   const std::int64_t outlineWidth = oR - oL;
   const std::int64_t outlineRows = oT - oB;
-  const auto put = [&](std::int64_t x, std::int64_t y, int channel, unsigned char value) {
+  const auto put = [&](std::int64_t x, std::int64_t y, int channel, unsigned char value)
+  {
     if (x >= 0 && x < bw && y >= 0 && y < bh)
       blend[(y * bw + x) * 2 + channel] = value;
   };
@@ -595,7 +600,8 @@ void FontFreeType::drawGlyphIntoPage(unsigned char* page, std::size_t pageBytes,
   const int bytesPerPixel = outlineSize > 0.0f ? 2 : 1;
   const std::int64_t pageRows = static_cast<std::int64_t>(pageBytes) / (pageWidth * bytesPerPixel);
   // Copies one source row into the page, clipped to the page's width and rows.
-  const auto copyRow = [&](const unsigned char* source, std::int64_t rowWidth, std::int64_t pageRow) {
+  const auto copyRow = [&](const unsigned char* source, std::int64_t rowWidth, std::int64_t pageRow)
+  {
     if (pageRow < 0 || pageRow >= pageRows || x >= pageWidth)
       return;
     std::int64_t skip = x < 0 ? -x : 0;
@@ -623,7 +629,8 @@ void FontFreeType::drawGlyphIntoPage(unsigned char* page, std::size_t pageBytes,
     delete[] bitmap;
 }
 
-unsigned char* FontFreeType::makeDistanceMap(const unsigned char* coverage, std::int64_t width, std::int64_t height)
+unsigned char* FontFreeType::makeDistanceMap(const unsigned char* coverage, std::int64_t width,
+                                             std::int64_t height)
 {
   if (coverage == nullptr || width < 0 || height < 0 || width > 4 * FontAtlas::pageSize ||
       height > 4 * FontAtlas::pageSize)

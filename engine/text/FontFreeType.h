@@ -59,7 +59,8 @@ public:
   void drawGlyphIntoPage(unsigned char* page, std::size_t pageBytes, int x, int y, unsigned char* bitmap,
                          std::int64_t width, std::int64_t height) const;
   // (width + 6) x (height + 6) distance values, above 128 inside the glyph; freed with free().
-  static unsigned char* makeDistanceMap(const unsigned char* coverage, std::int64_t width, std::int64_t height);
+  static unsigned char* makeDistanceMap(const unsigned char* coverage, std::int64_t width,
+                                        std::int64_t height);
 
   int readAscender() const;
   std::uint32_t readEncoding() const { return encoding; }

@@ -88,7 +88,8 @@ TEST_F(BitmapFont, TextFormGivesPaddingSizesSheetCharactersAndKerning)
 
 TEST_F(BitmapFont, BinaryFormGivesTheSameFieldsFromItsBlocks)
 {
-  BMFontConfiguration* configuration = BMFontConfiguration::load(place("binary.fnt", fixture("sample-binary.fnt")));
+  BMFontConfiguration* configuration =
+      BMFontConfiguration::load(place("binary.fnt", fixture("sample-binary.fnt")));
   ASSERT_NE(configuration, nullptr);
   EXPECT_EQ(configuration->readFontSize(), -32);
   EXPECT_EQ(configuration->readPaddingTop(), 1);
@@ -204,18 +205,20 @@ TEST_F(BitmapFont, FilesWithoutUsableCharactersLoadButMakeNoAtlas)
 TEST_F(BitmapFont, MalformedFilesAreRefusedWithALogLine)
 {
   const std::string head = "common lineHeight=16\npage id=0 file=\"sheet.png\"\n";
-  const std::string longLine = "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4" +
-                               std::string(460, ' ') + "\n";
+  const std::string longLine =
+      "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4" + std::string(460, ' ') + "\n";
   const struct
   {
     const char* name;
     std::string content;
     const char* line;
   } cases[] = {
-      {"missing key", head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 xadvance=4\n", "line 3 is malformed"},
+      {"missing key", head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 xadvance=4\n",
+       "line 3 is malformed"},
       {"keys out of order", head + "char x=0 id=65 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n",
        "line 3 is malformed"},
-      {"advance beyond 16 bits", head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=40000\n",
+      {"advance beyond 16 bits",
+       head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=40000\n",
        "line 3 is malformed"},
       {"negative id", head + "char id=-1 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n",
        "line 3 is malformed"},
@@ -261,21 +264,34 @@ TEST_F(BitmapFont, GlyphRectanglesOutsideTheSheetRefuseTheAtlas)
     bool rotated;
     bool accepted;
   } cases[] = {
-      {"inside", head + "char id=65 x=100 y=40 width=28 height=24 xoffset=0 yoffset=0 xadvance=4\n", {}, false,
+      {"inside",
+       head + "char id=65 x=100 y=40 width=28 height=24 xoffset=0 yoffset=0 xadvance=4\n",
+       {},
+       false,
        true},
-      {"past the right edge", head + "char id=65 x=100 y=0 width=29 height=4 xoffset=0 yoffset=0 xadvance=4\n", {},
-       false, false},
-      {"past the bottom", head + "char id=65 x=0 y=60 width=4 height=5 xoffset=0 yoffset=0 xadvance=4\n", {}, false,
+      {"past the right edge",
+       head + "char id=65 x=100 y=0 width=29 height=4 xoffset=0 yoffset=0 xadvance=4\n",
+       {},
+       false,
        false},
-      {"negative origin", head + "char id=65 x=-1 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n", {}, false,
+      {"past the bottom",
+       head + "char id=65 x=0 y=60 width=4 height=5 xoffset=0 yoffset=0 xadvance=4\n",
+       {},
+       false,
+       false},
+      {"negative origin",
+       head + "char id=65 x=-1 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n",
+       {},
+       false,
        false},
       {"outside the frame", head + "char id=65 x=0 y=0 width=40 height=4 xoffset=0 yoffset=0 xadvance=4\n",
        Box2F(0, 0, 32, 32), false, false},
-      {"frame outside the texture", head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n",
-       Box2F(100, 0, 64, 32), false, false},
+      {"frame outside the texture",
+       head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n", Box2F(100, 0, 64, 32),
+       false, false},
       {"turned frame inside the texture",
-       head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n", Box2F(64, 0, 64, 64), true,
-       true},
+       head + "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n", Box2F(64, 0, 64, 64),
+       true, true},
   };
   for (const auto& c : cases)
   {
@@ -322,7 +338,8 @@ TEST_F(BitmapFont, CutAndMutatedFilesAreRefusedOrReadSafely)
             mutated[k] = std::array<char, 3>{'\0', '\xFF', '\x7F'}[random() % 3];
           break;
         case 2: // a digit run replaced by an extreme number
-          mutated.replace(at, 1, std::array<const char*, 4>{"0", "-1", "4294967295", "99999999999999"}[random() % 4]);
+          mutated.replace(
+              at, 1, std::array<const char*, 4>{"0", "-1", "4294967295", "99999999999999"}[random() % 4]);
           break;
         case 3:
           mutated.erase(at, 1 + random() % 8);

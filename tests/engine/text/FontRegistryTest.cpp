@@ -38,8 +38,8 @@ protected:
   }
   std::string writeImage(const std::string& name, int width, int height)
   {
-    const auto png = imagefixtures::encodeRgbaPng(width, height,
-                                                  imagefixtures::Bytes(std::size_t(width) * std::size_t(height) * 4, 255));
+    const auto png = imagefixtures::encodeRgbaPng(
+        width, height, imagefixtures::Bytes(std::size_t(width) * std::size_t(height) * 4, 255));
     return folder.writeFile(name, std::string(png.begin(), png.end()));
   }
   TrueTypeConfig trueType(float size, int outline = 0, bool distanceField = false) const
@@ -211,7 +211,8 @@ TEST_F(FontRegistry, GivingBackDropsOneReferenceAndForgetsAtlasesNobodyHolds)
   EXPECT_TRUE(FontAtlasRegistry::releaseAtlas(atlas));
   EXPECT_EQ(FontAtlasRegistry::findAtlas(FontAtlasRegistry::trueTypeKey(trueType(18))), nullptr);
 
-  FontFreeType* font = FontFreeType::make(fontkit::bundledFontPath(), 10, GlyphPreset::Dynamic, nullptr, false, 0);
+  FontFreeType* font =
+      FontFreeType::make(fontkit::bundledFontPath(), 10, GlyphPreset::Dynamic, nullptr, false, 0);
   FontAtlas* stranger = font->makeFontAtlas();
   EXPECT_FALSE(FontAtlasRegistry::releaseAtlas(stranger));
   EXPECT_EQ(stranger->readReferenceCount(), 1u);
@@ -224,8 +225,8 @@ TEST_F(FontRegistry, EmptyingDestroysUnheldAtlasesAndResetsHeldOnesWithTheirEven
   attachView(480, 320); // the Director's dispatcher delivers events once it has a view
   std::vector<std::pair<std::string, void*>> events;
   for (const char* name : {FontAtlas::purgeEventName, FontAtlas::resetEventName})
-    director->readEventDispatcher()->addCustomListener(
-        name, [&events, name](EventCustom* event) { events.emplace_back(name, event->userData); });
+    director->readEventDispatcher()->addCustomListener(name, [&events, name](EventCustom* event)
+                                                       { events.emplace_back(name, event->userData); });
 
   const std::string path = fontkit::bundledFontPath();
   FontAtlas* held = FontAtlasRegistry::atlasForTrueType(trueType(20));
@@ -268,12 +269,14 @@ TEST_F(FontRegistry, PurgingABitmapAtlasChangesNothing)
 TEST_F(FontRegistry, TrueTypeSizesAndOutlinesFollowTheContentScale)
 {
   director->assignContentScale(2.0f);
-  FontFreeType* scaled = FontFreeType::make(fontkit::bundledFontPath(), 16, GlyphPreset::Dynamic, nullptr, false, 2);
+  FontFreeType* scaled =
+      FontFreeType::make(fontkit::bundledFontPath(), 16, GlyphPreset::Dynamic, nullptr, false, 2);
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->readStrokerRadius(), 256);
   EXPECT_EQ(scaled->readOutlineSize(), 4.0f);
   director->assignContentScale(1.0f);
-  FontFreeType* plain = FontFreeType::make(fontkit::bundledFontPath(), 32, GlyphPreset::Dynamic, nullptr, false, 0);
+  FontFreeType* plain =
+      FontFreeType::make(fontkit::bundledFontPath(), 32, GlyphPreset::Dynamic, nullptr, false, 0);
   EXPECT_EQ(scaled->readMaxHeight(), plain->readMaxHeight()) << "16 points at scale 2 are 32 pixels";
 
   director->assignContentScale(2.0f);

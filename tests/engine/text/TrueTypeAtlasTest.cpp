@@ -62,8 +62,8 @@ protected:
   }
   static bool overlaps(const LetterDefinition& a, const LetterDefinition& b)
   {
-    return a.textureSlot == b.textureSlot && a.u < b.u + b.width && b.u < a.u + a.width && a.v < b.v + b.height &&
-           b.v < a.v + a.height;
+    return a.textureSlot == b.textureSlot && a.u < b.u + b.width && b.u < a.u + a.width &&
+           a.v < b.v + b.height && b.v < a.v + a.height;
   }
 
   fontkit::ScopedMirrorDevice device;
@@ -108,7 +108,8 @@ TEST_F(TrueTypeAtlas, PrintableAsciiIsPackedWithoutOverlapAndEveryGlyphHasItsInk
     EXPECT_LE(d.u + d.width, 512.0f);
     EXPECT_LE(d.v + d.height, 512.0f);
     for (std::size_t j = i + 1; j < placed.size(); ++j)
-      EXPECT_FALSE(overlaps(d, placed[j].definition)) << "overlaps " << static_cast<char>(placed[j].character);
+      EXPECT_FALSE(overlaps(d, placed[j].definition))
+          << "overlaps " << static_cast<char>(placed[j].character);
     int ink = 0;
     for (int y = static_cast<int>(d.v); y < static_cast<int>(d.v + d.height); ++y)
       for (int x = static_cast<int>(d.u); x < static_cast<int>(d.u + d.width); ++x)
@@ -124,8 +125,10 @@ TEST_F(TrueTypeAtlas, PrintableAsciiIsPackedWithoutOverlapAndEveryGlyphHasItsInk
     stray += !covered[k] && mirror.pixels[k] != 0;
   EXPECT_EQ(stray, 0u);
   // Glyphs fill a row from the left before the next row starts below the tallest of the row.
-  const auto byPlace = [](const Placed& a, const Placed& b) {
-    return a.definition.v != b.definition.v ? a.definition.v < b.definition.v : a.definition.u < b.definition.u;
+  const auto byPlace = [](const Placed& a, const Placed& b)
+  {
+    return a.definition.v != b.definition.v ? a.definition.v < b.definition.v
+                                            : a.definition.u < b.definition.u;
   };
   auto sorted = placed;
   std::sort(sorted.begin(), sorted.end(), byPlace);
@@ -228,7 +231,8 @@ TEST_F(TrueTypeAtlas, AFullPageOpensTheNextAndLaterGlyphsCarryItsNumber)
   EXPECT_EQ(lastPage + 1, static_cast<int>(atlas->readPageTextures().size()));
   // The second page holds the later glyphs' ink, and the first page kept its own.
   const auto& second = fontkit::mirrorOf(atlas->readPageTexture(1));
-  EXPECT_GT(std::count_if(second.pixels.begin(), second.pixels.end(), [](unsigned char v) { return v > 0; }), 0);
+  EXPECT_GT(std::count_if(second.pixels.begin(), second.pixels.end(), [](unsigned char v) { return v > 0; }),
+            0);
   fontkit::writePagePicture("truetype_96px_page1", second);
 }
 
@@ -263,7 +267,8 @@ TEST_F(TrueTypeAtlas, OutlinedPagesKeepTheOutlineInRedAndTheGlyphInAlpha)
 
 TEST_F(TrueTypeAtlas, AnOutlineWidensTheGlyphBoxByTheStrokeOnEachSide)
 {
-  FontFreeType* plain = FontFreeType::make(fontkit::bundledFontPath(), 32.0f, GlyphPreset::Dynamic, nullptr, false, 0);
+  FontFreeType* plain =
+      FontFreeType::make(fontkit::bundledFontPath(), 32.0f, GlyphPreset::Dynamic, nullptr, false, 0);
   FontFreeType* outlined =
       FontFreeType::make(fontkit::bundledFontPath(), 32.0f, GlyphPreset::Dynamic, nullptr, false, 2);
   ASSERT_NE(plain, nullptr);
@@ -330,7 +335,8 @@ TEST_F(TrueTypeAtlas, DistanceFieldGlyphsGrowByTheSpreadOnEverySide)
   // The ring of the "o" is inside (above the middle) and its hole and the margin are outside.
   const int top = static_cast<int>(d.v) + 1;
   const int left = static_cast<int>(d.u) + 1;
-  const auto at = [&](int x, int y) { return mirror.pixels[std::size_t(top + y) * 512 + std::size_t(left + x)]; };
+  const auto at = [&](int x, int y)
+  { return mirror.pixels[std::size_t(top + y) * 512 + std::size_t(left + x)]; };
   EXPECT_LT(at(0, 0), 128);
   EXPECT_LT(at(static_cast<int>(w + 6) / 2, static_cast<int>(h + 6) / 2), 128);
   int inside = 0;
@@ -341,18 +347,16 @@ TEST_F(TrueTypeAtlas, DistanceFieldGlyphsGrowByTheSpreadOnEverySide)
 
 TEST_F(TrueTypeAtlas, KerningComesFromTheFaceAndStartsAtZero)
 {
-  FontFreeType* font = FontFreeType::make(fontkit::bundledFontPath(), 32.0f, GlyphPreset::Dynamic, nullptr, false, 0);
+  FontFreeType* font =
+      FontFreeType::make(fontkit::bundledFontPath(), 32.0f, GlyphPreset::Dynamic, nullptr, false, 0);
   ASSERT_NE(font, nullptr);
   const struct
   {
     std::u32string text;
     std::vector<int> expected;
   } cases[] = {
-      {U"AV", {0, -2}},
-      {U"VA", {0, -2}},
-      {U"AVA", {0, -2, -2}},
-      {U"HH", {0, 0}},
-      {U"A\u4E00V", {0, 0, 0}}, // a character the face lacks kerns with nothing
+      {U"AV", {0, -2}}, {U"VA", {0, -2}},         {U"AVA", {0, -2, -2}},
+      {U"HH", {0, 0}},  {U"A\u4E00V", {0, 0, 0}}, // a character the face lacks kerns with nothing
       {U"A", {0}},
   };
   for (const auto& c : cases)
@@ -424,7 +428,8 @@ TEST_F(TrueTypeAtlas, AGlyphLargerThanAPageKeepsItsAdvanceButHasNoImage)
 
 TEST_F(TrueTypeAtlas, AnOutlineTurnsDistanceFieldsOff)
 {
-  FontFreeType* font = FontFreeType::make(fontkit::bundledFontPath(), 20.0f, GlyphPreset::Dynamic, nullptr, true, 1);
+  FontFreeType* font =
+      FontFreeType::make(fontkit::bundledFontPath(), 20.0f, GlyphPreset::Dynamic, nullptr, true, 1);
   ASSERT_NE(font, nullptr);
   EXPECT_FALSE(font->isDistanceFieldEnabled());
   FontAtlas* atlas = font->makeFontAtlas();
@@ -460,7 +465,8 @@ TEST_F(TrueTypeAtlas, MissingOrUnreadableFilesGiveNoFont)
   testsupport::TempFolder folder;
   folder.writeFile("empty.ttf", "");
   folder.writeFile("text.ttf", "not a font at all");
-  for (const std::string& path : {folder.path("missing.ttf"), folder.path("empty.ttf"), folder.path("text.ttf")})
+  for (const std::string& path :
+       {folder.path("missing.ttf"), folder.path("empty.ttf"), folder.path("text.ttf")})
     EXPECT_EQ(FontFreeType::make(path, 16.0f, GlyphPreset::Dynamic, nullptr, false, 0), nullptr) << path;
 }
 

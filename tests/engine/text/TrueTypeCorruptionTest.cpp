@@ -84,7 +84,8 @@ TEST_F(TrueTypeCorruption, CutAndMutatedFontsAreRefusedOrUsedSafely)
     fontkit::RefusalLines refusals;
     const int outline = i % 3 == 1 ? 1 : 0;
     const bool distanceField = i % 5 == 2;
-    FontFreeType* font = FontFreeType::make(path, 20.0f, GlyphPreset::Dynamic, nullptr, distanceField, outline);
+    FontFreeType* font =
+        FontFreeType::make(path, 20.0f, GlyphPreset::Dynamic, nullptr, distanceField, outline);
     if (font == nullptr)
     {
       ++refused;
