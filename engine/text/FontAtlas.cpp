@@ -41,6 +41,9 @@ FontAtlas::FontAtlas(Font& fontValue) : font(&fontValue)
 
 FontAtlas::~FontAtlas()
 {
+  // Someone else may still hold the font and ask it for its atlas again.
+  if (trueTypeFont != nullptr)
+    trueTypeFont->forgetAtlas(this);
   font->dropReference();
   for (auto& [page, texture] : pageTextures)
     texture->dropReference();

@@ -43,6 +43,12 @@ public:
   FontAtlas* makeFontAtlas() override;
   std::unique_ptr<int[]> readHorizontalKernings(const std::u32string& text, int& letterCount) const override;
   int readMaxHeight() const override { return lineHeight; }
+  // Called by the atlas as it goes, so that the next makeFontAtlas makes a new one.
+  void forgetAtlas(const FontAtlas* gone)
+  {
+    if (atlas == gone)
+      atlas = nullptr;
+  }
 
   bool prepareFace(const std::string& name, float fontSize);
 

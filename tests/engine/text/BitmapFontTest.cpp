@@ -134,6 +134,27 @@ TEST_F(BitmapFont, AtlasTakesTheSheetAsItsOnlyPageAndSkipsIdsBeyondTheRange)
   atlas->dropReference();
 }
 
+TEST_F(BitmapFont, ScalingDefinitionsKeepsTheirPlaceOnThePage)
+{
+  FontFNT* font = FontFNT::make(place("sample.fnt", fixture("sample.fnt")), Box2F(), false);
+  ASSERT_NE(font, nullptr);
+  FontAtlas* atlas = font->makeFontAtlas();
+  ASSERT_NE(atlas, nullptr);
+  atlas->scaleLetterDefinitions(0.5f);
+  LetterDefinition a;
+  ASSERT_TRUE(atlas->readLetterDefinition('A', a));
+  EXPECT_EQ(a.u, 0.0f);
+  EXPECT_EQ(a.width, 10.0f);
+  EXPECT_EQ(a.height, 12.0f);
+  EXPECT_EQ(a.offsetX, 0.5f);
+  EXPECT_EQ(a.offsetY, 2.5f);
+  EXPECT_EQ(a.xAdvance, 10) << "21 x 0.5 truncated";
+  LetterDefinition v;
+  ASSERT_TRUE(atlas->readLetterDefinition('V', v));
+  EXPECT_EQ(v.v, 8.0f);
+  atlas->dropReference();
+}
+
 TEST_F(BitmapFont, ARotatedFrameTurnsTheSheetCoordinates)
 {
   // A sheet of 64 x 128 pixels stored turned inside a larger texture at (100, 50).

@@ -438,6 +438,21 @@ TEST_F(TrueTypeAtlas, AnOutlineTurnsDistanceFieldsOff)
   EXPECT_EQ(atlas->readPageTexture(0)->readPixelFormat(), backend::PixelFormat::RGBA8888);
 }
 
+TEST_F(TrueTypeAtlas, AFontWhoseAtlasWentMakesANewOne)
+{
+  FontFreeType* font =
+      FontFreeType::make(fontkit::bundledFontPath(), 16.0f, GlyphPreset::Dynamic, nullptr, false, 0);
+  ASSERT_NE(font, nullptr);
+  font->addReference();
+  font->makeFontAtlas()->dropReference();
+  FontAtlas* again = font->makeFontAtlas();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->ensureLetterDefinitions(U"Ok"));
+  EXPECT_EQ(again->readFont(), font);
+  again->dropReference();
+  font->dropReference();
+}
+
 TEST_F(TrueTypeAtlas, PresetsRenderTheirCharactersInAdvance)
 {
   const struct
