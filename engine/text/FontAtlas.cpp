@@ -88,7 +88,11 @@ void FontAtlas::assignPageTexture(Texture2D* texture, std::int64_t page)
   if (texture == nullptr)
     return;
   texture->addReference();
-  pageTextures[page] = texture;
+  // The atlas holds one reference per page: a texture it replaces is given back, not lost.
+  Texture2D*& slot = pageTextures[page];
+  if (slot != nullptr)
+    slot->dropReference();
+  slot = texture;
 }
 
 std::string FontAtlas::readFontName() const

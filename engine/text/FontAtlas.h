@@ -54,7 +54,7 @@ public:
 
   Texture2D* readPageTexture(std::int64_t page) const;
   const std::unordered_map<std::int64_t, Texture2D*>& readPageTextures() const { return pageTextures; }
-  // Adds a reference to the texture; an earlier texture under the same number is not released.
+  // Adds a reference to the texture and drops the one of an earlier texture under the same number.
   void assignPageTexture(Texture2D* texture, std::int64_t page);
 
   float readLineHeight() const { return lineHeight; }

@@ -3,6 +3,8 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/FontCharMap.h"
 #include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,23 @@ TEST_F(LabelAtlasTest, CellsAreCountedInPixelsWhenTheContentScaleIsIgnored)
   const ColourTexQuad& quad = label->readTextureAtlas()->readQuads()[0];
   EXPECT_FLOAT_EQ(quad.topRight.u, 16 / 256.0f);
   EXPECT_FLOAT_EQ(quad.bottomLeft.v, 0.5f);
+}
+
+TEST_F(LabelAtlasTest, AReplacedPageTextureIsGivenBack)
+{
+  Texture2D* first = makeTexture(32, 32, false);
+  Texture2D* second = makeTexture(32, 32, false);
+  FontAtlas* atlas = FontCharMap::makeFromTexture(first, 16, 16, 48)->makeFontAtlas();
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(first->readReferenceCount(), 2u);
+  atlas->assignPageTexture(second, 0);
+  EXPECT_EQ(first->readReferenceCount(), 1u);
+  EXPECT_EQ(second->readReferenceCount(), 2u);
+  EXPECT_EQ(atlas->readPageTexture(0), second);
+  atlas->assignPageTexture(second, 0);
+  EXPECT_EQ(second->readReferenceCount(), 2u);
+  atlas->dropReference();
+  EXPECT_EQ(second->readReferenceCount(), 1u);
 }
 
 } // namespace
