@@ -18,9 +18,12 @@ namespace
 constexpr std::size_t fntLongestLine = 511;
 constexpr std::size_t fntLongestSheetName = 254;
 
-std::unordered_map<std::string, BMFontConfiguration*>*& configurationCache()
+using ConfigurationCache = std::unordered_map<std::string, BMFontConfiguration*>;
+
+// Made on first use, gone after a purge until the next load.
+std::unique_ptr<ConfigurationCache>& configurationCache()
 {
-  static std::unordered_map<std::string, BMFontConfiguration*>* cache = nullptr;
+  static std::unique_ptr<ConfigurationCache> cache;
   return cache;
 }
 
@@ -73,8 +76,8 @@ std::uint16_t fntRead16(const unsigned char* p)
 
 BMFontConfiguration* BMFontConfiguration::load(const std::string& file)
 {
-  auto*& cache = configurationCache();
-  if (cache != nullptr)
+  auto& cache = configurationCache();
+  if (cache)
   {
     const auto found = cache->find(file);
     if (found != cache->end())
@@ -88,8 +91,8 @@ BMFontConfiguration* BMFontConfiguration::load(const std::string& file)
     return nullptr;
   }
   configuration->deferRelease();
-  if (cache == nullptr)
-    cache = new std::unordered_map<std::string, BMFontConfiguration*>;
+  if (!cache)
+    cache = std::make_unique<ConfigurationCache>();
   configuration->addReference();
   (*cache)[file] = configuration;
   return configuration;
@@ -97,13 +100,12 @@ BMFontConfiguration* BMFontConfiguration::load(const std::string& file)
 
 void BMFontConfiguration::purgeCache()
 {
-  auto*& cache = configurationCache();
-  if (cache == nullptr)
+  auto& cache = configurationCache();
+  if (!cache)
     return;
   for (auto& [name, configuration] : *cache)
     configuration->dropReference();
-  delete cache;
-  cache = nullptr;
+  cache.reset();
 }
 
 std::unique_ptr<BMFontConfiguration::CharacterSet> BMFontConfiguration::parseFile(const std::string& file)
