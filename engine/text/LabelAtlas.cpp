@@ -106,9 +106,14 @@ void LabelAtlas::refreshColourState()
   const std::uint8_t opacity = readShownOpacity();
   if (opacityTintsColour)
   {
-    colour.r = static_cast<std::uint8_t>(colour.r * opacity / 255);
-    colour.g = static_cast<std::uint8_t>(colour.g * opacity / 255);
-    colour.b = static_cast<std::uint8_t>(colour.b * opacity / 255);
+    // The atlas node's own colour already carries the opacity it had when the colour was assigned;
+    // start again from the colour as assigned so the current opacity is applied exactly once.
+    const Node* up = readParent();
+    const ByteRGB parentColour =
+        up != nullptr && up->isColourCascading() ? up->readShownColour() : ByteRGB(255, 255, 255);
+    colour.r = static_cast<std::uint8_t>(colourUnmodified.r * parentColour.r / 255 * opacity / 255);
+    colour.g = static_cast<std::uint8_t>(colourUnmodified.g * parentColour.g / 255 * opacity / 255);
+    colour.b = static_cast<std::uint8_t>(colourUnmodified.b * parentColour.b / 255 * opacity / 255);
   }
   ColourTexQuad* quads = textureAtlas->editableQuads();
   const std::size_t n = std::min<std::size_t>(text.size(), textureAtlas->quadCount());
