@@ -22,6 +22,9 @@
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/BMFontConfiguration.h"
+#include "engine/text/FontAtlasRegistry.h"
+#include "engine/text/FontFreeType.h"
 #include "platform/uikit/GameController.h"
 
 #include <cmath>
@@ -757,6 +760,9 @@ void Director::purge()
     scene->dropReference();
   }
   loopHalted = true;
+  BMFontConfiguration::purgeCache();
+  FontAtlasRegistry::purgeAll();
+  FontFreeType::shutdownLibrary();
   AnimationCache::discardSingleton();
   SpriteFrameCache::discardSingleton();
   dropStatisticsLabels();

@@ -255,6 +255,20 @@ TEST_F(FontRegistry, EmptyingDestroysUnheldAtlasesAndResetsHeldOnesWithTheirEven
   held->dropReference();
 }
 
+TEST_F(FontRegistry, TheDirectorsPurgeEmptiesTheFontCaches)
+{
+  const std::string path = fontkit::bundledFontPath();
+  FontAtlas* atlas = FontAtlasRegistry::atlasForTrueType(trueType(22));
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_TRUE(atlas->ensureLetterDefinitions(U"Purge"));
+  DeferredReleasePoolStack::singleton()->readTopPool()->drain();
+  EXPECT_EQ(FontFreeType::readSharedUseCount(path), 1);
+  shutDown();
+  EXPECT_EQ(FontAtlasRegistry::findAtlas(FontAtlasRegistry::trueTypeKey(trueType(22))), nullptr)
+      << "the atlas cache is empty";
+  EXPECT_EQ(FontFreeType::readSharedUseCount(path), 0) << "the rasteriser's font data is gone";
+}
+
 TEST_F(FontRegistry, PurgingABitmapAtlasChangesNothing)
 {
   FontCharMap* font = FontCharMap::makeFromFile(writeImage("cells.png", 32, 32), 16, 16, 48);
