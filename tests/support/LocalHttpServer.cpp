@@ -328,7 +328,10 @@ void LocalHttpServer::State::serve(int fd, int connection)
       channel.writeAll(reply.raw);
       break;
     }
-    if (!writeReply(channel, reply) || lowerCopy(request.header("Connection")) == "close")
+    bool closeAfter = lowerCopy(request.header("Connection")) == "close";
+    for (const auto& [name, value] : reply.headers)
+      closeAfter = closeAfter || (strcasecmp(name.c_str(), "Connection") == 0 && lowerCopy(value) == "close");
+    if (!writeReply(channel, reply) || closeAfter)
       break;
   }
   if (channel.ssl != nullptr)
