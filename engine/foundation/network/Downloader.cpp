@@ -337,7 +337,13 @@ std::size_t Downloader::writeFileBody(char* data, std::size_t size, std::size_t 
   if (!transfer.started)
   {
     transfer.started = true;
-    if (transfer.resumeOffset > 0 && status != 206)
+    if (transfer.resumeOffset > 0 && status != 206 && status != 200)
+    {
+      // Neither the rest nor the whole file: nothing to write it into.
+      transfer.restartRefused = true;
+      return 0;
+    }
+    if (transfer.resumeOffset > 0 && status == 200)
     {
       // The server sends the whole file again: start the partial file over.
       transfer.file = std::freopen(transfer.partialPath.c_str(), "wb", transfer.file);
@@ -511,8 +517,7 @@ void Downloader::runFileJob(const Job& job)
   {
     result = kInternalError;
     errorCode = code;
-    errorText =
-        "Downloader: " + task.requestURL + " answered a range that does not continue the partial file";
+    errorText = "Downloader: " + task.requestURL + " did not answer with the rest of the partial file";
   }
   else if (code != CURLE_OK)
   {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -286,24 +287,46 @@ TEST_F(DownloaderTest, DestroyingMidDownloadKeepsThePartialFileForTheNextDownloa
   EXPECT_TRUE(folder.readFile("big.bin") == content);
 }
 
-TEST_F(DownloaderTest, ARangeThatDoesNotContinueThePartialFileFailsTheDownload)
+TEST_F(DownloaderTest, AnAnswerThatNeitherContinuesNorReplacesThePartialFileFailsTheDownload)
 {
+  const struct
+  {
+    int status;
+    std::string range;
+  } answers[] = {{206, "bytes 0-99/100"}, {206, ""}, {201, ""}, {203, "bytes 50-99/100"}};
+  std::size_t next = 0;
   server.emplace(
-      [this](const LocalHttpRequest&)
+      [&](const LocalHttpRequest&)
       {
         LocalHttpReply reply;
-        reply.status = 206;
-        reply.headers.emplace_back("Content-Range", "bytes 0-99/100");
-        reply.body = content.substr(0, 100);
+        reply.status = answers[next].status;
+        if (!answers[next].range.empty())
+        {
+          reply.headers.emplace_back("Content-Range", answers[next].range);
+        }
+        ++next;
+        reply.body = content.substr(0, 50);
         return reply;
       });
-  folder.writeFile("odd.bin.part", content.substr(0, 50));
-  Downloader downloader(recordProgress(), recordCompletion(), hints());
-  downloader.createFileTask(task("odd", server->url("/file"), "odd.bin"));
-  ASSERT_TRUE(waitForCompletions(1));
-  EXPECT_EQ(completions[0].code, Downloader::kInternalError);
-  EXPECT_FALSE(exists("odd.bin"));
-  EXPECT_FALSE(exists("odd.bin.part"));
+  DownloaderHints oneAtATime = hints();
+  oneAtATime.countOfMaxProcessingTasks = 1;
+  Downloader downloader(recordProgress(), recordCompletion(), oneAtATime);
+  for (std::size_t i = 0; i < std::size(answers); ++i)
+  {
+    const std::string name = "odd" + std::to_string(i);
+    folder.writeFile(name + ".part", content.substr(0, 50));
+    downloader.createFileTask(task(name, server->url("/file"), name));
+  }
+  ASSERT_TRUE(waitForCompletions(std::size(answers)));
+  for (const Completion& done : completions)
+  {
+    SCOPED_TRACE(done.identifier);
+    EXPECT_EQ(done.code, Downloader::kInternalError);
+    EXPECT_EQ(done.errorText,
+              "Downloader: " + server->url("/file") + " did not answer with the rest of the partial file");
+    EXPECT_FALSE(exists(done.identifier));
+    EXPECT_FALSE(exists(done.identifier + ".part"));
+  }
 }
 
 TEST_F(DownloaderTest, ANameThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsFetched)
@@ -363,6 +386,76 @@ TEST_F(DownloaderTest, AMemoryDownloadHandsOverItsBytesThroughTheCopierAndTheCom
       EXPECT_TRUE(done.data.empty());
     }
   }
+}
+
+// Replies to a resumed download cut at every length and mutated: each task completes with a code;
+// a success leaves exactly the served bytes after the partial ones, a failure leaves no file.
+TEST_F(DownloaderTest, DamagedRepliesToAResumedDownloadEndWithACodeAndNoBrokenFile)
+{
+  const std::string valid = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 4-11/12\r\n"
+                            "Content-Length: 8\r\n\r\nEFGHIJKL";
+  std::vector<std::string> replies;
+  for (std::size_t length = 1; length < valid.size(); ++length)
+  {
+    replies.push_back(valid.substr(0, length));
+  }
+  std::mt19937 random(141);
+  for (int i = 0; i < 120; ++i)
+  {
+    std::string mutated = valid;
+    for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
+    {
+      mutated[random() % mutated.size()] = static_cast<char>(random() & 0xff);
+    }
+    replies.push_back(mutated);
+  }
+  replies.push_back("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 99999999999999999999999-1/2\r\n"
+                    "Content-Length: 2\r\n\r\nxy");
+  replies.push_back(
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes -4-11/12\r\nContent-Length: 1\r\n\r\nx");
+  std::size_t next = 0;
+  server.emplace(
+      [&replies, &next](const LocalHttpRequest&)
+      {
+        LocalHttpReply reply;
+        reply.raw = replies[next++];
+        return reply;
+      });
+  DownloaderHints oneAtATime = hints();
+  oneAtATime.countOfMaxProcessingTasks = 1;
+  oneAtATime.timeoutInSeconds = 5;
+  Downloader downloader(recordProgress(), recordCompletion(), oneAtATime);
+  for (std::size_t i = 0; i < replies.size(); ++i)
+  {
+    const std::string name = "r" + std::to_string(i);
+    folder.writeFile(name + ".part", "ABCD");
+    downloader.createFileTask(task(name, server->url("/file"), name));
+  }
+  ASSERT_TRUE(waitForCompletions(replies.size()));
+  std::size_t succeeded = 0;
+  for (const Completion& done : completions)
+  {
+    SCOPED_TRACE(done.identifier);
+    if (done.code == Downloader::kSucceeded)
+    {
+      ++succeeded;
+      const std::string stored = folder.readFile(done.identifier);
+      EXPECT_FALSE(exists(done.identifier + ".part"));
+      EXPECT_LE(stored.size(), 12u);
+      // Longer than any one served body: the answer continued the partial bytes, which stay first.
+      if (stored.size() > 8)
+      {
+        EXPECT_EQ(stored.substr(0, 4), "ABCD");
+      }
+    }
+    else
+    {
+      EXPECT_FALSE(exists(done.identifier));
+      EXPECT_FALSE(exists(done.identifier + ".part"));
+      EXPECT_FALSE(done.errorText.empty());
+    }
+  }
+  EXPECT_GE(succeeded, 1u);
 }
 
 TEST(DownloadTaskWrapperTest, TheCopierMovesWholeChunksOldestFirstWhileEachFits)
