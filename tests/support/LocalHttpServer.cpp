@@ -274,11 +274,11 @@ bool LocalHttpServer::State::readRequest(ServerChannel& channel, std::string& bu
 bool LocalHttpServer::State::writeReply(ServerChannel& channel, const LocalHttpReply& reply)
 {
   std::size_t bodyLength = reply.body.size();
-  if (!reply.pieces.empty())
+  if (!reply.segments.empty())
   {
     bodyLength = 0;
-    for (const std::string& piece : reply.pieces)
-      bodyLength += piece.size();
+    for (const std::string& segment : reply.segments)
+      bodyLength += segment.size();
   }
   std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonOf(reply.status) + "\r\n";
   for (const auto& [name, value] : reply.headers)
@@ -287,15 +287,15 @@ bool LocalHttpServer::State::writeReply(ServerChannel& channel, const LocalHttpR
       "Content-Length: " +
       std::to_string(reply.contentLength >= 0 ? static_cast<std::size_t>(reply.contentLength) : bodyLength) +
       "\r\n\r\n";
-  if (reply.pieces.empty())
+  if (reply.segments.empty())
     return channel.writeAll(head + reply.body);
   if (!channel.writeAll(head))
     return false;
-  for (std::size_t i = 0; i < reply.pieces.size(); ++i)
+  for (std::size_t i = 0; i < reply.segments.size(); ++i)
   {
-    if (reply.beforePiece)
-      reply.beforePiece(i);
-    if (stopping || !channel.writeAll(reply.pieces[i]))
+    if (reply.beforeSegment)
+      reply.beforeSegment(i);
+    if (stopping || !channel.writeAll(reply.segments[i]))
       return false;
   }
   return true;

@@ -33,10 +33,10 @@ struct LocalHttpReply
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  // When not empty, sent as the body instead, one piece after another, after calling
-  // beforePiece(i) for each (which may block, e.g. on LocalHttpServer::waitForRelease).
-  std::vector<std::string> pieces;
-  std::function<void(std::size_t)> beforePiece;
+  // When not empty, sent as the body instead, one segment after another, after calling
+  // beforeSegment(i) for each (which may block, e.g. on LocalHttpServer::waitForRelease).
+  std::vector<std::string> segments;
+  std::function<void(std::size_t)> beforeSegment;
   // The Content-Length sent; -1 sends the real length.
   std::int64_t contentLength = -1;
   // When not empty, these bytes are sent as they are instead of everything above, and the
@@ -62,7 +62,7 @@ public:
   // A PEM file holding the server's certificate (empty without TLS).
   std::string certificateFile() const;
 
-  // Blocks a handler (or a beforePiece) until release() or stop().
+  // Blocks a handler (or a beforeSegment) until release() or stop().
   void waitForRelease();
   void release();
 

@@ -78,12 +78,12 @@ protected:
                                                       std::to_string(content.size()));
     }
     const std::string rest = content.substr(from);
-    reply.pieces = {rest.substr(0, rest.size() / 2), rest.substr(rest.size() / 2)};
+    reply.segments = {rest.substr(0, rest.size() / 2), rest.substr(rest.size() / 2)};
     if (gated)
     {
-      reply.beforePiece = [this](std::size_t piece)
+      reply.beforeSegment = [this](std::size_t segment)
       {
-        if (piece == 1)
+        if (segment == 1)
         {
           server->waitForRelease();
         }
