@@ -9,6 +9,7 @@
 #include "engine/runtime/memory/Data.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -177,6 +178,42 @@ public:
 
   // Adds one search directory without emptying the caches.
   void addSearchDirectory(const std::string& path, bool front = false);
+
+  // Off-thread forms: the work runs on the single worker of the engine's task pool (queue 0, so
+  // requests run one at a time in the order made), always on the shared instance, and the callback
+  // receives the result on the main thread at the end of a later Scheduler tick. Where the
+  // synchronous form resolves a name, the resolution happens here, on the calling thread. A request
+  // with an empty callback is refused. Built in the engine_foundation_offthread library, which
+  // their callers link.
+  void writeStringToFile(std::string text, const std::string& fullPath,
+                         std::function<void(bool)> callback) const;
+  void writeDataToFile(Data data, const std::string& fullPath, std::function<void(bool)> callback) const;
+  void getStringFromFile(const std::string& name, std::function<void(std::string)> callback) const;
+  void getDataFromFile(const std::string& name, std::function<void(Data)> callback) const;
+  void writeValueMapToFile(ValueStringMap map, const std::string& fullPath,
+                           std::function<void(bool)> callback) const;
+  void writeValueVectorToFile(ValueList list, const std::string& fullPath,
+                              std::function<void(bool)> callback) const;
+  void isFileExist(const std::string& name, std::function<void(bool)> callback) const;
+  void isDirectoryExist(const std::string& name, std::function<void(bool)> callback) const;
+  void createDirectory(const std::string& path, std::function<void(bool)> callback) const;
+  void removeDirectory(const std::string& path, std::function<void(bool)> callback) const;
+  void removeFile(const std::string& path, std::function<void(bool)> callback) const;
+  void renameFile(const std::string& directory, const std::string& oldName, const std::string& newName,
+                  std::function<void(bool)> callback) const;
+  void renameFile(const std::string& oldPath, const std::string& newPath,
+                  std::function<void(bool)> callback) const;
+  void getFileSize(const std::string& name, std::function<void(std::int64_t)> callback) const;
+  void listFilesAsync(const std::string& directory,
+                      std::function<void(std::vector<std::string>)> callback) const;
+  void listFilesRecursivelyAsync(const std::string& directory,
+                                 std::function<void(std::vector<std::string>)> callback) const;
+
+  // Runs action(arguments...) on the task pool's file worker and hands its result to the callback
+  // on the main thread.
+  template <typename Result, typename Action, typename... Arguments>
+  static void performOperationOffthread(Action action, std::function<void(Result)> callback,
+                                        Arguments... arguments);
 
 protected:
   FileUtils();

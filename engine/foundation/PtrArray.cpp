@@ -116,4 +116,69 @@ void PtrArray::eraseIndex(std::int64_t index, bool release)
   }
 }
 
+RawPtrArray* RawPtrArray::make(std::int64_t capacity)
+{
+  if (capacity <= 0)
+  {
+    capacity = 7;
+  }
+  auto* array = new (std::nothrow) RawPtrArray();
+  if (array == nullptr)
+  {
+    return nullptr;
+  }
+  array->items = static_cast<void**>(std::malloc(static_cast<std::size_t>(capacity) * sizeof(void*)));
+  if (array->items == nullptr)
+  {
+    delete array;
+    return nullptr;
+  }
+  array->capacity = capacity;
+  return array;
+}
+
+void RawPtrArray::destroy(RawPtrArray* array)
+{
+  if (array == nullptr)
+  {
+    return;
+  }
+  std::free(array->items);
+  delete array;
+}
+
+bool RawPtrArray::insertAt(void* value, std::int64_t index)
+{
+  if (index < 0 || index > count)
+  {
+    return false;
+  }
+  if (count + 1 >= capacity)
+  {
+    const std::int64_t grown = capacity * 2;
+    auto* moved = static_cast<void**>(std::realloc(items, static_cast<std::size_t>(grown) * sizeof(void*)));
+    if (moved == nullptr)
+    {
+      return false;
+    }
+    items = moved;
+    capacity = grown;
+  }
+  std::memmove(items + index + 1, items + index, static_cast<std::size_t>(count - index) * sizeof(void*));
+  items[index] = value;
+  ++count;
+  return true;
+}
+
+bool RawPtrArray::eraseAt(std::int64_t index)
+{
+  if (index < 0 || index >= count)
+  {
+    return false;
+  }
+  --count;
+  std::memmove(items + index, items + index + 1, static_cast<std::size_t>(count - index) * sizeof(void*));
+  return true;
+}
+
 } // namespace engine

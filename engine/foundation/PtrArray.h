@@ -35,4 +35,26 @@ struct PtrArray
   void eraseIndex(std::int64_t index, bool release);
 };
 
+// A growable array of plain pointers that owns nothing but its storage; the tile-map layers and
+// other engine tables keep untyped entries in one.
+struct RawPtrArray
+{
+  std::int64_t count = 0;
+  std::int64_t capacity = 0;
+  void** items = nullptr;
+
+  // A new empty array with room for capacity pointers (0 gives 7); null when memory runs out.
+  static RawPtrArray* make(std::int64_t capacity);
+  // Frees the storage and the array; nothing for null.
+  static void destroy(RawPtrArray* array);
+
+  // Stores the value at the index (0 to count), moving the later pointers up; the capacity doubles
+  // first when count + 1 reaches it. False (unchanged) for an index outside 0..count or when memory
+  // runs out.
+  bool insertAt(void* value, std::int64_t index);
+  // Removes the pointer at the index, moving the later ones down; false for an index outside the
+  // array.
+  bool eraseAt(std::int64_t index);
+};
+
 } // namespace engine

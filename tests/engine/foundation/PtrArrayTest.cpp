@@ -61,4 +61,49 @@ TEST(PtrArrayTest, EraseWithoutReleaseLeavesTheObjectAlive)
   engine::PtrArray::destroy(array);
 }
 
+TEST(RawPtrArrayTest, InsertsInPlaceAndDoublesWhenTheNextInsertWouldFillIt)
+{
+  engine::RawPtrArray* array = engine::RawPtrArray::make(0);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(array->capacity, 7);
+  int values[8] = {};
+  for (int i = 0; i < 6; ++i)
+  {
+    ASSERT_TRUE(array->insertAt(&values[i], array->count));
+  }
+  EXPECT_EQ(array->capacity, 7);
+  // The seventh value (count 6 before it) doubles the capacity first.
+  ASSERT_TRUE(array->insertAt(&values[6], 0));
+  EXPECT_EQ(array->capacity, 14);
+  EXPECT_EQ(array->count, 7);
+  EXPECT_EQ(array->items[0], &values[6]);
+  EXPECT_EQ(array->items[1], &values[0]);
+  EXPECT_EQ(array->items[6], &values[5]);
+  ASSERT_TRUE(array->insertAt(&values[7], 3));
+  EXPECT_EQ(array->items[3], &values[7]);
+  EXPECT_EQ(array->items[4], &values[2]);
+
+  ASSERT_TRUE(array->eraseAt(0));
+  EXPECT_EQ(array->items[0], &values[0]);
+  ASSERT_TRUE(array->eraseAt(array->count - 1));
+  EXPECT_EQ(array->count, 6);
+  EXPECT_EQ(array->items[5], &values[4]);
+  engine::RawPtrArray::destroy(array);
+  engine::RawPtrArray::destroy(nullptr);
+}
+
+TEST(RawPtrArrayTest, IndexesOutsideTheArrayAreRefused)
+{
+  engine::RawPtrArray* array = engine::RawPtrArray::make(2);
+  int value = 0;
+  EXPECT_FALSE(array->insertAt(&value, 1));
+  EXPECT_FALSE(array->insertAt(&value, -1));
+  EXPECT_FALSE(array->eraseAt(0));
+  ASSERT_TRUE(array->insertAt(&value, 0));
+  EXPECT_FALSE(array->eraseAt(1));
+  EXPECT_FALSE(array->eraseAt(-1));
+  EXPECT_EQ(array->count, 1);
+  engine::RawPtrArray::destroy(array);
+}
+
 } // namespace

@@ -15,7 +15,7 @@ using engine::Matrix4F;
 using engine::Rotation4F;
 using engine::Vector3F;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kRotationPi = std::numbers::pi_v<float>;
 
 static_assert(std::is_trivially_copyable_v<Rotation4F> && sizeof(Rotation4F) == 4 * sizeof(float));
 
@@ -73,11 +73,11 @@ TEST(Rotation4FTest, RotationAboutAxisNormalisesACopyOfTheAxis)
 {
   const Vector3F axis(0.0f, 0.0f, 3.0f);
   Rotation4F q;
-  Rotation4F::rotationAboutAxis(axis, kPi / 2, q);
-  expectNear(q, Rotation4F(0.0f, 0.0f, std::sin(kPi / 4), std::cos(kPi / 4)));
+  Rotation4F::rotationAboutAxis(axis, kRotationPi / 2, q);
+  expectNear(q, Rotation4F(0.0f, 0.0f, std::sin(kRotationPi / 4), std::cos(kRotationPi / 4)));
   EXPECT_EQ(axis.z, 3.0f);
 
-  const Rotation4F constructed(Vector3F(2.0f, 0.0f, 0.0f), kPi);
+  const Rotation4F constructed(Vector3F(2.0f, 0.0f, 0.0f), kRotationPi);
   expectNear(constructed, Rotation4F(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
@@ -234,7 +234,7 @@ TEST(Rotation4FTest, FastSlerpFollowsTheArc)
     float t;
   };
   const Case cases[] = {
-      {kPi / 2, 0.5f}, {kPi / 2, 0.25f}, {kPi / 3, 0.8f}, {0.1f, 0.4f}, {2.5f, 0.5f}, {3.0f, 0.1f},
+      {kRotationPi / 2, 0.5f}, {kRotationPi / 2, 0.25f}, {kRotationPi / 3, 0.8f}, {0.1f, 0.4f}, {2.5f, 0.5f}, {3.0f, 0.1f},
   };
   for (const Case& c : cases)
   {
@@ -257,11 +257,11 @@ TEST(Rotation4FTest, FastSlerpTakesTheShorterWay)
 {
   // -q is the same rotation as q; the interpolation must not swing the long way round.
   const Rotation4F from;
-  const Rotation4F to = aboutZ(kPi / 2);
+  const Rotation4F to = aboutZ(kRotationPi / 2);
   const Rotation4F negated(-to.x, -to.y, -to.z, -to.w);
   Rotation4F out;
   Rotation4F::slerp(from, negated, 0.5f, out);
-  expectSameRotation(out, aboutZ(kPi / 4), 1e-4f);
+  expectSameRotation(out, aboutZ(kRotationPi / 4), 1e-4f);
 }
 
 TEST(Rotation4FTest, FastSlerpCorrectsSmallLengthErrors)
