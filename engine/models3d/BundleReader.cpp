@@ -25,7 +25,10 @@ std::int64_t BundleReader::readItems(void* destination, std::size_t itemSize, st
   {
     whole = count;
   }
-  std::memcpy(destination, buffer + position, whole * itemSize);
+  if (whole > 0)
+  {
+    std::memcpy(destination, buffer + position, whole * itemSize);
+  }
   position = complete ? position + static_cast<std::int64_t>(whole * itemSize) : length;
   return static_cast<std::int64_t>(whole);
 }
