@@ -313,17 +313,18 @@ TEST_F(Bundle3DBinary, SkinLinksThatNameParentsEarlyKeepTransformsWithTheirBones
   C3bBytes s;
   s.text("skin").matrix(engine::Matrix4F()).u32(1).text("root").matrix(engine::Matrix4F());
   s.text("root").matrix(engine::Matrix4F());
-  // "hand" names its parent "arm" before arm's own link arrives.
+  // "hand" names its parent "arm", which never has a link of its own; "foot" comes after it.
   s.u32(2);
   s.text("hand").text("arm").matrix(modeltest::c3bTranslation(0, 5, 0));
-  s.text("arm").text("root").matrix(modeltest::c3bTranslation(0, 7, 0));
+  s.text("foot").text("root").matrix(modeltest::c3bTranslation(0, 7, 0));
   open(2, {{"skin", 36, s.bytes}});
   engine::SkinSourceData skin;
   ASSERT_TRUE(loader->readSkin("", skin));
-  ASSERT_EQ(skin.extraBoneIds, (std::vector<std::string>{"hand", "arm"}));
-  ASSERT_EQ(skin.extraBoneTransforms.size(), 2u);
+  ASSERT_EQ(skin.extraBoneIds, (std::vector<std::string>{"hand", "arm", "foot"}));
+  ASSERT_EQ(skin.extraBoneTransforms.size(), 3u);
   EXPECT_EQ(skin.extraBoneTransforms[0].m[13], 5.0f);
-  EXPECT_EQ(skin.extraBoneTransforms[1].m[13], 7.0f);
+  EXPECT_EQ(skin.extraBoneTransforms[1].m[13], 0.0f);
+  EXPECT_EQ(skin.extraBoneTransforms[2].m[13], 7.0f);
 
   // A link cycle does not make a node its own ancestor.
   C3bBytes cycle;

@@ -73,6 +73,24 @@ TEST_F(Bundle3DContainer, SamePathIsReadOnceAndANewPathReplacesIt)
   EXPECT_EQ(loader->readLoadedPath(), "");
 }
 
+TEST_F(Bundle3DContainer, ClearForgetsTheOpenFile)
+{
+  for (const char* name : {"c.c3t", "c.c3b"})
+  {
+    SCOPED_TRACE(name);
+    const std::string content = std::string(name) == "c.c3t"
+                                    ? testsupport::readFile(fixture("skinned_arm.c3t"))
+                                    : modeltest::c3bSkinnedModel(6);
+    const std::string path = folder.writeFile(name, content);
+    ASSERT_TRUE(loader->openFile(path));
+    loader->clear();
+    EXPECT_EQ(loader->readLoadedPath(), "");
+    // Nothing stale answers for the cleared file: it is read again, and its new content counts.
+    folder.writeFile(name, "damaged");
+    EXPECT_FALSE(loader->openFile(path));
+  }
+}
+
 TEST_F(Bundle3DContainer, BinaryHeaderRules)
 {
   const std::string magic("C3B\0", 4);

@@ -6,6 +6,7 @@
 #include "tests/engine/models3d/C3bWriter.h"
 #include "tests/engine/models3d/ModelTestRig.h"
 
+#include <algorithm>
 #include <random>
 
 namespace
@@ -202,8 +203,14 @@ TEST_F(ModelCorruption, DeeplyNestedNodesAreRefusedNotFollowed)
     nested += "]}";
   }
   nested += "]}";
+  auto refusedAsNested = [this]
+  {
+    return std::any_of(refusals.begin(), refusals.end(),
+                       [](const std::string& line)
+                       { return line.find("nested deeper") != std::string::npos; });
+  };
   ASSERT_TRUE(readEverything(nested, ".c3t"));
-  EXPECT_FALSE(refusals.empty());
+  EXPECT_TRUE(refusedAsNested());
 
   // Binary: the same chain as node records.
   modeltest::C3bBytes chain;
@@ -214,7 +221,7 @@ TEST_F(ModelCorruption, DeeplyNestedNodesAreRefusedNotFollowed)
   }
   chain.text("leaf").u8(0).matrix(engine::Matrix4F()).u32(0).u32(0);
   ASSERT_TRUE(readEverything(modeltest::c3bFile(0, 7, {{"nodes", 2, chain.bytes}}), ".c3b"));
-  EXPECT_FALSE(refusals.empty());
+  EXPECT_TRUE(refusedAsNested());
 }
 
 TEST_F(ModelCorruption, DamagedAnimationsBuildNoCurvesFromGarbage)
