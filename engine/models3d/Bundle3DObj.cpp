@@ -9,7 +9,7 @@
 
 #include <map>
 #include <sstream>
-#include <tuple>
+#include <unordered_map>
 
 namespace engine
 {
@@ -64,15 +64,35 @@ struct ObjShapeVertices
   std::vector<std::uint16_t> faceVertexIndices;
 };
 
+struct ObjVertexKey
+{
+  int position;
+  int normal;
+  int texCoord;
+  bool operator==(const ObjVertexKey&) const = default;
+};
+
+struct ObjVertexKeyHash
+{
+  std::size_t operator()(const ObjVertexKey& key) const
+  {
+    std::uint64_t h = static_cast<std::uint32_t>(key.position);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.normal);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.texCoord);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
 bool objBuildShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& mesh, bool withNormals,
                    bool withTexCoords, ObjShapeVertices& out)
 {
-  std::map<std::tuple<int, int, int>, std::uint16_t> seen;
+  std::unordered_map<ObjVertexKey, std::uint16_t, ObjVertexKeyHash> seen;
+  seen.reserve(mesh.indices.size());
   out.faceVertexIndices.reserve(mesh.indices.size());
   for (const tinyobj::index_t& index : mesh.indices)
   {
-    const auto key = std::make_tuple(index.vertex_index, withNormals ? index.normal_index : -1,
-                                     withTexCoords ? index.texcoord_index : -1);
+    const ObjVertexKey key{index.vertex_index, withNormals ? index.normal_index : -1,
+                           withTexCoords ? index.texcoord_index : -1};
     auto found = seen.find(key);
     if (found == seen.end())
     {
