@@ -1,0 +1,239 @@
+// Wavefront OBJ models: tinyobjloader parses the OBJ and MTL text (read through the file service),
+// and its result becomes the same mesh, material and node records as the engine's own formats.
+#include "engine/models3d/Bundle3D.h"
+
+#include "engine/foundation/DataRefusalLog.h"
+#include "engine/foundation/FileUtils.h"
+
+#include <tiny_obj_loader.h>
+
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine
+{
+
+namespace
+{
+
+// Reads each material library through the file service; a library that cannot be read stops the
+// load, since a model whose materials silently became defaults would be drawn wrong.
+class ObjMaterialLibraryReader : public tinyobj::MaterialReader
+{
+public:
+  explicit ObjMaterialLibraryReader(std::string basePath) : basePath(std::move(basePath)) {}
+
+  bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                  std::map<std::string, int>* materialMap, std::string* warning, std::string* error) override
+  {
+    const std::string path = basePath + name;
+    FileUtils* files = FileUtils::shared();
+    const std::string text = files != nullptr ? files->getStringFromFile(path) : std::string();
+    if (text.empty())
+    {
+      missing = true;
+      if (error != nullptr)
+      {
+        *error += "WARN: Material file [ " + path + " ] not found. Created a default material.";
+      }
+      return false;
+    }
+    std::istringstream stream(text);
+    tinyobj::LoadMtl(materialMap, materials, &stream, warning, error);
+    return true;
+  }
+
+  bool missing = false;
+
+private:
+  std::string basePath;
+};
+
+std::string objFolderOf(const std::string& path, bool backslashToo)
+{
+  const std::size_t slash = backslashToo ? path.find_last_of("/\\") : path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// One vertex per distinct (position, normal, texture coordinate) triple of a shape, so that a
+// shape's vertices can be addressed by 16-bit indices as the mesh records need.
+struct ObjShapeVertices
+{
+  std::vector<float> floats;
+  std::vector<std::uint16_t> faceVertexIndices;
+};
+
+struct ObjVertexKey
+{
+  int position;
+  int normal;
+  int texCoord;
+  bool operator==(const ObjVertexKey&) const = default;
+};
+
+struct ObjVertexKeyHash
+{
+  std::size_t operator()(const ObjVertexKey& key) const
+  {
+    std::uint64_t h = static_cast<std::uint32_t>(key.position);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.normal);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.texCoord);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+bool objBuildShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& mesh, bool withNormals,
+                   bool withTexCoords, ObjShapeVertices& out)
+{
+  std::unordered_map<ObjVertexKey, std::uint16_t, ObjVertexKeyHash> seen;
+  seen.reserve(mesh.indices.size());
+  out.faceVertexIndices.reserve(mesh.indices.size());
+  for (const tinyobj::index_t& index : mesh.indices)
+  {
+    const ObjVertexKey key{index.vertex_index, withNormals ? index.normal_index : -1,
+                           withTexCoords ? index.texcoord_index : -1};
+    auto found = seen.find(key);
+    if (found == seen.end())
+    {
+      if (seen.size() >= 65536)
+      {
+        return false;
+      }
+      found = seen.emplace(key, static_cast<std::uint16_t>(seen.size())).first;
+      auto copy = [&out](const std::vector<float>& source, int item, std::size_t width)
+      {
+        const std::size_t first = item >= 0 ? static_cast<std::size_t>(item) * width : source.size();
+        for (std::size_t c = 0; c < width; ++c)
+        {
+          out.floats.push_back(first + width <= source.size() ? source[first + c] : 0.0f);
+        }
+      };
+      copy(attrib.vertices, index.vertex_index, 3);
+      if (withNormals)
+      {
+        copy(attrib.normals, index.normal_index, 3);
+      }
+      if (withTexCoords)
+      {
+        copy(attrib.texcoords, index.texcoord_index, 2);
+      }
+    }
+    out.faceVertexIndices.push_back(found->second);
+  }
+  return true;
+}
+
+} // namespace
+
+bool Bundle3D::importObj(MeshSourceDatas& meshes, MaterialSourceDatas& materials, NodeDatas& nodes,
+                         const std::string& fullPath, const char* materialBasePath)
+{
+  meshes.clear();
+  materials.clear();
+  nodes.clear();
+  FileUtils* files = FileUtils::shared();
+  const std::string text = files != nullptr ? files->getStringFromFile(fullPath) : std::string();
+  if (text.empty())
+  {
+    engineutil::logDataRefusal("Cannot open file [%s]", fullPath.c_str());
+    return false;
+  }
+  ObjMaterialLibraryReader libraryReader(materialBasePath != nullptr ? std::string(materialBasePath)
+                                                                     : objFolderOf(fullPath, true));
+  std::istringstream stream(text);
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> objMaterials;
+  std::string warning;
+  std::string error;
+  const bool parsed =
+      tinyobj::LoadObj(&attrib, &shapes, &objMaterials, &warning, &error, &stream, &libraryReader);
+  if (!parsed || libraryReader.missing || !error.empty())
+  {
+    engineutil::logDataRefusal("OBJ model %s refused: %s", fullPath.c_str(), error.c_str());
+    return false;
+  }
+
+  const std::string textureFolder = objFolderOf(fullPath, false);
+  for (std::size_t i = 0; i < objMaterials.size(); ++i)
+  {
+    MaterialSourceData material;
+    material.id = std::to_string(i + 1);
+    const std::string& diffuse = objMaterials[i].diffuse_texname;
+    material.textures.push_back({std::string(), diffuse.empty() ? std::string() : textureFolder + diffuse,
+                                 static_cast<std::int32_t>(TextureUsage::DIFFUSE), WRAP_MODE_CLAMP_TO_EDGE,
+                                 WRAP_MODE_CLAMP_TO_EDGE});
+    objMaterials[i].name = material.id;
+    materials.materials.push_back(std::move(material));
+  }
+
+  int partCounter = 0;
+  for (const tinyobj::shape_t& shape : shapes)
+  {
+    bool withNormals = false;
+    bool withTexCoords = false;
+    for (const tinyobj::index_t& index : shape.mesh.indices)
+    {
+      withNormals = withNormals || index.normal_index >= 0;
+      withTexCoords = withTexCoords || index.texcoord_index >= 0;
+    }
+    ObjShapeVertices vertices;
+    if (!objBuildShape(attrib, shape.mesh, withNormals, withTexCoords, vertices))
+    {
+      meshes.clear();
+      materials.clear();
+      nodes.clear();
+      engineutil::logDataRefusal("OBJ model %s refused: shape %s has more than 65536 vertices",
+                                 fullPath.c_str(), shape.name.c_str());
+      return false;
+    }
+    auto mesh = std::make_unique<MeshSourceData>();
+    if (!shape.mesh.indices.empty())
+    {
+      mesh->vertexAttribs.push_back({static_cast<std::int32_t>(backend::VertexFormat::Float3),
+                                     static_cast<std::int32_t>(VertexAttribKind::VERTEX_ATTRIB_POSITION)});
+    }
+    if (withNormals)
+    {
+      mesh->vertexAttribs.push_back({static_cast<std::int32_t>(backend::VertexFormat::Float3),
+                                     static_cast<std::int32_t>(VertexAttribKind::VERTEX_ATTRIB_NORMAL)});
+    }
+    if (withTexCoords)
+    {
+      mesh->vertexAttribs.push_back({static_cast<std::int32_t>(backend::VertexFormat::Float2),
+                                     static_cast<std::int32_t>(VertexAttribKind::VERTEX_ATTRIB_TEX_COORD)});
+    }
+    mesh->vertexFloats = std::move(vertices.floats);
+
+    std::map<int, std::vector<std::uint16_t>> byMaterial;
+    const std::size_t faceCount =
+        std::min(shape.mesh.material_ids.size(), vertices.faceVertexIndices.size() / 3);
+    for (std::size_t f = 0; f < faceCount; ++f)
+    {
+      std::vector<std::uint16_t>& list = byMaterial[shape.mesh.material_ids[f]];
+      list.insert(list.end(), vertices.faceVertexIndices.begin() + static_cast<std::ptrdiff_t>(3 * f),
+                  vertices.faceVertexIndices.begin() + static_cast<std::ptrdiff_t>(3 * f + 3));
+    }
+
+    auto node = std::make_unique<NodeData>();
+    node->id = shape.name;
+    const std::int32_t stride = mesh->readStride();
+    for (auto& [materialIndex, indices] : byMaterial)
+    {
+      mesh->partBoxes.push_back(mesh->computePartBox(stride, indices));
+      mesh->partIndices.push_back(std::move(indices));
+      mesh->partIds.push_back(std::to_string(++partCounter));
+      auto model = std::make_unique<ModelData>();
+      model->meshPartId = mesh->partIds.back();
+      const bool known = materialIndex >= 0 && static_cast<std::size_t>(materialIndex) < objMaterials.size();
+      model->materialId = known ? objMaterials[static_cast<std::size_t>(materialIndex)].name : std::string();
+      node->models.push_back(std::move(model));
+    }
+    nodes.nodes.push_back(std::move(node));
+    meshes.meshes.push_back(std::move(mesh));
+  }
+  return true;
+}
+
+} // namespace engine
