@@ -84,6 +84,7 @@ public:
   backend::PixelFormat readPixelFormat() const { return pixelFormat; }
   // The table's bits for the texture's format; 0 for Auto, None and formats outside the table.
   std::int32_t bitsPerPixel() const;
+  bool isSmoothing() const { return smoothing; }
   float readMaxS() const { return maxS; }
   float readMaxT() const { return maxT; }
   const std::string& readFilePath() const { return filePath; }
