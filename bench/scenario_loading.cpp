@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,22 +40,30 @@ std::vector<std::string> scenarioFiles()
   return files;
 }
 
-// A fresh game each time: every blueprint, weapon and tree is read anew, as on a real first load.
+// A fresh game each time: every blueprint, weapon and tree is read anew, as on a real first load. Only
+// the load is timed: building the game's services beforehand reads files the other side does not
+// parse (the art catalogue, the data packs, the transporters), and tearing the battle down afterwards
+// is not loading.
 void LoadScenarioWithItsMod(benchmark::State& state)
 {
   statetest::SampleModBundle& bundle = sharedBundle();
   const std::string path = statetest::SampleModBundle::root() + SCENARIO;
   for (auto _ : state)
   {
-    statetest::LoadedGame game(bundle);
-    const bool loaded = game.load(path);
+    state.PauseTiming();
+    auto game = std::make_unique<statetest::LoadedGame>(bundle);
+    state.ResumeTiming();
+    const bool loaded = game->load(path);
     benchmark::DoNotOptimize(loaded);
+    state.PauseTiming();
     if (!loaded)
     {
       state.SkipWithError("the scenario did not load");
       return;
     }
-    state.counters["entities"] = static_cast<double>(game.store.componentMap(components::Allegiance).size());
+    state.counters["entities"] = static_cast<double>(game->store.componentMap(components::Allegiance).size());
+    game.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(LoadScenarioWithItsMod)->Unit(benchmark::kMillisecond);

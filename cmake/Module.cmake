@@ -79,10 +79,7 @@ endfunction()
 # instantiates the shared templates once per batch instead of once per file. Targets whose files
 # still define file-local helpers under the same names (a batch would see both) build file by file
 # until those helpers are folded.
-set(TARVEL_NO_UNITY
-  game_armies game_armies_tests game_behaviours_tests game_gamerules game_gamerules_tests
-  game_gamerules_base_tests game_logic game_orders game_orders_tests game_scripting game_staticmodel
-  game_systems game_systems_tests engine_render_tests game_ai_tests game_shell_tests)
+set(TARVEL_NO_UNITY engine_render_tests)
 function(tarvel_unity target)
   if(TARVEL_UNITY AND NOT target IN_LIST TARVEL_NO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

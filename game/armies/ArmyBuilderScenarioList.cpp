@@ -2,6 +2,7 @@
 
 #include "game/staticmodel/SafeName.h"
 #include "game/utils/JsonFile.h"
+#include "game/utils/JsonMembers.h"
 #include "game/utils/Paths.h"
 
 #include <rapidjson/document.h>
@@ -9,20 +10,7 @@
 namespace armies
 {
 
-namespace
-{
-
-std::string stringMember(const rapidjson::Value& object, const char* key)
-{
-  auto member = object.FindMember(key);
-  if (member == object.MemberEnd() || !member->value.IsString())
-  {
-    return std::string();
-  }
-  return std::string(member->value.GetString(), member->value.GetStringLength());
-}
-
-} // namespace
+using z2d::utils::jsonStringMember;
 
 ArmyBuilderScenarioList::ArmyBuilderScenarioList(const staticmodel::DataPackList& dataPacks)
     : dataPacks_(dataPacks)
@@ -66,9 +54,9 @@ void ArmyBuilderScenarioList::load()
       continue;
     }
     auto type = std::make_unique<ArmyBuilderScenarioType>();
-    type->dir = stringMember(element, "dir");
-    type->title = stringMember(element, "title");
-    type->description = stringMember(element, "description");
+    type->dir = jsonStringMember(element, "dir");
+    type->title = jsonStringMember(element, "title");
+    type->description = jsonStringMember(element, "description");
     if (type->dir.empty() || type->title.empty())
     {
       continue;

@@ -5,6 +5,7 @@
 #include "game/staticmodel/SafeName.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/utils/JsonFile.h"
+#include "game/utils/JsonMembers.h"
 #include "game/utils/Paths.h"
 #include "game/utils/Strings.h"
 
@@ -18,18 +19,13 @@
 namespace armies
 {
 
+using z2d::utils::jsonStringMember;
+
 namespace
 {
 
 constexpr const char* QUALITY_NAMES[] = {"Levy", "Raw", "Average", "Veteran", "Elite"};
 constexpr float QUALITY_FACTORS[] = {0.75f, 0.75f, 1.0f, 1.25f, 1.5f};
-
-// The member as text when it is a string; fallback otherwise.
-std::string stringMember(const rapidjson::Value& object, const char* key, const std::string& fallback = "")
-{
-  const auto member = object.FindMember(key);
-  return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : fallback;
-}
 
 bool boolMember(const rapidjson::Value& object, const char* key)
 {
@@ -58,14 +54,14 @@ ArmySpecGroup::ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup
                              EntityGroupList& entityGroups)
     : parent(parentGroup)
 {
-  name = stringMember(object, "name");
-  deploymentArea = stringMember(object, "deploymentArea");
-  reserveArea = stringMember(object, "reserveArea");
+  name = jsonStringMember(object, "name");
+  deploymentArea = jsonStringMember(object, "deploymentArea");
+  reserveArea = jsonStringMember(object, "reserveArea");
   reserveOnly = boolMember(object, "reserveOnly");
   nonOptional = boolMember(object, "nonOptional");
   if (object.HasMember("quality"))
   {
-    const std::string text = stringMember(object, "quality");
+    const std::string text = jsonStringMember(object, "quality");
     const auto* found = std::find_if(std::begin(QUALITY_NAMES), std::end(QUALITY_NAMES),
                                      [&](const char* candidate) { return text == candidate; });
     if (found != std::end(QUALITY_NAMES))
@@ -91,7 +87,7 @@ ArmySpecGroup::ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup
   }
   if (object.HasMember("entities"))
   {
-    entityGroup = entityGroups.getEntityGroup(stringMember(object, "entities"));
+    entityGroup = entityGroups.getEntityGroup(jsonStringMember(object, "entities"));
     if (entityGroup != nullptr)
     {
       float points = entityGroup->cost();
@@ -115,8 +111,8 @@ ArmySpec::ArmySpec(std::string name, const rapidjson::Value& root, EntityGroupLi
     return;
   }
   const rapidjson::Value& object = army->value;
-  title_ = stringMember(object, "title");
-  desc_ = stringMember(object, "desc");
+  title_ = jsonStringMember(object, "title");
+  desc_ = jsonStringMember(object, "desc");
   const auto maxap = object.FindMember("maxap");
   if (maxap != object.MemberEnd() && maxap->value.IsInt())
   {
@@ -132,7 +128,7 @@ ArmySpec::ArmySpec(std::string name, const rapidjson::Value& root, EntityGroupLi
       }
     }
   }
-  const std::string side = stringMember(object, "side");
+  const std::string side = jsonStringMember(object, "side");
   sideSpec_ = side.empty() ? nullptr : sides.getSideSpec(side);
   const bool slotsValid = flatten(groups_);
   valid_ = sideSpec_ != nullptr && slotsValid;
@@ -225,11 +221,11 @@ void ArmySpecList::readIndexes()
         {
           continue;
         }
-        const std::string dir = stringMember(era, "dir");
+        const std::string dir = jsonStringMember(era, "dir");
         eraDirs_.push_back(dir);
         if (era.HasMember("title"))
         {
-          eraTitles_[dir] = stringMember(era, "title");
+          eraTitles_[dir] = jsonStringMember(era, "title");
         }
       }
     }
@@ -260,11 +256,11 @@ void ArmySpecList::readIndexes()
       }
       if (entry.HasMember("name"))
       {
-        specNames_.push_back(dir + "/" + stringMember(entry, "name"));
+        specNames_.push_back(dir + "/" + jsonStringMember(entry, "name"));
       }
       if (entry.HasMember("side"))
       {
-        codes.insert(stringMember(entry, "side"));
+        codes.insert(jsonStringMember(entry, "side"));
       }
     }
   }

@@ -43,6 +43,8 @@
 namespace behaviours
 {
 
+using state::NO_ENTITY;
+
 namespace
 {
 
@@ -50,7 +52,6 @@ using components::ComponentType;
 using logic::componentOf;
 namespace ev = scripting::events;
 
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr float PI = 3.1415927f;
 // 2^-23: below this a length or a height counts as none.
 constexpr float TINY = 1.1920929e-7f;

@@ -45,6 +45,10 @@
 namespace behaviours
 {
 
+using logic::entitiesWith;
+
+using state::NO_ENTITY;
+
 namespace
 {
 
@@ -57,20 +61,9 @@ constexpr uint64_t AIR_SUPPORT_MASK =
     components::componentBit(components::Position) | components::componentBit(components::Move) |
     components::componentBit(components::Allegiance) | components::componentBit(components::BehaviourTree) |
     components::componentBit(components::Mobility);
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Column spacing of the map: the step of the inward walk off blocked edge hexes.
 constexpr float COLUMN_SPACING = 1.1547005f;
 constexpr int32_t BLOCKED_TERRAIN = 4;
-
-std::vector<uint32_t> entitiesWith(const state::EntityManager& entities, ComponentType type)
-{
-  std::vector<uint32_t> ids;
-  for (const auto& entry : entities.componentMap(type))
-  {
-    ids.push_back(entry.first);
-  }
-  return ids;
-}
 
 // The highest roll of a d6 on which air support of the frequency stays (departure) or the lowest on
 // which it does not arrive (arrival): a dedicated unit departs on 5-6 and arrives on 3-6, a normal

@@ -20,6 +20,7 @@
 #include "game/gamerules/base/HexFacing.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/logic/CombatInfo.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/AttackHexOrder.h"
@@ -42,6 +43,8 @@
 namespace behaviours
 {
 
+using logic::componentOf;
+
 namespace
 {
 
@@ -53,12 +56,6 @@ constexpr int32_t kWater = 2;
 constexpr int32_t kImpassable = 3;
 constexpr int32_t kBlocked = 4;
 constexpr int32_t kImpassableSecondary = 6;
-
-template <class T>
-T* lookUp(const state::EntityManager& entities, uint32_t id, components::ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(id, type));
-}
 
 template <class Data> Data& recordOf(components::BehaviourTreeComponent& component, uint32_t key)
 {
@@ -116,8 +113,8 @@ NodeStatus FaceTargetAction::tick(components::BehaviourTreeComponent& component,
                                   uint32_t entity, float) const
 {
   const auto* position =
-      lookUp<components::PositionComponent>(context.entities, entity, components::Position);
-  const auto* facing = lookUp<components::FacingComponent>(context.entities, entity, components::Facing);
+      componentOf<components::PositionComponent>(context.entities, entity, components::Position);
+  const auto* facing = componentOf<components::FacingComponent>(context.entities, entity, components::Facing);
   if (position == nullptr || facing == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "FaceTagetAction: %u lacks necessary components", entity);
@@ -138,7 +135,7 @@ NodeStatus FaceTargetAction::tick(components::BehaviourTreeComponent& component,
       data.started = true;
       data.angle = 0.0f;
       raiseAttackOrdered(context, entity, attack->targetEntity(), -1);
-      const auto* weapons = lookUp<components::RangedWeaponComponent>(
+      const auto* weapons = componentOf<components::RangedWeaponComponent>(
           context.entities, attack->firingEntity(), components::RangedWeapon);
       const int32_t index = attack->weaponIndex();
       withoutTurning = weapons != nullptr && index >= 0 &&
@@ -203,7 +200,8 @@ NodeStatus FaceTargetAction::tick(components::BehaviourTreeComponent& component,
   }
 
   const uint32_t target = static_cast<uint32_t>(data.target);
-  const auto* aim = lookUp<components::PositionComponent>(context.entities, target, components::Position);
+  const auto* aim =
+      componentOf<components::PositionComponent>(context.entities, target, components::Position);
   if (aim == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "FaceTargetAction: Target %u lacks position component", target);
@@ -213,7 +211,7 @@ NodeStatus FaceTargetAction::tick(components::BehaviourTreeComponent& component,
   }
   engine::Vector2F desired = directionBetween(position->position, aim->position);
   if (const auto* weapons =
-          lookUp<components::RangedWeaponComponent>(context.entities, entity, components::RangedWeapon);
+          componentOf<components::RangedWeaponComponent>(context.entities, entity, components::RangedWeapon);
       weapons != nullptr && !weapons->links.empty())
   {
     // A broadside weapon points the unit's side, not its bow, at the target.
@@ -255,8 +253,8 @@ void FaceAttackerAction::collectEvents(std::set<int32_t>& events) const
 void FaceAttackerAction::onHit(uint32_t attacker, uint32_t hit, const std::string& weapon, uint32_t indirect,
                                uint32_t primary)
 {
-  auto* tree = lookUp<components::BehaviourTreeComponent>(entities_, hit, components::BehaviourTree);
-  const auto* from = lookUp<components::PositionComponent>(entities_, attacker, components::Position);
+  auto* tree = componentOf<components::BehaviourTreeComponent>(entities_, hit, components::BehaviourTree);
+  const auto* from = componentOf<components::PositionComponent>(entities_, attacker, components::Position);
   if (primary != 1 || weapon.empty() || tree == nullptr || tree->tree == nullptr || from == nullptr ||
       !(&tree->tree->root() == this || tree->tree->root().contains(this)))
   {
@@ -268,15 +266,16 @@ void FaceAttackerAction::onHit(uint32_t attacker, uint32_t hit, const std::strin
     return;
   }
   // A unit already hit by ranged fire, or one whose defence does not care where hits come from, stays.
-  if (const auto* tank = lookUp<components::TankDefenceComponent>(entities_, hit, components::TankDefence))
+  if (const auto* tank =
+          componentOf<components::TankDefenceComponent>(entities_, hit, components::TankDefence))
   {
     if (tank->tookRangedFire || tank->frontArmour <= tank->flankArmour)
     {
       return;
     }
   }
-  else if (const auto* napoleonic =
-               lookUp<components::NapoleonicDefenceComponent>(entities_, hit, components::NapoleonicDefence))
+  else if (const auto* napoleonic = componentOf<components::NapoleonicDefenceComponent>(
+               entities_, hit, components::NapoleonicDefence))
   {
     if (napoleonic->tookRangedFire ||
         (napoleonic->affectedByFlankAttacks != components::AffectedByFlankAttacks::Ranged &&
@@ -286,7 +285,7 @@ void FaceAttackerAction::onHit(uint32_t attacker, uint32_t hit, const std::strin
     }
   }
   else if (const auto* space =
-               lookUp<components::SpaceDefenceComponent>(entities_, hit, components::SpaceDefence))
+               componentOf<components::SpaceDefenceComponent>(entities_, hit, components::SpaceDefence))
   {
     if (space->tookRangedFire || space->frontArmour <= space->sideArmour)
     {
@@ -294,14 +293,14 @@ void FaceAttackerAction::onHit(uint32_t attacker, uint32_t hit, const std::strin
     }
   }
   else if (const auto* ancient =
-               lookUp<components::AncientDefenceComponent>(entities_, hit, components::AncientDefence))
+               componentOf<components::AncientDefenceComponent>(entities_, hit, components::AncientDefence))
   {
     if (ancient->tookRangedFire)
     {
       return;
     }
   }
-  const auto* links = lookUp<components::ChildLinksComponent>(entities_, hit, components::ChildLinks);
+  const auto* links = componentOf<components::ChildLinksComponent>(entities_, hit, components::ChildLinks);
   if (isFollowingPath(*tree) || treeHandlesOrderType(tree->tree->root(), orders::Face) ||
       (links != nullptr && links->transporterSpec != nullptr && links->doorsOpen))
   {
@@ -328,14 +327,14 @@ void FaceAttackerAction::handleEvent(const scripting::EventData* event,
   }
   const state::EntityManager& store = context.entities;
   const auto* movingTree =
-      lookUp<components::BehaviourTreeComponent>(store, moving, components::BehaviourTree);
+      componentOf<components::BehaviourTreeComponent>(store, moving, components::BehaviourTree);
   if (movingTree == nullptr)
   {
     return;
   }
   const auto* charge = dynamic_cast<const orders::ChargeOrder*>(movingTree->order.get());
   const auto* napoleonic =
-      lookUp<components::NapoleonicDefenceComponent>(store, entity, components::NapoleonicDefence);
+      componentOf<components::NapoleonicDefenceComponent>(store, entity, components::NapoleonicDefence);
   const bool firedThisTurn = combatInfo_ != nullptr && combatInfo_->hasRangedAttackedThisPlayerTurn(entity);
   const auto chargedAndReady = [&]()
   {
@@ -364,7 +363,7 @@ void FaceAttackerAction::handleEvent(const scripting::EventData* event,
     }
     return;
   }
-  const auto* space = lookUp<components::SpaceDefenceComponent>(store, entity, components::SpaceDefence);
+  const auto* space = componentOf<components::SpaceDefenceComponent>(store, entity, components::SpaceDefence);
   if (space != nullptr && !space->armoured &&
       store.getComponent(entity, components::CloseWeapon) != nullptr && component.tree != nullptr &&
       treeHandlesOrderType(component.tree->root(), orders::Charge) && chargedAndReady())
@@ -380,8 +379,8 @@ NodeStatus FaceAttackerAction::tick(components::BehaviourTreeComponent& componen
   auto* data = found != component.actionData.end() ? static_cast<FaceAttackerActionData*>(found->second.get())
                                                    : nullptr;
   const auto* position =
-      lookUp<components::PositionComponent>(context.entities, entity, components::Position);
-  const auto* facing = lookUp<components::FacingComponent>(context.entities, entity, components::Facing);
+      componentOf<components::PositionComponent>(context.entities, entity, components::Position);
+  const auto* facing = componentOf<components::FacingComponent>(context.entities, entity, components::Facing);
   if (data == nullptr || !data->active || position == nullptr || facing == nullptr)
   {
     return NodeStatus::NotApplicable;
@@ -400,7 +399,7 @@ NodeStatus FaceShoreAction::tick(components::BehaviourTreeComponent&, BehaviourC
                                  uint32_t entity, float) const
 {
   const state::EntityManager& store = context.entities;
-  const auto* facing = lookUp<components::FacingComponent>(store, entity, components::Facing);
+  const auto* facing = componentOf<components::FacingComponent>(store, entity, components::Facing);
   const staticmodel::Hex* here = context.positionInfo.hexOfEntity(entity);
   if (facing == nullptr || store.getComponent(entity, components::ChildLinks) == nullptr || here == nullptr ||
       here->getTerrainId() != kWater)
@@ -419,16 +418,18 @@ NodeStatus FaceShoreAction::tick(components::BehaviourTreeComponent&, BehaviourC
     return NodeStatus::Running;
   }
 
-  const auto* allegiance = lookUp<components::AllegianceComponent>(store, entity, components::Allegiance);
-  const auto* mobility = lookUp<components::MobilityComponent>(store, entity, components::Mobility);
-  const auto* obstruction = lookUp<components::ObstructionComponent>(store, entity, components::Obstruction);
+  const auto* allegiance =
+      componentOf<components::AllegianceComponent>(store, entity, components::Allegiance);
+  const auto* mobility = componentOf<components::MobilityComponent>(store, entity, components::Mobility);
+  const auto* obstruction =
+      componentOf<components::ObstructionComponent>(store, entity, components::Obstruction);
   if (allegiance == nullptr || mobility == nullptr || mobility->movementAbility == nullptr ||
       store.getComponent(allegiance->side, components::Side) == nullptr || context.world == nullptr)
   {
     return NodeStatus::Succeeded;
   }
   const bool large = obstruction != nullptr && obstruction->neighbourMask != 0;
-  const auto* links = lookUp<components::ChildLinksComponent>(store, entity, components::ChildLinks);
+  const auto* links = componentOf<components::ChildLinksComponent>(store, entity, components::ChildLinks);
   int32_t best = -1;
   float bestAngle = 0.0f;
   for (int32_t direction = 0; direction < 6; ++direction)
@@ -464,7 +465,7 @@ NodeStatus AimTurretAction::tick(components::BehaviourTreeComponent& component, 
                                  uint32_t entity, float) const
 {
   const state::EntityManager& store = context.entities;
-  const auto* facing = lookUp<components::FacingComponent>(store, entity, components::Facing);
+  const auto* facing = componentOf<components::FacingComponent>(store, entity, components::Facing);
   if (store.getComponent(entity, components::Position) == nullptr ||
       store.getComponent(entity, components::ChildLinks) == nullptr)
   {
@@ -500,7 +501,7 @@ NodeStatus AimTurretAction::tick(components::BehaviourTreeComponent& component, 
     }
   }
   const uint32_t target = static_cast<uint32_t>(data.target);
-  const auto* aim = lookUp<components::PositionComponent>(store, target, components::Position);
+  const auto* aim = componentOf<components::PositionComponent>(store, target, components::Position);
   if (aim == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "AimTurretAction: Target %u lacks position component", target);
@@ -509,8 +510,9 @@ NodeStatus AimTurretAction::tick(components::BehaviourTreeComponent& component, 
     return NodeStatus::Failed;
   }
   const uint32_t turret = static_cast<uint32_t>(data.turret);
-  const auto* turretPosition = lookUp<components::PositionComponent>(store, turret, components::Position);
-  const auto* turretFacing = lookUp<components::FacingComponent>(store, turret, components::Facing);
+  const auto* turretPosition =
+      componentOf<components::PositionComponent>(store, turret, components::Position);
+  const auto* turretFacing = componentOf<components::FacingComponent>(store, turret, components::Facing);
   if (turretPosition == nullptr || turretFacing == nullptr || facing == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "AimTurretAction: %u lacks a turret with the required weapon", entity);

@@ -31,22 +31,12 @@
 namespace behaviours
 {
 
+using logic::entitiesWith;
+
 namespace
 {
 
 using logic::componentOf;
-
-// Every entity that has a component of the type, ascending; a copy, so that the caller may change
-// the store while walking it.
-std::vector<uint32_t> entitiesWith(const state::EntityManager& entities, components::ComponentType type)
-{
-  std::vector<uint32_t> ids;
-  for (const auto& entry : entities.componentMap(type))
-  {
-    ids.push_back(entry.first);
-  }
-  return ids;
-}
 
 // The first unit of the side due to deploy on a turn (as the test says) moves the side into
 // deployment: sub-phase 1 and EnterDeployment.

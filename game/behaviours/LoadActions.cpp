@@ -31,6 +31,8 @@
 namespace behaviours
 {
 
+using state::NO_ENTITY;
+
 namespace
 {
 
@@ -41,7 +43,6 @@ using logic::parentLinkOf;
 using logic::parentOf;
 namespace ev = scripting::events;
 
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 // Below this a speed counts as none.
 constexpr float AT_REST = 1.1920929e-7f;
 

@@ -17,13 +17,14 @@
 namespace behaviours
 {
 
+using state::NO_ENTITY;
+
 namespace
 {
 
 using logic::componentOf;
 namespace ev = scripting::events;
 
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr int32_t REFORM_STEPS = 5;
 
 } // namespace

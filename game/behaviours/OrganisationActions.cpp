@@ -37,10 +37,13 @@
 #include "game/staticmodel/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace behaviours
 {
+
+using state::NO_ENTITY;
 
 namespace
 {
@@ -51,10 +54,6 @@ using logic::isLeader;
 using logic::parentLinkOf;
 using logic::sideOf;
 namespace ev = scripting::events;
-
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
-// Below this a duration counts as none.
-constexpr float EPSILON = 1.1920929e-7f;
 
 // The door animation time of the entity's own model, or of the first permanent child's model that has
 // one; negative when no model is found at all.
@@ -85,7 +84,7 @@ float doorTime(const state::EntityManager& entities, uint32_t id)
         continue;
       }
       const float time = modelTime(link.entity, found);
-      if (time > EPSILON)
+      if (time > std::numeric_limits<float>::epsilon())
       {
         return time;
       }
@@ -440,10 +439,11 @@ NodeStatus DoorOpenCloseAction::tick(components::BehaviourTreeComponent& compone
                                      uint32_t entity, float dt) const
 {
   auto& data = actionRecord<DoorOpenCloseActionData>(component, DoorOpenClose);
-  if (data.remaining > EPSILON)
+  if (data.remaining > std::numeric_limits<float>::epsilon())
   {
     data.remaining -= dt;
-    return data.remaining > EPSILON ? NodeStatus::Running : NodeStatus::Succeeded;
+    return data.remaining > std::numeric_limits<float>::epsilon() ? NodeStatus::Running
+                                                                  : NodeStatus::Succeeded;
   }
   state::EntityManager& entities = context.entities;
   auto* links = componentOf<components::ChildLinksComponent>(entities, entity, components::ChildLinks);
@@ -476,7 +476,7 @@ NodeStatus DoorOpenCloseAction::tick(components::BehaviourTreeComponent& compone
   const float time = doorTime(entities, entity);
   // A door without an animation length is done at once; waiting for no time would open it again
   // on every step.
-  if (time <= EPSILON)
+  if (time <= std::numeric_limits<float>::epsilon())
   {
     return NodeStatus::Succeeded;
   }

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace behaviours
 {
@@ -33,15 +34,14 @@ using logic::componentOf;
 namespace
 {
 
-constexpr float EPSILON = 1.1920929e-7f;
 constexpr float END_REACHED = 0.2f;
 constexpr float NEAR_END = 0.4f;
 constexpr float TAKE_OFF_HEIGHT = 0.5f;
 constexpr float CLIMB_RATE = 20.0f;
 constexpr float CRUISE_HEIGHT = 1.1f;
 constexpr float APPROACH = 2.0f;
-constexpr float LOOK_AHEAD = 1.5f;
-constexpr float TURN_ONLY_ANGLE = 0.52f;
+constexpr float FLIGHT_LOOK_AHEAD = 1.5f;
+constexpr float FLIGHT_TURN_ONLY_ANGLE = 0.52f;
 constexpr float SLOW = 0.1f;
 constexpr float TOUCH_DOWN = 0.05f;
 constexpr float SINK_RATE = 0.025f;
@@ -139,14 +139,15 @@ NodeStatus PathFlyAction::tick(components::BehaviourTreeComponent& component, Be
         float along = 0.0f;
         const engine::Vector2F nearest = record.path->nearestPoint(here, item, along);
         engine::Vector2F travel;
-        const engine::Vector2F ahead =
-            record.path->advance(item, nearest, std::min(LOOK_AHEAD, record.path->length() - along), travel);
+        const engine::Vector2F ahead = record.path->advance(
+            item, nearest, std::min(FLIGHT_LOOK_AHEAD, record.path->length() - along), travel);
         const float cruise = distance < APPROACH && (lands || record.landAtEnd)
                                  ? distance * 0.5f * CRUISE_HEIGHT
                                  : CRUISE_HEIGHT;
         context.climbRequests.push({entity, ground(ahead) + cruise - position->position.z});
-        speed = turn >= TURN_ONLY_ANGLE ? SLOW * move->maxSpeed
-                                        : std::sqrt(std::max(0.0f, distance * move->maxAcceleration * 0.5f));
+        speed = turn >= FLIGHT_TURN_ONLY_ANGLE
+                    ? SLOW * move->maxSpeed
+                    : std::sqrt(std::max(0.0f, distance * move->maxAcceleration * 0.5f));
       }
     }
     else
@@ -162,10 +163,13 @@ NodeStatus PathFlyAction::tick(components::BehaviourTreeComponent& component, Be
       {
         context.climbRequests.push({entity, ground(here) + CRUISE_HEIGHT - position->position.z});
       }
-      const bool down = record.phase == PathFlyActionData::Descent && std::fabs(height) <= EPSILON &&
-                        std::fabs(move->velocity.z) <= EPSILON && std::fabs(move->acceleration.z) <= EPSILON;
-      const bool still = record.phase == PathFlyActionData::Hold && planarLength(move->velocity) <= EPSILON &&
-                         planarLength(move->acceleration) <= EPSILON;
+      const bool down = record.phase == PathFlyActionData::Descent &&
+                        std::fabs(height) <= std::numeric_limits<float>::epsilon() &&
+                        std::fabs(move->velocity.z) <= std::numeric_limits<float>::epsilon() &&
+                        std::fabs(move->acceleration.z) <= std::numeric_limits<float>::epsilon();
+      const bool still = record.phase == PathFlyActionData::Hold &&
+                         planarLength(move->velocity) <= std::numeric_limits<float>::epsilon() &&
+                         planarLength(move->acceleration) <= std::numeric_limits<float>::epsilon();
       if (down || still)
       {
         record.path.reset();
@@ -195,7 +199,7 @@ NodeStatus PathFlyAction::tick(components::BehaviourTreeComponent& component, Be
 
   NodeStatus result = NodeStatus::Running;
   const float moving = std::max(planarLength(move->velocity), planarLength(move->acceleration));
-  if (!record.arrived || moving > EPSILON)
+  if (!record.arrived || moving > std::numeric_limits<float>::epsilon())
   {
     context.turnRequests.push({entity, heading.x, heading.y, 1.0f});
     context.speedRequests.push({entity, speed});

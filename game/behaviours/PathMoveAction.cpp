@@ -227,9 +227,17 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
       size_t item = 0;
       float along = 0.0f;
       const engine::Vector2F nearest = record.curve->nearestPoint(here, item, along);
+      // A path bent towards a look hex runs on past its stop. A unit that finds itself beyond the
+      // stop (it set out off the path, nearer its far part) heads straight back for the stop: led on
+      // along the path it would circle the path's end and never come near enough to arrive.
+      size_t stopItem = 0;
+      float stopAlong = 0.0f;
+      record.curve->nearestPoint(record.curve->endPoint(), stopItem, stopAlong);
       engine::Vector2F travel;
       const engine::Vector2F target =
-          record.curve->advance(item, nearest, std::min(LOOK_AHEAD, curveLength - along), travel);
+          along > stopAlong + ARRIVED
+              ? record.curve->endPoint()
+              : record.curve->advance(item, nearest, std::min(LOOK_AHEAD, curveLength - along), travel);
       bool turnOnly = false;
       if (shortCurve)
       {

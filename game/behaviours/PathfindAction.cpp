@@ -32,6 +32,7 @@
 #include "game/staticmodel/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace behaviours
@@ -44,8 +45,6 @@ using logic::sideOf;
 
 namespace
 {
-
-constexpr float EPSILON = 1.1920929e-7f;
 
 bool hasParent(const state::EntityManager& store, uint32_t unit)
 {
@@ -228,7 +227,8 @@ NodeStatus PathfindAction::tick(components::BehaviourTreeComponent& component, B
 
   const std::vector<int32_t> hexes = route->hexSequence();
   const auto* mobility = componentOf<components::MobilityComponent>(store, entity, components::Mobility);
-  const bool beyond = mobility != nullptr && mobility->speed + EPSILON < route->cost();
+  const bool beyond =
+      mobility != nullptr && mobility->speed + std::numeric_limits<float>::epsilon() < route->cost();
   const bool aircraft = mobility != nullptr && mobility->movementAbility != nullptr &&
                         mobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Air;
   if (aircraft)

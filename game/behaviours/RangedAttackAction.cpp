@@ -7,6 +7,7 @@
 #include "game/components/MobilityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/orders/AttackHexOrder.h"
 #include "game/orders/RangedAttackOrder.h"
@@ -25,23 +26,19 @@
 namespace behaviours
 {
 
+using logic::componentOf;
+
 namespace
 {
 
 constexpr float kNoTime = std::numeric_limits<float>::epsilon();
-
-template <class T>
-T* lookUp(const state::EntityManager& entities, uint32_t id, components::ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(id, type));
-}
 
 // The entry of the firing entity at the index when it carries the weapon, else its first entry that
 // does; null when none.
 components::WeaponLink* entryFor(const state::EntityManager& entities, uint32_t firing, int32_t index,
                                  const staticmodel::RangedWeaponSpec& weapon)
 {
-  auto* weapons = lookUp<components::RangedWeaponComponent>(entities, firing, components::RangedWeapon);
+  auto* weapons = componentOf<components::RangedWeaponComponent>(entities, firing, components::RangedWeapon);
   if (weapons == nullptr)
   {
     return nullptr;
@@ -115,7 +112,7 @@ void raiseStartEvents(BehaviourContext& context, uint32_t entity, uint32_t targe
     return;
   }
   const auto* links =
-      lookUp<components::ChildLinksComponent>(context.entities, entity, components::ChildLinks);
+      componentOf<components::ChildLinksComponent>(context.entities, entity, components::ChildLinks);
   if (links == nullptr || links->formationLayout == nullptr)
   {
     return;
@@ -254,7 +251,7 @@ NodeStatus RangedAttackAction::tick(components::BehaviourTreeComponent& componen
       }
       d.morphCountdown = 0;
       if (auto* mobility =
-              lookUp<components::MobilityComponent>(context.entities, entity, components::Mobility))
+              componentOf<components::MobilityComponent>(context.entities, entity, components::Mobility))
       {
         mobility->movedThisTurn = components::MovedThisTurn::Normal;
       }

@@ -92,13 +92,16 @@ const Blueprint* BlueprintManager::loadBlueprint(const std::string& name, int de
   const std::string variantPath = kVariantFolder + name + ".json";
   const std::string bundle = z2d::utils::bundleDirectory();
   const bool safe = isSafeName(name);
-  if (safe && z2d::utils::fileExists(bundle + plainPath))
+  // The files are opened directly: asking whether one exists first would cost a look-up as dear as
+  // the open, on every blueprint a load reads.
+  std::string text;
+  if (safe && z2d::utils::readWholeFile(bundle + plainPath, text))
   {
-    blueprint = readBlueprintFile(name, plainPath, depth);
+    blueprint = readBlueprintText(name, plainPath, text, depth);
   }
-  else if (safe && z2d::utils::fileExists(bundle + variantPath))
+  else if (safe && z2d::utils::readWholeFile(bundle + variantPath, text))
   {
-    blueprint = readBlueprintFile(name, variantPath, depth);
+    blueprint = readBlueprintText(name, variantPath, text, depth);
   }
   else if (reportMissing)
   {
@@ -121,14 +124,15 @@ const Blueprint* BlueprintManager::loadBlueprint(const std::string& name, int de
   return result;
 }
 
-std::unique_ptr<Blueprint> BlueprintManager::readBlueprintFile(const std::string& name,
-                                                               const std::string& relativePath, int depth)
+std::unique_ptr<Blueprint> BlueprintManager::readBlueprintText(const std::string& name,
+                                                               const std::string& relativePath,
+                                                               const std::string& text, int depth)
 {
   ComponentSlots draft;
   entityFactory_.setDraftEntity(&draft);
   BlueprintFactory reader(entityFactory_);
   z2d::utils::NestedJsonReader json;
-  const bool read = json.readFile(z2d::utils::bundleDirectory() + relativePath, &reader);
+  const bool read = json.read(z2d::utils::DataSource(text.c_str(), relativePath), &reader);
   const std::string baseName = entityFactory_.blueprintName();
   entityFactory_.setDraftEntity(nullptr);
   if (!read)

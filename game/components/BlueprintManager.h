@@ -38,8 +38,9 @@ public:
 
 private:
   const Blueprint* loadBlueprint(const std::string& name, int depth, bool reportMissing);
-  std::unique_ptr<Blueprint> readBlueprintFile(const std::string& name, const std::string& relativePath,
-                                               int depth);
+  // Builds the blueprint from the text of its file, named in messages by its bundle-relative path.
+  std::unique_ptr<Blueprint> readBlueprintText(const std::string& name, const std::string& relativePath,
+                                               const std::string& text, int depth);
   void listVariants();
 
   // Name -> blueprint; a null entry remembers a name that failed.

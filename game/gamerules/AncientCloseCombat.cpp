@@ -33,7 +33,7 @@ namespace gamerules
 namespace
 {
 
-using Type = AncientCloseModifierType;
+using AncientModifier = AncientCloseModifierType;
 using SideTerrain = staticmodel::HexSideTerrainType;
 using Troop = staticmodel::AncientTroopType;
 using components::ArmourType;
@@ -240,11 +240,12 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
   const float factor = attackerTroop->modifier(defenderTroopType_);
   troopFactor_ = static_cast<int32_t>(factor);
 
-  const auto forAttacker = [&](Type type)
+  const auto forAttacker = [&](AncientModifier type)
   { attackerModifiers_.push_back(&table.entry(static_cast<int32_t>(type))); };
-  const auto forDefender = [&](Type type)
+  const auto forDefender = [&](AncientModifier type)
   { defenderModifiers_.push_back(&table.entry(static_cast<int32_t>(type))); };
-  const auto forSide = [&](bool attacker, Type type) { attacker ? forAttacker(type) : forDefender(type); };
+  const auto forSide = [&](bool attacker, AncientModifier type)
+  { attacker ? forAttacker(type) : forDefender(type); };
 
   std::vector<uint32_t> covered;
   positions.entitiesInHex(defenderHex->getIndex(), components::componentBit(components::Cover), covered);
@@ -267,16 +268,16 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
     switch (quality->quality)
     {
     case components::TroopQuality::Levy:
-      forSide(attacker, Type::Levy);
+      forSide(attacker, AncientModifier::Levy);
       break;
     case components::TroopQuality::Raw:
-      forSide(attacker, Type::Raw);
+      forSide(attacker, AncientModifier::Raw);
       break;
     case components::TroopQuality::Veteran:
-      forSide(attacker, Type::Veteran);
+      forSide(attacker, AncientModifier::Veteran);
       break;
     case components::TroopQuality::Elite:
-      forSide(attacker, Type::Elite);
+      forSide(attacker, AncientModifier::Elite);
       break;
     default:
       break;
@@ -295,15 +296,15 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
     }
     if (armour == ArmourType::Normal)
     {
-      forSide(attacker, Type::Armour2);
+      forSide(attacker, AncientModifier::Armour2);
     }
     else if (armour == ArmourType::Heavy)
     {
-      forSide(attacker, Type::Armour4);
+      forSide(attacker, AncientModifier::Armour4);
     }
     else if (armour == ArmourType::Leather)
     {
-      forSide(attacker, Type::Armour1);
+      forSide(attacker, AncientModifier::Armour1);
     }
   }
 
@@ -320,14 +321,14 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
     }
     if (weapon->shockType() == Shock::Normal)
     {
-      forSide(attacker, Type::Shock1);
+      forSide(attacker, AncientModifier::Shock1);
     }
     else if (weapon->shockType() == Shock::Heavy)
     {
-      forSide(attacker, Type::Shock2);
+      forSide(attacker, AncientModifier::Shock2);
     }
   };
-  const auto addPhalanx = [&](bool attacker, PhalanxType phalanx, Type pike, Type spear)
+  const auto addPhalanx = [&](bool attacker, PhalanxType phalanx, AncientModifier pike, AncientModifier spear)
   {
     if (phalanx == PhalanxType::Pike)
     {
@@ -345,20 +346,22 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
       const components::FragileType fragile = attacker ? attackerDefence->fragile : defenderDefence->fragile;
       if (fragile == components::FragileType::Very)
       {
-        forSide(attacker, Type::Fragile2);
+        forSide(attacker, AncientModifier::Fragile2);
       }
       else if (fragile == components::FragileType::Normal)
       {
-        forSide(attacker, Type::Fragile1);
+        forSide(attacker, AncientModifier::Fragile1);
       }
     }
     if (defenderOpen)
     {
-      addPhalanx(false, defenderDefence->phalanx, Type::PhalanxPikeMelee, Type::PhalanxSpearMelee);
+      addPhalanx(false, defenderDefence->phalanx, AncientModifier::PhalanxPikeMelee,
+                 AncientModifier::PhalanxSpearMelee);
     }
     if (attackerOpen)
     {
-      addPhalanx(true, attackerDefence->phalanx, Type::PhalanxPikeMelee, Type::PhalanxSpearMelee);
+      addPhalanx(true, attackerDefence->phalanx, AncientModifier::PhalanxPikeMelee,
+                 AncientModifier::PhalanxSpearMelee);
     }
   }
   else
@@ -369,7 +372,8 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
     }
     else if (defenderOpen)
     {
-      addPhalanx(false, defenderDefence->phalanx, Type::PhalanxPikeImpact, Type::PhalanxSpearImpact);
+      addPhalanx(false, defenderDefence->phalanx, AncientModifier::PhalanxPikeImpact,
+                 AncientModifier::PhalanxSpearImpact);
     }
     if (attackerDefence->phalanx == PhalanxType::None)
     {
@@ -379,39 +383,40 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
     }
     else if (attackerOpen)
     {
-      addPhalanx(true, attackerDefence->phalanx, Type::PhalanxPikeImpact, Type::PhalanxSpearImpact);
+      addPhalanx(true, attackerDefence->phalanx, AncientModifier::PhalanxPikeImpact,
+                 AncientModifier::PhalanxSpearImpact);
     }
   }
 
   // Higher ground outweighs a ditch or stream.
   if (attackHex->getElevation() > defenderHex->getElevation())
   {
-    forAttacker(Type::Uphill);
+    forAttacker(AncientModifier::Uphill);
   }
   else if (defenderHex->getElevation() > attackHex->getElevation())
   {
-    forDefender(Type::Uphill);
+    forDefender(AncientModifier::Uphill);
   }
   else if (attackerInDitch && !defenderInDitch)
   {
-    forAttacker(Type::InDitchOrStream);
+    forAttacker(AncientModifier::InDitchOrStream);
   }
   else if (defenderInDitch && !attackerInDitch)
   {
-    forDefender(Type::InDitchOrStream);
+    forDefender(AncientModifier::InDitchOrStream);
   }
   if (!isMounted(defenderType) && behindWall(*defenderHex, *attackHex))
   {
-    forDefender(Type::BehindHexEdgeTerrain);
+    forDefender(AncientModifier::BehindHexEdgeTerrain);
   }
   if (!impact_ && !isMounted(attackerType) && behindWall(*attackHex, *defenderHex))
   {
-    forAttacker(Type::BehindHexEdgeTerrain);
+    forAttacker(AncientModifier::BehindHexEdgeTerrain);
   }
   if ((hasSecondaryTerrain(*attackHex) || hasSecondaryTerrain(*defenderHex)) &&
       attackerTroop->isTerrainCapable() != defenderTroop->isTerrainCapable())
   {
-    forSide(attackerTroop->isTerrainCapable(), Type::TerrainCapable);
+    forSide(attackerTroop->isTerrainCapable(), AncientModifier::TerrainCapable);
   }
   // The flank counts once the defender is tied up in a fight and cannot turn to face the attacker.
   if (defenderDefence->tookCloseCombat && combatInfo.isAffectedByCloseFlankAttacks(defender_))
@@ -424,12 +429,12 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
             ANGLE_TOLERANCE >=
         RIGHT_ANGLE)
     {
-      forAttacker(Type::AttackingFlank);
+      forAttacker(AncientModifier::AttackingFlank);
     }
   }
   if (isMounted(attackerType) && defenderTroop->isFoot() && softCover)
   {
-    forAttacker(Type::CavalryVsInfantryInBuilding);
+    forAttacker(AncientModifier::CavalryVsInfantryInBuilding);
   }
   // Both generals are measured from the hex the attack comes from.
   for (const bool attacker : {true, false})
@@ -440,11 +445,11 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
     {
       if (distance == 1)
       {
-        forSide(attacker, Type::AdjacentGeneral);
+        forSide(attacker, AncientModifier::AdjacentGeneral);
       }
       else if (distance == 0)
       {
-        forSide(attacker, Type::WithGeneral);
+        forSide(attacker, AncientModifier::WithGeneral);
       }
     }
   }
@@ -460,8 +465,9 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
       retreatAllowsEvade(rule, defender_, combatInfo) ? EvadeOutcome::Evades : EvadeOutcome::Stands;
   if (evadeOutcome_ == EvadeOutcome::Evades && defenderTroop->isFoot() &&
       std::any_of(defenderModifiers_.begin(), defenderModifiers_.end(),
-                  [](const CloseModifier* modifier)
-                  { return modifier->type() == static_cast<int32_t>(Type::BehindHexEdgeTerrain); }))
+                  [](const CloseModifier* modifier) {
+                    return modifier->type() == static_cast<int32_t>(AncientModifier::BehindHexEdgeTerrain);
+                  }))
   {
     evadeOutcome_ = EvadeOutcome::Stands;
   }
@@ -539,7 +545,7 @@ void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender,
   {
     defence->tookCloseCombat = true;
   }
-  flank = combat.hasAttackerModifier(static_cast<int32_t>(Type::AttackingFlank));
+  flank = combat.hasAttackerModifier(static_cast<int32_t>(AncientModifier::AttackingFlank));
 
   const std::string weaponName = weapon != nullptr ? weapon->name() : "none";
   raiseCloseCombatHits(entityManager, positions, events, attacker, defender, weaponName, flank, attackerLoss,

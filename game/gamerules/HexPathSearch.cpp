@@ -20,9 +20,6 @@ namespace
 {
 
 constexpr float SMALLEST_ALLOWANCE = 1.1920929e-7f;
-constexpr int32_t ROAD = 0;
-constexpr int32_t RAILROAD = 7;
-constexpr int32_t PAVED_ROAD = 8;
 
 // What the search driver needs of a path type, for standard and rout paths alike.
 bool pathEnds(const StandardHexPath& path)
@@ -272,11 +269,11 @@ float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel:
   float cost = secondary != nullptr ? secondary->cost() : 1.0f;
   const int32_t k = from.directionOfNeighbour(&to);
   const components::MobilityComponent* mobility = search_->mobility;
-  if (k >= 0 && from.hasSideTerrain(k, ROAD))
+  if (k >= 0 && from.hasSideTerrain(k, staticmodel::kRoadSide))
   {
     cost = std::min(cost, mobility != nullptr ? mobility->rc : components::MobilityComponent::DEFAULT_COST);
   }
-  else if (k >= 0 && from.hasSideTerrain(k, PAVED_ROAD))
+  else if (k >= 0 && from.hasSideTerrain(k, staticmodel::kPavedRoadSide))
   {
     cost = std::min(cost, mobility != nullptr ? mobility->prc : components::MobilityComponent::DEFAULT_COST);
   }
@@ -286,7 +283,8 @@ float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel:
     {
       const staticmodel::InterpenetrationType* crossing =
           search_->hexSideTypes[static_cast<std::size_t>(type)];
-      if (type == ROAD || type == RAILROAD || type == PAVED_ROAD || crossing == nullptr ||
+      if (type == staticmodel::kRoadSide || type == staticmodel::kRailroadSide ||
+          type == staticmodel::kPavedRoadSide || crossing == nullptr ||
           !from.hasSideTerrainTowardsUnchecked(type, k))
       {
         continue;

@@ -39,8 +39,6 @@ namespace
 constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr int32_t CHARGE = 1;
 constexpr int32_t ARTILLERY = 2;
-constexpr int32_t ROAD = 0;
-constexpr int32_t PAVED_ROAD = 8;
 constexpr int32_t HEX_SIDE_TYPES = 12;
 
 template <typename T> const T* get(const state::EntityManager& store, uint32_t id, ComponentType type)
@@ -226,8 +224,9 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
   {
     step.m = StepResult::Blocked;
   }
-  step.roadMove = context.direction >= 0 && (from.hasSideTerrain(context.direction, ROAD) ||
-                                             from.hasSideTerrain(context.direction, PAVED_ROAD));
+  step.roadMove =
+      context.direction >= 0 && (from.hasSideTerrain(context.direction, staticmodel::kRoadSide) ||
+                                 from.hasSideTerrain(context.direction, staticmodel::kPavedRoadSide));
 }
 
 void LandMovementAbility::placeWithoutOrigin(const MoverContext& context, Step& step, StepNote& note) const

@@ -22,13 +22,14 @@ namespace gamerules
 namespace
 {
 
-using Type = staticmodel::LeadershipModifierType;
+using LeadershipModifier = staticmodel::LeadershipModifierType;
 
 // Double 1 and double 6 decide a test whatever the modifiers.
 constexpr float LOWEST_PASS_CHANCE = 0.028f;
 constexpr float HIGHEST_PASS_CHANCE = 0.972f;
 
-void add(LeadershipModifierList& list, const staticmodel::LeadershipModifierTable& table, Type type)
+void add(LeadershipModifierList& list, const staticmodel::LeadershipModifierTable& table,
+         LeadershipModifier type)
 {
   list.push_back(&table.entry(static_cast<int32_t>(type)));
 }
@@ -102,16 +103,19 @@ float passChance(const LeadershipModifierList& modifiers, uint32_t unit,
 
 int32_t generalLeadershipModifierType(int32_t quality, int32_t distance)
 {
-  static constexpr std::array<Type, 2> average = {Type::WithFriendlyGeneral, Type::AdjacentToFriendlyGeneral};
-  static constexpr std::array<Type, 3> veteran = {Type::WithGeneralVeteran, Type::AdjacentGeneralVeteran,
-                                                  Type::General2AwayVeteran};
-  static constexpr std::array<Type, 4> elite = {Type::WithGeneralElite, Type::AdjacentGeneralElite,
-                                                Type::General2AwayElite, Type::General3AwayElite};
+  static constexpr std::array<LeadershipModifier, 2> average = {
+      LeadershipModifier::WithFriendlyGeneral, LeadershipModifier::AdjacentToFriendlyGeneral};
+  static constexpr std::array<LeadershipModifier, 3> veteran = {LeadershipModifier::WithGeneralVeteran,
+                                                                LeadershipModifier::AdjacentGeneralVeteran,
+                                                                LeadershipModifier::General2AwayVeteran};
+  static constexpr std::array<LeadershipModifier, 4> elite = {
+      LeadershipModifier::WithGeneralElite, LeadershipModifier::AdjacentGeneralElite,
+      LeadershipModifier::General2AwayElite, LeadershipModifier::General3AwayElite};
   const auto pick = [distance](const auto& row)
   {
     return distance >= 0 && static_cast<std::size_t>(distance) < row.size()
                ? static_cast<int32_t>(row[static_cast<std::size_t>(distance)])
-               : static_cast<int32_t>(Type::WithGeneralPoor);
+               : static_cast<int32_t>(LeadershipModifier::WithGeneralPoor);
   };
   switch (quality)
   {
@@ -122,7 +126,7 @@ int32_t generalLeadershipModifierType(int32_t quality, int32_t distance)
   case 4:
     return pick(elite);
   default:
-    return static_cast<int32_t>(Type::WithGeneralPoor);
+    return static_cast<int32_t>(LeadershipModifier::WithGeneralPoor);
   }
 }
 
@@ -136,11 +140,11 @@ LeadershipModifierList shootingLeadershipModifiers(const staticmodel::Leadership
   addGeneral(list, table, losses.unit, combatInfo);
   for (int32_t i = 0; i < losses.strengthLost; ++i)
   {
-    add(list, table, Type::CurrentStrengthPointLoss);
+    add(list, table, LeadershipModifier::CurrentStrengthPointLoss);
   }
   for (int32_t i = 0; i < losses.hits; ++i)
   {
-    add(list, table, Type::HitFromShooting);
+    add(list, table, LeadershipModifier::HitFromShooting);
   }
   return list;
 }
@@ -168,29 +172,29 @@ LeadershipModifierList chargedLeadershipModifiers(const staticmodel::LeadershipM
                                ->softCover != components::TerrainCover::None;
                   }))
   {
-    add(list, table, Type::InBuildings);
+    add(list, table, LeadershipModifier::InBuildings);
   }
   if (formingSquare)
   {
-    add(list, table, Type::AttemptToFormSquare);
+    add(list, table, LeadershipModifier::AttemptToFormSquare);
     if (hexesCharged == 2)
     {
-      add(list, table, Type::ChargedFrom2Hexes);
+      add(list, table, LeadershipModifier::ChargedFrom2Hexes);
     }
     else if (hexesCharged == 4)
     {
-      add(list, table, Type::ChargedFrom4Hexes);
+      add(list, table, LeadershipModifier::ChargedFrom4Hexes);
     }
     else if (hexesCharged == 5)
     {
-      add(list, table, Type::ChargedFrom5Hexes);
+      add(list, table, LeadershipModifier::ChargedFrom5Hexes);
     }
   }
   const auto* charger = logic::componentOf<components::NapoleonicDefenceComponent>(
       entityManager, attacker, components::NapoleonicDefence);
   if (charger != nullptr && charger->troopType == components::NapoleonicTroopType::Lancers)
   {
-    add(list, table, Type::ChargedByLancers);
+    add(list, table, LeadershipModifier::ChargedByLancers);
   }
   return list;
 }

@@ -35,7 +35,7 @@ namespace
 {
 
 using Formation = components::NapoleonicFormation;
-using Type = NapoleonicCloseModifierType;
+using NapoleonicModifier = NapoleonicCloseModifierType;
 using SideTerrain = staticmodel::HexSideTerrainType;
 
 constexpr double RIGHT_ANGLE = 1.5707963267948966;
@@ -81,16 +81,16 @@ void addQuality(CloseModifierList& list, const staticmodel::NapoleonicCloseModif
   switch (quality->quality)
   {
   case components::TroopQuality::Levy:
-    list.push_back(&table.entry(static_cast<int32_t>(Type::Levy)));
+    list.push_back(&table.entry(static_cast<int32_t>(NapoleonicModifier::Levy)));
     break;
   case components::TroopQuality::Raw:
-    list.push_back(&table.entry(static_cast<int32_t>(Type::Raw)));
+    list.push_back(&table.entry(static_cast<int32_t>(NapoleonicModifier::Raw)));
     break;
   case components::TroopQuality::Veteran:
-    list.push_back(&table.entry(static_cast<int32_t>(Type::Veteran)));
+    list.push_back(&table.entry(static_cast<int32_t>(NapoleonicModifier::Veteran)));
     break;
   case components::TroopQuality::Elite:
-    list.push_back(&table.entry(static_cast<int32_t>(Type::Elite)));
+    list.push_back(&table.entry(static_cast<int32_t>(NapoleonicModifier::Elite)));
     break;
   default:
     break;
@@ -148,7 +148,7 @@ NapoleonicCloseCombat::fromPositions(uint32_t attacker, uint32_t defender, const
                                combatInfo, positions, entityInfo, mod);
 }
 
-bool NapoleonicCloseCombat::hasAttackerModifier(Type type) const
+bool NapoleonicCloseCombat::hasAttackerModifier(NapoleonicModifier type) const
 {
   return std::any_of(attackerModifiers_.begin(), attackerModifiers_.end(),
                      [type](const CloseModifier* modifier)
@@ -209,9 +209,9 @@ void NapoleonicCloseCombat::compute(state::EntityManager& entityManager, const s
   baseAdvantage_ = static_cast<int32_t>(attackerTroop_->modifier(defenderTroopType_));
 
   const staticmodel::NapoleonicCloseModifierTable& table = mod.napoleonicCloseModifiers();
-  const auto forAttacker = [&](Type type)
+  const auto forAttacker = [&](NapoleonicModifier type)
   { attackerModifiers_.push_back(&table.entry(static_cast<int32_t>(type))); };
-  const auto forDefender = [&](Type type)
+  const auto forDefender = [&](NapoleonicModifier type)
   { defenderModifiers_.push_back(&table.entry(static_cast<int32_t>(type))); };
 
   addQuality(attackerModifiers_, table,
@@ -232,36 +232,36 @@ void NapoleonicCloseCombat::compute(state::EntityManager& entityManager, const s
   {
     if (defenderFormation == Formation::Line)
     {
-      forAttacker(Type::CavalryVsLine);
+      forAttacker(NapoleonicModifier::CavalryVsLine);
     }
     else if (defenderFormation == Formation::Square)
     {
-      forAttacker(Type::CavalryVsSquare);
+      forAttacker(NapoleonicModifier::CavalryVsSquare);
     }
     else if (inCover(entityManager, positions, *defenderHex))
     {
-      forAttacker(Type::CavalryVsInfantryInBuilding);
+      forAttacker(NapoleonicModifier::CavalryVsInfantryInBuilding);
     }
   }
   else if (attackerFormation == Formation::Line && defenderFormation == Formation::Cavalry)
   {
-    forDefender(Type::CavalryVsLine);
+    forDefender(NapoleonicModifier::CavalryVsLine);
   }
   else if (attackerFormation == Formation::Column && defenderFormation == Formation::Square)
   {
-    forAttacker(Type::ColumnVsSquare);
+    forAttacker(NapoleonicModifier::ColumnVsSquare);
   }
   else if (attackerFormation == Formation::Column && defenderFormation == Formation::Line)
   {
-    forAttacker(Type::ColumnVsLine);
+    forAttacker(NapoleonicModifier::ColumnVsLine);
   }
   else if (attackerFormation == Formation::Line && defenderFormation == Formation::Column)
   {
-    forDefender(Type::ColumnVsLine);
+    forDefender(NapoleonicModifier::ColumnVsLine);
   }
   else if (attackerFormation == Formation::Line && defenderFormation == Formation::Square)
   {
-    forAttacker(Type::LineVsSquare);
+    forAttacker(NapoleonicModifier::LineVsSquare);
   }
 
   if ((combatInfo.wasInCloseCombat(defender_) || combatInfo.hasRangedAttackedThisPlayerTurn(defender_)) &&
@@ -274,7 +274,7 @@ void NapoleonicCloseCombat::compute(state::EntityManager& entityManager, const s
     if (static_cast<double>(angleBetween(towardsAttacker, defenderFacing->direction.unitCopy())) >
         RIGHT_ANGLE)
     {
-      forAttacker(Type::AttackingFlank);
+      forAttacker(NapoleonicModifier::AttackingFlank);
     }
   }
 
@@ -340,28 +340,28 @@ void NapoleonicCloseCombat::addTerrainModifiers(state::EntityManager& entityMana
                                                 bool defenderIsCavalry)
 {
   const staticmodel::NapoleonicCloseModifierTable& table = mod.napoleonicCloseModifiers();
-  const auto forAttacker = [&](Type type)
+  const auto forAttacker = [&](NapoleonicModifier type)
   { attackerModifiers_.push_back(&table.entry(static_cast<int32_t>(type))); };
-  const auto forDefender = [&](Type type)
+  const auto forDefender = [&](NapoleonicModifier type)
   { defenderModifiers_.push_back(&table.entry(static_cast<int32_t>(type))); };
 
   const bool attackerInDitch = inDitchOrStream(attackHex);
   const bool defenderInDitch = inDitchOrStream(defenderHex);
   if (attackHex.getElevation() > defenderHex.getElevation())
   {
-    forAttacker(Type::Uphill);
+    forAttacker(NapoleonicModifier::Uphill);
   }
   else if (defenderHex.getElevation() > attackHex.getElevation())
   {
-    forDefender(Type::Uphill);
+    forDefender(NapoleonicModifier::Uphill);
   }
   else if (defenderInDitch && !attackerInDitch)
   {
-    forDefender(Type::InDitchOrStream);
+    forDefender(NapoleonicModifier::InDitchOrStream);
   }
   else if (attackerInDitch && !defenderInDitch)
   {
-    forAttacker(Type::InDitchOrStream);
+    forAttacker(NapoleonicModifier::InDitchOrStream);
   }
 
   bool behindHexSide = false;
@@ -373,19 +373,19 @@ void NapoleonicCloseCombat::addTerrainModifiers(state::EntityManager& entityMana
     behindHexSide = true;
     if (has(SideTerrain::DefensiveWall) || has(SideTerrain::Palisade))
     {
-      forDefender(Type::BehindDefensiveHexEdgeTerrain);
+      forDefender(NapoleonicModifier::BehindDefensiveHexEdgeTerrain);
     }
     else if (has(SideTerrain::FarmWall))
     {
-      forDefender(Type::BehindFarmWall);
+      forDefender(NapoleonicModifier::BehindFarmWall);
     }
     else if (has(SideTerrain::Fence))
     {
-      forDefender(Type::BehindFence);
+      forDefender(NapoleonicModifier::BehindFence);
     }
     else if (has(SideTerrain::Hedge))
     {
-      forDefender(Type::BehindHedge);
+      forDefender(NapoleonicModifier::BehindHedge);
     }
     else
     {
@@ -397,7 +397,7 @@ void NapoleonicCloseCombat::addTerrainModifiers(state::EntityManager& entityMana
   const bool defenderInCover = inCover(entityManager, positions, defenderHex);
   if (defenderInCover && !defenderIsCavalry)
   {
-    forDefender(Type::InBuilding);
+    forDefender(NapoleonicModifier::InBuilding);
   }
 
   const bool inTheOpen = !attackerInDitch && !defenderInDitch && !behindHexSide && !attackerInCover &&
@@ -406,7 +406,8 @@ void NapoleonicCloseCombat::addTerrainModifiers(state::EntityManager& entityMana
   const Formation attackerFormation = defenceOf(entityManager, attacker_)->formation;
   const Formation defenderFormation = defenceOf(entityManager, defender_)->formation;
   const Formation penalised = inTheOpen ? Formation::Unformed : Formation::Cavalry;
-  const Type penalty = inTheOpen ? Type::InfantryUnformed : Type::CavalryNotInOpen;
+  const NapoleonicModifier penalty =
+      inTheOpen ? NapoleonicModifier::InfantryUnformed : NapoleonicModifier::CavalryNotInOpen;
   if (attackerFormation == penalised)
   {
     forAttacker(penalty);
@@ -525,7 +526,7 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender, const 
   subtractLoss(*defenderPoints, defenderLoss);
   subtractLoss(*attackerPoints, attackerLoss);
   defence->tookCloseCombat = true;
-  flank = combat.hasAttackerModifier(Type::AttackingFlank);
+  flank = combat.hasAttackerModifier(NapoleonicModifier::AttackingFlank);
 
   const std::string weapon = weaponName != nullptr ? *weaponName : "none";
   raiseCloseCombatHits(entityManager, positions, events, attacker, defender, weapon, flank, attackerLoss,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace logic
 {
@@ -42,6 +43,12 @@ inline uint32_t parentOf(const state::EntityManager& store, uint32_t id)
   return link != nullptr ? link->parent : state::NO_ENTITY;
 }
 
+// The entity is linked to a parent.
+inline bool hasParent(const state::EntityManager& store, uint32_t id)
+{
+  return parentOf(store, id) != state::NO_ENTITY;
+}
+
 // The entity's ParentLink, added (linked to nobody) when it has none.
 inline components::ParentLinkComponent& parentLinkOf(state::EntityManager& store, uint32_t id)
 {
@@ -53,6 +60,17 @@ inline components::ParentLinkComponent& parentLinkOf(state::EntityManager& store
     store.addComponent(std::move(made), id);
   }
   return *link;
+}
+
+// The entities that have a component of the type, in ascending id.
+inline std::vector<uint32_t> entitiesWith(const state::EntityManager& store, components::ComponentType type)
+{
+  std::vector<uint32_t> ids;
+  for (const auto& entry : store.componentMap(type))
+  {
+    ids.push_back(entry.first);
+  }
+  return ids;
 }
 
 } // namespace logic

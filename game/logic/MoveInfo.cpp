@@ -23,6 +23,7 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
 #include "game/staticmodel/Mod.h"
+#include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
 
 #include <algorithm>
@@ -39,8 +40,6 @@ using components::NapoleonicFormation;
 
 constexpr int32_t STREAM = 3;
 constexpr int32_t DITCH = 4;
-constexpr int32_t ROAD = 0;
-constexpr int32_t PAVED_ROAD = 8;
 constexpr float GROUND_CLEARANCE = 0.5f;
 
 // The ids of a component map in ascending order, so that walks that keep "the last one met" keep the
@@ -461,7 +460,8 @@ bool MoveInfo::forcedMorphOnEntering(uint32_t entity, int32_t fromHex, int32_t t
   const auto* mobility = static_cast<const components::MobilityComponent*>(
       entityManager_.getComponent(entity, components::Mobility));
   const bool roadExempt = side >= 0 &&
-                          (from->hasSideTerrain(side, ROAD) || from->hasSideTerrain(side, PAVED_ROAD)) &&
+                          (from->hasSideTerrain(side, staticmodel::kRoadSide) ||
+                           from->hasSideTerrain(side, staticmodel::kPavedRoadSide)) &&
                           mobility != nullptr && mobility->rpu;
 
   std::vector<uint32_t> occupants;

@@ -8,6 +8,7 @@
 #include "game/components/QualityComponent.h"
 #include "game/gamerules/base/HexFacing.h"
 #include "game/gamerules/base/HexGrid.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/HeightField.h"
 #include "game/staticmodel/Hex.h"
@@ -28,12 +29,6 @@ constexpr float AIRBORNE_HEIGHT = 0.5f;
 constexpr float SHORTEST_DIRECTION = 1.1920929e-7f;
 // Exit points may lie this far outside the map's box.
 constexpr float EXIT_MARGIN = 0.5f;
-
-template <typename T>
-const T* componentOf(const state::EntityManager& store, uint32_t id, components::ComponentType type)
-{
-  return static_cast<const T*>(store.getComponent(id, type));
-}
 
 } // namespace
 

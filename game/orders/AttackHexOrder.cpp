@@ -16,6 +16,7 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/RangedWeaponSpec.h"
+#include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
 
 #include <fmt/format.h>
@@ -29,10 +30,6 @@ namespace orders
 namespace
 {
 
-constexpr int32_t kWater = 2;
-constexpr int32_t kImpassable = 3;
-constexpr int32_t kBlocked = 4;
-
 // Ground a unit or a bridge's end may stand on.
 bool isDry(const staticmodel::Hex* hex)
 {
@@ -41,7 +38,8 @@ bool isDry(const staticmodel::Hex* hex)
     return false;
   }
   const int32_t terrain = hex->getTerrainId();
-  return terrain != kWater && terrain != kImpassable && terrain != kBlocked;
+  return terrain != staticmodel::kWaterTerrain && terrain != staticmodel::kImpassableTerrain &&
+         terrain != staticmodel::kBlockedTerrain;
 }
 
 // A bridge laid across the hex from the unit's side ends on dry ground at both banks.
@@ -136,10 +134,7 @@ void AttackHexOrder::appendPossibleHexAttacks(uint32_t unit, state::EntityManage
     }
     const WeaponLink& first = links.front();
     const staticmodel::RangedWeaponSpec& spec = *first.spec;
-    const bool firesAfterMoving =
-        std::any_of(links.begin(), links.end(),
-                    [](const WeaponLink& link)
-                    { return link.moveAndShootMultiplier > std::numeric_limits<float>::epsilon(); });
+    const bool firesAfterMoving = std::any_of(links.begin(), links.end(), entryFiresAfterMoving);
     if ((moved != MovedThisTurn::No && !firesAfterMoving) || !spec.isSpawning() ||
         (here == nullptr && !spec.isAirBomb()) || first.fired)
     {
@@ -159,7 +154,8 @@ void AttackHexOrder::appendPossibleHexAttacks(uint32_t unit, state::EntityManage
       {
         continue;
       }
-      const bool terrainFits = laysBridge ? target->getTerrainId() == kWater : isDry(target);
+      const bool terrainFits =
+          laysBridge ? target->getTerrainId() == staticmodel::kWaterTerrain : isDry(target);
       if (!terrainFits || (laysBridge && here != nullptr && !hasDryBanks(*here, *target)) ||
           (!spec.isAirBomb() && here->distanceTo(target) != 1))
       {

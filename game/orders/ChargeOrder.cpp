@@ -51,12 +51,6 @@ bool hasCloseDefence(const state::EntityManager& store, uint32_t unit)
          store.getComponent(unit, components::AncientDefence) != nullptr;
 }
 
-bool attachedToParent(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* link = componentOf<components::ParentLinkComponent>(store, unit, components::ParentLink);
-  return link != nullptr && link->parent != state::NO_ENTITY;
-}
-
 bool followsPath(const state::EntityManager& store, uint32_t unit)
 {
   const auto* tree = componentOf<components::BehaviourTreeComponent>(store, unit, components::BehaviourTree);
@@ -314,7 +308,7 @@ void ChargeOrder::appendChargesFromHex(uint32_t unit, int32_t destination, int32
       const bool afloat =
           candidateMobility != nullptr && candidateMobility->movementAbility != nullptr &&
           candidateMobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Sea;
-      if (theirs->side == allegiance->side || afloat || attachedToParent(store, candidate) ||
+      if (theirs->side == allegiance->side || afloat || logic::hasParent(store, candidate) ||
           hitPoints->current <= 0 || !hasCloseDefence(store, candidate))
       {
         continue;

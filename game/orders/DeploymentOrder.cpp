@@ -8,6 +8,7 @@
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
+#include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
 #include "game/utils/InternedString.h"
 
@@ -22,8 +23,6 @@ namespace
 {
 
 constexpr uint32_t kSetUpStage = 0;
-constexpr int32_t kImpassable = 3;
-constexpr int32_t kBlocked = 4;
 
 // The unit's turn, points and deployed state let it be placed now.
 bool mayDeployNow(const state::EntityManager& store, const staticmodel::Mod& mod,
@@ -137,8 +136,8 @@ void DeploymentOrder::appendPossibleDeployments(uint32_t entity, state::EntityMa
     {
       obstructions.clear();
       positions.entitiesInHex(hex, components::componentBit(Obstruction), obstructions);
-      fits =
-          obstructions.empty() && target->getTerrainId() != kImpassable && target->getTerrainId() != kBlocked;
+      fits = obstructions.empty() && target->getTerrainId() != staticmodel::kImpassableTerrain &&
+             target->getTerrainId() != staticmodel::kBlockedTerrain;
     }
     else
     {

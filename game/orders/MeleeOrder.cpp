@@ -36,12 +36,6 @@ namespace
 
 using logic::isLeader;
 
-bool attachedToParent(const state::EntityManager& store, uint32_t unit)
-{
-  const auto* link = componentOf<components::ParentLinkComponent>(store, unit, components::ParentLink);
-  return link != nullptr && link->parent != state::NO_ENTITY;
-}
-
 // Infantry of the horse-and-musket eras may not fight hand to hand in a formation its close weapon
 // lists as unavailable.
 bool formationForbidsCloseCombat(const state::EntityManager& store, const staticmodel::Mod& mod,
@@ -191,7 +185,7 @@ void MeleeOrder::appendPossibleMelees(uint32_t unit, state::EntityManager& store
     }
     const auto* theirs =
         componentOf<components::AllegianceComponent>(store, candidate, components::Allegiance);
-    if (theirs->side == allegiance->side || attachedToParent(store, candidate))
+    if (theirs->side == allegiance->side || logic::hasParent(store, candidate))
     {
       continue;
     }

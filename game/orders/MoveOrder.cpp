@@ -37,8 +37,6 @@ namespace orders
 
 namespace
 {
-// Fire-rate factors at or below this mean the weapon may not fire after moving.
-constexpr float kMayFireAfterMoving = std::numeric_limits<float>::epsilon();
 
 bool treeHandles(const components::BehaviourTreeComponent* tree, int32_t orderType)
 {
@@ -51,10 +49,8 @@ bool MoveOrder::finishesUnit(const state::EntityManager& store) const
 {
   bool mayFireAfterMoving = false;
   forEachRangedEntry(store, unit_,
-                     [&](const components::RangedWeaponComponent&, const components::WeaponLink& entry) {
-                       mayFireAfterMoving =
-                           mayFireAfterMoving || entry.moveAndShootMultiplier > kMayFireAfterMoving;
-                     });
+                     [&](const components::RangedWeaponComponent&, const components::WeaponLink& entry)
+                     { mayFireAfterMoving = mayFireAfterMoving || entryFiresAfterMoving(entry); });
   if (mayFireAfterMoving || store.getComponent(unit_, components::Morphable) != nullptr)
   {
     return false;
@@ -349,7 +345,7 @@ void MoveOrder::appendPossibleMoves(uint32_t unit, state::EntityManager& store,
                              return;
                            }
                            usable = true;
-                           if (entry.moveAndShootMultiplier > kMayFireAfterMoving)
+                           if (entryFiresAfterMoving(entry))
                            {
                              noFireAfterMoving = false;
                            }

@@ -40,8 +40,6 @@ namespace orders
 namespace
 {
 
-// Fire-rate factors at or below this mean the weapon may not fire after moving.
-constexpr float kMayFireAfterMoving = std::numeric_limits<float>::epsilon();
 // Arcs below this leave part of the circle out of reach.
 constexpr double kFullArc = 6.283185187970297;
 // Expected results above this count as an attack worth making.
@@ -362,8 +360,7 @@ void RangedAttackOrder::appendPossibleRangedAttacks(
       const WeaponLink& entry = weapon.component->links[index];
       const staticmodel::RangedWeaponSpec* spec = entry.spec;
       if (spec == nullptr || (restriction.group && entry.group != *restriction.group) ||
-          (moved != MovedThisTurn::No && entry.moveAndShootMultiplier <= kMayFireAfterMoving) ||
-          spec->isSpawning() || entry.fired)
+          (moved != MovedThisTurn::No && !entryFiresAfterMoving(entry)) || spec->isSpawning() || entry.fired)
       {
         continue;
       }
@@ -492,8 +489,8 @@ void RangedAttackOrder::collectUnitsThatCanFire(std::set<uint32_t>& units, state
         static_cast<const BehaviourTreeComponent&>(*component).doneForTurn ||
         entityInfo.hasMorphedThisTurn(unit) || entityInfo.hasRalliedThisTurn(unit) ||
         (deployment != nullptr && !deployment->deployed) || first.fired ||
-        (moved != MovedThisTurn::No && first.moveAndShootMultiplier <= kMayFireAfterMoving) ||
-        moved == MovedThisTurn::Strategic || combatInfo.hasCloseAttackedThisPlayerTurn(unit) ||
+        (moved != MovedThisTurn::No && !entryFiresAfterMoving(first)) || moved == MovedThisTurn::Strategic ||
+        combatInfo.hasCloseAttackedThisPlayerTurn(unit) ||
         (allegiance != nullptr && allegiance->side != counter->phasingSide))
     {
       continue;

@@ -11,6 +11,7 @@
 #include "game/state/EntityManager.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace logic
 {
@@ -23,6 +24,12 @@ class World;
 
 namespace orders
 {
+
+// A weapon entry may fire in a turn its unit moved when its move-and-shoot multiplier is above zero.
+inline bool entryFiresAfterMoving(const components::WeaponLink& entry)
+{
+  return entry.moveAndShootMultiplier > std::numeric_limits<float>::epsilon();
+}
 
 // Calls visit(component, entry) for every ranged weapon entry of the unit, then of each entity
 // linked to it as a child, in link order.

@@ -37,7 +37,7 @@ bool isOne(double value)
 }
 
 // Cut toward zero; negatives and not-a-number give 0, large values the largest unsigned.
-uint32_t toUnsigned(double value)
+uint32_t truncatedUnsigned(double value)
 {
   if (!(value > 0.0))
     return 0;
@@ -146,7 +146,7 @@ double FunctionExpr::evalNumber(const EvalContext& context) const
     return 0.0;
   }
   auto text = [&](std::size_t i) { return parameters[i]->evalString(context); };
-  auto number = [&](std::size_t i) { return toUnsigned(parameters[i]->evalNumber(context)); };
+  auto number = [&](std::size_t i) { return truncatedUnsigned(parameters[i]->evalNumber(context)); };
   const QueryFunction::Callable& callable = query.callable;
   std::optional<double> result;
   if (code.empty())

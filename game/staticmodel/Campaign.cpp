@@ -2,26 +2,14 @@
 
 #include "game/core/log/Logger.h"
 #include "game/staticmodel/RelativePath.h"
+#include "game/utils/JsonMembers.h"
 
 #include <rapidjson/document.h>
 
 namespace staticmodel
 {
 
-namespace
-{
-
-std::string stringMember(const rapidjson::Value& object, const char* key)
-{
-  auto member = object.FindMember(key);
-  if (member != object.MemberEnd() && member->value.IsString())
-  {
-    return std::string(member->value.GetString(), member->value.GetStringLength());
-  }
-  return std::string();
-}
-
-} // namespace
+using z2d::utils::jsonStringMember;
 
 Campaign::Campaign(const rapidjson::Value& object, const SideSpecList& /*sides*/)
 {
@@ -29,10 +17,10 @@ Campaign::Campaign(const rapidjson::Value& object, const SideSpecList& /*sides*/
   {
     return;
   }
-  dir_ = stringMember(object, "dir");
-  window_ = stringMember(object, "window");
-  uid_ = stringMember(object, "uid");
-  coreForceName_ = stringMember(object, "coreForceName");
+  dir_ = jsonStringMember(object, "dir");
+  window_ = jsonStringMember(object, "window");
+  uid_ = jsonStringMember(object, "uid");
+  coreForceName_ = jsonStringMember(object, "coreForceName");
   const auto tutorial = object.FindMember("tutorial");
   if (tutorial != object.MemberEnd() && tutorial->value.IsBool())
   {

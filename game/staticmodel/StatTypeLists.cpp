@@ -1,41 +1,34 @@
 #include "game/staticmodel/StatTypeLists.h"
 
 #include "game/core/log/Logger.h"
+#include "game/utils/JsonMembers.h"
 
 #include <rapidjson/document.h>
 
 namespace staticmodel
 {
 
+using z2d::utils::findJsonMember;
+using z2d::utils::isJsonString;
+
 namespace
 {
-
-const rapidjson::Value* member(const rapidjson::Value& object, const char* name)
-{
-  auto found = object.FindMember(name);
-  return found == object.MemberEnd() ? nullptr : &found->value;
-}
-
-bool isString(const rapidjson::Value* value)
-{
-  return value != nullptr && value->IsString();
-}
 
 void readWeaponEntries(const rapidjson::Value& list, std::vector<StatTypeEntry>& out)
 {
   for (const rapidjson::Value& element : list.GetArray())
   {
-    if (!element.IsObject() || member(element, "type") == nullptr)
+    if (!element.IsObject() || findJsonMember(element, "type") == nullptr)
     {
       continue;
     }
-    const rapidjson::Value* type = member(element, "type");
-    const rapidjson::Value* displayType = member(element, "displayType");
-    if (!isString(type) || !isString(displayType))
+    const rapidjson::Value* type = findJsonMember(element, "type");
+    const rapidjson::Value* displayType = findJsonMember(element, "displayType");
+    if (!isJsonString(type) || !isJsonString(displayType))
     {
       continue;
     }
-    const rapidjson::Value* close = member(element, "close");
+    const rapidjson::Value* close = findJsonMember(element, "close");
     StatTypeEntry entry;
     entry.type = parseStatType(type->GetString());
     entry.displayType = parseStatDisplayType(displayType->GetString());
@@ -49,14 +42,14 @@ void readUnitEntries(const rapidjson::Value& list, std::vector<StatTypeEntry>& o
   for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
   {
     const rapidjson::Value& element = list[i];
-    if (!element.IsObject() || member(element, "type") == nullptr)
+    if (!element.IsObject() || findJsonMember(element, "type") == nullptr)
     {
       continue;
     }
-    const rapidjson::Value* type = member(element, "type");
-    const rapidjson::Value* displayType = member(element, "displayType");
+    const rapidjson::Value* type = findJsonMember(element, "type");
+    const rapidjson::Value* displayType = findJsonMember(element, "displayType");
     // Both names are needed to say what to show; an element without them is refused, not guessed.
-    if (!isString(type) || !isString(displayType))
+    if (!isJsonString(type) || !isJsonString(displayType))
     {
       logger_log(LOG_LEVEL_WARNING, "unitStatTypes: element %u needs 'type' and 'displayType' as strings", i);
       continue;
@@ -64,12 +57,12 @@ void readUnitEntries(const rapidjson::Value& list, std::vector<StatTypeEntry>& o
     StatTypeEntry entry;
     entry.type = parseStatType(type->GetString());
     entry.displayType = parseStatDisplayType(displayType->GetString());
-    const rapidjson::Value* second = member(element, "secondPosition");
+    const rapidjson::Value* second = findJsonMember(element, "secondPosition");
     if (second != nullptr && second->IsObject())
     {
-      const rapidjson::Value* hidden = member(*second, "statHidden");
-      const rapidjson::Value* position = member(*second, "statPosition");
-      if (isString(hidden) && isString(position))
+      const rapidjson::Value* hidden = findJsonMember(*second, "statHidden");
+      const rapidjson::Value* position = findJsonMember(*second, "statPosition");
+      if (isJsonString(hidden) && isJsonString(position))
       {
         entry.statHidden = parseStatType(hidden->GetString());
         entry.statPosition = parseStatType(position->GetString());

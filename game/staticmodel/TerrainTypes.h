@@ -27,6 +27,10 @@ enum class HexTerrainType : int32_t
   Blocked = 4,
 };
 constexpr std::size_t kHexTerrainTypeCount = 5;
+// The base types no land unit stands on, as the hex's terrain id gives them.
+constexpr int32_t kWaterTerrain = static_cast<int32_t>(HexTerrainType::Water);
+constexpr int32_t kImpassableTerrain = static_cast<int32_t>(HexTerrainType::Impassable);
+constexpr int32_t kBlockedTerrain = static_cast<int32_t>(HexTerrainType::Blocked);
 
 enum class SecondaryHexTerrainType : int32_t
 {
@@ -57,6 +61,10 @@ enum class HexSideTerrainType : int32_t
   Hedge = 11,
 };
 constexpr std::size_t kHexSideTerrainTypeCount = 12;
+// The movement rules' side types as the hex's side-terrain queries take them.
+constexpr int32_t kRoadSide = static_cast<int32_t>(HexSideTerrainType::Road);
+constexpr int32_t kRailroadSide = static_cast<int32_t>(HexSideTerrainType::Railroad);
+constexpr int32_t kPavedRoadSide = static_cast<int32_t>(HexSideTerrainType::PavedRoad);
 
 // Fixed per hex-side type (see hexSideTerrainEffectOf), never read from the mod.
 enum class HexSideTerrainEffectType : int32_t

@@ -1,6 +1,7 @@
 #include "game/staticmodel/TroopList.h"
 
 #include "game/core/log/Logger.h"
+#include "game/utils/JsonMembers.h"
 #include "game/utils/JsonValueReaders.h"
 
 #include <rapidjson/document.h>
@@ -9,6 +10,10 @@
 
 namespace staticmodel
 {
+
+using z2d::utils::findJsonMember;
+using z2d::utils::isJsonArray;
+using z2d::utils::isJsonString;
 
 namespace
 {
@@ -63,12 +68,6 @@ CombatAdvantage lookUpAdvantage(std::int32_t difference, const char* invalidText
   return difference >= 0 ? CombatAdvantage(lowValue, highValue) : CombatAdvantage(highValue, lowValue);
 }
 
-const rapidjson::Value* findMember(const rapidjson::Value& object, const char* name)
-{
-  auto found = object.FindMember(name);
-  return found == object.MemberEnd() ? nullptr : &found->value;
-}
-
 // Fills the modifiers from the first elements of the array: a number as it is, "n" as impossible,
 // any other text is logged and counts 0. Missing elements stay 0.
 template <std::size_t N>
@@ -101,18 +100,8 @@ const rapidjson::Value* troopEntry(const rapidjson::Value* table, const char* na
   {
     return nullptr;
   }
-  const rapidjson::Value* entry = findMember(*table, name);
+  const rapidjson::Value* entry = findJsonMember(*table, name);
   return entry != nullptr && entry->IsObject() ? entry : nullptr;
-}
-
-bool isString(const rapidjson::Value* value)
-{
-  return value != nullptr && value->IsString();
-}
-
-bool isArray(const rapidjson::Value* value)
-{
-  return value != nullptr && value->IsArray();
 }
 
 } // namespace
@@ -224,10 +213,10 @@ NapoleonicTroopList::NapoleonicTroopList(const rapidjson::Value* value)
     std::array<float, NAPOLEONIC_TROOP_TYPE_COUNT> modifiers{};
     if (const rapidjson::Value* entry = troopEntry(value, name))
     {
-      const rapidjson::Value* text = findMember(*entry, "description");
-      const rapidjson::Value* abbr = findMember(*entry, "abbr");
-      const rapidjson::Value* row = findMember(*entry, "modifiers");
-      if (isArray(row) && isString(text) && isString(abbr))
+      const rapidjson::Value* text = findJsonMember(*entry, "description");
+      const rapidjson::Value* abbr = findJsonMember(*entry, "abbr");
+      const rapidjson::Value* row = findJsonMember(*entry, "modifiers");
+      if (isJsonArray(row) && isJsonString(text) && isJsonString(abbr))
       {
         readModifiers(*row, modifiers, "Napoleonic");
         description = text->GetString();
@@ -263,11 +252,11 @@ AncientTroopList::AncientTroopList(const rapidjson::Value* value)
     {
       foot = z2d::utils::isJsonTrue(*entry, "foot");
       terrainCapable = z2d::utils::isJsonTrue(*entry, "terraincapable");
-      const rapidjson::Value* text = findMember(*entry, "description");
-      const rapidjson::Value* abbr = findMember(*entry, "abbr");
-      const rapidjson::Value* row = findMember(*entry, "modifiers");
-      const rapidjson::Value* retreatRow = findMember(*entry, "retreats");
-      if (isArray(row) && isString(text) && isString(abbr) && isArray(retreatRow))
+      const rapidjson::Value* text = findJsonMember(*entry, "description");
+      const rapidjson::Value* abbr = findJsonMember(*entry, "abbr");
+      const rapidjson::Value* row = findJsonMember(*entry, "modifiers");
+      const rapidjson::Value* retreatRow = findJsonMember(*entry, "retreats");
+      if (isJsonArray(row) && isJsonString(text) && isJsonString(abbr) && isJsonArray(retreatRow))
       {
         readModifiers(*row, modifiers, "Ancient");
         const rapidjson::SizeType count = retreatRow->Size() < retreats.size()

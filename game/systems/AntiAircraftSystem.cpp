@@ -33,6 +33,8 @@
 namespace systems
 {
 
+using state::NO_ENTITY;
+
 namespace
 {
 
@@ -40,8 +42,7 @@ using components::ComponentType;
 using logic::componentOf;
 namespace ev = scripting::events;
 
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
-constexpr float HALF_PI = 1.5707964f;
+constexpr float RIGHT_ANGLE = 1.5707964f;
 // The hit point of a destroyed aircraft sits just above it, so that the hit effect is not hidden.
 constexpr float HIT_LIFT = 0.001f;
 
@@ -211,7 +212,8 @@ void AntiAircraftSystem::aimTurret(uint32_t unit, uint32_t carrier, uint32_t air
   }
   v = v.unitCopy();
   // The link holds the turret's direction in the unit's own frame, whose "ahead" is +y.
-  const float angle = std::atan2(v.y, v.x) - (std::atan2(facing->direction.y, facing->direction.x) - HALF_PI);
+  const float angle =
+      std::atan2(v.y, v.x) - (std::atan2(facing->direction.y, facing->direction.x) - RIGHT_ANGLE);
   for (components::ChildLink& link : links->links)
   {
     if (link.entity == carrier)

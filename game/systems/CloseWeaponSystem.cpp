@@ -14,6 +14,7 @@
 #include "game/gamerules/NapoleonicCloseCombat.h"
 #include "game/gamerules/SpaceCloseCombat.h"
 #include "game/gamerules/base/Die.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/orders/PlayerManager.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
@@ -28,14 +29,10 @@
 namespace systems
 {
 
+using logic::componentOf;
+
 namespace
 {
-
-template <class T>
-T* component(const state::EntityManager& entities, uint32_t id, components::ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(id, type));
-}
 
 } // namespace
 
@@ -63,13 +60,13 @@ void CloseWeaponSystem::announceCloseAttacks()
   {
     // The queued weapon pointer is not trusted: the attacker may have been destroyed or morphed since
     // the request was made, so its component is read again.
-    if (component<components::PositionComponent>(entities_, request.attacker, components::Position) ==
+    if (componentOf<components::PositionComponent>(entities_, request.attacker, components::Position) ==
         nullptr)
     {
       continue;
     }
     const auto* weapon =
-        component<components::CloseWeaponComponent>(entities_, request.attacker, components::CloseWeapon);
+        componentOf<components::CloseWeaponComponent>(entities_, request.attacker, components::CloseWeapon);
     if (entities_.getComponent(request.target, components::HitPoints) == nullptr || weapon == nullptr ||
         weapon->spec == nullptr || weapon->spec->isMinefield())
     {
@@ -95,17 +92,17 @@ void CloseWeaponSystem::resolveContact(uint32_t first, uint32_t second)
 {
   // An earlier contact of this step may have destroyed either entity: every lookup below then finds
   // nothing and the request is skipped.
-  if (component<components::PositionComponent>(entities_, first, components::Position) == nullptr)
+  if (componentOf<components::PositionComponent>(entities_, first, components::Position) == nullptr)
   {
     return;
   }
-  const auto* mobility = component<components::MobilityComponent>(entities_, first, components::Mobility);
+  const auto* mobility = componentOf<components::MobilityComponent>(entities_, first, components::Mobility);
   const bool charge = mobility != nullptr && mobility->movedThisTurn != components::MovedThisTurn::No;
-  auto* weapon = component<components::CloseWeaponComponent>(entities_, first, components::CloseWeapon);
+  auto* weapon = componentOf<components::CloseWeaponComponent>(entities_, first, components::CloseWeapon);
 
   if (!mod_.usesActionPoints())
   {
-    auto* hitPoints = component<components::HitPointsComponent>(entities_, second, components::HitPoints);
+    auto* hitPoints = componentOf<components::HitPointsComponent>(entities_, second, components::HitPoints);
     if (hitPoints == nullptr)
     {
       return;
@@ -113,7 +110,7 @@ void CloseWeaponSystem::resolveContact(uint32_t first, uint32_t second)
     if (weapon != nullptr && weapon->spec != nullptr && weapon->spec->isMinefield())
     {
       minefieldAttack(first, second, *weapon,
-                      *component<components::PositionComponent>(entities_, first, components::Position),
+                      *componentOf<components::PositionComponent>(entities_, first, components::Position),
                       *hitPoints);
     }
     else
@@ -123,13 +120,13 @@ void CloseWeaponSystem::resolveContact(uint32_t first, uint32_t second)
     // Both units may fall in one step; each names the other as its destroyer. Destroying the first
     // may take the second with it (a linked entity), so each is looked up again.
     const auto* secondPoints =
-        component<components::HitPointsComponent>(entities_, second, components::HitPoints);
+        componentOf<components::HitPointsComponent>(entities_, second, components::HitPoints);
     if (secondPoints != nullptr && secondPoints->current < 1)
     {
       state::destroyEntityTree(second, first, entities_, events_, false);
     }
     const auto* firstPoints =
-        component<components::HitPointsComponent>(entities_, first, components::HitPoints);
+        componentOf<components::HitPointsComponent>(entities_, first, components::HitPoints);
     if (firstPoints != nullptr && firstPoints->current < 1)
     {
       state::destroyEntityTree(first, second, entities_, events_, false);
@@ -147,7 +144,7 @@ void CloseWeaponSystem::resolveContact(uint32_t first, uint32_t second)
     closeAttack(first, second, weapon, charge);
   }
   const auto* morale =
-      component<components::MoralePointsComponent>(entities_, second, components::MoralePoints);
+      componentOf<components::MoralePointsComponent>(entities_, second, components::MoralePoints);
   if (morale != nullptr && morale->current < 1)
   {
     state::destroyEntityTree(second, first, entities_, events_, false);
@@ -160,7 +157,7 @@ void CloseWeaponSystem::minefieldAttack(uint32_t minefield, uint32_t victim,
                                         components::HitPointsComponent& hitPoints)
 {
   const auto* defence =
-      component<components::SpaceDefenceComponent>(entities_, victim, components::SpaceDefence);
+      componentOf<components::SpaceDefenceComponent>(entities_, victim, components::SpaceDefence);
   const uint32_t attacks = defence != nullptr && defence->usesHitPoints ? 1 : hitPoints.current;
   uint32_t loss = 0;
   for (uint32_t i = 0; i < attacks; ++i)
@@ -175,12 +172,14 @@ void CloseWeaponSystem::minefieldAttack(uint32_t minefield, uint32_t victim,
   const uint32_t before = hitPoints.current;
   hitPoints.current = loss >= before ? 0 : before - loss;
 
-  const auto* own = component<components::AllegianceComponent>(entities_, minefield, components::Allegiance);
-  const auto* other = component<components::AllegianceComponent>(entities_, victim, components::Allegiance);
+  const auto* own =
+      componentOf<components::AllegianceComponent>(entities_, minefield, components::Allegiance);
+  const auto* other = componentOf<components::AllegianceComponent>(entities_, victim, components::Allegiance);
   if (own != nullptr && other != nullptr && own->side != other->side)
   {
     entities_.removeComponent(minefield, components::Allegiance);
-    if (auto* draw = component<components::StaticDrawComponent>(entities_, minefield, components::StaticDraw))
+    if (auto* draw =
+            componentOf<components::StaticDrawComponent>(entities_, minefield, components::StaticDraw))
     {
       draw->refresh = true;
     }
@@ -220,7 +219,7 @@ void CloseWeaponSystem::closeAttack(uint32_t attacker, uint32_t defender,
                                            combatInfo_, positionInfo_, flank, mod_.ancientTroops(), events_,
                                            charge, die_);
   }
-  if (auto* buffs = component<components::BuffComponent>(entities_, attacker, components::Buff))
+  if (auto* buffs = componentOf<components::BuffComponent>(entities_, attacker, components::Buff))
   {
     buffs->removeBuff(components::BuffType::GoneToGround);
   }

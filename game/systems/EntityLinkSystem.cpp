@@ -32,13 +32,16 @@
 namespace systems
 {
 
+using logic::componentOf;
+
+using state::NO_ENTITY;
+
 namespace
 {
 
 using components::ComponentType;
 using logic::parentOf;
 
-constexpr uint32_t NO_ENTITY = 0xFFFFFFFF;
 constexpr float HALF_PI = 1.57079637f;
 // A formation figure turns at most 60 degrees per unit of time (10 per step).
 constexpr float FIGURE_TURN_RATE = 3.0f * 3.14159265f / 9.0f;
@@ -47,11 +50,6 @@ constexpr float WHEEL_DONE = 0.01f;
 // Above this speed a parent is moving.
 constexpr float PARENT_MOVING = 0.001f;
 constexpr float LOADING_LINE_MINIMUM = 1.1920929e-7f;
-
-template <typename T> T* get(const state::EntityManager& entities, uint32_t entity, ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(entity, type));
-}
 
 float angleOf(const engine::Vector2F& v)
 {
@@ -120,7 +118,8 @@ float EntityLinkSystem::groundHeight(float x, float y) const
 
 const behaviours::Path* EntityLinkSystem::followedPath(uint32_t parent) const
 {
-  const auto* tree = get<components::BehaviourTreeComponent>(entities_, parent, components::BehaviourTree);
+  const auto* tree =
+      componentOf<components::BehaviourTreeComponent>(entities_, parent, components::BehaviourTree);
   if (tree == nullptr || !behaviours::isFollowingPath(*tree))
   {
     return nullptr;
@@ -131,7 +130,7 @@ const behaviours::Path* EntityLinkSystem::followedPath(uint32_t parent) const
 
 const staticmodel::ModelSpec* EntityLinkSystem::modelSpecOf(uint32_t entity) const
 {
-  const auto* draw = get<components::ModelDrawComponent>(entities_, entity, components::ModelDraw);
+  const auto* draw = componentOf<components::ModelDrawComponent>(entities_, entity, components::ModelDraw);
   return draw != nullptr && draw->modelResource != nullptr ? &draw->modelResource->modelSpec() : nullptr;
 }
 
@@ -223,12 +222,12 @@ void EntityLinkSystem::update(bool moreStepsFollow, float dt)
 
 void EntityLinkSystem::handle(uint32_t parent, float dt, const components::TurnCounterComponent& counter)
 {
-  const auto* links = get<components::ChildLinksComponent>(entities_, parent, components::ChildLinks);
+  const auto* links = componentOf<components::ChildLinksComponent>(entities_, parent, components::ChildLinks);
   if (links == nullptr)
   {
     return;
   }
-  const auto* mobility = get<components::MobilityComponent>(entities_, parent, components::Mobility);
+  const auto* mobility = componentOf<components::MobilityComponent>(entities_, parent, components::Mobility);
   const bool air = mobility != nullptr && mobility->movementAbility != nullptr &&
                    mobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Air;
   const staticmodel::FormationLayout* layout = links->formationLayout;
@@ -303,8 +302,8 @@ void EntityLinkSystem::handle(uint32_t parent, float dt, const components::TurnC
   }
   if (facingSource != nullptr)
   {
-    const auto* facing = get<components::FacingComponent>(entities_, parent, components::Facing);
-    const auto* move = get<components::MoveComponent>(entities_, parent, components::Move);
+    const auto* facing = componentOf<components::FacingComponent>(entities_, parent, components::Facing);
+    const auto* move = componentOf<components::MoveComponent>(entities_, parent, components::Move);
     const bool reached = facing != nullptr && std::acos(std::clamp(facing->direction.dotWith(*facingSource),
                                                                    -1.0f, 1.0f)) <= WHEEL_DONE;
     const bool moving = move != nullptr && std::sqrt(move->velocity.dotWith(move->velocity)) > PARENT_MOVING;
@@ -319,17 +318,17 @@ void EntityLinkSystem::handle(uint32_t parent, float dt, const components::TurnC
 void EntityLinkSystem::followAttachments(uint32_t parent, const components::ChildLinksComponent& links,
                                          const components::TurnCounterComponent& counter)
 {
-  const auto* position = get<components::PositionComponent>(entities_, parent, components::Position);
+  const auto* position = componentOf<components::PositionComponent>(entities_, parent, components::Position);
   if (position == nullptr)
   {
     return;
   }
-  const auto* facing = get<components::FacingComponent>(entities_, parent, components::Facing);
+  const auto* facing = componentOf<components::FacingComponent>(entities_, parent, components::Facing);
   const staticmodel::ModelSpec* spec = modelSpecOf(parent);
   const float turn = facing != nullptr ? angleOf(facing->direction) - HALF_PI : 0.0f;
   for (const components::ChildLink& link : links.links)
   {
-    auto* child = get<components::PositionComponent>(entities_, link.entity, components::Position);
+    auto* child = componentOf<components::PositionComponent>(entities_, link.entity, components::Position);
     if (child == nullptr)
     {
       continue;
@@ -348,23 +347,25 @@ void EntityLinkSystem::followAttachments(uint32_t parent, const components::Chil
     if (links.transport)
     {
       if (const auto* grandchildren =
-              get<components::ChildLinksComponent>(entities_, link.entity, components::ChildLinks))
+              componentOf<components::ChildLinksComponent>(entities_, link.entity, components::ChildLinks))
       {
         for (const components::ChildLink& inner : grandchildren->links)
         {
-          if (auto* p = get<components::PositionComponent>(entities_, inner.entity, components::Position))
+          if (auto* p =
+                  componentOf<components::PositionComponent>(entities_, inner.entity, components::Position))
           {
             p->position = child->position;
           }
         }
       }
     }
-    auto* childFacing = get<components::FacingComponent>(entities_, link.entity, components::Facing);
+    auto* childFacing = componentOf<components::FacingComponent>(entities_, link.entity, components::Facing);
     if (facing != nullptr && childFacing != nullptr && counter.actingEntities.count(link.entity) == 0)
     {
       childFacing->direction = rotated(linkFacing(link.f), turn);
     }
-    if (auto* draw = get<components::ModelDrawComponent>(entities_, link.entity, components::ModelDraw))
+    if (auto* draw =
+            componentOf<components::ModelDrawComponent>(entities_, link.entity, components::ModelDraw))
     {
       draw->redraw = true;
     }
@@ -374,8 +375,8 @@ void EntityLinkSystem::followAttachments(uint32_t parent, const components::Chil
 bool EntityLinkSystem::stationaryTargets(uint32_t parent, const components::ChildLinksComponent& links,
                                          const engine::Vector2F* facingSource, bool air, float dt)
 {
-  const auto* facing = get<components::FacingComponent>(entities_, parent, components::Facing);
-  const auto* position = get<components::PositionComponent>(entities_, parent, components::Position);
+  const auto* facing = componentOf<components::FacingComponent>(entities_, parent, components::Facing);
+  const auto* position = componentOf<components::PositionComponent>(entities_, parent, components::Position);
   if (facing == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Entity %u lacks facing com", parent);
@@ -416,7 +417,8 @@ bool EntityLinkSystem::stationaryTargets(uint32_t parent, const components::Chil
     const bool perFigure = layout.hasCustomFacings() && figure != nullptr;
     const float g = perFigure ? figure->facing() : angleOf(linkFacing(link.f));
     engine::Vector2F wanted = direction(g - HALF_PI + parentAngle);
-    const auto* childFacing = get<components::FacingComponent>(entities_, link.entity, components::Facing);
+    const auto* childFacing =
+        componentOf<components::FacingComponent>(entities_, link.entity, components::Facing);
     if (perFigure && childFacing != nullptr)
     {
       const engine::Vector2F& current = childFacing->direction;
@@ -435,8 +437,8 @@ bool EntityLinkSystem::stationaryTargets(uint32_t parent, const components::Chil
 void EntityLinkSystem::targetsAlongPath(uint32_t parent, const components::ChildLinksComponent& links,
                                         const behaviours::Path& path, bool air)
 {
-  const auto* position = get<components::PositionComponent>(entities_, parent, components::Position);
-  const auto* facing = get<components::FacingComponent>(entities_, parent, components::Facing);
+  const auto* position = componentOf<components::PositionComponent>(entities_, parent, components::Position);
+  const auto* facing = componentOf<components::FacingComponent>(entities_, parent, components::Facing);
   const engine::Vector3F p = position != nullptr ? position->position : engine::Vector3F();
   const float turn = (facing != nullptr ? angleOf(facing->direction) : HALF_PI) - HALF_PI;
   std::size_t item = 0;
@@ -488,7 +490,7 @@ void EntityLinkSystem::spreadCarried(uint32_t parent, const components::ChildLin
     return;
   }
   const std::size_t m = std::min(static_cast<std::size_t>(spec.capacity), carried);
-  const auto* facing = get<components::FacingComponent>(entities_, parent, components::Facing);
+  const auto* facing = componentOf<components::FacingComponent>(entities_, parent, components::Facing);
   const float turn = angleOf(facing != nullptr ? facing->direction : engine::Vector2F(0.0f, 1.0f)) - HALF_PI;
   std::size_t k = 0;
   for (std::size_t i = 0; i < links.links.size() && k < m; ++i)
@@ -516,7 +518,7 @@ void EntityLinkSystem::tradePlaces(const components::ChildLinksComponent& links)
   for (std::size_t i = 0; i < n; ++i)
   {
     const uint32_t child = links.links[i].entity;
-    auto* own = get<components::PositionComponent>(entities_, child, components::Position);
+    auto* own = componentOf<components::PositionComponent>(entities_, child, components::Position);
     const components::Blueprint* blueprint = entities_.blueprintOf(child);
     if (riders_[i] != NOT_A_RIDER || own == nullptr || blueprint == nullptr)
     {
@@ -532,7 +534,7 @@ void EntityLinkSystem::tradePlaces(const components::ChildLinksComponent& links)
       {
         continue;
       }
-      const auto* theirs = get<components::PositionComponent>(entities_, other, components::Position);
+      const auto* theirs = componentOf<components::PositionComponent>(entities_, other, components::Position);
       if (theirs != nullptr && distance3(theirs->position, target) < best)
       {
         best = distance3(theirs->position, target);
@@ -545,10 +547,10 @@ void EntityLinkSystem::tradePlaces(const components::ChildLinksComponent& links)
     }
     chosen[pick] = true;
     const uint32_t other = links.links[pick].entity;
-    auto* theirs = get<components::PositionComponent>(entities_, other, components::Position);
+    auto* theirs = componentOf<components::PositionComponent>(entities_, other, components::Position);
     std::swap(own->position, theirs->position);
-    auto* ownFacing = get<components::FacingComponent>(entities_, child, components::Facing);
-    auto* theirFacing = get<components::FacingComponent>(entities_, other, components::Facing);
+    auto* ownFacing = componentOf<components::FacingComponent>(entities_, child, components::Facing);
+    auto* theirFacing = componentOf<components::FacingComponent>(entities_, other, components::Facing);
     if (ownFacing != nullptr && theirFacing != nullptr)
     {
       std::swap(ownFacing->direction, theirFacing->direction);
@@ -559,7 +561,7 @@ void EntityLinkSystem::tradePlaces(const components::ChildLinksComponent& links)
 void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLinksComponent& links, bool air,
                                     float dt, const components::TurnCounterComponent& counter)
 {
-  const auto* position = get<components::PositionComponent>(entities_, parent, components::Position);
+  const auto* position = componentOf<components::PositionComponent>(entities_, parent, components::Position);
   const engine::Vector3F parentPosition = position != nullptr ? position->position : engine::Vector3F();
   const uint32_t grandparent = parentOf(entities_, parent);
   const bool nested = grandparent != NO_ENTITY;
@@ -567,7 +569,8 @@ void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLink
   bool hasShown = false;
   if (nested)
   {
-    const auto* above = get<components::ChildLinksComponent>(entities_, grandparent, components::ChildLinks);
+    const auto* above =
+        componentOf<components::ChildLinksComponent>(entities_, grandparent, components::ChildLinks);
     bool carried = false;
     if (above != nullptr && !above->transport)
     {
@@ -595,7 +598,7 @@ void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLink
       }
     }
   }
-  const auto* move = get<components::MoveComponent>(entities_, parent, components::Move);
+  const auto* move = componentOf<components::MoveComponent>(entities_, parent, components::Move);
   const float speed = move == nullptr ? STILL_PARENT_SPEED
                                       : (speed_.fastMode() ? MoveSystem::FAST_MAX_SPEED : move->maxSpeed);
   const float pace = 1.5f * dt * speed;
@@ -607,12 +610,12 @@ void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLink
       continue;
     }
     const components::ChildLink& link = links.links[i];
-    auto* child = get<components::PositionComponent>(entities_, link.entity, components::Position);
+    auto* child = componentOf<components::PositionComponent>(entities_, link.entity, components::Position);
     if (child == nullptr)
     {
       continue;
     }
-    auto* draw = get<components::ModelDrawComponent>(entities_, link.entity, components::ModelDraw);
+    auto* draw = componentOf<components::ModelDrawComponent>(entities_, link.entity, components::ModelDraw);
     if (hasShown && i != shown)
     {
       if (draw != nullptr)
@@ -663,7 +666,8 @@ void EntityLinkSystem::applyTargets(uint32_t parent, const components::ChildLink
       moved = apart;
       p = engine::Vector3F(target.x, target.y, air ? target.z : groundHeight(target.x, target.y));
     }
-    if (auto* childFacing = get<components::FacingComponent>(entities_, link.entity, components::Facing))
+    if (auto* childFacing =
+            componentOf<components::FacingComponent>(entities_, link.entity, components::Facing))
     {
       if (link.permanent || counter.actingEntities.count(link.entity) == 0)
       {
@@ -695,9 +699,11 @@ void EntityLinkSystem::placeRiders(const components::ChildLinksComponent& links)
     const uint32_t carrier = links.links[static_cast<std::size_t>(riders_[i])].entity;
     const staticmodel::ModelSpec* spec = specs_[static_cast<std::size_t>(riders_[i])];
     const auto* carrierPosition =
-        get<components::PositionComponent>(entities_, carrier, components::Position);
-    const auto* carrierFacing = get<components::FacingComponent>(entities_, carrier, components::Facing);
-    auto* rider = get<components::PositionComponent>(entities_, links.links[i].entity, components::Position);
+        componentOf<components::PositionComponent>(entities_, carrier, components::Position);
+    const auto* carrierFacing =
+        componentOf<components::FacingComponent>(entities_, carrier, components::Facing);
+    auto* rider =
+        componentOf<components::PositionComponent>(entities_, links.links[i].entity, components::Position);
     if (carrierPosition == nullptr || rider == nullptr || spec == nullptr)
     {
       continue;
@@ -709,12 +715,12 @@ void EntityLinkSystem::placeRiders(const components::ChildLinksComponent& links)
         engine::Vector3F(carrierPosition->position.x + planar.x, carrierPosition->position.y + planar.y,
                          carrierPosition->position.z + point.z);
     if (auto* riderFacing =
-            get<components::FacingComponent>(entities_, links.links[i].entity, components::Facing))
+            componentOf<components::FacingComponent>(entities_, links.links[i].entity, components::Facing))
     {
       riderFacing->direction = rotated(linkFacing(links.links[i].f), turn);
     }
-    if (auto* draw =
-            get<components::ModelDrawComponent>(entities_, links.links[i].entity, components::ModelDraw))
+    if (auto* draw = componentOf<components::ModelDrawComponent>(entities_, links.links[i].entity,
+                                                                 components::ModelDraw))
     {
       draw->redraw = true;
     }

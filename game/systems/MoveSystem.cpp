@@ -11,6 +11,7 @@
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/gamerules/base/HexGrid.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/scripting/EventData.h"
@@ -30,6 +31,8 @@
 namespace systems
 {
 
+using logic::componentOf;
+
 namespace
 {
 
@@ -43,11 +46,6 @@ constexpr float TWO_PI = 6.28318530717959f;
 constexpr float MEMBER_STEP_WITHOUT_FRAMES = 0.17453292f;
 // The hover phase is searched in steps of this much.
 constexpr float BOB_PHASE_STEP = 0.1f;
-
-template <typename T> T* get(const state::EntityManager& entities, uint32_t entity, ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(entity, type));
-}
 
 float length3(float x, float y, float z)
 {
@@ -158,7 +156,7 @@ void MoveSystem::turnUnits(float dt, bool fast)
   RequestQueue<TurnRequest>& queue = trees_.turnRequests();
   for (const TurnRequest& request : queue)
   {
-    auto* facing = get<components::FacingComponent>(entities_, request.entity, components::Facing);
+    auto* facing = componentOf<components::FacingComponent>(entities_, request.entity, components::Facing);
     const float wanted = length2(request.directionX, request.directionY);
     // A direction of no length names no direction; it would leave the unit without a facing.
     if (facing == nullptr || !(wanted > 0.0f))
@@ -170,9 +168,9 @@ void MoveSystem::turnUnits(float dt, bool fast)
     engine::Vector2F& f = facing->direction;
     const float angle = angleBetween(f.x, f.y, dx, dy);
 
-    auto* move = get<components::MoveComponent>(entities_, request.entity, components::Move);
+    auto* move = componentOf<components::MoveComponent>(entities_, request.entity, components::Move);
     const auto* mobility =
-        get<components::MobilityComponent>(entities_, request.entity, components::Mobility);
+        componentOf<components::MobilityComponent>(entities_, request.entity, components::Mobility);
     float step = entityInfo_.modelTurnStep(request.entity) * dt;
     if (!isAircraft(mobility))
     {
@@ -193,7 +191,7 @@ void MoveSystem::turnUnits(float dt, bool fast)
     activateLinks(request.entity);
     turned_.push(request.entity);
     const auto* links =
-        get<components::ChildLinksComponent>(entities_, request.entity, components::ChildLinks);
+        componentOf<components::ChildLinksComponent>(entities_, request.entity, components::ChildLinks);
     if (angle > PI / 2.0f)
     {
       if (links != nullptr && links->formationLayout != nullptr &&
@@ -206,7 +204,8 @@ void MoveSystem::turnUnits(float dt, bool fast)
     {
       wheelPending_.erase(request.entity);
     }
-    if (auto* draw = get<components::ModelDrawComponent>(entities_, request.entity, components::ModelDraw))
+    if (auto* draw =
+            componentOf<components::ModelDrawComponent>(entities_, request.entity, components::ModelDraw))
     {
       draw->redraw = true;
     }
@@ -225,22 +224,25 @@ void MoveSystem::turnMembers(float dt, bool fast)
   RequestQueue<FacingRequest>& queue = trees_.facingRequests();
   for (const FacingRequest& request : queue)
   {
-    auto* links = get<components::ChildLinksComponent>(entities_, request.entity, components::ChildLinks);
-    const auto* facing = get<components::FacingComponent>(entities_, request.entity, components::Facing);
+    auto* links =
+        componentOf<components::ChildLinksComponent>(entities_, request.entity, components::ChildLinks);
+    const auto* facing =
+        componentOf<components::FacingComponent>(entities_, request.entity, components::Facing);
     const float wanted = length2(request.directionX, request.directionY);
     if (links == nullptr || facing == nullptr || request.member < 0 ||
         static_cast<std::size_t>(request.member) >= links->links.size() || !(wanted > 0.0f))
     {
       continue;
     }
-    auto* draw = get<components::ModelDrawComponent>(entities_, request.entity, components::ModelDraw);
+    auto* draw =
+        componentOf<components::ModelDrawComponent>(entities_, request.entity, components::ModelDraw);
     if (draw == nullptr)
     {
       for (const components::ChildLink& link : links->links)
       {
         if (link.permanent && link.entity != request.entity)
         {
-          draw = get<components::ModelDrawComponent>(entities_, link.entity, components::ModelDraw);
+          draw = componentOf<components::ModelDrawComponent>(entities_, link.entity, components::ModelDraw);
           if (draw != nullptr)
           {
             break;
@@ -283,15 +285,16 @@ void MoveSystem::applySpeeds(float dt, bool fast)
   const gamerules::HexGrid& grid = world_->gridGeometry();
   for (const SpeedRequest& request : queue)
   {
-    const auto* facing = get<components::FacingComponent>(entities_, request.entity, components::Facing);
-    auto* move = get<components::MoveComponent>(entities_, request.entity, components::Move);
+    const auto* facing =
+        componentOf<components::FacingComponent>(entities_, request.entity, components::Facing);
+    auto* move = componentOf<components::MoveComponent>(entities_, request.entity, components::Move);
     if (facing == nullptr || move == nullptr)
     {
       continue;
     }
     const float target = std::min(request.groundSpeed, fast ? FAST_MAX_SPEED : move->maxSpeed);
     const auto* position =
-        get<components::PositionComponent>(entities_, request.entity, components::Position);
+        componentOf<components::PositionComponent>(entities_, request.entity, components::Position);
     const bool outside =
         position != nullptr &&
         (position->position.x < grid.lowerCorner().x || position->position.y < grid.lowerCorner().y ||
@@ -326,7 +329,7 @@ void MoveSystem::applyClimbs(float dt)
   RequestQueue<ClimbRequest>& queue = trees_.climbRequests();
   for (const ClimbRequest& request : queue)
   {
-    auto* move = get<components::MoveComponent>(entities_, request.entity, components::Move);
+    auto* move = componentOf<components::MoveComponent>(entities_, request.entity, components::Move);
     if (move == nullptr)
     {
       continue;
@@ -343,7 +346,7 @@ void MoveSystem::applyDrifts(float dt)
   RequestQueue<DriftRequest>& queue = trees_.driftRequests();
   for (const DriftRequest& request : queue)
   {
-    auto* move = get<components::MoveComponent>(entities_, request.entity, components::Move);
+    auto* move = componentOf<components::MoveComponent>(entities_, request.entity, components::Move);
     if (move == nullptr)
     {
       continue;
@@ -377,8 +380,9 @@ void MoveSystem::integrate(float dt, bool fast, const components::TurnCounterCom
     const float oldSpeed = length3(v.x, v.y, v.z);
     engine::Vector3F next(v.x + a.x * dt, v.y + a.y * dt, v.z + a.z * dt);
     float speed = length3(next.x, next.y, next.z);
-    auto* position = get<components::PositionComponent>(entities_, entity, components::Position);
-    const auto* mobility = get<components::MobilityComponent>(entities_, entity, components::Mobility);
+    auto* position = componentOf<components::PositionComponent>(entities_, entity, components::Position);
+    const auto* mobility =
+        componentOf<components::MobilityComponent>(entities_, entity, components::Mobility);
 
     if (speed < STOP_SPEED)
     {
@@ -418,7 +422,8 @@ void MoveSystem::integrate(float dt, bool fast, const components::TurnCounterCom
     engine::Vector3F& p = position->position;
     p = engine::Vector3F(p.x + v.x * dt, p.y + v.y * dt, p.z + v.z * dt);
     const float ground = groundHeight(p.x, p.y);
-    if (carriesAirBomb(get<components::RangedWeaponComponent>(entities_, entity, components::RangedWeapon)))
+    if (carriesAirBomb(
+            componentOf<components::RangedWeaponComponent>(entities_, entity, components::RangedWeapon)))
     {
       p.z = ground + CRUISE_HEIGHT;
     }
@@ -432,7 +437,7 @@ void MoveSystem::integrate(float dt, bool fast, const components::TurnCounterCom
       v.z = std::max(v.z, 0.0f);
       a.z = std::max(a.z, 0.0f);
     }
-    if (auto* draw = get<components::ModelDrawComponent>(entities_, entity, components::ModelDraw))
+    if (auto* draw = componentOf<components::ModelDrawComponent>(entities_, entity, components::ModelDraw))
     {
       draw->travelledDistance += length3(v.x, v.y, v.z) * dt;
     }
@@ -512,8 +517,8 @@ void MoveSystem::gameClosed()
 
 void MoveSystem::setUpEntity(uint32_t entity)
 {
-  const auto* mobility = get<components::MobilityComponent>(entities_, entity, components::Mobility);
-  auto* position = get<components::PositionComponent>(entities_, entity, components::Position);
+  const auto* mobility = componentOf<components::MobilityComponent>(entities_, entity, components::Mobility);
+  auto* position = componentOf<components::PositionComponent>(entities_, entity, components::Position);
   if (mobility == nullptr || position == nullptr)
   {
     return;

@@ -2,6 +2,7 @@
 
 #include "game/art/FrameAnimation.h"
 #include "game/art/Frames.h"
+#include "game/behaviours/GameFlowActions.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
 #include "game/components/BridgeComponent.h"
@@ -24,6 +25,7 @@
 #include "game/gamerules/TankCombat.h"
 #include "game/gamerules/base/HexFacing.h"
 #include "game/gamerules/base/HexGrid.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/PlayerManager.h"
 #include "game/scripting/EventData.h"
@@ -48,6 +50,10 @@
 namespace systems
 {
 
+using behaviours::findTurnCounter;
+
+using logic::componentOf;
+
 namespace
 {
 
@@ -57,24 +63,9 @@ constexpr float kShortestVelocity = std::numeric_limits<float>::epsilon();
 // The spawn type of entities left by a shot at a hex.
 constexpr uint32_t kWeaponSpawn = 3;
 
-template <class T>
-T* component(const state::EntityManager& entities, uint32_t id, components::ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(id, type));
-}
-
-components::TurnCounterComponent* turnCounterOf(const state::EntityManager& entities)
-{
-  for (const auto& [id, counter] : entities.componentMap(components::TurnCounter))
-  {
-    return static_cast<components::TurnCounterComponent*>(counter.get());
-  }
-  return nullptr;
-}
-
 bool attached(const state::EntityManager& entities, uint32_t id)
 {
-  const auto* parent = component<components::ParentLinkComponent>(entities, id, components::ParentLink);
+  const auto* parent = componentOf<components::ParentLinkComponent>(entities, id, components::ParentLink);
   return parent != nullptr && parent->parent != state::NO_ENTITY;
 }
 
@@ -137,7 +128,7 @@ void ProjectileSystem::update(bool, float dt)
   {
     snapshot.push_back(id);
   }
-  const components::TurnCounterComponent* counter = turnCounterOf(entities_);
+  const components::TurnCounterComponent* counter = findTurnCounter(entities_);
   const bool wasActing = counter != nullptr && !counter->actingEntities.empty();
   bool emptied = false;
   for (const uint32_t id : snapshot)
@@ -152,9 +143,9 @@ void ProjectileSystem::update(bool, float dt)
 
 bool ProjectileSystem::handle(uint32_t id, float dt)
 {
-  auto* projectile = component<components::ProjectileComponent>(entities_, id, components::Projectile);
-  auto* position = component<components::PositionComponent>(entities_, id, components::Position);
-  auto* move = component<components::MoveComponent>(entities_, id, components::Move);
+  auto* projectile = componentOf<components::ProjectileComponent>(entities_, id, components::Projectile);
+  auto* position = componentOf<components::PositionComponent>(entities_, id, components::Position);
+  auto* move = componentOf<components::MoveComponent>(entities_, id, components::Move);
   if (projectile == nullptr || position == nullptr || move == nullptr)
   {
     return false;
@@ -162,7 +153,7 @@ bool ProjectileSystem::handle(uint32_t id, float dt)
   engine::Vector3F aim;
   const staticmodel::Hex* hex = nullptr;
   if (const auto* target =
-          component<components::PositionComponent>(entities_, projectile->target, components::Position))
+          componentOf<components::PositionComponent>(entities_, projectile->target, components::Position))
   {
     aim = target->position;
   }
@@ -208,7 +199,7 @@ bool ProjectileSystem::handle(uint32_t id, float dt)
   arrive(id, *projectile, aim, flight);
 
   bool emptied = false;
-  if (auto* counter = turnCounterOf(entities_))
+  if (auto* counter = findTurnCounter(entities_))
   {
     emptied = counter->actingEntities.erase(id) != 0 && counter->actingEntities.empty();
   }
@@ -279,7 +270,7 @@ void ProjectileSystem::hitAlongBeam(uint32_t projectile, uint32_t shooter, uint3
   {
     // An earlier hit of the beam may have destroyed it.
     if (const auto* position =
-            component<components::PositionComponent>(entities_, entity, components::Position))
+            componentOf<components::PositionComponent>(entities_, entity, components::Position))
     {
       const engine::Vector3F at = position->position;
       resolveHit(projectile, entity, at);
@@ -298,7 +289,7 @@ void ProjectileSystem::spawnAtHex(const components::ProjectileComponent& project
     return;
   }
   const auto* allegiance =
-      component<components::AllegianceComponent>(entities_, projectile.attacker, components::Allegiance);
+      componentOf<components::AllegianceComponent>(entities_, projectile.attacker, components::Allegiance);
   if (allegiance == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Missing attacker allegiance");
@@ -306,8 +297,8 @@ void ProjectileSystem::spawnAtHex(const components::ProjectileComponent& project
   }
   const uint32_t spawned =
       spawner_.spawnWithoutName(blueprint, state::NO_ENTITY, kWeaponSpawn, at, allegiance->side);
-  auto* bridge = component<components::BridgeComponent>(entities_, spawned, components::Bridge);
-  auto* draw = component<components::StaticDrawComponent>(entities_, spawned, components::StaticDraw);
+  auto* bridge = componentOf<components::BridgeComponent>(entities_, spawned, components::Bridge);
+  auto* draw = componentOf<components::StaticDrawComponent>(entities_, spawned, components::StaticDraw);
   if (bridge == nullptr || draw == nullptr)
   {
     return;
@@ -323,9 +314,9 @@ void ProjectileSystem::spawnAtHex(const components::ProjectileComponent& project
 void ProjectileSystem::resolveHit(uint32_t projectileId, uint32_t defender, const engine::Vector3F& at)
 {
   const auto* projectile =
-      component<components::ProjectileComponent>(entities_, projectileId, components::Projectile);
+      componentOf<components::ProjectileComponent>(entities_, projectileId, components::Projectile);
   const auto* hitPoints =
-      component<components::HitPointsComponent>(entities_, defender, components::HitPoints);
+      componentOf<components::HitPointsComponent>(entities_, defender, components::HitPoints);
   if (projectile == nullptr || projectile->spec == nullptr || hitPoints == nullptr)
   {
     return;
@@ -383,7 +374,7 @@ void ProjectileSystem::resolveHit(uint32_t projectileId, uint32_t defender, cons
   }
 
   // The model may have destroyed the defender's record already; its strength is then read as lost.
-  const auto* after = component<components::HitPointsComponent>(entities_, defender, components::HitPoints);
+  const auto* after = componentOf<components::HitPointsComponent>(entities_, defender, components::HitPoints);
   const int32_t now = after != nullptr ? static_cast<int32_t>(after->current) : 0;
   if (allMissed)
   {
@@ -404,7 +395,8 @@ void ProjectileSystem::resolveHit(uint32_t projectileId, uint32_t defender, cons
   }
   for (const uint32_t victim : blastVictims)
   {
-    const auto* points = component<components::HitPointsComponent>(entities_, victim, components::HitPoints);
+    const auto* points =
+        componentOf<components::HitPointsComponent>(entities_, victim, components::HitPoints);
     if (points == nullptr)
     {
       continue;
@@ -422,26 +414,27 @@ void ProjectileSystem::resolveHit(uint32_t projectileId, uint32_t defender, cons
 
 void ProjectileSystem::markHit(uint32_t defender)
 {
-  if (auto* draw = component<components::ModelDrawComponent>(entities_, defender, components::ModelDraw))
+  if (auto* draw = componentOf<components::ModelDrawComponent>(entities_, defender, components::ModelDraw))
   {
     draw->redraw = true;
   }
-  if (auto* tank = component<components::TankDefenceComponent>(entities_, defender, components::TankDefence))
+  if (auto* tank =
+          componentOf<components::TankDefenceComponent>(entities_, defender, components::TankDefence))
   {
     tank->tookRangedFire = true;
   }
-  else if (auto* napoleonic = component<components::NapoleonicDefenceComponent>(
+  else if (auto* napoleonic = componentOf<components::NapoleonicDefenceComponent>(
                entities_, defender, components::NapoleonicDefence))
   {
     napoleonic->tookRangedFire = true;
   }
   else if (auto* space =
-               component<components::SpaceDefenceComponent>(entities_, defender, components::SpaceDefence))
+               componentOf<components::SpaceDefenceComponent>(entities_, defender, components::SpaceDefence))
   {
     space->tookRangedFire = true;
   }
-  else if (auto* ancient = component<components::AncientDefenceComponent>(entities_, defender,
-                                                                          components::AncientDefence))
+  else if (auto* ancient = componentOf<components::AncientDefenceComponent>(entities_, defender,
+                                                                            components::AncientDefence))
   {
     ancient->tookRangedFire = true;
   }

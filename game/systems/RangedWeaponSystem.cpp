@@ -1,6 +1,7 @@
 #include "game/systems/RangedWeaponSystem.h"
 
 #include "game/art/ModelResource.h"
+#include "game/behaviours/GameFlowActions.h"
 #include "game/components/AirSupportComponent.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/BuffComponent.h"
@@ -14,6 +15,7 @@
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
@@ -31,18 +33,16 @@
 namespace systems
 {
 
+using behaviours::findTurnCounter;
+
+using logic::componentOf;
+
 namespace
 {
 
 // Speed-ups of an out-of-reach ballistic shot before it is fired at 45 degrees anyway.
 constexpr int kSpeedUps = 10;
 constexpr double kFallbackAngle = 0.785;
-
-template <class T>
-T* component(const state::EntityManager& entities, uint32_t id, components::ComponentType type)
-{
-  return static_cast<T*>(entities.getComponent(id, type));
-}
 
 // The component of the type in the draft, made when the blueprint gave none.
 template <class T> T& slot(components::ComponentSlots& draft, components::ComponentType type)
@@ -61,18 +61,9 @@ struct FiringPoint
   const engine::Vector2F* facing = nullptr;
 };
 
-components::TurnCounterComponent* turnCounterOf(const state::EntityManager& entities)
-{
-  for (const auto& [id, counter] : entities.componentMap(components::TurnCounter))
-  {
-    return static_cast<components::TurnCounterComponent*>(counter.get());
-  }
-  return nullptr;
-}
-
 const staticmodel::ModelSpec* modelOf(const state::EntityManager& entities, uint32_t id)
 {
-  const auto* draw = component<components::ModelDrawComponent>(entities, id, components::ModelDraw);
+  const auto* draw = componentOf<components::ModelDrawComponent>(entities, id, components::ModelDraw);
   return draw != nullptr && draw->modelResource != nullptr ? &draw->modelResource->modelSpec() : nullptr;
 }
 
@@ -83,7 +74,7 @@ std::vector<FiringPoint> firingPoints(const state::EntityManager& entities, uint
 {
   std::vector<FiringPoint> points;
   sharedModel = nullptr;
-  const auto* links = component<components::ChildLinksComponent>(entities, shooter, components::ChildLinks);
+  const auto* links = componentOf<components::ChildLinksComponent>(entities, shooter, components::ChildLinks);
   const bool drawnItself =
       shooter == firingEntity && entities.getComponent(shooter, components::ModelDraw) != nullptr;
   if (links != nullptr && links->formationLayout != nullptr && !drawnItself)
@@ -93,12 +84,13 @@ std::vector<FiringPoint> firingPoints(const state::EntityManager& entities, uint
     for (std::size_t i = 0; i < figures.size() && i < links->links.size(); ++i)
     {
       const uint32_t figure = links->links[i].entity;
-      const auto* position = component<components::PositionComponent>(entities, figure, components::Position);
+      const auto* position =
+          componentOf<components::PositionComponent>(entities, figure, components::Position);
       if (!figures[i].takesPartInRangedCombat() || position == nullptr)
       {
         continue;
       }
-      const auto* facing = component<components::FacingComponent>(entities, figure, components::Facing);
+      const auto* facing = componentOf<components::FacingComponent>(entities, figure, components::Facing);
       points.push_back({position->position, facing != nullptr ? &facing->direction : nullptr});
       if (const staticmodel::ModelSpec* model = modelOf(entities, figure))
       {
@@ -108,8 +100,9 @@ std::vector<FiringPoint> firingPoints(const state::EntityManager& entities, uint
   }
   if (points.empty())
   {
-    const auto* position = component<components::PositionComponent>(entities, shooter, components::Position);
-    const auto* facing = component<components::FacingComponent>(entities, shooter, components::Facing);
+    const auto* position =
+        componentOf<components::PositionComponent>(entities, shooter, components::Position);
+    const auto* facing = componentOf<components::FacingComponent>(entities, shooter, components::Facing);
     points.push_back({position != nullptr ? position->position : engine::Vector3F(),
                       facing != nullptr ? &facing->direction : nullptr});
   }
@@ -174,7 +167,7 @@ void RangedWeaponSystem::raiseFire(uint32_t firingEntity, uint32_t target, int32
                                    const std::string& weapon, uint32_t shooter)
 {
   events_.raise(scripting::EventDataFire(firingEntity, target, static_cast<uint32_t>(muzzle), weapon));
-  if (auto* buffs = component<components::BuffComponent>(entities_, shooter, components::Buff))
+  if (auto* buffs = componentOf<components::BuffComponent>(entities_, shooter, components::Buff))
   {
     buffs->removeBuff(components::BuffType::GoneToGround);
   }
@@ -182,8 +175,8 @@ void RangedWeaponSystem::raiseFire(uint32_t firingEntity, uint32_t target, int32
 
 bool RangedWeaponSystem::fire(const FireRequest& request)
 {
-  auto* weapons =
-      component<components::RangedWeaponComponent>(entities_, request.firingEntity, components::RangedWeapon);
+  auto* weapons = componentOf<components::RangedWeaponComponent>(entities_, request.firingEntity,
+                                                                 components::RangedWeapon);
   if (weapons == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "RangedWeaponSystem: No ranged weapon component on %u", request.shooter);
@@ -215,13 +208,13 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
       aim = hex->positionRef();
     }
   }
-  else if (const auto* target = component<components::PositionComponent>(entities_, request.targetEntity,
-                                                                         components::Position))
+  else if (const auto* target = componentOf<components::PositionComponent>(entities_, request.targetEntity,
+                                                                           components::Position))
   {
     aim = target->position;
   }
   const auto* shooterPosition =
-      component<components::PositionComponent>(entities_, request.shooter, components::Position);
+      componentOf<components::PositionComponent>(entities_, request.shooter, components::Position);
   if (!aim || shooterPosition == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "RangedWeaponSystem: No aim point for the shot of %u", request.shooter);
@@ -279,7 +272,7 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
       if (weapon.isAirBomb())
       {
         const auto* carrier =
-            component<components::MoveComponent>(entities_, request.shooter, components::Move);
+            componentOf<components::MoveComponent>(entities_, request.shooter, components::Move);
         move.velocity = carrier != nullptr ? carrier->velocity : engine::Vector3F();
       }
       else if (weapon.isGuided())
@@ -351,12 +344,12 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
       if (first)
       {
         first = false;
-        if (auto* counter = turnCounterOf(entities_); counter != nullptr && id != state::NO_ENTITY)
+        if (auto* counter = findTurnCounter(entities_); counter != nullptr && id != state::NO_ENTITY)
         {
           counter->actingEntities.insert(id);
         }
         auto* inventory =
-            component<components::InventoryComponent>(entities_, request.shooter, components::Inventory);
+            componentOf<components::InventoryComponent>(entities_, request.shooter, components::Inventory);
         if (weapon.maxAmmoLevel() > 0 && inventory != nullptr)
         {
           const auto held = inventory->counts.find(weapon.name());
@@ -367,8 +360,8 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
         }
       }
       // The entry is looked up again: raising events may have run scripts.
-      if (auto* now = component<components::RangedWeaponComponent>(entities_, request.firingEntity,
-                                                                   components::RangedWeapon);
+      if (auto* now = componentOf<components::RangedWeaponComponent>(entities_, request.firingEntity,
+                                                                     components::RangedWeapon);
           now != nullptr && static_cast<std::size_t>(request.weaponIndex) < now->links.size())
       {
         now->links[static_cast<std::size_t>(request.weaponIndex)].fired = true;
@@ -379,8 +372,8 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
   if (entities_.getComponent(request.firingEntity, components::ModelDraw) != nullptr)
   {
     // A copy: Fire handlers may change the component.
-    const auto* current = component<components::RangedWeaponComponent>(entities_, request.firingEntity,
-                                                                       components::RangedWeapon);
+    const auto* current = componentOf<components::RangedWeaponComponent>(entities_, request.firingEntity,
+                                                                         components::RangedWeapon);
     const std::vector<components::WeaponLink> entries =
         current != nullptr ? current->links : std::vector<components::WeaponLink>();
     for (const components::WeaponLink& link : entries)
@@ -398,8 +391,8 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
       }
     }
   }
-  else if (const auto* links =
-               component<components::ChildLinksComponent>(entities_, request.shooter, components::ChildLinks))
+  else if (const auto* links = componentOf<components::ChildLinksComponent>(entities_, request.shooter,
+                                                                            components::ChildLinks))
   {
     std::vector<uint32_t> members;
     for (const components::ChildLink& link : links->links)
@@ -415,7 +408,7 @@ bool RangedWeaponSystem::fire(const FireRequest& request)
     }
   }
   if (auto* airSupport =
-          component<components::AirSupportComponent>(entities_, request.shooter, components::AirSupport))
+          componentOf<components::AirSupportComponent>(entities_, request.shooter, components::AirSupport))
   {
     airSupport->attacked = true;
   }

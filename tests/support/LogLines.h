@@ -49,6 +49,18 @@ public:
   }
   std::vector<std::string> warnings() const { return at(LOG_LEVEL_WARNING); }
   std::vector<std::string> errors() const { return at(LOG_LEVEL_ERROR); }
+  // Some warning contains the text.
+  bool warned(const std::string& text) const
+  {
+    for (const std::string& line : warnings())
+    {
+      if (line.find(text) != std::string::npos)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
 
   std::size_t count() const { return lines().size(); }
   std::size_t count(LogLevel level) const { return at(level).size(); }

@@ -23,8 +23,8 @@
 namespace
 {
 
-constexpr uint32_t SIDE = 1;
-constexpr uint32_t ENEMY = 2;
+using aitest::ENEMY;
+using aitest::SIDE;
 
 // Always the same draw: next() - 1 scaled by 2^-31.
 class FixedDraws final : public ai::DrawSource

@@ -41,4 +41,8 @@ public:
   }
 };
 
+// The computer's side and its enemy in the rig's battles.
+inline constexpr uint32_t SIDE = 1;
+inline constexpr uint32_t ENEMY = 2;
+
 } // namespace aitest

@@ -28,13 +28,13 @@
 namespace
 {
 
+using aitest::ENEMY;
+using aitest::G;
+using aitest::SIDE;
+
 using aitest::fire;
 using aitest::morph;
 using aitest::move;
-
-constexpr float G = ai::GOAL;
-constexpr uint32_t SIDE = 1;
-constexpr uint32_t ENEMY = 2;
 
 // A 12 x 5 open map; side 1 sees everything.
 class Approach : public ::testing::Test

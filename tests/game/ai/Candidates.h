@@ -73,4 +73,7 @@ inline std::shared_ptr<orders::PossibleOrder> charge(uint32_t unit, uint32_t tar
                                                   defenderLosses, attackerLosses, false);
 }
 
+// The goal weight, short for the tables.
+inline constexpr float G = ai::GOAL;
+
 } // namespace aitest

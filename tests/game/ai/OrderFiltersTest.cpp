@@ -28,16 +28,16 @@
 namespace
 {
 
+using aitest::ENEMY;
+using aitest::G;
+using aitest::SIDE;
+
 using aitest::charge;
 using aitest::fire;
 using aitest::melee;
 using aitest::morph;
 using aitest::move;
 using aitest::unload;
-
-constexpr float G = ai::GOAL;
-constexpr int32_t SIDE = 1;
-constexpr int32_t ENEMY = 2;
 
 class Filters : public ::testing::Test
 {

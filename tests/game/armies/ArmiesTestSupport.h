@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/armies/ArmySpec.h"
+#include "game/armies/ArmySpecChoice.h"
 #include "game/armies/EntityGroup.h"
 #include "game/armies/FixedArmy.h"
 #include "game/components/BlueprintManager.h"
@@ -19,6 +20,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace armiestest
 {
@@ -87,5 +89,16 @@ public:
   staticmodel::SideSpecList sides;
   armies::ArmySpecList specs{groups, sides};
 };
+
+// The army's slot states in slot order.
+inline std::vector<int32_t> states(const armies::ArmySpecChoice& army)
+{
+  std::vector<int32_t> values;
+  for (int32_t i = 0; i < army.spec().slotCount(); ++i)
+  {
+    values.push_back(army.stateAt(i));
+  }
+  return values;
+}
 
 } // namespace armiestest

@@ -12,18 +12,10 @@
 namespace
 {
 
+using armiestest::states;
+
 using armiestest::ArmyData;
 using armiestest::LogCapture;
-
-std::vector<int32_t> states(const armies::ArmySpecChoice& army)
-{
-  std::vector<int32_t> values;
-  for (int32_t i = 0; i < army.spec().slotCount(); ++i)
-  {
-    values.push_back(army.stateAt(i));
-  }
-  return values;
-}
 
 class ArmySpecChoiceTest : public ::testing::Test
 {

@@ -11,17 +11,9 @@
 namespace
 {
 
-using armiestest::ArmyData;
+using armiestest::states;
 
-std::vector<int32_t> states(const armies::ArmySpecChoice& army)
-{
-  std::vector<int32_t> values;
-  for (int32_t i = 0; i < army.spec().slotCount(); ++i)
-  {
-    values.push_back(army.stateAt(i));
-  }
-  return values;
-}
+using armiestest::ArmyData;
 
 // Hands out the given numbers in order, then 0.
 struct ScriptedDraws

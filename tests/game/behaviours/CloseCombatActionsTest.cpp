@@ -30,12 +30,12 @@
 namespace
 {
 
+using turntest::SIDE_A;
+using turntest::SIDE_B;
+
 using behaviours::NodeStatus;
 using turntest::loadDie;
 namespace ev = scripting::events;
-
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 
 std::string napoleonicSet()
 {

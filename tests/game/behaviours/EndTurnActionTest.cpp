@@ -25,12 +25,12 @@
 namespace
 {
 
+using turntest::SIDE_A;
+using turntest::SIDE_B;
+
 using behaviours::NodeStatus;
 namespace ev = scripting::events;
 using turntest::loadDie;
-
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 
 class EndTurnTest : public ::testing::Test
 {

@@ -17,11 +17,12 @@
 namespace
 {
 
+using turntest::SIDE_A;
+using turntest::SIDE_B;
+
 using behaviours::NodeStatus;
 namespace ev = scripting::events;
 
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 constexpr uint32_t SIDE_C = 3;
 
 class GameFlowTest : public ::testing::Test

@@ -19,13 +19,13 @@
 namespace
 {
 
+using turntest::SIDE_A;
+using turntest::SIDE_B;
+
 using behaviours::LoadAction;
 using behaviours::NodeStatus;
 using behaviours::ReturnAndLoadAction;
 namespace ev = scripting::events;
-
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 
 class LoadTest : public ::testing::Test
 {

@@ -11,11 +11,11 @@
 namespace
 {
 
+using turntest::SIDE_A;
+
 using behaviours::NodeStatus;
 namespace ev = scripting::events;
 using turntest::loadDie;
-
-constexpr uint32_t SIDE_A = 1;
 
 class MoraleActionsTest : public ::testing::Test
 {

@@ -34,12 +34,12 @@
 namespace
 {
 
+using turntest::SIDE_A;
+using turntest::SIDE_B;
+
 using behaviours::NodeStatus;
 namespace ev = scripting::events;
 using turntest::loadDie;
-
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 
 class OrganisationTest : public ::testing::Test
 {

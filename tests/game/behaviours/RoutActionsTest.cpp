@@ -21,15 +21,15 @@
 namespace
 {
 
+using turntest::SIDE_A;
+using turntest::SIDE_B;
+
 using behaviours::GoUnformedAction;
 using behaviours::NodeStatus;
 using behaviours::RoutAction;
 using components::NapoleonicFormation;
 using ::testing::Contains;
 namespace ev = scripting::events;
-
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 
 // Lets every step through except into the hexes it is told are closed.
 class ClosableAbility : public testsupport::FixedMovementAbility

@@ -159,4 +159,8 @@ inline void loadDie(gamerules::Die& die, const std::vector<std::pair<int, int>>&
   ADD_FAILURE() << "no die state gives the rolls";
 }
 
+// The two sides the rigs' battles are fought between.
+inline constexpr uint32_t SIDE_A = 1;
+inline constexpr uint32_t SIDE_B = 2;
+
 } // namespace turntest

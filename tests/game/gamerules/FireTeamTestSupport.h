@@ -238,4 +238,8 @@ private:
   }
 };
 
+// The two sides of the fire-team battles.
+inline constexpr uint32_t BLUE = 100;
+inline constexpr uint32_t RED = 200;
+
 } // namespace fireteamtest

@@ -16,6 +16,9 @@
 namespace
 {
 
+using fireteamtest::BLUE;
+using fireteamtest::RED;
+
 using components::BuffType;
 using components::TroopQuality;
 using gamerules::AttackSector;
@@ -28,9 +31,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Modifiers = std::vector<ModernCombat::Modifier>;
-
-constexpr uint32_t BLUE = 100;
-constexpr uint32_t RED = 200;
 
 TEST(FireTeamTestMod, BuildsThroughTheModBuildWithoutAWarning)
 {

@@ -16,14 +16,14 @@
 namespace
 {
 
+using fireteamtest::BLUE;
+using fireteamtest::RED;
+
 using components::BuffType;
 using gamerules::EventReport;
 using gamerules::ModernCombat;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr uint32_t BLUE = 100;
-constexpr uint32_t RED = 200;
 
 // A die whose next draws are these: a roll of value on a die of that many sides, or (sides 0) a
 // fraction from value up to below high.

@@ -70,8 +70,8 @@ struct LandCase
 };
 
 constexpr int32_t F = 14;
-constexpr int32_t T = 15;
-constexpr int32_t BEYOND_T = 16;
+constexpr int32_t TARGET_HEX = 15;
+constexpr int32_t BEYOND_TARGET_HEX = 16;
 
 uint32_t foot(MovementRig& rig)
 {
@@ -90,10 +90,10 @@ void makeLeader(MovementRig& rig, uint32_t id)
   rig.rules.add<components::QualityComponent>(id).leader = true;
 }
 
-// A friendly transport in T with one free place, itself of a type that ends a move.
+// A friendly transport in TARGET_HEX with one free place, itself of a type that ends a move.
 void transport(MovementRig& rig)
 {
-  const uint32_t id = rig.unit(T, 1, "camp");
+  const uint32_t id = rig.unit(TARGET_HEX, 1, "camp");
   auto& links = rig.rules.add<components::ChildLinksComponent>(id);
   links.transport = true;
   links.links.push_back({0xFFFFFFFF, -1, {0.0f, 1.0f}, false});
@@ -103,17 +103,19 @@ std::vector<LandCase> landCases()
 {
   return {
       {"open ground", E},
-      {"water", B, StepNote::None, "", [](auto& h) { h[T].terrain = rulestest::WATER; }},
-      {"a bridge along the step", E, StepNote::None, "", [](auto& h) { h[T].terrain = rulestest::WATER; },
+      {"water", B, StepNote::None, "", [](auto& h) { h[TARGET_HEX].terrain = rulestest::WATER; }},
+      {"a bridge along the step", E, StepNote::None, "",
+       [](auto& h) { h[TARGET_HEX].terrain = rulestest::WATER; },
        [](MovementRig& rig)
        {
-         bridge(rig, T, 1);
+         bridge(rig, TARGET_HEX, 1);
          return foot(rig);
        }},
-      {"a bridge across the step", B, StepNote::None, "", [](auto& h) { h[T].terrain = rulestest::WATER; },
+      {"a bridge across the step", B, StepNote::None, "",
+       [](auto& h) { h[TARGET_HEX].terrain = rulestest::WATER; },
        [](MovementRig& rig)
        {
-         bridge(rig, T, 0);
+         bridge(rig, TARGET_HEX, 0);
          return foot(rig);
        }},
       {"leaving a bridge along it", E, StepNote::None, "", [](auto& h) { h[F].terrain = rulestest::WATER; },
@@ -143,7 +145,7 @@ std::vector<LandCase> landCases()
        }},
       {"entering a stream hex", S, StepNote::None, "",
        [](auto& h) {
-         h[T].sides = sideText({{0, rulestest::STREAM}});
+         h[TARGET_HEX].sides = sideText({{0, rulestest::STREAM}});
        }},
       {"a wall on the border", B, StepNote::None, "",
        [](auto& h) {
@@ -151,79 +153,80 @@ std::vector<LandCase> landCases()
        }},
       {"a wall on the far side of the target", B, StepNote::None, "",
        [](auto& h) {
-         h[T].sides = sideText({{4, rulestest::WALL}});
+         h[TARGET_HEX].sides = sideText({{4, rulestest::WALL}});
        }},
       {"a wall elsewhere", E, StepNote::None, "",
        [](auto& h) {
          h[F].sides = sideText({{3, rulestest::WALL}});
        }},
-      {"marsh ends the move", S, StepNote::None, "", [](auto& h) { h[T].secondary = rulestest::MARSH; }},
+      {"marsh ends the move", S, StepNote::None, "",
+       [](auto& h) { h[TARGET_HEX].secondary = rulestest::MARSH; }},
       {"impassable ground", B, StepNote::None, "",
-       [](auto& h) { h[T].secondary = rulestest::IMPASSABLE_GROUND; }},
-      {"uphill without the hill rule", E, StepNote::None, "", [](auto& h) { h[T].elevation = 1; }},
+       [](auto& h) { h[TARGET_HEX].secondary = rulestest::IMPASSABLE_GROUND; }},
+      {"uphill without the hill rule", E, StepNote::None, "", [](auto& h) { h[TARGET_HEX].elevation = 1; }},
       {"uphill ends the move", S, StepNote::None, R"("hillsEndMovement": true)",
-       [](auto& h) { h[T].elevation = 1; }},
+       [](auto& h) { h[TARGET_HEX].elevation = 1; }},
       {"downhill goes on", E, StepNote::None, R"("hillsEndMovement": true)",
        [](auto& h) { h[F].elevation = 1; }},
       {"an impassable hill stays blocked", B, StepNote::None, R"("hillsEndMovement": true)",
        [](auto& h)
        {
-         h[T].elevation = 1;
-         h[T].secondary = rulestest::IMPASSABLE_GROUND;
+         h[TARGET_HEX].elevation = 1;
+         h[TARGET_HEX].secondary = rulestest::IMPASSABLE_GROUND;
        }},
       {"a wall up a hill stays blocked", B, StepNote::None, R"("hillsEndMovement": true)",
        [](auto& h)
        {
-         h[T].elevation = 1;
+         h[TARGET_HEX].elevation = 1;
          h[F].sides = sideText({{1, rulestest::WALL}});
        }},
       {"an enemy unit", B, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(T, 2, "foot");
+         rig.unit(TARGET_HEX, 2, "foot");
          return foot(rig);
        }},
       {"a friendly unit", E, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(T, 1, "foot");
+         rig.unit(TARGET_HEX, 1, "foot");
          return foot(rig);
        }},
       {"horse may only pass horse", P, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(T, 1, "horse");
+         rig.unit(TARGET_HEX, 1, "horse");
          return rig.unit(F, 1, "horse");
        }},
       {"a camp ends the move", S, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.object(T, "camp");
+         rig.object(TARGET_HEX, "camp");
          return foot(rig);
        }},
       {"an enemy leader blocks", B, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         makeLeader(rig, rig.unit(T, 2, "foot"));
+         makeLeader(rig, rig.unit(TARGET_HEX, 2, "foot"));
          return foot(rig);
        }},
       {"an enemy leader does not block under action points", E, StepNote::None, R"("actionPoints": true)",
        nullptr,
        [](MovementRig& rig)
        {
-         makeLeader(rig, rig.unit(T, 2, "foot"));
+         makeLeader(rig, rig.unit(TARGET_HEX, 2, "foot"));
          return foot(rig);
        }},
       {"an enemy zone may not be entered", B, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(BEYOND_T, 2, "foot", true);
+         rig.unit(BEYOND_TARGET_HEX, 2, "foot", true);
          return foot(rig);
        }},
       {"an enemy zone ends the move under rule 1", S, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(BEYOND_T, 2, "foot", true);
+         rig.unit(BEYOND_TARGET_HEX, 2, "foot", true);
          return foot(rig);
        },
        [](MoverContext& c) { c.zoneOfControlRule = 1; }},
@@ -237,13 +240,13 @@ std::vector<LandCase> landCases()
       {"a unit without a zone claims none", E, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(BEYOND_T, 2, "foot", false);
+         rig.unit(BEYOND_TARGET_HEX, 2, "foot", false);
          return foot(rig);
        }},
       {"a charge ends in an enemy zone", S, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(BEYOND_T, 2, "foot", true);
+         rig.unit(BEYOND_TARGET_HEX, 2, "foot", true);
          return foot(rig);
        },
        [](MoverContext& c) { c.purpose = 1; }},
@@ -252,7 +255,7 @@ std::vector<LandCase> landCases()
       {"a charge may end next to an enemy without a zone", E, StepNote::None, "", nullptr,
        [](MovementRig& rig)
        {
-         rig.unit(BEYOND_T, 2, "foot", false);
+         rig.unit(BEYOND_TARGET_HEX, 2, "foot", false);
          return foot(rig);
        },
        [](MoverContext& c) { c.purpose = 1; }},
@@ -273,7 +276,7 @@ std::vector<LandCase> landCases()
        [](MovementRig& rig)
        {
          transport(rig);
-         rig.unit(BEYOND_T, 2, "foot", true);
+         rig.unit(BEYOND_TARGET_HEX, 2, "foot", true);
          return foot(rig);
        },
        [](MoverContext& c)
@@ -286,7 +289,7 @@ std::vector<LandCase> landCases()
        {
          rig.rules.bundle.write("data/blueprints/line.json", R"({"components": {}})");
          rig.rules.bundle.write("data/blueprints/line-leader.json", R"({"components": {}})");
-         const uint32_t line = rig.unit(T, 1, "foot");
+         const uint32_t line = rig.unit(TARGET_HEX, 1, "foot");
          rig.rules.store.setBlueprint(line, rig.blueprints.getBlueprint("line", true));
          const uint32_t mover = foot(rig);
          makeLeader(rig, mover);
@@ -297,15 +300,16 @@ std::vector<LandCase> landCases()
        {
          rig.rules.bundle.write("data/blueprints/line.json", R"({"components": {}})");
          rig.rules.bundle.write("data/blueprints/line-leader.json", R"({"components": {}})");
-         const uint32_t line = rig.unit(T, 1, "foot");
+         const uint32_t line = rig.unit(TARGET_HEX, 1, "foot");
          rig.rules.store.setBlueprint(line, rig.blueprints.getBlueprint("line", true));
-         makeLeader(rig, rig.unit(T, 1, "foot"));
+         makeLeader(rig, rig.unit(TARGET_HEX, 1, "foot"));
          const uint32_t mover = foot(rig);
          makeLeader(rig, mover);
          return mover;
        }},
-      {"placed without an origin", E, StepNote::None, "", nullptr, nullptr, nullptr, -1, T},
-      {"an origin beyond the map counts as none", E, StepNote::None, "", nullptr, nullptr, nullptr, 999, T},
+      {"placed without an origin", E, StepNote::None, "", nullptr, nullptr, nullptr, -1, TARGET_HEX},
+      {"an origin beyond the map counts as none", E, StepNote::None, "", nullptr, nullptr, nullptr, 999,
+       TARGET_HEX},
       {"a target beyond the map", B, StepNote::None, "", nullptr, nullptr, nullptr, F, 999},
       {"a large unit at the map's edge", B, StepNote::None, "", nullptr,
        [](MovementRig& rig)
@@ -353,15 +357,15 @@ TEST(LandMovementAbility, HiddenOccupantsCountOnlyWhenTheSideCanKnowThem)
 {
   MovementRig rig;
   rig.rules.makeWorld(6, 6);
-  rig.object(T, "camp");
+  rig.object(TARGET_HEX, "camp");
   const uint32_t mover = foot(rig);
-  MoverContext context = rig.context(mover, F, T);
+  MoverContext context = rig.context(mover, F, TARGET_HEX);
   context.fog = true;
   StepNote note;
   EXPECT_EQ(rig.land.stepResult(context, note), E) << "a camp in a hex the side cannot see";
-  rig.sideRecord(1).visibleHexes[T] = true;
+  rig.sideRecord(1).visibleHexes[TARGET_HEX] = true;
   EXPECT_EQ(rig.land.stepResult(context, note), S) << "once the hex is seen";
-  rig.sideRecord(1).visibleHexes[T] = false;
+  rig.sideRecord(1).visibleHexes[TARGET_HEX] = false;
   context.fog = false;
   EXPECT_EQ(rig.land.stepResult(context, note), S) << "without fog everything counts";
 }
@@ -373,12 +377,13 @@ TEST(LandMovementAbility, TerrainStepIgnoresUnitsButNotStaticObstaclesOrMinefiel
   hexes[16].secondary = rulestest::MARSH;
   hexes[17].terrain = rulestest::WATER;
   rig.rules.makeWorld(6, 6, hexes);
-  rig.unit(T, 2, "foot");
+  rig.unit(TARGET_HEX, 2, "foot");
   rig.moveInfo.setWorld(rig.rules.world.get());
   const auto* foot = rig.type("foot");
   const staticmodel::World& world = *rig.rules.world;
-  EXPECT_EQ(rig.land.terrainStepResult(foot, F, T, world, false, nullptr), E) << "units do not count";
-  EXPECT_EQ(rig.land.terrainStepResult(foot, T, 16, world, false, nullptr), S) << "marsh";
+  EXPECT_EQ(rig.land.terrainStepResult(foot, F, TARGET_HEX, world, false, nullptr), E)
+      << "units do not count";
+  EXPECT_EQ(rig.land.terrainStepResult(foot, TARGET_HEX, 16, world, false, nullptr), S) << "marsh";
   EXPECT_EQ(rig.land.terrainStepResult(foot, 16, 17, world, false, nullptr), B) << "water";
   EXPECT_EQ(rig.land.terrainStepResult(foot, 8, 9, world, false, nullptr), E);
   rig.object(9, "wall");

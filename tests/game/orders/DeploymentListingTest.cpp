@@ -4,6 +4,7 @@
 #include "game/components/DeploymentComponent.h"
 #include "game/components/ObstructionComponent.h"
 #include "game/orders/DeploymentOrder.h"
+#include "game/staticmodel/TerrainTypes.h"
 #include "game/utils/InternedString.h"
 #include "tests/game/orders/OrdersRig.h"
 
@@ -14,7 +15,6 @@ namespace
 
 using orderstest::OrdersRig;
 
-constexpr int32_t kWater = 2;
 constexpr int32_t kImpassable = 3;
 constexpr int32_t kColumns = 6;
 
@@ -38,7 +38,7 @@ public:
       : rig(R"("actionPoints": true)", true)
   {
     std::vector<rulestest::HexValues> values(18);
-    values[2].terrain = kWater;
+    values[2].terrain = staticmodel::kWaterTerrain;
     values[6].terrain = kImpassable;
     rulestest::WorldParts parts;
     if (withArea)

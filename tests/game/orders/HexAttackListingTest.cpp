@@ -6,6 +6,7 @@
 #include "game/components/ObstructionComponent.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/orders/AttackHexOrder.h"
+#include "game/staticmodel/TerrainTypes.h"
 #include "tests/game/orders/OrdersRig.h"
 #include "tests/support/LogLines.h"
 
@@ -16,9 +17,8 @@ namespace
 
 using orderstest::OrdersRig;
 
-constexpr int32_t kColumns = 6;
+constexpr int32_t kAttackColumns = 6;
 constexpr int32_t kRows = 5;
-constexpr int32_t kWater = 2;
 constexpr int32_t kCliff = 3;
 
 // A 6 x 5 map, open unless the terrain of some hexes is given, with side 1 phasing and seeing all.
@@ -27,12 +27,12 @@ class HexAttackBattle
 public:
   explicit HexAttackBattle(const std::map<int32_t, int32_t>& terrain = {})
   {
-    std::vector<rulestest::HexValues> values(kColumns * kRows);
+    std::vector<rulestest::HexValues> values(kAttackColumns * kRows);
     for (const auto& [hex, type] : terrain)
     {
       values[static_cast<std::size_t>(hex)].terrain = type;
     }
-    rig.map(kColumns, kRows, values);
+    rig.map(kAttackColumns, kRows, values);
     rig.side(1, 3);
     rig.side(2, 3);
     rig.turnEntity(1, 1);
@@ -86,12 +86,12 @@ public:
 
 const gamerules::HexGrid& grid()
 {
-  static const gamerules::HexGrid hexes(kColumns, kRows);
+  static const gamerules::HexGrid hexes(kAttackColumns, kRows);
   return hexes;
 }
 int32_t centre()
 {
-  return 2 + 2 * kColumns;
+  return 2 + 2 * kAttackColumns;
 }
 int32_t next(int32_t hex, int32_t direction)
 {
@@ -102,7 +102,7 @@ TEST(HexAttackListing, SpawningWeaponsAimAtDrySeenFreeHexesNextToTheUnit)
 {
   const int32_t water = next(centre(), 1);
   const int32_t cliff = next(centre(), 2);
-  HexAttackBattle b({{water, kWater}, {cliff, kCliff}});
+  HexAttackBattle b({{water, staticmodel::kWaterTerrain}, {cliff, kCliff}});
   const uint32_t unit = b.engineer(centre(), b.sapper);
   const uint32_t wall = b.rig.rules.entityInHex(next(centre(), 3));
   b.rig.rules.add<components::ObstructionComponent>(wall);
@@ -119,15 +119,18 @@ TEST(HexAttackListing, ABridgeLayerNeedsWaterWithDryBanksInLine)
   const int32_t stream = next(centre(), 1);
   const int32_t broad = next(centre(), 4);
   const int32_t pond = next(next(centre(), 0), 0);
-  HexAttackBattle b({{stream, kWater}, {broad, kWater}, {next(broad, 4), kWater}, {pond, kWater}});
+  HexAttackBattle b({{stream, staticmodel::kWaterTerrain},
+                     {broad, staticmodel::kWaterTerrain},
+                     {next(broad, 4), staticmodel::kWaterTerrain},
+                     {pond, staticmodel::kWaterTerrain}});
   const uint32_t unit = b.engineer(centre(), b.bridger);
   EXPECT_EQ(b.targets(unit), std::set<int32_t>{stream});
 }
 
 TEST(HexAttackListing, AnAirBombMayHitAnySeenDryHexOfTheMap)
 {
-  const int32_t lake = 5 + 4 * kColumns;
-  HexAttackBattle b(std::map<int32_t, int32_t>{{lake, kWater}});
+  const int32_t lake = 5 + 4 * kAttackColumns;
+  HexAttackBattle b(std::map<int32_t, int32_t>{{lake, staticmodel::kWaterTerrain}});
   auto& seen = b.rig.rules.get<components::SideComponent>(1, components::Side)->visibleHexes;
   seen.assign(seen.size(), false);
   for (const int32_t hex : {0, 5, 17, 23, lake})

@@ -6,6 +6,7 @@
 #include "game/components/ObstructionComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/orders/TransportOrders.h"
+#include "game/staticmodel/TerrainTypes.h"
 #include "tests/game/orders/OrdersRig.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace
 using orderstest::OrdersRig;
 
 constexpr int32_t kBeach = 1;
-constexpr int32_t kWater = 2;
 
 // A 6 x 3 map (some hexes of given terrain) with side 1 phasing.
 class TransportBattle
@@ -165,7 +165,7 @@ TEST(TransportListing, LoadsComeFromWaitingTransportersWithAFreePlace)
 TEST(TransportListing, NoLoadForTransportersAttachedUnitsOrUnitsOffLandingHexes)
 {
   std::vector<rulestest::HexValues> values(18);
-  values[8].terrain = kWater;
+  values[8].terrain = staticmodel::kWaterTerrain;
   TransportBattle b(values);
   const uint32_t boat = b.transporter(2, 1, {state::NO_ENTITY, state::NO_ENTITY});
   const uint32_t swimmer = b.trooper(8, 1);

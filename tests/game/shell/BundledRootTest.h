@@ -32,4 +32,14 @@ protected:
   bool searched = GameRoot::searchBundle(bundleRoot());
 };
 
+// The bundled scenarios the root's tests play, and what both of them place alike: the French are
+// side 0, and each side's line battalion is entity 10 (French) and 20 (British). The ridge's French
+// battery is entity 12.
+inline const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
+inline const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+inline constexpr uint32_t FRENCH = 0;
+inline constexpr uint32_t FRENCH_LINE = 10;
+inline constexpr uint32_t BRITISH_LINE = 20;
+inline constexpr uint32_t BATTERY = 12;
+
 } // namespace core::testing

@@ -272,4 +272,9 @@ private:
   std::pair<int32_t, uint32_t> lastTurn_{-1, 0};
 };
 
+// The die of the battles the root's tests play through, and a step cap that reaches well past
+// their ends.
+inline const std::string DIE = "20261214";
+inline constexpr int64_t FRAME_CAP = 400000;
+
 } // namespace battletest

@@ -19,11 +19,12 @@
 namespace
 {
 
+using battletest::DIE;
+using battletest::FRAME_CAP;
+
 using battletest::ComputerBattle;
 
-const std::string DIE = "20261214";
 // Ten game turns of two sides: a generous cap of simulated steps.
-constexpr int64_t FRAME_CAP = 400000;
 // The ridge is held or lost by the end of the tenth turn.
 constexpr int32_t TURN_LIMIT = 10;
 

@@ -10,10 +10,10 @@
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
-#include "game/shell/GameRoot.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
+#include "game/shell/GameRoot.h"
 #include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
@@ -32,9 +32,10 @@
 namespace
 {
 
-const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
-constexpr uint32_t FRENCH = 0;
-constexpr uint32_t BATTERY = 12;
+using core::testing::BATTERY;
+using core::testing::FRENCH;
+using core::testing::RIDGE;
+
 // The battery layout: two guns side by side, 0.15 to the left and to the right of the unit.
 constexpr float SLOT_X[2] = {-0.15f, 0.15f};
 // One simulation step in units of simulated time.

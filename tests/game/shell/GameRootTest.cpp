@@ -22,8 +22,8 @@
 namespace
 {
 
-const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
-const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
+using core::testing::CROSSING;
+using core::testing::RIDGE;
 
 using core::testing::bundleRoot;
 

@@ -26,11 +26,12 @@
 namespace
 {
 
+using battletest::DIE;
+using battletest::FRAME_CAP;
+
 using battletest::ComputerBattle;
 
-const std::string DIE = "20261214";
 // Ten game turns of two sides: a generous cap of simulated steps for the game on one machine.
-constexpr int64_t FRAME_CAP = 400000;
 constexpr uint32_t ANN_SIDE = 0;
 constexpr uint32_t BOB_SIDE = 1;
 

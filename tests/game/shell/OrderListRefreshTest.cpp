@@ -19,11 +19,11 @@
 namespace
 {
 
-namespace ev = scripting::events;
+using core::testing::BATTERY;
+using core::testing::FRENCH;
+using core::testing::RIDGE;
 
-const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
-constexpr uint32_t FRENCH = 0;
-constexpr uint32_t BATTERY = 12;
+namespace ev = scripting::events;
 
 class OrderListRefresh : public core::testing::BundledRootTest
 {

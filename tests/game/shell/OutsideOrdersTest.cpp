@@ -32,16 +32,17 @@
 namespace
 {
 
+using core::testing::BRITISH_LINE;
+using core::testing::FRENCH;
+using core::testing::FRENCH_LINE;
+
 using core::testing::bundleRoot;
 
 // The ridge's units: the French (side 0) line battalion with its general in the same hex, their
 // hussars, the supply wagon carrying grenadiers; the British (side 1) line, battery and general.
-constexpr uint32_t FRENCH = 0;
-constexpr uint32_t FRENCH_LINE = 10;
 constexpr uint32_t FRENCH_HUSSARS = 11;
 constexpr uint32_t FRENCH_GENERAL = 13;
 constexpr uint32_t FRENCH_WAGON = 14;
-constexpr uint32_t BRITISH_LINE = 20;
 constexpr uint32_t BRITISH_BATTERY = 22;
 constexpr uint32_t BRITISH_GENERAL = 23;
 

@@ -8,9 +8,9 @@
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
-#include "game/shell/GameRoot.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/scripting/EventData.h"
+#include "game/shell/GameRoot.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
@@ -26,10 +26,11 @@
 namespace
 {
 
-const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+using core::testing::BRITISH_LINE;
+using core::testing::CROSSING;
+using core::testing::FRENCH_LINE;
+
 // The French line battalion and the British one of the scenario.
-constexpr uint32_t FRENCH_LINE = 10;
-constexpr uint32_t BRITISH_LINE = 20;
 
 using core::testing::bundleRoot;
 

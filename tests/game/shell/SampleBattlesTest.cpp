@@ -115,6 +115,15 @@ TEST_F(SampleBattlesOnceWrongTest, TheOrchardWhereAChargeRanIntoTheEnemysHex)
   playCleanly(SCENARIOS[1], AIDifficulty::Hard, AIDifficulty::Hard, "1331708595", config, log);
 }
 
+// A line battalion set out from off its path, nearer the far end of the bend towards the hex it was
+// to face than to its stop: it circled the path's end, never near enough to arrive, until the action
+// was cut off for taking too long.
+TEST_F(SampleBattlesOnceWrongTest, TheCrossingWhereAMoveCircledPastItsStop)
+{
+  ASSERT_TRUE(searched);
+  playCleanly(SCENARIOS[2], AIDifficulty::Casual, AIDifficulty::Casual, "1045321", config, log);
+}
+
 std::vector<Case> allCases()
 {
   std::vector<Case> cases;

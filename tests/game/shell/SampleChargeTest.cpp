@@ -8,10 +8,10 @@
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
-#include "game/shell/GameRoot.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
+#include "game/shell/GameRoot.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
@@ -26,10 +26,11 @@
 namespace
 {
 
-const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
-constexpr uint32_t FRENCH = 0;
+using core::testing::BRITISH_LINE;
+using core::testing::FRENCH;
+using core::testing::RIDGE;
+
 constexpr uint32_t HUSSARS = 11;
-constexpr uint32_t BRITISH_LINE = 20;
 
 using core::testing::bundleRoot;
 

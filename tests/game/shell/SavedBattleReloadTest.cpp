@@ -21,12 +21,13 @@
 namespace
 {
 
+using battletest::DIE;
+using battletest::FRAME_CAP;
+
 using battletest::ComputerBattle;
 
-const std::string DIE = "20261214";
 const std::string SAVE = "midbattle.json";
 // Enough steps to reach turn 3 of the ridge battle.
-constexpr int64_t FRAME_CAP = 400000;
 
 using core::testing::bundleRoot;
 

@@ -4,6 +4,7 @@
 #include "game/core/SavedGames.h"
 #include "game/replay/CompressedState.h"
 #include "game/replay/ReplaySystem.h"
+#include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/SessionRig.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,10 +18,11 @@
 namespace
 {
 
+using core::testing::RIDGE;
+
 using sessiontest::CROSSING;
 constexpr uint32_t NONE = systems::ReplaySystem::NO_ENTITY;
 // Two skirmishes of a scenario pack, in no campaign; each has spawnable templates of its own.
-const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
 const std::string ORCHARD = "data/scenarios/pack-skirmishes/orchard/state.json";
 using testsupport::readFile;
 using testsupport::writeFile;

@@ -19,12 +19,13 @@
 namespace
 {
 
+using systemstest::SIDE_A;
+using systemstest::SIDE_B;
+
 using components::AllegianceComponent;
 using scripting::events::ControlPointCapture;
 using z2d::utils::InternedString;
 
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 constexpr uint32_t POINT = 50;
 constexpr int32_t POINT_HEX = 12;
 constexpr int32_t OTHER_HEX = 13;

@@ -26,10 +26,11 @@
 namespace
 {
 
+using systemstest::SIDE_A;
+using systemstest::SIDE_B;
+
 using components::ComponentType;
 
-constexpr uint32_t SIDE_A = 1;
-constexpr uint32_t SIDE_B = 2;
 constexpr uint32_t TURN = 3;
 constexpr uint32_t MARKER = 40;
 constexpr int32_t COLUMNS = 5;

@@ -107,4 +107,8 @@ public:
   std::vector<int32_t> raised;
 };
 
+// The two sides of the map games.
+inline constexpr uint32_t SIDE_A = 1;
+inline constexpr uint32_t SIDE_B = 2;
+
 } // namespace systemstest

@@ -43,18 +43,6 @@ struct Struck
   bool operator==(const Struck& other) const = default;
 };
 
-bool warned(const testsupport::LogLines& log, const std::string& text)
-{
-  for (const std::string& line : log.warnings())
-  {
-    if (line.find(text) != std::string::npos)
-    {
-      return true;
-    }
-  }
-  return false;
-}
-
 class ProjectileRig : public turntest::TurnRig
 {
 public:
@@ -244,7 +232,7 @@ TEST_F(ProjectileSystemTest, ProjectilesThatHitNothingAreRemovedWithoutEffect)
     EXPECT_EQ(strengthOf(target), 10u) << c.what;
     if (c.warning != nullptr)
     {
-      EXPECT_TRUE(warned(log, c.warning)) << c.what;
+      EXPECT_TRUE(log.warned(c.warning)) << c.what;
     }
   }
 }
@@ -399,7 +387,7 @@ TEST_F(ProjectileSystemTest, ShotAtAHexLeavesTheWeaponsSpawnableTurnedAlongItsFl
   testsupport::LogLines log;
   shot(engineers, state::NO_ENTITY, musket, 0.1f, false, hex, along);
   step();
-  EXPECT_TRUE(warned(log, "Missing spawnable 'weapon-spawn-musket'"));
+  EXPECT_TRUE(log.warned("Missing spawnable 'weapon-spawn-musket'"));
 }
 
 } // namespace

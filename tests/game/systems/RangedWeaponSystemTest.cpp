@@ -171,19 +171,6 @@ public:
   std::vector<FireSeen> fires;
 };
 
-// Some warning logged so far contains the text.
-bool warned(const testsupport::LogLines& log, const std::string& text)
-{
-  for (const std::string& line : log.warnings())
-  {
-    if (line.find(text) != std::string::npos)
-    {
-      return true;
-    }
-  }
-  return false;
-}
-
 class RangedWeaponSystemTest : public ::testing::Test, public RangedWeaponRig
 {
 };
@@ -287,7 +274,7 @@ TEST_F(RangedWeaponSystemTest, BadRequestsAreSkippedWithAWarningAndTheRestOfTheQ
 
     step();
 
-    EXPECT_TRUE(warned(log, c.line)) << c.line;
+    EXPECT_TRUE(log.warned(c.line)) << c.line;
     EXPECT_TRUE(fired(shooter)) << "the good request after the bad one still fires: " << c.line;
     EXPECT_EQ(system.fireRequests().count, 0u);
   }
@@ -308,7 +295,7 @@ TEST_F(RangedWeaponSystemTest, UnknownProjectileBlueprintDropsTheWholeQueue)
 
   step();
 
-  EXPECT_TRUE(warned(log, "RangedWeaponSystem: No blueprint 'nothing'"));
+  EXPECT_TRUE(log.warned("RangedWeaponSystem: No blueprint 'nothing'"));
   EXPECT_TRUE(projectiles().empty());
   EXPECT_FALSE(fired(second));
   EXPECT_EQ(system.fireRequests().count, 0u);
@@ -404,8 +391,8 @@ TEST_F(RangedWeaponSystemTest, ShotBeyondReachSpeedsUpAndFallsBackToFortyFiveDeg
   const double speed = 0.01 / scale * std::pow(1.25, 10);
   EXPECT_NEAR(move.velocity.z, std::sin(0.785) * speed, 1e-6);
   EXPECT_NEAR(std::hypot(move.velocity.x, move.velocity.y), std::cos(0.785) * speed, 1e-6);
-  EXPECT_TRUE(warned(log, "Tried to fire the weapon 'Sling' at a target"));
-  EXPECT_TRUE(warned(log, "which is beyond its range."));
+  EXPECT_TRUE(log.warned("Tried to fire the weapon 'Sling' at a target"));
+  EXPECT_TRUE(log.warned("which is beyond its range."));
 }
 
 TEST_F(RangedWeaponSystemTest, HexAttackFireNamesNoDefenderAndClosingTheGameDropsWaitingShots)
@@ -465,7 +452,7 @@ TEST_F(RangedWeaponSystemTest, AShotWithNothingToAimAtIsSkippedWithAWarning)
 
   step();
 
-  EXPECT_TRUE(warned(log, "RangedWeaponSystem: No aim point for the shot of"));
+  EXPECT_TRUE(log.warned("RangedWeaponSystem: No aim point for the shot of"));
   ASSERT_EQ(projectiles().size(), 1u) << "only the shot at the enemy leaves";
   EXPECT_EQ(projectileOf(projectiles()[0]).target, enemy);
 }

@@ -3,6 +3,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/HexFacing.h"
 #include "game/gamerules/base/LineOfSightRule.h"
+#include "tests/game/gamerules/base/GridTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace
 {
+
+using gridtest::at;
 
 using engine::Vector2F;
 using gamerules::HexGrid;
@@ -20,11 +23,6 @@ void expectNear(const Vector2F& actual, const Vector2F& expected)
 {
   EXPECT_NEAR(actual.x, expected.x, TOLERANCE);
   EXPECT_NEAR(actual.y, expected.y, TOLERANCE);
-}
-
-int32_t at(const HexGrid& grid, int32_t column, int32_t row)
-{
-  return column + row * grid.columns();
 }
 
 TEST(HexGridTest, BoundingBoxOfTheMap)

@@ -2,6 +2,7 @@
 #include "game/gamerules/base/HexFacing.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/gamerules/base/LineOfSightRule.h"
+#include "tests/game/gamerules/base/GridTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+
+using gridtest::at;
 
 using gamerules::HexGrid;
 using gamerules::LineOfSightRule;
@@ -71,11 +74,6 @@ private:
 };
 
 using Calls = std::vector<std::string>;
-
-int32_t at(const HexGrid& grid, int32_t column, int32_t row)
-{
-  return column + row * grid.columns();
-}
 
 class LineOfSightWalkTest : public testing::Test
 {
