@@ -335,9 +335,6 @@ Sprite* TMXLayer::appendTileForGid(std::uint32_t gid, const Vector2F& cell)
     {
       return nullptr;
     }
-    // A new sprite claims atlas place 0; until its quad is inserted it must write to no place, or
-    // its colour would land on a quad that does not exist yet.
-    reusedTile->assignBatchNode(nullptr);
     reusedTile->assignBatchNode(this);
     reusedTile->addReference();
   }

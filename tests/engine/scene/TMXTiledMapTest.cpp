@@ -392,6 +392,8 @@ TEST_F(TMXMapTest, VisibleLayersAreChildrenByIndexAndEmptyOnesOnlyTakeTheirIndex
   EXPECT_EQ(wide->readLayerName(), "wide");
   EXPECT_EQ(wide->readLocalDepth(), 2);
   EXPECT_EQ(wide->readLayerOpacity(), 127);
+  EXPECT_EQ(wide->readTextureAtlas()->quadCount(), 3u);
+  EXPECT_EQ(wide->readAtlasIndexArray(), (std::vector<std::int32_t>{0, 1, 2}));
   EXPECT_EQ(made.map->readLayerCount(), 3);
   // The map is as large as its largest layer in each direction.
   EXPECT_FLOAT_EQ(made.map->readContentExtent().width, 96);
