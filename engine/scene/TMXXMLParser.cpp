@@ -343,14 +343,14 @@ void TMXMapInfo::startMap(const Attributes& attributes)
     orientation = Staggered;
   const std::string& axis = tmxdetail::textOf(attributes, "staggeraxis");
   if (axis == "x")
-    staggerAxis = 0;
+    staggerAxis = StaggerAxisX;
   else if (axis == "y")
-    staggerAxis = 1;
+    staggerAxis = StaggerAxisY;
   const std::string& index = tmxdetail::textOf(attributes, "staggerindex");
   if (index == "odd")
-    staggerIndex = 0;
+    staggerIndex = StaggerIndexOdd;
   else if (index == "even")
-    staggerIndex = 1;
+    staggerIndex = StaggerIndexEven;
   hexSideLength = tmxdetail::integerOf(tmxdetail::textOf(attributes, "hexsidelength"));
   mapSize = Extent2F(tmxdetail::floatOf(tmxdetail::textOf(attributes, "width")),
                      tmxdetail::floatOf(tmxdetail::textOf(attributes, "height")));

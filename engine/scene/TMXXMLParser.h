@@ -80,6 +80,17 @@ public:
     Isometric = 2,
     Staggered = 3,
   };
+  // The values of staggerAxis and staggerIndex.
+  enum StaggerAxis : std::int32_t
+  {
+    StaggerAxisX = 0,
+    StaggerAxisY = 1,
+  };
+  enum StaggerIndex : std::int32_t
+  {
+    StaggerIndexOdd = 0,
+    StaggerIndexEven = 1,
+  };
   enum ParentElement : std::int32_t
   {
     ParentNone = 0,
@@ -120,8 +131,8 @@ public:
   bool isRefused() const { return refused; }
 
   std::int32_t orientation = Orthogonal;
-  std::int32_t staggerAxis = 1;
-  std::int32_t staggerIndex = 1;
+  std::int32_t staggerAxis = StaggerAxisY;
+  std::int32_t staggerIndex = StaggerIndexEven;
   std::int32_t hexSideLength = 0;
   Extent2F mapSize;
   Extent2F tileSize;

@@ -1,0 +1,150 @@
+// Shared helpers of the tile-map tests: a folder of its own per test with a generated tileset image,
+// map texts of a chosen orientation and size, and the fixture maps copied beside their images.
+#pragma once
+
+#include "engine/device/FileUtilsApple.h"
+#include "engine/foundation/FileUtils.h"
+#include "tests/support/SourcePaths.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tmxtest
+{
+
+// The base colour of tile number n (1-based) of a generated tileset.
+inline std::vector<int> tileColour(int number)
+{
+  static const std::vector<std::vector<int>> colours = {
+      {255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},   {255, 255, 0, 255},
+      {255, 0, 255, 255}, {0, 255, 255, 255}, {255, 128, 0, 255}, {128, 128, 128, 255},
+  };
+  return colours[static_cast<std::size_t>(number - 1) % colours.size()];
+}
+const std::vector<int> markWhite = {255, 255, 255, 255};
+const std::vector<int> markBlack = {0, 0, 0, 255};
+
+// A PNG of columns x rows square tiles of the given side: each tile its base colour, with its
+// top-left quarter white and its top-right quarter black, so that flips and turns show.
+inline bool writeTilesetImage(const std::string& path, int columns, int rows, int side)
+{
+  const int width = columns * side;
+  const int height = rows * side;
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width * height * 4));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+    {
+      const int number = (y / side) * columns + x / side + 1;
+      std::vector<int> colour = tileColour(number);
+      if (y % side < side / 2)
+        colour = x % side < side / 2 ? markWhite : markBlack;
+      for (int i = 0; i < 4; ++i)
+        rgba[static_cast<std::size_t>((y * width + x) * 4 + i)] = static_cast<unsigned char>(colour[i]);
+    }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png)))
+  {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int row = 0; row < height; ++row)
+    png_write_row(png, rgba.data() + static_cast<std::size_t>(row * width * 4));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return true;
+}
+
+// The platform's file service for the test's lifetime: maps and images are read through it.
+struct ScopedFileService
+{
+  ScopedFileService()
+  {
+    engine::FileUtils::destroyShared();
+    engine::FileUtilsApple::installShared();
+  }
+  ~ScopedFileService()
+  {
+    engine::FileUtils::destroyShared();
+    engine::FileUtils::assignSharedMaker(nullptr);
+  }
+};
+
+// A folder of the test's own, removed at its end.
+class TempFolder
+{
+public:
+  TempFolder()
+  {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name =
+        std::string("tmx_") + (info ? info->test_suite_name() : "x") + "_" + (info ? info->name() : "y");
+    for (char& c : name)
+      if (c == '/')
+        c = '_';
+    path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder()
+  {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  std::string file(const std::string& name) const { return (path / name).string(); }
+  std::string folder() const { return path.string() + "/"; }
+
+  std::filesystem::path path;
+};
+
+inline std::string readFixture(const std::string& name)
+{
+  std::ifstream in(std::string(TARVEL_FIXTURES_DIR) + "/tmx/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A map text of one tileset "tiles.png" (8 tiles of the given side, 4 columns) and the given layers.
+inline std::string mapText(const std::string& mapAttributes, int side, const std::string& layers,
+                           const std::string& tilesetExtra = "")
+{
+  const std::string s = std::to_string(side);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" " + mapAttributes +
+         " tilewidth=\"" + s + "\" tileheight=\"" + s +
+         "\">\n <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"" + s + "\" tileheight=\"" + s +
+         "\" tilecount=\"8\" columns=\"4\">" + tilesetExtra + "<image source=\"tiles.png\" width=\"" +
+         std::to_string(4 * side) + "\" height=\"" + std::to_string(2 * side) + "\"/></tileset>\n" + layers +
+         "</map>\n";
+}
+
+// A CSV layer of the given gids (row by row).
+inline std::string csvLayer(const std::string& name, int width, int height,
+                            const std::vector<std::uint32_t>& gids, const std::string& extra = "")
+{
+  std::string data;
+  for (std::size_t i = 0; i < gids.size(); ++i)
+    data += (i ? "," : "") + std::to_string(gids[i]);
+  return " <layer name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\"" + extra + "><data encoding=\"csv\">" + data + "</data></layer>\n";
+}
+
+} // namespace tmxtest
