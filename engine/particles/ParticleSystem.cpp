@@ -223,6 +223,8 @@ bool ParticleSystem::regrowParticles(std::int32_t count)
 bool ParticleSystem::prepareFromFile(const std::string& fileName)
 {
   FileUtils* files = FileUtils::shared();
+  if (files == nullptr)
+    return false;
   propertyListPath = files->resolveFullPath(fileName);
   const ValueStringMap dictionary = files->readValueMapFromFile(propertyListPath);
   const std::size_t slash = fileName.rfind('/');
@@ -325,6 +327,8 @@ bool ParticleSystem::readTextureSettings(const ValueStringMap& dictionary, const
   if (!texturePath.empty() && cache != nullptr)
   {
     FileUtils* files = FileUtils::shared();
+    if (files == nullptr)
+      return false;
     const bool notice = files->readMissingFileNotice();
     files->assignMissingFileNotice(false);
     Texture2D* found = cache->textureForFile(texturePath);
