@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,26 @@ TEST_F(ParticleEffectFile, UnusableEffectsAreRefusedWithALogLine)
     effect["textureImageData"] = image;
     particletest::Held<ParticleSystemQuad> system;
     EXPECT_TRUE(system->prepareFromDictionary(effect, ""));
+  }
+}
+
+TEST_F(ParticleEffectFile, OnlyTheSignOfYCoordFlippedCounts)
+{
+  struct Case
+  {
+    std::optional<std::int32_t> value;
+    std::int32_t flip;
+  };
+  // A factor other than 1 or -1 would stretch the motion, and 0 would freeze it.
+  const Case cases[] = {{std::nullopt, 1}, {1, 1}, {-1, -1}, {0, 1}, {5, 1}, {-3, -1}};
+  for (const Case& c : cases)
+  {
+    ValueStringMap effect = plainEffect();
+    if (c.value)
+      effect["yCoordFlipped"] = Value(*c.value);
+    particletest::Held<ParticleSystemQuad> system;
+    ASSERT_TRUE(system->prepareFromDictionary(effect, ""));
+    EXPECT_EQ(system->readYFlip(), c.flip) << (c.value ? *c.value : 99);
   }
 }
 
