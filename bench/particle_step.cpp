@@ -25,8 +25,8 @@ struct Fountain
     renderer.prepareDevice();
     std::vector<unsigned char> texels(8 * 8 * 4, 255);
     texture = new Texture2D;
-    texture->prepareFromData(texels.data(), static_cast<std::int32_t>(texels.size()), be::PixelFormat::RGBA8888,
-                             be::PixelFormat::RGBA8888, 8, 8, {}, false);
+    texture->prepareFromData(texels.data(), static_cast<std::int32_t>(texels.size()),
+                             be::PixelFormat::RGBA8888, be::PixelFormat::RGBA8888, 8, 8, {}, false);
     system = new ParticleSystemQuad;
     system->prepareWithTotalParticles(total);
     system->assignSeedSource([seed = 1u]() mutable { return seed++; });

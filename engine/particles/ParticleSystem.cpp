@@ -74,15 +74,9 @@ public:
     return found == dictionary.end() ? Value::sharedNone : found->second;
   }
   bool has(const char* key) const { return dictionary.find(key) != dictionary.end(); }
-  float number(const char* key)
-  {
-    return checked(key, at(key).floatValue());
-  }
+  float number(const char* key) { return checked(key, at(key).floatValue()); }
   // The value read as a whole number and then used as a float.
-  float wholeNumber(const char* key)
-  {
-    return checked(key, static_cast<float>(at(key).intValue()));
-  }
+  float wholeNumber(const char* key) { return checked(key, static_cast<float>(at(key).intValue())); }
   std::int32_t integer(const char* key) { return at(key).intValue(); }
   // A float truncated toward zero, refused when it does not fit.
   std::int32_t truncated(const char* key)
@@ -214,7 +208,8 @@ bool ParticleSystem::regrowParticles(std::int32_t count)
                                              });
   std::swap(particles.atlasIndex, grown.atlasIndex);
   n = 0;
-  particlesystemdetail::forEachParticleField(particles, [&](float*& field) { std::swap(field, *targets[n++]); });
+  particlesystemdetail::forEachParticleField(particles,
+                                             [&](float*& field) { std::swap(field, *targets[n++]); });
   particles.capacity = static_cast<std::uint32_t>(count);
   particleCount = static_cast<std::int32_t>(kept);
   return true;
@@ -248,15 +243,16 @@ bool ParticleSystem::prepareFromDictionary(const ValueStringMap& dictionary, con
   angle = in.number("angle");
   angleVariance = in.number("angleVariance");
   duration = in.number("duration");
-  const std::int32_t source = configName.empty() ? in.integer("blendFuncSource") : in.truncated("blendFuncSource");
+  const std::int32_t source =
+      configName.empty() ? in.integer("blendFuncSource") : in.truncated("blendFuncSource");
   blend.source = particlesystemdetail::blendFactorFromGL(source);
   blend.destination = particlesystemdetail::blendFactorFromGL(in.integer("blendFuncDestination"));
   startColour = Color4F(in.number("startColorRed"), in.number("startColorGreen"), in.number("startColorBlue"),
                         in.number("startColorAlpha"));
   startColourVariance = Color4F(in.number("startColorVarianceRed"), in.number("startColorVarianceGreen"),
                                 in.number("startColorVarianceBlue"), in.number("startColorVarianceAlpha"));
-  endColour = Color4F(in.number("finishColorRed"), in.number("finishColorGreen"), in.number("finishColorBlue"),
-                      in.number("finishColorAlpha"));
+  endColour = Color4F(in.number("finishColorRed"), in.number("finishColorGreen"),
+                      in.number("finishColorBlue"), in.number("finishColorAlpha"));
   endColourVariance = Color4F(in.number("finishColorVarianceRed"), in.number("finishColorVarianceGreen"),
                               in.number("finishColorVarianceBlue"), in.number("finishColorVarianceAlpha"));
   startSize = in.number("startParticleSize");
@@ -359,9 +355,9 @@ bool ParticleSystem::readTextureSettings(const ValueStringMap& dictionary, const
   std::size_t inflatedLength = 0;
   if (refusal == nullptr)
   {
-    inflatedLength = engineutil::inflateGzipBufferBounded(decoded.get(), static_cast<std::size_t>(decodedLength),
-                                                          &inflatedBytes,
-                                                          particlesystemdetail::kMaxEmbeddedImageBytes);
+    inflatedLength =
+        engineutil::inflateGzipBufferBounded(decoded.get(), static_cast<std::size_t>(decodedLength),
+                                             &inflatedBytes, particlesystemdetail::kMaxEmbeddedImageBytes);
     if (inflatedLength == 0 || inflatedBytes == nullptr)
       refusal = "its embedded image does not inflate within bounds";
   }
@@ -505,7 +501,8 @@ void ParticleSystem::emitParticles(std::int32_t n)
     p.x[i] = vary(sourcePosition.x, positionVariance.x);
   for (std::int32_t i = first; i < end; ++i)
     p.y[i] = vary(sourcePosition.y, positionVariance.y);
-  const auto channel = [&](float value, float variance) { return std::clamp(vary(value, variance), 0.0f, 1.0f); };
+  const auto channel = [&](float value, float variance)
+  { return std::clamp(vary(value, variance), 0.0f, 1.0f); };
   for (std::int32_t i = first; i < end; ++i)
     p.red[i] = channel(startColour.r, startColourVariance.r);
   for (std::int32_t i = first; i < end; ++i)
@@ -532,8 +529,9 @@ void ParticleSystem::emitParticles(std::int32_t n)
   for (std::int32_t i = first; i < end; ++i)
     p.size[i] = std::max(0.0f, vary(startSize, startSizeVariance));
   for (std::int32_t i = first; i < end; ++i)
-    p.deltaSize[i] =
-        endSize == -1.0f ? 0.0f : (std::max(0.0f, vary(endSize, endSizeVariance)) - p.size[i]) / p.timeToLive[i];
+    p.deltaSize[i] = endSize == -1.0f
+                         ? 0.0f
+                         : (std::max(0.0f, vary(endSize, endSizeVariance)) - p.size[i]) / p.timeToLive[i];
   for (std::int32_t i = first; i < end; ++i)
     p.rotation[i] = vary(startSpin, startSpinVariance);
   for (std::int32_t i = first; i < end; ++i)
@@ -630,8 +628,10 @@ void ParticleSystem::stepFrame(float dt)
       if (length >= 2e-37f)
         radial = Vector2F(p.x[i] / length, p.y[i] / length);
       const Vector2F tangential(-radial.y, radial.x);
-      const float ax = radial.x * p.radialAcceleration[i] + tangential.x * p.tangentialAcceleration[i] + gravity.x;
-      const float ay = radial.y * p.radialAcceleration[i] + tangential.y * p.tangentialAcceleration[i] + gravity.y;
+      const float ax =
+          radial.x * p.radialAcceleration[i] + tangential.x * p.tangentialAcceleration[i] + gravity.x;
+      const float ay =
+          radial.y * p.radialAcceleration[i] + tangential.y * p.tangentialAcceleration[i] + gravity.y;
       p.directionX[i] += ax * dt;
       p.directionY[i] += ay * dt;
       p.x[i] += p.directionX[i] * dt * flip;

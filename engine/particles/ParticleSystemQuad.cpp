@@ -63,7 +63,8 @@ ParticleSystemQuad::ParticleSystemQuad()
   mvpPlace = state->locateUniform("u_MVPMatrix");
   texturePlace = state->locateUniform("u_texture");
   const std::shared_ptr<backend::VertexLayout>& layout = state->readVertexLayout();
-  const auto define = [&](const char* name, backend::VertexFormat format, std::uint64_t offset, bool normalise)
+  const auto define =
+      [&](const char* name, backend::VertexFormat format, std::uint64_t offset, bool normalise)
   {
     const std::int32_t location = program->locateAttribute(name);
     if (location >= 0)
@@ -200,9 +201,9 @@ void ParticleSystemQuad::refreshQuads()
       green *= p.alpha[i];
       blue *= p.alpha[i];
     }
-    const std::uint8_t bytes[4] = {particlequaddetail::channelByte(red), particlequaddetail::channelByte(green),
-                                   particlequaddetail::channelByte(blue),
-                                   particlequaddetail::channelByte(p.alpha[i])};
+    const std::uint8_t bytes[4] = {
+        particlequaddetail::channelByte(red), particlequaddetail::channelByte(green),
+        particlequaddetail::channelByte(blue), particlequaddetail::channelByte(p.alpha[i])};
     for (ColourTexVertex* vertex : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight})
     {
       vertex->r = bytes[0];
@@ -225,7 +226,8 @@ void ParticleSystemQuad::emitDrawCommands(Renderer* renderer, const Matrix4F& mo
   if (director != nullptr)
     projection = director->readTopMatrix(Director::Projection);
   state->storeUniformValue(mvpPlace, projection.m, sizeof projection.m);
-  command.prepareQuads(globalDepth, texture, blend, quads, static_cast<std::uint32_t>(count), modelView, flags);
+  command.prepareQuads(globalDepth, texture, blend, quads, static_cast<std::uint32_t>(count), modelView,
+                       flags);
   renderer->submitCommand(&command);
 }
 

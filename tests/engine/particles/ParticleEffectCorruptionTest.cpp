@@ -34,8 +34,8 @@ protected:
   void tryEffect(const std::string& bytes, const std::string& what)
   {
     refusals.clear();
-    const engine::ValueStringMap effect =
-        engine::FileUtils::shared()->readValueMapFromData(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    const engine::ValueStringMap effect = engine::FileUtils::shared()->readValueMapFromData(
+        bytes.data(), static_cast<std::int32_t>(bytes.size()));
     particletest::Held<ParticleSystemQuad> system;
     system->assignSeedSource([] { return 99u; });
     const std::string folder = std::string(TARVEL_FIXTURES_DIR) + "/particles/";
@@ -93,9 +93,11 @@ TEST_F(ParticleEffectCorruption, MutatedEffectsAreRefusedOrRun)
       {
         // One number replaced by an extreme.
         std::vector<std::size_t> numbers;
-        for (std::size_t at = bytes.find("<integer>"); at != std::string::npos; at = bytes.find("<integer>", at + 1))
+        for (std::size_t at = bytes.find("<integer>"); at != std::string::npos;
+             at = bytes.find("<integer>", at + 1))
           numbers.push_back(at + 9);
-        for (std::size_t at = bytes.find("<real>"); at != std::string::npos; at = bytes.find("<real>", at + 1))
+        for (std::size_t at = bytes.find("<real>"); at != std::string::npos;
+             at = bytes.find("<real>", at + 1))
           numbers.push_back(at + 6);
         const std::size_t start = numbers[random() % numbers.size()];
         const std::size_t end = bytes.find('<', start);

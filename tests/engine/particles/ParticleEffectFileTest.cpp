@@ -6,8 +6,8 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/engine/particles/ParticleDirectorFixture.h"
+#include "tests/engine/particles/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -78,9 +78,19 @@ std::vector<unsigned char> whitePng(std::uint32_t width)
     out.insert(out.end(), typed.begin(), typed.end());
     be32(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
   };
-  std::vector<unsigned char> header = {static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
-                                       static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
-                                       0, 0, 0, 1, 8, 6, 0, 0, 0};
+  std::vector<unsigned char> header = {static_cast<unsigned char>(width >> 24),
+                                       static_cast<unsigned char>(width >> 16),
+                                       static_cast<unsigned char>(width >> 8),
+                                       static_cast<unsigned char>(width),
+                                       0,
+                                       0,
+                                       0,
+                                       1,
+                                       8,
+                                       6,
+                                       0,
+                                       0,
+                                       0};
   chunk("IHDR", header);
   chunk("IDAT", zlibOf(raw));
   chunk("IEND", {});
@@ -193,7 +203,8 @@ TEST_F(ParticleEffectFile, UnusableEffectsAreRefusedWithALogLine)
       {"infinite speed", "speed", Value(INFINITY), "'speed'"},
       {"not base64", "textureImageData", Value(std::string("@@@@")), "not base64"},
       {"not compressed", "textureImageData", Value(base64Of({1, 2, 3, 4, 5, 6})), "does not inflate"},
-      {"compressed non-image", "textureImageData", Value(base64Of(zlibOf({1, 2, 3, 4, 5, 6}))), "cannot be decoded"},
+      {"compressed non-image", "textureImageData", Value(base64Of(zlibOf({1, 2, 3, 4, 5, 6}))),
+       "cannot be decoded"},
       {"inflates too far", "textureImageData", Value(base64Of(zlibOf(zeros))), "does not inflate"},
       {"image too wide", "textureImageData", Value(base64Of(zlibOf(whitePng(4097)))), "too large"},
   };

@@ -83,19 +83,21 @@ TEST_F(ParticleSystemGL, AFountainRisesFromItsEmitterAndVanishesWhenItsParticles
     }
   EXPECT_GT(orange, 30);
   // No dot strays far sideways: the angle is 90 +- 20 degrees from a source 6 pixels wide.
-  EXPECT_EQ(litPixels(frame, 0, kSide) - [&]
-            {
-              int inside = 0;
-              for (int y = 0; y < kSide; ++y)
-                for (int x = 12; x < 52; ++x)
-                {
-                  const unsigned char* p = frame.at(x, y);
-                  if (p[0] > 8 || p[1] > 8 || p[2] > 8)
-                    ++inside;
-                }
-              return inside;
-            }(),
-            0);
+  EXPECT_EQ(
+      litPixels(frame, 0, kSide) -
+          [&]
+          {
+            int inside = 0;
+            for (int y = 0; y < kSide; ++y)
+              for (int x = 12; x < 52; ++x)
+              {
+                const unsigned char* p = frame.at(x, y);
+                if (p[0] > 8 || p[1] > 8 || p[2] > 8)
+                  ++inside;
+              }
+            return inside;
+          }(),
+      0);
 
   system->haltEmission();
   for (int i = 0; i < 90; ++i)

@@ -5,8 +5,8 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/engine/particles/ParticleDirectorFixture.h"
+#include "tests/engine/particles/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,8 @@ TEST_F(ParticleQuads, TextureCoordinatesCoverTheTextureTopDownInEveryQuad)
   }
   system->assignTextureRect(engine::Box2F(16, 8, 32, 16));
   const ColourTexQuad& q = system->readQuads()[3];
-  expectNear({q.topLeft.u, q.topLeft.v, q.bottomRight.u, q.bottomRight.v}, {0.25f, 0.25f, 0.75f, 0.75f}, "part");
+  expectNear({q.topLeft.u, q.topLeft.v, q.bottomRight.u, q.bottomRight.v}, {0.25f, 0.25f, 0.75f, 0.75f},
+             "part");
   // Steps write positions and colours only.
   plant(system, Vector2F(0, 0), 2.0f, 0.0f, Color4F(1, 1, 1, 1));
   system->stepFrame(0.1f);

@@ -134,12 +134,9 @@ TEST(ParticleSystemStep, TheDeadAreReplacedByTheLastLivingParticle)
     std::vector<float> left;  // the survivors' times to live, in index order
   };
   const Case cases[] = {
-      {{0.5f, -0.1f, -0.2f}, {0.5f}},
-      {{-0.1f, 0.5f, 0.7f}, {0.7f, 0.5f}},
-      {{-0.1f, -0.2f, 0.3f}, {0.3f}},
-      {{0.2f, 0.0f, 0.4f, -1.0f}, {0.2f, 0.4f}},
-      {{-0.1f, -0.2f}, {}},
-      {{0.1f, 0.2f}, {0.1f, 0.2f}},
+      {{0.5f, -0.1f, -0.2f}, {0.5f}}, {{-0.1f, 0.5f, 0.7f}, {0.7f, 0.5f}},
+      {{-0.1f, -0.2f, 0.3f}, {0.3f}}, {{0.2f, 0.0f, 0.4f, -1.0f}, {0.2f, 0.4f}},
+      {{-0.1f, -0.2f}, {}},           {{0.1f, 0.2f}, {0.1f, 0.2f}},
   };
   for (const Case& c : cases)
   {
