@@ -488,6 +488,11 @@ void ParticleSystem::emitParticles(std::int32_t n)
     particleCount = std::max(0, particleCount + n);
     return;
   }
+  // The total may have been raised past the storage without reallocating it (the base class only
+  // stores the number): never write past the arrays.
+  n = std::min(n, allocatedParticles - particleCount);
+  if (n <= 0)
+    return;
   ParticleEmissionRandom random(seedSource ? seedSource() : static_cast<std::uint32_t>(std::rand()));
   const std::int32_t first = particleCount;
   particleCount += n;

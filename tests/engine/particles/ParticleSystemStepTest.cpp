@@ -391,6 +391,18 @@ TEST(ParticleSystemStep, AFinishedSystemLeavesItsParentWhenAsked)
   }
 }
 
+TEST(ParticleSystemStep, ATotalRaisedPastTheStorageNeverEmitsPastIt)
+{
+  // The base class only stores a new total; the arrays keep their 4 places.
+  Held<PlantedSystem> system(4);
+  makeSteady(system, 10.0f);
+  system->assignEmissionRate(1000.0f);
+  system->engine::ParticleSystem::assignTotalParticles(50);
+  for (int i = 0; i < 5; ++i)
+    system->stepFrame(0.1f);
+  EXPECT_EQ(system->readParticleCount(), 4);
+}
+
 TEST(ParticleSystemStep, LoweringTheTotalDropsTheLastParticlesAtTheNextStep)
 {
   Held<PlantedSystem> system(6);
