@@ -44,8 +44,9 @@ bool isEtzData(const unsigned char* bytes, std::int64_t length)
 }
 
 int inflateIntoGrowingBuffer(const unsigned char* bytes, std::size_t length, unsigned char** out,
-                             std::size_t* produced, std::size_t startingSize)
+                             std::size_t* produced, std::size_t startingSize, std::size_t maxBytes)
 {
+  const std::size_t limit = maxBytes == 0 ? kMaxInflatedSize : maxBytes;
   *out = nullptr;
   *produced = 0;
   if (length > std::numeric_limits<uInt>::max())
@@ -53,6 +54,10 @@ int inflateIntoGrowingBuffer(const unsigned char* bytes, std::size_t length, uns
     return Z_MEM_ERROR;
   }
   std::size_t size = startingSize == 0 ? 1 : startingSize;
+  if (size > limit)
+  {
+    size = limit;
+  }
   auto* buffer = static_cast<unsigned char*>(std::malloc(size));
   if (buffer == nullptr)
   {
@@ -98,14 +103,15 @@ int inflateIntoGrowingBuffer(const unsigned char* bytes, std::size_t length, uns
     {
       continue; // progress was made and room remains
     }
-    if (size >= kMaxInflatedSize)
+    if (size >= limit)
     {
-      logDataRefusal("inflate: stream grows past %zu bytes, refused", kMaxInflatedSize);
+      logDataRefusal("inflate: stream grows past %zu bytes, refused", limit);
       std::free(buffer);
       inflateEnd(&stream);
       return Z_MEM_ERROR;
     }
-    auto* grown = static_cast<unsigned char*>(std::realloc(buffer, size * 2));
+    const std::size_t grownSize = size * 2 < limit ? size * 2 : limit;
+    auto* grown = static_cast<unsigned char*>(std::realloc(buffer, grownSize));
     if (grown == nullptr)
     {
       std::free(buffer);
@@ -114,8 +120,8 @@ int inflateIntoGrowingBuffer(const unsigned char* bytes, std::size_t length, uns
     }
     buffer = grown;
     stream.next_out = buffer + size;
-    stream.avail_out = static_cast<uInt>(size);
-    size *= 2;
+    stream.avail_out = static_cast<uInt>(grownSize - size);
+    size = grownSize;
   }
 }
 
@@ -136,6 +142,21 @@ std::size_t inflateGzipBufferWithHint(const unsigned char* bytes, std::size_t le
 std::size_t inflateGzipBuffer(const unsigned char* bytes, std::size_t length, unsigned char** out)
 {
   return inflateGzipBufferWithHint(bytes, length, out, kDefaultInflateStart);
+}
+
+std::size_t inflateGzipBufferBounded(const unsigned char* bytes, std::size_t length, unsigned char** out,
+                                     std::size_t maxBytes)
+{
+  std::size_t produced = 0;
+  *out = nullptr;
+  if (bytes == nullptr || maxBytes == 0 ||
+      inflateIntoGrowingBuffer(bytes, length, out, &produced, kDefaultInflateStart, maxBytes) != Z_OK)
+  {
+    std::free(*out);
+    *out = nullptr;
+    return 0;
+  }
+  return produced;
 }
 
 std::int32_t inflateEtzBuffer(const unsigned char* bytes, std::int64_t length, unsigned char** out)

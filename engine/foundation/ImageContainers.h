@@ -25,10 +25,16 @@ std::size_t inflateGzipBuffer(const unsigned char* bytes, std::size_t length, un
 std::size_t inflateGzipBufferWithHint(const unsigned char* bytes, std::size_t length, unsigned char** out,
                                       std::size_t startingSize);
 
+// As inflateGzipBuffer, but a stream that would inflate to more than maxBytes is refused (0, *out
+// null, a log line) before the buffer grows past that size: for data whose size outside input
+// decides.
+std::size_t inflateGzipBufferBounded(const unsigned char* bytes, std::size_t length, unsigned char** out,
+                                     std::size_t maxBytes);
+
 // The shared growing inflate: zlib's status (0 on success). On success *out holds the buffer and
-// *produced its used length.
+// *produced its used length. The buffer never grows past maxBytes (the default is 1 GiB).
 int inflateIntoGrowingBuffer(const unsigned char* bytes, std::size_t length, unsigned char** out,
-                             std::size_t* produced, std::size_t startingSize);
+                             std::size_t* produced, std::size_t startingSize, std::size_t maxBytes = 0);
 
 // Statuses of a TgaImage.
 enum TgaStatus : std::int32_t

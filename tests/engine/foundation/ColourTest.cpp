@@ -1,4 +1,5 @@
 #include "engine/foundation/Colour.h"
+#include "engine/foundation/EngineUtil.h"
 
 #include <gtest/gtest.h>
 

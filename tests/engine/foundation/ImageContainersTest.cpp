@@ -88,6 +88,32 @@ TEST(ImageContainers, GzipAndZlibStreamsInflateThroughOneFunctionAndGrowPastTheS
   EXPECT_FALSE(isGzipData(deflateWith(plain, 15).data(), 2));
 }
 
+TEST(ImageContainers, ABoundedInflateRefusesStreamsThatGrowPastItsLimit)
+{
+  const Bytes plain = patterned(700000);
+  const Bytes packed = deflateWith(plain, 15 + 16);
+  struct Case
+  {
+    std::size_t limit;
+    bool inflates;
+  };
+  // Exactly the inflated size fits, even where it is not a doubling of the starting buffer; one
+  // byte less does not.
+  const Case cases[] = {{700000, true}, {699999, false}, {1u << 20, true}, {1000, false}, {0, false}};
+  for (const Case& c : cases)
+  {
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    const std::size_t n = inflateGzipBufferBounded(packed.data(), packed.size(), &out, c.limit);
+    EXPECT_EQ(n, c.inflates ? plain.size() : 0u) << c.limit;
+    EXPECT_EQ(out == nullptr, !c.inflates) << c.limit;
+    if (out != nullptr)
+    {
+      EXPECT_EQ(std::memcmp(out, plain.data(), n), 0);
+    }
+    std::free(out);
+  }
+}
+
 TEST(ImageContainers, StreamCutShortFailsWithoutGrowingForever)
 {
   const Bytes packed = deflateWith(patterned(50000), 31);
