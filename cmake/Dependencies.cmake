@@ -16,6 +16,8 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(PNGLIB REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+find_package(EXPAT REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 

@@ -12,6 +12,7 @@ packages=(
   libtinyobjloader-dev libxxhash-dev libsdl2-dev
   libepoxy-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
   xvfb xauth
+  libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML
 )
 
 missing=()
