@@ -150,7 +150,7 @@ TEST(LocalScoresFile, CorruptFilesAreRefusedOrReadAsFarAsTheyGo)
     EXPECT_TRUE(LocalScores(file, KEY_TEXT).scores().empty()) << length;
   }
   std::mt19937 random(61);
-  const std::string pieces[] = {"<score>",
+  const std::string fragments[] = {"<score>",
                                 "</score>",
                                 "<!DOCTYPE r [<!ENTITY e \"xxxxxxxxxx\">]>",
                                 "&e;",
@@ -166,8 +166,8 @@ TEST(LocalScoresFile, CorruptFilesAreRefusedOrReadAsFarAsTheyGo)
     }
     else
     {
-      const std::string& piece = pieces[random() % std::size(pieces)];
-      mutated.insert(random() % mutated.size(), piece.empty() ? std::string(1, '\0') : piece);
+      const std::string& fragment = fragments[random() % std::size(fragments)];
+      mutated.insert(random() % mutated.size(), fragment.empty() ? std::string(1, '\0') : fragment);
     }
     LocalPlayerParser parser;
     parser.parseData(mutated);
