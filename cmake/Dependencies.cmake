@@ -19,6 +19,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(PNGLIB REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+find_package(EXPAT REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   libfontconfig-dev fonts-dejavu-core  # system-font text: font lookup by name, and the sans face it falls back to
   libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
+  libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML
 )
 
 missing=()

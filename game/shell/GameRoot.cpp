@@ -1,6 +1,7 @@
 #include "game/shell/GameRoot.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/scripting/EventData.h"
 #include "game/utils/NestedJsonReader.h"
@@ -95,6 +96,43 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateBuilder.setArmySession(&armySession);
   registerSystems();
   followOrderListEvents();
+  // The legacy scores' key is a setting, never built into the program.
+  localPlayers.createLocalPlayer(achievements, mod.campaigns(), config.getString(LEGACY_SCORES_KEY));
+}
+
+std::unique_ptr<scores::BattleReport> GameServices::concludeBattle()
+{
+  // The turn counter's state 2: the game is over.
+  const auto& counters = store.componentMap(components::TurnCounter);
+  if (counters.empty() ||
+      static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).state != 2)
+  {
+    return nullptr;
+  }
+  auto report = std::make_unique<scores::BattleReport>(store, players, session.gamePath(), mod);
+  logger_log(LOG_LEVEL_INFO, "%s", report->text().c_str());
+  scores::LocalPlayer* player = localPlayers.getCurrentLocalPlayer();
+  if (player == nullptr)
+  {
+    return report;
+  }
+  if (report->hasComputerSide())
+  {
+    if (report->localOutcome() == scores::GameOutcome::Victory)
+    {
+      player->addScore(report->makeLocalScore());
+    }
+    achievements.checkCompletedScenariosHard();
+    return report;
+  }
+  std::unique_ptr<scores::ScenarioScore> score = report->makeLocalScore();
+  if (score == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not create local user score.");
+    return report;
+  }
+  player->addScore(std::move(score));
+  return report;
 }
 
 namespace

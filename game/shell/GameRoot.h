@@ -44,6 +44,9 @@
 #include "game/replay/RemoteStepQueue.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/replay/StateWriter.h"
+#include "game/scores/AchievementManager.h"
+#include "game/scores/BattleReport.h"
+#include "game/scores/LocalPlayerCollection.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/QueryManager.h"
@@ -89,6 +92,10 @@
 
 namespace core
 {
+
+// The setting that holds the 32-character text the legacy scores' key is made from; empty (the
+// default) leaves the legacy scores unread.
+inline constexpr const char* LEGACY_SCORES_KEY = "legacy-scores-key";
 
 // What the caller may put in place of the root's own choices.
 struct GameRootOptions
@@ -136,6 +143,11 @@ public:
   // simulation by the steps the speed controller gives (one at the default speed) and the
   // frame-counted timers by one.
   void runFrames(int32_t frames);
+  // The end of a finished battle as the objectives and score windows take it: the battle report is
+  // built and written to the run log; the local side's score is recorded (against the computer only
+  // when won, and then the achievements that count won scenarios are checked). Null, and nothing
+  // recorded, while no game is over.
+  std::unique_ptr<scores::BattleReport> concludeBattle();
 
   const staticmodel::World* world() const { return session.world(); }
   const scripting::Script* script() const { return session.script(); }
@@ -251,6 +263,10 @@ public:
                         spawnables,
                         computerPlayerFactory(),
                         loggedInUser()};
+  // The local player's scores, statistics and achievements; the local player itself is made (and its
+  // store loaded) once every service it watches exists.
+  scores::LocalPlayerCollection localPlayers{mod.achievementDefinitions(), store, players, events};
+  scores::AchievementManager achievements{mod.achievementDefinitions(), localPlayers};
   // Handed to the battle screen by the windowed program.
   std::unique_ptr<gamerules::EraFactory> eraFactory = gamerules::makeEraFactory(mod);
   state::StateWriter stateWriter{store, spawnables, replaySystem, players};

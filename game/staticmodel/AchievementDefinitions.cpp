@@ -1,5 +1,7 @@
 #include "game/staticmodel/AchievementDefinitions.h"
 
+#include "game/core/log/Logger.h"
+
 #include <rapidjson/document.h>
 
 namespace staticmodel
@@ -10,6 +12,21 @@ AchievementDefinitions::AchievementDefinitions(const rapidjson::Value& achieveme
   if (!achievements.IsObject())
   {
     return;
+  }
+  noLoss_ = readThresholds(achievements, "aiDestroyedNoLoss");
+  completedHard_ = readThresholds(achievements, "completedScenariosHard");
+  const auto campaign = achievements.FindMember("completedCampaignStoreName");
+  if (campaign != achievements.MemberEnd())
+  {
+    if (campaign->value.IsString())
+    {
+      completedCampaign_.assign(campaign->value.GetString(), campaign->value.GetStringLength());
+    }
+    else
+    {
+      logger_log(LOG_LEVEL_WARNING, "Achievements: 'completedCampaignStoreName' is not a string; no campaign "
+                                    "achievements.");
+    }
   }
   const auto list = achievements.FindMember("aiUnitsDestroyed");
   if (list == achievements.MemberEnd() || !list->value.IsArray())
@@ -28,6 +45,42 @@ AchievementDefinitions::AchievementDefinitions(const rapidjson::Value& achieveme
     }
     aiUnitsDestroyed_.emplace_back(elements[i]);
   }
+}
+
+AchievementDefinitions::ThresholdAchievement
+AchievementDefinitions::readThresholds(const rapidjson::Value& achievements, const char* key)
+{
+  ThresholdAchievement read;
+  const auto member = achievements.FindMember(key);
+  if (member == achievements.MemberEnd())
+  {
+    // A mod without achievements of this kind.
+    return read;
+  }
+  const rapidjson::Value& value = member->value;
+  bool valid = value.IsObject() && value.HasMember("thresholds") && value["thresholds"].IsArray() &&
+               value.HasMember("storeName") && value["storeName"].IsString();
+  if (valid)
+  {
+    for (const rapidjson::Value& threshold : value["thresholds"].GetArray())
+    {
+      valid = valid && threshold.IsInt();
+    }
+  }
+  if (!valid)
+  {
+    logger_log(LOG_LEVEL_WARNING,
+               "Achievements: '%s' is not an object with 'thresholds' (integers) and 'storeName' "
+               "(a string); no such achievements.",
+               key);
+    return read;
+  }
+  for (const rapidjson::Value& threshold : value["thresholds"].GetArray())
+  {
+    read.thresholds.push_back(threshold.GetInt());
+  }
+  read.storeName.assign(value["storeName"].GetString(), value["storeName"].GetStringLength());
+  return read;
 }
 
 } // namespace staticmodel

@@ -22,8 +22,10 @@ public:
   static std::string elementProblem(const rapidjson::Value& element);
 
   const std::string& blueprint() const { return blueprint_; }
+  const std::string& blueprintName() const { return blueprint_; }
   // The id stem followed by the number in decimal.
   std::string achievementId(int32_t number) const { return idStem_ + std::to_string(number); }
+  std::string achievementName(int32_t threshold) const { return achievementId(threshold); }
   // In file order, as written (neither sorted nor freed of duplicates).
   const std::vector<int32_t>& thresholds() const { return thresholds_; }
 
@@ -32,5 +34,8 @@ private:
   std::string idStem_;
   std::vector<int32_t> thresholds_;
 };
+
+// The name the scores give the same record.
+using UnitsDestroyedAchievement = BlueprintAchievement;
 
 } // namespace staticmodel

@@ -1,0 +1,87 @@
+// The multiplayer password store on a private keyring of the test's own.
+#include "game/net/PasswordStore.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/PrivateKeyring.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class PasswordStoreTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { keyring = std::make_unique<testsupport::PrivateKeyring>(); }
+  static void TearDownTestSuite() { keyring.reset(); }
+  void SetUp() override
+  {
+    if (!keyring->available())
+    {
+      GTEST_SKIP() << "No private secret service could start: " << keyring->reason();
+    }
+  }
+  static std::unique_ptr<testsupport::PrivateKeyring> keyring;
+  testsupport::LogLines log;
+  z2d::utils::PasswordStore store;
+};
+
+std::unique_ptr<testsupport::PrivateKeyring> PasswordStoreTest::keyring;
+
+TEST_F(PasswordStoreTest, EachUserKeepsTheirOwnLatestPassword)
+{
+  store.savePassword("alice", "first");
+  store.savePassword("bob", "bobs-secret");
+  store.savePassword("alice", "second");
+  EXPECT_EQ(store.loadPassword("alice"), "second");
+  EXPECT_EQ(store.loadPassword("bob"), "bobs-secret");
+  EXPECT_TRUE(log.warnings().empty());
+}
+
+TEST_F(PasswordStoreTest, AnUnknownUserHasAnEmptyPassword)
+{
+  EXPECT_EQ(store.loadPassword("never-stored"), "");
+  store.savePassword("carol", "x");
+  // Names are matched exactly.
+  EXPECT_EQ(store.loadPassword("Carol"), "");
+}
+
+TEST_F(PasswordStoreTest, TextOutsideAsciiComesBackUnchanged)
+{
+  const std::string name = "J\xC3\xBCrgen";
+  const std::string password = "p\xC3\xA4ss \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91";
+  store.savePassword(name, password);
+  EXPECT_EQ(store.loadPassword(name), password);
+}
+
+TEST_F(PasswordStoreTest, ItemsAreKeptUnderTheMultiplayerService)
+{
+  store.savePassword("dave", "d-secret");
+  std::string read;
+  ASSERT_TRUE(z2d::utils::readKeychainPassword("TarvelMultiplayer", "dave", read));
+  EXPECT_EQ(read, "d-secret");
+}
+
+// Without a keychain nothing is kept, the log says so and neither the name nor the password shows.
+TEST(PasswordStoreWithoutKeychain, SayingSoWithoutTheCredentials)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarvel-test-bus", 1);
+        testsupport::LogLines log;
+        z2d::utils::PasswordStore store;
+        store.savePassword("erin", "e-secret-value");
+        bool clean = store.loadPassword("erin").empty() && log.warnings().size() == 1;
+        for (const auto& line : log.messages())
+        {
+          clean = clean && line.second.find("erin") == std::string::npos &&
+                  line.second.find("e-secret-value") == std::string::npos;
+        }
+        std::exit(clean ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
