@@ -26,6 +26,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -104,7 +105,8 @@ public:
   };
   // The frame step's overlay step: counts the frame, renews the texts that changed and draws them.
   void drawStatistics();
-  // (Re)makes the overlay's glyph texture and places its lines, keeping their current texts.
+  // (Re)makes the overlay's glyph texture and its three character-map labels at the lower left,
+  // keeping their current texts.
   void makeStatisticsLabels();
   const std::string& readStatisticsText(std::int32_t line) const;
   // How often a line's text was set: a line is only re-texted when what it shows changed.
@@ -113,6 +115,8 @@ public:
   // The overlay's glyph texture (cached under "/engine_fps_images"), null until made or when the
   // glyph image could not be decoded.
   Texture2D* readStatisticsGlyphs() const { return statisticsGlyphs; }
+  // The label that draws a line, null until made (and after a purge).
+  LabelAtlas* readStatisticsLabel(std::int32_t line) const;
   float readSecondsPerFrame() const { return secondsPerFrame; }
 
   // Scenes. The scene (never null) becomes the running scene at the next frame step.
@@ -208,6 +212,8 @@ private:
   std::array<std::uint32_t, 3> statisticsRevisions{};
   std::array<Vector2F, 3> statisticsPositions{};
   Texture2D* statisticsGlyphs = nullptr;
+  // Each holds a reference; all three or none exist.
+  std::array<LabelAtlas*, 3> statisticsLabels{};
   bool loopHalted = false;
 };
 

@@ -1,5 +1,6 @@
 // The Director's frame statistics overlay: the frame rate reported about twice a second, and the
-// draw batches and vertices of the scene re-texted only when they change.
+// draw batches and vertices of the scene re-texted only when they change, drawn as three
+// character-map labels in the lower left corner of the visible area.
 #include "engine/device/image/Image.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -8,6 +9,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/StatisticsGlyphs.h"
+#include "engine/text/LabelAtlas.h"
 
 #include <cstdio>
 #include <new>
@@ -44,6 +46,11 @@ std::uint32_t Director::readStatisticsRevision(std::int32_t line) const
   return directorstatistics::isLine(line) ? statisticsRevisions[static_cast<std::size_t>(line)] : 0;
 }
 
+LabelAtlas* Director::readStatisticsLabel(std::int32_t line) const
+{
+  return directorstatistics::isLine(line) ? statisticsLabels[static_cast<std::size_t>(line)] : nullptr;
+}
+
 Vector2F Director::readStatisticsPosition(std::int32_t line) const
 {
   return directorstatistics::isLine(line) ? statisticsPositions[static_cast<std::size_t>(line)] : Vector2F();
@@ -54,10 +61,18 @@ void Director::assignStatisticsText(std::int32_t line, const std::string& text)
   const auto index = static_cast<std::size_t>(line);
   statisticsTexts[index] = text;
   ++statisticsRevisions[index];
+  if (LabelAtlas* label = statisticsLabels[index])
+    label->assignText(text);
 }
 
 void Director::dropStatisticsLabels()
 {
+  for (LabelAtlas*& label : statisticsLabels)
+  {
+    if (label != nullptr)
+      label->dropReference();
+    label = nullptr;
+  }
   if (statisticsGlyphs != nullptr)
   {
     statisticsGlyphs->dropReference();
@@ -68,7 +83,7 @@ void Director::dropStatisticsLabels()
 void Director::makeStatisticsLabels()
 {
   std::array<std::string, 3> texts = {"00.0", "000", "00000"};
-  if (statisticsGlyphs != nullptr)
+  if (statisticsGlyphs != nullptr || statisticsLabels[FpsLine] != nullptr)
   {
     texts = statisticsTexts;
     dropStatisticsLabels();
@@ -95,11 +110,38 @@ void Director::makeStatisticsLabels()
                            ? textureCache->textureFromImage(image, directorstatistics::kGlyphTextureKey)
                            : nullptr;
   image->dropReference();
-  Texture2D::chooseDefaultPixelFormat(remembered);
   if (texture == nullptr)
+  {
+    Texture2D::chooseDefaultPixelFormat(remembered);
     return;
+  }
   texture->addReference();
   statisticsGlyphs = texture;
+  bool made = true;
+  for (std::size_t line = FpsLine; line <= VerticesLine; ++line)
+  {
+    LabelAtlas* label = LabelAtlas::make();
+    made = label != nullptr;
+    if (!made)
+      break;
+    label->addReference();
+    statisticsLabels[line] = label;
+    // The glyph cells are pixels whatever the screen density; the scale brings them back to one
+    // texel a pixel.
+    label->assignIgnoresContentScale(true);
+    made = label->prepareWithText(texts[line], texture, kStatisticsGlyphWidth, kStatisticsGlyphHeight,
+                                  kStatisticsFirstGlyph);
+    if (!made)
+      break;
+    label->assignScale(1.0f / contentScale);
+  }
+  Texture2D::chooseDefaultPixelFormat(remembered);
+  if (!made)
+  {
+    printLog("Director: the statistics labels cannot be made; the overlay stays empty");
+    dropStatisticsLabels();
+    return;
+  }
   for (std::int32_t line = FpsLine; line <= VerticesLine; ++line)
     assignStatisticsText(line, texts[static_cast<std::size_t>(line)]);
   const Vector2F origin = readVisibleOrigin();
@@ -107,6 +149,8 @@ void Director::makeStatisticsLabels()
   statisticsPositions[VerticesLine] = Vector2F(origin.x, origin.y + 2 * spacing);
   statisticsPositions[BatchesLine] = Vector2F(origin.x, origin.y + spacing);
   statisticsPositions[FpsLine] = origin;
+  for (std::size_t line = FpsLine; line <= VerticesLine; ++line)
+    statisticsLabels[line]->assignPosition(statisticsPositions[line]);
 }
 
 void Director::drawStatistics()
@@ -118,7 +162,7 @@ void Director::drawStatistics()
   }
   ++framesSinceReport;
   accumulatedTime += deltaTime;
-  if (!displayStats || statisticsGlyphs == nullptr)
+  if (!displayStats || statisticsLabels[FpsLine] == nullptr)
     return;
   char text[64];
   if (accumulatedTime > 0.5f)
@@ -143,8 +187,11 @@ void Director::drawStatistics()
     assignStatisticsText(VerticesLine, text);
     directorstatistics::shownVertices = vertices;
   }
-  // The three lines are drawn through the character-map label once it exists; until then the
-  // overlay keeps its texts, positions and glyph texture ready for it.
+  if (renderer == nullptr)
+    return;
+  const Matrix4F identity;
+  for (const std::int32_t line : {VerticesLine, BatchesLine, FpsLine})
+    statisticsLabels[static_cast<std::size_t>(line)]->traverse(renderer, identity, 0);
 }
 
 void Director::averageSecondsPerFrame()

@@ -99,6 +99,13 @@ FontAtlas* FontAtlasRegistry::atlasForBitmapFontAt(const std::string& file, cons
   return obtainAtlas(key, [&]() -> Font* { return FontFNT::make(name, imageRect, rotated); });
 }
 
+FontAtlas* FontAtlasRegistry::atlasForBitmapFontFrame(const std::string& file, const std::string& frameName)
+{
+  const std::string name = registryAlias(file);
+  return obtainAtlas(frameName + " " + name,
+                     [&]() -> Font* { return FontFNT::makeFromFrame(name, frameName); });
+}
+
 FontAtlas* FontAtlasRegistry::atlasForCharMapPlist(const std::string& plistFile)
 {
   return obtainAtlas(plistFile, [&]() -> Font* { return FontCharMap::makeFromPlist(plistFile); });

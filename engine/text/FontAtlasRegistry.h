@@ -24,6 +24,8 @@ public:
   static FontAtlas* atlasForBitmapFont(const std::string& file);
   // The image rectangle in pixels; the key holds only its origin.
   static FontAtlas* atlasForBitmapFontAt(const std::string& file, const Box2F& imageRect, bool rotated);
+  // A bitmap font whose sheet is the named frame of the sprite-frame cache.
+  static FontAtlas* atlasForBitmapFontFrame(const std::string& file, const std::string& frameName);
   static FontAtlas* atlasForCharMapPlist(const std::string& plistFile);
   static FontAtlas* atlasForCharMapTexture(Texture2D* texture, int itemWidth, int itemHeight, int firstChar);
   static FontAtlas* atlasForCharMapFile(const std::string& imageFile, int itemWidth, int itemHeight,

@@ -4,6 +4,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/FontAtlas.h"
 
@@ -36,6 +38,21 @@ FontFNT* FontFNT::make(const std::string& file, const Box2F& imageRectInPixels, 
   if (font != nullptr)
     font->deferRelease();
   return font;
+}
+
+FontFNT* FontFNT::makeFromFrame(const std::string& file, const std::string& frameName)
+{
+  if (BMFontConfiguration::load(file) == nullptr)
+    return nullptr;
+  SpriteFrameCache* frames = SpriteFrameCache::singleton();
+  const SpriteFrame* frame = frames != nullptr ? frames->lookupFrameNamed(frameName) : nullptr;
+  if (frame == nullptr)
+  {
+    engineutil::logDataRefusal("Bitmap font %s: no sprite frame named \"%s\" holds its sheet", file.c_str(),
+                               frameName.c_str());
+    return nullptr;
+  }
+  return make(file, frame->rectInPixels, frame->rotated);
 }
 
 int FontFNT::readOriginalFontSize() const

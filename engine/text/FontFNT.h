@@ -18,6 +18,9 @@ public:
   // The image rectangle is in pixels (all zero for the whole texture); deferred-released, null
   // when the configuration cannot be loaded.
   static FontFNT* make(const std::string& file, const Box2F& imageRectInPixels, bool rotated);
+  // The same over the rectangle and rotation of a frame of the sprite-frame cache (the sheet the
+  // .fnt names holds the frame); null, with a log line, when the frame is not cached.
+  static FontFNT* makeFromFrame(const std::string& file, const std::string& frameName);
 
   ~FontFNT() override;
 

@@ -2,8 +2,10 @@
 // sheet of the last page line, kerning blocks), the atlas made over the sheet or a rotated frame of
 // it, kerning arrays, and the refusal of malformed files with a log line, fuzzed.
 #include "engine/render/Texture2D.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/FontAtlas.h"
+#include "engine/text/FontAtlasRegistry.h"
 #include "engine/text/FontFNT.h"
 #include "tests/engine/device/image/ImageFixtures.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
@@ -172,6 +174,99 @@ TEST_F(BitmapFont, ARotatedFrameTurnsTheSheetCoordinates)
   EXPECT_EQ(b.v, 60.0f);
   EXPECT_TRUE(b.rotated);
   atlas->dropReference();
+}
+
+// A sheet of 64 x 128 pixels held by a frame of a sprite sheet over frame.png, once upright at
+// (16, 8) and once turned at (100, 50).
+class BitmapFontInFrame : public BitmapFont
+{
+protected:
+  void SetUp() override
+  {
+    BitmapFont::SetUp();
+    const std::string plist = place("glyph-frames.plist", fixture("glyph-frames.plist"));
+    fnt = place("frame-glyphs.fnt", fixture("frame-glyphs.fnt"));
+    SpriteFrameCache::singleton()->loadSheet(plist);
+    ASSERT_EQ(SpriteFrameCache::singleton()->readFrameCount(), 2u);
+  }
+  void TearDown() override
+  {
+    fontkit::purgeFontCaches();
+    SpriteFrameCache::discardSingleton();
+    BitmapFont::TearDown();
+  }
+
+  std::string fnt;
+};
+
+TEST_F(BitmapFontInFrame, TheNamedFrameGivesTheRectangleAndTheTurn)
+{
+  const struct
+  {
+    const char* frame;
+    float bu, bv, cu, cv;
+    bool rotated;
+  } cases[] = {
+      // Upright: the frame's origin plus the glyph's place on the sheet.
+      {"glyphs-upright.png", 16 + 10, 8 + 20, 16 + 48, 8 + 100, false},
+      // Turned: u = x + sheet height - y - height, v = y + x.
+      {"glyphs-turned.png", 100 + 128 - 20 - 16, 50 + 10, 100 + 128 - 100 - 28, 50 + 48, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.frame);
+    FontFNT* font = FontFNT::makeFromFrame(fnt, c.frame);
+    ASSERT_NE(font, nullptr);
+    FontAtlas* atlas = font->makeFontAtlas();
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->readPageTextures().size(), 1u);
+    EXPECT_EQ(atlas->readPageTexture(0)->pixelWidth(), 256);
+    LetterDefinition b;
+    LetterDefinition letterC;
+    ASSERT_TRUE(atlas->readLetterDefinition('B', b));
+    ASSERT_TRUE(atlas->readLetterDefinition('C', letterC));
+    EXPECT_EQ(b.u, c.bu);
+    EXPECT_EQ(b.v, c.bv);
+    EXPECT_EQ(letterC.u, c.cu);
+    EXPECT_EQ(letterC.v, c.cv);
+    EXPECT_EQ(letterC.width, 16.0f);
+    EXPECT_EQ(letterC.height, 28.0f);
+    EXPECT_EQ(b.rotated, c.rotated);
+    EXPECT_EQ(letterC.rotated, c.rotated);
+    atlas->dropReference();
+  }
+}
+
+TEST_F(BitmapFontInFrame, TheRegistryKeysTheAtlasByFrameNameAndFile)
+{
+  FontAtlas* turned = FontAtlasRegistry::atlasForBitmapFontFrame(fnt, "glyphs-turned.png");
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(FontAtlasRegistry::findAtlas("glyphs-turned.png " + fnt), turned);
+  EXPECT_EQ(FontAtlasRegistry::atlasForBitmapFontFrame(fnt, "glyphs-turned.png"), turned);
+  LetterDefinition b;
+  ASSERT_TRUE(turned->readLetterDefinition('B', b));
+  EXPECT_TRUE(b.rotated);
+
+  FontAtlas* upright = FontAtlasRegistry::atlasForBitmapFontFrame(fnt, "glyphs-upright.png");
+  ASSERT_NE(upright, nullptr);
+  EXPECT_NE(upright, turned);
+  EXPECT_EQ(FontAtlasRegistry::findAtlas("glyphs-upright.png " + fnt), upright);
+  // The frame form shares nothing with the whole-sheet form of the same file.
+  EXPECT_NE(FontAtlasRegistry::atlasForBitmapFont(fnt), upright);
+}
+
+TEST_F(BitmapFontInFrame, AMissingFrameIsRefusedWithALogLine)
+{
+  fontkit::RefusalLines refusals;
+  EXPECT_EQ(FontFNT::makeFromFrame(fnt, "glyphs-lost.png"), nullptr);
+  ASSERT_EQ(refusals.lines.size(), 1u);
+  EXPECT_TRUE(refusals.contains("glyphs-lost.png")) << refusals.lines[0];
+  EXPECT_TRUE(refusals.contains("frame-glyphs.fnt")) << refusals.lines[0];
+
+  EXPECT_EQ(FontAtlasRegistry::atlasForBitmapFontFrame(fnt, "glyphs-lost.png"), nullptr);
+  EXPECT_EQ(FontAtlasRegistry::findAtlas("glyphs-lost.png " + fnt), nullptr);
+  // A missing .fnt is refused before the frame is looked up.
+  EXPECT_EQ(FontFNT::makeFromFrame(folder.path("none.fnt"), "glyphs-upright.png"), nullptr);
 }
 
 TEST_F(BitmapFont, KerningArraysTakeThePairOfEachLetterAndItsPredecessor)
