@@ -7,6 +7,7 @@
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/TexturedVertexLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,18 +63,7 @@ ParticleSystemQuad::ParticleSystemQuad()
   command.pipelineSetup.programState = state;
   mvpPlace = state->locateUniform("u_MVPMatrix");
   texturePlace = state->locateUniform("u_texture");
-  const std::shared_ptr<backend::VertexLayout>& layout = state->readVertexLayout();
-  const auto define =
-      [&](const char* name, backend::VertexFormat format, std::uint64_t offset, bool normalise)
-  {
-    const std::int32_t location = program->locateAttribute(name);
-    if (location >= 0)
-      layout->defineAttribute(name, static_cast<std::uint64_t>(location), format, offset, normalise);
-  };
-  define("a_position", backend::VertexFormat::Float3, 0, false);
-  define("a_color", backend::VertexFormat::UByte4, 12, true);
-  define("a_texCoord", backend::VertexFormat::Float2, 16, false);
-  layout->setStrideBytes(24);
+  describeTexturedVertexLayout(state);
 }
 
 ParticleSystemQuad::~ParticleSystemQuad()

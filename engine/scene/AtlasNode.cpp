@@ -7,6 +7,7 @@
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/TexturedVertexLayout.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,18 +29,7 @@ AtlasNode::AtlasNode()
   command.pipelineSetup.programState = state;
   textureLocation = state->locateUniform("u_texture");
   mvpLocation = state->locateUniform("u_MVPMatrix");
-  const std::shared_ptr<backend::VertexLayout>& layout = state->readVertexLayout();
-  const auto define =
-      [&](const char* name, backend::VertexFormat format, std::uint64_t offset, bool normalise)
-  {
-    const std::int32_t location = program->locateAttribute(name);
-    if (location >= 0)
-      layout->defineAttribute(name, static_cast<std::uint64_t>(location), format, offset, normalise);
-  };
-  define("a_position", backend::VertexFormat::Float3, 0, false);
-  define("a_texCoord", backend::VertexFormat::Float2, 16, false);
-  define("a_color", backend::VertexFormat::UByte4, 12, true);
-  layout->setStrideBytes(24);
+  describeTexturedVertexLayout(state);
 }
 
 AtlasNode::~AtlasNode()

@@ -12,6 +12,7 @@
 #include "engine/render/backend/Types.h"
 #include "engine/scene/BlendProtocol.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TexturedVertexLayout.h"
 #include "engine/scene/SpriteFrame.h"
 
 #include <cstdint>
@@ -213,9 +214,5 @@ protected:
 
   friend class SpriteBatchNode;
 };
-
-// Describes the engine's textured vertex (position, colour, texture coordinate; 24 bytes) to the
-// program state's vertex layout.
-void describeTexturedVertexLayout(backend::ProgramState* state);
 
 } // namespace engine

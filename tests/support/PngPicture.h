@@ -13,14 +13,12 @@
 namespace testsupport
 {
 
-inline bool writePicture(const std::string& name, const std::vector<unsigned char>& rgba, std::int32_t width,
+// Writes RGBA pixels (top row first) as a PNG file at the path.
+inline bool writePngFile(const std::string& path, const std::vector<unsigned char>& rgba, std::int32_t width,
                          std::int32_t height)
 {
   if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * static_cast<std::size_t>(height) * 4)
     return false;
-  std::error_code error;
-  std::filesystem::create_directories("pictures", error);
-  const std::string path = "pictures/" + name + ".png";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file)
     return false;
@@ -43,6 +41,14 @@ inline bool writePicture(const std::string& name, const std::vector<unsigned cha
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
   return true;
+}
+
+inline bool writePicture(const std::string& name, const std::vector<unsigned char>& rgba, std::int32_t width,
+                         std::int32_t height)
+{
+  std::error_code error;
+  std::filesystem::create_directories("pictures", error);
+  return writePngFile("pictures/" + name + ".png", rgba, width, height);
 }
 
 } // namespace testsupport

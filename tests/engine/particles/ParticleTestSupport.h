@@ -2,6 +2,7 @@
 // and read, and a fixed seed source.
 #pragma once
 
+#include "tests/support/Held.h"
 #include "engine/particles/ParticleSystemQuad.h"
 
 #include <cstdint>
@@ -11,21 +12,7 @@
 namespace particletest
 {
 
-// Holds the one reference a plain construction gives, dropped when the handle goes.
-template <typename T> class Held
-{
-public:
-  template <typename... Args> explicit Held(Args&&... args) : object(new T(std::forward<Args>(args)...)) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { object->dropReference(); }
-  T* get() const { return object; }
-  T* operator->() const { return object; }
-  operator T*() const { return object; }
-
-private:
-  T* object;
-};
+using testsupport::Held;
 
 // A quad system whose living particles a test can plant directly.
 class PlantedSystem : public engine::ParticleSystemQuad

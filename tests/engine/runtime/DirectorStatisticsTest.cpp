@@ -11,6 +11,7 @@
 #include "engine/runtime/StatisticsGlyphs.h"
 #include "engine/text/LabelAtlas.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -180,14 +181,7 @@ protected:
   {
     testsupport::Frame frame;
     engine::CaptureScreenCallbackCommand capture;
-    capture.assignGlobalOrder(1000);
-    capture.callable = [&](const unsigned char* bytes, std::int32_t width, std::int32_t height)
-    {
-      frame.width = width;
-      frame.height = height;
-      if (bytes)
-        frame.pixels.assign(bytes, bytes + std::size_t(width) * static_cast<std::size_t>(height) * 4);
-    };
+    testsupport::captureInto(capture, frame, 1000);
     renderer->openFrame();
     renderer->clear(engine::ClearFlag::All, engine::Color4F(0, 0, 0, 1), 1.0f, 0, -10000);
     renderer->drawnBatches = batches;

@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -43,14 +44,7 @@ protected:
   {
     testsupport::Frame frame;
     engine::CaptureScreenCallbackCommand capture;
-    capture.assignGlobalOrder(1000);
-    capture.callable = [&](const unsigned char* bytes, std::int32_t width, std::int32_t height)
-    {
-      frame.width = width;
-      frame.height = height;
-      if (bytes)
-        frame.pixels.assign(bytes, bytes + std::size_t(width) * static_cast<std::size_t>(height) * 4);
-    };
+    testsupport::captureInto(capture, frame, 1000);
     renderer->openFrame();
     renderer->clear(engine::ClearFlag::All, engine::Color4F(0, 0, 0, 1), 1.0f, 0, -10000);
     root->traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);

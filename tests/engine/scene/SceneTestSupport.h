@@ -2,6 +2,7 @@
 // records when it draws.
 #pragma once
 
+#include "tests/support/Held.h"
 #include "engine/scene/Node.h"
 
 #include <string>
@@ -11,21 +12,7 @@
 namespace scenetest
 {
 
-// Holds the one reference a plain construction gives, dropped when the handle goes.
-template <typename T> class Held
-{
-public:
-  template <typename... Args> explicit Held(Args&&... args) : object(new T(std::forward<Args>(args)...)) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { object->dropReference(); }
-  T* get() const { return object; }
-  T* operator->() const { return object; }
-  operator T*() const { return object; }
-
-private:
-  T* object;
-};
+using testsupport::Held;
 
 // Appends its name to a shared list whenever it emits draw commands.
 class DrawRecorder : public engine::Node

@@ -4,6 +4,7 @@
 #include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -72,14 +73,7 @@ protected:
   {
     testsupport::Frame frame;
     engine::CaptureScreenCallbackCommand capture;
-    capture.assignGlobalOrder(1);
-    capture.callable = [&](const unsigned char* bytes, std::int32_t width, std::int32_t height)
-    {
-      frame.width = width;
-      frame.height = height;
-      if (bytes)
-        frame.pixels.assign(bytes, bytes + std::size_t(width) * static_cast<std::size_t>(height) * 4);
-    };
+    testsupport::captureInto(capture, frame, 1);
     renderer->openFrame();
     renderer->clear(engine::ClearFlag::All, engine::Color4F(0, 0, 0, 1), 1.0f, 0, -10000);
     brush->drawBackground(camera);

@@ -8,6 +8,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "tests/engine/scene/SpriteTestSupport.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -66,15 +67,8 @@ protected:
   testsupport::Frame drawNode(Node* node)
   {
     CaptureScreenCallbackCommand capture;
-    capture.assignGlobalOrder(1);
     testsupport::Frame frame;
-    capture.callable = [&](const unsigned char* bytes, std::int32_t width, std::int32_t height)
-    {
-      frame.width = width;
-      frame.height = height;
-      if (bytes)
-        frame.pixels.assign(bytes, bytes + std::size_t(width) * static_cast<std::size_t>(height) * 4);
-    };
+    testsupport::captureInto(capture, frame, 1);
     renderer.openFrame();
     renderer.clear(ClearFlag::All, Color4F(0.1f, 0.1f, 0.1f, 1.0f), 1.0f, 0, -10000);
     node->traverse(&renderer, Matrix4F(), Node::kTransformChanged);

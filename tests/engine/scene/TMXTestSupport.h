@@ -2,6 +2,8 @@
 // map texts of a chosen orientation and size, and the fixture maps copied beside their images.
 #pragma once
 
+#include "tests/support/PngPicture.h"
+
 #include "engine/device/FileUtilsApple.h"
 #include "engine/foundation/FileUtils.h"
 #include "tests/support/SourcePaths.h"
@@ -49,28 +51,7 @@ inline bool writeTilesetImage(const std::string& path, int columns, int rows, in
       for (int i = 0; i < 4; ++i)
         rgba[static_cast<std::size_t>((y * width + x) * 4 + i)] = static_cast<unsigned char>(colour[i]);
     }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png)))
-  {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int row = 0; row < height; ++row)
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(row * width * 4));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  return true;
+  return testsupport::writePngFile(path, rgba, width, height);
 }
 
 // The platform's file service for the test's lifetime: maps and images are read through it.
