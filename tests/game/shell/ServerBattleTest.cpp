@@ -162,10 +162,12 @@ TEST_F(ServerBattleTest, TwoClientsPlayTheBattleThroughTheServerTheWayOneMachine
   bool bobOver = false;
   while (!(annOver && bobOver) && ann.frames() < frameCap)
   {
-    annOver = ann.playToEnd(ann.frames() + 1);
+    // Each side turn's start saves the game as the battle screen does, which uploads the turn when
+    // the other machine's side has it.
+    annOver = ann.playToEnd(ann.frames() + 1, [&](int32_t, uint32_t) { ann.game().session.autosave(); });
     annMachine.timer.tickFrame();
     ASSERT_TRUE(settled(annMachine));
-    bobOver = bob.playToEnd(bob.frames() + 1);
+    bobOver = bob.playToEnd(bob.frames() + 1, [&](int32_t, uint32_t) { bob.game().session.autosave(); });
     bobMachine.timer.tickFrame();
     ASSERT_TRUE(settled(bobMachine));
   }
