@@ -126,8 +126,8 @@ bool Challenge::read(const rapidjson::Value& value, const staticmodel::CampaignL
   lastUpdate_ = parseIsoTime(getJsonString(value, "lastUpdate"));
   winnerSlot_ = getJsonInt(value, "winnerSideIndex", -1);
   draw_ = getJsonBool(value, "draw", false);
-  gameStateId = value.HasMember("gameStateId") && value["gameStateId"].IsInt64() ? value["gameStateId"].GetInt64()
-                                                                                 : -1;
+  gameStateId =
+      value.HasMember("gameStateId") && value["gameStateId"].IsInt64() ? value["gameStateId"].GetInt64() : -1;
   VersionNumber version;
   version.parse(getJsonString(value, "version"));
   version_ = version;

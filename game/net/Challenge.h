@@ -124,7 +124,8 @@ public:
   void readLoginChallenges(const rapidjson::Value& array, std::vector<Challenge*>& pregame,
                            std::vector<Challenge*>& running);
   // The challenges of a listing for one stage; records of another stage are skipped.
-  void readChallengeList(const rapidjson::Value& array, ServerChallengeStage stage, std::vector<Challenge*>& list);
+  void readChallengeList(const rapidjson::Value& array, ServerChallengeStage stage,
+                         std::vector<Challenge*>& list);
   // Deletes every record; holders of pointers must have dropped them.
   void clear() { records_.clear(); }
   std::size_t size() const { return records_.size(); }

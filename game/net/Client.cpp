@@ -62,8 +62,8 @@ std::string pathSegment(const std::string& text)
   for (const char c : text)
   {
     const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
     if (plain)
     {
       out += c;
@@ -118,7 +118,10 @@ bool parseReply(rapidjson::Document& document, const std::string& body, const ch
 }
 
 // The session id travels in every later request path: only a plain, bounded token is taken.
-bool isSafeSessionId(const std::string& session) { return isSafeServerId(session); }
+bool isSafeSessionId(const std::string& session)
+{
+  return isSafeServerId(session);
+}
 
 bool writeBytes(const std::string& path, const std::string& bytes)
 {
@@ -197,7 +200,10 @@ std::shared_ptr<Request> Client::acquireRequest()
   return pool_.back();
 }
 
-std::string Client::url(const std::string& endpoint) const { return serverRoot_ + endpoint; }
+std::string Client::url(const std::string& endpoint) const
+{
+  return serverRoot_ + endpoint;
+}
 
 void Client::postJson(const std::string& endpoint, const std::string& body,
                       std::function<void(long, const std::string&)> reply)
@@ -226,16 +232,15 @@ void Client::get(const std::string& endpoint, const std::string& tag,
   std::shared_ptr<Request> request = acquireRequest();
   request->setUrl(url(endpoint));
   request->setGet();
-  request->setTaggedBodyCallback(
-      tag,
-      [this, generation = generation_, reply = std::move(reply)](long status, const std::string& replyTag,
-                                                                 const std::string& text)
-      {
-        if (generation == generation_)
-        {
-          reply(status, replyTag, text);
-        }
-      });
+  request->setTaggedBodyCallback(tag,
+                                 [this, generation = generation_, reply = std::move(reply)](
+                                     long status, const std::string& replyTag, const std::string& text)
+                                 {
+                                   if (generation == generation_)
+                                   {
+                                     reply(status, replyTag, text);
+                                   }
+                                 });
   request->send();
 }
 
@@ -259,7 +264,8 @@ void Client::registerReply(long status, const std::string& body)
   bool success = false;
   std::string message;
   rapidjson::Document reply;
-  if (status == 200 && parseReply(reply, body, "Could not parse register response: %d %s") && reply.IsObject())
+  if (status == 200 && parseReply(reply, body, "Could not parse register response: %d %s") &&
+      reply.IsObject())
   {
     const int32_t result = resultOf(reply);
     logger_log(LOG_LEVEL_INFO, "Got register response: %s", resultCodeText(result).c_str());
@@ -277,8 +283,8 @@ void Client::registerReply(long status, const std::string& body)
   }
 }
 
-void Client::logIn(const std::string& user, const std::string& password, const z2d::utils::VersionNumber& version,
-                   LogInCallback callback)
+void Client::logIn(const std::string& user, const std::string& password,
+                   const z2d::utils::VersionNumber& version, LogInCallback callback)
 {
   pendingUserName_ = user;
   logInCallback_ = std::move(callback);
@@ -406,9 +412,11 @@ void Client::downloadVersion(const z2d::utils::VersionNumber& version, VersionDo
 {
   versionCallback_ = std::move(callback);
   const std::string text = version.toString();
-  get("GameVersion/download/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" + pathSegment(text),
+  get("GameVersion/download/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+          pathSegment(text),
       text,
-      [this](long status, const std::string& tag, const std::string& body) { versionReply(tag, status, body); });
+      [this](long status, const std::string& tag, const std::string& body)
+      { versionReply(tag, status, body); });
 }
 
 void Client::versionReply(const std::string& versionText, long status, const std::string& body)
@@ -486,13 +494,15 @@ void Client::listChallenges(DoneCallback callback, ServerChallengeStage stage)
   }
   listingCallbacks_[number] = std::move(callback);
   lastListingStage_ = number;
-  get("GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" + std::to_string(number),
+  get("GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+          std::to_string(number),
       std::to_string(number),
       [this](long status, const std::string& tag, const std::string& body)
       {
         const int64_t stageNumber = tagNumber(tag, 0);
-        listingReply(static_cast<ServerChallengeStage>(stageNumber >= 0 && stageNumber <= 2 ? stageNumber : 0),
-                     status, body);
+        listingReply(
+            static_cast<ServerChallengeStage>(stageNumber >= 0 && stageNumber <= 2 ? stageNumber : 0), status,
+            body);
       });
 }
 
@@ -594,7 +604,8 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
   stateCallback_ = std::move(callback);
   awaitingDownload_ = &challenge;
   get("GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challenge.id()), challenge.id(),
-      [this](long status, const std::string& tag, const std::string& body) { stateReply(tag, status, body); });
+      [this](long status, const std::string& tag, const std::string& body)
+      { stateReply(tag, status, body); });
 }
 
 void Client::stateReply(const std::string& challengeId, long status, const std::string& body)
@@ -662,8 +673,8 @@ void Client::cancelLobbyCallbacks()
 
 bool Client::isLobbyRequestPending() const
 {
-  return logInCallback_ || listingCallbacks_[0] || listingCallbacks_[1] || listingCallbacks_[2] || issueCallback_ ||
-         joinCallback_ || cancelCallback_ || stateCallback_;
+  return logInCallback_ || listingCallbacks_[0] || listingCallbacks_[1] || listingCallbacks_[2] ||
+         issueCallback_ || joinCallback_ || cancelCallback_ || stateCallback_;
 }
 
 void Client::scheduleFrames(int32_t frames, std::function<void()> work)
@@ -703,7 +714,8 @@ void Client::flushOutgoingSteps()
   {
     if (step.challenge != challenge)
     {
-      logger_log(LOG_LEVEL_WARNING, "Found outgoing steps for more than one Challenge. This is not supported");
+      logger_log(LOG_LEVEL_WARNING,
+                 "Found outgoing steps for more than one Challenge. This is not supported");
       return;
     }
     if (step.bytes.size() > MAX_STEP_LENGTH)
@@ -846,7 +858,8 @@ void Client::sendTurn(const std::string& fileName, const std::string& challengeI
     logger_log(LOG_LEVEL_WARNING, "Sending turn without loaded challenge");
   }
   turnSent_ = true;
-  request->setTaggedBodyCallback(challengeId, [this](long status, const std::string& tag, const std::string& body)
+  request->setTaggedBodyCallback(challengeId,
+                                 [this](long status, const std::string& tag, const std::string& body)
                                  { turnReply(status, tag, body); });
   if (hasPendingSteps())
   {
@@ -888,7 +901,9 @@ void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
   }
   messagesCallback_ = std::move(callback);
   const std::string first = std::to_string(firstStepIndex);
-  get("GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(loadedChallenge_->id()) + "/" + first, first,
+  get("GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(loadedChallenge_->id()) + "/" +
+          first,
+      first,
       [this](long status, const std::string& tag, const std::string& body)
       { messagesReply(static_cast<int32_t>(tagNumber(tag, 0)), status, body); });
 }
@@ -942,8 +957,9 @@ std::vector<StepMessage> Client::readMessages(int32_t firstIndex, const std::str
         continue;
       }
       unsigned char* decoded = nullptr;
-      const int length = engine::Base64Utils::decodeToNewBuffer(reinterpret_cast<const unsigned char*>(content.data()),
-                                                                static_cast<unsigned int>(content.size()), &decoded);
+      const int length =
+          engine::Base64Utils::decodeToNewBuffer(reinterpret_cast<const unsigned char*>(content.data()),
+                                                 static_cast<unsigned int>(content.size()), &decoded);
       if (length >= 1 && decoded != nullptr)
       {
         messages.push_back({index, std::vector<uint8_t>(decoded, decoded + length)});

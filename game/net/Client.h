@@ -103,7 +103,10 @@ public:
   std::size_t sentChallengeCount() const { return sent_.size(); }
   Challenge* sentChallenge(int64_t index) const { return at(sent_, index); }
   std::size_t playingChallengeCount(bool myTurn) const { return (myTurn ? myTurn_ : theirTurn_).size(); }
-  Challenge* playingChallenge(bool myTurn, int64_t index) const { return at(myTurn ? myTurn_ : theirTurn_, index); }
+  Challenge* playingChallenge(bool myTurn, int64_t index) const
+  {
+    return at(myTurn ? myTurn_ : theirTurn_, index);
+  }
   std::size_t completedChallengeCount() const { return completed_.size(); }
   Challenge* completedChallenge(int64_t index) const { return at(completed_, index); }
 
@@ -126,7 +129,8 @@ public:
   virtual bool hasPendingSteps() const { return !outgoing_.empty() || !awaiting_.empty(); }
   // Uploads the saved game (a name in the saved-games folder) once every step is acknowledged.
   virtual void sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
-                        int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback);
+                        int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex,
+                        TurnSent callback);
   // Fetches the steps at or after the index; the callback gets them, checked, in reply order.
   virtual void checkMessages(int32_t firstStepIndex, StepsReply callback);
 

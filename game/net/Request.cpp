@@ -10,12 +10,16 @@ using engine::network::HttpRequest;
 
 Request::Request(engine::network::HttpClient& http, engine::network::HttpConnection* connection,
                  int32_t jsonHeaderSet, int32_t multipartHeaderSet)
-    : http_(http), connection_(connection), jsonHeaderSet_(jsonHeaderSet), multipartHeaderSet_(multipartHeaderSet)
+    : http_(http), connection_(connection), jsonHeaderSet_(jsonHeaderSet),
+      multipartHeaderSet_(multipartHeaderSet)
 {
   reset();
 }
 
-Request::~Request() { releaseRecord(); }
+Request::~Request()
+{
+  releaseRecord();
+}
 
 void Request::releaseRecord()
 {

@@ -26,12 +26,13 @@ class Request : public std::enable_shared_from_this<Request>
 {
 public:
   using BodyCallback = std::function<void(long status, const std::string& body)>;
-  using TaggedBodyCallback = std::function<void(long status, const std::string& tag, const std::string& body)>;
+  using TaggedBodyCallback =
+      std::function<void(long status, const std::string& tag, const std::string& body)>;
   using DataCallback =
       std::function<void(long status, const std::string& tag, const char* data, std::size_t size)>;
 
-  Request(engine::network::HttpClient& http, engine::network::HttpConnection* connection, int32_t jsonHeaderSet,
-          int32_t multipartHeaderSet);
+  Request(engine::network::HttpClient& http, engine::network::HttpConnection* connection,
+          int32_t jsonHeaderSet, int32_t multipartHeaderSet);
   ~Request();
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;

@@ -68,8 +68,8 @@ std::string fieldOf(const std::vector<FormPart>& parts, const std::string& name)
 std::string base64(const std::string& bytes)
 {
   char* out = nullptr;
-  const int length = engine::Base64Utils::encodeToNewBuffer(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                            static_cast<unsigned int>(bytes.size()), &out);
+  const int length = engine::Base64Utils::encodeToNewBuffer(
+      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), &out);
   std::string encoded(out, static_cast<std::size_t>(length));
   std::free(out);
   return encoded;
@@ -149,13 +149,20 @@ std::optional<std::vector<FormPart>> parseMultipart(const std::string& body)
   }
 }
 
-FakeMultiplayerServer::FakeMultiplayerServer() : http_([this](const LocalHttpRequest& request) { return handle(request); })
+FakeMultiplayerServer::FakeMultiplayerServer()
+    : http_([this](const LocalHttpRequest& request) { return handle(request); })
 {
 }
 
-FakeMultiplayerServer::~FakeMultiplayerServer() { http_.stop(); }
+FakeMultiplayerServer::~FakeMultiplayerServer()
+{
+  http_.stop();
+}
 
-std::string FakeMultiplayerServer::root() const { return http_.url("/api/"); }
+std::string FakeMultiplayerServer::root() const
+{
+  return http_.url("/api/");
+}
 
 void FakeMultiplayerServer::setOverride(Override override)
 {
@@ -187,7 +194,8 @@ void FakeMultiplayerServer::setVersionFile(const std::string& version, const std
   versionFiles_[version] = bytes;
 }
 
-std::optional<FakeMultiplayerServer::ServerChallenge> FakeMultiplayerServer::challenge(const std::string& id) const
+std::optional<FakeMultiplayerServer::ServerChallenge>
+FakeMultiplayerServer::challenge(const std::string& id) const
 {
   std::lock_guard<std::mutex> guard(lock_);
   const auto found = challenges_.find(id);
@@ -387,8 +395,8 @@ LocalHttpReply FakeMultiplayerServer::answer(const LocalHttpRequest& request)
     std::string checks;
     for (const auto& [version, checksum] : versionChecks_)
     {
-      checks += (checks.empty() ? "" : ",") + std::string(R"({"version":")") + version +
-                R"(","checksum":)" + std::to_string(checksum) + "}";
+      checks += (checks.empty() ? "" : ",") + std::string(R"({"version":")") + version + R"(","checksum":)" +
+                std::to_string(checksum) + "}";
     }
     return jsonReply(R"({"result":0,"challenges":[)" + list + R"(],"versionChecks":[)" + checks + "]}");
   }
@@ -473,7 +481,8 @@ LocalHttpReply FakeMultiplayerServer::answer(const LocalHttpRequest& request)
       {
         return resultReply(7);
       }
-      const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(batch[at + i])); };
+      const auto byte = [&](std::size_t i)
+      { return static_cast<uint32_t>(static_cast<unsigned char>(batch[at + i])); };
       const auto index = static_cast<int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
       const std::size_t length = byte(4) | byte(5) << 8;
       if (batch.size() - at - 6 < length)
@@ -493,8 +502,8 @@ LocalHttpReply FakeMultiplayerServer::answer(const LocalHttpRequest& request)
       return jsonReply("[]");
     }
     std::string list;
-    for (auto step = found->second.steps.lower_bound(std::atoi(path[4].c_str())); step != found->second.steps.end();
-         ++step)
+    for (auto step = found->second.steps.lower_bound(std::atoi(path[4].c_str()));
+         step != found->second.steps.end(); ++step)
     {
       list += (list.empty() ? "" : ",") + std::string(R"({"stepIndex":)") + std::to_string(step->first) +
               R"(,"content":")" + base64(step->second) + "\"}";

@@ -21,9 +21,11 @@ using ChallengeTest = NetRig;
 
 std::string challengeText(const std::string& members)
 {
-  return R"({"id":"c1","scenarioPath":")" + RIDGE_PATH + R"(","challengerSideIndex":0,"phasingSideIndex":1,)" +
+  return R"({"id":"c1","scenarioPath":")" + RIDGE_PATH +
+         R"(","challengerSideIndex":0,"phasingSideIndex":1,)" +
          R"("sideCount":2,"stage":1,"turnNumber":4,"lastUpdate":"2026-12-15T01:02:03Z","version":"v1.2.3",)" +
-         R"("participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":"bob"}])" + members + "}";
+         R"("participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":"bob"}])" + members +
+         "}";
 }
 
 // The object with one member replaced (or added) by the text given.
@@ -75,18 +77,23 @@ TEST_F(ChallengeTest, ReadingKeepsOrRefusesAsTheValuesSay)
     const char* warning;
   };
   const Case cases[] = {
-      {withMember("participants", R"([{"sideIndex":0,"userName":"ann"}])"), "Participants had duplicate side indexes"},
+      {withMember("participants", R"([{"sideIndex":0,"userName":"ann"}])"),
+       "Participants had duplicate side indexes"},
       {withMember("participants", R"([{"sideIndex":0,"userName":"ann"},{"sideIndex":0,"userName":"bob"}])"),
        "Participants had duplicate side indexes"},
-      {withMember("participants", R"([{"sideIndex":0},{"sideIndex":2}])"), "Participant with invalid side index"},
-      {withMember("participants", R"([{"sideIndex":0},{"sideIndex":-1}])"), "Participant with invalid side index"},
+      {withMember("participants", R"([{"sideIndex":0},{"sideIndex":2}])"),
+       "Participant with invalid side index"},
+      {withMember("participants", R"([{"sideIndex":0},{"sideIndex":-1}])"),
+       "Participant with invalid side index"},
       {withMember("sideCount", "-1"), "Participant count/side count mismatch"},
       {withMember("sideCount", "2000000000"), "Participant count/side count mismatch"},
       {withMember("sideCount", "3"), "Participants had duplicate side indexes"},
       {withMember("scenarioPath", R"("scenarios/none/state.json")"), "Side entity count/side count mismatch"},
       // Paths that leave the data folder are refused even where they reach a real scenario.
-      {withMember("scenarioPath", R"("../data/)" + RIDGE_PATH + "\""), "Side entity count/side count mismatch"},
-      {withMember("scenarioPath", R"("scenarios/../)" + RIDGE_PATH + "\""), "Side entity count/side count mismatch"},
+      {withMember("scenarioPath", R"("../data/)" + RIDGE_PATH + "\""),
+       "Side entity count/side count mismatch"},
+      {withMember("scenarioPath", R"("scenarios/../)" + RIDGE_PATH + "\""),
+       "Side entity count/side count mismatch"},
       {withMember("scenarioPath", R"("/etc/passwd")"), "Side entity count/side count mismatch"},
       {withMember("challengerSideIndex", "2"), "Challenger side index out of range"},
       {withMember("phasingSideIndex", "-1"), "Phasing side index out of range"},
@@ -106,7 +113,8 @@ TEST_F(ChallengeTest, ReadingKeepsOrRefusesAsTheValuesSay)
 
   // A free slot listed with an empty name is kept; no winner gives no winner name.
   rapidjson::Document json;
-  json.Parse(withMember("participants", R"([{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":""}])").c_str());
+  json.Parse(withMember("participants", R"([{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":""}])")
+                 .c_str());
   net::Challenge open;
   ASSERT_TRUE(open.read(json, campaigns));
   EXPECT_EQ(open.opponentName("ann"), "");

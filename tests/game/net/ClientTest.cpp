@@ -91,8 +91,9 @@ TEST_F(ClientTest, LogInKeepsTheSessionForLaterRequestsAndSortsTheChallenges)
   EXPECT_EQ(client.userName(), "ann");
   const std::string session = client.sessionId();
   ASSERT_FALSE(session.empty());
-  EXPECT_EQ(requestsTo("GameSession/login")[0].body,
-            R"({"UserName":"ann","Password":"ann-secret-1","MultiplayerProduct":"tarvel-skirmish","Version":"1.3.0"})");
+  EXPECT_EQ(
+      requestsTo("GameSession/login")[0].body,
+      R"({"UserName":"ann","Password":"ann-secret-1","MultiplayerProduct":"tarvel-skirmish","Version":"1.3.0"})");
 
   bool issued = false;
   client.issueChallenge(1, 0, RIDGE_PATH, [&] { issued = true; });
@@ -100,8 +101,8 @@ TEST_F(ClientTest, LogInKeepsTheSessionForLaterRequestsAndSortsTheChallenges)
   EXPECT_TRUE(issued);
   EXPECT_EQ(requestsTo("GameChallenge/issue")[0].body,
             R"({"SessionID":")" + session +
-                R"(","ChallengerSideIndex":1,"PhasingSideIndex":0,"SideCount":2,"ScenarioPath":")" + RIDGE_PATH +
-                R"(","MultiplayerProduct":"tarvel-skirmish","Version":"1.3.0"})");
+                R"(","ChallengerSideIndex":1,"PhasingSideIndex":0,"SideCount":2,"ScenarioPath":")" +
+                RIDGE_PATH + R"(","MultiplayerProduct":"tarvel-skirmish","Version":"1.3.0"})");
 
   bool listed = false;
   client.listChallenges([&] { listed = true; }, net::ServerChallengeStage::Pregame);
@@ -226,15 +227,17 @@ TEST_F(ClientTest, ListingsSplitByUserRecordVersionChecksAndCallOnlyTheLastReque
         {
           return std::nullopt;
         }
-        const std::string body = R"({"challenges":[{"id":")" + issued->id + R"(","scenarioPath":")" + RIDGE_PATH +
-                                 R"(","sideCount":2,"stage":0,"participants":[{"sideIndex":0,"userName":"ann"},)"
-                                 R"({"sideIndex":1}]}],"versionChecks":[{"version":"1.2.0","checksum":-5},7]})";
+        const std::string body =
+            R"({"challenges":[{"id":")" + issued->id + R"(","scenarioPath":")" + RIDGE_PATH +
+            R"(","sideCount":2,"stage":0,"participants":[{"sideIndex":0,"userName":"ann"},)"
+            R"({"sideIndex":1}]}],"versionChecks":[{"version":"1.2.0","checksum":-5},7]})";
         return nettest::reply(200, body);
       });
   client.listChallenges(nullptr, net::ServerChallengeStage::Playing);
   ASSERT_TRUE(settle());
   EXPECT_EQ(client.playingChallengeCount(true) + client.playingChallengeCount(false), 0u);
-  EXPECT_THAT(log.warnings(), testing::Contains("Received a challenge at stage 'Pregame' after requesting stage 'Playing'"));
+  EXPECT_THAT(log.warnings(),
+              testing::Contains("Received a challenge at stage 'Pregame' after requesting stage 'Playing'"));
   // A negative checksum leaves the entry as it was.
   EXPECT_EQ(client.versionChecksum(z2d::utils::VersionNumber(1, 2, 0)), 42u);
 }
@@ -284,8 +287,9 @@ TEST_F(ClientTest, JoinSendsTheHigherOfTheChallengesAndTheClientsVersion)
     ASSERT_TRUE(settle());
     // The server knows no challenge "j1": the callback comes whatever the answer.
     EXPECT_TRUE(joined);
-    EXPECT_NE(requestsTo("GameChallenge/join").back().body.find(std::string("\"Version\":\"") + test.sent + "\""),
-              std::string::npos)
+    EXPECT_NE(
+        requestsTo("GameChallenge/join").back().body.find(std::string("\"Version\":\"") + test.sent + "\""),
+        std::string::npos)
         << test.issuedFor;
   }
   EXPECT_THAT(log.at(LOG_LEVEL_INFO), testing::Contains("About to join challenge 'j1'"));

@@ -36,7 +36,10 @@ protected:
     client.setLoadedChallenge(client.sentChallenge(0));
   }
 
-  static std::vector<uint8_t> record(int32_t hex) { return orders::writeOrderRecord(orders::MoveOrder(7, hex)); }
+  static std::vector<uint8_t> record(int32_t hex)
+  {
+    return orders::writeOrderRecord(orders::MoveOrder(7, hex));
+  }
   static std::string wire(int32_t index, const std::vector<uint8_t>& bytes)
   {
     std::string out;
@@ -146,10 +149,10 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     const char* body;
     bool acknowledged;
   };
-  const Case cases[] = {{200, R"({"result":0})", true},         {200, R"({"result":9})", true},
-                        {200, R"({"result":3})", false},        {200, R"({"result":"0"})", false},
-                        {200, R"([0])", false},                 {200, "garbage", false},
-                        {500, R"({"result":0})", false},        {-1, "", false}};
+  const Case cases[] = {{200, R"({"result":0})", true},  {200, R"({"result":9})", true},
+                        {200, R"({"result":3})", false}, {200, R"({"result":"0"})", false},
+                        {200, R"([0])", false},          {200, "garbage", false},
+                        {500, R"({"result":0})", false}, {-1, "", false}};
   for (const Case& test : cases)
   {
     failBatches(1);
@@ -219,8 +222,8 @@ TEST_F(StepBatchTest, ARefusedTurnUploadCallsNothing)
 std::string encoded(const std::string& bytes)
 {
   char* out = nullptr;
-  const int length = engine::Base64Utils::encodeToNewBuffer(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                            static_cast<unsigned int>(bytes.size()), &out);
+  const int length = engine::Base64Utils::encodeToNewBuffer(
+      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), &out);
   std::string text(out, static_cast<std::size_t>(length));
   std::free(out);
   return text;
@@ -228,13 +231,13 @@ std::string encoded(const std::string& bytes)
 
 TEST_F(StepBatchTest, FetchedStepsStartAtTheFirstIndexAndKeepTheReplysOrder)
 {
-  const std::string body = R"([{"stepIndex":3,"content":")" + encoded("three") + R"("},)" +
-                           R"({"stepIndex":7,"content":")" + encoded("seven") + R"("},)" +
-                           R"({"stepIndex":5,"content":")" + encoded("five") + R"("},)" +
-                           R"({"stepIndex":6,"content":"@@@"},{"stepIndex":6,"content":""},)" +
-                           R"({"stepIndex":5,"content":")" + encoded("again") + R"("},7,)" +
-                           R"({"content":")" + encoded("no index") + R"("}])";
-  server.setOverride([&](const LocalHttpRequest&) -> std::optional<LocalHttpReply> { return nettest::reply(200, body); });
+  const std::string body =
+      R"([{"stepIndex":3,"content":")" + encoded("three") + R"("},)" + R"({"stepIndex":7,"content":")" +
+      encoded("seven") + R"("},)" + R"({"stepIndex":5,"content":")" + encoded("five") + R"("},)" +
+      R"({"stepIndex":6,"content":"@@@"},{"stepIndex":6,"content":""},)" + R"({"stepIndex":5,"content":")" +
+      encoded("again") + R"("},7,)" + R"({"content":")" + encoded("no index") + R"("}])";
+  server.setOverride([&](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
+                     { return nettest::reply(200, body); });
   std::vector<std::pair<int32_t, std::string>> seen;
   bool called = false;
   client.checkMessages(5,
@@ -249,13 +252,16 @@ TEST_F(StepBatchTest, FetchedStepsStartAtTheFirstIndexAndKeepTheReplysOrder)
                        });
   ASSERT_TRUE(settle());
   ASSERT_TRUE(called);
-  EXPECT_THAT(seen, ElementsAre(std::pair<int32_t, std::string>{7, "seven"}, std::pair<int32_t, std::string>{5, "five"},
+  EXPECT_THAT(seen, ElementsAre(std::pair<int32_t, std::string>{7, "seven"},
+                                std::pair<int32_t, std::string>{5, "five"},
                                 std::pair<int32_t, std::string>{5, "again"}));
   EXPECT_THAT(log.warnings(), testing::Contains("Message response: invalid content at index 6"));
-  EXPECT_EQ(requestsTo("GameMessage/check")[0].target, "/api/GameMessage/check/" + client.sessionId() + "/g1/5");
+  EXPECT_EQ(requestsTo("GameMessage/check")[0].target,
+            "/api/GameMessage/check/" + client.sessionId() + "/g1/5");
 
   // A failed check hands on an empty list; without a loaded challenge nothing is asked.
-  server.setOverride([](const LocalHttpRequest&) -> std::optional<LocalHttpReply> { return nettest::reply(503, "[]"); });
+  server.setOverride([](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
+                     { return nettest::reply(503, "[]"); });
   called = false;
   seen.clear();
   client.checkMessages(0, [&](const std::vector<net::StepMessage>& messages) { called = messages.empty(); });

@@ -182,7 +182,8 @@ TEST_F(ServerBattleTest, TwoClientsPlayTheBattleThroughTheServerTheWayOneMachine
     EXPECT_EQ(line.find("RemoteStepQueue got invalid step"), std::string::npos) << line;
   }
   EXPECT_EQ(lines.errors(), std::vector<std::string>{});
-  const std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> onServer = server.challenge("ridge-1");
+  const std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> onServer =
+      server.challenge("ridge-1");
   ASSERT_TRUE(onServer.has_value());
   EXPECT_FALSE(onServer->steps.empty());
   EXPECT_GT(onServer->uploads, 0);
