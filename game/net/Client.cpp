@@ -1,47 +1,989 @@
 #include "game/net/Client.h"
 
+#include "engine/foundation/Base64Utils.h"
+#include "engine/foundation/network/HttpClient.h"
+#include "game/core/SavedGames.h"
 #include "game/core/log/Logger.h"
 #include "game/orders/OrderWire.h"
+#include "game/scripting/Timer.h"
+#include "game/utils/Paths.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
 
 namespace net
 {
 
-bool Client::hasServerState() const
+namespace
 {
-  return challenge_ != nullptr && (challenge_->gameStateId != -1 || uploadingTurn_);
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// One compact JSON object of text and integer members in the given order.
+class JsonBody
+{
+public:
+  JsonBody() : writer_(buffer_) { writer_.StartObject(); }
+  JsonBody& text(const char* key, const std::string& value)
+  {
+    writer_.Key(key);
+    writer_.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    return *this;
+  }
+  JsonBody& number(const char* key, int32_t value)
+  {
+    writer_.Key(key);
+    writer_.Int(value);
+    return *this;
+  }
+  std::string done()
+  {
+    writer_.EndObject();
+    return buffer_.GetString();
+  }
+
+private:
+  rapidjson::StringBuffer buffer_;
+  JsonWriter writer_;
+};
+
+// A path segment as it goes into a URL: anything but unreserved characters is percent-encoded, so
+// no text of the server or the mod can change the path of a request.
+std::string pathSegment(const std::string& text)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text)
+  {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain)
+    {
+      out += c;
+    }
+    else
+    {
+      out += '%';
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    }
+  }
+  return out;
 }
 
-void Client::queueStep(const orders::Order& order, int32_t stepIndex)
+// The integer of a whole decimal tag; the fallback for anything else.
+int64_t tagNumber(const std::string& tag, int64_t fallback)
 {
-  if (challenge_ == nullptr)
+  if (tag.empty() || tag.size() > 20)
+  {
+    return fallback;
+  }
+  char* end = nullptr;
+  const long long value = std::strtoll(tag.c_str(), &end, 10);
+  return end != nullptr && *end == '\0' ? value : fallback;
+}
+
+int32_t resultOf(const rapidjson::Value& object)
+{
+  return object.HasMember("result") && object["result"].IsInt() ? object["result"].GetInt() : -1;
+}
+
+// Parses a reply body; false, with the message logged when one is given, for text that is not
+// JSON or a body beyond the limit.
+bool parseReply(rapidjson::Document& document, const std::string& body, const char* message)
+{
+  if (body.size() > Client::MAX_REPLY_BYTES)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Server reply of %zu bytes refused as too large", body.size());
+    return false;
+  }
+  document.Parse(body.c_str(), body.size());
+  if (document.HasParseError())
+  {
+    if (message != nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, message, static_cast<int>(document.GetParseError()),
+                 rapidjson::GetParseError_En(document.GetParseError()));
+    }
+    return false;
+  }
+  return true;
+}
+
+// The session id travels in every later request path: only a plain, bounded token is taken.
+bool isSafeSessionId(const std::string& session)
+{
+  return isSafeServerId(session);
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes)
+{
+  return z2d::utils::writeFileAtomically(path, bytes);
+}
+
+} // namespace
+
+Client::Client(ChallengeStore& challenges, scripting::Timer& timer, const std::string& multiplayerProduct,
+               const z2d::utils::VersionNumber& multiplayerVersion)
+    : challenges_(challenges), timer_(timer), product_(multiplayerProduct), version_(multiplayerVersion)
+{
+}
+
+Client::~Client()
+{
+  // Replies still on their way find their requests gone and are dropped; timer entries find the
+  // client gone through alive_.
+  heldTurnUpload_.reset();
+  pool_.clear();
+}
+
+std::string Client::resultCodeText(int32_t code)
+{
+  static const char* const names[] = {"OK",
+                                      "ChallengeNotFound",
+                                      "MissingState",
+                                      "ChallengeAlreadyStarted",
+                                      "NoSlotAvailable",
+                                      "ChallengeHasEnded",
+                                      "AnotherPlayerIsPhasing",
+                                      "FileTooSmall",
+                                      "FileTooLarge",
+                                      "DuplicateStep",
+                                      "TooManySteps",
+                                      "TooManyChallenges",
+                                      "VersionNotFound",
+                                      "IdentityError"};
+  if (code < 0 || code > 13)
+  {
+    return std::to_string(code) + " (unrecognised)";
+  }
+  return std::to_string(code) + " " + names[code];
+}
+
+Challenge* Client::at(const std::vector<Challenge*>& list, int64_t index)
+{
+  if (index < 0 || static_cast<uint64_t>(index) >= list.size())
+  {
+    return nullptr;
+  }
+  return list[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Request> Client::acquireRequest()
+{
+  for (const std::shared_ptr<Request>& request : pool_)
+  {
+    if (request->isIdle())
+    {
+      request->reset();
+      return request;
+    }
+  }
+  if (http_ == nullptr)
+  {
+    http_ = engine::network::HttpClient::shared();
+  }
+  if (connection_ == nullptr)
+  {
+    connection_ = http_->openConnection();
+    jsonHeaderSet_ = http_->addHeaderSet(connection_, {"Content-Type: application/json"});
+    multipartHeaderSet_ = http_->addHeaderSet(connection_, {"Content-Type: multipart/form-data"});
+  }
+  pool_.push_back(std::make_shared<Request>(*http_, connection_, jsonHeaderSet_, multipartHeaderSet_));
+  return pool_.back();
+}
+
+std::string Client::url(const std::string& endpoint) const
+{
+  return serverRoot_ + endpoint;
+}
+
+void Client::postJson(const std::string& endpoint, const std::string& body,
+                      std::function<void(long, const std::string&)> reply)
+{
+  std::shared_ptr<Request> request = acquireRequest();
+  request->setUrl(url(endpoint));
+  request->setPostJson(body);
+  if (reply)
+  {
+    request->setBodyCallback(
+        [this, generation = generation_, reply = std::move(reply)](long status, const std::string& text)
+        {
+          // A reply to a request of a session that has ended since says nothing about this one.
+          if (generation == generation_)
+          {
+            reply(status, text);
+          }
+        });
+  }
+  request->send();
+}
+
+void Client::get(const std::string& endpoint, const std::string& tag,
+                 std::function<void(long, const std::string&, const std::string&)> reply)
+{
+  std::shared_ptr<Request> request = acquireRequest();
+  request->setUrl(url(endpoint));
+  request->setGet();
+  request->setTaggedBodyCallback(tag,
+                                 [this, generation = generation_, reply = std::move(reply)](
+                                     long status, const std::string& replyTag, const std::string& text)
+                                 {
+                                   if (generation == generation_)
+                                   {
+                                     reply(status, replyTag, text);
+                                   }
+                                 });
+  request->send();
+}
+
+void Client::registerUser(const std::string& user, const std::string& password, const std::string& email,
+                          RegisterCallback callback)
+{
+  registerCallback_ = std::move(callback);
+  postJson("GameSession/register",
+           JsonBody()
+               .text("UserName", user)
+               .text("Password", password)
+               .text("Email", email)
+               .text("MultiplayerProduct", product_)
+               .text("Version", version_.toString())
+               .done(),
+           [this](long status, const std::string& body) { registerReply(status, body); });
+}
+
+void Client::registerReply(long status, const std::string& body)
+{
+  bool success = false;
+  std::string message;
+  rapidjson::Document reply;
+  if (status == 200 && parseReply(reply, body, "Could not parse register response: %d %s") &&
+      reply.IsObject())
+  {
+    const int32_t result = resultOf(reply);
+    logger_log(LOG_LEVEL_INFO, "Got register response: %s", resultCodeText(result).c_str());
+    success = result == 0;
+    if (!success && reply.HasMember("message") && reply["message"].IsString())
+    {
+      message = reply["message"].GetString();
+    }
+  }
+  RegisterCallback callback = std::move(registerCallback_);
+  registerCallback_ = nullptr;
+  if (callback)
+  {
+    callback(success, message);
+  }
+}
+
+void Client::logIn(const std::string& user, const std::string& password,
+                   const z2d::utils::VersionNumber& version, LogInCallback callback)
+{
+  pendingUserName_ = user;
+  logInCallback_ = std::move(callback);
+  postJson("GameSession/login",
+           JsonBody()
+               .text("UserName", user)
+               .text("Password", password)
+               .text("MultiplayerProduct", product_)
+               .text("Version", version.toString())
+               .done(),
+           [this](long status, const std::string& body) { logInReply(status, body); });
+}
+
+void Client::logInReply(long status, const std::string& body)
+{
+  bool success = false;
+  bool versionNotFound = false;
+  rapidjson::Document reply;
+  if (status == 200 && parseReply(reply, body, nullptr) && reply.IsObject())
+  {
+    const int32_t result = resultOf(reply);
+    const std::string session =
+        reply.HasMember("sessionID") && reply["sessionID"].IsString() ? reply["sessionID"].GetString() : "";
+    if (!session.empty() && !isSafeSessionId(session))
+    {
+      logger_log(LOG_LEVEL_WARNING, "Log-in reply with an unusable session id refused");
+    }
+    else if (!session.empty() && result == 12)
+    {
+      versionNotFound = true;
+    }
+    else if (!session.empty() && result == 0)
+    {
+      sessionId_ = session;
+      userName_ = pendingUserName_;
+      pendingUserName_.clear();
+      if (reply.HasMember("challenges"))
+      {
+        pregame_.clear();
+        sent_.clear();
+        open_.clear();
+        playing_.clear();
+        myTurn_.clear();
+        theirTurn_.clear();
+        challenges_.readLoginChallenges(reply["challenges"], pregame_, playing_);
+        splitPregame();
+        splitPlaying();
+      }
+      success = true;
+    }
+  }
+  LogInCallback callback = std::move(logInCallback_);
+  logInCallback_ = nullptr;
+  if (callback)
+  {
+    callback(success, versionNotFound);
+  }
+}
+
+void Client::splitPregame()
+{
+  sent_.clear();
+  open_.clear();
+  for (Challenge* challenge : pregame_)
+  {
+    (challenge->challengerName() == userName_ ? sent_ : open_).push_back(challenge);
+  }
+}
+
+void Client::splitPlaying()
+{
+  myTurn_.clear();
+  theirTurn_.clear();
+  for (Challenge* challenge : playing_)
+  {
+    (challenge->phasingPlayerName() == userName_ ? myTurn_ : theirTurn_).push_back(challenge);
+  }
+}
+
+void Client::logOut()
+{
+  pendingUserName_.clear();
+  userName_.clear();
+  logInCallback_ = nullptr;
+  if (!sessionId_.empty())
+  {
+    postJson("GameSession/logout", JsonBody().text("SessionID", sessionId_).done(), nullptr);
+    sessionId_.clear();
+  }
+  loggedOut_ = true;
+  ++generation_;
+  registerCallback_ = nullptr;
+  for (DoneCallback& callback : listingCallbacks_)
+  {
+    callback = nullptr;
+  }
+  issueCallback_ = nullptr;
+  joinCallback_ = nullptr;
+  cancelCallback_ = nullptr;
+  turnCallback_ = nullptr;
+  stateCallback_ = nullptr;
+  messagesCallback_ = nullptr;
+  versionCallback_ = nullptr;
+  pregame_.clear();
+  sent_.clear();
+  open_.clear();
+  playing_.clear();
+  myTurn_.clear();
+  theirTurn_.clear();
+  completed_.clear();
+  outgoing_.clear();
+  awaiting_.clear();
+  // A turn held for the steps of the session that ended must not leave under no session.
+  if (heldTurnUpload_ != nullptr)
+  {
+    heldTurnUpload_->abandon();
+    heldTurnUpload_.reset();
+  }
+  challenges_.clear();
+  loadedChallenge_ = nullptr;
+  awaitingDownload_ = nullptr;
+}
+
+void Client::downloadVersion(const z2d::utils::VersionNumber& version, VersionDownloaded callback)
+{
+  versionCallback_ = std::move(callback);
+  const std::string text = version.toString();
+  get("GameVersion/download/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+          pathSegment(text),
+      text,
+      [this](long status, const std::string& tag, const std::string& body)
+      { versionReply(tag, status, body); });
+}
+
+void Client::versionReply(const std::string& versionText, long status, const std::string& body)
+{
+  VersionDownloaded callback = std::move(versionCallback_);
+  versionCallback_ = nullptr;
+  bool written = false;
+  if (status == 200 && !body.empty() && callback)
+  {
+    if (body.size() > MAX_REPLY_BYTES)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Server reply of %zu bytes refused as too large", body.size());
+    }
+    else
+    {
+      const std::string folder = z2d::utils::libraryDirectory() + "versions/";
+      std::error_code error;
+      std::filesystem::create_directories(folder, error);
+      written = writeBytes(folder + "v" + versionText + ".bin", body);
+    }
+  }
+  if (callback)
+  {
+    callback(written);
+  }
+}
+
+void Client::issueChallenge(int32_t challengerSlot, int32_t phasingSlot, const std::string& scenarioPath,
+                            DoneCallback callback)
+{
+  issueCallback_ = std::move(callback);
+  postJson("GameChallenge/issue",
+           JsonBody()
+               .text("SessionID", sessionId_)
+               .number("ChallengerSideIndex", challengerSlot)
+               .number("PhasingSideIndex", phasingSlot)
+               .number("SideCount", 2)
+               .text("ScenarioPath", scenarioPath)
+               .text("MultiplayerProduct", product_)
+               .text("Version", version_.toString())
+               .done(),
+           [this](long status, const std::string& body) { issueReply(status, body); });
+}
+
+void Client::issueReply(long status, const std::string& body)
+{
+  if (status == 200)
+  {
+    rapidjson::Document reply;
+    if (parseReply(reply, body, "Could not parse issue-challenge response: %d %s") && reply.IsObject())
+    {
+      const int32_t result = resultOf(reply);
+      logger_log(result == 0 ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING, "Got issue-challenge response: %s",
+                 resultCodeText(result).c_str());
+    }
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "Got issue-challenge response, code=%ld", status);
+  }
+  DoneCallback callback = std::move(issueCallback_);
+  issueCallback_ = nullptr;
+  if (callback)
+  {
+    callback();
+  }
+}
+
+void Client::listChallenges(DoneCallback callback, ServerChallengeStage stage)
+{
+  const int32_t number = static_cast<int32_t>(stage);
+  if (number < 0 || number > 2)
   {
     return;
   }
-  unsentSteps_.push_back({stepIndex, orders::writeOrderRecord(order)});
+  listingCallbacks_[number] = std::move(callback);
+  lastListingStage_ = number;
+  get("GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+          std::to_string(number),
+      std::to_string(number),
+      [this](long status, const std::string& tag, const std::string& body)
+      {
+        const int64_t stageNumber = tagNumber(tag, 0);
+        listingReply(
+            static_cast<ServerChallengeStage>(stageNumber >= 0 && stageNumber <= 2 ? stageNumber : 0), status,
+            body);
+      });
 }
 
-void Client::checkMessages(int32_t fromStepIndex, StepsReply reply)
+void Client::listingReply(ServerChallengeStage stage, long status, const std::string& body)
 {
-  (void)fromStepIndex;
-  (void)reply;
-  if (challenge_ == nullptr)
+  const int32_t number = static_cast<int32_t>(stage);
+  rapidjson::Document reply;
+  // A failed or unreadable listing keeps the lists the player saw: a lost reply says nothing about
+  // the challenges on the server.
+  if (status != 200 || !parseReply(reply, body, nullptr))
   {
-    logger_log(LOG_LEVEL_WARNING, "Can't check messages as no challenge is loaded.");
+    logger_log(LOG_LEVEL_WARNING, "Could not parse %s challenges response", serverChallengeStageName(number));
+  }
+  else if (reply.IsObject() && reply.HasMember("challenges"))
+  {
+    std::vector<Challenge*>& list = stage == ServerChallengeStage::Pregame   ? pregame_
+                                    : stage == ServerChallengeStage::Playing ? playing_
+                                                                             : completed_;
+    list.clear();
+    challenges_.readChallengeList(reply["challenges"], stage, list);
+    if (stage == ServerChallengeStage::Pregame)
+    {
+      splitPregame();
+    }
+    else if (stage == ServerChallengeStage::Playing)
+    {
+      splitPlaying();
+    }
+    if (reply.HasMember("versionChecks") && reply["versionChecks"].IsArray())
+    {
+      for (const rapidjson::Value& check : reply["versionChecks"].GetArray())
+      {
+        if (!check.IsObject())
+        {
+          continue;
+        }
+        const std::string version =
+            check.HasMember("version") && check["version"].IsString() ? check["version"].GetString() : "";
+        if (check.HasMember("checksum") && check["checksum"].IsUint64())
+        {
+          versionChecks_[version] = check["checksum"].GetUint64();
+        }
+      }
+    }
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not parse %s challenges response", serverChallengeStageName(number));
+  }
+  DoneCallback callback = std::move(listingCallbacks_[number]);
+  listingCallbacks_[number] = nullptr;
+  if (callback && number == lastListingStage_)
+  {
+    callback();
   }
 }
 
-void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSideIndex,
-                      int32_t turnNumber, int32_t winnerSideIndex, bool draw, int32_t stepIndex,
-                      TurnSent completion)
+void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 {
-  (void)fileName;
-  (void)challengeId;
-  (void)phasingSideIndex;
-  (void)turnNumber;
-  (void)winnerSideIndex;
-  (void)draw;
-  (void)stepIndex;
-  (void)completion;
+  logger_log(LOG_LEVEL_INFO, "About to join challenge '%s'", challenge.id().c_str());
+  joinCallback_ = std::move(callback);
+  const z2d::utils::VersionNumber version =
+      challenge.version().has_value() && !(*challenge.version() < version_) ? *challenge.version() : version_;
+  postJson("GameChallenge/join",
+           JsonBody()
+               .text("SessionID", sessionId_)
+               .text("ChallengeID", challenge.id())
+               .text("Version", version.toString())
+               .done(),
+           [this](long, const std::string&)
+           {
+             DoneCallback done = std::move(joinCallback_);
+             joinCallback_ = nullptr;
+             if (done)
+             {
+               done();
+             }
+           });
+}
+
+void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
+{
+  cancelCallback_ = std::move(callback);
+  postJson("GameChallenge/cancel",
+           JsonBody().text("SessionID", sessionId_).text("ChallengeID", challenge.id()).done(),
+           [this](long, const std::string&)
+           {
+             DoneCallback done = std::move(cancelCallback_);
+             cancelCallback_ = nullptr;
+             if (done)
+             {
+               done();
+             }
+           });
+}
+
+void Client::downloadState(Challenge& challenge, StateDownloaded callback)
+{
+  stateCallback_ = std::move(callback);
+  awaitingDownload_ = &challenge;
+  get("GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challenge.id()), challenge.id(),
+      [this](long status, const std::string& tag, const std::string& body)
+      { stateReply(tag, status, body); });
+}
+
+void Client::stateReply(const std::string& challengeId, long status, const std::string& body)
+{
+  StateDownloaded callback = std::move(stateCallback_);
+  stateCallback_ = nullptr;
+  if (status != 200 || body.empty())
+  {
+    logger_log(LOG_LEVEL_INFO, "Failed on download-state for %s (code=%ld)", challengeId.c_str(), status);
+    return;
+  }
+  if (!callback)
+  {
+    return;
+  }
+  // The id names the file: one that could leave the saved-games folder is never used.
+  if (!isSafeServerId(challengeId) || body.size() > MAX_REPLY_BYTES || awaitingDownload_ == nullptr ||
+      awaitingDownload_->id() != challengeId)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Refused the downloaded state for %s", challengeId.c_str());
+    return;
+  }
+  const std::string fileName = "instance-" + challengeId + "-n.bin";
+  core::savedGamesDirectory();
+  if (!writeBytes(core::savedGamePath(fileName), body))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not store the downloaded state for %s", challengeId.c_str());
+    return;
+  }
+  loadedChallenge_ = awaitingDownload_;
+  turnSent_ = false;
+  awaitingDownload_ = nullptr;
+  callback(fileName);
+}
+
+void Client::setLoadedChallenge(Challenge* challenge)
+{
+  loadedChallenge_ = challenge;
+  turnSent_ = false;
+}
+
+bool Client::loadedChallengeHasServerState() const
+{
+  return loadedChallenge_ != nullptr && (loadedChallenge_->hasGameState() || turnSent_);
+}
+
+uint64_t Client::versionChecksum(const z2d::utils::VersionNumber& version) const
+{
+  const auto found = versionChecks_.find(version.toString());
+  return found == versionChecks_.end() ? 0 : found->second;
+}
+
+void Client::cancelLobbyCallbacks()
+{
+  logInCallback_ = nullptr;
+  for (DoneCallback& callback : listingCallbacks_)
+  {
+    callback = nullptr;
+  }
+  issueCallback_ = nullptr;
+  joinCallback_ = nullptr;
+  cancelCallback_ = nullptr;
+  stateCallback_ = nullptr;
+}
+
+bool Client::isLobbyRequestPending() const
+{
+  return logInCallback_ || listingCallbacks_[0] || listingCallbacks_[1] || listingCallbacks_[2] ||
+         issueCallback_ || joinCallback_ || cancelCallback_ || stateCallback_;
+}
+
+void Client::scheduleFrames(int32_t frames, std::function<void()> work)
+{
+  std::weak_ptr<bool> alive = alive_;
+  timer_.addFrameCallback(frames,
+                          [alive, work = std::move(work)]
+                          {
+                            if (!alive.expired())
+                            {
+                              work();
+                            }
+                          });
+}
+
+void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
+{
+  if (loadedChallenge_ == nullptr)
+  {
+    return;
+  }
+  outgoing_.push_back({loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
+  if (!batchTimer_ || outgoing_.size() >= BATCH_FLUSH_STEPS)
+  {
+    flushOutgoingSteps();
+  }
+}
+
+void Client::flushOutgoingSteps()
+{
+  if (outgoing_.empty())
+  {
+    return;
+  }
+  const Challenge* challenge = outgoing_.front().challenge;
+  for (const OutgoingStep& step : outgoing_)
+  {
+    if (step.challenge != challenge)
+    {
+      logger_log(LOG_LEVEL_WARNING,
+                 "Found outgoing steps for more than one Challenge. This is not supported");
+      return;
+    }
+    if (step.bytes.size() > MAX_STEP_LENGTH)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Step length too long!");
+      return;
+    }
+  }
+  OutgoingStepBatch batch;
+  batch.challenge = challenge;
+  batch.challengeId = challenge->id();
+  for (const OutgoingStep& step : outgoing_)
+  {
+    const auto index = static_cast<uint32_t>(step.stepIndex);
+    const auto length = static_cast<uint16_t>(step.bytes.size());
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+      batch.bytes.push_back(static_cast<uint8_t>(index >> shift));
+    }
+    batch.bytes.push_back(static_cast<uint8_t>(length & 0xFF));
+    batch.bytes.push_back(static_cast<uint8_t>(length >> 8));
+    batch.bytes.insert(batch.bytes.end(), step.bytes.begin(), step.bytes.end());
+  }
+  const int32_t number = nextBatchNumber_;
+  nextBatchNumber_ = nextBatchNumber_ == INT_MAX ? 0 : nextBatchNumber_ + 1;
+  awaiting_[number] = std::move(batch);
+  outgoing_.clear();
+  sendStepBatch(number, awaiting_[number]);
+}
+
+void Client::sendStepBatch(int32_t number, const OutgoingStepBatch& batch)
+{
+  std::shared_ptr<Request> request = acquireRequest();
+  request->setUrl(url("GameMessage/send"));
+  request->setMultipartData("Content", reinterpret_cast<const char*>(batch.bytes.data()), batch.bytes.size(),
+                            {{"SessionID", sessionId_}, {"ChallengeID", batch.challengeId}});
+  request->setTaggedBodyCallback(std::to_string(number),
+                                 [this](long status, const std::string& tag, const std::string& body)
+                                 { sendStepBatchResponse(status, tag, body); });
+  batchTimer_ = true;
+  request->send();
+  scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
+}
+
+void Client::nextBatch()
+{
+  if (outgoing_.empty())
+  {
+    if (!awaiting_.empty())
+    {
+      scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
+    }
+    else
+    {
+      batchTimer_ = false;
+    }
+    return;
+  }
+  if (outgoing_.size() >= BATCH_FLUSH_STEPS || awaiting_.empty())
+  {
+    flushOutgoingSteps();
+    // A flush that refused to pack the queue sends nothing: keep checking so that the queue is
+    // not left without a timer.
+    if (!outgoing_.empty())
+    {
+      scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
+    }
+    return;
+  }
+  batchTimer_ = true;
+  scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
+}
+
+void Client::sendStepBatchResponse(long status, const std::string& tag, const std::string& body)
+{
+  const int64_t parsed = tagNumber(tag, -1);
+  bool acknowledged = false;
+  if (status == 200)
+  {
+    rapidjson::Document reply;
+    if (parseReply(reply, body, "Could not parse send-batch response: %d %s") && reply.IsObject())
+    {
+      const int32_t result = resultOf(reply);
+      acknowledged = result == 0 || result == 9;
+    }
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "Got code %ld when trying to send batch %s", status, tag.c_str());
+  }
+  if (parsed >= 0 && parsed <= INT_MAX && awaiting_.count(static_cast<int32_t>(parsed)) != 0)
+  {
+    const auto number = static_cast<int32_t>(parsed);
+    if (acknowledged)
+    {
+      awaiting_.erase(number);
+    }
+    else
+    {
+      scheduleFrames(BATCH_RETRY_FRAMES,
+                     [this, number]
+                     {
+                       const auto found = awaiting_.find(number);
+                       if (found != awaiting_.end())
+                       {
+                         logger_log(LOG_LEVEL_INFO, "Retrying sending batch %d", number);
+                         sendStepBatch(number, found->second);
+                       }
+                     });
+    }
+  }
+  if (outgoing_.empty() && awaiting_.empty() && heldTurnUpload_ != nullptr)
+  {
+    std::shared_ptr<Request> held = std::move(heldTurnUpload_);
+    heldTurnUpload_.reset();
+    held->send();
+  }
+}
+
+void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
+                      int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback)
+{
+  turnCallback_ = std::move(callback);
+  std::shared_ptr<Request> request = acquireRequest();
+  request->setUrl(url("GameChallenge/upload"));
+  request->setMultipartFile("File", core::savedGamesDirectory() + fileName,
+                            {{"SessionID", sessionId_},
+                             {"ChallengeID", challengeId},
+                             {"PhasingSideIndex", std::to_string(phasingSlot)},
+                             {"TurnNumber", std::to_string(turnNumber)},
+                             {"StepIndex", std::to_string(stepIndex)},
+                             {"WinnerSideIndex", std::to_string(winnerSlot)},
+                             {"Draw", draw ? "1" : "0"}});
+  if (loadedChallenge_ != nullptr && loadedChallenge_->id() != challengeId)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Sending turn for a challenge other than the loaded one");
+  }
+  else if (loadedChallenge_ == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Sending turn without loaded challenge");
+  }
+  turnSent_ = true;
+  request->setTaggedBodyCallback(challengeId,
+                                 [this](long status, const std::string& tag, const std::string& body)
+                                 { turnReply(status, tag, body); });
+  if (hasPendingSteps())
+  {
+    // A newer turn replaces the one still held; the older request goes back to the pool.
+    if (heldTurnUpload_ != nullptr)
+    {
+      heldTurnUpload_->abandon();
+    }
+    heldTurnUpload_ = request;
+  }
+  else
+  {
+    request->send();
+  }
+}
+
+void Client::turnReply(long status, const std::string& tag, const std::string& body)
+{
+  TurnSent callback = std::move(turnCallback_);
+  turnCallback_ = nullptr;
+  if (status != 200)
+  {
+    return;
+  }
+  rapidjson::Document reply;
+  if (parseReply(reply, body, "Could not parse send-turn response: %d %s") && reply.IsObject() &&
+      resultOf(reply) == 0 && callback)
+  {
+    callback(tag);
+  }
+}
+
+void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
+{
+  if (loadedChallenge_ == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Can't check messages as no challenge is loaded.");
+    return;
+  }
+  messagesCallback_ = std::move(callback);
+  const std::string first = std::to_string(firstStepIndex);
+  get("GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(loadedChallenge_->id()) + "/" +
+          first,
+      first,
+      [this](long status, const std::string& tag, const std::string& body)
+      { messagesReply(static_cast<int32_t>(tagNumber(tag, 0)), status, body); });
+}
+
+void Client::messagesReply(int32_t firstIndex, long status, const std::string& body)
+{
+  std::vector<StepMessage> messages;
+  if (status == 200)
+  {
+    messages = readMessages(firstIndex, body);
+  }
+  StepsReply callback = std::move(messagesCallback_);
+  messagesCallback_ = nullptr;
+  if (callback)
+  {
+    callback(messages);
+  }
+}
+
+std::vector<StepMessage> Client::readMessages(int32_t firstIndex, const std::string& body)
+{
+  std::vector<StepMessage> messages;
+  rapidjson::Document reply;
+  if (parseReply(reply, body, "Could not parse messages response: %d %s") && reply.IsArray())
+  {
+    for (const rapidjson::Value& entry : reply.GetArray())
+    {
+      if (!entry.IsObject())
+      {
+        continue;
+      }
+      const int32_t index =
+          entry.HasMember("stepIndex") && entry["stepIndex"].IsInt() ? entry["stepIndex"].GetInt() : -1;
+      // Steps before the first asked for, and indexes no step can have, are not the game's.
+      if (index < firstIndex || index < 0)
+      {
+        continue;
+      }
+      const std::string content =
+          entry.HasMember("content") && entry["content"].IsString()
+              ? std::string(entry["content"].GetString(), entry["content"].GetStringLength())
+              : std::string();
+      if (content.empty())
+      {
+        continue;
+      }
+      // A step never holds more than MAX_STEP_LENGTH bytes: longer text is not decoded at all.
+      if (content.size() > (MAX_STEP_LENGTH + 2) / 3 * 4)
+      {
+        logger_log(LOG_LEVEL_WARNING, "Message response: invalid content at index %i", index);
+        continue;
+      }
+      unsigned char* decoded = nullptr;
+      const int length =
+          engine::Base64Utils::decodeToNewBuffer(reinterpret_cast<const unsigned char*>(content.data()),
+                                                 static_cast<unsigned int>(content.size()), &decoded);
+      if (length >= 1 && decoded != nullptr)
+      {
+        messages.push_back({index, std::vector<uint8_t>(decoded, decoded + length)});
+      }
+      else
+      {
+        logger_log(LOG_LEVEL_WARNING, "Message response: invalid content at index %i", index);
+      }
+      std::free(decoded);
+    }
+  }
+  return messages;
+}
+
+bool Client::hasRequestInFlight() const
+{
+  for (const std::shared_ptr<Request>& request : pool_)
+  {
+    if (!request->isIdle() && request != heldTurnUpload_)
+    {
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace net

@@ -1,58 +1,234 @@
 #pragma once
-// The multiplayer client as the game flow and the replay of remote steps use it: the logged-in
-// user, the loaded challenge, the numbered steps of the local side waiting to be sent, the request
-// for the steps that follow a step index, and the upload of a finished turn. The transport to the
-// server is the online-play layer's; without it nothing leaves this machine and no reply arrives.
+// The game's link to the multiplayer server: registration, log-in and log-out, the challenge lists
+// of the lobby, issuing, joining and cancelling challenges, state and content-version downloads, the
+// numbered step batches of a running game, the fetch of the opponent's steps and the turn upload.
+// Every request goes through the engine's HTTP client; every reply is handled on the main thread by
+// the operation that sent it, and every value of a reply is checked before it is used.
 
 #include "game/net/Challenge.h"
+#include "game/net/Request.h"
 #include "game/net/StepMessage.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+namespace engine::network
+{
+class HttpClient;
+struct HttpConnection;
+} // namespace engine::network
 
 namespace orders
 {
 class Order;
 }
 
+namespace scripting
+{
+class Timer;
+}
+
 namespace net
 {
+
+struct OutgoingStep
+{
+  const Challenge* challenge = nullptr;
+  std::vector<uint8_t> bytes;
+  int32_t stepIndex = 0;
+};
+
+struct OutgoingStepBatch
+{
+  const Challenge* challenge = nullptr;
+  std::string challengeId;
+  std::vector<uint8_t> bytes;
+};
 
 class Client
 {
 public:
+  using RegisterCallback = std::function<void(bool success, const std::string& message)>;
+  using LogInCallback = std::function<void(bool success, bool versionNotFound)>;
+  using DoneCallback = std::function<void()>;
   using StepsReply = std::function<void(const std::vector<StepMessage>&)>;
   using TurnSent = std::function<void(const std::string& challengeId)>;
+  using StateDownloaded = std::function<void(const std::string& fileName)>;
+  using VersionDownloaded = std::function<void(bool success)>;
 
-  Client() = default;
-  virtual ~Client() = default;
+  // Frames between queue checks, between a failed batch reply and its resend; steps that force a
+  // flush; the longest step.
+  static constexpr int32_t BATCH_CHECK_FRAMES = 30;
+  static constexpr int32_t BATCH_RETRY_FRAMES = 120;
+  static constexpr std::size_t BATCH_FLUSH_STEPS = 16;
+  static constexpr std::size_t MAX_STEP_LENGTH = 32767;
+  // Reply bodies beyond this are refused as a failed reply.
+  static constexpr std::size_t MAX_REPLY_BYTES = 16 * 1024 * 1024;
+  // The server of the game: scheme, host, port 5000 and "/api/".
+  static constexpr const char* DEFAULT_SERVER_ROOT = "https://localhost:5000/api/";
+
+  Client(ChallengeStore& challenges, scripting::Timer& timer, const std::string& multiplayerProduct,
+         const z2d::utils::VersionNumber& multiplayerVersion);
+  virtual ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
+  // The address every endpoint path is appended to (ends in "/api/").
+  void setServerRoot(const std::string& root) { serverRoot_ = root; }
+  // The engine client that carries the requests; the shared one by default.
+  void setHttpClient(engine::network::HttpClient& http) { http_ = &http; }
+
+  // "<code> <name>" for 0-13, "<code> (unrecognised)" otherwise.
+  static std::string resultCodeText(int32_t code);
+
+  void registerUser(const std::string& user, const std::string& password, const std::string& email,
+                    RegisterCallback callback);
+  void logIn(const std::string& user, const std::string& password, const z2d::utils::VersionNumber& version,
+             LogInCallback callback);
+  void logOut();
+  void downloadVersion(const z2d::utils::VersionNumber& version, VersionDownloaded callback);
+  void issueChallenge(int32_t challengerSlot, int32_t phasingSlot, const std::string& scenarioPath,
+                      DoneCallback callback);
+  void listChallenges(DoneCallback callback, ServerChallengeStage stage);
+  void joinChallenge(const Challenge& challenge, DoneCallback callback);
+  void cancelChallenge(const Challenge& challenge, DoneCallback callback);
+  void downloadState(Challenge& challenge, StateDownloaded callback);
+
+  std::size_t openChallengeCount() const { return open_.size(); }
+  Challenge* openChallenge(int64_t index) const { return at(open_, index); }
+  std::size_t sentChallengeCount() const { return sent_.size(); }
+  Challenge* sentChallenge(int64_t index) const { return at(sent_, index); }
+  std::size_t playingChallengeCount(bool myTurn) const { return (myTurn ? myTurn_ : theirTurn_).size(); }
+  Challenge* playingChallenge(bool myTurn, int64_t index) const
+  {
+    return at(myTurn ? myTurn_ : theirTurn_, index);
+  }
+  std::size_t completedChallengeCount() const { return completed_.size(); }
+  Challenge* completedChallenge(int64_t index) const { return at(completed_, index); }
+
   virtual std::string userName() const { return userName_; }
-  virtual const Challenge* loadedChallenge() const { return challenge_.get(); }
-  // A challenge is loaded and the server holds a game state for it, or a turn upload is under way.
-  virtual bool hasServerState() const;
-  // Steps are queued or a batch is in flight.
-  virtual bool hasUnsentSteps() const { return !unsentSteps_.empty(); }
-  // Encodes the order as the numbered step; nothing without a loaded challenge.
-  virtual void queueStep(const orders::Order& order, int32_t stepIndex);
-  // Asks the server for the steps from that index on; the reply comes on the main thread.
-  virtual void checkMessages(int32_t fromStepIndex, StepsReply reply);
-  // Uploads the state file (in "savedgames/") with the turn's fields; completion gets the
-  // challenge id once the server has it.
-  virtual void sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSideIndex,
-                        int32_t turnNumber, int32_t winnerSideIndex, bool draw, int32_t stepIndex,
-                        TurnSent completion);
+  void setLoadedChallenge(Challenge* challenge);
+  virtual const Challenge* loadedChallenge() const { return loadedChallenge_; }
+  // A challenge is loaded and the server holds a state for it or this client uploaded a turn.
+  virtual bool loadedChallengeHasServerState() const;
+  uint64_t versionChecksum(const z2d::utils::VersionNumber& version) const;
+  bool wasLoggedOut() const { return loggedOut_; }
+  void clearLoggedOut() { loggedOut_ = false; }
+  void cancelLobbyCallbacks();
+  bool isLobbyRequestPending() const;
+  // The session id, for the session's requests; empty while logged out.
+  const std::string& sessionId() const { return sessionId_; }
+
+  // Steps of the local side of a network game, sent in numbered batches until acknowledged.
+  virtual void queueOutgoingStep(const orders::Order& order, int32_t stepIndex);
+  void flushOutgoingSteps();
+  virtual bool hasPendingSteps() const { return !outgoing_.empty() || !awaiting_.empty(); }
+  // Uploads the saved game (a name in the saved-games folder) once every step is acknowledged.
+  virtual void sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
+                        int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex,
+                        TurnSent callback);
+  // Fetches the steps at or after the index; the callback gets them, checked, in reply order.
+  virtual void checkMessages(int32_t firstStepIndex, StepsReply callback);
+
+  // For tests and the lobby's diagnostics.
+  std::size_t awaitingBatchCount() const { return awaiting_.size(); }
+  std::size_t queuedStepCount() const { return outgoing_.size(); }
+  int32_t nextBatchNumber() const { return nextBatchNumber_; }
+  std::size_t requestPoolSize() const { return pool_.size(); }
+  bool hasConnection() const { return connection_ != nullptr; }
+  // A request was sent and its reply has not been handled yet.
+  bool hasRequestInFlight() const;
+
+  // The steps of a message-check reply at or after the first index, in reply order; entries whose
+  // index or content cannot be a step are left out (those with bad content with a warning).
+  static std::vector<StepMessage> readMessages(int32_t firstIndex, const std::string& body);
+  // The reply of a step batch (its number as the tag): acknowledged batches are forgotten, others
+  // sent again later.
+  void sendStepBatchResponse(long status, const std::string& tag, const std::string& body);
 
 protected:
+  // A client whose user is set directly (test stand-ins of the session).
+  void assignUserName(const std::string& user) { userName_ = user; }
+
+private:
+  std::shared_ptr<Request> acquireRequest();
+  std::string url(const std::string& endpoint) const;
+  void postJson(const std::string& endpoint, const std::string& body,
+                std::function<void(long, const std::string&)> reply);
+  void get(const std::string& endpoint, const std::string& tag,
+           std::function<void(long, const std::string&, const std::string&)> reply);
+
+  void registerReply(long status, const std::string& body);
+  void logInReply(long status, const std::string& body);
+  void issueReply(long status, const std::string& body);
+  void listingReply(ServerChallengeStage stage, long status, const std::string& body);
+  void stateReply(const std::string& challengeId, long status, const std::string& body);
+  void versionReply(const std::string& versionText, long status, const std::string& body);
+  void splitPregame();
+  void splitPlaying();
+
+  void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
+  void nextBatch();
+  void turnReply(long status, const std::string& tag, const std::string& body);
+  void messagesReply(int32_t firstIndex, long status, const std::string& body);
+  void scheduleFrames(int32_t frames, std::function<void()> work);
+
+  static Challenge* at(const std::vector<Challenge*>& list, int64_t index);
+
+  ChallengeStore& challenges_;
+  scripting::Timer& timer_;
+  std::string product_;
+  const z2d::utils::VersionNumber& version_;
+  std::string serverRoot_ = DEFAULT_SERVER_ROOT;
+  engine::network::HttpClient* http_ = nullptr;
+
+  std::string sessionId_;
+  std::string pendingUserName_;
   std::string userName_;
-  std::unique_ptr<Challenge> challenge_;
-  bool uploadingTurn_ = false;
-  std::vector<StepMessage> unsentSteps_;
+
+  RegisterCallback registerCallback_;
+  LogInCallback logInCallback_;
+  DoneCallback listingCallbacks_[3];
+  DoneCallback issueCallback_;
+  DoneCallback joinCallback_;
+  DoneCallback cancelCallback_;
+  TurnSent turnCallback_;
+  StateDownloaded stateCallback_;
+  StepsReply messagesCallback_;
+  VersionDownloaded versionCallback_;
+
+  std::vector<Challenge*> pregame_;
+  std::vector<Challenge*> sent_;
+  std::vector<Challenge*> open_;
+  std::vector<Challenge*> playing_;
+  std::vector<Challenge*> myTurn_;
+  std::vector<Challenge*> theirTurn_;
+  std::vector<Challenge*> completed_;
+
+  engine::network::HttpConnection* connection_ = nullptr;
+  int32_t jsonHeaderSet_ = -1;
+  int32_t multipartHeaderSet_ = -1;
+  std::vector<std::shared_ptr<Request>> pool_;
+
+  Challenge* awaitingDownload_ = nullptr;
+  Challenge* loadedChallenge_ = nullptr;
+  bool turnSent_ = false;
+  std::unordered_map<std::string, uint64_t> versionChecks_;
+  int32_t lastListingStage_ = 0;
+
+  std::vector<OutgoingStep> outgoing_;
+  std::unordered_map<int32_t, OutgoingStepBatch> awaiting_;
+  bool batchTimer_ = false;
+  int32_t nextBatchNumber_ = 0;
+  std::shared_ptr<Request> heldTurnUpload_;
+  bool loggedOut_ = false;
+  // Counts log-outs: replies to requests sent before the last one are dropped.
+  uint64_t generation_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace net

@@ -119,7 +119,7 @@ void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t si
     if (counter != nullptr && isNetworkGame() && side == localSide())
     {
       const int32_t step = counter->stepIndex + 1;
-      client_.queueStep(*order->clone(), step);
+      client_.queueOutgoingStep(*order->clone(), step);
       if (order->type() == orders::EndTurn)
       {
         endTurnStepIndex_ = step;
@@ -188,7 +188,7 @@ void ReplaySystem::next()
       return;
     }
   }
-  if (client_.hasUnsentSteps())
+  if (client_.hasPendingSteps())
   {
     schedulePollFrames(UNSENT_POLL_FRAMES);
     return;
@@ -213,7 +213,7 @@ void ReplaySystem::actionCompleted()
   {
     schedulePollSteps(NEXT_STEP_GAME_STEPS);
   }
-  else if (client_.hasUnsentSteps())
+  else if (client_.hasPendingSteps())
   {
     schedulePollFrames(UNSENT_POLL_FRAMES);
   }

@@ -3,7 +3,11 @@
 #include "engine/foundation/FileUtils.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/QueryManager.h"
 #include "game/scripting/EventData.h"
+#include "game/scripting/Timer.h"
+#include "game/staticmodel/CampaignList.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
 
@@ -32,12 +36,38 @@ PlayerManager::ComputerPlayerFactory GameServices::computerPlayerFactory()
   return ai::makeComputerPlayerFactory(services);
 }
 
-GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options)
+namespace
+{
+
+// What the multiplayer client of a game without a program around it is built from: its own
+// challenge store and frame timer. Nobody logs it in, so it never sends a request.
+struct HeadlessClientParts
+{
+  explicit HeadlessClientParts(const staticmodel::CampaignList& campaigns) : store(campaigns) {}
+  scripting::QueryManager queries;
+  scripting::CommandManager commands{queries};
+  scripting::Timer timer{commands};
+  net::ChallengeStore store;
+};
+
+class HeadlessClient : private HeadlessClientParts, public net::Client
+{
+public:
+  explicit HeadlessClient(const staticmodel::Mod& mod)
+      : HeadlessClientParts(mod.campaigns()),
+        net::Client(store, timer, mod.multiplayerProduct(), mod.multiplayerVersion())
+  {
+  }
+};
+
+} // namespace
+
+GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options, const staticmodel::Mod& mod)
 {
   Owned owned;
   if (options.client == nullptr)
   {
-    owned.client = std::make_unique<net::Client>();
+    owned.client = std::make_unique<HeadlessClient>(mod);
   }
   if (options.windows == nullptr)
   {
@@ -65,7 +95,7 @@ PlayerManager::LoggedInUser GameServices::loggedInUser()
 
 GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmodel::Mod& gameMod,
                            Config& settings, GameRootOptions options)
-    : options_(std::move(options)), owned_(headlessStandIns(options_)), sides(sideSpecs), mod(gameMod),
+    : options_(std::move(options)), owned_(headlessStandIns(options_, gameMod)), sides(sideSpecs), mod(gameMod),
       config(settings), client(options_.client ? *options_.client : *owned_.client),
       windows(options_.windows ? *options_.windows : *owned_.windows),
       inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),

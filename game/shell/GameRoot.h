@@ -160,7 +160,7 @@ private:
     std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<menuui::LoadScreen> loadScreen;
   };
-  static Owned headlessStandIns(const GameRootOptions& options);
+  static Owned headlessStandIns(const GameRootOptions& options, const staticmodel::Mod& mod);
   // The multiplayer client's user unless the caller names another source.
   PlayerManager::LoggedInUser loggedInUser();
   PlayerManager::ComputerPlayerFactory computerPlayerFactory();

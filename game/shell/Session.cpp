@@ -557,7 +557,7 @@ bool Session::writeSave(const std::string& name)
 void Session::autosave()
 {
   const bool network = s_.players.isNetworkGame();
-  if (network && s_.replaySystem.replayInProgress() && s_.client.hasServerState())
+  if (network && s_.replaySystem.replayInProgress() && s_.client.loadedChallengeHasServerState())
   {
     return;
   }
@@ -595,7 +595,7 @@ void Session::autosave()
     return;
   }
   if (!network || (counter->phasingSide == s_.players.localSide() && counter->state != GAME_OVER &&
-                   s_.client.hasServerState()))
+                   s_.client.loadedChallengeHasServerState()))
   {
     if (!writeSave(network ? networkSaveName() : AUTOSAVE))
     {
@@ -616,7 +616,7 @@ void Session::autosave()
 void Session::uploadTurn(const components::TurnCounterComponent& counter)
 {
   const net::Challenge& challenge = *s_.client.loadedChallenge();
-  const int32_t phasingIndex = challenge.sideIndexOf(counter.phasingSide);
+  const int32_t phasingIndex = challenge.participantIndexOfSide(counter.phasingSide);
   // Sent with another side's index, the turn would be handed to the wrong player.
   if (phasingIndex < 0)
   {
@@ -640,7 +640,7 @@ void Session::uploadTurn(const components::TurnCounterComponent& counter)
     }
     else
     {
-      winnerIndex = challenge.sideIndexOf(counter.winnerSide);
+      winnerIndex = challenge.participantIndexOfSide(counter.winnerSide);
     }
   }
   const std::string id = s_.players.netInstanceId();

@@ -1,11 +1,17 @@
 // A multiplayer client that records what the game asks of it: the steps queued for upload, the
-// requests for later steps (whose replies the test delivers), and the turn uploads.
+// requests for later steps (whose replies the test delivers), and the turn uploads. Nothing of it
+// reaches a server.
 #pragma once
 
 #include "game/net/Client.h"
 #include "game/orders/Order.h"
 #include "game/orders/OrderWire.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/QueryManager.h"
+#include "game/scripting/Timer.h"
+#include "game/staticmodel/CampaignList.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +19,18 @@
 namespace testsupport
 {
 
-class RecordingClient : public net::Client
+// What a client is built from, made before the client itself.
+struct RecordingClientParts
+{
+  scripting::QueryManager queries;
+  scripting::CommandManager commands{queries};
+  scripting::Timer timer{commands};
+  staticmodel::CampaignList campaigns;
+  net::ChallengeStore store{campaigns};
+  z2d::utils::VersionNumber version{1, 0, 0};
+};
+
+class RecordingClient : private RecordingClientParts, public net::Client
 {
 public:
   struct TurnUpload
@@ -28,17 +45,24 @@ public:
     TurnSent completion;
   };
 
-  void logIn(const std::string& user) { userName_ = user; }
+  RecordingClient() : net::Client(store, timer, "test", version) {}
+
+  void logIn(const std::string& user) { assignUserName(user); }
   net::Challenge& loadChallenge()
   {
     challenge_ = std::make_unique<net::Challenge>();
+    setLoadedChallenge(challenge_.get());
     return *challenge_;
   }
-  void setUploading(bool uploading) { uploadingTurn_ = uploading; }
+  void setUploading(bool uploading) { uploading_ = uploading; }
   void setUnsentSteps(bool unsent) { unsent_ = unsent; }
 
-  bool hasUnsentSteps() const override { return unsent_; }
-  void queueStep(const orders::Order& order, int32_t stepIndex) override
+  bool loadedChallengeHasServerState() const override
+  {
+    return challenge_ != nullptr && (challenge_->hasGameState() || uploading_);
+  }
+  bool hasPendingSteps() const override { return unsent_; }
+  void queueOutgoingStep(const orders::Order& order, int32_t stepIndex) override
   {
     queued.push_back({stepIndex, orders::writeOrderRecord(order)});
   }
@@ -61,6 +85,8 @@ public:
   std::vector<TurnUpload> uploads;
 
 private:
+  std::unique_ptr<net::Challenge> challenge_;
+  bool uploading_ = false;
   bool unsent_ = false;
 };
 

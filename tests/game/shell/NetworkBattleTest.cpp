@@ -57,9 +57,9 @@ public:
     challenge.participants = {{"ann", ANN_SIDE}, {"bob", BOB_SIDE}};
   }
 
-  void queueStep(const orders::Order& order, int32_t stepIndex) override
+  void queueOutgoingStep(const orders::Order& order, int32_t stepIndex) override
   {
-    RecordingClient::queueStep(order, stepIndex);
+    RecordingClient::queueOutgoingStep(order, stepIndex);
     if (!server_.steps.emplace(stepIndex, orders::writeOrderRecord(order)).second)
     {
       ++server_.clashes;
