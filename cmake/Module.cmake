@@ -76,10 +76,10 @@ function(tarvel_use_source_paths target)
 endfunction()
 
 # Unity builds: a target's sources compile in batches of eight, which parses the shared headers and
-# instantiates the shared templates once per batch instead of once per file. Targets whose files
-# still define file-local helpers under the same names (a batch would see both) build file by file
-# until those helpers are folded.
-set(TARVEL_NO_UNITY engine_render_tests)
+# instantiates the shared templates once per batch instead of once per file. Every target builds so;
+# a target listed here would build file by file (for files whose local helpers share names, until
+# those helpers are folded).
+set(TARVEL_NO_UNITY)
 function(tarvel_unity target)
   if(TARVEL_UNITY AND NOT target IN_LIST TARVEL_NO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

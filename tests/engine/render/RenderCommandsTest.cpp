@@ -3,6 +3,8 @@
 #include "engine/render/RenderView.h"
 #include "tests/engine/render/RenderTestKit.h"
 
+#include "tests/support/CapturedStdout.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -12,12 +14,7 @@ using namespace engine;
 using rendertest::RendererKit;
 namespace be = engine::backend;
 
-std::string capturedLog(const std::function<void()>& action)
-{
-  ::testing::internal::CaptureStdout();
-  action();
-  return ::testing::internal::GetCapturedStdout();
-}
+using testsupport::capturedLog;
 
 TEST(TrianglesCommand, IndexCountIsCutToWholeTriangles)
 {

@@ -3,6 +3,8 @@
 #include "engine/render/RenderView.h"
 #include "tests/engine/render/RenderTestKit.h"
 
+#include "tests/support/CapturedStdout.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,12 +16,7 @@ using namespace engine;
 using rendertest::RendererKit;
 namespace be = engine::backend;
 
-std::string capturedLog(const std::function<void()>& action)
-{
-  ::testing::internal::CaptureStdout();
-  action();
-  return ::testing::internal::GetCapturedStdout();
-}
+using testsupport::capturedLog;
 
 // Callback commands that append their label when they run.
 struct Recorder

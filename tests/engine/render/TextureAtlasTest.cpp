@@ -2,6 +2,8 @@
 #include "engine/render/TextureAtlas.h"
 #include "tests/engine/render/RenderTestKit.h"
 
+#include "tests/support/CapturedStdout.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -18,12 +20,7 @@ std::vector<int> reds(const TextureAtlas& atlas)
   return values;
 }
 
-std::string capturedLog(const std::function<void()>& action)
-{
-  ::testing::internal::CaptureStdout();
-  action();
-  return ::testing::internal::GetCapturedStdout();
-}
+using testsupport::capturedLog;
 
 class TextureAtlasTest : public ::testing::Test
 {
