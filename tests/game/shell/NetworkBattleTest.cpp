@@ -9,6 +9,7 @@
 #include "game/orders/OrderWire.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComparableState.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -90,29 +91,7 @@ private:
   std::vector<std::pair<int32_t, StepsReply>> waiting_;
 };
 
-// The state as both kinds of game write it: what tells who plays the sides (the computer's sides of a
-// game on one machine; the users and the instance of a network game) and the rule die that a network
-// game hands on are left out, the rest kept in its order.
-std::string comparable(const std::string& text)
-{
-  rapidjson::Document state = z2d::utils::testing::parseJson(text);
-  if (state.HasParseError() || !state.IsObject())
-  {
-    return "unreadable state";
-  }
-  for (const char* key : {"aiSides", "netSides", "netInstanceID"})
-  {
-    state.EraseMember(key);
-  }
-  if (state.HasMember("replay") && state["replay"].IsObject())
-  {
-    state["replay"].EraseMember("ds");
-  }
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  state.Accept(writer);
-  return buffer.GetString();
-}
+using battletest::comparableState;
 
 using NetworkBattleTest = core::testing::BundledRootTest;
 
@@ -162,7 +141,7 @@ TEST_F(NetworkBattleTest, TwoMachinesPlayTheBattleTheWayOneMachineDoes)
     for (std::size_t& turn = compared[&machine]; turn < machine.turnStates.size(); ++turn)
     {
       if (turn >= alone.turnStates.size() ||
-          comparable(machine.turnStates[turn]) != comparable(alone.turnStates[turn]))
+          comparableState(machine.turnStates[turn]) != comparableState(alone.turnStates[turn]))
       {
         ADD_FAILURE() << who << " is out of step with the game on one machine at side turn " << turn;
         return false;
@@ -203,7 +182,7 @@ TEST_F(NetworkBattleTest, TwoMachinesPlayTheBattleTheWayOneMachineDoes)
     ASSERT_EQ(machine->turnStates.size(), alone.turnStates.size()) << who;
     for (std::size_t turn = 0; turn < alone.turnStates.size(); ++turn)
     {
-      ASSERT_EQ(comparable(machine->turnStates[turn]), comparable(alone.turnStates[turn]))
+      ASSERT_EQ(comparableState(machine->turnStates[turn]), comparableState(alone.turnStates[turn]))
           << who << ", side turn " << turn;
     }
   }

@@ -13,6 +13,7 @@
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComparableState.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/FakeMultiplayerServer.h"
@@ -57,27 +58,7 @@ bool settled(Machine& machine)
   return enginetest::pumpMainThreadUntil([&] { return !machine.client.hasRequestInFlight(); });
 }
 
-// The state without what tells who plays the sides and the rule die a network game hands on.
-std::string comparableState(const std::string& text)
-{
-  rapidjson::Document state = z2d::utils::testing::parseJson(text);
-  if (state.HasParseError() || !state.IsObject())
-  {
-    return "unreadable state";
-  }
-  for (const char* key : {"aiSides", "netSides", "netInstanceID"})
-  {
-    state.EraseMember(key);
-  }
-  if (state.HasMember("replay") && state["replay"].IsObject())
-  {
-    state["replay"].EraseMember("ds");
-  }
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  state.Accept(writer);
-  return buffer.GetString();
-}
+using battletest::comparableState;
 
 using ServerBattleTest = core::testing::BundledRootTest;
 
