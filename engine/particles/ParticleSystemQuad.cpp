@@ -7,6 +7,7 @@
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/NodeProgram.h"
 #include "engine/scene/TexturedVertexLayout.h"
 
 #include <algorithm>
@@ -52,14 +53,10 @@ ParticleSystemQuad* ParticleSystemQuad::makeFromFile(const std::string& fileName
 
 ParticleSystemQuad::ParticleSystemQuad()
 {
-  backend::Program* program = backend::Program::standardProgram(backend::ProgramType::PositionTextureColour);
-  if (program == nullptr)
-    return;
-  auto* state = new (std::nothrow) backend::ProgramState(program);
+  backend::ProgramState* state =
+      adoptProgramState(this, backend::Program::standardProgram(backend::ProgramType::PositionTextureColour));
   if (state == nullptr)
     return;
-  assignProgramState(state);
-  state->dropReference();
   command.pipelineSetup.programState = state;
   mvpPlace = state->locateUniform("u_MVPMatrix");
   texturePlace = state->locateUniform("u_texture");

@@ -7,6 +7,7 @@
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/NodeProgram.h"
 #include "engine/scene/TexturedVertexLayout.h"
 
 #include <algorithm>
@@ -18,14 +19,10 @@ namespace engine
 
 AtlasNode::AtlasNode()
 {
-  backend::Program* program = backend::Program::standardProgram(backend::ProgramType::PositionTextureColour);
-  if (program == nullptr)
-    return;
-  auto* state = new (std::nothrow) backend::ProgramState(program);
+  backend::ProgramState* state =
+      adoptProgramState(this, backend::Program::standardProgram(backend::ProgramType::PositionTextureColour));
   if (state == nullptr)
     return;
-  assignProgramState(state);
-  state->dropReference();
   command.pipelineSetup.programState = state;
   textureLocation = state->locateUniform("u_texture");
   mvpLocation = state->locateUniform("u_MVPMatrix");

@@ -12,9 +12,10 @@
 #include "engine/render/backend/VertexLayout.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/NodeProgram.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -806,12 +807,7 @@ void Sprite::assignShaderSources(const char* vertexSource, const char* fragmentS
   {
     return;
   }
-  auto* state = new (std::nothrow) backend::ProgramState(program);
-  if (state != nullptr)
-  {
-    assignProgramState(state);
-    state->dropReference();
-  }
+  adoptProgramState(this, program);
   program->dropReference();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/backend/TextureBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
+#include "engine/scene/NodeProgram.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -156,12 +157,7 @@ void SpriteBatchNode::assignShaderSources(const char* vertexSource, const char* 
   {
     return;
   }
-  auto* state = new (std::nothrow) backend::ProgramState(program);
-  if (state != nullptr)
-  {
-    assignProgramState(state);
-    state->dropReference();
-  }
+  adoptProgramState(this, program);
   program->dropReference();
 }
 
