@@ -283,6 +283,17 @@ TEST(PSPointSpline, TangentsAndEvaluationFollowTheHermiteCurve)
   // T1 = (0.5, 0.5, 0) and T2 = (-0.5, 0, 0).
   expectPoint(loop.evaluateSegment(1, 0.5f), Vector3F(1.125f, 0.5625f, 0));
 
+  // Without automatic tangents and before any are computed, segments are plain Hermite blends of
+  // their ends.
+  engine::PSPointSpline manual;
+  manual.automaticTangents = false;
+  manual.appendPoint(Vector3F(0, 0, 0));
+  manual.appendPoint(Vector3F(4, 0, 0));
+  EXPECT_TRUE(manual.readTangents().empty());
+  expectPoint(manual.evaluate(0.5f), Vector3F(2, 0, 0));
+  manual.recomputeTangents();
+  EXPECT_EQ(manual.readTangents().size(), 2u);
+
   loop.clearPoints();
   loop.appendPoint(Vector3F(5, 5, 5));
   loop.appendPoint(Vector3F(7, 5, 5));

@@ -325,6 +325,21 @@ TEST_F(PSTechnique, EmitNowNeedsARunningEnabledSystem)
   }
 }
 
+TEST_F(PSTechnique, AParticleWithoutLifeSpanLivesThroughAnUntimedFrameAtFullAge)
+{
+  PSParticleSystem3D* technique = makeTechnique("t", TestEmitter::make(1, Vector3F(), 0.0f));
+  technique->startSystem();
+  technique->stepFrame(0.0f);
+  technique->stepFrame(0.0f);
+  std::vector<PSParticle3D*> particles = liveParticles(technique);
+  ASSERT_EQ(particles.size(), 2u);
+  // Its life left (0) is not below dt (0), so it lives; its fraction is 1, not 0 / 0.
+  EXPECT_EQ(particles[0]->lifeFraction, 1.0f);
+  // A timed frame ends them all, the one emitted in it too.
+  technique->stepFrame(0.1f);
+  EXPECT_EQ(technique->countLiveParticles(), 0);
+}
+
 TEST_F(PSTechnique, APausedSystemKeepsItsParticlesAndDrawsThem)
 {
   PSParticleSystem3D* technique = makeTechnique("t", TestEmitter::make(2, Vector3F(1, 0, 0), 1.0f), true);
