@@ -1,6 +1,10 @@
 // A full 2D particle system stepped and drawn through the renderer to the recording device, one
 // frame per iteration over 600 frames: 5,000 particles against 500 in the same run. The cost of a
 // frame should grow linearly with the particles, so the ratio of the two times should be near 10.
+// A script technique of 5,000 and of 500 particles is stepped the same way; script renderers are
+// not there yet, so its frames measure emission, the particle pass and motion without drawing.
+#include "engine/particles/PSEmitter.h"
+#include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -83,5 +87,69 @@ void BM_ParticleFrame(benchmark::State& state)
   state.counters["living_particles"] = static_cast<double>(living) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ParticleFrame)->Arg(500)->Arg(5000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Emits rate particles a second, carrying the fraction, each with a life of two seconds and a
+// direction that turns a little with every particle.
+class FountainEmitter : public PSEmitter
+{
+public:
+  explicit FountainEmitter(float particlesPerSecond) : rate(particlesPerSecond) {}
+  std::uint16_t countParticlesToEmit(float dt) override
+  {
+    carried += rate * dt;
+    const auto count = static_cast<std::uint16_t>(carried);
+    carried -= static_cast<float>(count);
+    return count;
+  }
+  void setUpEmittedParticle(PSParticle3D* particle) override
+  {
+    PSEmitter::setUpEmittedParticle(particle);
+    turn = turn * 1664525u + 1013904223u;
+    const float side = static_cast<float>(turn >> 8) / 16777216.0f - 0.5f;
+    particle->velocity = Vector3F(side * 20.0f, 40.0f, side * 10.0f);
+    particle->emissionSpeed = 40.0f;
+    particle->emissionVelocityLength = 40.0f;
+    particle->lifeSpan = 2.0f;
+    particle->lifeLeft = 2.0f;
+  }
+  PSEmitter* clone() override { return nullptr; }
+
+private:
+  float rate;
+  float carried = 0.0f;
+  std::uint32_t turn = 1;
+};
+
+struct ScriptFountain
+{
+  explicit ScriptFountain(std::uint32_t total)
+  {
+    technique = new PSParticleSystem3D;
+    technique->assignParticleQuota(total);
+    auto* emitter = new FountainEmitter(static_cast<float>(total) / 2.0f);
+    technique->attachEmitter(emitter);
+    emitter->dropReference();
+    technique->startSystem();
+    for (int i = 0; i < 180; ++i)
+      technique->stepFrame(1.0f / 60.0f);
+  }
+  ~ScriptFountain() { technique->dropReference(); }
+
+  testsupport::ScopedRecordingDevice device;
+  PSParticleSystem3D* technique = nullptr;
+};
+
+void BM_ScriptParticleStep(benchmark::State& state)
+{
+  auto fountain = std::make_unique<ScriptFountain>(static_cast<std::uint32_t>(state.range(0)));
+  std::int64_t living = 0;
+  for (auto _ : state)
+  {
+    fountain->technique->stepFrame(1.0f / 60.0f);
+    living += fountain->technique->countLiveParticles();
+  }
+  state.counters["living_particles"] = static_cast<double>(living) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScriptParticleStep)->Arg(500)->Arg(5000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -75,6 +75,11 @@ PSParticleSystem3D::~PSParticleSystem3D()
     if (auto* technique = dynamic_cast<PSParticleSystem3D*>(child))
     {
       technique->stopSystem();
+      // A child held elsewhere must not keep pointing at this system.
+      if (technique->parentSystem == this)
+      {
+        technique->parentSystem = nullptr;
+      }
     }
   }
   unprepareSystem();
