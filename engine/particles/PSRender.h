@@ -23,7 +23,7 @@ public:
     (void)dt;
     (void)isFirstActive;
   }
-  // A new renderer with the same settings.
+  // A new deferred-release renderer with the same settings.
   virtual PSRender* clone() = 0;
 
   // The base copy, then the type word; each renderer's constructor sets ignoresSystemRotation.

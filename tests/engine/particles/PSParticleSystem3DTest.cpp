@@ -125,6 +125,20 @@ TEST_F(PSTechnique, RunStatesReachEveryChildAndThePartsHearThemInOrder)
   EXPECT_EQ(first->readRunState(), State::Stopped);
 }
 
+TEST_F(PSTechnique, ATechniqueThatOutlivesItsParentForgetsIt)
+{
+  PSParticleSystem3D* technique = makeTechnique("t", TestEmitter::make(1, Vector3F(), 1.0f));
+  technique->addReference();
+  auto* root = new PSParticleSystem3D();
+  root->attachChild(technique);
+  root->startSystem();
+  ASSERT_EQ(technique->readParentSystem(), root);
+  root->dropReference();
+  EXPECT_EQ(technique->readParentSystem(), nullptr);
+  EXPECT_EQ(technique->readRunState(), State::Stopped);
+  technique->dropReference();
+}
+
 TEST_F(PSTechnique, TheQuotaIsAHardLimitAndExpiredParticlesAreEmittedAgain)
 {
   // Quota 3, two asked for per frame, each living two frames of 0.25 s (the frame in which the
