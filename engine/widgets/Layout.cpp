@@ -20,8 +20,6 @@ const ObjectFactory::TypeEntry layoutFactoryEntry("Layout", []() -> Ref* { retur
 
 Layout::Layout() : stencilState(std::make_unique<StencilStateManager>())
 {
-  if (director != nullptr && director->readRenderer() != nullptr)
-    groupCommand = std::make_unique<GroupCommand>(*director->readRenderer());
   afterStencilCommand = std::make_unique<CallbackCommand>();
   afterVisitCommand = std::make_unique<CallbackCommand>();
 }
@@ -289,6 +287,10 @@ void Layout::traverseClipped(Renderer* renderer, const Matrix4F& parentModelView
     director->duplicateTopMatrix(Director::ModelView);
     director->replaceTopMatrix(Director::ModelView, modelView);
   }
+  // The group's queue id is taken on the first clipped drawing, so that layouts that never clip hold
+  // none.
+  if (groupCommand == nullptr && renderer != nullptr)
+    groupCommand = std::make_unique<GroupCommand>(*renderer);
   const bool grouped = renderer != nullptr && groupCommand != nullptr;
   if (grouped)
   {
