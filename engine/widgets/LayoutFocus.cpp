@@ -3,10 +3,12 @@
 // to (or farthest from) the widget that held focus.
 #include "engine/widgets/Layout.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace engine::ui
 {
@@ -147,64 +149,67 @@ Widget* Layout::handFocusToChild(FocusDirection direction, Widget* current)
 
 Widget* Layout::previousFocusTarget(FocusDirection direction, Widget* current)
 {
+  // Widgets already tried: when the search for a neighbour lands on one of them again (a plain node
+  // beside a widget that takes no focus), the walk stops with no change instead of circling.
+  std::vector<Widget*> tried{current};
   for (;;)
   {
     const std::int32_t k = indexOfChild(current);
-    Widget* candidate = k - 1 >= 0 ? childWidgetAt(k - 1) : nullptr;
-    // The search for a widget can land back on or after the current child when the neighbour is not
-    // a widget: that is the start of the line as well, so the walk cannot circle.
-    if (candidate != nullptr && indexOfChild(candidate) < k)
+    if (k - 1 < 0)
     {
-      if (candidate->acceptsFocus())
-      {
-        if (auto* layout = dynamic_cast<Layout*>(candidate))
-        {
-          layout->focusPassing = true;
-          return layout->findNextFocus(direction, layout);
-        }
-        dispatchFocusChange(current, candidate);
-        return candidate;
-      }
-      current = candidate;
-      continue;
+      if (!isLastInContainer(current, direction))
+        return Widget::findNextFocus(direction, this);
+      return dynamic_cast<Layout*>(current) != nullptr ? current : focusedWidget();
     }
-    if (!isLastInContainer(current, direction))
-      return Widget::findNextFocus(direction, this);
-    return dynamic_cast<Layout*>(current) != nullptr ? current : focusedWidget();
+    Widget* candidate = childWidgetAt(k - 1);
+    if (candidate == nullptr)
+      return current;
+    if (candidate->acceptsFocus())
+    {
+      if (auto* layout = dynamic_cast<Layout*>(candidate))
+      {
+        layout->focusPassing = true;
+        return layout->findNextFocus(direction, layout);
+      }
+      dispatchFocusChange(current, candidate);
+      return candidate;
+    }
+    if (std::find(tried.begin(), tried.end(), candidate) != tried.end())
+      return focusedWidget();
+    tried.push_back(candidate);
+    current = candidate;
   }
 }
 
 Widget* Layout::nextFocusTarget(FocusDirection direction, Widget* current)
 {
+  std::vector<Widget*> tried{current};
   for (;;)
   {
-    const std::int32_t k = indexOfChild(current);
-    const std::int32_t next = k + 1;
-    if (next < static_cast<std::int32_t>(children.size()))
+    const std::int32_t next = indexOfChild(current) + 1;
+    if (next >= static_cast<std::int32_t>(children.size()))
     {
-      Widget* candidate = childWidgetAt(next);
-      if (candidate == nullptr)
-        return current;
-      // Wrapping back to an earlier widget means nothing follows: the end of the line.
-      if (indexOfChild(candidate) > k)
-      {
-        if (candidate->acceptsFocus())
-        {
-          if (auto* layout = dynamic_cast<Layout*>(candidate))
-          {
-            layout->focusPassing = true;
-            return layout->findNextFocus(direction, layout);
-          }
-          dispatchFocusChange(current, candidate);
-          return candidate;
-        }
-        current = candidate;
-        continue;
-      }
+      if (!isLastInContainer(current, direction))
+        return Widget::findNextFocus(direction, this);
+      return dynamic_cast<Layout*>(current) != nullptr ? current : focusedWidget();
     }
-    if (!isLastInContainer(current, direction))
-      return Widget::findNextFocus(direction, this);
-    return dynamic_cast<Layout*>(current) != nullptr ? current : focusedWidget();
+    Widget* candidate = childWidgetAt(next);
+    if (candidate == nullptr)
+      return current;
+    if (candidate->acceptsFocus())
+    {
+      if (auto* layout = dynamic_cast<Layout*>(candidate))
+      {
+        layout->focusPassing = true;
+        return layout->findNextFocus(direction, layout);
+      }
+      dispatchFocusChange(current, candidate);
+      return candidate;
+    }
+    if (std::find(tried.begin(), tried.end(), candidate) != tried.end())
+      return focusedWidget();
+    tried.push_back(candidate);
+    current = candidate;
   }
 }
 
