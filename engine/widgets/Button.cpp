@@ -1,10 +1,13 @@
 #include "engine/widgets/Button.h"
 
+#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/WidgetUtils.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine::ui
 {
@@ -12,6 +15,22 @@ namespace engine::ui
 namespace
 {
 const ObjectFactory::TypeEntry buttonFactoryEntry("Button", []() -> Ref* { return Button::make(); });
+
+// The size the label draws its text at, by its font kind.
+float buttonCaptionFontSize(const Label* label)
+{
+  switch (label->readFontKind())
+  {
+  case Label::FontKind::TrueType:
+    return label->readTrueTypeConfig().fontSize;
+  case Label::FontKind::BitmapFont:
+    return label->readBitmapFontSize();
+  case Label::FontKind::SystemFont:
+    return label->readSystemFontSize();
+  default:
+    return 0.0f;
+  }
+}
 } // namespace
 
 Button::Button()
@@ -179,13 +198,16 @@ void Button::assignIgnoreContentSize(bool ignore)
 Extent2F Button::naturalSize() const
 {
   const Extent2F image = renderers[normalState] != nullptr ? renderers[normalState]->readContentExtent() : Extent2F();
-  return image;
+  const Extent2F text = caption != nullptr ? caption->readContentExtent() : Extent2F();
+  return Extent2F(std::max(image.width, text.width), std::max(image.height, text.height));
 }
 
 Extent2F Button::readRendererSize() const
 {
   if (unifySize)
     return naturalSize();
+  if (caption != nullptr && !loaded[normalState] && !caption->readText().empty())
+    return caption->readContentExtent();
   return imageSizes[normalState];
 }
 
@@ -217,6 +239,11 @@ void Button::showNormalState()
     return;
   normal->haltAllActions();
   normal->assignScale(1.0f);
+  if (caption != nullptr)
+  {
+    caption->haltAllActions();
+    caption->assignScaleXY(1.0f, 1.0f);
+  }
 }
 
 void Button::showPressedState()
@@ -237,6 +264,11 @@ void Button::showPressedState()
   renderers[disabledState]->assignVisibility(false);
   normal->haltAllActions();
   normal->assignScaleXY(1.0f + zoom, 1.0f + zoom);
+  if (caption != nullptr)
+  {
+    caption->haltAllActions();
+    caption->assignScaleXY(1.0f + zoom, 1.0f + zoom);
+  }
 }
 
 void Button::showDisabledState()
@@ -273,7 +305,139 @@ void Button::fitRenderers()
 void Button::sizeChanged()
 {
   Widget::sizeChanged();
+  if (caption != nullptr)
+    centreCaption();
   fitPending.fill(true);
+}
+
+// ---- Caption ----
+
+Label* Button::makeCaptionLabel()
+{
+  Label* label = Label::makeEmpty();
+  if (label == nullptr)
+    return nullptr;
+  label->assignAnchor(Vector2F(0.5f, 0.5f));
+  attachProtectedChildWithTag(label, -1, -1);
+  return label;
+}
+
+Label* Button::ensureCaption()
+{
+  if (caption == nullptr)
+    caption = makeCaptionLabel();
+  return caption;
+}
+
+void Button::centreCaption()
+{
+  if (caption != nullptr)
+    caption->assignPosition(Vector2F(contentExtent.width * 0.5f, contentExtent.height * 0.5f));
+}
+
+std::string Button::currentCaption() const
+{
+  return caption != nullptr ? caption->readText() : std::string();
+}
+
+void Button::followCaptionSize()
+{
+  if (unifySize)
+  {
+    Node::assignContentExtent(nineSlice ? customSize : naturalSize());
+    sizeChanged();
+  }
+  else if (ignoreContentSize)
+  {
+    assignContentExtent(readRendererSize());
+  }
+}
+
+void Button::changeCaption(const std::string& text)
+{
+  if (text == currentCaption())
+    return;
+  Label* label = ensureCaption();
+  if (label == nullptr)
+    return;
+  if (!(buttonCaptionFontSize(label) > 0.0f))
+    setCaptionFontSize(12.0f);
+  label->assignText(text);
+  followCaptionSize();
+  centreCaption();
+}
+
+void Button::setCaptionFontSize(float size)
+{
+  Label* label = ensureCaption();
+  if (label == nullptr)
+    return;
+  switch (label->readFontKind())
+  {
+  case Label::FontKind::SystemFont:
+    label->assignSystemFontSize(size);
+    break;
+  case Label::FontKind::TrueType:
+  {
+    TrueTypeConfig config = label->readTrueTypeConfig();
+    config.fontSize = size;
+    label->assignTrueTypeConfig(config);
+    break;
+  }
+  case Label::FontKind::BitmapFont:
+    return;
+  default:
+    break;
+  }
+  followCaptionSize();
+}
+
+void Button::setCaptionColor(const ByteRGB& colour)
+{
+  if (Label* label = ensureCaption())
+    label->assignTextColour(ByteRGBA(colour, 255));
+}
+
+void Button::applyCaptionFont(const std::string& name, const float* size)
+{
+  Label* label = ensureCaption();
+  if (label == nullptr)
+    return;
+  FileUtils* files = FileUtils::shared();
+  if (files != nullptr && files->isFileExist(name))
+  {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find(".fnt") != std::string::npos)
+    {
+      label->assignBitmapFont(name);
+    }
+    else
+    {
+      TrueTypeConfig config = label->readTrueTypeConfig();
+      config.fontFilePath = name;
+      if (size != nullptr)
+        config.fontSize = *size;
+      label->assignTrueTypeConfig(config);
+    }
+  }
+  else
+  {
+    label->assignSystemFontName(name);
+  }
+  captionFont = name;
+  followCaptionSize();
+}
+
+void Button::useCaptionFont(const std::string& name)
+{
+  applyCaptionFont(name, nullptr);
+}
+
+void Button::useCaptionFontSized(const std::string& name, float size)
+{
+  applyCaptionFont(name, &size);
 }
 
 void Button::copyKindProperties(Widget* model)
@@ -294,6 +458,28 @@ void Button::copyKindProperties(Widget* model)
     insets[state] = WidgetUtils::clampSliceInsets(button->insets[state], imageSizes[state]);
     if (nineSlice && renderers[state] != nullptr)
       renderers[state]->assignCapInsets(insets[state]);
+  }
+  if (Label* model = button->caption)
+  {
+    changeCaption(model->readText());
+    switch (model->readFontKind())
+    {
+    case Label::FontKind::TrueType:
+      useCaptionFont(model->readTrueTypeConfig().fontFilePath);
+      break;
+    case Label::FontKind::BitmapFont:
+      // The label keeps its bitmap-font file to itself; the name the model was given is that file.
+      useCaptionFont(button->captionFont);
+      break;
+    case Label::FontKind::SystemFont:
+      useCaptionFont(model->readSystemFontName());
+      break;
+    default:
+      useCaptionFont(std::string());
+      break;
+    }
+    setCaptionFontSize(buttonCaptionFontSize(model));
+    setCaptionColor(ByteRGB(model->readTextColour().r, model->readTextColour().g, model->readTextColour().b));
   }
   zoom = button->zoom;
 }

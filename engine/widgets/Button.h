@@ -1,13 +1,20 @@
 // The push button: normal, pressed and disabled images drawn by three nine-slice sprites, shown by
-// the widget's press state; a button without a pressed image grows while pressed instead.
+// the widget's press state, and an optional caption label; a button without a pressed image grows,
+// caption included, while pressed instead.
 #pragma once
 
 #include "engine/foundation/Box2F.h"
+#include "engine/foundation/Colour.h"
 #include "engine/widgets/Widget.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+namespace engine
+{
+class Label;
+}
 
 namespace engine::ui
 {
@@ -42,7 +49,19 @@ public:
   virtual bool prepareWithImages(const std::string& normal, const std::string& pressed,
                                  const std::string& disabled, std::int32_t kind);
   virtual const Extent2F& normalImageSize() const { return imageSizes[normalState]; }
+  virtual void centreCaption();
+  virtual Label* makeCaptionLabel();
   virtual Extent2F naturalSize() const;
+
+  // The caption; every operation but the two readers makes the label on first use.
+  void changeCaption(const std::string& text);
+  std::string currentCaption() const;
+  Label* captionLabel() const { return caption; }
+  void setCaptionFontSize(float size);
+  void setCaptionColor(const ByteRGB& colour);
+  void useCaptionFont(const std::string& name);
+  void useCaptionFontSized(const std::string& name, float size);
+  const std::string& captionFontName() const { return captionFont; }
 
   void useImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
                  std::int32_t kind);
@@ -66,8 +85,14 @@ public:
 private:
   // Loads one state's image; the state's loaded flag tells whether a name was given.
   void loadStateImage(std::size_t state, const std::string& name, std::int32_t kind);
+  Label* ensureCaption();
+  // The button's size after the caption's text, font or size changed.
+  void followCaptionSize();
+  // The font the caption was given, and its size, in one operation.
+  void applyCaptionFont(const std::string& name, const float* size);
 
   std::array<Scale9Sprite*, 3> renderers{};
+  Label* caption = nullptr;
   float zoom = 0.1f;
   bool savedIgnoreSize = true;
   bool nineSlice = false;
@@ -77,6 +102,7 @@ private:
   std::array<bool, 3> fitPending{true, true, true};
   std::array<std::string, 3> names;
   std::array<std::int32_t, 3> kinds{};
+  std::string captionFont;
 };
 
 } // namespace engine::ui

@@ -2,6 +2,7 @@
 // without a disabled image, slicing and inset restriction. Check boxes: a tap toggles and reports
 // after the touch callbacks, a touch released outside changes nothing, press zoom and disabled looks.
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/Scale9Sprite.h"
@@ -200,6 +201,95 @@ TEST_F(ButtonAndCheckBoxTest, ACopiedCheckBoxKeepsItsStateAndEventCallback)
   EXPECT_EQ(events, 1);
   EXPECT_FALSE(copy->isTicked());
   EXPECT_TRUE(box->isTicked());
+}
+
+TEST_F(ButtonAndCheckBoxTest, TheCaptionStartsAtTwelvePointsAndSizesAButtonWithoutImage)
+{
+  Button* button = Button::make();
+  EXPECT_EQ(button->captionLabel(), nullptr) << "no label before the first caption";
+  EXPECT_EQ(button->currentCaption(), "");
+  button->changeCaption("Fire");
+  Label* caption = button->captionLabel();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->readFontKind(), Label::FontKind::SystemFont);
+  EXPECT_FLOAT_EQ(caption->readSystemFontSize(), 12);
+  const Extent2F first = caption->readContentExtent();
+  ASSERT_GT(first.width, 0);
+  EXPECT_TRUE(button->readContentExtent().nearlyEqual(first)) << "no image: the caption's size";
+  EXPECT_TRUE(caption->readPosition().nearlyEqual({first.width * 0.5f, first.height * 0.5f}));
+
+  caption->assignSystemFontSize(40);
+  button->changeCaption("Fire");
+  EXPECT_TRUE(button->readContentExtent().nearlyEqual(first)) << "the same text again recomputes nothing";
+  button->setCaptionFontSize(40);
+  const Extent2F larger = button->readContentExtent();
+  EXPECT_GT(larger.height, first.height) << "a new size re-sizes the button";
+  EXPECT_TRUE(larger.nearlyEqual(caption->readContentExtent()));
+
+  Button* imaged = buttonAt({200, 200}, "", "");
+  imaged->changeCaption("A much longer caption than the image");
+  EXPECT_TRUE(imaged->readContentExtent().nearlyEqual({60, 30})) << "an image's size wins";
+  imaged->setCaptionColor(ByteRGB(1, 2, 3));
+  EXPECT_EQ(imaged->captionLabel()->readTextColour(), ByteRGBA(1, 2, 3, 255));
+  press(200, 200);
+  EXPECT_FLOAT_EQ(imaged->captionLabel()->readScaleX(), 1.1f) << "the caption zooms with the image";
+  release(200, 200);
+  EXPECT_FLOAT_EQ(imaged->captionLabel()->readScaleX(), 1.0f);
+}
+
+TEST_F(ButtonAndCheckBoxTest, TheCaptionFontIsABitmapFontATrueTypeFileOrASystemName)
+{
+  Button* button = Button::make();
+  button->useCaptionFont("No Such Face");
+  EXPECT_EQ(button->captionLabel()->readFontKind(), Label::FontKind::SystemFont);
+  EXPECT_EQ(button->captionLabel()->readSystemFontName(), "No Such Face");
+
+  const std::string face = std::string(TARVEL_BUNDLE_DIR) + "/fonts/DejaVuSans.ttf";
+  button->useCaptionFontSized(face, 20);
+  EXPECT_EQ(button->captionLabel()->readFontKind(), Label::FontKind::TrueType);
+  EXPECT_EQ(button->captionLabel()->readTrueTypeConfig().fontFilePath, face);
+  EXPECT_FLOAT_EQ(button->captionLabel()->readTrueTypeConfig().fontSize, 20);
+  button->setCaptionFontSize(30);
+  EXPECT_FLOAT_EQ(button->captionLabel()->readTrueTypeConfig().fontSize, 30);
+  EXPECT_EQ(button->captionFontName(), face);
+
+  imageFile("page", 16, 16);
+  const std::string bitmap = folder.writeFile("Caption.FNT", "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" "
+                                                              "unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
+                                                              "spacing=1,1\n"
+                                                              "common lineHeight=16 base=12 scaleW=16 scaleH=16 "
+                                                              "pages=1 packed=0\n"
+                                                              "page id=0 file=\"page.png\"\n"
+                                                              "chars count=1\n"
+                                                              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 "
+                                                              "yoffset=0 xadvance=8 page=0 chnl=15\n");
+  button->useCaptionFont(bitmap);
+  EXPECT_EQ(button->captionLabel()->readFontKind(), Label::FontKind::BitmapFont) << "\".fnt\" in any case";
+  const float bitmapSize = button->captionLabel()->readBitmapFontSize();
+  button->setCaptionFontSize(50);
+  EXPECT_FLOAT_EQ(button->captionLabel()->readBitmapFontSize(), bitmapSize) << "a bitmap font keeps its size";
+}
+
+TEST_F(ButtonAndCheckBoxTest, ACopiedButtonCarriesItsImagesAndCaption)
+{
+  Button* model = buttonAt({200, 200}, imageFile("pressed", 60, 30), "");
+  model->changeCaption("Go");
+  model->setCaptionColor(ByteRGB(200, 100, 0));
+  model->setCaptionFontSize(18);
+  int clicks = 0;
+  model->setClickCallback([&](Ref*) { ++clicks; });
+  auto* copy = dynamic_cast<Button*>(model->duplicate());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->currentCaption(), "Go");
+  EXPECT_FLOAT_EQ(copy->captionLabel()->readSystemFontSize(), 18);
+  EXPECT_EQ(copy->captionLabel()->readTextColour(), ByteRGBA(200, 100, 0, 255));
+  EXPECT_TRUE(copy->isImageLoaded(Button::pressedState));
+  EXPECT_FALSE(copy->isImageLoaded(Button::disabledState));
+  EXPECT_EQ(copy->normalRenderer()->readTexture(), model->normalRenderer()->readTexture());
+  copy->assignPosition({600, 200});
+  scene->attachChild(copy);
+  tap(600, 200);
+  EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
