@@ -44,8 +44,8 @@ Button* Button::make()
   return makePrepared<Button>();
 }
 
-Button* Button::makeWithImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                               std::int32_t kind)
+Button* Button::makeWithImages(const std::string& normal, const std::string& pressed,
+                               const std::string& disabled, std::int32_t kind)
 {
   auto* button = new (std::nothrow) Button();
   if (button == nullptr)
@@ -59,8 +59,8 @@ Button* Button::makeWithImages(const std::string& normal, const std::string& pre
   return button;
 }
 
-bool Button::prepareWithImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                               std::int32_t kind)
+bool Button::prepareWithImages(const std::string& normal, const std::string& pressed,
+                               const std::string& disabled, std::int32_t kind)
 {
   if (!Widget::prepare())
     return false;
@@ -197,7 +197,8 @@ void Button::assignIgnoreContentSize(bool ignore)
 
 Extent2F Button::naturalSize() const
 {
-  const Extent2F image = renderers[normalState] != nullptr ? renderers[normalState]->readContentExtent() : Extent2F();
+  const Extent2F image =
+      renderers[normalState] != nullptr ? renderers[normalState]->readContentExtent() : Extent2F();
   const Extent2F text = caption != nullptr ? caption->readContentExtent() : Extent2F();
   return Extent2F(std::max(image.width, text.width), std::max(image.height, text.height));
 }

@@ -29,8 +29,8 @@ public:
 
   // Null when allocation or preparation fails; otherwise owed to the release pool.
   static Button* make();
-  static Button* makeWithImages(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                                std::int32_t kind);
+  static Button* makeWithImages(const std::string& normal, const std::string& pressed,
+                                const std::string& disabled, std::int32_t kind);
 
   std::string describe() const override { return "Button"; }
   void assignIgnoreContentSize(bool ignore) override;

@@ -32,9 +32,9 @@ public:
   void fitRenderers() override;
   void copyKindProperties(Widget* model) override;
 
-  virtual bool prepareWithImages(const std::string& box, const std::string& boxPressed, const std::string& tick,
-                                 const std::string& boxDisabled, const std::string& tickDisabled,
-                                 std::int32_t kind);
+  virtual bool prepareWithImages(const std::string& box, const std::string& boxPressed,
+                                 const std::string& tick, const std::string& boxDisabled,
+                                 const std::string& tickDisabled, std::int32_t kind);
   virtual void raiseTickChanged(bool ticked) = 0;
 
   void setTicked(bool on);

@@ -47,7 +47,8 @@ bool Layout::prepare()
   assignIgnoreContentSize(false);
   assignContentExtent(Extent2F());
   assignAnchor(Vector2F());
-  searchFunction = [this](FocusDirection direction, Widget* base) { return nearestChildIndex(direction, base); };
+  searchFunction = [this](FocusDirection direction, Widget* base)
+  { return nearestChildIndex(direction, base); };
   return true;
 }
 

@@ -56,7 +56,8 @@ bool Scale9Sprite::prepareFromFileRect(const std::string& file, const Box2F& reg
   return result;
 }
 
-bool Scale9Sprite::prepareFromFileRectInsets(const std::string& file, const Box2F& region, const Box2F& insets)
+bool Scale9Sprite::prepareFromFileRectInsets(const std::string& file, const Box2F& region,
+                                             const Box2F& insets)
 {
   const bool result =
       region.nearlyEqual(Box2F()) ? Sprite::prepareFromFile(file) : Sprite::prepareFromFileRect(file, region);
@@ -90,13 +91,15 @@ bool Scale9Sprite::prepareFromSprite(Sprite* sprite, const Box2F& region, const 
   return prepareFromSpriteRotated(sprite, region, false, insets);
 }
 
-bool Scale9Sprite::prepareFromSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated, const Box2F& insets)
+bool Scale9Sprite::prepareFromSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated,
+                                            const Box2F& insets)
 {
   return prepareFromSpriteFull(sprite, region, rotated, Vector2F(), region.size, insets);
 }
 
-bool Scale9Sprite::prepareFromSpriteFull(Sprite* sprite, const Box2F& region, bool rotated, const Vector2F& offset,
-                                         const Extent2F& untrimmedSize, const Box2F& insets)
+bool Scale9Sprite::prepareFromSpriteFull(Sprite* sprite, const Box2F& region, bool rotated,
+                                         const Vector2F& offset, const Extent2F& untrimmedSize,
+                                         const Box2F& insets)
 {
   if (sprite == nullptr)
   {
@@ -115,13 +118,15 @@ bool Scale9Sprite::prepareFromSpriteFull(Sprite* sprite, const Box2F& region, bo
   return result;
 }
 
-bool Scale9Sprite::updateWithSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated, const Box2F& insets)
+bool Scale9Sprite::updateWithSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated,
+                                           const Box2F& insets)
 {
   return updateWithSpriteFull(sprite, region, rotated, Vector2F(), region.size, insets);
 }
 
-bool Scale9Sprite::updateWithSpriteFull(Sprite* sprite, const Box2F& region, bool rotated, const Vector2F& offset,
-                                        const Extent2F& untrimmedSize, const Box2F& insets)
+bool Scale9Sprite::updateWithSpriteFull(Sprite* sprite, const Box2F& region, bool rotated,
+                                        const Vector2F& offset, const Extent2F& untrimmedSize,
+                                        const Box2F& insets)
 {
   // A null sprite has no texture to show; refused rather than followed.
   if (sprite == nullptr)
@@ -145,7 +150,8 @@ void Scale9Sprite::assignFrameInsets(SpriteFrame* frame, const Box2F& insets)
 Box2F Scale9Sprite::readCapInsets() const
 {
   const Extent2F whole = untrimmedContentExtent;
-  return Box2F(leftInset, topInset, whole.width - leftInset - rightInset, whole.height - topInset - bottomInset);
+  return Box2F(leftInset, topInset, whole.width - leftInset - rightInset,
+               whole.height - topInset - bottomInset);
 }
 
 void Scale9Sprite::assignCapInsets(const Box2F& value)

@@ -50,11 +50,14 @@ public:
   virtual bool prepareFromFileInsets(const Box2F& insets, const std::string& file);
   virtual bool prepareFromFrameInsets(SpriteFrame* frame, const Box2F& insets);
   virtual bool prepareFromFrameNameInsets(const std::string& frameName, const Box2F& insets);
-  virtual bool prepareFromSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated, const Box2F& insets);
+  virtual bool prepareFromSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated,
+                                        const Box2F& insets);
   virtual bool prepareFromSprite(Sprite* sprite, const Box2F& region, const Box2F& insets);
-  virtual bool prepareFromSpriteFull(Sprite* sprite, const Box2F& region, bool rotated, const Vector2F& offset,
-                                     const Extent2F& untrimmedSize, const Box2F& insets);
-  virtual bool updateWithSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated, const Box2F& insets);
+  virtual bool prepareFromSpriteFull(Sprite* sprite, const Box2F& region, bool rotated,
+                                     const Vector2F& offset, const Extent2F& untrimmedSize,
+                                     const Box2F& insets);
+  virtual bool updateWithSpriteRotated(Sprite* sprite, const Box2F& region, bool rotated,
+                                       const Box2F& insets);
   virtual bool updateWithSpriteFull(Sprite* sprite, const Box2F& region, bool rotated, const Vector2F& offset,
                                     const Extent2F& untrimmedSize, const Box2F& insets);
   virtual void assignFrameInsets(SpriteFrame* frame, const Box2F& insets);

@@ -25,8 +25,8 @@ StencilStateManager::StencilStateManager()
     const std::shared_ptr<backend::VertexLayout>& layout = programState->readVertexLayout();
     const std::int32_t position = program->locateAttribute("a_position");
     if (position >= 0)
-      layout->defineAttribute("a_position", static_cast<std::uint64_t>(position), backend::VertexFormat::Float2, 0,
-                              false);
+      layout->defineAttribute("a_position", static_cast<std::uint64_t>(position),
+                              backend::VertexFormat::Float2, 0, false);
     layout->setStrideBytes(8);
     matrixPlace = programState->locateUniform("u_MVPMatrix");
     colourPlace = programState->locateUniform("u_color");

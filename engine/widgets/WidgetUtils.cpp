@@ -67,7 +67,8 @@ void WidgetUtils::applyLayoutComponents(Node* node)
   {
     if (child->readParent() == nullptr)
       continue;
-    if (auto* component = dynamic_cast<LayoutComponent*>(child->findComponent(LayoutComponent::componentName)))
+    if (auto* component =
+            dynamic_cast<LayoutComponent*>(child->findComponent(LayoutComponent::componentName)))
       component->reapplyLayout();
   }
 }

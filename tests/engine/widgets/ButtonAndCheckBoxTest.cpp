@@ -125,12 +125,13 @@ TEST_F(ButtonAndCheckBoxTest, ATapTogglesTheCheckBoxAfterTheTouchCallbacks)
           calls.push_back(std::string("ended, ticked ") + (box->isTicked() ? "yes" : "no"));
       });
   box->setClickCallback([&](Ref*) { calls.push_back("click"); });
-  box->setEventCallback([&](Ref* sender, std::int32_t kind)
-                        { calls.push_back((sender == box ? "event " : "event from elsewhere ") + std::to_string(kind)); });
+  box->setEventCallback(
+      [&](Ref* sender, std::int32_t kind)
+      { calls.push_back((sender == box ? "event " : "event from elsewhere ") + std::to_string(kind)); });
   tap(300, 300);
   tap(305, 295);
-  EXPECT_EQ(calls, (std::vector<std::string>{"ended, ticked no", "click", "event 0", "ended, ticked yes", "click",
-                                             "event 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"ended, ticked no", "click", "event 0", "ended, ticked yes",
+                                             "click", "event 1"}));
   EXPECT_FALSE(box->isTicked());
 
   calls.clear();
@@ -254,15 +255,16 @@ TEST_F(ButtonAndCheckBoxTest, TheCaptionFontIsABitmapFontATrueTypeFileOrASystemN
   EXPECT_EQ(button->captionFontName(), face);
 
   imageFile("page", 16, 16);
-  const std::string bitmap = folder.writeFile("Caption.FNT", "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" "
-                                                              "unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
-                                                              "spacing=1,1\n"
-                                                              "common lineHeight=16 base=12 scaleW=16 scaleH=16 "
-                                                              "pages=1 packed=0\n"
-                                                              "page id=0 file=\"page.png\"\n"
-                                                              "chars count=1\n"
-                                                              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 "
-                                                              "yoffset=0 xadvance=8 page=0 chnl=15\n");
+  const std::string bitmap =
+      folder.writeFile("Caption.FNT", "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" "
+                                      "unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 "
+                                      "spacing=1,1\n"
+                                      "common lineHeight=16 base=12 scaleW=16 scaleH=16 "
+                                      "pages=1 packed=0\n"
+                                      "page id=0 file=\"page.png\"\n"
+                                      "chars count=1\n"
+                                      "char id=65 x=0 y=0 width=8 height=8 xoffset=0 "
+                                      "yoffset=0 xadvance=8 page=0 chnl=15\n");
   button->useCaptionFont(bitmap);
   EXPECT_EQ(button->captionLabel()->readFontKind(), Label::FontKind::BitmapFont) << "\".fnt\" in any case";
   const float bitmapSize = button->captionLabel()->readBitmapFontSize();

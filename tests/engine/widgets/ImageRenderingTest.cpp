@@ -1,5 +1,6 @@
 // The nine-slice image renderer (insets, clamps, slice modes, shading, trimmed frames, copies), the
 // image view's sizing, and the shared widget operations.
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/widgets/ImageView.h"
@@ -38,8 +39,8 @@ protected:
   Scale9Sprite* sprite(std::int32_t width, std::int32_t height)
   {
     Scale9Sprite* made = Scale9Sprite::make();
-    EXPECT_TRUE(made->prepareFromFile(imageFile("image" + std::to_string(width) + "x" + std::to_string(height),
-                                                width, height)));
+    EXPECT_TRUE(made->prepareFromFile(
+        imageFile("image" + std::to_string(width) + "x" + std::to_string(height), width, height)));
     return made;
   }
 };
@@ -108,6 +109,40 @@ TEST_F(ImageRenderingTest, ATrimmedFrameClipsTheCentreToItsTextureRectangle)
   ASSERT_TRUE(image->prepareFromSpriteFull(source, Box2F(0, 0, 60, 40), false, Vector2F(), Extent2F(90, 60),
                                            Box2F(10, 20, 50, 30)));
   EXPECT_TRUE(boxIs(image->readCentreRect(), Box2F(0, 10, 45, 30)));
+}
+
+TEST_F(ImageRenderingTest, InsetsRecordedOnANinePatchImageWinOverGivenOnes)
+{
+  // A 20 x 20 image whose transparent first row and column carry the stretch marks.
+  const int side = 20;
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(side * side * 4), 255);
+  for (int i = 0; i < side; ++i)
+  {
+    rgba[static_cast<std::size_t>(i * 4 + 3)] = 0;        // row 0
+    rgba[static_cast<std::size_t>(i * side * 4 + 3)] = 0; // column 0
+  }
+  for (int x = 5; x <= 9; ++x)
+    rgba[static_cast<std::size_t>(x * 4 + 3)] = 255;
+  for (int y = 6; y <= 11; ++y)
+    rgba[static_cast<std::size_t>(y * side * 4 + 3)] = 255;
+  const std::string path = folder.path("panel.9.png");
+  ASSERT_TRUE(testsupport::writePngFile(path, rgba, side, side));
+
+  Scale9Sprite* image = Scale9Sprite::make();
+  ASSERT_TRUE(image->prepareFromFileInsets(Box2F(1, 1, 1, 1), path));
+  Texture2D* texture = image->readTexture();
+  ASSERT_TRUE(texture->hasNinePatchInfo());
+  const Box2F recorded = texture->frameCapInsets(image->readFrame());
+  ASSERT_FALSE(recorded.nearlyEqual(Box2F()));
+  EXPECT_TRUE(image->readPatchFlag());
+  EXPECT_TRUE(boxIs(image->readRect(), Box2F(1.3f, 1.3f, 18, 18))) << "the marks are cut away";
+  EXPECT_FLOAT_EQ(image->readLeftInset(), recorded.origin.x);
+  EXPECT_FLOAT_EQ(image->readTopInset(), recorded.origin.y);
+
+  image->prepareFromFileInsets(Box2F(2, 2, 3, 3), imageFile("plain", 30, 30));
+  EXPECT_FLOAT_EQ(image->readLeftInset(), recorded.origin.x) << "given insets no longer apply";
+  image->assignCapInsets(Box2F(2, 2, 3, 3));
+  EXPECT_FLOAT_EQ(image->readLeftInset(), 2) << "a direct assignment still does";
 }
 
 TEST_F(ImageRenderingTest, ShadingChangesTheProgramOnlyWhenTheValueChanges)

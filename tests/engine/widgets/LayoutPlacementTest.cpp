@@ -296,7 +296,8 @@ TEST_F(LayoutPlacementTest, ACycleOfReferencesLeavesTheWidgetsWhereTheyWere)
 
 TEST_F(LayoutPlacementTest, CloningARelativeParameterLeavesThePlacedFlag)
 {
-  RelativeLayoutParameter* model = relative(RelativeLayoutParameter::Align::BelowCentred, "me", "you", {1, 2, 3, 4});
+  RelativeLayoutParameter* model =
+      relative(RelativeLayoutParameter::Align::BelowCentred, "me", "you", {1, 2, 3, 4});
   model->assignPlaced(true);
   auto* copy = dynamic_cast<RelativeLayoutParameter*>(model->duplicate());
   ASSERT_NE(copy, nullptr);

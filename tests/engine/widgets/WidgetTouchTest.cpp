@@ -113,7 +113,10 @@ TEST_F(WidgetTouchTest, CallbackOrderFollowsWhereThePressIsReleased)
   };
   const Case cases[] = {
       {"released inside", {}, {100, 100}, {"began", "ended", "click"}},
-      {"off and back on", {{300, 300}, {105, 100}}, {105, 100}, {"began", "moved", "moved", "ended", "click"}},
+      {"off and back on",
+       {{300, 300}, {105, 100}},
+       {105, 100},
+       {"began", "moved", "moved", "ended", "click"}},
       {"slid off", {{300, 300}}, {300, 300}, {"began", "moved", "cancelled"}},
   };
   Widget* widget = touchable(scene, {100, 100}, {40, 40});
@@ -201,8 +204,14 @@ TEST_F(WidgetTouchTest, RefusedTouchesReachTheListenersBehind)
          scene->attachChild(plain);
          return touchable(plain, {100, 100}, {40, 40});
        }},
-      {"zero width", [this]() { return touchable(scene, {100, 100}, {0, 40}); }},
-      {"zero height", [this]() { return touchable(scene, {100, 100}, {40, 0}); }},
+      {"zero width",
+       [this]() {
+         return touchable(scene, {100, 100}, {0, 40});
+       }},
+      {"zero height",
+       [this]() {
+         return touchable(scene, {100, 100}, {40, 0});
+       }},
       {"outside the clipping layout",
        [this]()
        {
@@ -284,7 +293,8 @@ TEST_F(WidgetTouchTest, AConfirmedTouchMovesFocusToTheWidget)
   Widget* first = touchable(scene, {100, 100}, {40, 40});
   Widget* second = touchable(scene, {300, 100}, {40, 40});
   std::vector<std::pair<Widget*, Widget*>> focusEvents;
-  auto* probe = new FocusProbe([&](Widget* losing, Widget* gaining) { focusEvents.emplace_back(losing, gaining); });
+  auto* probe =
+      new FocusProbe([&](Widget* losing, Widget* gaining) { focusEvents.emplace_back(losing, gaining); });
   probe->deferRelease();
   director->readEventDispatcher()->addListenerWithPriority(probe, 1);
   tap(100, 100);
