@@ -135,7 +135,9 @@ TEST_F(WidgetTouchTest, CallbackOrderFollowsWhereThePressIsReleased)
     EXPECT_EQ(calls, c.expected) << c.name;
     EXPECT_TRUE(lit.front()) << c.name;
     if (c.moves.size() == 2)
+    {
       EXPECT_EQ(lit, (std::vector<bool>{true, false, true})) << "the highlight follows the finger";
+    }
     EXPECT_FALSE(widget->readHighlighted()) << c.name;
   }
 }
