@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -142,6 +143,25 @@ TEST_F(LayoutFocusTest, DistancesIntoNestedLayoutsCountInWholePoints)
   item(second, "nearer", {8.5f, 0});
   EXPECT_EQ(outer->nearestChildIndex(Dir::Right, base), 1);
   EXPECT_EQ(outer->farthestChildIndex(Dir::Right, base), 0);
+}
+
+TEST_F(LayoutFocusTest, AccumulatedSizesAverageAcrossTheLineAndStayFiniteWithoutPlainChildren)
+{
+  Layout* column = layout(scene, Type::LinearVertical);
+  Widget* a = item(column, "a");
+  a->assignContentExtent({10, 4});
+  Widget* b = item(column, "b");
+  b->assignContentExtent({30, 6});
+  const Extent2F size = column->accumulatedSize();
+  EXPECT_FLOAT_EQ(size.width, 20) << "a column's width is its children's mean";
+  EXPECT_FLOAT_EQ(size.height, 10) << "and its height their sum";
+
+  Layout* onlyLayouts = layout(scene, Type::LinearVertical);
+  Layout* inner = layout(onlyLayouts, Type::LinearHorizontal);
+  item(inner, "deep")->assignContentExtent({8, 8});
+  const Extent2F nested = onlyLayouts->accumulatedSize();
+  EXPECT_TRUE(std::isfinite(nested.width) && std::isfinite(nested.height));
+  EXPECT_TRUE(nested.nearlyEqual({8, 8}));
 }
 
 TEST_F(LayoutFocusTest, ChildWidgetAtSkipsPlainNodesAndWrapsToTheFirstWidget)
