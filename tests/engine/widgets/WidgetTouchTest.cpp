@@ -1,0 +1,310 @@
+// Touches delivered through the view: callback order for presses released inside and outside, the
+// parent offered each phase in its place, refusals (disabled, hidden, zero-sized, outside a clipping
+// ancestor) that leave the touch to listeners behind, and a tap reaching a button's click callback.
+#include "engine/runtime/Event.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/Widget.h"
+#include "tests/engine/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace engine;
+using engine::ui::Widget;
+using Kind = Widget::TouchEventType;
+
+std::string kindName(Kind kind)
+{
+  switch (kind)
+  {
+  case Kind::Began:
+    return "began";
+  case Kind::Moved:
+    return "moved";
+  case Kind::Ended:
+    return "ended";
+  case Kind::Cancelled:
+    return "cancelled";
+  }
+  return "?";
+}
+
+// A widget that writes what its children offer it, with the child's highlight at that moment.
+class InterceptRecorder : public Widget
+{
+public:
+  explicit InterceptRecorder(std::vector<std::string>* log) : log(log) {}
+  void interceptChildTouch(TouchEventType kind, Widget* sender, Touch* touch) override
+  {
+    log->push_back("parent " + kindName(kind) + (sender->readHighlighted() ? " lit" : " dark"));
+    Widget::interceptChildTouch(kind, sender, touch);
+  }
+
+private:
+  std::vector<std::string>* log;
+};
+
+// Hears the focus events the widgets raise.
+class FocusProbe : public EventListener
+{
+public:
+  explicit FocusProbe(std::function<void(Widget*, Widget*)> heard)
+  {
+    prepare(0, kFocusListenerId,
+            [heard](Event* event)
+            {
+              auto* focus = static_cast<EventFocus*>(event);
+              heard(focus->losingWidget, focus->gainingWidget);
+            });
+  }
+  bool checkValidity() override { return hasCallback(); }
+  EventListener* makeCopy() override { return nullptr; }
+};
+
+class WidgetTouchTest : public widgettest::WidgetFixture
+{
+protected:
+  // A touch-enabled widget of the size at the point (anchor at its centre), logging into calls.
+  Widget* touchable(Node* parent, Vector2F at, Extent2F size)
+  {
+    Widget* widget = Widget::make();
+    widget->assignIgnoreContentSize(false);
+    widget->assignContentExtent(size);
+    widget->assignPosition(at);
+    widget->assignTouchEnabled(true);
+    widget->setTouchCallback([this](Ref*, Kind kind) { calls.push_back(kindName(kind)); });
+    widget->setClickCallback([this](Ref*) { calls.push_back("click"); });
+    parent->attachChild(widget);
+    return widget;
+  }
+
+  // A fixed listener behind every node listener: it sees touches no widget claimed.
+  void listenBehind()
+  {
+    auto* behind = EventListenerTouchOneByOne::make();
+    behind->onBegan = [this](Touch*, Event*)
+    {
+      calls.push_back("behind");
+      return false;
+    };
+    director->readEventDispatcher()->addListenerWithPriority(behind, 1);
+  }
+
+  std::vector<std::string> calls;
+};
+
+TEST_F(WidgetTouchTest, CallbackOrderFollowsWhereThePressIsReleased)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<Vector2F> moves;
+    Vector2F releaseAt;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"released inside", {}, {100, 100}, {"began", "ended", "click"}},
+      {"off and back on",
+       {{300, 300}, {105, 100}},
+       {105, 100},
+       {"began", "moved", "moved", "ended", "click"}},
+      {"slid off", {{300, 300}}, {300, 300}, {"began", "moved", "cancelled"}},
+  };
+  Widget* widget = touchable(scene, {100, 100}, {40, 40});
+  for (const Case& c : cases)
+  {
+    calls.clear();
+    std::vector<bool> lit;
+    press(100, 100);
+    lit.push_back(widget->readHighlighted());
+    for (const Vector2F& at : c.moves)
+    {
+      move(at.x, at.y);
+      lit.push_back(widget->readHighlighted());
+    }
+    release(c.releaseAt.x, c.releaseAt.y);
+    EXPECT_EQ(calls, c.expected) << c.name;
+    EXPECT_TRUE(lit.front()) << c.name;
+    if (c.moves.size() == 2)
+    {
+      EXPECT_EQ(lit, (std::vector<bool>{true, false, true})) << "the highlight follows the finger";
+    }
+    EXPECT_FALSE(widget->readHighlighted()) << c.name;
+  }
+}
+
+TEST_F(WidgetTouchTest, TheParentHearsBeganAfterTheHighlightAndEndedBeforeIt)
+{
+  auto* parent = new InterceptRecorder(&calls);
+  ASSERT_TRUE(parent->prepare());
+  parent->deferRelease();
+  parent->assignIgnoreContentSize(false);
+  parent->assignContentExtent({400, 400});
+  parent->assignPosition({200, 200});
+  scene->attachChild(parent);
+  touchable(parent, {100, 100}, {40, 40}); // at scene (100, 100): the parent's corner is at (0, 0)
+
+  press(100, 100);
+  move(102, 100);
+  release(102, 100);
+  EXPECT_EQ(calls, (std::vector<std::string>{"parent began lit", "began", "parent moved lit", "moved",
+                                             "parent ended lit", "ended", "click"}));
+
+  calls.clear();
+  press(100, 100);
+  move(300, 300);
+  release(300, 300);
+  EXPECT_EQ(calls, (std::vector<std::string>{"parent began lit", "began", "parent moved dark", "moved",
+                                             "parent ended dark", "cancelled"}));
+
+  calls.clear();
+  Widget* quiet = touchable(parent, {300, 300}, {40, 40});
+  quiet->assignPropagateTouchEvents(false);
+  tap(300, 300);
+  EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended", "click"})) << "propagation switched off";
+}
+
+TEST_F(WidgetTouchTest, RefusedTouchesReachTheListenersBehind)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<Widget*()> build;
+  };
+  const Case cases[] = {
+      {"disabled widget",
+       [this]()
+       {
+         Widget* w = touchable(scene, {100, 100}, {40, 40});
+         w->assignEnabled(false);
+         return w;
+       }},
+      {"disabled ancestor widget",
+       [this]()
+       {
+         Widget* outer = Widget::make();
+         outer->assignEnabled(false);
+         Node* plain = Node::make(); // plain nodes between are passed over
+         outer->attachChild(plain);
+         scene->attachChild(outer);
+         return touchable(plain, {100, 100}, {40, 40});
+       }},
+      {"hidden ancestor",
+       [this]()
+       {
+         Node* plain = Node::make();
+         plain->assignVisibility(false);
+         scene->attachChild(plain);
+         return touchable(plain, {100, 100}, {40, 40});
+       }},
+      {"zero width",
+       [this]() {
+         return touchable(scene, {100, 100}, {0, 40});
+       }},
+      {"zero height",
+       [this]() {
+         return touchable(scene, {100, 100}, {40, 0});
+       }},
+      {"outside the clipping layout",
+       [this]()
+       {
+         ui::Layout* clip = ui::Layout::make();
+         clip->assignContentExtent({50, 50});
+         clip->enableClipping(true);
+         scene->attachChild(clip);
+         return touchable(clip, {100, 100}, {40, 40});
+       }},
+      {"outside an outer clipping layout, inside the inner one",
+       [this]()
+       {
+         ui::Layout* outer = ui::Layout::make();
+         outer->assignContentExtent({50, 50});
+         outer->enableClipping(true);
+         scene->attachChild(outer);
+         ui::Widget* between = Widget::make();
+         outer->attachChild(between);
+         ui::Layout* inner = ui::Layout::make();
+         inner->assignContentExtent({200, 200});
+         inner->enableClipping(true);
+         between->attachChild(inner);
+         return touchable(inner, {100, 100}, {40, 40});
+       }},
+  };
+  listenBehind();
+  for (const Case& c : cases)
+  {
+    calls.clear();
+    Widget* widget = c.build();
+    tap(100, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"behind"})) << c.name;
+    EXPECT_FALSE(widget->readHighlighted()) << c.name;
+    scene->detachAllChildren(true);
+  }
+}
+
+TEST_F(WidgetTouchTest, InsideEveryClippingAncestorTheTouchIsClaimed)
+{
+  listenBehind();
+  ui::Layout* outer = ui::Layout::make();
+  outer->assignContentExtent({150, 150});
+  outer->enableClipping(true);
+  scene->attachChild(outer);
+  ui::Layout* inner = ui::Layout::make();
+  inner->assignContentExtent({120, 120});
+  inner->enableClipping(true);
+  outer->attachChild(inner);
+  Widget* widget = touchable(inner, {100, 100}, {40, 40});
+  tap(100, 100);
+  EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended", "click"}));
+  EXPECT_TRUE(widget->isAffectedByClipping());
+  EXPECT_FALSE(outer->isAffectedByClipping()) << "the outermost clipping layout has none above it";
+}
+
+TEST_F(WidgetTouchTest, ATapThroughTheViewReachesTheButtonsClickCallback)
+{
+  ui::Button* button = ui::Button::makeWithImages(imageFile("normal", 60, 30), "", "", 0);
+  ASSERT_NE(button, nullptr);
+  button->assignPosition({480, 320});
+  int clicks = 0;
+  Ref* sender = nullptr;
+  button->setClickCallback(
+      [&](Ref* from)
+      {
+        ++clicks;
+        sender = from;
+      });
+  scene->attachChild(button);
+  tap(470, 325);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(sender, button);
+  tap(600, 325);
+  EXPECT_EQ(clicks, 1) << "outside the button's 60 x 30";
+}
+
+TEST_F(WidgetTouchTest, AConfirmedTouchMovesFocusToTheWidget)
+{
+  Widget* first = touchable(scene, {100, 100}, {40, 40});
+  Widget* second = touchable(scene, {300, 100}, {40, 40});
+  std::vector<std::pair<Widget*, Widget*>> focusEvents;
+  auto* probe =
+      new FocusProbe([&](Widget* losing, Widget* gaining) { focusEvents.emplace_back(losing, gaining); });
+  probe->deferRelease();
+  director->readEventDispatcher()->addListenerWithPriority(probe, 1);
+  tap(100, 100);
+  tap(300, 100);
+  EXPECT_TRUE(second->hasFocus());
+  EXPECT_FALSE(first->hasFocus());
+  EXPECT_EQ(Widget::focusedWidget(), second);
+  EXPECT_EQ(focusEvents, (std::vector<std::pair<Widget*, Widget*>>{{nullptr, first}, {first, second}}));
+}
+
+} // namespace
