@@ -99,7 +99,11 @@ LayoutLoader* LayoutLoader::singleton()
 
 LayoutLoader::LayoutLoader()
 {
-  // The readers that exist register again here; the class factory keeps a name's first registration.
+  registerReaders();
+}
+
+void LayoutLoader::registerReaders()
+{
   ObjectFactory::TypeEntry("NodeReader", &editor::NodeReader::instanceForFactory);
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
 }

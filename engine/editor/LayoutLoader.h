@@ -64,6 +64,10 @@ public:
   // Pops the top handler, as a top-level load whose root is a handler does.
   void popCallbackHandler();
 
+  // Registers the reader names with the class factory (which keeps a name's first registration); the
+  // constructor does so, and so must whoever makes a new class factory after the Director's end.
+  static void registerReaders();
+
   LayoutLoader();
   bool prepare() { return true; }
 

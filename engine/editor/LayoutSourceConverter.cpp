@@ -87,7 +87,12 @@ std::string LayoutSourceConverter::modernClassName(const std::string& className)
 
 LayoutSourceConverter::LayoutSourceConverter()
 {
-  // The readers that exist register again here; the class factory keeps a name's first registration.
+  registerReaders();
+}
+
+void LayoutSourceConverter::registerReaders()
+{
+  // The class factory keeps a name's first registration, so a reader's own earlier one stays.
   engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
 }

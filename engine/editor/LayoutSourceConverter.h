@@ -30,7 +30,7 @@ class LayoutSourceConverter
 {
 public:
   // Nodes nested deeper than this in a source are refused; the loader keeps the same limit.
-  static constexpr int maxNodeDepth = 64;
+  static constexpr int maxNodeDepth = 32;
 
   // The shared converter, made on first use; null when allocation fails.
   static LayoutSourceConverter* singleton();
@@ -38,6 +38,9 @@ public:
   // "Normal" and "Default" name a file of its own (0); any other word a sprite-sheet frame (1).
   static int resourceTypeFromWord(const char* word);
   static std::string modernClassName(const std::string& className);
+
+  // Registers the reader names with the class factory, as the constructor does.
+  static void registerReaders();
 
   LayoutSourceConverter();
 

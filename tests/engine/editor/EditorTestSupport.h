@@ -87,6 +87,9 @@ protected:
   void SetUp() override
   {
     SheetFixture::SetUp();
+    // The last test's Director took the class factory with it when it ended.
+    engine::LayoutLoader::registerReaders();
+    editor::LayoutSourceConverter::registerReaders();
     RecordingReader::instance()->made.clear();
     RecordingReader::instance()->onMake = nullptr;
   }
