@@ -6,7 +6,7 @@
         <Size X="320" Y="200" />
         <Children>
           <AbstractNodeData Name="Backdrop" ActionTag="7" Tag="11" ZOrder="-1" ctype="SpriteObjectData">
-            <Size X="64" Y="64" />
+            <Size X="64" Y="56" />
             <Position X="160" Y="100" />
             <Scale ScaleX="5" ScaleY="3.125" />
             <AnchorPoint ScaleX="0.5" ScaleY="0.5" />
@@ -19,7 +19,7 @@
             <Position X="10" Y="10" />
             <Children>
               <AbstractNodeData Name="Terrain" Tag="13" RotationSkewX="15" RotationSkewY="15" FlipX="True" ctype="SpriteObjectData">
-                <Size X="64" Y="64" />
+                <Size X="64" Y="56" />
                 <Position X="40" Y="40" />
                 <AnchorPoint ScaleX="0" ScaleY="1" />
                 <CColor A="128" R="255" G="255" B="255" />
