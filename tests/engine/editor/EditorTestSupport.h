@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/engine/scene/SpriteSheetTestSupport.h"
+#include "tests/support/CapturedStdout.h"
 
 #include <gtest/gtest.h>
 
