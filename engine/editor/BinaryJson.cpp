@@ -147,17 +147,18 @@ bool BinaryJsonDocument::prepare(const std::uint8_t* bytes, std::size_t length)
   const std::uint32_t nodes = littleWord(bytes + 80);
   const std::uint32_t strings = littleWord(bytes + 84);
   const std::uint64_t available = length - headerLength;
-  const bool sizesFit = stored == 0 ? expected <= available
-                                    : stored <= available && expected <= stored * maxInflationRatio;
+  const bool sizesFit =
+      stored == 0 ? expected <= available : stored <= available && expected <= stored * maxInflationRatio;
   if (!sizesFit || expected > maxPayloadLength)
   {
-    engine::printLog("BinaryJsonDocument: the header claims %u payload bytes (%u stored) of %llu; refused", expected,
-                     stored, static_cast<unsigned long long>(available));
+    engine::printLog("BinaryJsonDocument: the header claims %u payload bytes (%u stored) of %llu; refused",
+                     expected, stored, static_cast<unsigned long long>(available));
     return false;
   }
   if (attributes > expected || strings > expected || static_cast<std::uint64_t>(nodes) + 16 > expected)
   {
-    engine::printLog("BinaryJsonDocument: a table offset lies outside the %u payload bytes; refused", expected);
+    engine::printLog("BinaryJsonDocument: a table offset lies outside the %u payload bytes; refused",
+                     expected);
     return false;
   }
   // One byte more than the payload, always 0, so that every string ends inside the buffer.
@@ -178,7 +179,8 @@ bool BinaryJsonDocument::prepare(const std::uint8_t* bytes, std::size_t length)
     const int result = uncompress(buffer.get(), &produced, bytes + headerLength, stored);
     if (result != Z_OK || produced != expected)
     {
-      engine::printLog("BinaryJsonDocument: the compressed payload does not inflate to %u bytes; refused", expected);
+      engine::printLog("BinaryJsonDocument: the compressed payload does not inflate to %u bytes; refused",
+                       expected);
       return false;
     }
   }
@@ -265,8 +267,8 @@ bool BinaryJsonDocument::attributeEntry(int objectIndex, int attributeIndex, std
   {
     return false;
   }
-  const std::uint64_t at =
-      static_cast<std::uint64_t>(attributeTableOffset) + list + static_cast<std::uint64_t>(attributeIndex) * 8;
+  const std::uint64_t at = static_cast<std::uint64_t>(attributeTableOffset) + list +
+                           static_cast<std::uint64_t>(attributeIndex) * 8;
   if (!holds(at, 8))
   {
     return false;

@@ -67,7 +67,8 @@ public:
   const BinaryJsonNode* nodesAt(std::uint32_t offset, int count) const;
   std::uint32_t nodeOffsetOf(const BinaryJsonNode* node) const;
   bool objectEntry(int objectIndex, std::uint32_t* nameOffset, std::uint32_t* attributeListOffset) const;
-  bool attributeEntry(int objectIndex, int attributeIndex, std::uint8_t* typeLetter, std::uint32_t* keyOffset) const;
+  bool attributeEntry(int objectIndex, int attributeIndex, std::uint8_t* typeLetter,
+                      std::uint32_t* keyOffset) const;
   std::uint8_t* mutablePayload() const { return payload.get(); }
 
 private:

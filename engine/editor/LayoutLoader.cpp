@@ -21,8 +21,8 @@ namespace engine
 namespace
 {
 const char* const loaderLegacyClassNames[][2] = {{"Panel", "Layout"},         {"TextArea", "Text"},
-                                                {"TextButton", "Button"},    {"Label", "Text"},
-                                                {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}};
+                                                 {"TextButton", "Button"},    {"Label", "Text"},
+                                                 {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}};
 
 std::string textOf(const flatbuffers::String* text)
 {
@@ -39,7 +39,8 @@ editor::NodeReaderProtocol* readerForRecord(const editor::CsbNode* record)
   {
     className = custom;
   }
-  Ref* object = ObjectFactory::shared()->createByClassName(LayoutLoader::modernClassName(className) + "Reader");
+  Ref* object =
+      ObjectFactory::shared()->createByClassName(LayoutLoader::modernClassName(className) + "Reader");
   return dynamic_cast<editor::NodeReaderProtocol*>(object);
 }
 
@@ -86,7 +87,8 @@ bool verifyRecords(const editor::CsbNode* record, int depth, flatbuffers::Verifi
 
 LayoutLoader* LayoutLoader::singleton()
 {
-  static LayoutLoader* shared = [] {
+  static LayoutLoader* shared = []
+  {
     auto* loader = new (std::nothrow) LayoutLoader();
     if (loader != nullptr)
     {
@@ -150,7 +152,8 @@ Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const Child
   }
   if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
   {
-    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(), maxNestedFiles);
+    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(),
+             maxNestedFiles);
     return nullptr;
   }
   const Data data = FileUtils::shared()->getDataFromFile(fullPath);
@@ -159,7 +162,8 @@ Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const Child
     return nullptr;
   }
   filesInProgress.push_back(fullPath);
-  Node* root = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
+  Node* root =
+      makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
   filesInProgress.pop_back();
   return root;
 }
@@ -176,7 +180,8 @@ Node* LayoutLoader::makeNodeFromCsbData(const Data& data, const ChildCallback& c
   return root;
 }
 
-bool LayoutLoader::verifyDocument(const std::uint8_t* bytes, std::size_t length, const std::string& sourceName)
+bool LayoutLoader::verifyDocument(const std::uint8_t* bytes, std::size_t length,
+                                  const std::string& sourceName)
 {
   flatbuffers::Verifier::Options options;
   // Each node level costs the verifier a few tables of depth; the node limit is checked below with its
@@ -192,8 +197,8 @@ bool LayoutLoader::verifyDocument(const std::uint8_t* bytes, std::size_t length,
   return document->node_tree() == nullptr || verifyRecords(document->node_tree(), 1, verifier, sourceName);
 }
 
-Node* LayoutLoader::makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length, const ChildCallback& callback,
-                                         const std::string& sourceName)
+Node* LayoutLoader::makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length,
+                                         const ChildCallback& callback, const std::string& sourceName)
 {
   if (!verifyDocument(bytes, length, sourceName))
   {
@@ -269,7 +274,8 @@ Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const C
   return node;
 }
 
-bool LayoutLoader::bindWidgetCallback(const std::string& name, const std::string& type, Node* widget, Node* handler)
+bool LayoutLoader::bindWidgetCallback(const std::string& name, const std::string& type, Node* widget,
+                                      Node* handler)
 {
   auto* source = dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(handler);
   if (handler == nullptr || name.empty() || source == nullptr || widget == nullptr)

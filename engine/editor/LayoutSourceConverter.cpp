@@ -18,8 +18,8 @@ namespace editor
 namespace
 {
 const char* const legacyClassNames[][2] = {{"Panel", "Layout"},         {"TextArea", "Text"},
-                                          {"TextButton", "Button"},    {"Label", "Text"},
-                                          {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}};
+                                           {"TextButton", "Button"},    {"Label", "Text"},
+                                           {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}};
 
 std::string classNameOfCtype(const std::string& ctype)
 {
@@ -43,11 +43,11 @@ const tinyxml2::XMLElement* rootObjectData(const tinyxml2::XMLDocument& document
 }
 } // namespace
 
-flatbuffers::Offset<CsbNode> makeCsbNode(flatbuffers::FlatBufferBuilder& builder,
-                                         flatbuffers::Offset<flatbuffers::String> className,
-                                         flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<CsbNode>>> children,
-                                         flatbuffers::Offset<CsbNodeOptions> options,
-                                         flatbuffers::Offset<flatbuffers::String> customClassName)
+flatbuffers::Offset<CsbNode>
+makeCsbNode(flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> className,
+            flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<CsbNode>>> children,
+            flatbuffers::Offset<CsbNodeOptions> options,
+            flatbuffers::Offset<flatbuffers::String> customClassName)
 {
   return CreateCsbNode(builder, className, children, options, customClassName);
 }
@@ -110,7 +110,8 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
   const std::string className = classNameOfCtype(ctype);
 
   flatbuffers::Offset<CsbNodeOptions> options;
-  engine::Ref* object = engine::ObjectFactory::shared()->createByClassName(modernClassName(className) + "Reader");
+  engine::Ref* object =
+      engine::ObjectFactory::shared()->createByClassName(modernClassName(className) + "Reader");
   if (auto* reader = dynamic_cast<NodeReaderProtocol*>(object))
   {
     options = makeCsbNodeOptions(*builder, reader->buildCsbOptions(element, builder));
@@ -129,7 +130,8 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
            child = child->NextSiblingElement())
       {
         const char* childCtype = child->Attribute("ctype");
-        children.push_back(buildNodeTreeAt(child, childCtype != nullptr ? childCtype : "NodeObjectData", depth + 1));
+        children.push_back(
+            buildNodeTreeAt(child, childCtype != nullptr ? childCtype : "NodeObjectData", depth + 1));
       }
     }
   }
@@ -169,12 +171,13 @@ bool LayoutSourceConverter::convertDocument(const std::string& sourceText, const
   builder = previous;
   if (tooDeep)
   {
-    engine::printLog("LayoutSourceConverter: '%s' nests nodes deeper than %d levels; refused", sourceName.c_str(),
-                     maxNodeDepth);
+    engine::printLog("LayoutSourceConverter: '%s' nests nodes deeper than %d levels; refused",
+                     sourceName.c_str(), maxNodeDepth);
     return false;
   }
   documentBuilder.Finish(CreateCsbDocument(documentBuilder, sheets, tree));
-  out->assign(documentBuilder.GetBufferPointer(), documentBuilder.GetBufferPointer() + documentBuilder.GetSize());
+  out->assign(documentBuilder.GetBufferPointer(),
+              documentBuilder.GetBufferPointer() + documentBuilder.GetSize());
   return true;
 }
 

@@ -17,11 +17,11 @@ class XMLElement;
 namespace editor
 {
 
-flatbuffers::Offset<CsbNode> makeCsbNode(flatbuffers::FlatBufferBuilder& builder,
-                                         flatbuffers::Offset<flatbuffers::String> className,
-                                         flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<CsbNode>>> children,
-                                         flatbuffers::Offset<CsbNodeOptions> options,
-                                         flatbuffers::Offset<flatbuffers::String> customClassName);
+flatbuffers::Offset<CsbNode>
+makeCsbNode(flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> className,
+            flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<CsbNode>>> children,
+            flatbuffers::Offset<CsbNodeOptions> options,
+            flatbuffers::Offset<flatbuffers::String> customClassName);
 // An offset of 0 leaves the option record out.
 flatbuffers::Offset<CsbNodeOptions> makeCsbNodeOptions(flatbuffers::FlatBufferBuilder& builder,
                                                        flatbuffers::Offset<flatbuffers::Table> options);
@@ -48,7 +48,10 @@ public:
   flatbuffers::FlatBufferBuilder* readBuilder() const { return builder; }
   // A sprite sheet's name, written into the builder; order and duplicates are kept.
   void appendSpriteSheet(flatbuffers::Offset<flatbuffers::String> name) { spriteSheets.push_back(name); }
-  const std::vector<flatbuffers::Offset<flatbuffers::String>>& readSpriteSheets() const { return spriteSheets; }
+  const std::vector<flatbuffers::Offset<flatbuffers::String>>& readSpriteSheets() const
+  {
+    return spriteSheets;
+  }
   void clearSpriteSheets() { spriteSheets.clear(); }
 
   // The node's record and its subtree's, written into the converter's builder.
@@ -58,7 +61,8 @@ public:
 
   // The whole binary document of a source text; false, with a log line naming the source, when the
   // text is not a layout source.
-  bool convertDocument(const std::string& sourceText, const std::string& sourceName, std::vector<std::uint8_t>* out);
+  bool convertDocument(const std::string& sourceText, const std::string& sourceName,
+                       std::vector<std::uint8_t>* out);
 
 private:
   flatbuffers::Offset<CsbNode> buildNodeTreeAt(const tinyxml2::XMLElement* element, const std::string& ctype,

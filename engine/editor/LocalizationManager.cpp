@@ -43,7 +43,8 @@ bool BinLocalizationManager::loadTable(const std::string& filePath)
   flatbuffers::Verifier verifier(bytes, length);
   if (length >= FLATBUFFERS_MAX_BUFFER_SIZE || !VerifyLocalizationTableBuffer(verifier))
   {
-    engine::printLog("BinLocalizationManager: '%s' is not a valid localisation table; refused", filePath.c_str());
+    engine::printLog("BinLocalizationManager: '%s' is not a valid localisation table; refused",
+                     filePath.c_str());
     return false;
   }
   const auto* entries = GetLocalizationTable(bytes)->entries();

@@ -218,30 +218,35 @@ int verticalDockOfWord(const char* word)
 }
 
 flatbuffers::Offset<CsbWidgetProperties> makeCsbWidgetProperties(
-    flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> name, std::int32_t actionTag,
-    const CsbVec2* rotationSkew, std::int32_t zOrder, bool visible, std::uint8_t alpha, std::int32_t tag,
-    const CsbVec2* position, const CsbVec2* scale, const CsbVec2* anchorPoint, const CsbColor* color,
-    const CsbVec2* size, bool flipX, bool flipY, bool ignoreSize, bool touchEnabled,
-    flatbuffers::Offset<flatbuffers::String> frameEvent, flatbuffers::Offset<flatbuffers::String> customProperty,
-    flatbuffers::Offset<flatbuffers::String> callBackType, flatbuffers::Offset<flatbuffers::String> callBackName,
+    flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> name,
+    std::int32_t actionTag, const CsbVec2* rotationSkew, std::int32_t zOrder, bool visible,
+    std::uint8_t alpha, std::int32_t tag, const CsbVec2* position, const CsbVec2* scale,
+    const CsbVec2* anchorPoint, const CsbColor* color, const CsbVec2* size, bool flipX, bool flipY,
+    bool ignoreSize, bool touchEnabled, flatbuffers::Offset<flatbuffers::String> frameEvent,
+    flatbuffers::Offset<flatbuffers::String> customProperty,
+    flatbuffers::Offset<flatbuffers::String> callBackType,
+    flatbuffers::Offset<flatbuffers::String> callBackName,
     flatbuffers::Offset<CsbLayoutComponent> layoutComponent)
 {
-  return CreateCsbWidgetProperties(builder, name, actionTag, rotationSkew, zOrder, visible, alpha, tag, position,
-                                   scale, anchorPoint, color, size, flipX, flipY, ignoreSize, touchEnabled,
-                                   frameEvent, customProperty, callBackType, callBackName, layoutComponent);
+  return CreateCsbWidgetProperties(builder, name, actionTag, rotationSkew, zOrder, visible, alpha, tag,
+                                   position, scale, anchorPoint, color, size, flipX, flipY, ignoreSize,
+                                   touchEnabled, frameEvent, customProperty, callBackType, callBackName,
+                                   layoutComponent);
 }
 
-flatbuffers::Offset<CsbLayoutComponent> makeCsbLayoutComponent(
-    flatbuffers::FlatBufferBuilder& builder, bool positionXPercentEnabled, bool positionYPercentEnabled,
-    float positionXPercent, float positionYPercent, bool sizeXPercentEnabled, bool sizeYPercentEnabled,
-    float sizeXPercent, float sizeYPercent, bool stretchHorizontalEnabled, bool stretchVerticalEnabled,
-    flatbuffers::Offset<flatbuffers::String> horizontalEdge, flatbuffers::Offset<flatbuffers::String> verticalEdge,
-    float leftMargin, float rightMargin, float topMargin, float bottomMargin)
+flatbuffers::Offset<CsbLayoutComponent>
+makeCsbLayoutComponent(flatbuffers::FlatBufferBuilder& builder, bool positionXPercentEnabled,
+                       bool positionYPercentEnabled, float positionXPercent, float positionYPercent,
+                       bool sizeXPercentEnabled, bool sizeYPercentEnabled, float sizeXPercent,
+                       float sizeYPercent, bool stretchHorizontalEnabled, bool stretchVerticalEnabled,
+                       flatbuffers::Offset<flatbuffers::String> horizontalEdge,
+                       flatbuffers::Offset<flatbuffers::String> verticalEdge, float leftMargin,
+                       float rightMargin, float topMargin, float bottomMargin)
 {
-  return CreateCsbLayoutComponent(builder, positionXPercentEnabled, positionYPercentEnabled, positionXPercent,
-                                  positionYPercent, sizeXPercentEnabled, sizeYPercentEnabled, sizeXPercent,
-                                  sizeYPercent, stretchHorizontalEnabled, stretchVerticalEnabled, horizontalEdge,
-                                  verticalEdge, leftMargin, rightMargin, topMargin, bottomMargin);
+  return CreateCsbLayoutComponent(
+      builder, positionXPercentEnabled, positionYPercentEnabled, positionXPercent, positionYPercent,
+      sizeXPercentEnabled, sizeYPercentEnabled, sizeXPercent, sizeYPercent, stretchHorizontalEnabled,
+      stretchVerticalEnabled, horizontalEdge, verticalEdge, leftMargin, rightMargin, topMargin, bottomMargin);
 }
 
 NodeReader* NodeReader::singleton()
@@ -277,11 +282,11 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::buildCsbOptions(const tinyxm
 
   auto horizontalEdge = builder->CreateString(v.horizontalEdge);
   auto verticalEdge = builder->CreateString(v.verticalEdge);
-  auto layout = makeCsbLayoutComponent(*builder, v.positionXPercentEnabled, v.positionYPercentEnabled,
-                                       v.positionXPercent, v.positionYPercent, v.sizeXPercentEnabled,
-                                       v.sizeYPercentEnabled, v.sizeXPercent, v.sizeYPercent,
-                                       v.stretchHorizontalEnabled, v.stretchVerticalEnabled, horizontalEdge,
-                                       verticalEdge, v.leftMargin, v.rightMargin, v.topMargin, v.bottomMargin);
+  auto layout = makeCsbLayoutComponent(
+      *builder, v.positionXPercentEnabled, v.positionYPercentEnabled, v.positionXPercent, v.positionYPercent,
+      v.sizeXPercentEnabled, v.sizeYPercentEnabled, v.sizeXPercent, v.sizeYPercent,
+      v.stretchHorizontalEnabled, v.stretchVerticalEnabled, horizontalEdge, verticalEdge, v.leftMargin,
+      v.rightMargin, v.topMargin, v.bottomMargin);
   auto name = builder->CreateString(v.name);
   auto frameEvent = builder->CreateString(v.frameEvent);
   auto customProperty = builder->CreateString(v.customProperty);
@@ -292,9 +297,10 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::buildCsbOptions(const tinyxm
   const CsbColor colour(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
   const CsbVec2 size(v.width, v.height);
   // Ignore-size and the two callback texts belong to widgets; this reader never writes them.
-  auto table = makeCsbWidgetProperties(*builder, name, v.actionTag, &rotationSkew, v.zOrder, v.visible, v.alpha,
-                                       v.tag, &position, &scale, &anchor, &colour, &size, v.flipX, v.flipY, false,
-                                       v.touchEnabled, frameEvent, customProperty, 0, 0, layout);
+  auto table =
+      makeCsbWidgetProperties(*builder, name, v.actionTag, &rotationSkew, v.zOrder, v.visible, v.alpha, v.tag,
+                              &position, &scale, &anchor, &colour, &size, v.flipX, v.flipY, false,
+                              v.touchEnabled, frameEvent, customProperty, 0, 0, layout);
   return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 

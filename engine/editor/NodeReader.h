@@ -20,20 +20,24 @@ int verticalDockOfWord(const char* word);
 // One table with the values in slot order; strings and the nested table as offsets written before
 // (0 leaves the slot out), structs absent when null.
 flatbuffers::Offset<CsbWidgetProperties> makeCsbWidgetProperties(
-    flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> name, std::int32_t actionTag,
-    const CsbVec2* rotationSkew, std::int32_t zOrder, bool visible, std::uint8_t alpha, std::int32_t tag,
-    const CsbVec2* position, const CsbVec2* scale, const CsbVec2* anchorPoint, const CsbColor* color,
-    const CsbVec2* size, bool flipX, bool flipY, bool ignoreSize, bool touchEnabled,
-    flatbuffers::Offset<flatbuffers::String> frameEvent, flatbuffers::Offset<flatbuffers::String> customProperty,
-    flatbuffers::Offset<flatbuffers::String> callBackType, flatbuffers::Offset<flatbuffers::String> callBackName,
+    flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> name,
+    std::int32_t actionTag, const CsbVec2* rotationSkew, std::int32_t zOrder, bool visible,
+    std::uint8_t alpha, std::int32_t tag, const CsbVec2* position, const CsbVec2* scale,
+    const CsbVec2* anchorPoint, const CsbColor* color, const CsbVec2* size, bool flipX, bool flipY,
+    bool ignoreSize, bool touchEnabled, flatbuffers::Offset<flatbuffers::String> frameEvent,
+    flatbuffers::Offset<flatbuffers::String> customProperty,
+    flatbuffers::Offset<flatbuffers::String> callBackType,
+    flatbuffers::Offset<flatbuffers::String> callBackName,
     flatbuffers::Offset<CsbLayoutComponent> layoutComponent);
 
-flatbuffers::Offset<CsbLayoutComponent> makeCsbLayoutComponent(
-    flatbuffers::FlatBufferBuilder& builder, bool positionXPercentEnabled, bool positionYPercentEnabled,
-    float positionXPercent, float positionYPercent, bool sizeXPercentEnabled, bool sizeYPercentEnabled,
-    float sizeXPercent, float sizeYPercent, bool stretchHorizontalEnabled, bool stretchVerticalEnabled,
-    flatbuffers::Offset<flatbuffers::String> horizontalEdge, flatbuffers::Offset<flatbuffers::String> verticalEdge,
-    float leftMargin, float rightMargin, float topMargin, float bottomMargin);
+flatbuffers::Offset<CsbLayoutComponent>
+makeCsbLayoutComponent(flatbuffers::FlatBufferBuilder& builder, bool positionXPercentEnabled,
+                       bool positionYPercentEnabled, float positionXPercent, float positionYPercent,
+                       bool sizeXPercentEnabled, bool sizeYPercentEnabled, float sizeXPercent,
+                       float sizeYPercent, bool stretchHorizontalEnabled, bool stretchVerticalEnabled,
+                       flatbuffers::Offset<flatbuffers::String> horizontalEdge,
+                       flatbuffers::Offset<flatbuffers::String> verticalEdge, float leftMargin,
+                       float rightMargin, float topMargin, float bottomMargin);
 
 class NodeReader : public engine::Ref, public NodeReaderProtocol
 {

@@ -23,8 +23,8 @@ public:
   virtual ~NodeReaderProtocol() = default;
 
   // Writes the option record of the node that the source element describes; returns its offset.
-  virtual flatbuffers::Offset<flatbuffers::Table> buildCsbOptions(const tinyxml2::XMLElement* element,
-                                                                  flatbuffers::FlatBufferBuilder* builder) = 0;
+  virtual flatbuffers::Offset<flatbuffers::Table>
+  buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) = 0;
   virtual void applyCsbOptions(engine::Node* node, const flatbuffers::Table* options) = 0;
   // The node owed to the release pool, or null.
   virtual engine::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) = 0;

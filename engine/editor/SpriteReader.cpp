@@ -27,10 +27,10 @@ constexpr int glOne = 1;
 constexpr int glOneMinusSourceAlpha = 771;
 } // namespace
 
-flatbuffers::Offset<CsbSpriteOptions> makeCsbSpriteOptions(flatbuffers::FlatBufferBuilder& builder,
-                                                           flatbuffers::Offset<CsbWidgetProperties> nodeOptions,
-                                                           flatbuffers::Offset<CsbResource> image,
-                                                           const CsbBlendFunc* blend)
+flatbuffers::Offset<CsbSpriteOptions>
+makeCsbSpriteOptions(flatbuffers::FlatBufferBuilder& builder,
+                     flatbuffers::Offset<CsbWidgetProperties> nodeOptions,
+                     flatbuffers::Offset<CsbResource> image, const CsbBlendFunc* blend)
 {
   return CreateCsbSpriteOptions(builder, nodeOptions, image, blend);
 }
@@ -62,7 +62,8 @@ flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildCsbOptions(const tiny
   // Backend factors: a function given in the source goes through both mapping tables before it is
   // stored, so only what the backend can draw is written.
   engine::backend::BlendFactor source = engine::engineutil::glBlendFactorToBackend(glOne);
-  engine::backend::BlendFactor destination = engine::engineutil::glBlendFactorToBackend(glOneMinusSourceAlpha);
+  engine::backend::BlendFactor destination =
+      engine::engineutil::glBlendFactorToBackend(glOneMinusSourceAlpha);
   for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
        child = child->NextSiblingElement())
   {
@@ -94,7 +95,8 @@ flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildCsbOptions(const tiny
   auto image = CreateCsbResource(*builder, pathText, plistText, resourceType);
   const CsbBlendFunc blend(engine::engineutil::backendBlendFactorToGL(source),
                            engine::engineutil::backendBlendFactorToGL(destination));
-  auto table = makeCsbSpriteOptions(*builder, flatbuffers::Offset<CsbWidgetProperties>(common.o), image, &blend);
+  auto table =
+      makeCsbSpriteOptions(*builder, flatbuffers::Offset<CsbWidgetProperties>(common.o), image, &blend);
   return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 

@@ -11,10 +11,10 @@ namespace editor
 {
 
 // One sprite option table; a null blend function leaves the slot out.
-flatbuffers::Offset<CsbSpriteOptions> makeCsbSpriteOptions(flatbuffers::FlatBufferBuilder& builder,
-                                                           flatbuffers::Offset<CsbWidgetProperties> nodeOptions,
-                                                           flatbuffers::Offset<CsbResource> image,
-                                                           const CsbBlendFunc* blend);
+flatbuffers::Offset<CsbSpriteOptions>
+makeCsbSpriteOptions(flatbuffers::FlatBufferBuilder& builder,
+                     flatbuffers::Offset<CsbWidgetProperties> nodeOptions,
+                     flatbuffers::Offset<CsbResource> image, const CsbBlendFunc* blend);
 
 class SpriteReader : public engine::Ref, public NodeReaderProtocol
 {

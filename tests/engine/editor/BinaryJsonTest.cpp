@@ -41,12 +41,10 @@ TEST_P(BinaryJsonTest, NodesReadTheirKeysTypesAndValues)
     int type;
     const char* value;
   };
-  const Expected expected[] = {{"name", editor::binaryJsonString, "button"},
-                               {"visible", editor::binaryJsonFalse, "0"},
-                               {"touch", editor::binaryJsonTrue, "1"},
-                               {"text", editor::binaryJsonString, ""},
-                               {"width", editor::binaryJsonNumber, "12.5"},
-                               {"list", editor::binaryJsonArray, "list"}};
+  const Expected expected[] = {
+      {"name", editor::binaryJsonString, "button"}, {"visible", editor::binaryJsonFalse, "0"},
+      {"touch", editor::binaryJsonTrue, "1"},       {"text", editor::binaryJsonString, ""},
+      {"width", editor::binaryJsonNumber, "12.5"},  {"list", editor::binaryJsonArray, "list"}};
   for (int i = 0; i < 6; ++i)
   {
     SCOPED_TRACE(expected[i].key);
@@ -89,7 +87,8 @@ TEST(BinaryJsonDocumentTest, HeadersThatDoNotFitTheirBytesAreRefused)
 {
   const auto plain = binaryjsontest::sampleDocument(false);
   const auto packed = binaryjsontest::sampleDocument(true);
-  const auto withWord = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+  const auto withWord = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value)
+  {
     std::memcpy(bytes.data() + at, &value, 4);
     return bytes;
   };
@@ -103,7 +102,8 @@ TEST(BinaryJsonDocumentTest, HeadersThatDoNotFitTheirBytesAreRefused)
   damaged[damaged.size() / 2 + 44] ^= 0xFF;
   const Case cases[] = {
       {"short", std::vector<std::uint8_t>(plain.begin(), plain.begin() + 87), "shorter than the header"},
-      {"payload longer than the file", withWord(plain, 64, static_cast<std::uint32_t>(plain.size())), "claims"},
+      {"payload longer than the file", withWord(plain, 64, static_cast<std::uint32_t>(plain.size())),
+       "claims"},
       {"stored longer than the file", withWord(packed, 68, 1u << 30), "claims"},
       {"huge payload", withWord(packed, 64, 0xFFFFFFFFu), "claims"},
       {"node table outside", withWord(plain, 80, 0xFFFFFFF0u), "outside"},

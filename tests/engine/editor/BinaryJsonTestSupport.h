@@ -121,8 +121,9 @@ private:
 inline std::vector<std::uint8_t> sampleDocument(bool compressed)
 {
   DocumentWriter w;
-  const int widget = w.objectClass("Widget", {{'S', "name"}, {'O', "visible"}, {'P', "touch"}, {'S', "text"},
-                                              {'T', "width"}, {'R', "list"}});
+  const int widget = w.objectClass(
+      "Widget",
+      {{'S', "name"}, {'O', "visible"}, {'P', "touch"}, {'S', "text"}, {'T', "width"}, {'R', "list"}});
   const std::uint32_t rootAt = w.nodes({{static_cast<std::int16_t>(widget), -1, 6, w.text(""), 0}});
   const std::uint32_t membersAt = w.nodes({{0, 0, 0, w.text("button"), 0},
                                            {0, 1, 0, w.text("0"), 0},
@@ -130,7 +131,8 @@ inline std::vector<std::uint8_t> sampleDocument(bool compressed)
                                            {0, 3, 0, w.text("null"), 0},
                                            {0, 4, 0, w.text("12.5"), 0},
                                            {-1, -1, 2, w.text("list"), 0}});
-  const std::uint32_t itemsAt = w.nodes({{-1, 0, 6, w.text("3"), w.text("first")}, {-1, 1, 1, w.text("0"), w.text("second")}});
+  const std::uint32_t itemsAt =
+      w.nodes({{-1, 0, 6, w.text("3"), w.text("first")}, {-1, 1, 1, w.text("0"), w.text("second")}});
   w.patchChildren(rootAt, membersAt);
   w.patchChildren(membersAt + 5 * 16, itemsAt);
   return w.bytes(compressed);

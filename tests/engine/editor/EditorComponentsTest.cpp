@@ -16,8 +16,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -30,11 +30,13 @@ std::string silentWav()
 {
   const std::uint32_t samples = 2205;
   std::string wav = "RIFF";
-  const auto word = [&wav](std::uint32_t v) {
+  const auto word = [&wav](std::uint32_t v)
+  {
     for (int i = 0; i < 4; ++i)
       wav.push_back(static_cast<char>(v >> (8 * i)));
   };
-  const auto half = [&wav](std::uint16_t v) {
+  const auto half = [&wav](std::uint16_t v)
+  {
     wav.push_back(static_cast<char>(v));
     wav.push_back(static_cast<char>(v >> 8));
   };
@@ -104,8 +106,12 @@ protected:
                                                 const std::string& loop)
   {
     binaryjsontest::DocumentWriter w;
-    const int audio = w.objectClass("ComAudio", {{'S', "__type"}, {'S', "classname"}, {'S', "name"}, {'O', "enabled"},
-                                                 {'Q', "fileData"}, {'T', "loop"}});
+    const int audio = w.objectClass("ComAudio", {{'S', "__type"},
+                                                 {'S', "classname"},
+                                                 {'S', "name"},
+                                                 {'O', "enabled"},
+                                                 {'Q', "fileData"},
+                                                 {'T', "loop"}});
     const int file = w.objectClass("FileData", {{'S', "path"}, {'S', "plistFile"}, {'T', "resourceType"}});
     const auto a = static_cast<std::int16_t>(audio);
     const auto f = static_cast<std::int16_t>(file);

@@ -178,18 +178,20 @@ TEST(BinaryJsonCorruptionTest, DamagedDocumentsAreRefusedOrReadWithinTheirBytes)
       EXPECT_EQ(walkBinary(document, document.root(), &budget), 9);
     }
     const auto inputs = damagedCopies(valid, 2000, compressed ? 0xB15u : 0x1A5u);
-    testsupport::capturedLog([&] {
-      for (const auto& input : inputs)
-      {
-        editor::BinaryJsonDocument document;
-        if (document.prepare(input.data(), input.size()))
+    testsupport::capturedLog(
+        [&]
         {
-          int budget = 10000;
-          walkBinary(document, document.root(), &budget);
-        }
-        document.releasePayload();
-      }
-    });
+          for (const auto& input : inputs)
+          {
+            editor::BinaryJsonDocument document;
+            if (document.prepare(input.data(), input.size()))
+            {
+              int budget = 10000;
+              walkBinary(document, document.root(), &budget);
+            }
+            document.releasePayload();
+          }
+        });
   }
 }
 

@@ -28,7 +28,8 @@ namespace editortest
 // The source document around one node element.
 inline std::string csdDocument(const std::string& objectData)
 {
-  return "<GameFile><Content ctype=\"GameProjectContent\"><Content>" + objectData + "</Content></Content></GameFile>";
+  return "<GameFile><Content ctype=\"GameProjectContent\"><Content>" + objectData +
+         "</Content></Content></GameFile>";
 }
 
 // The binary document of a source text; fails the test when the converter refuses it.
@@ -103,14 +104,16 @@ protected:
   };
   void writeSheet(const std::string& name, const std::vector<FrameSpec>& frames)
   {
-    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
     for (const FrameSpec& f : frames)
     {
       plist += "<key>" + f.name + "</key><dict><key>x</key><real>" + std::to_string(f.x) +
                "</real><key>y</key><real>" + std::to_string(f.y) + "</real><key>width</key><real>" +
                std::to_string(f.width) + "</real><key>height</key><real>" + std::to_string(f.height) +
                "</real><key>originalWidth</key><integer>" + std::to_string(f.width) +
-               "</integer><key>originalHeight</key><integer>" + std::to_string(f.height) + "</integer></dict>";
+               "</integer><key>originalHeight</key><integer>" + std::to_string(f.height) +
+               "</integer></dict>";
     }
     plist += "</dict></dict></plist>";
     writeBytes(name + ".plist", plist);

@@ -79,22 +79,29 @@ TEST_F(LayoutLoaderTest, SpriteSheetsLoadInListOrderBeforeAnyNode)
   writeSheet("first", {{"shared.png", 0, 0, 8, 8}, {"only-first.png", 8, 0, 4, 4}});
   writeSheet("second", {{"shared.png", 0, 0, 16, 2}});
   std::vector<std::string> framesSeenByTheFirstNode;
-  RecordingReader::instance()->onMake = [&](engine::Node*) {
+  RecordingReader::instance()->onMake = [&](engine::Node*)
+  {
     if (!framesSeenByTheFirstNode.empty())
       return;
     for (const char* frame : {"shared.png", "only-first.png"})
       if (cache()->lookupFrameNamed(frame) != nullptr)
         framesSeenByTheFirstNode.push_back(frame);
   };
-  const std::string sprite = [](const char* plist) {
-    return "<AbstractNodeData ctype=\"SpriteObjectData\"><FileData Type=\"MarkedSubImage\" Path=\"shared.png\" Plist=\"" +
+  const std::string sprite =
+      [](const char* plist)
+  {
+    return "<AbstractNodeData ctype=\"SpriteObjectData\"><FileData Type=\"MarkedSubImage\" "
+           "Path=\"shared.png\" Plist=\"" +
            std::string(plist) + "\"/></AbstractNodeData>";
-  }("first.plist") + [](const char* plist) {
-    return "<AbstractNodeData ctype=\"SpriteObjectData\"><FileData Type=\"MarkedSubImage\" Path=\"shared.png\" Plist=\"" +
+  }("first.plist") +
+      [](const char* plist)
+  {
+    return "<AbstractNodeData ctype=\"SpriteObjectData\"><FileData Type=\"MarkedSubImage\" "
+           "Path=\"shared.png\" Plist=\"" +
            std::string(plist) + "\"/></AbstractNodeData>";
   }("second.plist");
-  engine::Node* loaded =
-      LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(convert(root("r", "LoaderProbeObjectData", sprite))));
+  engine::Node* loaded = LayoutLoader::singleton()->makeNodeFromCsbData(
+      dataOf(convert(root("r", "LoaderProbeObjectData", sprite))));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(framesSeenByTheFirstNode, (std::vector<std::string>{"shared.png", "only-first.png"}));
   // The cache keeps the first frame of a name: the first sheet of the list loaded first.
@@ -120,10 +127,9 @@ TEST_F(LayoutLoaderTest, AnUnknownClassDropsItsSubtreeWhileItsSiblingsLoad)
 
 TEST_F(LayoutLoaderTest, LegacyClassNamesMapToTheirCurrentReaders)
 {
-  const std::pair<const char*, const char*> cases[] = {{"Panel", "Layout"},           {"TextArea", "Text"},
-                                                       {"TextButton", "Button"},      {"Label", "Text"},
-                                                       {"LabelAtlas", "TextAtlas"},   {"LabelBMFont", "TextBMFont"},
-                                                       {"Button", "Button"},          {"Node", "Node"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"Panel", "Layout"},         {"TextArea", "Text"},          {"TextButton", "Button"}, {"Label", "Text"},
+      {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}, {"Button", "Button"},     {"Node", "Node"}};
   for (const auto& [legacy, current] : cases)
   {
     EXPECT_EQ(LayoutLoader::modernClassName(legacy), current);
@@ -134,8 +140,8 @@ TEST_F(LayoutLoaderTest, LegacyClassNamesMapToTheirCurrentReaders)
 TEST_F(LayoutLoaderTest, ThePerChildCallbackSeesEveryNodeBelowTheTopInPostOrder)
 {
   const std::string children =
-      node("a", "NodeObjectData", "<Children>" + node("a1", "NodeObjectData") + node("a2", "NodeObjectData") +
-                                      "</Children>") +
+      node("a", "NodeObjectData",
+           "<Children>" + node("a1", "NodeObjectData") + node("a2", "NodeObjectData") + "</Children>") +
       node("b", "NodeObjectData");
   writeLayout("tree.csb", convert(root("top", "NodeObjectData", children)));
   std::vector<std::string> seen;
@@ -195,9 +201,11 @@ protected:
     engine::ObjectFactory::TypeEntry("CallbackHandlerReader", &HandlerReader::instanceForFactory);
     // Widgets stand in as plain nodes whose user data names "type:name" of their callback.
     LayoutLoader::WidgetHooks hooks;
-    hooks.readCallbackTexts = [](engine::Node* node, std::string* name, std::string* type) {
-      const std::string& custom = static_cast<editor::ComExtensionData*>(node->findComponent("ComExtensionData"))
-                                      ->readCustomProperty();
+    hooks.readCallbackTexts = [](engine::Node* node, std::string* name, std::string* type)
+    {
+      const std::string& custom =
+          static_cast<editor::ComExtensionData*>(node->findComponent("ComExtensionData"))
+              ->readCustomProperty();
       const std::size_t colon = custom.find(':');
       if (colon == std::string::npos)
         return false;
@@ -205,7 +213,8 @@ protected:
       *name = custom.substr(colon + 1);
       return true;
     };
-    hooks.setClickCallback = [this](engine::Node* w, auto cb) { bound.push_back("click@" + w->readName()), clicks.push_back(cb); };
+    hooks.setClickCallback = [this](engine::Node* w, auto cb)
+    { bound.push_back("click@" + w->readName()), clicks.push_back(cb); };
     hooks.setTouchCallback = [this](engine::Node* w, auto) { bound.push_back("touch@" + w->readName()); };
     hooks.setEventCallback = [this](engine::Node* w, auto) { bound.push_back("event@" + w->readName()); };
     LayoutLoader::singleton()->assignWidgetHooks(hooks);
@@ -233,7 +242,8 @@ TEST_F(LayoutLoaderCallbackTest, CallbacksBindByTypeThroughTheHandlerAboveThem)
   auto* top = dynamic_cast<HandlerNode*>(LayoutLoader::makeNodeFromFile("window.csb"));
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(bound, (std::vector<std::string>{"click@w1", "touch@w2", "event@w3"}));
-  EXPECT_EQ(top->asked, (std::vector<std::string>{"click:onClick", "touch:onTouch", "event:onEvent", "click:missing"}));
+  EXPECT_EQ(top->asked,
+            (std::vector<std::string>{"click:onClick", "touch:onTouch", "event:onEvent", "click:missing"}));
   ASSERT_EQ(clicks.size(), 1u);
   clicks[0](nullptr);
   EXPECT_EQ(top->clicks, 1);
@@ -243,17 +253,20 @@ TEST_F(LayoutLoaderCallbackTest, CallbacksBindByTypeThroughTheHandlerAboveThem)
 
 TEST_F(LayoutLoaderCallbackTest, WithoutAHandlerNothingIsBound)
 {
-  writeLayout("plain.csb", convert(root("plain", "NodeObjectData", node("w", "NodeObjectData", "", "UserData=\"Click:onClick\""))));
+  writeLayout("plain.csb", convert(root("plain", "NodeObjectData",
+                                        node("w", "NodeObjectData", "", "UserData=\"Click:onClick\""))));
   ASSERT_NE(LayoutLoader::makeNodeFromFile("plain.csb"), nullptr);
   EXPECT_TRUE(bound.empty());
-  EXPECT_FALSE(LayoutLoader::singleton()->bindWidgetCallback("onClick", "Click", engine::Node::make(), nullptr));
+  EXPECT_FALSE(
+      LayoutLoader::singleton()->bindWidgetCallback("onClick", "Click", engine::Node::make(), nullptr));
 }
 
 TEST_F(LayoutLoaderTest, AContainerRuleDecidesWhichChildrenAParentTakes)
 {
   // A parent named "pages" takes only children named "page*", as a page view takes only layouts.
   LayoutLoader::WidgetHooks hooks;
-  hooks.attachByContainerRule = [](engine::Node* parent, engine::Node* child) {
+  hooks.attachByContainerRule = [](engine::Node* parent, engine::Node* child)
+  {
     if (parent->readName() != "pages")
       return false;
     if (child->readName().rfind("page", 0) == 0)
@@ -262,9 +275,11 @@ TEST_F(LayoutLoaderTest, AContainerRuleDecidesWhichChildrenAParentTakes)
   };
   LayoutLoader::singleton()->assignWidgetHooks(hooks);
   std::vector<std::string> seen;
-  writeLayout("pages.csb", convert(root("pages", "NodeObjectData", node("page1", "NodeObjectData") + node("image", "NodeObjectData"))));
+  writeLayout("pages.csb", convert(root("pages", "NodeObjectData",
+                                        node("page1", "NodeObjectData") + node("image", "NodeObjectData"))));
   engine::Node* loaded = LayoutLoader::singleton()->makeNodeFromCsbFile(
-      "pages.csb", [&](engine::Ref* child) { seen.push_back(static_cast<engine::Node*>(child)->readName()); });
+      "pages.csb",
+      [&](engine::Ref* child) { seen.push_back(static_cast<engine::Node*>(child)->readName()); });
   LayoutLoader::singleton()->assignWidgetHooks({});
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(childNames(loaded), (std::vector<std::string>{"page1"}));
@@ -276,7 +291,8 @@ TEST_F(LayoutLoaderTest, ADocumentWithoutANodeTreeGivesNoNode)
   flatbuffers::FlatBufferBuilder builder;
   auto sheets = builder.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
   builder.Finish(editor::CreateCsbDocument(builder, sheets, 0));
-  const std::vector<std::uint8_t> bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+  const std::vector<std::uint8_t> bytes(builder.GetBufferPointer(),
+                                        builder.GetBufferPointer() + builder.GetSize());
   EXPECT_EQ(LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(bytes)), nullptr);
 }
 
@@ -291,7 +307,8 @@ TEST_F(LayoutLoaderTest, ARecordLackingARequiredFieldRefusesTheWholeFile)
   auto classname = builder.CreateString("Node");
   auto tree = editor::CreateCsbNode(builder, classname, 0, options, 0);
   builder.Finish(editor::CreateCsbDocument(builder, 0, tree));
-  const std::vector<std::uint8_t> bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+  const std::vector<std::uint8_t> bytes(builder.GetBufferPointer(),
+                                        builder.GetBufferPointer() + builder.GetSize());
   const std::string log = testsupport::capturedLog(
       [&] { EXPECT_EQ(LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(bytes)), nullptr); });
   EXPECT_NE(log.find("malformed option record of class 'Node'; refused"), std::string::npos) << log;
@@ -300,7 +317,8 @@ TEST_F(LayoutLoaderTest, ARecordLackingARequiredFieldRefusesTheWholeFile)
 TEST_F(LayoutLoaderTest, NodesNestedBeyondTheLimitAreRefused)
 {
   // Known classes all the way down.
-  const auto chain = [](int depth) {
+  const auto chain = [](int depth)
+  {
     std::string xml = "<AbstractNodeData Name=\"leaf\"/>";
     for (int level = 1; level < depth; ++level)
       xml = "<AbstractNodeData Name=\"n\"><Children>" + xml + "</Children></AbstractNodeData>";
@@ -311,11 +329,14 @@ TEST_F(LayoutLoaderTest, NodesNestedBeyondTheLimitAreRefused)
                 dataOf(convert(root("r", "NodeObjectData", chain(limit - 1))))),
             nullptr);
   std::vector<std::uint8_t> refusedSource;
-  const std::string sourceLog = testsupport::capturedLog([&] {
-    EXPECT_FALSE(editor::LayoutSourceConverter::singleton()->convertDocument(root("r", "NodeObjectData", chain(limit)),
-                                                                             "deep.csd", &refusedSource));
-  });
-  EXPECT_NE(sourceLog.find("'deep.csd' nests nodes deeper than 32 levels; refused"), std::string::npos) << sourceLog;
+  const std::string sourceLog = testsupport::capturedLog(
+      [&]
+      {
+        EXPECT_FALSE(editor::LayoutSourceConverter::singleton()->convertDocument(
+            root("r", "NodeObjectData", chain(limit)), "deep.csd", &refusedSource));
+      });
+  EXPECT_NE(sourceLog.find("'deep.csd' nests nodes deeper than 32 levels; refused"), std::string::npos)
+      << sourceLog;
   // A binary file nested one level too deep, written by hand.
   flatbuffers::FlatBufferBuilder builder;
   tinyxml2::XMLDocument leafDocument;
@@ -333,7 +354,8 @@ TEST_F(LayoutLoaderTest, NodesNestedBeyondTheLimitAreRefused)
     inner = editor::CreateCsbNode(builder, classname, list, options);
   }
   builder.Finish(editor::CreateCsbDocument(builder, 0, inner));
-  const std::vector<std::uint8_t> deep(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+  const std::vector<std::uint8_t> deep(builder.GetBufferPointer(),
+                                       builder.GetBufferPointer() + builder.GetSize());
   const std::string log = testsupport::capturedLog(
       [&] { EXPECT_EQ(LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(deep)), nullptr); });
   EXPECT_NE(log.find("nests nodes deeper than 32 levels; refused"), std::string::npos) << log;
@@ -351,8 +373,8 @@ public:
   engine::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override
   {
     engine::Node* node = NodeReader::createNodeWithFlatBuffers(options);
-    const std::string file = static_cast<editor::ComExtensionData*>(node->findComponent("ComExtensionData"))
-                                 ->readCustomProperty();
+    const std::string file =
+        static_cast<editor::ComExtensionData*>(node->findComponent("ComExtensionData"))->readCustomProperty();
     if (engine::Node* nested = engine::LayoutLoader::singleton()->makeNodeFromCsbFile(file))
       node->attachChild(nested);
     return node;
@@ -372,7 +394,8 @@ TEST_F(LayoutLoaderTest, ANestedFileThatIncludesItselfIsRefused)
   EXPECT_EQ(childNames(outer), (std::vector<std::string>{"inner"}));
 
   engine::Node* loop = nullptr;
-  const std::string log = testsupport::capturedLog([&] { loop = LayoutLoader::makeNodeFromFile("loop.csb"); });
+  const std::string log =
+      testsupport::capturedLog([&] { loop = LayoutLoader::makeNodeFromFile("loop.csb"); });
   ASSERT_NE(loop, nullptr);
   ASSERT_EQ(childNames(loop), (std::vector<std::string>{"loop2"}));
   EXPECT_TRUE(loop->readChildren()[0]->readChildren().empty());

@@ -2,9 +2,9 @@
 // children without one, the first "Children" element only, the sprite-sheet list in report order with
 // its duplicates, and the sample window, converted by the tool at build time, loading to the same tree
 // as the same window built in code.
+#include "engine/editor/LayoutSourceConverter.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/editor/ComExtensionData.h"
-#include "engine/editor/LayoutSourceConverter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/engine/editor/EditorTestSupport.h"
@@ -43,9 +43,12 @@ TEST_F(LayoutSourceConverterTest, ClassNamesComeFromTheCtypeWordsAndOptionsFromT
     const char* className;
     bool hasOptions;
   };
-  const Case cases[] = {{"NodeObjectData", "Node", true},     {"SpriteObjectData", "Sprite", true},
-                        {"TabItemObjectData", "TabItem", false}, {"PanelObjectData", "Panel", false},
-                        {"Custom", "Custom", false},          {"ObjectData", "", false},
+  const Case cases[] = {{"NodeObjectData", "Node", true},
+                        {"SpriteObjectData", "Sprite", true},
+                        {"TabItemObjectData", "TabItem", false},
+                        {"PanelObjectData", "Panel", false},
+                        {"Custom", "Custom", false},
+                        {"ObjectData", "", false},
                         {"NodeObjectDataObjectData", "Node", true}};
   for (const Case& c : cases)
   {
@@ -114,11 +117,13 @@ TEST_F(LayoutSourceConverterTest, ResourceTypeWords)
 TEST_F(LayoutSourceConverterTest, SourcesThatAreNotLayoutsAreRefusedWithTheirName)
 {
   std::vector<std::uint8_t> out;
-  for (const char* text : {"<GameFile><Content/></GameFile>", "<GameFile", "", "<Other><Content><Content><ObjectData/></Content></Content></Other>"})
+  for (const char* text : {"<GameFile><Content/></GameFile>", "<GameFile", "",
+                           "<Other><Content><Content><ObjectData/></Content></Content></Other>"})
   {
     SCOPED_TRACE(text);
     const std::string log = testsupport::capturedLog(
-        [&] { EXPECT_FALSE(editor::LayoutSourceConverter::singleton()->convertDocument(text, "w.csd", &out)); });
+        [&]
+        { EXPECT_FALSE(editor::LayoutSourceConverter::singleton()->convertDocument(text, "w.csd", &out)); });
     EXPECT_NE(log.find("LayoutSourceConverter: 'w.csd'"), std::string::npos) << log;
   }
 }
@@ -144,7 +149,8 @@ protected:
     engine::FileUtils::assignSharedMaker(nullptr);
   }
 
-  static engine::Node* withCommon(engine::Node* node, const char* name, int tag, float x, float y, float w, float h)
+  static engine::Node* withCommon(engine::Node* node, const char* name, int tag, float x, float y, float w,
+                                  float h)
   {
     node->assignName(name);
     node->assignTag(tag);
@@ -159,7 +165,8 @@ protected:
   {
     SCOPED_TRACE(expected->readName());
     EXPECT_EQ(loaded->readName(), expected->readName());
-    EXPECT_EQ(dynamic_cast<engine::Sprite*>(loaded) != nullptr, dynamic_cast<engine::Sprite*>(expected) != nullptr);
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(loaded) != nullptr,
+              dynamic_cast<engine::Sprite*>(expected) != nullptr);
     EXPECT_EQ(loaded->readTag(), expected->readTag());
     EXPECT_EQ(loaded->readPosition().x, expected->readPosition().x);
     EXPECT_EQ(loaded->readPosition().y, expected->readPosition().y);
@@ -199,7 +206,8 @@ protected:
 
 TEST_F(SampleWindowTest, TheConvertedWindowLoadsToTheTreeBuiltInCode)
 {
-  engine::Node* loaded = engine::LayoutLoader::makeNodeFromFile(std::string(TARVEL_WINDOWS_DIR) + "/testwindow.csb");
+  engine::Node* loaded =
+      engine::LayoutLoader::makeNodeFromFile(std::string(TARVEL_WINDOWS_DIR) + "/testwindow.csb");
   ASSERT_NE(loaded, nullptr);
 
   // The same window by hand; the loader has filled the frame cache from the window's sheet list.
@@ -243,12 +251,13 @@ TEST_F(SampleWindowTest, TheConvertedWindowLoadsToTheTreeBuiltInCode)
   window->attachChild(body);
 
   expectSame(loaded, window);
-  EXPECT_EQ(static_cast<editor::ComExtensionData*>(loaded->findComponent("ComExtensionData"))->readCustomProperty(),
-            "window");
-  EXPECT_EQ(static_cast<editor::ComExtensionData*>(
-                loaded->readChildren()[0]->findComponent("ComExtensionData"))
-                ->readActionTag(),
-            7);
+  EXPECT_EQ(
+      static_cast<editor::ComExtensionData*>(loaded->findComponent("ComExtensionData"))->readCustomProperty(),
+      "window");
+  EXPECT_EQ(
+      static_cast<editor::ComExtensionData*>(loaded->readChildren()[0]->findComponent("ComExtensionData"))
+          ->readActionTag(),
+      7);
 }
 
 } // namespace

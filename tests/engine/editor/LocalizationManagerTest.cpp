@@ -40,7 +40,8 @@ TEST_F(LocalizationManagerTest, KeysShowAsThemselvesUntilATableGivesTheirText)
   EXPECT_EQ(editor::currentLocalizationManager(), manager);
   EXPECT_EQ(manager->lookUpText("title"), "title");
 
-  writeBytes("texts.bin", tableBytes({{"a", "x"}, {"a", "y"}, {"", "lost"}, {"blank", ""}, {"title", "Battle"}}));
+  writeBytes("texts.bin",
+             tableBytes({{"a", "x"}, {"a", "y"}, {"", "lost"}, {"blank", ""}, {"title", "Battle"}}));
   ASSERT_TRUE(manager->loadTable("texts.bin"));
   EXPECT_EQ(manager->lookUpText("a"), "y");
   EXPECT_EQ(manager->lookUpText("blank"), "");

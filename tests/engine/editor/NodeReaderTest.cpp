@@ -1,8 +1,8 @@
 // The common node properties: written from a node's source element with the source form's value
 // rules, applied to any node with their conditional setters, the newest extension component, the
 // cascades and the layout component's setter order.
-#include "engine/editor/ComExtensionData.h"
 #include "engine/editor/NodeReader.h"
+#include "engine/editor/ComExtensionData.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,32 +86,37 @@ TEST(NodeReaderBuildTest, AttributeTextsFollowTheSourceValueRules)
       {R"(<N ActionTag=" -12abc"/>)", [](auto r) { EXPECT_EQ(r->action_tag(), -12); }},
       {R"(<N Tag="x5"/>)", [](auto r) { EXPECT_EQ(r->tag(), 0); }},
       {R"(<N RotationSkewX="12.5deg" Rotation="90"/>)",
-       [](auto r) {
+       [](auto r)
+       {
          EXPECT_EQ(r->rotation_skew()->x(), 12.5f);
          EXPECT_EQ(r->rotation_skew()->y(), 0.0f);
        }},
       {R"(<N FlipX="1" FlipY="True" TouchEnable="True"/>)",
-       [](auto r) {
+       [](auto r)
+       {
          EXPECT_FALSE(r->flip_x());
          EXPECT_TRUE(r->flip_y());
          EXPECT_TRUE(r->touch_enabled());
        }},
       {R"(<N Name="a" Name2="b" name="c"/>)", [](auto r) { EXPECT_EQ(r->name()->str(), "a"); }},
       {R"(<N><Scale ScaleY="2"/><AnchorPoint ScaleX="0.25" X="9"/></N>)",
-       [](auto r) {
+       [](auto r)
+       {
          EXPECT_EQ(r->scale()->x(), 1.0f);
          EXPECT_EQ(r->scale()->y(), 2.0f);
          EXPECT_EQ(r->anchor_point()->x(), 0.25f);
          EXPECT_EQ(r->anchor_point()->y(), 0.0f);
        }},
       {R"(<N><CColor A="128" R="255" G="0" B="0"/></N>)",
-       [](auto r) {
+       [](auto r)
+       {
          EXPECT_EQ(r->color()->a(), 128);
          EXPECT_EQ(r->color()->r(), 255);
          EXPECT_EQ(r->color()->g(), 0);
        }},
       {R"(<N PercentWidthEnabled="True" HorizontalEdge="BothEdge" LeftMargin="3.5"><PreSize X="0.5" Y="0.25"/><PrePosition X="0.1"/></N>)",
-       [](auto r) {
+       [](auto r)
+       {
          const auto* l = r->layout_component();
          EXPECT_TRUE(l->size_x_percent_enable());
          EXPECT_EQ(l->size_x_percent(), 0.5f);
@@ -152,11 +157,17 @@ public:
   void enablePercentY(bool on) override { log("percentY", on), percentY = on, vDock = on ? 0 : vDock; }
   void assignPercentX(float) override { log("assignPercentX", 0); }
   void assignPercentY(float) override { log("assignPercentY", 0); }
-  void enablePercentWidth(bool on) override { log("percentWidth", on), percentWidth = on, stretchWidth &= !on; }
+  void enablePercentWidth(bool on) override
+  {
+    log("percentWidth", on), percentWidth = on, stretchWidth &= !on;
+  }
   void enablePercentHeight(bool on) override { log("percentHeight", on); }
   void assignPercentWidth(float) override { log("assignPercentWidth", 0); }
   void assignPercentHeight(float) override { log("assignPercentHeight", 0); }
-  void enableStretchWidth(bool on) override { log("stretchWidth", on), stretchWidth = on, percentWidth &= !on; }
+  void enableStretchWidth(bool on) override
+  {
+    log("stretchWidth", on), stretchWidth = on, percentWidth &= !on;
+  }
   void enableStretchHeight(bool on) override { log("stretchHeight", on); }
   void assignHorizontalDock(int dock) override { log("hDock", dock), hDock = dock, percentX &= dock == 0; }
   void assignVerticalDock(int dock) override { log("vDock", dock), vDock = dock, percentY &= dock == 0; }
@@ -182,10 +193,12 @@ protected:
     RecordingLayoutComponent::percentX = RecordingLayoutComponent::percentY = false;
     RecordingLayoutComponent::percentWidth = RecordingLayoutComponent::stretchWidth = false;
     RecordingLayoutComponent::hDock = RecordingLayoutComponent::vDock = 0;
-    NodeReader::assignLayoutComponentBinder([this](engine::Node* node) {
-      boundNodes.push_back(node);
-      return std::make_unique<RecordingLayoutComponent>(&calls);
-    });
+    NodeReader::assignLayoutComponentBinder(
+        [this](engine::Node* node)
+        {
+          boundNodes.push_back(node);
+          return std::make_unique<RecordingLayoutComponent>(&calls);
+        });
   }
   void TearDown() override
   {
@@ -289,11 +302,22 @@ TEST_F(NodeReaderApplyTest, TheLayoutComponentGetsItsSettersInTheFixedOrder)
   apply(R"(<N PositionPercentXEnabled="True" PositionPercentYEnabled="True" HorizontalEdge="LeftEdge"
               VerticalEdge="TopEdge" PercentWidthEnabled="True" StretchWidthEnable="True"
               LeftMargin="1" RightMargin="2" TopMargin="3" BottomMargin="4"/>)");
-  const std::vector<std::string> expected = {
-      "percentX=1",     "percentY=1",          "assignPercentX=0", "assignPercentY=0", "percentWidth=1",
-      "percentHeight=0", "assignPercentWidth=0", "assignPercentHeight=0", "stretchWidth=1", "stretchHeight=0",
-      "hDock=1",        "vDock=2",             "top=3",            "bottom=4",         "left=1",
-      "right=2"};
+  const std::vector<std::string> expected = {"percentX=1",
+                                             "percentY=1",
+                                             "assignPercentX=0",
+                                             "assignPercentY=0",
+                                             "percentWidth=1",
+                                             "percentHeight=0",
+                                             "assignPercentWidth=0",
+                                             "assignPercentHeight=0",
+                                             "stretchWidth=1",
+                                             "stretchHeight=0",
+                                             "hDock=1",
+                                             "vDock=2",
+                                             "top=3",
+                                             "bottom=4",
+                                             "left=1",
+                                             "right=2"};
   EXPECT_EQ(calls, expected);
   // Later switches win over their rivals: stretch over percent width, a dock over the percent position.
   EXPECT_TRUE(RecordingLayoutComponent::stretchWidth);
@@ -311,7 +335,8 @@ TEST_F(NodeReaderApplyTest, ARecordWithoutALayoutComponentBindsNone)
   auto name = builder.CreateString("bare");
   auto custom = builder.CreateString("");
   builder.Finish(editor::makeCsbWidgetProperties(builder, name, 0, &zero, 0, true, 255, 3, &zero, &one, &zero,
-                                                 &white, &zero, false, false, false, false, 0, custom, 0, 0, 0));
+                                                 &white, &zero, false, false, false, false, 0, custom, 0, 0,
+                                                 0));
   engine::Node* node = NodeReader::singleton()->createNodeWithFlatBuffers(
       flatbuffers::GetRoot<flatbuffers::Table>(builder.GetBufferPointer()));
   EXPECT_EQ(node->readName(), "bare");

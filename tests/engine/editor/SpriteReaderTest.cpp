@@ -31,7 +31,8 @@ protected:
     const std::string source =
         csdDocument("<ObjectData Name=\"s\" Tag=\"3\" ctype=\"SpriteObjectData\" " + attributes + ">" +
                     "<Position X=\"4\" Y=\"5\"/>" + inner + "</ObjectData>");
-    return dynamic_cast<engine::Sprite*>(engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(convert(source))));
+    return dynamic_cast<engine::Sprite*>(
+        engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(convert(source))));
   }
 };
 
@@ -80,8 +81,10 @@ TEST_F(SpriteReaderTest, TheBlendFunctionIsAlwaysWrittenAndGoesThroughTheBackend
   };
   const Case cases[] = {
       {"", engine::backend::BlendFactor::One, engine::backend::BlendFactor::OneMinusSourceAlpha},
-      {R"(<BlendFunc Src="770" Dst="1"/>)", engine::backend::BlendFactor::SourceAlpha, engine::backend::BlendFactor::One},
-      {R"(<BlendFunc Src="12345" Dst="0"/>)", engine::backend::BlendFactor::One, engine::backend::BlendFactor::Zero},
+      {R"(<BlendFunc Src="770" Dst="1"/>)", engine::backend::BlendFactor::SourceAlpha,
+       engine::backend::BlendFactor::One},
+      {R"(<BlendFunc Src="12345" Dst="0"/>)", engine::backend::BlendFactor::One,
+       engine::backend::BlendFactor::Zero},
   };
   for (const Case& c : cases)
   {
@@ -129,7 +132,8 @@ TEST_F(SpriteReaderTest, AResourceOfTypeZeroIsWrittenWithoutItsTypeSlot)
   auto path = builder.CreateString("a.png");
   builder.Finish(editor::CreateCsbResource(builder, path, 0, 0));
   const auto* resource = flatbuffers::GetRoot<editor::CsbResource>(builder.GetBufferPointer());
-  EXPECT_FALSE(reinterpret_cast<const flatbuffers::Table*>(resource)->CheckField(editor::CsbResource::VT_RESOURCE_TYPE));
+  EXPECT_FALSE(reinterpret_cast<const flatbuffers::Table*>(resource)->CheckField(
+      editor::CsbResource::VT_RESOURCE_TYPE));
   EXPECT_EQ(resource->resource_type(), 0);
 
   // Colour bytes are alpha, red, green, blue in that order.
