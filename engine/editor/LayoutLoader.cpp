@@ -1,0 +1,335 @@
+#include "engine/editor/LayoutLoader.h"
+
+#include "engine/editor/LayoutSourceConverter.h"
+#include "engine/editor/NodeReader.h"
+#include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/SpriteReader.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/ObjectFactory.h"
+#include "engine/runtime/PrintLog.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+#include "engine/editor/LayoutFile_generated.h"
+
+#include <algorithm>
+#include <new>
+
+namespace engine
+{
+
+namespace
+{
+const char* const loaderLegacyClassNames[][2] = {{"Panel", "Layout"},         {"TextArea", "Text"},
+                                                 {"TextButton", "Button"},    {"Label", "Text"},
+                                                 {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}};
+
+std::string textOf(const flatbuffers::String* text)
+{
+  return text != nullptr ? text->str() : std::string();
+}
+
+// The reader that makes a record's node: by the custom class name when there is one, else by the
+// class name mapped from its legacy form.
+editor::NodeReaderProtocol* readerForRecord(const editor::CsbNode* record)
+{
+  std::string className = textOf(record->classname());
+  const std::string custom = textOf(record->custom_class_name());
+  if (!custom.empty())
+  {
+    className = custom;
+  }
+  Ref* object =
+      ObjectFactory::shared()->createByClassName(LayoutLoader::modernClassName(className) + "Reader");
+  return dynamic_cast<editor::NodeReaderProtocol*>(object);
+}
+
+const flatbuffers::Table* optionTableOf(const editor::CsbNode* record)
+{
+  const editor::CsbNodeOptions* wrapper = record->options();
+  return wrapper != nullptr ? reinterpret_cast<const flatbuffers::Table*>(wrapper->data()) : nullptr;
+}
+
+bool verifyRecords(const editor::CsbNode* record, int depth, flatbuffers::Verifier& verifier,
+                   const std::string& sourceName)
+{
+  if (depth > editor::LayoutSourceConverter::maxNodeDepth)
+  {
+    printLog("LayoutLoader: '%s' nests nodes deeper than %d levels; refused", sourceName.c_str(),
+             editor::LayoutSourceConverter::maxNodeDepth);
+    return false;
+  }
+  editor::NodeReaderProtocol* reader = readerForRecord(record);
+  if (reader == nullptr)
+  {
+    return true; // neither the record nor its subtree is read
+  }
+  const flatbuffers::Table* options = optionTableOf(record);
+  if (options != nullptr && !reader->verifyCsbOptions(verifier, options))
+  {
+    printLog("LayoutLoader: '%s' holds a malformed option record of class '%s'; refused", sourceName.c_str(),
+             textOf(record->classname()).c_str());
+    return false;
+  }
+  if (const auto* children = record->children())
+  {
+    for (const editor::CsbNode* child : *children)
+    {
+      if (!verifyRecords(child, depth + 1, verifier, sourceName))
+      {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+} // namespace
+
+LayoutLoader* LayoutLoader::singleton()
+{
+  static LayoutLoader* shared = []
+  {
+    auto* loader = new (std::nothrow) LayoutLoader();
+    if (loader != nullptr)
+    {
+      loader->prepare();
+    }
+    return loader;
+  }();
+  return shared;
+}
+
+LayoutLoader::LayoutLoader()
+{
+  registerReaders();
+}
+
+void LayoutLoader::registerReaders()
+{
+  ObjectFactory::TypeEntry("NodeReader", &editor::NodeReader::instanceForFactory);
+  ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
+}
+
+std::string LayoutLoader::modernClassName(const std::string& className)
+{
+  for (const auto& pair : loaderLegacyClassNames)
+  {
+    if (className == pair[0])
+    {
+      return pair[1];
+    }
+  }
+  return className;
+}
+
+Node* LayoutLoader::makeNodeFromFile(const std::string& fileName)
+{
+  const std::size_t dot = fileName.rfind('.');
+  const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
+  LayoutLoader* loader = singleton();
+  if (loader == nullptr)
+  {
+    return nullptr;
+  }
+  if (extension == "csb")
+  {
+    Node* root = loader->makeNodeFromCsbFile(fileName);
+    loader->popHandlerWhenRootIsOne(root);
+    return root;
+  }
+  // The older JSON forms ("json", "ExportJson") have no reader in this system yet.
+  return nullptr;
+}
+
+Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const ChildCallback& callback)
+{
+  const std::string fullPath = FileUtils::shared()->resolveFullPath(fileName);
+  if (std::find(filesInProgress.begin(), filesInProgress.end(), fullPath) != filesInProgress.end() &&
+      !fullPath.empty())
+  {
+    printLog("LayoutLoader: '%s' includes itself; refused", fileName.c_str());
+    return nullptr;
+  }
+  if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
+  {
+    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(),
+             maxNestedFiles);
+    return nullptr;
+  }
+  const Data data = FileUtils::shared()->getDataFromFile(fullPath);
+  if (data.isEmpty())
+  {
+    return nullptr;
+  }
+  filesInProgress.push_back(fullPath);
+  Node* root =
+      makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
+  filesInProgress.pop_back();
+  return root;
+}
+
+Node* LayoutLoader::makeNodeFromCsbData(const Data& data, const ChildCallback& callback)
+{
+  if (data.isEmpty() || data.readLength() <= 0)
+  {
+    return nullptr;
+  }
+  Node* root = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback,
+                                    "layout data");
+  popHandlerWhenRootIsOne(root);
+  return root;
+}
+
+bool LayoutLoader::verifyDocument(const std::uint8_t* bytes, std::size_t length,
+                                  const std::string& sourceName)
+{
+  flatbuffers::Verifier::Options options;
+  // Each node level costs the verifier a few tables of depth; the node limit is checked below with its
+  // own message.
+  options.max_depth = 8 * editor::LayoutSourceConverter::maxNodeDepth;
+  flatbuffers::Verifier verifier(bytes, length, options);
+  if (length >= FLATBUFFERS_MAX_BUFFER_SIZE || !editor::VerifyCsbDocumentBuffer(verifier))
+  {
+    printLog("LayoutLoader: '%s' is not a valid layout file; refused", sourceName.c_str());
+    return false;
+  }
+  const editor::CsbDocument* document = editor::GetCsbDocument(bytes);
+  return document->node_tree() == nullptr || verifyRecords(document->node_tree(), 1, verifier, sourceName);
+}
+
+Node* LayoutLoader::makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length,
+                                         const ChildCallback& callback, const std::string& sourceName)
+{
+  if (!verifyDocument(bytes, length, sourceName))
+  {
+    return nullptr;
+  }
+  const editor::CsbDocument* document = editor::GetCsbDocument(bytes);
+  if (const auto* sheets = document->textures())
+  {
+    for (const flatbuffers::String* sheet : *sheets)
+    {
+      SpriteFrameCache::singleton()->loadSheet(sheet->str());
+    }
+  }
+  return makeNodeFromCsbRecord(document->node_tree(), callback);
+}
+
+Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const ChildCallback& callback)
+{
+  if (record == nullptr)
+  {
+    return nullptr;
+  }
+  // "ProjectNode" and "SimpleAudio" records are made by their own readers once those exist; until
+  // then they take the registry's path like every other class and, unregistered, give no node.
+  editor::NodeReaderProtocol* reader = readerForRecord(record);
+  if (reader == nullptr)
+  {
+    return nullptr;
+  }
+  const flatbuffers::Table* options = optionTableOf(record);
+  if (options == nullptr)
+  {
+    return nullptr;
+  }
+  Node* node = reader->createNodeWithFlatBuffers(options);
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+
+  std::string callbackName;
+  std::string callbackType;
+  if (widgetHooks.readCallbackTexts && widgetHooks.readCallbackTexts(node, &callbackName, &callbackType))
+  {
+    bindWidgetCallback(callbackName, callbackType, node, currentCallbackHandler);
+  }
+  // A handler that is also a widget has bound its own callback to the previous handler just above.
+  if (dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(node) != nullptr)
+  {
+    callbackHandlers.append(node);
+    currentCallbackHandler = node;
+  }
+
+  if (const auto* children = record->children())
+  {
+    for (const editor::CsbNode* childRecord : *children)
+    {
+      Node* child = makeNodeFromCsbRecord(childRecord, callback);
+      if (child == nullptr)
+      {
+        continue;
+      }
+      if (!widgetHooks.attachByContainerRule || !widgetHooks.attachByContainerRule(node, child))
+      {
+        node->attachChild(child);
+      }
+      if (callback)
+      {
+        callback(child);
+      }
+    }
+  }
+  return node;
+}
+
+bool LayoutLoader::bindWidgetCallback(const std::string& name, const std::string& type, Node* widget,
+                                      Node* handler)
+{
+  auto* source = dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(handler);
+  if (handler == nullptr || name.empty() || source == nullptr || widget == nullptr)
+  {
+    return false;
+  }
+  if (type == "Click")
+  {
+    auto callable = source->clickCallbackNamed(name);
+    if (!callable || !widgetHooks.setClickCallback)
+    {
+      return false;
+    }
+    widgetHooks.setClickCallback(widget, std::move(callable));
+    return true;
+  }
+  if (type == "Touch")
+  {
+    auto callable = source->touchCallbackNamed(name);
+    if (!callable || !widgetHooks.setTouchCallback)
+    {
+      return false;
+    }
+    widgetHooks.setTouchCallback(widget, std::move(callable));
+    return true;
+  }
+  if (type == "Event")
+  {
+    auto callable = source->eventCallbackNamed(name);
+    if (!callable || !widgetHooks.setEventCallback)
+    {
+      return false;
+    }
+    widgetHooks.setEventCallback(widget, std::move(callable));
+    return true;
+  }
+  return false;
+}
+
+void LayoutLoader::popCallbackHandler()
+{
+  if (!callbackHandlers.empty())
+  {
+    callbackHandlers.eraseAt(callbackHandlers.size() - 1);
+  }
+  currentCallbackHandler = callbackHandlers.empty() ? nullptr : callbackHandlers.back();
+}
+
+void LayoutLoader::popHandlerWhenRootIsOne(Node* root)
+{
+  if (dynamic_cast<editor::WidgetCallBackHandlerProtocol*>(root) != nullptr)
+  {
+    popCallbackHandler();
+  }
+}
+
+} // namespace engine

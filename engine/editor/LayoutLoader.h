@@ -1,0 +1,89 @@
+// Turns a layout file made in the layout editor into a live node tree: the binary form is verified
+// whole, its sprite sheets are loaded, and every node record is made by the reader registered with the
+// class factory under the record's class name followed by "Reader".
+#pragma once
+
+#include "engine/editor/WidgetCallBackHandlerProtocol.h"
+#include "engine/runtime/memory/Data.h"
+#include "engine/scene/RefVector.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace editor
+{
+struct CsbNode;
+class NodeReaderProtocol;
+} // namespace editor
+
+namespace engine
+{
+
+class Node;
+class Ref;
+
+class LayoutLoader
+{
+public:
+  using ChildCallback = std::function<void(Ref*)>;
+
+  // What the loader needs of widgets, installed by the widget library's adapter. Until then no node
+  // counts as a widget: no callback is bound and every child is attached as a plain child.
+  struct WidgetHooks
+  {
+    // The callback name and type texts of a widget; false for a node that is not a widget.
+    std::function<bool(Node* node, std::string* name, std::string* type)> readCallbackTexts;
+    std::function<void(Node* widget, editor::WidgetCallBackHandlerProtocol::ClickCallback)> setClickCallback;
+    std::function<void(Node* widget, editor::WidgetCallBackHandlerProtocol::TouchCallback)> setTouchCallback;
+    std::function<void(Node* widget, editor::WidgetCallBackHandlerProtocol::EventCallback)> setEventCallback;
+    // For a parent that takes children by a rule of its own (pages of a page view, items of a list
+    // view): applies the rule and returns true; false for any other parent.
+    std::function<bool(Node* parent, Node* child)> attachByContainerRule;
+  };
+
+  // A nested file deeper than this is refused, like a node deeper than the converter's node limit.
+  static constexpr int maxNestedFiles = 16;
+
+  static LayoutLoader* singleton();
+  static std::string modernClassName(const std::string& className);
+
+  // The root owed to the release pool, or null.
+  static Node* makeNodeFromFile(const std::string& fileName);
+
+  Node* makeNodeFromCsbFile(const std::string& fileName, const ChildCallback& callback = ChildCallback());
+  Node* makeNodeFromCsbData(const Data& data, const ChildCallback& callback = ChildCallback());
+  // The record must lie in a buffer that passed verification.
+  Node* makeNodeFromCsbRecord(const editor::CsbNode* record, const ChildCallback& callback);
+  Node* makeNodeTree(const editor::CsbNode* record) { return makeNodeFromCsbRecord(record, ChildCallback()); }
+  bool bindWidgetCallback(const std::string& name, const std::string& type, Node* widget, Node* handler);
+
+  void assignWidgetHooks(WidgetHooks hooks) { widgetHooks = std::move(hooks); }
+  Node* readCurrentCallbackHandler() const { return currentCallbackHandler; }
+  // Pops the top handler, as a top-level load whose root is a handler does.
+  void popCallbackHandler();
+
+  // Registers the reader names with the class factory (which keeps a name's first registration); the
+  // constructor does so, and so must whoever makes a new class factory after the Director's end.
+  static void registerReaders();
+
+  LayoutLoader();
+  bool prepare() { return true; }
+
+private:
+  // Checks the whole buffer, then every record's option table against its reader, and the nesting.
+  bool verifyDocument(const std::uint8_t* bytes, std::size_t length, const std::string& sourceName);
+  Node* makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length, const ChildCallback& callback,
+                             const std::string& sourceName);
+  void popHandlerWhenRootIsOne(Node* root);
+
+  Node* currentCallbackHandler = nullptr;
+  RefVector<Node> callbackHandlers;
+  // Full paths of the files being loaded, outermost first: a nested file that is already among them
+  // would load itself without end.
+  std::vector<std::string> filesInProgress;
+  WidgetHooks widgetHooks;
+};
+
+} // namespace engine

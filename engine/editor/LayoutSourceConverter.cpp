@@ -1,0 +1,184 @@
+#include "engine/editor/LayoutSourceConverter.h"
+
+#include "engine/editor/NodeReader.h"
+#include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/SpriteReader.h"
+#include "engine/foundation/ObjectFactory.h"
+#include "engine/runtime/PrintLog.h"
+#include "engine/runtime/memory/Ref.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <new>
+
+namespace editor
+{
+
+namespace
+{
+const char* const legacyClassNames[][2] = {{"Panel", "Layout"},         {"TextArea", "Text"},
+                                           {"TextButton", "Button"},    {"Label", "Text"},
+                                           {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"}};
+
+std::string classNameOfCtype(const std::string& ctype)
+{
+  const std::size_t at = ctype.find("ObjectData");
+  return at == std::string::npos ? ctype : ctype.substr(0, at);
+}
+
+// The node element of a source document: GameFile / Content / Content / ObjectData.
+const tinyxml2::XMLElement* rootObjectData(const tinyxml2::XMLDocument& document)
+{
+  const tinyxml2::XMLElement* element = document.FirstChildElement("GameFile");
+  for (const char* name : {"Content", "Content", "ObjectData"})
+  {
+    if (element == nullptr)
+    {
+      return nullptr;
+    }
+    element = element->FirstChildElement(name);
+  }
+  return element;
+}
+} // namespace
+
+flatbuffers::Offset<CsbNode>
+makeCsbNode(flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offset<flatbuffers::String> className,
+            flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<CsbNode>>> children,
+            flatbuffers::Offset<CsbNodeOptions> options,
+            flatbuffers::Offset<flatbuffers::String> customClassName)
+{
+  return CreateCsbNode(builder, className, children, options, customClassName);
+}
+
+flatbuffers::Offset<CsbNodeOptions> makeCsbNodeOptions(flatbuffers::FlatBufferBuilder& builder,
+                                                       flatbuffers::Offset<flatbuffers::Table> options)
+{
+  return CreateCsbNodeOptions(builder, flatbuffers::Offset<CsbOptionRecord>(options.o));
+}
+
+LayoutSourceConverter* LayoutSourceConverter::singleton()
+{
+  static LayoutSourceConverter* shared = new (std::nothrow) LayoutSourceConverter();
+  return shared;
+}
+
+int LayoutSourceConverter::resourceTypeFromWord(const char* word)
+{
+  if (word == nullptr)
+  {
+    return 0;
+  }
+  return std::strcmp(word, "Normal") == 0 || std::strcmp(word, "Default") == 0 ? 0 : 1;
+}
+
+std::string LayoutSourceConverter::modernClassName(const std::string& className)
+{
+  for (const auto& pair : legacyClassNames)
+  {
+    if (className == pair[0])
+    {
+      return pair[1];
+    }
+  }
+  return className;
+}
+
+LayoutSourceConverter::LayoutSourceConverter()
+{
+  registerReaders();
+}
+
+void LayoutSourceConverter::registerReaders()
+{
+  // The class factory keeps a name's first registration, so a reader's own earlier one stays.
+  engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
+}
+
+flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
+                                                                  const std::string& ctype)
+{
+  tooDeep = false;
+  return buildNodeTreeAt(element, ctype, 1);
+}
+
+flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxml2::XMLElement* element,
+                                                                    const std::string& ctype, int depth)
+{
+  const std::string className = classNameOfCtype(ctype);
+
+  flatbuffers::Offset<CsbNodeOptions> options;
+  engine::Ref* object =
+      engine::ObjectFactory::shared()->createByClassName(modernClassName(className) + "Reader");
+  if (auto* reader = dynamic_cast<NodeReaderProtocol*>(object))
+  {
+    options = makeCsbNodeOptions(*builder, reader->buildCsbOptions(element, builder));
+  }
+
+  std::vector<flatbuffers::Offset<CsbNode>> children;
+  if (const tinyxml2::XMLElement* list = element->FirstChildElement("Children"))
+  {
+    if (depth >= maxNodeDepth)
+    {
+      tooDeep = true;
+    }
+    else
+    {
+      for (const tinyxml2::XMLElement* child = list->FirstChildElement(); child != nullptr;
+           child = child->NextSiblingElement())
+      {
+        const char* childCtype = child->Attribute("ctype");
+        children.push_back(
+            buildNodeTreeAt(child, childCtype != nullptr ? childCtype : "NodeObjectData", depth + 1));
+      }
+    }
+  }
+
+  const char* custom = element->Attribute("CustomClassName");
+  auto classText = builder->CreateString(className);
+  auto childList = builder->CreateVector(children);
+  auto customText = builder->CreateString(custom != nullptr ? custom : "");
+  return makeCsbNode(*builder, classText, childList, options, customText);
+}
+
+bool LayoutSourceConverter::convertDocument(const std::string& sourceText, const std::string& sourceName,
+                                            std::vector<std::uint8_t>* out)
+{
+  tinyxml2::XMLDocument document;
+  if (document.Parse(sourceText.data(), sourceText.size()) != tinyxml2::XML_SUCCESS)
+  {
+    engine::printLog("LayoutSourceConverter: '%s' is not XML: %s", sourceName.c_str(), document.ErrorStr());
+    return false;
+  }
+  const tinyxml2::XMLElement* root = rootObjectData(document);
+  if (root == nullptr)
+  {
+    engine::printLog("LayoutSourceConverter: '%s' has no GameFile/Content/Content/ObjectData element",
+                     sourceName.c_str());
+    return false;
+  }
+
+  flatbuffers::FlatBufferBuilder documentBuilder;
+  flatbuffers::FlatBufferBuilder* previous = builder;
+  builder = &documentBuilder;
+  spriteSheets.clear();
+  const char* ctype = root->Attribute("ctype");
+  auto tree = buildNodeTree(root, ctype != nullptr ? ctype : "NodeObjectData");
+  auto sheets = documentBuilder.CreateVector(spriteSheets);
+  spriteSheets.clear();
+  builder = previous;
+  if (tooDeep)
+  {
+    engine::printLog("LayoutSourceConverter: '%s' nests nodes deeper than %d levels; refused",
+                     sourceName.c_str(), maxNodeDepth);
+    return false;
+  }
+  documentBuilder.Finish(CreateCsbDocument(documentBuilder, sheets, tree));
+  out->assign(documentBuilder.GetBufferPointer(),
+              documentBuilder.GetBufferPointer() + documentBuilder.GetSize());
+  return true;
+}
+
+} // namespace editor

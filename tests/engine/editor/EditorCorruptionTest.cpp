@@ -1,0 +1,198 @@
+// Layout files and binary JSON documents come from mods: cut at every length and mutated by a seeded
+// generator, each must be refused or read within its bytes, never crash, hang or allocate without
+// bound.
+#include "engine/editor/BinaryJson.h"
+#include "tests/engine/editor/BinaryJsonTestSupport.h"
+#include "tests/engine/editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using editortest::convert;
+using editortest::csdDocument;
+using editortest::dataOf;
+
+class Mutator
+{
+public:
+  explicit Mutator(std::uint32_t seed) : state(seed) {}
+
+  std::uint32_t next()
+  {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+
+  // One damaged copy: bit flips, or a 32- or 16-bit field set to 0, -1 or its maximum.
+  std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& input)
+  {
+    std::vector<std::uint8_t> out = input;
+    const int edits = 1 + static_cast<int>(next() % 3);
+    for (int e = 0; e < edits && !out.empty(); ++e)
+    {
+      const std::size_t at = next() % out.size();
+      switch (next() % 5)
+      {
+      case 0:
+        out[at] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+        break;
+      case 1:
+        put(out, at, 0u, 4);
+        break;
+      case 2:
+        put(out, at, 0xFFFFFFFFu, 4);
+        break;
+      case 3:
+        put(out, at, 0x7FFFFFFFu, 4);
+        break;
+      default:
+        put(out, at, 0xFFFFu, 2);
+        break;
+      }
+    }
+    return out;
+  }
+
+private:
+  static void put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, std::size_t width)
+  {
+    for (std::size_t i = 0; i < width && at + i < bytes.size(); ++i)
+    {
+      bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+  }
+
+  std::uint32_t state;
+};
+
+class EditorCorruptionTest : public editortest::EditorFixture
+{
+protected:
+  void loadAll(const std::vector<std::vector<std::uint8_t>>& inputs)
+  {
+    int count = 0;
+    for (const auto& input : inputs)
+    {
+      engine::Node* root = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(input));
+      if (root != nullptr)
+      {
+        walk(root, 0);
+      }
+      if (++count % 128 == 0)
+      {
+        pool->drain();
+      }
+    }
+  }
+  static void walk(engine::Node* node, int depth)
+  {
+    ASSERT_LE(depth, editor::LayoutSourceConverter::maxNodeDepth);
+    for (engine::Node* child : node->readChildren())
+    {
+      walk(child, depth + 1);
+    }
+  }
+};
+
+std::vector<std::vector<std::uint8_t>> damagedCopies(const std::vector<std::uint8_t>& valid, int mutations,
+                                                     std::uint32_t seed)
+{
+  std::vector<std::vector<std::uint8_t>> out;
+  for (std::size_t length = 0; length < valid.size(); ++length)
+  {
+    out.emplace_back(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+  Mutator mutator(seed);
+  for (int i = 0; i < mutations; ++i)
+  {
+    out.push_back(mutator.mutate(valid));
+  }
+  return out;
+}
+
+TEST_F(EditorCorruptionTest, DamagedLayoutFilesAreRefusedOrLoadWithinTheirBytes)
+{
+  writeSheet("icons", {{"star.png", 0, 0, 12, 10}});
+  const std::vector<std::uint8_t> layout = convert(csdDocument(R"(
+      <ObjectData Name="root" Tag="1" ctype="NodeObjectData" UserData="u" HorizontalEdge="BothEdge">
+        <Size X="10" Y="20"/>
+        <Children>
+          <AbstractNodeData Name="s" ctype="SpriteObjectData" FlipY="True">
+            <FileData Type="MarkedSubImage" Path="star.png" Plist="icons.plist"/><BlendFunc Src="770" Dst="771"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="n" ZOrder="3"><Children><AbstractNodeData Name="leaf"/></Children></AbstractNodeData>
+        </Children>
+      </ObjectData>)"));
+  // The valid file loads whole.
+  engine::Node* whole = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(layout));
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->readChildren().size(), 2u);
+
+  const auto inputs = damagedCopies(layout, 2500, 0xC5B);
+  testsupport::capturedLog([&] { loadAll(inputs); });
+
+  // The sample window as the build converted it.
+  const std::string window = testsupport::readFile(std::string(TARVEL_WINDOWS_DIR) + "/testwindow.csb");
+  ASSERT_FALSE(window.empty());
+  const std::vector<std::uint8_t> windowBytes(window.begin(), window.end());
+  const auto windowInputs = damagedCopies(windowBytes, 1500, 0x51D);
+  testsupport::capturedLog([&] { loadAll(windowInputs); });
+}
+
+// Visits every node once at most: children lie after their parents, and a visit budget bounds a
+// document whose records share children.
+int walkBinary(const editor::BinaryJsonDocument& document, const editor::BinaryJsonNode* node, int* budget)
+{
+  if (--*budget < 0)
+  {
+    return 0;
+  }
+  int visited = 1;
+  (void)node->keyText(document);
+  (void)node->valueType(document);
+  (void)node->valueText(document);
+  const editor::BinaryJsonNode* children = node->childNodes(document);
+  for (int i = 0; i < node->childCount(document); ++i)
+  {
+    visited += walkBinary(document, children + i, budget);
+  }
+  return visited;
+}
+
+TEST(BinaryJsonCorruptionTest, DamagedDocumentsAreRefusedOrReadWithinTheirBytes)
+{
+  for (const bool compressed : {false, true})
+  {
+    const auto valid = binaryjsontest::sampleDocument(compressed);
+    {
+      editor::BinaryJsonDocument document;
+      ASSERT_TRUE(document.prepare(valid.data(), valid.size()));
+      int budget = 10000;
+      EXPECT_EQ(walkBinary(document, document.root(), &budget), 9);
+    }
+    const auto inputs = damagedCopies(valid, 2000, compressed ? 0xB15u : 0x1A5u);
+    testsupport::capturedLog(
+        [&]
+        {
+          for (const auto& input : inputs)
+          {
+            editor::BinaryJsonDocument document;
+            if (document.prepare(input.data(), input.size()))
+            {
+              int budget = 10000;
+              walkBinary(document, document.root(), &budget);
+            }
+            document.releasePayload();
+          }
+        });
+  }
+}
+
+} // namespace
