@@ -1,0 +1,174 @@
+// The node that runs a particle script. A root holds the script's techniques as child nodes and
+// starts, stops, pauses, places and scales them together; a technique owns emitters, affectors,
+// observers, behaviour templates, a renderer and the particle stores, and emits, simulates and
+// draws its particles. Particles, and the technique or emitter copies that emitted particles carry,
+// are all made at the first preparation and only recycled after that.
+#pragma once
+
+#include "engine/particles/PSParticle3D.h"
+#include "engine/particles/PSRandom.h"
+#include "engine/particles/ParticleSystem3D.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+class PSAffector;
+class PSBehaviour;
+class PSEmitter;
+class PSListener;
+class PSObserver;
+class PSRender;
+
+class PSParticleSystem3D : public ParticleSystem3D
+{
+public:
+  // Stores of emitted copies by the name of what they carry, walked and counted in name order.
+  using StoreMap = std::map<std::string, ParticleStore>;
+
+  PSParticleSystem3D();
+  ~PSParticleSystem3D() override;
+
+  // An empty system owed to the release pool; null when the allocation fails.
+  static PSParticleSystem3D* make();
+
+  // Restarts from empty: the parts hear of the end of the previous run and of the new one, every
+  // store is emptied, and the child techniques start with this system as their parent.
+  void startSystem() override;
+  // Ends emission; live particles run out their lives and the frame after the last one shuts the
+  // technique down.
+  void stopSystem() override;
+  void pauseSystem() override;
+  void resumeSystem() override;
+  std::int32_t countLiveParticles() const override;
+  // A copy with copies of the child techniques, owed to the release pool.
+  virtual PSParticleSystem3D* duplicate() const;
+  // Empties the target and gives it this system's settings and copies of its parts.
+  virtual void copyInto(PSParticleSystem3D* target) const;
+
+  void stepFrame(float dt) override;
+  void emitDrawCommands(Renderer* drawRenderer, const Matrix4F& transform, std::uint32_t flags) override;
+
+  // One frame of a technique: placement, preparation, emission and the particle pass. The frame
+  // step calls it; carrying particles call it on the technique copies they carry.
+  void advance(float dt);
+  // Emits up to count particles of the emitter's kind; the particles of one call are spread along
+  // their paths over dt. Nothing while stopped or when the store has no spare particle.
+  void emitParticles(PSEmitter* emitter, std::uint32_t count, float dt);
+  // Emits at once, all particles at the emitter's placement; nothing while disabled.
+  void emitNow(PSEmitter* emitter, std::uint32_t count);
+  void prepareSystem();
+  void unprepareSystem();
+
+  // Each: nothing for null or a part already attached; the part's owner becomes this system.
+  void attachEmitter(PSEmitter* emitter);
+  void attachObserver(PSObserver* observer);
+  void attachBehaviourTemplate(PSBehaviour* behaviour);
+  PSEmitter* findEmitter(const std::string& partName) const;
+  PSAffector* findAffector(const std::string& partName) const;
+  PSObserver* findObserver(const std::string& partName) const;
+  // Listeners are not owned.
+  void attachListener(PSListener* listener);
+  void detachListener(PSListener* listener);
+
+  const std::vector<PSEmitter*>& readEmitters() const { return emitters; }
+  const std::vector<PSObserver*>& readObservers() const { return observers; }
+  const std::vector<PSBehaviour*>& readBehaviourTemplates() const { return behaviourTemplates; }
+  const StoreMap& readEmitterStores() const { return emitterStores; }
+  const StoreMap& readSystemStores() const { return systemStores; }
+  PSRender* readScriptRenderer() const;
+
+  Vector3F readWorldPosition() const;
+  Rotation4F readWorldOrientation() const;
+  Vector3F readWorldScale() const;
+  // point = world position + (rotation since the previous frame) × (point - world position).
+  void applyRotationDelta(Vector3F& point) const;
+
+  float readSpeedFactor() const { return speedFactor; }
+  void assignSpeedFactor(float value) { speedFactor = value; }
+  float readElapsedTime() const { return elapsedTime; }
+  PSParticleSystem3D* readParentSystem() const { return parentSystem; }
+  std::uint32_t readEmitterQuota() const { return emitterQuota; }
+  void assignEmitterQuota(std::uint32_t value) { emitterQuota = value; }
+  std::uint32_t readSystemQuota() const { return systemQuota; }
+  void assignSystemQuota(std::uint32_t value) { systemQuota = value; }
+  bool isEmittedTemplate() const { return emittedTemplate; }
+  void assignEmittedTemplate(bool on) { emittedTemplate = on; }
+  bool isPreparedForRun() const { return isPrepared; }
+  bool areStoresFilled() const { return storesFilled; }
+  float readDefaultWidth() const { return defaultWidth; }
+  void assignDefaultWidth(float value) { defaultWidth = value; }
+  float readDefaultHeight() const { return defaultHeight; }
+  void assignDefaultHeight(float value) { defaultHeight = value; }
+  float readDefaultDepth() const { return defaultDepth; }
+  void assignDefaultDepth(float value) { defaultDepth = value; }
+  // Stores the highest particle speed and switches the limit on.
+  void assignSpeedLimit(float value)
+  {
+    speedLimit = value;
+    hasSpeedLimit = true;
+  }
+  float readSpeedLimit() const { return speedLimit; }
+  const std::string& readMaterialName() const { return materialName; }
+  void assignMaterialName(const std::string& value) { materialName = value; }
+  const Vector3F& readPositionDelta() const { return positionDelta; }
+  // The random source of the technique's parts; the shared engine when none is given. Copies keep it.
+  void assignRandomSource(PSRandomSource source) { randomSource = std::move(source); }
+  const PSRandomSource& readRandomSource() const { return randomSource; }
+
+private:
+  // Walk state shared by all stores of one particle pass.
+  struct PassFlags
+  {
+    bool isFirstActive = true;
+    bool isFirstParticle = true;
+  };
+
+  void tellPartsStopped();
+  void tellPartsStarted();
+  void refreshPlacement();
+  void fillStores();
+  PSParticle3D* makeParticle(PSParticle3D::Kind kind, Ref* carried);
+  void broadcastScale(const Vector3F& scale);
+  void runBeforeFrame(float dt);
+  void runAfterFrame(float dt);
+  void processAllParticles(float dt);
+  void processStore(ParticleStore& store, float dt, PassFlags& flags);
+  void moveParticle(PSParticle3D& particle, const Vector3F& scale, float dt);
+  // Destroys every particle of every store, releasing what carrying particles hold.
+  void destroyStores();
+  void detachAllParts();
+
+  std::vector<PSEmitter*> emitters;
+  std::vector<PSObserver*> observers;
+  StoreMap emitterStores;
+  StoreMap systemStores;
+  std::uint32_t emitterQuota = 50;
+  std::uint32_t systemQuota = 10;
+  std::vector<PSBehaviour*> behaviourTemplates;
+  std::vector<PSListener*> listeners;
+  bool isPrepared = false;
+  bool storesFilled = false;
+  float speedFactor = 1.0f;
+  float elapsedTime = 0.0f;
+  Rotation4F rotationDelta;
+  Vector3F worldPosition;
+  float defaultWidth = 50.0f;
+  float defaultHeight = 50.0f;
+  float defaultDepth = 50.0f;
+  float speedLimit = 9999.0f;
+  bool hasSpeedLimit = false;
+  std::string materialName;
+  bool emittedTemplate = false;
+  Vector3F positionDelta;
+  Vector3F lastWorldPosition;
+  Rotation4F lastWorldOrientation;
+  PSParticleSystem3D* parentSystem = nullptr;
+  PSRandomSource randomSource;
+};
+
+} // namespace engine
