@@ -1,8 +1,10 @@
 #include "engine/particles/script/PSTranslateManager.h"
 
 #include "engine/particles/script/PSMaterial.h"
+#include "engine/particles/script/PSParticleSystem3DTranslator.h"
 #include "engine/particles/script/PSScriptCompiler.h"
 #include "engine/particles/script/PSScriptKeywords.h"
+#include "engine/particles/script/PSTechniqueTranslator.h"
 
 #include <string_view>
 
@@ -31,6 +33,10 @@ bool parentKeywordIs(const PSObjectAbstractNode& object, std::size_t first, std:
 
 PSTranslateManager::PSTranslateManager()
 {
+  auto system = std::make_unique<PSParticleSystem3DTranslator>();
+  systemTranslator = system.get();
+  translators[roleSlot(PSTranslatorRole::System)] = std::move(system);
+  translators[roleSlot(PSTranslatorRole::Technique)] = std::make_unique<PSTechniqueTranslator>();
   auto material = std::make_unique<PSMaterialTranslator>();
   materialTranslator = material.get();
   translators[roleSlot(PSTranslatorRole::Material)] = std::move(material);
@@ -90,6 +96,8 @@ std::unique_ptr<PSScriptTranslator> PSTranslateManager::assignTranslator(PSTrans
 {
   std::unique_ptr<PSScriptTranslator> previous = std::move(translators[roleSlot(role)]);
   translators[roleSlot(role)] = std::move(translator);
+  if (role == PSTranslatorRole::System)
+    systemTranslator = dynamic_cast<PSParticleSystem3DTranslator*>(translators[roleSlot(role)].get());
   if (role == PSTranslatorRole::Material)
     materialTranslator = dynamic_cast<PSMaterialTranslator*>(translators[roleSlot(role)].get());
   return previous;
@@ -98,6 +106,19 @@ std::unique_ptr<PSScriptTranslator> PSTranslateManager::assignTranslator(PSTrans
 PSScriptTranslator* PSTranslateManager::readTranslator(PSTranslatorRole role) const
 {
   return translators[roleSlot(role)].get();
+}
+
+void PSTranslateManager::translateParticleSystem(PSParticleSystem3D* system, PSAbstractNodeList& nodes)
+{
+  PSScriptTranslator* translator = translators[roleSlot(PSTranslatorRole::System)].get();
+  if (translator == nullptr)
+    return;
+  for (auto& node : nodes)
+  {
+    if (systemTranslator != nullptr)
+      systemTranslator->bindSystem(system);
+    translator->translateNode(PSScriptCompiler::shared(), node.get());
+  }
 }
 
 void PSTranslateManager::translateMaterials(PSMaterialStore* store, PSAbstractNodeList& nodes)

@@ -15,6 +15,8 @@ namespace engine
 
 class PSMaterialStore;
 class PSMaterialTranslator;
+class PSParticleSystem3D;
+class PSParticleSystem3DTranslator;
 
 // The translators the manager holds, in the order it builds them.
 enum class PSTranslatorRole
@@ -56,12 +58,16 @@ public:
                                                        std::unique_ptr<PSScriptTranslator> translator);
   PSScriptTranslator* readTranslator(PSTranslatorRole role) const;
 
+  // Offers every top-level node of a particle script, in order, to the system translator bound to
+  // the system, whatever the node's keyword.
+  void translateParticleSystem(PSParticleSystem3D* system, PSAbstractNodeList& nodes);
   // Offers every top-level node of a material file, in order, to the material translator bound to
   // the cache.
   void translateMaterials(PSMaterialStore* store, PSAbstractNodeList& nodes);
 
 private:
   std::array<std::unique_ptr<PSScriptTranslator>, roleCount> translators;
+  PSParticleSystem3DTranslator* systemTranslator = nullptr;
   PSMaterialTranslator* materialTranslator = nullptr;
 };
 
