@@ -47,8 +47,9 @@ std::unique_ptr<PSAbstractNode> PSAtomAbstractNode::clone() const
 
 PSObjectAbstractNode* asObjectNode(PSAbstractNode* node)
 {
-  return node != nullptr && node->kind == PSAbstractNodeKind::Object ? static_cast<PSObjectAbstractNode*>(node)
-                                                                     : nullptr;
+  return node != nullptr && node->kind == PSAbstractNodeKind::Object
+             ? static_cast<PSObjectAbstractNode*>(node)
+             : nullptr;
 }
 
 const PSObjectAbstractNode* asObjectNode(const PSAbstractNode* node)
@@ -58,8 +59,9 @@ const PSObjectAbstractNode* asObjectNode(const PSAbstractNode* node)
 
 PSPropertyAbstractNode* asPropertyNode(PSAbstractNode* node)
 {
-  return node != nullptr && node->kind == PSAbstractNodeKind::Property ? static_cast<PSPropertyAbstractNode*>(node)
-                                                                       : nullptr;
+  return node != nullptr && node->kind == PSAbstractNodeKind::Property
+             ? static_cast<PSPropertyAbstractNode*>(node)
+             : nullptr;
 }
 
 const PSPropertyAbstractNode* asPropertyNode(const PSAbstractNode* node)
@@ -69,8 +71,9 @@ const PSPropertyAbstractNode* asPropertyNode(const PSAbstractNode* node)
 
 const PSAtomAbstractNode* asAtomNode(const PSAbstractNode* node)
 {
-  return node != nullptr && node->kind == PSAbstractNodeKind::Atom ? static_cast<const PSAtomAbstractNode*>(node)
-                                                                   : nullptr;
+  return node != nullptr && node->kind == PSAbstractNodeKind::Atom
+             ? static_cast<const PSAtomAbstractNode*>(node)
+             : nullptr;
 }
 
 } // namespace engine

@@ -25,7 +25,8 @@ using PSAbstractNodeList = std::vector<std::unique_ptr<PSAbstractNode>>;
 class PSAbstractNode
 {
 public:
-  PSAbstractNode(const std::string& sourceFile, std::uint32_t line, PSAbstractNodeKind kind, PSAbstractNode* parent)
+  PSAbstractNode(const std::string& sourceFile, std::uint32_t line, PSAbstractNodeKind kind,
+                 PSAbstractNode* parent)
       : sourceFile(sourceFile), line(line), kind(kind), parent(parent)
   {
   }

@@ -16,10 +16,11 @@ namespace
 {
 
 constexpr std::string_view materialWords[PSMaterialKeywords::count] = {
-    "technique", "pass",        "lighting",     "ambient",  "diffuse", "specular",   "emissive",
-    "scene_blend", "depth_check", "depth_write", "texture_unit", "texture", "tex_address_mode", "on",
-    "off",       "add",         "alpha_blend",  "colour_blend", "modulate", "replace",   "src_colour",
-    "one",       "zero",        "dest_colour",  "repeat",   "clamp",   "mirror"};
+    "technique",        "pass",        "lighting",    "ambient",     "diffuse",      "specular",
+    "emissive",         "scene_blend", "depth_check", "depth_write", "texture_unit", "texture",
+    "tex_address_mode", "on",          "off",         "add",         "alpha_blend",  "colour_blend",
+    "modulate",         "replace",     "src_colour",  "one",         "zero",         "dest_colour",
+    "repeat",           "clamp",       "mirror"};
 
 using MK = PSMaterialKeywords;
 
@@ -178,7 +179,8 @@ void PSMaterialPassTranslator::translateNode(PSScriptCompiler* compiler, PSAbstr
     {
       readOnOff(compiler, *property, material->lighting);
     }
-    else if (MK::matches(name, MK::ambient) || MK::matches(name, MK::diffuse) || MK::matches(name, MK::emissive))
+    else if (MK::matches(name, MK::ambient) || MK::matches(name, MK::diffuse) ||
+             MK::matches(name, MK::emissive))
     {
       Vector4F& colour = MK::matches(name, MK::ambient)   ? material->ambientColour
                          : MK::matches(name, MK::diffuse) ? material->diffuseColour
@@ -223,7 +225,8 @@ bool PSMaterialPassTranslator::readOnOff(PSScriptCompiler* compiler, const PSPro
   return true;
 }
 
-void PSMaterialPassTranslator::readSpecular(const PSPropertyAbstractNode& property, PSMaterial& material) const
+void PSMaterialPassTranslator::readSpecular(const PSPropertyAbstractNode& property,
+                                            PSMaterial& material) const
 {
   Vector4F colour(0.0f, 0.0f, 0.0f, 0.0f);
   float shininess = 0.0f;
@@ -240,7 +243,8 @@ void PSMaterialPassTranslator::readSpecular(const PSPropertyAbstractNode& proper
   material.shininess = shininess;
 }
 
-void PSMaterialPassTranslator::readSceneBlend(const PSPropertyAbstractNode& property, PSMaterial& material) const
+void PSMaterialPassTranslator::readSceneBlend(const PSPropertyAbstractNode& property,
+                                              PSMaterial& material) const
 {
   using backend::BlendFactor;
   std::string first;

@@ -92,7 +92,8 @@ void PSScriptCompiler::convertParsedNode(const ParsedNode& parsed)
     // Header words become atoms; what they hold (the base names after a colon) is dropped.
     for (; index < count && children[index]->kind != ParsedNodeKind::OpenBrace; ++index)
     {
-      auto atom = std::make_unique<PSAtomAbstractNode>(children[index]->sourceName, children[index]->line, made.get());
+      auto atom = std::make_unique<PSAtomAbstractNode>(children[index]->sourceName, children[index]->line,
+                                                       made.get());
       atom->value = children[index]->text;
       made->values.push_back(std::move(atom));
     }

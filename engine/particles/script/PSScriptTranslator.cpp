@@ -66,7 +66,9 @@ bool readComponents(PSScriptTranslator::NodeIterator first, PSScriptTranslator::
 
 } // namespace
 
-void PSScriptTranslator::translateNode(PSScriptCompiler*, PSAbstractNode*) {}
+void PSScriptTranslator::translateNode(PSScriptCompiler*, PSAbstractNode*)
+{
+}
 
 bool PSScriptTranslator::acceptChildProperty(PSScriptCompiler*, PSAbstractNode*)
 {
@@ -86,9 +88,13 @@ void PSScriptTranslator::translateChildNode(PSScriptCompiler* compiler, PSAbstra
     translator->translateNode(compiler, node);
 }
 
-void PSScriptTranslator::noteUnexpectedNode(PSScriptCompiler*, PSAbstractNode*) {}
+void PSScriptTranslator::noteUnexpectedNode(PSScriptCompiler*, PSAbstractNode*)
+{
+}
 
-void PSScriptTranslator::noteUnexpectedProperty(PSScriptCompiler*, PSPropertyAbstractNode*) {}
+void PSScriptTranslator::noteUnexpectedProperty(PSScriptCompiler*, PSPropertyAbstractNode*)
+{
+}
 
 bool PSScriptTranslator::readFloatValue(const PSAbstractNode* node, float& out)
 {
@@ -120,19 +126,22 @@ bool PSScriptTranslator::readStringValue(const PSAbstractNode* node, std::string
   return true;
 }
 
-bool PSScriptTranslator::readVector2Values(NodeIterator first, NodeIterator end, Vector2F& out, std::uint32_t maxCount)
+bool PSScriptTranslator::readVector2Values(NodeIterator first, NodeIterator end, Vector2F& out,
+                                           std::uint32_t maxCount)
 {
   float* const components[] = {&out.x, &out.y};
   return readComponents(first, end, components, maxCount);
 }
 
-bool PSScriptTranslator::readVector3Values(NodeIterator first, NodeIterator end, Vector3F& out, std::uint32_t maxCount)
+bool PSScriptTranslator::readVector3Values(NodeIterator first, NodeIterator end, Vector3F& out,
+                                           std::uint32_t maxCount)
 {
   float* const components[] = {&out.x, &out.y, &out.z};
   return readComponents(first, end, components, maxCount);
 }
 
-bool PSScriptTranslator::readVector4Values(NodeIterator first, NodeIterator end, Vector4F& out, std::uint32_t maxCount)
+bool PSScriptTranslator::readVector4Values(NodeIterator first, NodeIterator end, Vector4F& out,
+                                           std::uint32_t maxCount)
 {
   float* const components[] = {&out.x, &out.y, &out.z, &out.w};
   return readComponents(first, end, components, maxCount);

@@ -71,7 +71,8 @@ public:
   static bool readVector2Values(NodeIterator first, NodeIterator end, Vector2F& out, std::uint32_t maxCount);
   static bool readVector3Values(NodeIterator first, NodeIterator end, Vector3F& out, std::uint32_t maxCount);
   static bool readVector4Values(NodeIterator first, NodeIterator end, Vector4F& out, std::uint32_t maxCount);
-  static bool readRotationValues(NodeIterator first, NodeIterator end, Rotation4F& out, std::uint32_t maxCount);
+  static bool readRotationValues(NodeIterator first, NodeIterator end, Rotation4F& out,
+                                 std::uint32_t maxCount);
 
   bool checkHasValues(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property) const;
   bool checkAtMostValues(PSScriptCompiler* compiler, const PSPropertyAbstractNode* property,

@@ -52,7 +52,8 @@ void PSTechniqueTranslator::translateProperty(PSScriptCompiler* compiler, PSProp
   else if (K::matches(name, K::position))
   {
     Vector3F position;
-    if (check(PSValueCheck::Vector3) && readVector3Values(property.values.begin(), property.values.end(), position, 3))
+    if (check(PSValueCheck::Vector3) &&
+        readVector3Values(property.values.begin(), property.values.end(), position, 3))
       made->assignPosition3D(position);
   }
   else if (K::matches(name, K::keepLocal))

@@ -91,8 +91,8 @@ PSScriptTranslator* PSTranslateManager::findTranslator(const PSAbstractNode* nod
   return role ? translators[roleSlot(*role)].get() : nullptr;
 }
 
-std::unique_ptr<PSScriptTranslator> PSTranslateManager::assignTranslator(PSTranslatorRole role,
-                                                                         std::unique_ptr<PSScriptTranslator> translator)
+std::unique_ptr<PSScriptTranslator>
+PSTranslateManager::assignTranslator(PSTranslatorRole role, std::unique_ptr<PSScriptTranslator> translator)
 {
   std::unique_ptr<PSScriptTranslator> previous = std::move(translators[roleSlot(role)]);
   translators[roleSlot(role)] = std::move(translator);

@@ -42,7 +42,8 @@ std::unique_ptr<ParsedNode> parseMakeNode(const ScannedToken& token, ParsedNodeK
 // A node for a token in a value position of an import or set statement.
 std::unique_ptr<ParsedNode> parseMakeValueNode(const ScannedToken& token)
 {
-  const ParsedNodeKind kind = token.kind == ScannedTokenKind::Word ? ParsedNodeKind::Word : ParsedNodeKind::Quoted;
+  const ParsedNodeKind kind =
+      token.kind == ScannedTokenKind::Word ? ParsedNodeKind::Word : ParsedNodeKind::Quoted;
   return parseMakeNode(token, kind, parseStrippedText(token));
 }
 
@@ -132,7 +133,8 @@ private:
     auto node = parseMakeNode(importToken, ParsedNodeKind::Import, "import");
     const ScannedToken* target = tokenAt(i + 1);
     if (target == nullptr || !parseIsValueToken(*target))
-      std::printf("Except,expected import target at line :%d,ScriptParser::parse", static_cast<int>(importToken.line));
+      std::printf("Except,expected import target at line :%d,ScriptParser::parse",
+                  static_cast<int>(importToken.line));
     if (target == nullptr)
     {
       attach(std::move(node), parent);
@@ -144,7 +146,8 @@ private:
     // The token between target and source is passed over unchecked.
     const ScannedToken* source = tokenAt(i + 3);
     if (source == nullptr || !parseIsValueToken(*source))
-      std::printf("expected import source at line :%d,ScriptParser::parse", static_cast<int>(importToken.line));
+      std::printf("expected import source at line :%d,ScriptParser::parse",
+                  static_cast<int>(importToken.line));
     if (source == nullptr)
     {
       attach(std::move(node), parent);
@@ -173,7 +176,8 @@ private:
     holder->children.back()->parent = holder;
     const ScannedToken* value = tokenAt(i + 2);
     if (value == nullptr || !parseIsValueToken(*value))
-      std::printf("expected variable value at line %d ScriptParser::parse\n", static_cast<int>(setToken.line));
+      std::printf("expected variable value at line %d ScriptParser::parse\n",
+                  static_cast<int>(setToken.line));
     if (value == nullptr)
     {
       attach(std::move(node), parent);
@@ -246,17 +250,20 @@ private:
       ++next;
     if (next == tokens.size())
     {
-      std::printf("expected object identifier at line %d ScriptParser::parse\n", static_cast<int>(colonToken.line));
+      std::printf("expected object identifier at line %d ScriptParser::parse\n",
+                  static_cast<int>(colonToken.line));
       attach(std::move(node), parent);
       return tokens.size();
     }
     if (!parseIsValueToken(*tokens[next]))
-      std::printf("expected object identifier at line %d ScriptParser::parse\n", static_cast<int>(colonToken.line));
+      std::printf("expected object identifier at line %d ScriptParser::parse\n",
+                  static_cast<int>(colonToken.line));
     ParsedNode* holder = node.get();
     for (; next < tokens.size() && parseIsValueToken(*tokens[next]); ++next)
     {
       const ScannedToken& base = *tokens[next];
-      const ParsedNodeKind kind = base.kind == ScannedTokenKind::Word ? ParsedNodeKind::Word : ParsedNodeKind::Quoted;
+      const ParsedNodeKind kind =
+          base.kind == ScannedTokenKind::Word ? ParsedNodeKind::Word : ParsedNodeKind::Quoted;
       holder->children.push_back(parseMakeNode(base, kind, base.text));
       holder->children.back()->parent = holder;
     }

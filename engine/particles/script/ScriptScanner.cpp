@@ -47,7 +47,10 @@ ScannedTokenKind scanKindOf(const std::string& text)
 class TokenEmitter
 {
 public:
-  TokenEmitter(const std::string& sourceName, ScannedTokenList& tokens) : sourceName(sourceName), tokens(tokens) {}
+  TokenEmitter(const std::string& sourceName, ScannedTokenList& tokens)
+      : sourceName(sourceName), tokens(tokens)
+  {
+  }
 
   void emit(const std::string& text, std::uint32_t line)
   {

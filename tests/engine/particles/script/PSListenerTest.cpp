@@ -1,7 +1,7 @@
 // Listeners of a technique hear every emitted and every expired particle, in the order they were
 // attached.
-#include "engine/particles/PSEmitter.h"
 #include "engine/particles/PSListener.h"
+#include "engine/particles/PSEmitter.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/runtime/memory/Ref.h"
 
@@ -46,7 +46,9 @@ public:
 class RecordingListener : public engine::PSListener
 {
 public:
-  RecordingListener(std::string name, std::vector<std::string>& calls) : name(std::move(name)), calls(calls) {}
+  RecordingListener(std::string name, std::vector<std::string>& calls) : name(std::move(name)), calls(calls)
+  {
+  }
   void onParticleEmitted(PSParticleSystem3D* technique, PSParticle3D* particle) override
   {
     record("emitted", technique, particle);

@@ -105,13 +105,15 @@ TEST_F(PSMaterialFiles, PassPropertiesSetColoursLightingAndDepth)
     std::function<void(const PSMaterial&)> expect;
   } cases[] = {
       {"specular 1 0 0 1 30\n",
-       [](const PSMaterial& m) {
+       [](const PSMaterial& m)
+       {
          EXPECT_EQ(m.specularColour.x, 1.0f);
          EXPECT_EQ(m.specularColour.w, 1.0f);
          EXPECT_EQ(m.shininess, 30.0f);
        }},
       {"specular 0.5 0.5 0.5 0.5 8\nspecular 1 x 0\n",
-       [](const PSMaterial& m) {
+       [](const PSMaterial& m)
+       {
          EXPECT_EQ(m.specularColour.x, 1.0f);
          EXPECT_EQ(m.specularColour.y, 0.0f);
          EXPECT_EQ(m.specularColour.w, 0.0f);
@@ -120,7 +122,8 @@ TEST_F(PSMaterialFiles, PassPropertiesSetColoursLightingAndDepth)
       {"specular 0 0 0 0 5 6 7\n", [](const PSMaterial& m) { EXPECT_EQ(m.shininess, 5.0f); }},
       {"ambient 0.5 0.5 0.5\n", [](const PSMaterial& m) { EXPECT_EQ(m.ambientColour.x, 1.0f); }},
       {"ambient 0.1 0.2 0.3 0.4\n",
-       [](const PSMaterial& m) {
+       [](const PSMaterial& m)
+       {
          EXPECT_FLOAT_EQ(m.ambientColour.x, 0.1f);
          EXPECT_FLOAT_EQ(m.ambientColour.w, 0.4f);
        }},
@@ -130,13 +133,15 @@ TEST_F(PSMaterialFiles, PassPropertiesSetColoursLightingAndDepth)
       {"lighting false\n", [](const PSMaterial& m) { EXPECT_TRUE(m.lighting); }},
       {"lighting off\nlighting on\n", [](const PSMaterial& m) { EXPECT_TRUE(m.lighting); }},
       {"depth_check off\ndepth_write off\n",
-       [](const PSMaterial& m) {
+       [](const PSMaterial& m)
+       {
          EXPECT_FALSE(m.depthCheck);
          EXPECT_FALSE(m.depthWrite);
        }},
       {"depth_write off on\n", [](const PSMaterial& m) { EXPECT_TRUE(m.depthWrite); }},
       {"texture_unit\n{\n texture fire.png other.png\n tex_address_mode repeat\n}\n",
-       [](const PSMaterial& m) {
+       [](const PSMaterial& m)
+       {
          EXPECT_EQ(m.textureFileName, "fire.png");
          EXPECT_EQ(m.textureAddressMode, PSMaterial::addressRepeat);
        }},
@@ -159,13 +164,14 @@ TEST_F(PSMaterialFiles, PassPropertiesSetColoursLightingAndDepth)
 TEST_F(PSMaterialFiles, TheLaterPassTextureWinsWithinAMaterial)
 {
   PSMaterialStore store;
-  const std::string path = folder.writeFile("two.material", "material two\n{\n"
-                                                            " technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
-                                                            "    texture first.png\n   }\n  }\n }\n"
-                                                            " technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
-                                                            "    texture second.png\n   }\n  }\n }\n"
-                                                            " pass\n {\n  lighting off\n }\n"
-                                                            "}\n");
+  const std::string path =
+      folder.writeFile("two.material", "material two\n{\n"
+                                       " technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
+                                       "    texture first.png\n   }\n  }\n }\n"
+                                       " technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
+                                       "    texture second.png\n   }\n  }\n }\n"
+                                       " pass\n {\n  lighting off\n }\n"
+                                       "}\n");
   ASSERT_TRUE(store.loadMaterialsFromFile(path));
   const PSMaterial* material = store.findMaterial("two");
   ASSERT_NE(material, nullptr);

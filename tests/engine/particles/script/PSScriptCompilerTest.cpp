@@ -45,7 +45,8 @@ TEST(PSScriptCompiler, ConvertsStatementsIntoObjectsPropertiesAndAtoms)
 TEST(PSScriptCompiler, NodesKnowTheirFileLineParentAndKind)
 {
   engine::PSScriptCompiler compiler;
-  engine::PSAbstractNodeList* nodes = pscripttest::compileText(compiler, "\nsystem s\n{\n rate 10\n}\n", "fx.pu");
+  engine::PSAbstractNodeList* nodes =
+      pscripttest::compileText(compiler, "\nsystem s\n{\n rate 10\n}\n", "fx.pu");
   ASSERT_NE(nodes, nullptr);
   auto* system = engine::asObjectNode(nodes->front().get());
   ASSERT_NE(system, nullptr);

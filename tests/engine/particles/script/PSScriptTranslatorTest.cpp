@@ -1,8 +1,8 @@
 // The keyword table's slots, and the value readers and property checks every translator reads
 // through, including the surprising cases ("TRUE" reads as false, "1.5x" reads as 1.5, "%u" wraps
 // a minus sign).
-#include "engine/particles/script/PSScriptKeywords.h"
 #include "engine/particles/script/PSScriptTranslator.h"
+#include "engine/particles/script/PSScriptKeywords.h"
 
 #include <gtest/gtest.h>
 
@@ -196,22 +196,17 @@ TEST(PSScriptTranslator, MultiValueReadersStoreAsTheyRead)
     bool result;
     engine::Vector3F stored;
   } cases[] = {
-      {"1 2 3", 3, true, {1, 2, 3}},
-      {"1 2", 3, false, {1, 2, 9}},
-      {"1", 1, true, {1, 9, 9}},
-      {"1 x 3", 3, false, {1, 9, 9}},
-      {"1 2 3 4", 3, true, {1, 2, 3}},
-      {"1 2 3 4", 4, true, {1, 2, 3}},
-      {"1 2 3 x", 4, false, {1, 2, 3}},
-      {"1 2", 2, true, {1, 2, 9}},
-      {"", 0, true, {9, 9, 9}},
+      {"1 2 3", 3, true, {1, 2, 3}},    {"1 2", 3, false, {1, 2, 9}},    {"1", 1, true, {1, 9, 9}},
+      {"1 x 3", 3, false, {1, 9, 9}},   {"1 2 3 4", 3, true, {1, 2, 3}}, {"1 2 3 4", 4, true, {1, 2, 3}},
+      {"1 2 3 x", 4, false, {1, 2, 3}}, {"1 2", 2, true, {1, 2, 9}},     {"", 0, true, {9, 9, 9}},
       {"", 2, false, {9, 9, 9}},
   };
   for (const auto& c : cases)
   {
     const auto property = makeProperty(c.values);
     engine::Vector3F out(9, 9, 9);
-    EXPECT_EQ(PSScriptTranslator::readVector3Values(property->values.begin(), property->values.end(), out, c.maxCount),
+    EXPECT_EQ(PSScriptTranslator::readVector3Values(property->values.begin(), property->values.end(), out,
+                                                    c.maxCount),
               c.result)
         << c.values << " / " << c.maxCount;
     EXPECT_EQ(out.x, c.stored.x) << c.values;
@@ -221,7 +216,8 @@ TEST(PSScriptTranslator, MultiValueReadersStoreAsTheyRead)
 
   const auto identity = makeProperty("1 0 0 0");
   engine::Rotation4F rotation(5, 5, 5, 5);
-  EXPECT_TRUE(PSScriptTranslator::readRotationValues(identity->values.begin(), identity->values.end(), rotation, 4));
+  EXPECT_TRUE(
+      PSScriptTranslator::readRotationValues(identity->values.begin(), identity->values.end(), rotation, 4));
   EXPECT_EQ(rotation.w, 1.0f);
   EXPECT_EQ(rotation.x, 0.0f);
   EXPECT_EQ(rotation.y, 0.0f);

@@ -28,7 +28,8 @@ Vector3F hermite(const Vector3F& p0, const Vector3F& p1, const Vector3F& t0, con
   const float h01 = -2 * t * t * t + 3 * t * t;
   const float h10 = t * t * t - 2 * t * t + t;
   const float h11 = t * t * t - t * t;
-  return Vector3F(h00 * p0.x + h01 * p1.x + h10 * t0.x + h11 * t1.x, h00 * p0.y + h01 * p1.y + h10 * t0.y + h11 * t1.y,
+  return Vector3F(h00 * p0.x + h01 * p1.x + h10 * t0.x + h11 * t1.x,
+                  h00 * p0.y + h01 * p1.y + h10 * t0.y + h11 * t1.y,
                   h00 * p0.z + h01 * p1.z + h10 * t0.z + h11 * t1.z);
 }
 

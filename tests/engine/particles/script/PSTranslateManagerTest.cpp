@@ -36,29 +36,28 @@ PSAbstractNode* nodeAt(engine::PSAbstractNodeList& nodes, std::initializer_list<
 TEST(PSTranslateManager, DispatchesObjectsByKeywordAndParentKeyword)
 {
   engine::PSScriptCompiler compiler;
-  engine::PSAbstractNodeList* nodes = pscripttest::compileText(compiler,
-                                                               "system s\n{\n"
-                                                               " technique t\n {\n"
-                                                               "  renderer Billboard\n  {\n  }\n"
-                                                               "  emitter Box\n  {\n  }\n"
-                                                               "  affector Gravity\n  {\n  }\n"
-                                                               "  behaviour Slave\n  {\n  }\n"
-                                                               "  observer OnTime\n  {\n"
-                                                               "   handler DoStop\n   {\n   }\n"
-                                                               "  }\n"
-                                                               "  handler Loose\n  {\n  }\n"
-                                                               "  technique inner\n  {\n  }\n"
-                                                               "  rate 1\n"
-                                                               " }\n"
-                                                               " alias a\n {\n"
-                                                               "  technique ta\n  {\n  }\n"
-                                                               "  handler ha\n  {\n  }\n"
-                                                               "  emitter ea\n  {\n  }\n"
-                                                               " }\n"
-                                                               " renderer R\n {\n }\n"
-                                                               "}\n"
-                                                               "material m\n{\n}\n"
-                                                               "technique top\n{\n}\n");
+  engine::PSAbstractNodeList* nodes = pscripttest::compileText(compiler, "system s\n{\n"
+                                                                         " technique t\n {\n"
+                                                                         "  renderer Billboard\n  {\n  }\n"
+                                                                         "  emitter Box\n  {\n  }\n"
+                                                                         "  affector Gravity\n  {\n  }\n"
+                                                                         "  behaviour Slave\n  {\n  }\n"
+                                                                         "  observer OnTime\n  {\n"
+                                                                         "   handler DoStop\n   {\n   }\n"
+                                                                         "  }\n"
+                                                                         "  handler Loose\n  {\n  }\n"
+                                                                         "  technique inner\n  {\n  }\n"
+                                                                         "  rate 1\n"
+                                                                         " }\n"
+                                                                         " alias a\n {\n"
+                                                                         "  technique ta\n  {\n  }\n"
+                                                                         "  handler ha\n  {\n  }\n"
+                                                                         "  emitter ea\n  {\n  }\n"
+                                                                         " }\n"
+                                                                         " renderer R\n {\n }\n"
+                                                                         "}\n"
+                                                                         "material m\n{\n}\n"
+                                                                         "technique top\n{\n}\n");
   ASSERT_NE(nodes, nullptr);
   using Role = std::optional<PSTranslatorRole>;
   const struct
@@ -96,7 +95,8 @@ TEST(PSTranslateManager, DispatchesObjectsByKeywordAndParentKeyword)
   PSTranslateManager manager;
   EXPECT_NE(manager.findTranslator(nodeAt(*nodes, {0})), nullptr);
   EXPECT_EQ(manager.findTranslator(nodeAt(*nodes, {0})), manager.readTranslator(PSTranslatorRole::System));
-  EXPECT_EQ(manager.findTranslator(nodeAt(*nodes, {0, 0})), manager.readTranslator(PSTranslatorRole::Technique));
+  EXPECT_EQ(manager.findTranslator(nodeAt(*nodes, {0, 0})),
+            manager.readTranslator(PSTranslatorRole::Technique));
   EXPECT_EQ(manager.findTranslator(nodeAt(*nodes, {1})), manager.readTranslator(PSTranslatorRole::Material));
   EXPECT_EQ(manager.findTranslator(nodeAt(*nodes, {0, 0, 6})), nullptr);
   EXPECT_EQ(manager.findTranslator(nullptr), nullptr);
@@ -127,7 +127,8 @@ protected:
   // Compiles the script and translates it into a fresh system.
   PSParticleSystem3D* translate(const std::string& text)
   {
-    engine::PSAbstractNodeList* nodes = pscripttest::compileText(compiler, text, "fx" + std::to_string(count++) + ".pu");
+    engine::PSAbstractNodeList* nodes =
+        pscripttest::compileText(compiler, text, "fx" + std::to_string(count++) + ".pu");
     EXPECT_NE(nodes, nullptr);
     system = PSParticleSystem3D::make();
     system->addReference();
@@ -210,7 +211,8 @@ TEST_F(PSScriptSystemTranslation, FillsTheSystemAndItsTechniques)
   EXPECT_EQ(t1->readDefaultDepth(), 13.0f);
   EXPECT_EQ(t1->readSpeedLimit(), 99.0f);
   EXPECT_EQ(t1->readMaterialName(), "translation_test_fire");
-  EXPECT_EQ(t1->readBlend(), (engine::BlendFactors{engine::backend::BlendFactor::One, engine::backend::BlendFactor::One}));
+  EXPECT_EQ(t1->readBlend(),
+            (engine::BlendFactors{engine::backend::BlendFactor::One, engine::backend::BlendFactor::One}));
 
   PSParticleSystem3D* t2 = found[1];
   ASSERT_NE(t2, nullptr);
@@ -233,7 +235,8 @@ TEST_F(PSScriptSystemTranslation, OnlyNamedTopLevelObjectsConfigureTheSystem)
     float scaleX;
     std::size_t techniques;
   } cases[] = {
-      {"an unnamed system configures nothing", "system\n{\n scale 2 2 2\n technique t\n {\n }\n}\n", "", 1.0f, 0},
+      {"an unnamed system configures nothing", "system\n{\n scale 2 2 2\n technique t\n {\n }\n}\n", "", 1.0f,
+       0},
       {"a two-value scale is refused", "system s\n{\n scale 2 2\n}\n", "s", 1.0f, 0},
       {"two systems: the second name, the techniques of both",
        "system a\n{\n technique t\n {\n }\n}\nsystem b\n{\n technique u\n {\n }\n}\n", "b", 1.0f, 2},

@@ -26,13 +26,14 @@ TEST(ScriptParser, BuildsObjectsAndProperties)
        "W:system(W:s1 Open:{(W:emission_rate(W:10)) Close:})"},
       {"brace on the line after a type word", "emitter Box\n{\n rate 1\n}",
        "W:emitter(W:Box Open:{(W:rate(W:1)) Close:})"},
-      {"a property followed by a brace on the next line becomes an object",
-       "a {\n p 1\n {\n q 2\n }\n}\n", "W:a(Open:{(W:p(W:1 Open:{(W:q(W:2)) Close:})) Close:})"},
+      {"a property followed by a brace on the next line becomes an object", "a {\n p 1\n {\n q 2\n }\n}\n",
+       "W:a(Open:{(W:p(W:1 Open:{(W:q(W:2)) Close:})) Close:})"},
       {"a closing brace on a property line ends property and block", "a\n{\n p 1 }\n",
        "W:a(Open:{(W:p(W:1)) Close:})"},
       {"brace, property and closing brace on one line", "a { p 1 }\nb 2\n",
        "W:a(Open:{(W:p(W:1)) Close:}) W:b(W:2)"},
-      {"import with target, skipped token and quoted source", "import x y \"f.pu\"\n", "Import:import(W:x Q:f.pu)"},
+      {"import with target, skipped token and quoted source", "import x y \"f.pu\"\n",
+       "Import:import(W:x Q:f.pu)"},
       {"set with variable and value", "set $v \"5 5\"\n", "Set:set(Var:$v Q:5 5)"},
       {"a variable starting a statement is skipped", "$v\nx $v\n", "W:x(Var:$v)"},
       {"colon and base names", "emitter Box e1 : base1 \"b2\"\n{\n}\n",
@@ -52,7 +53,8 @@ TEST(ScriptParser, ParentPointersFollowThePlaceOfEachNode)
   engine::ScriptScanner::scanText("a x\n{\n p 1 }\n", "f.pu", tokens);
   engine::ParsedNodeList nodes;
   ASSERT_TRUE(engine::ScriptParser::parse(nodes, tokens));
-  std::function<void(const engine::ParsedNode&)> check = [&](const engine::ParsedNode& node) {
+  std::function<void(const engine::ParsedNode&)> check = [&](const engine::ParsedNode& node)
+  {
     for (const auto& child : node.children)
     {
       EXPECT_EQ(child->parent, &node) << child->text;
@@ -77,15 +79,20 @@ struct BrokenCase
 TEST(ScriptParser, BrokenStatementsPrintTheirMessageAndStopAtTheEnd)
 {
   const BrokenCase cases[] = {
-      {"import alone", "import", "Import:import", "Except,expected import target at line :1,ScriptParser::parse"},
-      {"import without source", "\nimport a", "Import:import(W:a)", "expected import source at line :2,ScriptParser::parse"},
-      {"import one token short", "import a b", "Import:import(W:a)", "expected import source at line :1,ScriptParser::parse"},
-      {"import with a brace as target", "import { b c\n",
-       "Import:import(Q: W:c)", "Except,expected import target at line :1,ScriptParser::parse"},
+      {"import alone", "import", "Import:import",
+       "Except,expected import target at line :1,ScriptParser::parse"},
+      {"import without source", "\nimport a", "Import:import(W:a)",
+       "expected import source at line :2,ScriptParser::parse"},
+      {"import one token short", "import a b", "Import:import(W:a)",
+       "expected import source at line :1,ScriptParser::parse"},
+      {"import with a brace as target", "import { b c\n", "Import:import(Q: W:c)",
+       "Except,expected import target at line :1,ScriptParser::parse"},
       {"set alone", "set", "Set:set", "Exception"},
-      {"set without value", "set $v", "Set:set(Var:$v)", "expected variable value at line 1 ScriptParser::parse\n"},
+      {"set without value", "set $v", "Set:set(Var:$v)",
+       "expected variable value at line 1 ScriptParser::parse\n"},
       {"set with a word for the variable", "set x y\n", "Set:set(Var:x W:y)", "Exception"},
-      {"colon at the end", "a :", "W:a(Colon::)", "expected object identifier at line 1 ScriptParser::parse\n"},
+      {"colon at the end", "a :", "W:a(Colon::)",
+       "expected object identifier at line 1 ScriptParser::parse\n"},
       {"colon before a brace", "a :\n{\n}\n", "W:a(Colon:: Open:{ Close:})",
        "expected object identifier at line 1 ScriptParser::parse\n"},
   };
@@ -123,7 +130,8 @@ TEST(ScriptParser, RefusesRunawayNestingWithFileAndLine)
   engine::ScriptScanner::scanText("first 1\n" + nestedObjects(5000), "deeper.pu", tokens);
   engine::ParsedNodeList refused;
   bool parsed = true;
-  const std::string out = testsupport::capturedLog([&] { parsed = engine::ScriptParser::parse(refused, tokens); });
+  const std::string out =
+      testsupport::capturedLog([&] { parsed = engine::ScriptParser::parse(refused, tokens); });
   EXPECT_FALSE(parsed);
   EXPECT_TRUE(refused.empty()) << "nothing of a refused file is kept";
   // The 129th object's keyword, on line 2 × 129, is the 257th level.

@@ -21,7 +21,8 @@ TEST(ScriptScanner, CutsTextIntoTokens)
 {
   const ScanCase cases[] = {
       {"object over lines", "system s1\n{\n}\n", "W@1:system W@1:s1 NL@1 {@2 NL@2 }@3 NL@3"},
-      {"a line comment swallows its line feed", "rate 10 // c\nsize 5\n", "W@1:rate W@1:10 W@2:size W@2:5 NL@2"},
+      {"a line comment swallows its line feed", "rate 10 // c\nsize 5\n",
+       "W@1:rate W@1:10 W@2:size W@2:5 NL@2"},
       {"with CR LF the line feed after a comment still breaks the line", "rate 10 // c\r\nsize 5\r\n",
        "W@1:rate W@1:10 NL@2 W@2:size W@2:5 NL@2"},
       {"block comment over lines", "a /* x\n y */ b\n", "W@1:a W@2:b NL@2"},
@@ -33,8 +34,10 @@ TEST(ScriptScanner, CutsTextIntoTokens)
       {"an escaped quote is a plain quote", "\"say \\\"hi\\\"\"", "Q@1:\"say \"hi\"\""},
       {"a backslash before another byte stays", "\"a\\nb\"", "Q@1:\"a\\nb\""},
       {"a backslash before the closing quote escapes it", "\"a\\\" b\" c", "Q@1:\"a\" b\" W@1:c"},
-      {"a quoted string carries the line of its closing quote", "x \"a\nb\" y\n", "W@1:x Q@2:\"a\nb\" W@2:y NL@2"},
-      {"runs of breaks and comment lines leave one line break", "a\n\n\n// c\n\nb\n", "W@1:a NL@1 W@6:b NL@6"},
+      {"a quoted string carries the line of its closing quote", "x \"a\nb\" y\n",
+       "W@1:x Q@2:\"a\nb\" W@2:y NL@2"},
+      {"runs of breaks and comment lines leave one line break", "a\n\n\n// c\n\nb\n",
+       "W@1:a NL@1 W@6:b NL@6"},
       {"CR alone counts a line, CR LF once", "a\rb\r\nc\n", "W@1:a NL@1 W@2:b NL@2 W@3:c NL@3"},
       {"variables, colons and braces end words", "$v:b{c}", "V@1:$v :@1 W@1:b {@1 W@1:c }@1"},
       {"a quotation mark inside a word keeps it a word", "a\"b c", "W@1:a\"b W@1:c"},
