@@ -1,0 +1,49 @@
+#include "engine/particles/script/PSVectorMath.h"
+
+#include "engine/foundation/Matrix4F.h"
+#include "engine/foundation/Rotation4F.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace engine::PSVectorMath
+{
+
+namespace
+{
+
+Vector3F rotateAbout(const Vector3F& vector, const Vector3F& axis, float angle)
+{
+  Rotation4F rotation;
+  Rotation4F::rotationAboutAxis(axis, angle, rotation);
+  Matrix4F matrix;
+  Matrix4F::buildFromRotation(rotation, matrix);
+  Vector3F turned;
+  matrix.transformDirection(vector, turned);
+  return turned;
+}
+
+} // namespace
+
+Vector3F perpendicularTo(const Vector3F& v)
+{
+  Vector3F p;
+  Vector3F::crossProduct(v, Vector3F(1.0f, 0.0f, 0.0f), p);
+  if (p.dotWith(p) < 1e-12f)
+    Vector3F::crossProduct(v, Vector3F(0.0f, 1.0f, 0.0f), p);
+  p.makeUnit();
+  return p;
+}
+
+Vector3F deviateRandomly(const Vector3F& direction, float angle, const Vector3F& up)
+{
+  const bool hasUp = up.x != 0.0f || up.y != 0.0f || up.z != 0.0f;
+  const Vector3F start = hasUp ? up : perpendicularTo(direction);
+  const float r = static_cast<float>(std::rand()) * 4.656612873077393e-10f; // 2^-31
+  const auto spin = static_cast<float>(static_cast<double>(r) * std::numbers::pi * 2.0);
+  const Vector3F axis = rotateAbout(start, direction, spin);
+  return rotateAbout(direction, axis, angle);
+}
+
+} // namespace engine::PSVectorMath

@@ -1,0 +1,15 @@
+// Operations on 3D directions that emitters use to scatter emission directions.
+#pragma once
+
+#include "engine/foundation/Vector3F.h"
+
+namespace engine::PSVectorMath
+{
+
+// A unit vector perpendicular to v; the zero vector for the zero vector.
+Vector3F perpendicularTo(const Vector3F& v);
+// The direction turned by the angle (radians) about an axis perpendicular to it, at a random
+// orientation around it; the axis starts from the up vector when that is not zero.
+Vector3F deviateRandomly(const Vector3F& direction, float angle, const Vector3F& up);
+
+} // namespace engine::PSVectorMath
