@@ -35,6 +35,16 @@ public:
 
   // An empty system owed to the release pool; null when the allocation fails.
   static PSParticleSystem3D* make();
+  // A system built from a particle script (and a material file), owed to the release pool; null
+  // when the script yields no system. These four are defined in the script library
+  // (engine_particles_script), which their callers link.
+  static PSParticleSystem3D* make(const std::string& scriptFile);
+  static PSParticleSystem3D* make(const std::string& scriptFile, const std::string& materialFile);
+  // Loads the materials beside the script (each materials folder once per process), compiles the
+  // script and translates its systems into this one; false when the script yields nothing.
+  bool prepareFromFile(const std::string& scriptFile);
+  // The same with one material file instead of the folder walk.
+  bool prepareFromFiles(const std::string& scriptFile, const std::string& materialFile);
 
   // Restarts from empty: the parts hear of the end of the previous run and of the new one, every
   // store is emptied, and the child techniques start with this system as their parent.
