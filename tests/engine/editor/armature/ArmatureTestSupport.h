@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,10 @@ struct EventLog
     int origin = 0;
     int current = 0;
     bool operator==(const Entry&) const = default;
+    friend void PrintTo(const Entry& entry, std::ostream* out)
+    {
+      *out << entry.what << " (" << entry.origin << ", " << entry.current << ")";
+    }
   };
 
   void listenTo(editor::ArmatureAnimation* player)
