@@ -42,7 +42,8 @@ Armature* finishArmature(Armature* armature, bool prepared)
 
 // A bone's own blend wins, then the armature's; with both at the default, a texture whose colours
 // are not premultiplied blends by its alpha.
-engine::BlendFactors chooseSkinBlend(const Bone& bone, const engine::BlendFactors& armatureBlend, const Skin& skin)
+engine::BlendFactors chooseSkinBlend(const Bone& bone, const engine::BlendFactors& armatureBlend,
+                                     const Skin& skin)
 {
   if (!(bone.readBlend() == kArmatureDefaultBlend))
     return bone.readBlend();
@@ -163,7 +164,8 @@ Bone* Armature::makeBone(const std::string& boneName)
     return nullptr;
 
   // A parent chain that comes back to a bone being made would never end: such a bone is a top bone.
-  const bool cyclic = std::find(bonesBeingMade.begin(), bonesBeingMade.end(), data->parentName) != bonesBeingMade.end();
+  const bool cyclic =
+      std::find(bonesBeingMade.begin(), bonesBeingMade.end(), data->parentName) != bonesBeingMade.end();
   bonesBeingMade.push_back(boneName);
   if (!data->parentName.empty() && !cyclic)
     makeBone(data->parentName);
@@ -297,7 +299,8 @@ void Armature::traverse(engine::Renderer* renderer, const engine::Matrix4F& pare
   shown->discardTopMatrix(engine::Director::ModelView);
 }
 
-void Armature::emitDrawCommands(engine::Renderer* renderer, const engine::Matrix4F& modelView, std::uint32_t flags)
+void Armature::emitDrawCommands(engine::Renderer* renderer, const engine::Matrix4F& modelView,
+                                std::uint32_t flags)
 {
   for (engine::Node* child : children)
   {

@@ -92,7 +92,8 @@ private:
   mutable bool armatureTransformDirty = true;
   engine::RefMap<Bone> boneDictionary;
   engine::RefVector<Bone> topBones;
-  engine::BlendFactors blend{engine::backend::BlendFactor::One, engine::backend::BlendFactor::OneMinusSourceAlpha};
+  engine::BlendFactors blend{engine::backend::BlendFactor::One,
+                             engine::backend::BlendFactor::OneMinusSourceAlpha};
   engine::Vector2F offsetPoint;
   engine::Vector2F realAnchorInPoints;
   std::unique_ptr<ArmatureAnimation, AnimationDeleter> animation;

@@ -93,7 +93,8 @@ void ArmatureAnimation::stepArmatureOnce()
     armature->stepFrame(0.0f);
 }
 
-void ArmatureAnimation::playMovement(const std::string& name, std::int32_t transitionFrames, std::int32_t loop)
+void ArmatureAnimation::playMovement(const std::string& name, std::int32_t transitionFrames,
+                                     std::int32_t loop)
 {
   if (name.empty())
     return;
@@ -160,8 +161,8 @@ void ArmatureAnimation::playMovementAt(std::int32_t index, std::int32_t transiti
   playMovement(name, transitionFrames, loop);
 }
 
-void ArmatureAnimation::playMovementNames(const std::vector<std::string>& names, std::int32_t transitionFrames,
-                                         bool loopList)
+void ArmatureAnimation::playMovementNames(const std::vector<std::string>& names,
+                                          std::int32_t transitionFrames, bool loopList)
 {
   movementList = names;
   movementListLoop = loopList;
@@ -172,7 +173,7 @@ void ArmatureAnimation::playMovementNames(const std::vector<std::string>& names,
 }
 
 void ArmatureAnimation::playMovementIndexes(const std::vector<std::int32_t>& indexes,
-                                           std::int32_t transitionFrames, bool loopList)
+                                            std::int32_t transitionFrames, bool loopList)
 {
   std::vector<std::string> names;
   for (std::int32_t index : indexes)

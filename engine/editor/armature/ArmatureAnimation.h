@@ -49,13 +49,14 @@ public:
   // The clock is fixed at 60 frames a second; kept for callers that set it.
   virtual void assignFrameInterval(float value) { (void)value; }
   // A transition of -1 and a negative loop take the movement's own values.
-  virtual void playMovement(const std::string& name, std::int32_t transitionFrames = -1, std::int32_t loop = -1);
+  virtual void playMovement(const std::string& name, std::int32_t transitionFrames = -1,
+                            std::int32_t loop = -1);
   virtual void playMovementAt(std::int32_t index, std::int32_t transitionFrames = -1, std::int32_t loop = -1);
   // Plays the entries one after each completion, each once; the list repeats when loopList is set.
   virtual void playMovementNames(const std::vector<std::string>& names, std::int32_t transitionFrames = -1,
                                  bool loopList = true);
-  virtual void playMovementIndexes(const std::vector<std::int32_t>& indexes, std::int32_t transitionFrames = -1,
-                                   bool loopList = true);
+  virtual void playMovementIndexes(const std::vector<std::int32_t>& indexes,
+                                   std::int32_t transitionFrames = -1, bool loopList = true);
   // Moves to the frame of the current movement without raising the frame events passed.
   virtual void jumpAndPlay(std::int32_t frameIndex);
   virtual void jumpAndPause(std::int32_t frameIndex);

@@ -40,13 +40,15 @@ LoadedFileRecord& ArmatureDataManager::fileRecord(const std::string& filePath)
   return fileRecords[filePath];
 }
 
-void ArmatureDataManager::addArmature(const std::string& name, ArmatureData* data, const std::string& filePath)
+void ArmatureDataManager::addArmature(const std::string& name, ArmatureData* data,
+                                      const std::string& filePath)
 {
   fileRecord(filePath).armatureNames.push_back(name);
   armatures.insert(name, data);
 }
 
-void ArmatureDataManager::addAnimation(const std::string& name, AnimationData* data, const std::string& filePath)
+void ArmatureDataManager::addAnimation(const std::string& name, AnimationData* data,
+                                       const std::string& filePath)
 {
   fileRecord(filePath).animationNames.push_back(name);
   animations.insert(name, data);

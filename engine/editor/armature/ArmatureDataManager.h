@@ -39,7 +39,8 @@ public:
   void addArmature(const std::string& name, ArmatureData* data, const std::string& filePath);
   void addAnimation(const std::string& name, AnimationData* data, const std::string& filePath);
   void addTexture(const std::string& name, TextureData* data, const std::string& filePath);
-  void addSpriteSheet(const std::string& plistPath, const std::string& imagePath, const std::string& filePath);
+  void addSpriteSheet(const std::string& plistPath, const std::string& imagePath,
+                      const std::string& filePath);
 
   // Not held for the caller.
   ArmatureData* findArmature(const std::string& name) const { return armatures.find(name); }

@@ -121,7 +121,8 @@ public:
   std::unique_ptr<float[]> easingParams;
   bool isTween = true;
   std::int32_t displayIndex = 0;
-  engine::BlendFactors blend{engine::backend::BlendFactor::One, engine::backend::BlendFactor::OneMinusSourceAlpha};
+  engine::BlendFactors blend{engine::backend::BlendFactor::One,
+                             engine::backend::BlendFactor::OneMinusSourceAlpha};
   std::string eventName;
   std::string movementName;
   std::string soundName;
@@ -162,8 +163,14 @@ public:
   std::int32_t easing = 0;
   engine::RefMap<MovementBoneData> boneMovements;
 
-  void addBoneMovement(MovementBoneData* boneMovement) { boneMovements.insert(boneMovement->name, boneMovement); }
-  MovementBoneData* findBoneMovement(const std::string& boneName) const { return boneMovements.find(boneName); }
+  void addBoneMovement(MovementBoneData* boneMovement)
+  {
+    boneMovements.insert(boneMovement->name, boneMovement);
+  }
+  MovementBoneData* findBoneMovement(const std::string& boneName) const
+  {
+    return boneMovements.find(boneName);
+  }
 };
 
 class AnimationData : public engine::Ref

@@ -157,7 +157,8 @@ void Bone::refreshColourState()
   if (display == nullptr)
     return;
   const engine::ByteRGB& shown = readShownColour();
-  display->assignColour(engine::ByteRGB{scaledChannel(shown.r, tweenData->r), scaledChannel(shown.g, tweenData->g),
+  display->assignColour(engine::ByteRGB{scaledChannel(shown.r, tweenData->r),
+                                        scaledChannel(shown.g, tweenData->g),
                                         scaledChannel(shown.b, tweenData->b)});
   display->assignOpacity(scaledChannel(readShownOpacity(), tweenData->a));
 }

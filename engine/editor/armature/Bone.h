@@ -84,7 +84,8 @@ private:
   Armature* childArmature = nullptr;
   DisplayManager* displayManager = nullptr;
   bool ignoreMovementBoneData = false;
-  engine::BlendFactors blend{engine::backend::BlendFactor::One, engine::backend::BlendFactor::OneMinusSourceAlpha};
+  engine::BlendFactors blend{engine::backend::BlendFactor::One,
+                             engine::backend::BlendFactor::OneMinusSourceAlpha};
   bool blendDirty = false;
   Tween* tween = nullptr;
   FrameData* tweenData = nullptr;

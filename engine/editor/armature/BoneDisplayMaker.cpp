@@ -135,7 +135,8 @@ void refreshDisplay(Bone* bone, bool dirty, float dt)
   const engine::Vector2F anchor = engine::Matrix4F::mapPoint2D(node->readAnchorInPoints(), matrix);
   matrix.m[12] = anchor.x;
   matrix.m[13] = anchor.y;
-  detector->refreshTransform(engine::Matrix4F::concatenate(bone->readArmature()->readLocalToParentMatrix(), matrix));
+  detector->refreshTransform(
+      engine::Matrix4F::concatenate(bone->readArmature()->readLocalToParentMatrix(), matrix));
 }
 
 void refreshParticleDisplay(Bone* bone, engine::Node* node, float dt)

@@ -88,8 +88,8 @@ void subtractRecord(BaseData& target, const BaseData& source)
 
 void relativeToParent(BaseData& node, const BaseData& parent)
 {
-  const engine::Affine2F relative = engine::Affine2F::concatenate(
-      affineOfRecord(node), engine::Affine2F::inverted(affineOfRecord(parent)));
+  const engine::Affine2F relative =
+      engine::Affine2F::concatenate(affineOfRecord(node), engine::Affine2F::inverted(affineOfRecord(parent)));
   writeAffineToRecord(relative.a, relative.b, relative.c, relative.d, relative.tx, relative.ty, node);
 }
 

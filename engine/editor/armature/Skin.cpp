@@ -102,7 +102,8 @@ void Skin::refreshTransformRecursive()
 {
   if (!visible)
   {
-    for (engine::ColourTexVertex* corner : {&quad.bottomLeft, &quad.bottomRight, &quad.topLeft, &quad.topRight})
+    for (engine::ColourTexVertex* corner :
+         {&quad.bottomLeft, &quad.bottomRight, &quad.topLeft, &quad.topRight})
     {
       corner->x = 0.0f;
       corner->y = 0.0f;
@@ -135,7 +136,8 @@ void Skin::refreshTransformRecursive()
   place(quad.topRight, right, top);
 }
 
-void Skin::emitDrawCommands(engine::Renderer* renderer, const engine::Matrix4F& modelView, std::uint32_t flags)
+void Skin::emitDrawCommands(engine::Renderer* renderer, const engine::Matrix4F& modelView,
+                            std::uint32_t flags)
 {
   (void)modelView;
   if (renderer == nullptr || texture == nullptr || programState == nullptr)
@@ -147,8 +149,8 @@ void Skin::emitDrawCommands(engine::Renderer* renderer, const engine::Matrix4F& 
   if (mvpLocation.isLocated())
     programState->storeUniformValue(mvpLocation, projection.m, sizeof projection.m);
   quadCommand.pipelineSetup.programState = programState;
-  quadCommand.prepareQuads(globalDepth, texture, blend, &quad, 1, shown->readTopMatrix(engine::Director::ModelView),
-                           flags);
+  quadCommand.prepareQuads(globalDepth, texture, blend, &quad, 1,
+                           shown->readTopMatrix(engine::Director::ModelView), flags);
   renderer->submitCommand(&quadCommand);
 }
 

@@ -148,8 +148,8 @@ void Tween::onProgress()
     case playOnce:
       loopKind = finishing;
       if (tweenDuration >= 1)
-        currentPercent = (currentPercent - 1.0f) * static_cast<float>(nextFrameIndex) /
-                         static_cast<float>(tweenDuration);
+        currentPercent =
+            (currentPercent - 1.0f) * static_cast<float>(nextFrameIndex) / static_cast<float>(tweenDuration);
       if (tweenDuration < 1 || currentPercent >= 1.0f)
       {
         currentPercent = 1.0f;
@@ -198,7 +198,8 @@ void Tween::onProgress()
     if (currentPercent < 1.0f && loopKind < 0)
     {
       // The transition always eases in by a quarter sine.
-      currentPercent = static_cast<float>(std::sin(static_cast<double>(currentPercent) * std::numbers::pi / 2.0));
+      currentPercent =
+          static_cast<float>(std::sin(static_cast<double>(currentPercent) * std::numbers::pi / 2.0));
       eased = currentPercent;
     }
     else
@@ -218,7 +219,8 @@ float Tween::advanceFrameData(float percent)
     percent = std::fmod(percent, 1.0f);
 
   const float played = static_cast<float>(rawDuration - 1) * percent;
-  if (played < static_cast<float>(totalDuration) || played >= static_cast<float>(totalDuration + betweenDuration))
+  if (played < static_cast<float>(totalDuration) ||
+      played >= static_cast<float>(totalDuration + betweenDuration))
   {
     const engine::RefVector<FrameData>& frames = movementBoneData->frames;
     const std::int32_t count = static_cast<std::int32_t>(frames.size());
@@ -256,7 +258,8 @@ float Tween::advanceFrameData(float percent)
         toIndex = 0;
       to = frames[static_cast<std::size_t>(toIndex)];
       if (!from->eventName.empty() && animation != nullptr && !animation->isIgnoringFrameEvents())
-        animation->queueFrameEvent(bone, from->eventName, from->frameIndex, static_cast<std::int32_t>(played));
+        animation->queueFrameEvent(bone, from->eventName, from->frameIndex,
+                                   static_cast<std::int32_t>(played));
       if (played == static_cast<float>(from->frameIndex) || (passedLastFrame && fromIndex == count - 1))
         break;
       if (!(played < static_cast<float>(from->frameIndex) || played >= static_cast<float>(to->frameIndex)))
@@ -267,9 +270,9 @@ float Tween::advanceFrameData(float percent)
     assignBetween(from, to, false);
   }
 
-  const float fraction = betweenDuration == 0
-                             ? 0.0f
-                             : (played - static_cast<float>(totalDuration)) / static_cast<float>(betweenDuration);
+  const float fraction = betweenDuration == 0 ? 0.0f
+                                              : (played - static_cast<float>(totalDuration)) /
+                                                    static_cast<float>(betweenDuration);
   const std::int32_t curve = frameTweenEasing != 0 ? frameTweenEasing : tweenEasing;
   if (curve == 0 || curve == kNoTweenEasing || passedLastFrame)
     return fraction;
@@ -321,10 +324,14 @@ FrameData* Tween::tweenRecordTo(float percent, FrameData* target)
 
 void Tween::tweenColourTo(float percent, FrameData* target)
 {
-  target->a = static_cast<std::int32_t>(static_cast<float>(fromRecord->a) + percent * static_cast<float>(betweenRecord->a));
-  target->r = static_cast<std::int32_t>(static_cast<float>(fromRecord->r) + percent * static_cast<float>(betweenRecord->r));
-  target->g = static_cast<std::int32_t>(static_cast<float>(fromRecord->g) + percent * static_cast<float>(betweenRecord->g));
-  target->b = static_cast<std::int32_t>(static_cast<float>(fromRecord->b) + percent * static_cast<float>(betweenRecord->b));
+  target->a = static_cast<std::int32_t>(static_cast<float>(fromRecord->a) +
+                                        percent * static_cast<float>(betweenRecord->a));
+  target->r = static_cast<std::int32_t>(static_cast<float>(fromRecord->r) +
+                                        percent * static_cast<float>(betweenRecord->r));
+  target->g = static_cast<std::int32_t>(static_cast<float>(fromRecord->g) +
+                                        percent * static_cast<float>(betweenRecord->g));
+  target->b = static_cast<std::int32_t>(static_cast<float>(fromRecord->b) +
+                                        percent * static_cast<float>(betweenRecord->b));
   bone->refreshColourState();
 }
 

@@ -128,7 +128,8 @@ TEST_F(ArmatureAnimationTest, AListPlaysEachEntryOnceAfterTheOtherAndRepeatsOnly
   const ListCase cases[] = {
       {false, {"start wave", "complete wave", "start walk", "complete walk"}},
       {true,
-       {"start wave", "complete wave", "start walk", "complete walk", "start wave", "complete wave", "start walk"}},
+       {"start wave", "complete wave", "start walk", "complete walk", "start wave", "complete wave",
+        "start walk"}},
   };
   for (const ListCase& c : cases)
   {

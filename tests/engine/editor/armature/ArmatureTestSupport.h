@@ -36,7 +36,8 @@ inline void addSpriteFrame(const std::string& name, engine::Texture2D* texture, 
   const ValueStringMap frames{{name, Value(frame)}};
   const ValueStringMap metadata{{"format", Value(2)}, {"size", Value(size)}};
   const ValueStringMap sheet{{"frames", Value(frames)}, {"metadata", Value(metadata)}};
-  engine::SpriteFrameCache::singleton()->addFramesFromDictionary(sheet, texture, "armature-test.plist", nullptr);
+  engine::SpriteFrameCache::singleton()->addFramesFromDictionary(sheet, texture, "armature-test.plist",
+                                                                 nullptr);
 }
 
 // One armature with its animation, built in code and registered with the data store.
@@ -108,8 +109,8 @@ public:
     return data;
   }
 
-  static editor::FrameData* frame(editor::MovementBoneData* boneMovement, int frameIndex, float x, float y = 0.0f,
-                                  int displayIndex = 0)
+  static editor::FrameData* frame(editor::MovementBoneData* boneMovement, int frameIndex, float x,
+                                  float y = 0.0f, int displayIndex = 0)
   {
     auto* data = new editor::FrameData();
     data->frameIndex = frameIndex;
@@ -155,8 +156,10 @@ struct EventLog
           static const char* const names[] = {"start", "complete", "loop"};
           entries.push_back(Entry{std::string(names[kind]) + " " + id, 0, 0});
         });
-    player->assignFrameListener([this](editor::Bone* bone, const std::string& name, int origin, int current)
-                                { entries.push_back(Entry{bone->readName() + ":" + name, origin, current}); });
+    player->assignFrameListener(
+        [this](editor::Bone* bone, const std::string& name, int origin, int current) {
+          entries.push_back(Entry{bone->readName() + ":" + name, origin, current});
+        });
   }
   std::vector<std::string> names() const
   {

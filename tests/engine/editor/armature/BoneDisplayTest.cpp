@@ -44,7 +44,8 @@ protected:
   static Bone* hand(Armature* armature) { return armature->findBone("hand"); }
   static Skin* skinOf(Armature* armature) { return dynamic_cast<Skin*>(hand(armature)->readDisplayNode()); }
 
-  void addTexture(const std::string& name, float pivotX, float pivotY, const std::vector<engine::Vector2F>& contour)
+  void addTexture(const std::string& name, float pivotX, float pivotY,
+                  const std::vector<engine::Vector2F>& contour)
   {
     auto* texture = new TextureData();
     texture->name = name;
@@ -136,18 +137,18 @@ TEST_F(BoneDisplayTest, ASkinIsPlacedFromItsBoneAndItsPivot)
   ASSERT_NE(skin, nullptr);
   EXPECT_FLOAT_EQ(skin->readAnchor().x, 0.0f);
   skin->refreshTransformRecursive();
-  EXPECT_TRUE(spritetest::floatsNear(spritetest::cornersOf(skin->readQuad()),
-                                     {20, 30, 28, 30, 20, 34, 28, 34}));
+  EXPECT_TRUE(
+      spritetest::floatsNear(spritetest::cornersOf(skin->readQuad()), {20, 30, 28, 30, 20, 34, 28, 34}));
 
   // Mirrored in x the left and right corners change places.
   skin->assignMirroredX(true);
   skin->refreshTransformRecursive();
-  EXPECT_TRUE(spritetest::floatsNear(spritetest::cornersOf(skin->readQuad()),
-                                     {28, 30, 20, 30, 28, 34, 20, 34}));
+  EXPECT_TRUE(
+      spritetest::floatsNear(spritetest::cornersOf(skin->readQuad()), {28, 30, 20, 30, 28, 34, 20, 34}));
   skin->assignMirroredY(true);
   skin->refreshTransformRecursive();
-  EXPECT_TRUE(spritetest::floatsNear(spritetest::cornersOf(skin->readQuad()),
-                                     {28, 34, 20, 34, 28, 30, 20, 30}));
+  EXPECT_TRUE(
+      spritetest::floatsNear(spritetest::cornersOf(skin->readQuad()), {28, 34, 20, 34, 28, 30, 20, 30}));
 
   // A hidden skin collapses to the origin.
   skin->assignVisibility(false);
@@ -252,8 +253,8 @@ TEST_F(BoneDisplayTest, CollidersFollowTheirBoneOnlyWhileTheirDisplayIsShown)
   EXPECT_TRUE(detector->isActive());
   ASSERT_EQ(detector->readBodies().size(), 1u);
   const ColliderBody* body = detector->readBodies()[0];
-  EXPECT_TRUE(spritetest::floatsNear({body->readCalculatedVertices()[2].x, body->readCalculatedVertices()[2].y},
-                                     {28.0f, 34.0f}));
+  EXPECT_TRUE(spritetest::floatsNear(
+      {body->readCalculatedVertices()[2].x, body->readCalculatedVertices()[2].y}, {28.0f, 34.0f}));
 
   // Moved while shown, the polygon follows the armature into its parent's space.
   armature->assignPositionXY(100.0f, 0.0f);

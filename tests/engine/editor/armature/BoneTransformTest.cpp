@@ -108,8 +108,8 @@ TEST(BoneTransformMath, APoseMadeRelativeToItsParentComposesBackToTheWorldPose)
   BoneTransformMath::recordToMatrix(parent, parentMatrix);
   engine::Matrix4F worldMatrix;
   BoneTransformMath::recordToMatrix(world, worldMatrix);
-  const engine::Affine2F composed = engine::Affine2F::concatenate(engine::Affine2F::fromMatrix(relativeMatrix),
-                                                                  engine::Affine2F::fromMatrix(parentMatrix));
+  const engine::Affine2F composed = engine::Affine2F::concatenate(
+      engine::Affine2F::fromMatrix(relativeMatrix), engine::Affine2F::fromMatrix(parentMatrix));
   const engine::Affine2F expected = engine::Affine2F::fromMatrix(worldMatrix);
   EXPECT_NEAR(composed.a, expected.a, 1e-4);
   EXPECT_NEAR(composed.b, expected.b, 1e-4);

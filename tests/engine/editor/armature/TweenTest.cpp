@@ -33,9 +33,8 @@ protected:
   // One bone "arm" showing the frame "arm.png", with one movement "swing" of the given duration and
   // key frames made by the caller. One pass lasts one frame less than the movement, so that each step
   // of a frame plays the next key-frame index.
-  Armature* oneBone(int duration, bool loop,
-                    const std::function<void(MovementBoneData*)>& keyFrames, float dataVersion = 0.1f,
-                    const std::function<void(BoneData*)>& restPose = {})
+  Armature* oneBone(int duration, bool loop, const std::function<void(MovementBoneData*)>& keyFrames,
+                    float dataVersion = 0.1f, const std::function<void(BoneData*)>& restPose = {})
   {
     ArmatureBuilder build("single", dataVersion);
     BoneData* arm = build.bone("arm", "", {"arm.png"});
@@ -138,7 +137,8 @@ TEST_F(TweenTest, EachSpanIsEasedByItsStartFrameOrTheMovement)
   const EasingCase cases[] = {
       {"linear", [](FrameData&, MovementData&) {}, 50.0f},
       {"the start frame's curve", [](FrameData& f, MovementData&) { f.easing = 4; }, 25.0f},
-      {"the movement's curve when the frame has none", [](FrameData&, MovementData& m) { m.easing = 4; }, 25.0f},
+      {"the movement's curve when the frame has none", [](FrameData&, MovementData& m) { m.easing = 4; },
+       25.0f},
       {"the frame's curve before the movement's",
        [](FrameData& f, MovementData& m)
        {
@@ -160,8 +160,8 @@ TEST_F(TweenTest, EachSpanIsEasedByItsStartFrameOrTheMovement)
          f.assignEasingParams(shortParams, 3);
        },
        50.0f},
-      {"a start frame that does not tween holds its values", [](FrameData& f, MovementData&) { f.isTween = false; },
-       0.0f},
+      {"a start frame that does not tween holds its values",
+       [](FrameData& f, MovementData&) { f.isTween = false; }, 0.0f},
       {"a start frame of the no-tween curve leaves the values alone",
        [](FrameData& f, MovementData&) { f.easing = Tween::kNoTweenEasing; }, 0.0f},
   };
