@@ -1,6 +1,7 @@
 #include "engine/editor/armature/ArmatureDataRecords.h"
 
 #include <algorithm>
+#include <limits>
 #include <numbers>
 
 namespace editor
@@ -19,6 +20,14 @@ float wrapSkewDifference(float value)
   if (static_cast<double>(value) < -std::numbers::pi)
     value += recordTwoPi;
   return value;
+}
+
+// Channels read from files may hold any 32-bit value: the difference is taken wide and held in range.
+std::int32_t channelDifference(std::int32_t to, std::int32_t from)
+{
+  const std::int64_t wide = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(wide, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint8_t narrowChannel(std::int32_t channel)
@@ -55,10 +64,10 @@ void BaseData::storeDifference(const BaseData& from, const BaseData& to, bool li
   scaleY = to.scaleY - from.scaleY;
   if (hasColor || from.hasColor || to.hasColor)
   {
-    a = to.a - from.a;
-    r = to.r - from.r;
-    g = to.g - from.g;
-    b = to.b - from.b;
+    a = channelDifference(to.a, from.a);
+    r = channelDifference(to.r, from.r);
+    g = channelDifference(to.g, from.g);
+    b = channelDifference(to.b, from.b);
     hasColor = true;
   }
   else

@@ -9,6 +9,7 @@
 #include "engine/editor/armature/Tween.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace editor
@@ -145,10 +146,12 @@ void Bone::assignLocalDepth(std::int32_t depth)
 
 void Bone::refreshDepth()
 {
-  std::int32_t depth = tweenData->zOrder;
+  // Wide: depths from data may lie anywhere in the 32-bit range.
+  std::int64_t depth = tweenData->zOrder;
   if (dataVersion >= BoneTransformMath::kRestPoseVersion)
     depth += boneData->zOrder;
-  assignLocalDepth(depth);
+  assignLocalDepth(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      depth, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
 }
 
 void Bone::refreshColourState()

@@ -18,6 +18,20 @@ namespace editor::BoneDisplayMaker
 namespace
 {
 
+// Whether the armature of that name already holds the bone, at any depth of nesting: showing it
+// again inside itself would nest without end.
+bool nestsWithinItself(const Bone* bone, const std::string& armatureName)
+{
+  for (const Armature* holder = bone != nullptr ? bone->readArmature() : nullptr; holder != nullptr;)
+  {
+    if (holder->readName() == armatureName)
+      return true;
+    const Bone* outerBone = holder->readParentBone();
+    holder = outerBone != nullptr ? outerBone->readArmature() : nullptr;
+  }
+  return false;
+}
+
 std::string withoutExtension(const std::string& name)
 {
   const std::size_t dot = name.find_last_of('.');
@@ -37,7 +51,8 @@ void makeDisplay(Bone* bone, DecorativeDisplay* display)
     makeSpriteDisplay(bone, display);
     break;
   case DisplayArmature:
-    display->assignDisplay(Armature::makeWithParentBone(data->displayName, bone));
+    if (!nestsWithinItself(bone, data->displayName))
+      display->assignDisplay(Armature::makeWithParentBone(data->displayName, bone));
     break;
   case DisplayParticle:
   {

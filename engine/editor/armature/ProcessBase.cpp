@@ -1,9 +1,22 @@
 #include "engine/editor/armature/ProcessBase.h"
 
 #include <cmath>
+#include <limits>
 
 namespace editor
 {
+
+std::int32_t ProcessBase::truncateToFrames(float value)
+{
+  if (std::isnan(value))
+    return 0;
+  const double wide = static_cast<double>(value);
+  if (wide <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (wide >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
 
 void ProcessBase::startPlayback(std::int32_t transitionFrames, std::int32_t tweenFrames, std::int32_t loop,
                                 std::int32_t easing)
@@ -58,7 +71,7 @@ void ProcessBase::advance(float dt)
 
 std::int32_t ProcessBase::readCurrentFrameIndex()
 {
-  currentFrameIndex = static_cast<std::int32_t>(currentPercent * static_cast<float>(rawDuration - 1));
+  currentFrameIndex = truncateToFrames(currentPercent * (static_cast<float>(rawDuration) - 1.0f));
   return currentFrameIndex;
 }
 

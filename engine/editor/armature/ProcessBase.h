@@ -54,6 +54,10 @@ public:
   std::int32_t readLoopKind() const { return loopKind; }
 
 protected:
+  // A frame count or index from a float, truncated toward zero; NaN gives 0 and values beyond the
+  // 32-bit range its ends, so data out of range cannot make the conversion undefined.
+  static std::int32_t truncateToFrames(float value);
+
   float processScale = 1.0f;
   bool paused = true;
   bool complete = true;

@@ -69,7 +69,7 @@ void Tween::playBoneMovement(MovementBoneData* boneMovement, std::int32_t transi
   const bool changed = boneMovement != movementBoneData;
   assignMovementBoneData(boneMovement);
 
-  rawDuration = static_cast<std::int32_t>(boneMovement->duration);
+  rawDuration = truncateToFrames(boneMovement->duration);
   FrameData* first = boneMovement->frameAt(0);
   tweenData->displayIndex = first->displayIndex;
 
@@ -93,7 +93,7 @@ void Tween::playBoneMovement(MovementBoneData* boneMovement, std::int32_t transi
   }
   else if (boneMovement->frames.size() > 1)
   {
-    tweenDuration = static_cast<std::int32_t>(static_cast<float>(tweenFrames) * boneMovement->scale);
+    tweenDuration = truncateToFrames(static_cast<float>(tweenFrames) * boneMovement->scale);
     if (loop != 0 && boneMovement->delay != 0.0f)
     {
       FrameData* start = tweenRecordTo(advanceFrameData(1.0f - boneMovement->delay), betweenRecord);
@@ -119,7 +119,7 @@ void Tween::jumpAndPlay(std::int32_t frameIndex)
   paused = false;
   complete = false;
   // A movement of one frame has nowhere to go: it stays at its start.
-  const std::int32_t span = rawDuration - 1;
+  const std::int64_t span = static_cast<std::int64_t>(rawDuration) - 1;
   currentPercent = span > 0 ? static_cast<float>(currentFrameIndex) / static_cast<float>(span) : 0.0f;
   currentFrame = static_cast<float>(nextFrameIndex) * currentPercent;
 }
@@ -218,9 +218,9 @@ float Tween::advanceFrameData(float percent)
   if (percent > 1.0f && movementBoneData->delay != 0.0f)
     percent = std::fmod(percent, 1.0f);
 
-  const float played = static_cast<float>(rawDuration - 1) * percent;
+  const float played = (static_cast<float>(rawDuration) - 1.0f) * percent;
   if (played < static_cast<float>(totalDuration) ||
-      played >= static_cast<float>(totalDuration + betweenDuration))
+      played >= static_cast<float>(static_cast<std::int64_t>(totalDuration) + betweenDuration))
   {
     const engine::RefVector<FrameData>& frames = movementBoneData->frames;
     const std::int32_t count = static_cast<std::int32_t>(frames.size());
@@ -258,14 +258,15 @@ float Tween::advanceFrameData(float percent)
         toIndex = 0;
       to = frames[static_cast<std::size_t>(toIndex)];
       if (!from->eventName.empty() && animation != nullptr && !animation->isIgnoringFrameEvents())
-        animation->queueFrameEvent(bone, from->eventName, from->frameIndex,
-                                   static_cast<std::int32_t>(played));
+        animation->queueFrameEvent(bone, from->eventName, from->frameIndex, truncateToFrames(played));
       if (played == static_cast<float>(from->frameIndex) || (passedLastFrame && fromIndex == count - 1))
         break;
       if (!(played < static_cast<float>(from->frameIndex) || played >= static_cast<float>(to->frameIndex)))
         break;
     }
-    betweenDuration = to->frameIndex - from->frameIndex;
+    // Wide arithmetic: frame indexes from data may lie anywhere in the 32-bit range.
+    betweenDuration = truncateToFrames(static_cast<float>(static_cast<std::int64_t>(to->frameIndex) -
+                                                          static_cast<std::int64_t>(from->frameIndex)));
     frameTweenEasing = from->easing;
     assignBetween(from, to, false);
   }
@@ -324,14 +325,14 @@ FrameData* Tween::tweenRecordTo(float percent, FrameData* target)
 
 void Tween::tweenColourTo(float percent, FrameData* target)
 {
-  target->a = static_cast<std::int32_t>(static_cast<float>(fromRecord->a) +
-                                        percent * static_cast<float>(betweenRecord->a));
-  target->r = static_cast<std::int32_t>(static_cast<float>(fromRecord->r) +
-                                        percent * static_cast<float>(betweenRecord->r));
-  target->g = static_cast<std::int32_t>(static_cast<float>(fromRecord->g) +
-                                        percent * static_cast<float>(betweenRecord->g));
-  target->b = static_cast<std::int32_t>(static_cast<float>(fromRecord->b) +
-                                        percent * static_cast<float>(betweenRecord->b));
+  target->a =
+      truncateToFrames(static_cast<float>(fromRecord->a) + percent * static_cast<float>(betweenRecord->a));
+  target->r =
+      truncateToFrames(static_cast<float>(fromRecord->r) + percent * static_cast<float>(betweenRecord->r));
+  target->g =
+      truncateToFrames(static_cast<float>(fromRecord->g) + percent * static_cast<float>(betweenRecord->g));
+  target->b =
+      truncateToFrames(static_cast<float>(fromRecord->b) + percent * static_cast<float>(betweenRecord->b));
   bone->refreshColourState();
 }
 
