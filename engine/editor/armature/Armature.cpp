@@ -65,6 +65,8 @@ Armature::Armature() = default;
 
 Armature::~Armature()
 {
+  for (const auto& entry : boneDictionary)
+    releaseDisplayParents(entry.second);
   boneDictionary.clear();
   topBones.clear();
   animation.reset();
@@ -92,8 +94,20 @@ bool Armature::prepareWithParentBone(const std::string& name, Bone* bone)
   return prepareWithName(name);
 }
 
+void Armature::releaseDisplayParents(Bone* bone)
+{
+  for (DecorativeDisplay* display : bone->readDisplayManager()->readDisplayList())
+  {
+    engine::Node* node = display->readDisplay();
+    if (node != nullptr && node->readParent() == this && !children.contains(node))
+      node->assignParent(nullptr);
+  }
+}
+
 bool Armature::prepareWithName(const std::string& name)
 {
+  for (const auto& entry : boneDictionary)
+    releaseDisplayParents(entry.second);
   detachAllChildrenAndCleanup();
   animation.reset(new ArmatureAnimation());
   animation->prepareWithArmature(this);
@@ -206,6 +220,7 @@ void Armature::detachBone(Bone* bone, bool recursive)
   if (bone == nullptr)
     return;
   bone->addReference();
+  releaseDisplayParents(bone);
   bone->assignArmature(nullptr);
   bone->detachFromParentBone(recursive);
   const std::int64_t topIndex = topBones.indexOf(bone);

@@ -80,6 +80,10 @@ public:
   const engine::RefVector<Bone>& readTopBones() const { return topBones; }
 
 private:
+  // Particle displays point at the armature as their parent without being its children: the pointer
+  // goes when the bone leaves, so that no display outlives the armature still pointing at it.
+  void releaseDisplayParents(Bone* bone);
+
   struct AnimationDeleter
   {
     void operator()(ArmatureAnimation* animation) const;

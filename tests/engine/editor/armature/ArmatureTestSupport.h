@@ -60,7 +60,8 @@ public:
   ArmatureBuilder(const ArmatureBuilder&) = delete;
   ArmatureBuilder& operator=(const ArmatureBuilder&) = delete;
 
-  // A bone with one sprite display per name (a name starting with '@' makes a nested armature).
+  // A bone with one sprite display per name (a name starting with '@' makes a nested armature, one
+  // starting with '%' a particle system from that file).
   editor::BoneData* bone(const std::string& name, const std::string& parent = "",
                          const std::vector<std::string>& displays = {})
   {
@@ -73,6 +74,11 @@ public:
       if (!display.empty() && display[0] == '@')
       {
         shown = new editor::ArmatureDisplayData();
+        shown->displayName = display.substr(1);
+      }
+      else if (!display.empty() && display[0] == '%')
+      {
+        shown = new editor::ParticleDisplayData();
         shown->displayName = display.substr(1);
       }
       else

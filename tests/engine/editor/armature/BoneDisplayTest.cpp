@@ -2,11 +2,14 @@
 // with, hit tests, and collider polygons that follow their bone while their display is shown.
 #include "tests/engine/editor/armature/ArmatureTestSupport.h"
 
+#include "engine/device/FileUtilsApple.h"
 #include "engine/editor/armature/ColliderDetector.h"
 #include "engine/editor/armature/DisplayManager.h"
 #include "engine/editor/armature/Skin.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,28 @@ TEST_F(BoneDisplayTest, OnlyAShownSkinHoldsPoints)
   hand(armature)->showDisplayAt(-1, false);
   EXPECT_EQ(hand(armature)->readChildArmature(), nullptr);
   EXPECT_FALSE(displays->holdsPointXY(21.0f, 31.0f));
+}
+
+TEST_F(BoneDisplayTest, AParticleDisplayFollowsItsBoneWithoutJoiningTheNodeTree)
+{
+  engine::FileUtils::destroyShared();
+  engine::FileUtilsApple::installShared();
+  {
+    Armature* armature = knight({"%" + std::string(TARVEL_FIXTURES_DIR) + "/particles/gravity.plist"});
+    Bone* bone = hand(armature);
+    engine::Node* system = bone->readDisplayNode();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(bone->readDisplayKind(), DisplayParticle);
+    EXPECT_EQ(system->readParent(), armature);
+    EXPECT_FALSE(armature->readChildren().contains(system));
+    armature->stepFrame(kFrame);
+    EXPECT_FLOAT_EQ(system->readPosition().x, 20.0f);
+    EXPECT_FLOAT_EQ(system->readPosition().y, 30.0f);
+    EXPECT_FALSE(bone->readDisplayManager()->holdsPointXY(20.0f, 30.0f));
+    pool.drain();
+  }
+  engine::FileUtils::destroyShared();
+  engine::FileUtils::assignSharedMaker(nullptr);
 }
 
 TEST_F(BoneDisplayTest, CollidersFollowTheirBoneOnlyWhileTheirDisplayIsShown)

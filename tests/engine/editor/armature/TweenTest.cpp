@@ -250,6 +250,24 @@ TEST_F(TweenTest, FromTheRestPoseVersionKeyFramesAreOffsetsFromTheRestPose)
   }
 }
 
+TEST_F(TweenTest, FromTheRestPoseVersionATransitionStartsFromTheCurrentValuesLessTheRestPose)
+{
+  Armature* armature = oneBone(
+      11, false,
+      [](MovementBoneData* frames)
+      {
+        ArmatureBuilder::frame(frames, 0, 5.0f);
+        ArmatureBuilder::frame(frames, 10, 5.0f);
+      },
+      0.3f, [](BoneData* rest) { rest->x = 10.0f; });
+  arm(armature)->readTweenData()->x = 12.0f;
+  armature->readAnimation()->playMovement("swing", 4, 0);
+  steps(armature, 2);
+  // The transition runs from 12 - 10 to 5, eased by a quarter sine; the rest pose is added back.
+  const double eased = std::sin(0.5 * 3.14159265 / 2.0);
+  EXPECT_NEAR(arm(armature)->readWorldInfo()->x, 2.0 + eased * 3.0 + 10.0, 1e-3);
+}
+
 TEST_F(TweenTest, ColourTweensOnlyWhenAKeyFrameCarriesIt)
 {
   Armature* armature = oneBone(11, false,
