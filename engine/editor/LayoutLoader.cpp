@@ -1,4 +1,5 @@
 #include "engine/editor/LayoutLoader.h"
+#include "engine/editor/WidgetBindings.h"
 
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
@@ -99,7 +100,7 @@ LayoutLoader* LayoutLoader::singleton()
   return shared;
 }
 
-LayoutLoader::LayoutLoader()
+LayoutLoader::LayoutLoader() : widgetHooks(editor::widgetLoaderHooks())
 {
   registerReaders();
 }

@@ -1,4 +1,5 @@
 #include "engine/editor/NodeReader.h"
+#include "engine/editor/WidgetBindings.h"
 
 #include "engine/editor/ComExtensionData.h"
 #include "engine/editor/CsdValues.h"
@@ -21,7 +22,7 @@ const engine::ObjectFactory::TypeEntry nodeReaderEntry("NodeReader", &NodeReader
 
 LayoutComponentBinder& layoutComponentBinder()
 {
-  static LayoutComponentBinder binder;
+  static LayoutComponentBinder binder = widgetLayoutComponentBinder();
   return binder;
 }
 

@@ -2,6 +2,7 @@
 // name, subtrees of unknown classes, per-child callbacks, widget callbacks bound through handler
 // nodes, and the refusal of damaged, too deep or self-including files.
 #include "engine/editor/LayoutLoader.h"
+#include "engine/editor/WidgetBindings.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 #include "tests/support/CapturedStdout.h"
@@ -221,7 +222,7 @@ protected:
   }
   void TearDown() override
   {
-    LayoutLoader::singleton()->assignWidgetHooks({});
+    LayoutLoader::singleton()->assignWidgetHooks(editor::widgetLoaderHooks());
     while (LayoutLoader::singleton()->readCurrentCallbackHandler() != nullptr)
       LayoutLoader::singleton()->popCallbackHandler();
     LayoutLoaderTest::TearDown();
@@ -280,7 +281,7 @@ TEST_F(LayoutLoaderTest, AContainerRuleDecidesWhichChildrenAParentTakes)
   engine::Node* loaded = LayoutLoader::singleton()->makeNodeFromCsbFile(
       "pages.csb",
       [&](engine::Ref* child) { seen.push_back(static_cast<engine::Node*>(child)->readName()); });
-  LayoutLoader::singleton()->assignWidgetHooks({});
+  LayoutLoader::singleton()->assignWidgetHooks(editor::widgetLoaderHooks());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(childNames(loaded), (std::vector<std::string>{"page1"}));
   EXPECT_EQ(seen, (std::vector<std::string>{"page1", "image"}));

@@ -2,6 +2,8 @@
 // rules, applied to any node with their conditional setters, the newest extension component, the
 // cascades and the layout component's setter order.
 #include "engine/editor/NodeReader.h"
+#include "engine/editor/WidgetBindings.h"
+#include "engine/widgets/LayoutComponent.h"
 #include "engine/editor/ComExtensionData.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 
@@ -202,7 +204,7 @@ protected:
   }
   void TearDown() override
   {
-    NodeReader::assignLayoutComponentBinder(nullptr);
+    NodeReader::assignLayoutComponentBinder(editor::widgetLayoutComponentBinder());
     EditorFixture::TearDown();
   }
 
@@ -346,3 +348,31 @@ TEST_F(NodeReaderApplyTest, ARecordWithoutALayoutComponentBindsNone)
 }
 
 } // namespace
+
+// The binder installed by default reaches the widget library's layout component of the node: the
+// record's switches, edges and margins arrive there, with the component's own rival rules applied.
+class NodeReaderWidgetLayoutTest : public editortest::EditorFixture
+{
+};
+
+TEST_F(NodeReaderWidgetLayoutTest, TheDefaultBinderFillsTheNodesLayoutComponent)
+{
+  NodeReader::assignLayoutComponentBinder(editor::widgetLayoutComponentBinder());
+  std::unique_ptr<BuiltRecord> built = buildFrom(
+      R"(<N HorizontalEdge="RightEdge" VerticalEdge="BothEdge" PercentWidthEnabled="True"
+            StretchHeightEnable="True" LeftMargin="1" RightMargin="2" TopMargin="3" BottomMargin="4">
+           <PreSize X="0.5" Y="0.25"/></N>)");
+  engine::Node* node = NodeReader::singleton()->createNodeWithFlatBuffers(asTable(built->record));
+  ASSERT_NE(node, nullptr);
+  auto* layout = dynamic_cast<engine::ui::LayoutComponent*>(node->findComponent(engine::ui::LayoutComponent::componentName));
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->horizontalEdge(), engine::ui::LayoutComponent::HorizontalEdge::Right);
+  EXPECT_EQ(layout->verticalEdge(), engine::ui::LayoutComponent::VerticalEdge::Both);
+  EXPECT_TRUE(layout->isPercentWidthEnabled());
+  EXPECT_TRUE(layout->isStretchHeightEnabled());
+  EXPECT_FALSE(layout->isStretchWidthEnabled());
+  EXPECT_EQ(layout->readLeftMargin(), 1.0f);
+  EXPECT_EQ(layout->readRightMargin(), 2.0f);
+  EXPECT_EQ(layout->readTopMargin(), 3.0f);
+  EXPECT_EQ(layout->readBottomMargin(), 4.0f);
+}
