@@ -165,9 +165,9 @@ TEST_F(LabelCorruption, ALongTextLaysOutWhole)
 {
   std::string text;
   std::mt19937 random(7);
-  const char* pieces[] = {"word ", "\xE4\xB8\x80", "\n", "\xC2\xA0", "x", "\xFF", "     "};
+  const char* fragments[] = {"word ", "\xE4\xB8\x80", "\n", "\xC2\xA0", "x", "\xFF", "     "};
   while (text.size() < 40000)
-    text += pieces[random() % 7];
+    text += fragments[random() % 7];
   Label* label = bitmapLabel(text);
   label->applyDimensions(120, 0);
   label->readContentExtent();
