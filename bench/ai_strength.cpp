@@ -2,7 +2,7 @@
 // computer sides at every pair of difficulties, seated both ways, over a fixed list of dice. Each
 // row is one scenario with one difficulty on side 0 and one on side 1: the wins of each side, the
 // draws, the battles not over within the step cap, the mean game turn and steps at the end, and the
-// warnings and errors logged (they also go to standard error). A summary at the end folds the two seatings of each pair together.
+// warnings and errors logged. A summary at the end folds the two seatings of each pair together.
 // It reports; it does not pass or fail.
 #include "game/components/SideComponent.h"
 #include "game/core/Config.h"
@@ -118,8 +118,10 @@ struct StrengthEnvironment
 StrengthEnvironment& environment()
 {
   static StrengthEnvironment* made = [] {
+    // The logger hands its lines to the counting sink only at debug level, so every line also goes
+    // to standard error: run the benchmark with standard error sent elsewhere.
     logger_initConsoleLogger(stderr);
-    logger_setLevel(LOG_LEVEL_WARNING);
+    logger_setLevel(LOG_LEVEL_DEBUG);
     logger_setHistorySink(&countLogged);
     return new StrengthEnvironment();
   }();
