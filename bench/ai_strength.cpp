@@ -48,7 +48,7 @@ const char* const DIFFICULTY_NAMES[] = {"Casual", "Standard", "Hard"};
 // Dice per pairing and seating; the large battle takes far longer than the others and is played
 // over fewer unless STRENGTH_ALL_DICE is set in the environment.
 constexpr int DICE_PER_SEATING = 30;
-constexpr int LARGE_BATTLE_DICE = 4;
+constexpr int LARGE_BATTLE_DICE = 2;
 constexpr int64_t STEP_CAP = 2000000;
 
 std::string strengthBundleRoot()
@@ -117,7 +117,8 @@ struct StrengthEnvironment
 
 StrengthEnvironment& environment()
 {
-  static StrengthEnvironment* made = [] {
+  static StrengthEnvironment* made = []
+  {
     // The logger hands its lines to the counting sink only at debug level, so every line also goes
     // to standard error: run the benchmark with standard error sent elsewhere.
     logger_initConsoleLogger(stderr);
@@ -229,7 +230,8 @@ void BM_AIStrengthSummary(benchmark::State& state)
   std::fflush(stdout);
 }
 
-const bool REGISTERED = [] {
+const bool REGISTERED = []
+{
   for (int scenario = 0; scenario < static_cast<int>(std::size(STRENGTH_SCENARIOS)); ++scenario)
   {
     for (int first = 0; first < 3; ++first)

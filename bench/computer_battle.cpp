@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -100,6 +101,9 @@ struct BattleRun
   int64_t steps = 0;
   int32_t turns = 0;
   double seconds = 0.0;
+  // Processor time of the process over the battle: on a shared machine the wall clock also counts
+  // the time others' work held the processor.
+  double cpuSeconds = 0.0;
   double longestStepMs = 0.0;
   double peakMiB = 0.0;
 };
@@ -120,6 +124,7 @@ BattleRun playTimed(core::Config& config, const std::string& scenario)
   }
   run.peakMiB = residentMiB();
   const Clock::time_point start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   while (battle->frames() < 4 * FRAME_CAP)
   {
     const Clock::time_point before = Clock::now();
@@ -136,6 +141,7 @@ BattleRun playTimed(core::Config& config, const std::string& scenario)
     }
   }
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   run.peakMiB = std::max(run.peakMiB, residentMiB());
   run.steps = battle->frames();
   run.turns = battle->counter() != nullptr ? battle->counter()->gameTurn : 0;
@@ -174,6 +180,7 @@ void BM_LargeBattleToItsEnd(benchmark::State& state)
   state.counters["game_turns"] = large.turns;
   state.counters["steps_per_second"] = steps / large.seconds;
   state.counters["x_real_time"] = steps / STEPS_PER_REAL_SECOND / large.seconds;
+  state.counters["x_real_time_cpu"] = steps / STEPS_PER_REAL_SECOND / large.cpuSeconds;
   state.counters["longest_step_ms"] = large.longestStepMs;
   state.counters["ridge_longest_step_ms"] = ridge.longestStepMs;
   state.counters["peak_MiB"] = large.peakMiB;

@@ -146,8 +146,8 @@ TEST_F(SampleScripts, EveryScenarioScriptParsesWithItsTriggers)
        with({"OrchardHeldByFrench", "OrchardHeldByAllies", "TurnLimit", "FarmReinforced"})},
       {"data/scenarios/pack-skirmishes/ridge", with({"RidgeTaken", "RidgeHeld", "Reinforcements"})},
       {"data/scenarios/pack-battles/marchfeld",
-       with({"FieldCarried", "FieldSwept", "ThrownBack", "AlliedArmyBroken", "FrenchArmyBroken", "NightfallFrench",
-             "NightfallAllied", "Nightfall", "FrenchReserve", "AlliedReserve"})},
+       with({"FieldCarried", "FieldSwept", "ThrownBack", "AlliedArmyBroken", "FrenchArmyBroken",
+             "NightfallFrench", "NightfallAllied", "Nightfall", "FrenchReserve", "AlliedReserve"})},
       {"data/data-packs/rhine/scenarios/meeting/river-bend",
        with({"BridgeFrench", "BridgeAllied", "TimeUp", "TimeUp", "Reinforcements"})},
   };
