@@ -211,6 +211,13 @@ def army(side, first_id):
     for k in range(12):
         row = 1 + 3 * k + (k // 6)
         add(horse, horse_col, row, BRIGADE_GOALS[min(7, row // 5)])
+    if side == 0:
+        # The French train: a supply wagon carrying the grenadier battalion.
+        wagon_id = next_id
+        add("fr-supply-wagon", 7, 20, None)
+        entities[-1][1]["chil"] = {"tr": True, "trs": "supply-wagon", "l": [{"e": next_id, "p": False}]}
+        add("fr-line-infantry_grenadiers", 7, 20, None)
+        entities[-1][1]["parl"] = wagon_id
     return entities
 
 
