@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the large sample battle (bundle/data/scenarios/pack-battles/marchfeld): a 60x40 map with a
 river crossed by three bridges and two fords, a ridge with a windmill hill, woods, marsh and fields,
-six villages and farms held as control points, and two armies of 110 units each with reserves that
+six villages and farms held as control points, and two armies of over 100 units each with reserves that
 the scenario script brings on. Run it again after changing it; the output is deterministic."""
 
 import base64
