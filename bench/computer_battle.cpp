@@ -1,6 +1,9 @@
 // The whole battle between computer sides on the ridge skirmish, headless, from its start to the end
 // its script gives it: simulated steps per second, and simulated time against real time at the
-// normal game speed of six steps a second (the goal is at least 200 times real time).
+// normal game speed of six steps a second (the goal is at least 200 times real time). The same for
+// the large battle, with the longest single step (a computer side's decision runs within one step,
+// so it bounds the longest decision), and the peak resident size of the large battle against the
+// ridge skirmish's in the same run.
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -9,6 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -69,5 +77,116 @@ void BM_ComputerBattleToItsEnd(benchmark::State& state)
       benchmark::Counter(static_cast<double>(steps) / STEPS_PER_REAL_SECOND, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ComputerBattleToItsEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const std::string LARGE_BATTLE = "data/scenarios/pack-battles/marchfeld/state.json";
+
+// The process's resident size now, in MiB; 0 where /proc does not tell.
+double residentMiB()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+  {
+    if (line.rfind("VmRSS:", 0) == 0)
+    {
+      return std::stod(line.substr(6)) / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+struct BattleRun
+{
+  bool ended = false;
+  int64_t steps = 0;
+  int32_t turns = 0;
+  double seconds = 0.0;
+  // Processor time of the process over the battle: on a shared machine the wall clock also counts
+  // the time others' work held the processor.
+  double cpuSeconds = 0.0;
+  double longestStepMs = 0.0;
+  double peakMiB = 0.0;
+};
+
+// Plays one battle between computer sides at Standard to its end, step by step, timing each step
+// and sampling the resident size every hundred steps.
+BattleRun playTimed(core::Config& config, const std::string& scenario)
+{
+  using Clock = std::chrono::steady_clock;
+  BattleRun run;
+  state::StartSetup setup;
+  setup.aiSides = {0u, 1u};
+  setup.aiDifficulties = {{0u, 1u}, {1u, 1u}};
+  auto battle = std::make_unique<battletest::ComputerBattle>(config);
+  if (!battle->start(bundleRoot() + scenario, "20261214", setup))
+  {
+    return run;
+  }
+  run.peakMiB = residentMiB();
+  const Clock::time_point start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
+  while (battle->frames() < 4 * FRAME_CAP)
+  {
+    const Clock::time_point before = Clock::now();
+    if (battle->playToEnd(battle->frames() + 1))
+    {
+      run.ended = true;
+      break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    run.longestStepMs = std::max(run.longestStepMs, ms);
+    if (battle->frames() % 100 == 0)
+    {
+      run.peakMiB = std::max(run.peakMiB, residentMiB());
+    }
+  }
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  run.peakMiB = std::max(run.peakMiB, residentMiB());
+  run.steps = battle->frames();
+  run.turns = battle->counter() != nullptr ? battle->counter()->gameTurn : 0;
+  return run;
+}
+
+// The large battle, once: steps per second, times real time, the longest step, and its peak resident
+// size against the ridge skirmish's, both measured in this run.
+void BM_LargeBattleToItsEnd(benchmark::State& state)
+{
+  logger_initConsoleLogger(stderr);
+  logger_setLevel(LOG_LEVEL_ERROR);
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
+  z2d::utils::testing::SharedFiles files;
+  core::testing::WritableFolder folder;
+  core::Config config;
+  if (!core::GameRoot::searchBundle(bundleRoot()))
+  {
+    state.SkipWithError("no file service");
+    return;
+  }
+  BattleRun ridge;
+  BattleRun large;
+  for (auto _ : state)
+  {
+    ridge = playTimed(config, battletest::RIDGE);
+    large = playTimed(config, LARGE_BATTLE);
+  }
+  if (!ridge.ended || !large.ended)
+  {
+    state.SkipWithError("a battle did not end");
+    return;
+  }
+  const auto steps = static_cast<double>(large.steps);
+  state.counters["steps"] = steps;
+  state.counters["game_turns"] = large.turns;
+  state.counters["steps_per_second"] = steps / large.seconds;
+  state.counters["x_real_time"] = steps / STEPS_PER_REAL_SECOND / large.seconds;
+  state.counters["x_real_time_cpu"] = steps / STEPS_PER_REAL_SECOND / large.cpuSeconds;
+  state.counters["longest_step_ms"] = large.longestStepMs;
+  state.counters["ridge_longest_step_ms"] = ridge.longestStepMs;
+  state.counters["peak_MiB"] = large.peakMiB;
+  state.counters["ridge_peak_MiB"] = ridge.peakMiB;
+  state.counters["peak_vs_ridge"] = ridge.peakMiB > 0.0 ? large.peakMiB / ridge.peakMiB : 0.0;
+}
+BENCHMARK(BM_LargeBattleToItsEnd)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace

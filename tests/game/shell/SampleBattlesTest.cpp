@@ -34,8 +34,8 @@ struct SampleScenario
 const SampleScenario SCENARIOS[] = {
     {"ridge", "data/scenarios/pack-skirmishes/ridge/state.json", 10, {1}},
     {"orchard", "data/scenarios/pack-skirmishes/orchard/state.json", 12, {0}},
-    {"crossing", "data/scenarios/campaign-danube/crossing/state.json", 8, {1}},
-    {"village", "data/scenarios/campaign-danube/village/state.json", 10, {1}},
+    {"crossing", "data/scenarios/campaign-danube/crossing/state.json", 7, {1}},
+    {"village", "data/scenarios/campaign-danube/village/state.json", 7, {1}},
     {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json", 8, {1}},
 };
 

@@ -70,13 +70,18 @@ TEST_F(SampleModListsTest, CampaignsAndScenarioPacksPointAtReadableStates)
     expectPlayableState(path, campaigns, sides);
     EXPECT_EQ(ScenarioDetails(path, campaigns).campaign(), all[0]);
   }
-  ASSERT_EQ(packs.count(), 1u);
-  const ScenarioPack* pack = packs.packAt(0);
-  for (uint32_t i = 0; i < pack->scenarioCount(); ++i)
+  // The skirmishes and the battles.
+  ASSERT_EQ(packs.count(), 2u);
+  for (uint32_t p = 0; p < packs.count(); ++p)
   {
-    const std::string path = pack->statePath(pack->scenarioAt(i)->state);
-    expectPlayableState(path, campaigns, sides);
-    EXPECT_EQ(packs.packOfScenario(path), pack);
+    const ScenarioPack* pack = packs.packAt(p);
+    EXPECT_GT(pack->scenarioCount(), 0u);
+    for (uint32_t i = 0; i < pack->scenarioCount(); ++i)
+    {
+      const std::string path = pack->statePath(pack->scenarioAt(i)->state);
+      expectPlayableState(path, campaigns, sides);
+      EXPECT_EQ(packs.packOfScenario(path), pack);
+    }
   }
   EXPECT_TRUE(log.warnings().empty());
 }

@@ -1,0 +1,254 @@
+// How strong each difficulty of the computer player is: every bundled scenario is played between
+// computer sides at every pair of difficulties, seated both ways, over a fixed list of dice. Each
+// row is one scenario with one difficulty on side 0 and one on side 1: the wins of each side, the
+// draws, the battles not over within the step cap, the mean game turn and steps at the end, and the
+// warnings and errors logged. A summary at the end folds the two seatings of each pair together.
+// It reports; it does not pass or fail.
+#include "game/components/SideComponent.h"
+#include "game/core/Config.h"
+#include "game/core/log/Logger.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/utils/JsonTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+struct StrengthScenario
+{
+  const char* name;
+  const char* path;
+};
+
+const StrengthScenario STRENGTH_SCENARIOS[] = {
+    {"ridge", "data/scenarios/pack-skirmishes/ridge/state.json"},
+    {"orchard", "data/scenarios/pack-skirmishes/orchard/state.json"},
+    {"crossing", "data/scenarios/campaign-danube/crossing/state.json"},
+    {"village", "data/scenarios/campaign-danube/village/state.json"},
+    {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json"},
+    {"marchfeld", "data/scenarios/pack-battles/marchfeld/state.json"},
+};
+
+const char* const DIFFICULTY_NAMES[] = {"Casual", "Standard", "Hard"};
+
+// Dice per pairing and seating; the large battle takes far longer than the others and is played
+// over fewer unless STRENGTH_ALL_DICE is set in the environment.
+constexpr int DICE_PER_SEATING = 30;
+constexpr int LARGE_BATTLE_DICE = 2;
+constexpr int64_t STEP_CAP = 2000000;
+
+std::string strengthBundleRoot()
+{
+  return std::string(TARVEL_BUNDLE_DIR) + "/";
+}
+
+// Warnings and errors logged while a battle runs.
+struct LoggedCounts
+{
+  int64_t warnings = 0;
+  int64_t errors = 0;
+  std::map<std::string, int64_t> texts;
+};
+
+LoggedCounts& logged()
+{
+  static LoggedCounts counts;
+  return counts;
+}
+
+void countLogged(const char* message, LogLevel level)
+{
+  if (level == LOG_LEVEL_WARNING)
+  {
+    ++logged().warnings;
+  }
+  else if (level == LOG_LEVEL_ERROR)
+  {
+    ++logged().errors;
+  }
+  else
+  {
+    return;
+  }
+  ++logged().texts[message];
+}
+
+struct StrengthRow
+{
+  std::array<int64_t, 2> wins{};
+  int64_t draws = 0;
+  int64_t notOver = 0;
+  int64_t battles = 0;
+  int64_t turns = 0;
+  int64_t steps = 0;
+  int64_t warnings = 0;
+  int64_t errors = 0;
+};
+
+// Rows by scenario index and the difficulties of sides 0 and 1.
+std::map<std::tuple<int, int, int>, StrengthRow>& results()
+{
+  static std::map<std::tuple<int, int, int>, StrengthRow> rows;
+  return rows;
+}
+
+struct StrengthEnvironment
+{
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", strengthBundleRoot()};
+  z2d::utils::testing::SharedFiles files;
+  core::testing::WritableFolder folder;
+  core::Config config;
+  bool searched = core::GameRoot::searchBundle(strengthBundleRoot());
+};
+
+StrengthEnvironment& environment()
+{
+  static StrengthEnvironment* made = []
+  {
+    // The logger hands its lines to the counting sink only at debug level, so every line also goes
+    // to standard error: run the benchmark with standard error sent elsewhere.
+    logger_initConsoleLogger(stderr);
+    logger_setLevel(LOG_LEVEL_DEBUG);
+    logger_setHistorySink(&countLogged);
+    return new StrengthEnvironment();
+  }();
+  return *made;
+}
+
+int diceFor(int scenario)
+{
+  const bool large = std::string(STRENGTH_SCENARIOS[scenario].name) == "marchfeld";
+  return large && std::getenv("STRENGTH_ALL_DICE") == nullptr ? LARGE_BATTLE_DICE : DICE_PER_SEATING;
+}
+
+void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
+{
+  StrengthEnvironment& env = environment();
+  if (!env.searched)
+  {
+    state.SkipWithError("no file service");
+    return;
+  }
+  StrengthRow row;
+  for (auto _ : state)
+  {
+    row = StrengthRow{};
+    for (int die = 1; die <= diceFor(scenario); ++die)
+    {
+      state::StartSetup setup;
+      setup.aiSides = {0u, 1u};
+      setup.aiDifficulties = {{0u, static_cast<uint32_t>(first)}, {1u, static_cast<uint32_t>(second)}};
+      const LoggedCounts before = logged();
+      auto battle = std::make_unique<battletest::ComputerBattle>(env.config);
+      if (!battle->start(strengthBundleRoot() + STRENGTH_SCENARIOS[scenario].path,
+                         std::to_string(7919 * die + 17), setup))
+      {
+        state.SkipWithError("the scenario did not start");
+        return;
+      }
+      const bool over = battle->playToEnd(STEP_CAP);
+      const components::TurnCounterComponent* counter = battle->counter();
+      ++row.battles;
+      if (!over || counter == nullptr)
+      {
+        ++row.notOver;
+      }
+      else if (counter->winnerSide < 2)
+      {
+        ++row.wins[counter->winnerSide];
+      }
+      else
+      {
+        ++row.draws;
+      }
+      row.turns += counter != nullptr ? counter->gameTurn : 0;
+      row.steps += battle->frames();
+      row.warnings += logged().warnings - before.warnings;
+      row.errors += logged().errors - before.errors;
+    }
+  }
+  results()[{scenario, first, second}] = row;
+  const auto battles = static_cast<double>(row.battles);
+  state.counters["side0_wins"] = static_cast<double>(row.wins[0]);
+  state.counters["side1_wins"] = static_cast<double>(row.wins[1]);
+  state.counters["draws"] = static_cast<double>(row.draws);
+  state.counters["not_over"] = static_cast<double>(row.notOver);
+  state.counters["mean_end_turn"] = static_cast<double>(row.turns) / battles;
+  state.counters["mean_steps"] = static_cast<double>(row.steps) / battles;
+  state.counters["warnings"] = static_cast<double>(row.warnings);
+  state.counters["errors"] = static_cast<double>(row.errors);
+}
+
+// Both seatings of each pair together: how often each difficulty won, and where the higher one did
+// not win more often than the lower. Then the texts of every warning and error logged.
+void BM_AIStrengthSummary(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+  }
+  std::printf("\n%-10s %-9s %-9s %7s %7s %6s %9s %9s\n", "scenario", "A", "B", "A wins", "B wins", "draws",
+              "not over", "B beats A");
+  for (const auto& [key, row] : results())
+  {
+    const auto& [scenario, first, second] = key;
+    if (first >= second)
+    {
+      continue;
+    }
+    const auto swapped = results().find({scenario, second, first});
+    if (swapped == results().end())
+    {
+      continue;
+    }
+    const StrengthRow& other = swapped->second;
+    const int64_t winsA = row.wins[0] + other.wins[1];
+    const int64_t winsB = row.wins[1] + other.wins[0];
+    // B is the higher difficulty here, so "NO" marks a higher difficulty that did not win more.
+    std::printf("%-10s %-9s %-9s %7lld %7lld %6lld %9lld %9s\n", STRENGTH_SCENARIOS[scenario].name,
+                DIFFICULTY_NAMES[first], DIFFICULTY_NAMES[second], static_cast<long long>(winsA),
+                static_cast<long long>(winsB), static_cast<long long>(row.draws + other.draws),
+                static_cast<long long>(row.notOver + other.notOver), winsB > winsA ? "yes" : "NO");
+  }
+  for (const auto& [text, count] : logged().texts)
+  {
+    std::printf("logged %lld times: %s\n", static_cast<long long>(count), text.c_str());
+  }
+  std::fflush(stdout);
+}
+
+const bool REGISTERED = []
+{
+  for (int scenario = 0; scenario < static_cast<int>(std::size(STRENGTH_SCENARIOS)); ++scenario)
+  {
+    for (int first = 0; first < 3; ++first)
+    {
+      for (int second = 0; second < 3; ++second)
+      {
+        const std::string name = std::string("BM_AIStrength/") + STRENGTH_SCENARIOS[scenario].name + "/" +
+                                 DIFFICULTY_NAMES[first] + "_vs_" + DIFFICULTY_NAMES[second];
+        benchmark::RegisterBenchmark(name.c_str(), BM_AIStrength, scenario, first, second)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  benchmark::RegisterBenchmark("BM_AIStrengthSummary", BM_AIStrengthSummary)->Iterations(1);
+  return true;
+}();
+
+} // namespace

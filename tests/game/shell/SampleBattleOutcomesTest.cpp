@@ -1,0 +1,159 @@
+// Every bundled scenario played to its end between computer sides, both chosen in the start set-up
+// at one difficulty, over a few dice: each battle ends within its turn limit, both sides move and
+// fight, both lose units over the dice, and nothing is logged as a warning or an error. The large
+// battle takes too long to play to its end here (the benchmarks do); it is started, checked for its
+// size, and played until a score of the first side's units have moved. The orchard is left out until
+// its supply wagon stays on the map (see the disabled test at the end).
+
+#include "game/components/AllegianceComponent.h"
+#include "game/components/HitPointsComponent.h"
+#include "game/components/PositionComponent.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComputerBattle.h"
+#include "tests/support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using battletest::ComputerBattle;
+using components::AIDifficulty;
+
+struct OutcomeScenario
+{
+  const char* name;
+  const char* path;
+  // The last game turn the script lets the battle reach.
+  int32_t turnLimit;
+};
+
+const OutcomeScenario OUTCOME_SCENARIOS[] = {
+    {"ridge", "data/scenarios/pack-skirmishes/ridge/state.json", 10},
+    {"crossing", "data/scenarios/campaign-danube/crossing/state.json", 7},
+    {"village", "data/scenarios/campaign-danube/village/state.json", 7},
+    {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json", 8},
+};
+
+const char* const OUTCOME_DICE[] = {"3", "4", "5"};
+
+constexpr int64_t OUTCOME_FRAMES_PER_TURN = 40000;
+
+// Both sides played by the computer at the same difficulty, as the start window sets them.
+state::StartSetup bothComputerSides(AIDifficulty difficulty)
+{
+  state::StartSetup setup;
+  setup.aiSides = {0u, 1u};
+  setup.aiDifficulties = {{0u, static_cast<uint32_t>(difficulty)}, {1u, static_cast<uint32_t>(difficulty)}};
+  return setup;
+}
+
+class SampleBattleOutcomesTest : public core::testing::BundledRootTest,
+                                 public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SampleBattleOutcomesTest, BothSidesMoveFightAndLoseWithinTheTurnLimit)
+{
+  ASSERT_TRUE(searched);
+  const OutcomeScenario& scenario = OUTCOME_SCENARIOS[GetParam()];
+  std::array<std::size_t, 2> lost{};
+  for (const char* die : OUTCOME_DICE)
+  {
+    SCOPED_TRACE(std::string(scenario.name) + " die " + die);
+    log.clear();
+    ComputerBattle battle(config);
+    ASSERT_TRUE(battle.start(core::testing::bundleRoot() + scenario.path, die,
+                             bothComputerSides(AIDifficulty::Standard)));
+    EXPECT_TRUE(battle.playToEnd(OUTCOME_FRAMES_PER_TURN * scenario.turnLimit))
+        << "not over after " << battle.frames() << " steps";
+    ASSERT_NE(battle.counter(), nullptr);
+    EXPECT_LE(battle.counter()->gameTurn, scenario.turnLimit);
+    for (const uint32_t side : {0u, 1u})
+    {
+      const battletest::SideTally& tally = battle.tally[side];
+      EXPECT_FALSE(tally.moved.empty()) << "side " << side << " moved no unit";
+      EXPECT_FALSE(tally.fired.empty() && tally.charged.empty()) << "side " << side << " never fought";
+      lost[side] += tally.died.size();
+    }
+    EXPECT_EQ(log.errors(), std::vector<std::string>{});
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+  }
+  EXPECT_GT(lost[0], 0u) << scenario.name << ": side 0 lost no unit over the dice";
+  EXPECT_GT(lost[1], 0u) << scenario.name << ": side 1 lost no unit over the dice";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenario, SampleBattleOutcomesTest,
+                         ::testing::Range(0, static_cast<int>(std::size(OUTCOME_SCENARIOS))),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::string(OUTCOME_SCENARIOS[info.param].name); });
+
+using LargeSampleBattleTest = core::testing::BundledRootTest;
+
+// Units on the map of each side, counted by their allegiance.
+std::map<uint32_t, int> unitsBySide(core::GameServices& game)
+{
+  std::map<uint32_t, int> units;
+  for (const auto& [entity, component] : game.store.componentMap(components::HitPoints))
+  {
+    (void)component;
+    if (const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+            game.store.getComponent(entity, components::Allegiance)))
+    {
+      ++units[allegiance->side];
+    }
+  }
+  return units;
+}
+
+TEST_F(LargeSampleBattleTest, StartsWithBothArmiesAndTheirUnitsSetOffCleanly)
+{
+  ASSERT_TRUE(searched);
+  ComputerBattle battle(config);
+  ASSERT_TRUE(battle.start(core::testing::bundleRoot() + "data/scenarios/pack-battles/marchfeld/state.json",
+                           "3", bothComputerSides(AIDifficulty::Hard)));
+  const std::map<uint32_t, int> units = unitsBySide(battle.game());
+  EXPECT_GE(units.count(0) != 0 ? units.at(0) : 0, 100);
+  EXPECT_GE(units.count(1) != 0 ? units.at(1) : 0, 100);
+
+  // The French move first; a score of their units finding their way across the map is enough here.
+  constexpr int64_t cap = 60000;
+  while (battle.frames() < cap && battle.tally[0].moved.size() < 20)
+  {
+    ASSERT_FALSE(battle.playToEnd(battle.frames() + 1));
+  }
+  EXPECT_GE(battle.tally[0].moved.size(), 20u) << "after " << battle.frames() << " steps";
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+}
+
+// With both sides played by the computer the French move first in the orchard, and the supply wagon's
+// first move (towards hex 27 on the top row) covers some three map units in one step and completes
+// at about (3.04, 4.68), above the map's top edge; it stays there, so the grenadiers it carries never
+// come back on the map, and the computer player keeps estimating their fire from off the map, each
+// estimate logging "No ranged combat: 15 attacking ..., the attacker is off the map". Disabled until
+// the move is mended; it fails today.
+TEST_F(LargeSampleBattleTest, DISABLED_TheOrchardWhereTheSupplyWagonDroveOffTheMap)
+{
+  ASSERT_TRUE(searched);
+  ComputerBattle battle(config);
+  ASSERT_TRUE(battle.start(core::testing::bundleRoot() + "data/scenarios/pack-skirmishes/orchard/state.json",
+                           "3", bothComputerSides(AIDifficulty::Standard)));
+  constexpr uint32_t wagon = 14;
+  while (battle.frames() < 4000 && !battle.playToEnd(battle.frames() + 1))
+  {
+    if (battle.game().store.getComponent(wagon, components::Position) != nullptr)
+    {
+      ASSERT_NE(battle.game().positions.hexIndexOfEntity(wagon), -1)
+          << "off the map after " << battle.frames() << " steps";
+    }
+  }
+}
+
+} // namespace
