@@ -16,7 +16,7 @@
 #include "game/armies/EntityGroup.h"
 #include "game/armies/RecentArmySaves.h"
 #include "game/art/FrameAnimation.h"
-#include "game/art/Frames.h"
+#include "game/art/Sprite.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
@@ -329,7 +329,7 @@ public:
   systems::DeploymentSystem deploymentSystem{events, store, positions, entityInfo, die};
   systems::RangedWeaponSystem rangedWeaponSystem{store, blueprints, mod, behaviourTreeSystem, events};
   // Projectiles and their shadows as the map would draw them; headless, only recorded.
-  art::Frames projectileFrames;
+  art::RecordedFrames projectileFrames;
   art::SpriteLayer projectileLayer;
   systems::ProjectileSystem projectileSystem{
       store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,

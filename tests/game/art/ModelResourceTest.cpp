@@ -120,15 +120,16 @@ TEST(ModelResource, StandingFramesCountTheFacingsAndAreMissedOnlyOnce)
                                           "'troop_standing/')"));
 }
 
-TEST(ModelResourceManager, OneResourcePerModelSpec)
+TEST(ModelResourceManager, SpecsWithOneBaseTextureShareTheResourceOfTheFirstAsker)
 {
   ArtWorld world(R"("troop_standing/": 6)");
+  const staticmodel::ModelSpec* twin = world.specs.modelSpec("twin");
   const staticmodel::ModelSpec* trooper = world.specs.modelSpec("trooper");
-  ModelResource* resource = world.resources.getResource(trooper);
+  ModelResource* resource = world.resources.getResource(twin);
   ASSERT_NE(resource, nullptr);
-  EXPECT_EQ(&resource->modelSpec(), trooper);
+  EXPECT_EQ(&resource->modelSpec(), twin);
   EXPECT_EQ(world.resources.getResource(trooper), resource);
-  EXPECT_NE(world.resources.getResource(world.specs.modelSpec("twin")), resource);
+  EXPECT_EQ(&world.resources.getResource(trooper)->modelSpec(), twin);
   EXPECT_EQ(world.resources.getResource(nullptr), nullptr);
 }
 
