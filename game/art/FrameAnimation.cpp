@@ -119,7 +119,7 @@ std::string FrameAnimation::sheetName(const std::string& animationName)
   const std::string bundle = z2d::utils::bundleDirectory();
   const engine::FileUtils* files = engine::FileUtils::shared();
   if (files != nullptr &&
-      (files->isFileExist(bundle + "sd/" + sheet) || files->isFileExist(bundle + "hd/" + sheet)))
+      (files->isFileExist(bundle + "art/sd/" + sheet) || files->isFileExist(bundle + "art/hd/" + sheet)))
   {
     return sheet;
   }

@@ -51,7 +51,7 @@ public:
   std::string frameName(uint32_t index) const;
   // The property list of the animation's sheet: "tank_walk-2/" is in "tank/tank_walk-2.plist"; a name
   // without "_" (or ending in "_turret") is its own sheet "radar-dot.plist", or "radar-dot/radar-dot.plist"
-  // when neither the bundle's sd/ nor hd/ holds the former.
+  // when neither the bundle's art/sd/ nor art/hd/ holds the former.
   static std::string sheetName(const std::string& animationName);
   // Inserts the sheet name by the folder rule alone (no look at the bundle).
   static void addSheetName(std::set<std::string>& sheets, const std::string& animationName);

@@ -13,8 +13,8 @@ namespace art
 {
 
 ModelResourceManager::ModelResourceManager(FrameAnimationManager& frameSets, const ArtInfo& artInfo,
-                                           scripting::EventManager* events)
-    : artInfo_(artInfo), frameSets_(frameSets), events_(events)
+                                           scripting::EventManager* events, Budgets budgets)
+    : artInfo_(artInfo), frameSets_(frameSets), events_(events), budgets_(budgets)
 {
   if (events_ != nullptr)
   {
@@ -78,7 +78,7 @@ void ModelResourceManager::freeArt(bool lowMemory)
   }
   std::stable_sort(records.begin(), records.end(),
                    [](const Record& a, const Record& b) { return a.lastUse < b.lastUse; });
-  const int64_t budget = lowMemory ? LOW_MEMORY_BUDGET : NORMAL_BUDGET;
+  const int64_t budget = lowMemory ? budgets_.lowMemory : budgets_.normal;
   // Summed in 64 bits: a signed 32-bit sum of estimates could wrap negative and keep everything.
   int64_t sum = 0;
   std::size_t keepFrom = 0;

@@ -21,16 +21,22 @@ namespace art
 class ArtInfo;
 class FrameAnimationManager;
 
+// Bytes of facing animations that a freeing pass keeps.
+struct FreeingBudgets
+{
+  int64_t lowMemory = 16777216;
+  int64_t normal = 268435456;
+};
+
 class ModelResourceManager
 {
 public:
-  static constexpr int32_t LOW_MEMORY_BUDGET = 16777216;
-  static constexpr int32_t NORMAL_BUDGET = 268435456;
+  using Budgets = FreeingBudgets;
 
   // The frame-set cache and the art information must outlive the manager. With an event manager the
   // manager frees art after every eighth ActionCompleted.
   ModelResourceManager(FrameAnimationManager& frameSets, const ArtInfo& artInfo,
-                       scripting::EventManager* events = nullptr);
+                       scripting::EventManager* events = nullptr, Budgets budgets = Budgets());
   ~ModelResourceManager();
   ModelResourceManager(const ModelResourceManager&) = delete;
   ModelResourceManager& operator=(const ModelResourceManager&) = delete;
@@ -50,6 +56,7 @@ private:
   FrameAnimationManager& frameSets_;
   int32_t actionCounter_ = 0;
   scripting::EventManager* events_;
+  Budgets budgets_;
 };
 
 } // namespace art
