@@ -349,6 +349,24 @@ TEST_F(DrawnArt, EveryEighthCompletedActionRunsAFreeingPass)
   }
 }
 
+TEST_F(DrawnArt, MissingFacingArtIsLoggedOnEveryIndexedLookupAndNeverOnTimedOnes)
+{
+  build(R"("troop_walk-0/": 2, "troop_walk-1/": 2)");
+  writeAnimation("troop_walk-1/", 2);
+  FacingAnimationSet walk("troop", "walk", world->frameSets, world->artInfo);
+  testsupport::LogLines log;
+  // With two facings, right selects facing 0 and left facing 1.
+  EXPECT_EQ(walk.frameAtIndex(1, 0, 0), nullptr);
+  EXPECT_EQ(walk.frameAtIndex(1, 0, 1), nullptr);
+  EXPECT_EQ(walk.frameAtTime(1, 0, 0.0f), nullptr);
+  EXPECT_THAT(log.warnings(), ElementsAre("Missing frame animation art files: 'troop_walk-0/'",
+                                          "Missing frame animation art files: 'troop_walk-0/'"));
+  engine::SpriteFrame* shown = walk.frameAtIndex(-1, 0, 1);
+  EXPECT_EQ(shown, frameCache().lookupFrameNamed("troop_walk-1/0001.png"));
+  EXPECT_NE(shown, nullptr);
+  EXPECT_EQ(walk.frameAtTime(-1, 0, 0.04f), frameCache().lookupFrameNamed("troop_walk-1/0001.png"));
+}
+
 // The sample mod draws every model from sheets whose frame counts are the ones the art information
 // records, so a drawn game times its actions exactly as a headless one.
 TEST_F(DrawnArt, EverySampleModelLoadsAllItsFramesFromItsSheets)
