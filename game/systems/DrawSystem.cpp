@@ -101,6 +101,11 @@ bool drawOddSize(float size)
 
 } // namespace
 
+int32_t DrawSystem::standingFrameIndex(engine::Vector2F facing, int32_t frames, bool sixFrameRule)
+{
+  return frames > 0 ? drawStandingIndex(facing, frames, sixFrameRule) : -1;
+}
+
 DrawSystem::DrawSystem(state::EntityManager& store, const staticmodel::Mod& mod, engine::Node& unitLayer,
                        core::PlayerManager& players, scripting::EventManager& events, core::Config& settings,
                        const art::ArtInfo& artInfo, const art::Frames& frames,

@@ -109,6 +109,11 @@ public:
   // The standing sheets of every drawn model, for the loading screen.
   void collectResources(std::set<std::string>& sheets) override;
 
+  // The standing frame among n that a facing shows: frame 0 faces straight up the map and the frames
+  // run clockwise, except that six frames (with the six-frame rule) start at 60 degrees like the facing
+  // animations.
+  static int32_t standingFrameIndex(engine::Vector2F facing, int32_t frames, bool sixFrameRule);
+
   // Seconds of the longest animation of that action over the entity and its linked members.
   float longestActionDuration(uint32_t entity, int32_t action) const;
 
