@@ -51,6 +51,12 @@ public:
   // Scales sizes, offsets and advances (truncated); the page positions stay.
   void scaleLetterDefinitions(float factor);
   std::size_t readLetterCount() const { return letterDefinitions.size(); }
+  // The whole table, for a caller that tries sizes on the shared atlas and puts the table back.
+  const std::unordered_map<char32_t, LetterDefinition>& readLetterDefinitions() const { return letterDefinitions; }
+  void assignLetterDefinitions(const std::unordered_map<char32_t, LetterDefinition>& table)
+  {
+    letterDefinitions = table;
+  }
 
   Texture2D* readPageTexture(std::int64_t page) const;
   const std::unordered_map<std::int64_t, Texture2D*>& readPageTextures() const { return pageTextures; }
