@@ -18,6 +18,7 @@
 #include "game/art/FrameAnimation.h"
 #include "game/art/Sprite.h"
 #include "game/art/ModelResourceManager.h"
+#include "game/core/ResourceManager.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
 #include "game/components/BlueprintManager.h"
@@ -228,7 +229,9 @@ public:
   gamerules::AirMovementAbility air{positions, store};
   gamerules::SeaMovementAbility sea{store, positions};
   staticmodel::ModelSpecManager modelSpecs{artInfo};
-  art::ModelResourceManager modelResources{frameSets, artInfo};
+  art::ModelResourceManager modelResources{frameSets, artInfo, &events};
+  // Frees model art, frames and textures on a memory warning or the command "freeResources".
+  ResourceManager resources{commands, [this](bool lowMemory) { modelResources.freeArt(lowMemory); }};
   staticmodel::FormationLayoutManager layouts;
   // The battle's event log; headless, it keeps what the turn-flow actions tell it.
   gameui::EventLogView eventLog;
