@@ -401,15 +401,18 @@ int writeModelSheets(const std::string& bundle, const std::string& output)
         while (artInfo["animations"].HasMember((prefix + std::to_string(facings) + "/").c_str()))
           ++facings;
       }
-      const bool dying = name.find("_death-") != std::string::npos || name.find("_wreck-") != std::string::npos;
+      const bool dying =
+          name.find("_death-") != std::string::npos || name.find("_wreck-") != std::string::npos;
       std::vector<Frame> frames;
       for (int k = 0; k < count; ++k)
       {
-        const float angle = standing ? modelFrameAngle(k, count, true) : modelFrameAngle(facing, facings, false);
+        const float angle =
+            standing ? modelFrameAngle(k, count, true) : modelFrameAngle(facing, facings, false);
         const float phase = standing ? 0.0f : static_cast<float>(k) / static_cast<float>(count);
         char index[16];
         std::snprintf(index, sizeof index, "%04d", k);
-        frames.push_back({name + index + ".png", 24, 24, modelFigure(modelColour(base), angle, phase, dying)});
+        frames.push_back(
+            {name + index + ".png", 24, 24, modelFigure(modelColour(base), angle, phase, dying)});
       }
       animations.emplace_back(name, frames);
       all.insert(all.end(), frames.begin(), frames.end());

@@ -147,12 +147,13 @@ uint32_t FrameAnimation::memoryEstimate() const
 
 FrameAnimationManager::FrameAnimationManager(const ArtInfo& artInfo)
     : artInfo_(artInfo),
-      clock_([]
-             {
-               return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now().time_since_epoch())
-                                               .count());
-             })
+      clock_(
+          []
+          {
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
+          })
 {
 }
 

@@ -16,7 +16,8 @@ namespace core
 ResourceManager::ResourceManager(scripting::CommandManager& commands, ModelArtFreeing freeModelArt)
     : commands_(commands), freeModelArt_(std::move(freeModelArt))
 {
-  commands_.registerCommand("freeResources", [this] { freeResources(false); }, "", this);
+  commands_.registerCommand(
+      "freeResources", [this] { freeResources(false); }, "", this);
 }
 
 ResourceManager::~ResourceManager()

@@ -36,8 +36,8 @@
 #include "game/staticmodel/CloseWeaponSpec.h"
 #include "game/staticmodel/HeightField.h"
 #include "game/staticmodel/Hex.h"
-#include "game/staticmodel/ModelSpec.h"
 #include "game/staticmodel/Mod.h"
+#include "game/staticmodel/ModelSpec.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/staticmodel/World.h"
 #include "game/systems/BehaviourTreeSystem.h"
@@ -118,13 +118,14 @@ DrawSystem::DrawSystem(state::EntityManager& store, const staticmodel::Mod& mod,
   namespace ev = scripting::events;
   events_.subscribeU(ev::Morph, this, [this](uint32_t entity) { onMorph(entity); });
   events_.subscribeUUUS(ev::Fire, this,
-                        [this](uint32_t attacker, uint32_t, uint32_t, const std::string&) { onFire(attacker); });
+                        [this](uint32_t attacker, uint32_t, uint32_t, const std::string&)
+                        { onFire(attacker); });
   events_.subscribeUUSII(ev::PreFire, this,
                          [this](uint32_t attacker, uint32_t, const std::string& weapon, int32_t, int32_t rate)
                          { onPreFire(attacker, weapon, rate); });
   events_.subscribeHit(ev::Hit, this,
-                       [this](uint32_t, uint32_t hit, const std::string&, int32_t type, uint32_t, uint32_t, float,
-                              float, float, uint32_t, int32_t) { onHit(hit, type); });
+                       [this](uint32_t, uint32_t hit, const std::string&, int32_t type, uint32_t, uint32_t,
+                              float, float, float, uint32_t, int32_t) { onHit(hit, type); });
   events_.subscribeUU(ev::EntitySpawned, this, [this](uint32_t entity, uint32_t) { onSpawned(entity); });
   events_.subscribeUU(ev::EntityWillMove, this,
                       [this](uint32_t entity, uint32_t directions) { onWillMove(entity, directions); });
@@ -134,8 +135,8 @@ DrawSystem::DrawSystem(state::EntityManager& store, const staticmodel::Mod& mod,
 DrawSystem::~DrawSystem()
 {
   namespace ev = scripting::events;
-  for (int32_t event : {ev::Morph, ev::Fire, ev::PreFire, ev::Hit, ev::EntitySpawned, ev::EntityWillMove,
-                        ev::DoorOpenClose})
+  for (int32_t event :
+       {ev::Morph, ev::Fire, ev::PreFire, ev::Hit, ev::EntitySpawned, ev::EntityWillMove, ev::DoorOpenClose})
   {
     events_.unsubscribe(event, this);
   }
@@ -197,8 +198,8 @@ void DrawSystem::startIdleCountdown(uint32_t entity, int32_t multiplier)
 {
   if (idleCountdowns_.count(entity) == 0)
   {
-    idleCountdowns_[entity] = (IDLE_BASE_FRAMES + static_cast<int32_t>(nextRandom() % IDLE_SPREAD_FRAMES)) *
-                              multiplier;
+    idleCountdowns_[entity] =
+        (IDLE_BASE_FRAMES + static_cast<int32_t>(nextRandom() % IDLE_SPREAD_FRAMES)) * multiplier;
   }
 }
 
@@ -273,21 +274,22 @@ void DrawSystem::countDownIdles(const components::TurnCounterComponent& counter)
       continue;
     }
     auto* draw = componentOf<components::ModelDrawComponent>(store_, entity, components::ModelDraw);
-    art::FacingAnimationSet* idle =
-        draw != nullptr && draw->modelResource != nullptr
-            ? draw->modelResource->actionFrames(staticmodel::ModelSpec::Idle)
-            : nullptr;
+    art::FacingAnimationSet* idle = draw != nullptr && draw->modelResource != nullptr
+                                        ? draw->modelResource->actionFrames(staticmodel::ModelSpec::Idle)
+                                        : nullptr;
     const int32_t frames = idle != nullptr ? idle->frameCount() : 0;
     int32_t members = 1;
     const uint32_t parent = logic::parentOf(store_, entity);
     if (parent != state::NO_ENTITY)
     {
-      if (const auto* links = componentOf<components::ChildLinksComponent>(store_, parent, components::ChildLinks))
+      if (const auto* links =
+              componentOf<components::ChildLinksComponent>(store_, parent, components::ChildLinks))
       {
         members = static_cast<int32_t>(links->links.size());
       }
     }
-    countdown = frames + (IDLE_BASE_FRAMES + static_cast<int32_t>(nextRandom() % IDLE_SPREAD_FRAMES)) * members;
+    countdown =
+        frames + (IDLE_BASE_FRAMES + static_cast<int32_t>(nextRandom() % IDLE_SPREAD_FRAMES)) * members;
     if (frames >= 1 && animations_.count(entity) == 0)
     {
       bool aligned = true;
@@ -306,7 +308,8 @@ void DrawSystem::countDownIdles(const components::TurnCounterComponent& counter)
         draw->redraw = true;
       }
     }
-    else if (frames == 0 && memberTurnTargets_.count(entity) == 0 && idleTurningMember(entity, nullptr) != NO_ENTITY_ID)
+    else if (frames == 0 && memberTurnTargets_.count(entity) == 0 &&
+             idleTurningMember(entity, nullptr) != NO_ENTITY_ID)
     {
       const uint32_t k = nextRandom() % 5;
       float degrees = 0.0f;
@@ -449,8 +452,9 @@ void DrawSystem::chooseFrame(uint32_t entity, components::ModelDrawComponent& dr
   {
     const int32_t n = walk->frameCount();
     const int32_t i =
-        n == 0 ? 0
-               : static_cast<int32_t>(std::rint(draw.travelledDistance * spec.getFramesPerDistanceUnit())) % n;
+        n == 0
+            ? 0
+            : static_cast<int32_t>(std::rint(draw.travelledDistance * spec.getFramesPerDistanceUnit())) % n;
     if (engine::SpriteFrame* frame = walk->frameAtIndex(facing->direction.x, facing->direction.y,
                                                         static_cast<uint32_t>(std::max(i, 0))))
     {
@@ -482,7 +486,8 @@ void DrawSystem::chooseFrame(uint32_t entity, components::ModelDrawComponent& dr
     }
     else
     {
-      logger_log(LOG_LEVEL_WARNING, "Missing frame in model resource '%s', animation '%s', facing (%f, %f), time %f",
+      logger_log(LOG_LEVEL_WARNING,
+                 "Missing frame in model resource '%s', animation '%s', facing (%f, %f), time %f",
                  spec.getName().c_str(), spec.getAction(staticmodel::ModelSpec::Idle).c_str(),
                  static_cast<double>(direction.x), static_cast<double>(direction.y),
                  static_cast<double>(draw.idleTime));
@@ -540,7 +545,8 @@ void DrawSystem::playAnimation(uint32_t entity, AnimationState& state, component
     else
     {
       logger_log(LOG_LEVEL_WARNING, "Missing frame on model '%s': (%f, %f), %f", spec.getName().c_str(),
-                 static_cast<double>(facing.x), static_cast<double>(facing.y), static_cast<double>(state.time));
+                 static_cast<double>(facing.x), static_cast<double>(facing.y),
+                 static_cast<double>(state.time));
     }
     draw.redraw = true;
   }
@@ -643,7 +649,8 @@ void DrawSystem::drawRemnant(uint32_t entity, components::ModelDrawComponent& dr
     const art::FrameAnimation* standing = model.standingFrames();
     if (facing != nullptr && standing != nullptr && standing->frameCount() > 0)
     {
-      const int32_t i = drawStandingIndex(facing->direction, static_cast<int32_t>(standing->frameCount()), false);
+      const int32_t i =
+          drawStandingIndex(facing->direction, static_cast<int32_t>(standing->frameCount()), false);
       if (engine::SpriteFrame* frame = standing->frameAt(static_cast<uint32_t>(i)))
       {
         sprite.assignFrame(frame);
@@ -741,7 +748,8 @@ bool DrawSystem::hidden(uint32_t entity, const components::ModelDrawComponent& d
   if (counter.deploymentPhase == 1 && counter.state == 0)
   {
     const uint32_t unit = parent != state::NO_ENTITY ? parent : entity;
-    const auto* deployment = componentOf<components::DeploymentComponent>(store_, unit, components::Deployment);
+    const auto* deployment =
+        componentOf<components::DeploymentComponent>(store_, unit, components::Deployment);
     const uint32_t side = logic::sideOf(store_, unit);
     const bool present = deployment != nullptr && static_cast<int32_t>(deployment->turn) <= counter.gameTurn;
     const bool own = side == components::AllegianceComponent::NO_SIDE || side == players_.localSide();
@@ -773,9 +781,11 @@ void DrawSystem::place(uint32_t entity, const components::ModelDrawComponent& dr
     y += drawOddSize(frame->untrimmedSizeInPixels.height) ? 0.5f : 0.0f;
   }
   sprite.assignPositionXY(x, y);
-  const engine::Vector3F q =
-      draw.positionOverride.x != components::ModelDrawComponent::NO_POSITION_OVERRIDE ? draw.positionOverride : p;
-  const float zOffset = draw.modelResource != nullptr ? draw.modelResource->modelSpec().getZOrderOffset() : 0.0f;
+  const engine::Vector3F q = draw.positionOverride.x != components::ModelDrawComponent::NO_POSITION_OVERRIDE
+                                 ? draw.positionOverride
+                                 : p;
+  const float zOffset =
+      draw.modelResource != nullptr ? draw.modelResource->modelSpec().getZOrderOffset() : 0.0f;
   sprite.assignLocalDepth(static_cast<int32_t>((q.y - zOffset - q.z) * -hex.height));
   const bool visible = !hidden(entity, draw, counter);
   sprite.assignVisibility(visible);
@@ -895,7 +905,8 @@ void DrawSystem::scenarioLoaded(const staticmodel::World& world)
     const uint32_t parent = logic::parentOf(store_, id);
     if (parent != state::NO_ENTITY)
     {
-      if (const auto* links = componentOf<components::ChildLinksComponent>(store_, parent, components::ChildLinks))
+      if (const auto* links =
+              componentOf<components::ChildLinksComponent>(store_, parent, components::ChildLinks))
       {
         multiplier = static_cast<int32_t>(links->links.size());
       }
@@ -931,7 +942,8 @@ float DrawSystem::longestActionDuration(uint32_t entity, int32_t action) const
     }
   };
   consider(entity);
-  if (const auto* links = componentOf<components::ChildLinksComponent>(store_, entity, components::ChildLinks))
+  if (const auto* links =
+          componentOf<components::ChildLinksComponent>(store_, entity, components::ChildLinks))
   {
     for (const components::ChildLink& link : links->links)
     {
@@ -1016,7 +1028,8 @@ void DrawSystem::onPreFire(uint32_t attacker, const std::string& weapon, int32_t
   auto start = [&](uint32_t id)
   {
     auto* draw = componentOf<components::ModelDrawComponent>(store_, id, components::ModelDraw);
-    if (draw != nullptr && draw->modelResource != nullptr && draw->modelResource->actionFrames(action) != nullptr)
+    if (draw != nullptr && draw->modelResource != nullptr &&
+        draw->modelResource->actionFrames(action) != nullptr)
     {
       animations_[id] = AnimationState{action, 0.0f, rate};
       draw->redraw = true;
@@ -1027,7 +1040,8 @@ void DrawSystem::onPreFire(uint32_t attacker, const std::string& weapon, int32_t
     start(attacker);
     return;
   }
-  if (const auto* links = componentOf<components::ChildLinksComponent>(store_, attacker, components::ChildLinks))
+  if (const auto* links =
+          componentOf<components::ChildLinksComponent>(store_, attacker, components::ChildLinks))
   {
     for (const components::ChildLink& link : links->links)
     {
@@ -1041,7 +1055,8 @@ void DrawSystem::onPreFire(uint32_t attacker, const std::string& weapon, int32_t
 
 void DrawSystem::onHit(uint32_t hitEntity, int32_t type)
 {
-  const auto* hitPoints = componentOf<components::HitPointsComponent>(store_, hitEntity, components::HitPoints);
+  const auto* hitPoints =
+      componentOf<components::HitPointsComponent>(store_, hitEntity, components::HitPoints);
   if (hitPoints == nullptr || hitPoints->current == 0 || type == 1)
   {
     return;
@@ -1068,7 +1083,8 @@ void DrawSystem::onHit(uint32_t hitEntity, int32_t type)
     start(hitEntity);
     return;
   }
-  if (const auto* links = componentOf<components::ChildLinksComponent>(store_, hitEntity, components::ChildLinks))
+  if (const auto* links =
+          componentOf<components::ChildLinksComponent>(store_, hitEntity, components::ChildLinks))
   {
     for (const components::ChildLink& link : links->links)
     {
@@ -1084,7 +1100,8 @@ void DrawSystem::onSpawned(uint32_t entity)
 {
   createShadow(entity);
   const auto* draw = componentOf<components::ModelDrawComponent>(store_, entity, components::ModelDraw);
-  if (draw != nullptr && draw->modelResource != nullptr && !draw->modelResource->modelSpec().isConstantIdle() &&
+  if (draw != nullptr && draw->modelResource != nullptr &&
+      !draw->modelResource->modelSpec().isConstantIdle() &&
       draw->modelResource->actionFrames(staticmodel::ModelSpec::Idle) != nullptr)
   {
     startIdleCountdown(entity, 1);
@@ -1129,7 +1146,8 @@ void DrawSystem::onWillMove(uint32_t entity, uint32_t directions)
     }
   };
   preload(entity);
-  if (const auto* links = componentOf<components::ChildLinksComponent>(store_, entity, components::ChildLinks))
+  if (const auto* links =
+          componentOf<components::ChildLinksComponent>(store_, entity, components::ChildLinks))
   {
     for (const components::ChildLink& link : links->links)
     {
@@ -1154,9 +1172,10 @@ void DrawSystem::onDoorOpenClose(uint32_t entity)
   {
     for (const components::ChildLink& link : links->links)
     {
-      const auto* member = link.entity != NO_ENTITY_ID
-                               ? componentOf<components::ModelDrawComponent>(store_, link.entity, components::ModelDraw)
-                               : nullptr;
+      const auto* member =
+          link.entity != NO_ENTITY_ID
+              ? componentOf<components::ModelDrawComponent>(store_, link.entity, components::ModelDraw)
+              : nullptr;
       if (member != nullptr && member->modelResource != nullptr &&
           member->modelResource->modelSpec().getDoorOpenDuration() > DRAW_EPSILON)
       {
@@ -1171,7 +1190,8 @@ void DrawSystem::onDoorOpenClose(uint32_t entity)
   }
   const bool open = links != nullptr && links->doorsOpen;
   const auto* ownerDraw = componentOf<components::ModelDrawComponent>(store_, owner, components::ModelDraw);
-  const art::FacingAnimationSet* set = ownerDraw->modelResource->actionFrames(staticmodel::ModelSpec::DoorOpen);
+  const art::FacingAnimationSet* set =
+      ownerDraw->modelResource->actionFrames(staticmodel::ModelSpec::DoorOpen);
   float start = 0.0f;
   if (!open && set != nullptr && set->frameCount() > 0)
   {

@@ -73,7 +73,8 @@ FloatingItemSystem::FloatingItemSystem(const staticmodel::Mod& mod, state::Entit
                        [this](uint32_t, uint32_t hit, const std::string&, int32_t, uint32_t flank, uint32_t,
                               float x, float y, float z, uint32_t primary, int32_t delta)
                        { onHit(hit, flank, engine::Vector3F(x, y, z), primary, delta); });
-  events_.subscribeUUS(ev::Miss, this, [this](uint32_t, uint32_t target, const std::string&) { onMiss(target); });
+  events_.subscribeUUS(ev::Miss, this,
+                       [this](uint32_t, uint32_t target, const std::string&) { onMiss(target); });
   events_.subscribeUU(ev::ControlPointCapture, this,
                       [this](uint32_t point, uint32_t unit) { onCapture(point, unit); });
 }
@@ -219,7 +220,8 @@ void FloatingItemSystem::gameClosed()
 
 void FloatingItemSystem::showTextAt(const std::string& text, uint32_t entity, engine::ByteRGB colour)
 {
-  const auto* position = logic::componentOf<components::PositionComponent>(store_, entity, components::Position);
+  const auto* position =
+      logic::componentOf<components::PositionComponent>(store_, entity, components::Position);
   if (position != nullptr)
   {
     showText(text, colour, position->position);
@@ -252,15 +254,16 @@ void FloatingItemSystem::showOrderCost(const orders::Order& order)
   showTextAt("-" + std::to_string(cost) + "AP", order.entity(), engine::ByteRGB(255, 248, 58));
 }
 
-void FloatingItemSystem::onHit(uint32_t hitEntity, uint32_t flank, const engine::Vector3F& at, uint32_t primary,
-                               int32_t delta)
+void FloatingItemSystem::onHit(uint32_t hitEntity, uint32_t flank, const engine::Vector3F& at,
+                               uint32_t primary, int32_t delta)
 {
   if (primary != 1)
   {
     return;
   }
   std::string text;
-  const auto* hitPoints = logic::componentOf<components::HitPointsComponent>(store_, hitEntity, components::HitPoints);
+  const auto* hitPoints =
+      logic::componentOf<components::HitPointsComponent>(store_, hitEntity, components::HitPoints);
   if (delta == 0)
   {
     const bool modern = mod_.era() == staticmodel::Era::Space || mod_.era() == staticmodel::Era::Modern;
@@ -303,7 +306,8 @@ void FloatingItemSystem::onHit(uint32_t hitEntity, uint32_t flank, const engine:
 
 void FloatingItemSystem::onMiss(uint32_t target)
 {
-  const auto* position = logic::componentOf<components::PositionComponent>(store_, target, components::Position);
+  const auto* position =
+      logic::componentOf<components::PositionComponent>(store_, target, components::Position);
   if (position != nullptr)
   {
     showText("miss", FLOATING_RED, position->position);
@@ -318,7 +322,8 @@ void FloatingItemSystem::onCapture(uint32_t point, uint32_t unit)
     return;
   }
   const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
-  const auto* points = logic::componentOf<components::VictoryPointsComponent>(store_, point, components::VictoryPoints);
+  const auto* points =
+      logic::componentOf<components::VictoryPointsComponent>(store_, point, components::VictoryPoints);
   if (points == nullptr || store_.getComponent(point, components::Position) == nullptr ||
       store_.getComponent(point, components::Allegiance) == nullptr ||
       store_.getComponent(point, components::ControlPoint) == nullptr ||

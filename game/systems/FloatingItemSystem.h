@@ -52,8 +52,8 @@ class FloatingItemSystem final : public System
 {
 public:
   // New labels and sprites go under the parent node (a map layer).
-  FloatingItemSystem(const staticmodel::Mod& mod, state::EntityManager& store, scripting::EventManager& events,
-                     engine::Node& parent, const art::Frames& frames);
+  FloatingItemSystem(const staticmodel::Mod& mod, state::EntityManager& store,
+                     scripting::EventManager& events, engine::Node& parent, const art::Frames& frames);
   ~FloatingItemSystem();
   FloatingItemSystem(const FloatingItemSystem&) = delete;
   FloatingItemSystem& operator=(const FloatingItemSystem&) = delete;

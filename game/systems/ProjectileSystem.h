@@ -64,9 +64,9 @@ public:
   ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events,
                    const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
                    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo,
-                   art::FrameAnimationManager& frameSets, art::SpriteLayer& layer, art::RecordedFrames& frames,
-                   state::Spawner& spawner, state::SpawnableManager& spawnables, core::PlayerManager& players,
-                   ReplaySystem& replay, gamerules::Die& die);
+                   art::FrameAnimationManager& frameSets, art::SpriteLayer& layer,
+                   art::RecordedFrames& frames, state::Spawner& spawner, state::SpawnableManager& spawnables,
+                   core::PlayerManager& players, ReplaySystem& replay, gamerules::Die& die);
   ~ProjectileSystem();
   ProjectileSystem(const ProjectileSystem&) = delete;
   ProjectileSystem& operator=(const ProjectileSystem&) = delete;

@@ -38,7 +38,8 @@ const std::string kSamplePage = std::string(TARVEL_BUNDLE_DIR) + "/art/sd/genera
 // A format 2 sheet of 24 x 24 frames in a row over page.png, with optional aliases of the first frame.
 std::string drawnArtSheet(const std::vector<std::string>& frames, const std::string& alias = std::string())
 {
-  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)";
+  std::string text =
+      R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)";
   int x = 0;
   for (const std::string& frame : frames)
   {
@@ -52,10 +53,10 @@ std::string drawnArtSheet(const std::vector<std::string>& frames, const std::str
   if (!alias.empty())
   {
     // Aliases are read from format 3 sheets only.
-    text = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict><key>)" +
-           frames.front() +
-           R"(</key><dict><key>aliases</key><array><string>)" + alias +
-           R"(</string></array><key>spriteOffset</key><string>{0,0}</string><key>spriteSize</key><string>{24,24}</string><key>spriteSourceSize</key><string>{24,24}</string><key>textureRect</key><string>{{0,0},{24,24}}</string><key>textureRotated</key><false/></dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>page.png</string></dict></dict></plist>)";
+    text =
+        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict><key>)" +
+        frames.front() + R"(</key><dict><key>aliases</key><array><string>)" + alias +
+        R"(</string></array><key>spriteOffset</key><string>{0,0}</string><key>spriteSize</key><string>{24,24}</string><key>spriteSourceSize</key><string>{24,24}</string><key>textureRect</key><string>{{0,0},{24,24}}</string><key>textureRotated</key><false/></dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>page.png</string></dict></dict></plist>)";
   }
   return text;
 }
@@ -201,12 +202,13 @@ TEST_F(DrawnArt, AnimationsLoadTheirFramesUpToTheFirstGapAndAreTimedAtThirtyPerS
   {
     float time;
     int frame; // -1: none
-  } cases[] = {{0.0f, 0},  {0.04f, 1}, {walk->getDuration(), 2}, {walk->getDuration() + 0.0334f, -1},
-               {-0.001f, -1}};
+  } cases[] = {
+      {0.0f, 0}, {0.04f, 1}, {walk->getDuration(), 2}, {walk->getDuration() + 0.0334f, -1}, {-0.001f, -1}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.time);
-    EXPECT_EQ(walk->frameAtTime(c.time), c.frame < 0 ? nullptr : walk->frameAt(static_cast<uint32_t>(c.frame)));
+    EXPECT_EQ(walk->frameAtTime(c.time),
+              c.frame < 0 ? nullptr : walk->frameAt(static_cast<uint32_t>(c.frame)));
   }
   EXPECT_EQ(walk->memoryEstimate(), 512u * 512u * 4u) << "the first frame's 512 x 512 RGBA page";
 }
@@ -329,8 +331,8 @@ TEST_F(DrawnArt, EveryEighthCompletedActionRunsAFreeingPass)
   build(R"("troop_walk-0/": 1, "troop_walk-1/": 1)", {0, 0});
   writeAnimation("troop_walk-0/", 1);
   writeAnimation("troop_walk-1/", 1);
-  FacingAnimationSet& walk =
-      *world->resources.getResource(world->specs.modelSpec("trooper"))->actionFrames(staticmodel::ModelSpec::Walk);
+  FacingAnimationSet& walk = *world->resources.getResource(world->specs.modelSpec("trooper"))
+                                  ->actionFrames(staticmodel::ModelSpec::Walk);
   for (int round = 0; round < 2; ++round)
   {
     SCOPED_TRACE(round);

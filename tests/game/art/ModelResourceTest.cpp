@@ -91,9 +91,9 @@ TEST(FacingAnimationSet, DirectionsSelectFacingsClockwiseFromSixtyDegrees)
     float x, y;
     int32_t facings;
     int32_t facing;
-  } cases[] = {{1, 0, 6, 1},         {0.5f, 0.866f, 6, 0},   {-1, 0, 6, 4},  {-0.5f, -0.866f, 6, 3},
-               {0.5f, -0.866f, 6, 2}, {-0.5f, 0.866f, 6, 5},  {0, 1, 12, 11}, {1, 0, 12, 2},
-               {0.5f, 0.866f, 12, 0}, {1, 0, 1, 0},           {1, 0, 0, -1}};
+  } cases[] = {{1, 0, 6, 1},          {0.5f, 0.866f, 6, 0},  {-1, 0, 6, 4},  {-0.5f, -0.866f, 6, 3},
+               {0.5f, -0.866f, 6, 2}, {-0.5f, 0.866f, 6, 5}, {0, 1, 12, 11}, {1, 0, 12, 2},
+               {0.5f, 0.866f, 12, 0}, {1, 0, 1, 0},          {1, 0, 0, -1}};
   for (const auto& c : cases)
   {
     EXPECT_EQ(FacingAnimationSet::facingOfDirection(c.x, c.y, c.facings), c.facing)

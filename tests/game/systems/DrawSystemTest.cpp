@@ -113,8 +113,9 @@ TEST_F(DrawSystemTest, PlacementRoundsToPixelsNudgesOddFramesAndOrdersByDepth)
 
   // A frame 33 pixels wide and 20 high moves half a pixel across only.
   engine::SpriteFrame* standing = frameNamed("fusilier_standing/0000.png");
-  engine::SpriteFrame* odd = engine::SpriteFrame::makeFromTextureRect(
-      standing->readTexture(), engine::Box2F(0, 0, 33, 20), false, engine::Vector2F(), engine::Extent2F(33, 20));
+  engine::SpriteFrame* odd =
+      engine::SpriteFrame::makeFromTextureRect(standing->readTexture(), engine::Box2F(0, 0, 33, 20), false,
+                                               engine::Vector2F(), engine::Extent2F(33, 20));
   sprite(FRENCH_LINE).assignFrame(odd);
   battle->position(FRENCH_LINE) = engine::Vector3F(1, 1, 0);
   battle->drawFrame();
@@ -137,7 +138,7 @@ TEST_F(DrawSystemTest, StandingFramesFollowTheFacing)
     float x, y;
     int32_t frames;
     int32_t index;
-  } cases[] = {{1, 0, 6, 1},  {0.5f, 0.8660254f, 6, 0}, {-1, 0, 6, 4}, {0, 1, 24, 0},
+  } cases[] = {{1, 0, 6, 1},  {0.5f, 0.8660254f, 6, 0}, {-1, 0, 6, 4},  {0, 1, 24, 0},
                {1, 0, 24, 6}, {0, -1, 24, 12},          {-1, 0, 24, 18}};
   for (const auto& c : cases)
   {
@@ -171,8 +172,10 @@ TEST_F(DrawSystemTest, WalkingShowsTheFrameOfTheDistanceTravelled)
   {
     float distance;
     const char* frame;
-  } cases[] = {{0.0f, "fusilier_walk-1/0000.png"}, {0.05f, "fusilier_walk-1/0003.png"},
-               {0.19f, "fusilier_walk-1/0011.png"}, {0.2f, "fusilier_walk-1/0000.png"}};
+  } cases[] = {{0.0f, "fusilier_walk-1/0000.png"},
+               {0.05f, "fusilier_walk-1/0003.png"},
+               {0.19f, "fusilier_walk-1/0011.png"},
+               {0.2f, "fusilier_walk-1/0000.png"}};
   for (const auto& c : cases)
   {
     draw.travelledDistance = c.distance;
@@ -191,8 +194,8 @@ TEST_F(DrawSystemTest, AShotPlaysThenTheReloadThenTheStandingFrame)
 {
   face(FRENCH_LINE, 1, 0);
   battle->drawFrame();
-  battle->game().events.raise(scripting::EventDataUUSII(scripting::events::PreFire, FRENCH_LINE, BRITISH_LINE,
-                                                        "musket", 0, 1));
+  battle->game().events.raise(
+      scripting::EventDataUUSII(scripting::events::PreFire, FRENCH_LINE, BRITISH_LINE, "musket", 0, 1));
   ASSERT_NE(battle->drawing().animationState(FRENCH_LINE), nullptr);
   EXPECT_EQ(battle->drawing().animationState(FRENCH_LINE)->action, staticmodel::ModelSpec::Shoot);
   battle->drawFrame();
@@ -200,7 +203,8 @@ TEST_F(DrawSystemTest, AShotPlaysThenTheReloadThenTheStandingFrame)
   // 18 frames at a tenth of a step per displayed frame: 0.6 s takes 36 frames.
   int frames = 1;
   while (battle->drawing().animationState(FRENCH_LINE) != nullptr &&
-         battle->drawing().animationState(FRENCH_LINE)->action == staticmodel::ModelSpec::Shoot && frames < 100)
+         battle->drawing().animationState(FRENCH_LINE)->action == staticmodel::ModelSpec::Shoot &&
+         frames < 100)
   {
     battle->drawFrame();
     ++frames;
@@ -225,8 +229,7 @@ TEST_F(DrawSystemTest, AGunsRecoilPushesItBackOverElevenFramesAndTwiceAsFastWith
   face(GUN, 1, 0);
   battle->drawFrame();
   const float rest = sprite(GUN).readPositionX();
-  battle->game().events.raise(
-      scripting::EventDataFire(GUN, BRITISH_LINE, 0, "cannon-6pdr"));
+  battle->game().events.raise(scripting::EventDataFire(GUN, BRITISH_LINE, 0, "cannon-6pdr"));
   std::vector<float> offsets;
   for (int i = 0; i < 12; ++i)
   {
@@ -234,8 +237,8 @@ TEST_F(DrawSystemTest, AGunsRecoilPushesItBackOverElevenFramesAndTwiceAsFastWith
     offsets.push_back(sprite(GUN).readPositionX() - rest);
   }
   const float c = 0.08f * w();
-  const float expected[] = {-0.5f * c, -c, -c, -8 * c / 9, -7 * c / 9, -6 * c / 9,
-                            -5 * c / 9, -4 * c / 9, -3 * c / 9, -2 * c / 9, -c / 9, 0};
+  const float expected[] = {-0.5f * c,  -c,         -c,         -8 * c / 9, -7 * c / 9, -6 * c / 9,
+                            -5 * c / 9, -4 * c / 9, -3 * c / 9, -2 * c / 9, -c / 9,     0};
   for (int i = 0; i < 12; ++i)
   {
     EXPECT_NEAR(offsets[i], expected[i], 0.51f) << "frame " << i;
@@ -249,8 +252,7 @@ TEST_F(DrawSystemTest, AGunsRecoilPushesItBackOverElevenFramesAndTwiceAsFastWith
   engine::Sprite* shadow = battle->drawing().shadowSprite(GUN);
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->readOpacity(), 127);
-  battle->game().events.raise(
-      scripting::EventDataFire(GUN, BRITISH_LINE, 0, "cannon-6pdr"));
+  battle->game().events.raise(scripting::EventDataFire(GUN, BRITISH_LINE, 0, "cannon-6pdr"));
   // The sprite takes steps 1, 3, 5, 7, 9 and 11 (the last a ninth of the distance, under half a pixel).
   const float halved[] = {-0.5f * c, -c, -7 * c / 9, -5 * c / 9, -3 * c / 9, -c / 9, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 12; ++i)

@@ -65,7 +65,8 @@ public:
   engine::Node& layer() { return *layer_; }
   engine::Vector3F& position(uint32_t entity)
   {
-    return static_cast<components::PositionComponent*>(game().store.getComponent(entity, components::Position))
+    return static_cast<components::PositionComponent*>(
+               game().store.getComponent(entity, components::Position))
         ->position;
   }
 

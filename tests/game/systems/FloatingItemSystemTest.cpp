@@ -1,11 +1,11 @@
 // Floating texts and icons over the ridge skirmish: what each event shows, where, how items rise, fade
 // and are recycled, and the victory points shown after a delay.
+#include "game/systems/FloatingItemSystem.h"
 #include "engine/text/Label.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/VictoryPointsComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
-#include "game/systems/FloatingItemSystem.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/game/systems/DrawnBattle.h"
 
@@ -32,7 +32,8 @@ protected:
     pool.emplace("floating item test");
     battle.emplace(config);
     ASSERT_TRUE(battle->start());
-    floating.emplace(battle->game().mod, battle->game().store, battle->game().events, battle->layer(), frames);
+    floating.emplace(battle->game().mod, battle->game().store, battle->game().events, battle->layer(),
+                     frames);
   }
   void TearDown() override
   {
@@ -45,8 +46,8 @@ protected:
 
   void hit(uint32_t target, int32_t delta, uint32_t primary = 1, uint32_t flank = 0)
   {
-    battle->game().events.raise(
-        scripting::EventDataHit(FRENCH_LINE, target, "musket", 0, flank, 0, 1.0f, 2.0f, 0.0f, primary, delta));
+    battle->game().events.raise(scripting::EventDataHit(FRENCH_LINE, target, "musket", 0, flank, 0, 1.0f,
+                                                        2.0f, 0.0f, primary, delta));
   }
   engine::Label& lastLabel()
   {
@@ -98,14 +99,15 @@ TEST_F(FloatingItemSystemTest, AHitShowsTheStrengthChangeInRedAtTheHitPoint)
   EXPECT_EQ(lastLabel().readText(), "miss") << "a Napoleonic mod misses";
   hit(BRITISH_LINE, 1);
   EXPECT_EQ(lastLabel().readText(), "+1");
-  battle->game().events.raise(scripting::EventDataUUS(scripting::events::Miss, FRENCH_LINE, BRITISH_LINE, "musket"));
+  battle->game().events.raise(
+      scripting::EventDataUUS(scripting::events::Miss, FRENCH_LINE, BRITISH_LINE, "musket"));
   EXPECT_EQ(lastLabel().readText(), "miss");
 }
 
 TEST_F(FloatingItemSystemTest, ADestroyedUnitShowsItsVictoryPointsAtTheFortyNinthStep)
 {
   auto& hitPoints = *logic::componentOf<components::HitPointsComponent>(battle->game().store, BRITISH_LINE,
-                                                                         components::HitPoints);
+                                                                        components::HitPoints);
   hitPoints.current = 0;
   auto points = std::make_unique<components::VictoryPointsComponent>();
   points->value = 2.0f;
