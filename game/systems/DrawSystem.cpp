@@ -825,9 +825,9 @@ void DrawSystem::createShadow(uint32_t entity)
     return;
   }
   const auto* mobility = componentOf<components::MobilityComponent>(store_, entity, components::Mobility);
-  const bool air = mobility != nullptr && mobility->movementAbility != nullptr
-                       ? mobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Air
-                       : combatInfo_.hasAirBombWeapon(entity);
+  const bool air = (mobility != nullptr && mobility->movementAbility != nullptr &&
+                    mobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Air) ||
+                   combatInfo_.hasAirBombWeapon(entity);
   if (!air)
   {
     return;
