@@ -3,7 +3,19 @@
 //   tarvel-sheetgen <output folder>
 // writes <output folder>/units-terrain.png and units-terrain.plist. The shapes are flat colours
 // with a dark outline, sampled 4 x 4 per pixel for smooth edges.
+//   tarvel-sheetgen --models <bundle folder> <output folder>
+// draws the animations of every model in <bundle>/data/models that <bundle>/data/artinfo.json lists:
+// for each base texture one page <output>/<base>/<base>.png and, per animation, the property list
+// <output>/<base>/<animation>.plist naming its frames <animation>/0000.png, ... A model frame is a disc
+// in the model's colour with a pointer in the facing's direction; the frames of an animation differ in
+// the pointer's length (a dying model shrinks instead), so that playing them shows motion.
 #include <png.h>
+#include <rapidjson/document.h>
+#include <rapidjson/istreamwrapper.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
 
 #include <algorithm>
 #include <cmath>
@@ -293,13 +305,160 @@ std::string plistText(const std::vector<Frame>& frames, const std::string& textu
   return text;
 }
 
+constexpr float modelPi = 3.14159265f;
+
+// The map direction, in radians, that frame index i of an animation or standing set shows: facing
+// animations centre index 0 on 60 degrees and run clockwise, as do six standing frames; other standing
+// sets start straight up the map.
+float modelFrameAngle(int index, int count, bool standing)
+{
+  const float step = 2 * modelPi / static_cast<float>(count);
+  const float first = standing && count != 6 ? modelPi / 2 : modelPi / 3;
+  return first - step * static_cast<float>(index);
+}
+
+Shader modelFigure(Colour body, float angle, float phase, bool dying)
+{
+  return [=](float x, float y) -> Colour
+  {
+    constexpr float cx = 12, cy = 12;
+    const float radius = dying ? 7.0f * (1.0f - 0.6f * phase) : 7.0f;
+    const float length = dying ? radius : 8.0f + 3.0f * std::sin(phase * 2 * modelPi);
+    const float tipX = cx + std::cos(angle) * length;
+    const float tipY = cy - std::sin(angle) * length;
+    if (distanceToSegment(x, y, cx, cy, tipX, tipY) < 1.6f)
+      return outlineColour;
+    const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    if (d < radius - 1.5f)
+      return body;
+    if (d < radius)
+      return outlineColour;
+    return clear;
+  };
+}
+
+rapidjson::Document readJson(const std::filesystem::path& path)
+{
+  std::ifstream in(path);
+  rapidjson::IStreamWrapper stream(in);
+  rapidjson::Document document;
+  document.ParseStream(stream);
+  return document;
+}
+
+Colour modelColour(const std::string& base)
+{
+  static const std::map<std::string, Colour> colours = {{"fusilier", {196, 64, 52, 255}},
+                                                        {"hussar", {64, 96, 200, 255}},
+                                                        {"cannon", {110, 110, 116, 255}},
+                                                        {"wagon", {160, 118, 64, 255}},
+                                                        {"general", {232, 192, 48, 255}}};
+  const auto found = colours.find(base);
+  if (found != colours.end())
+    return found->second;
+  std::uint32_t hash = 2166136261u;
+  for (char c : base)
+    hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return {static_cast<std::uint8_t>(64 + hash % 160), static_cast<std::uint8_t>(64 + (hash >> 8) % 160),
+          static_cast<std::uint8_t>(64 + (hash >> 16) % 160), 255};
+}
+
+int writeModelSheets(const std::string& bundle, const std::string& output)
+{
+  const rapidjson::Document artInfo = readJson(bundle + "/data/artinfo.json");
+  if (!artInfo.IsObject() || !artInfo.HasMember("animations") || !artInfo["animations"].IsObject())
+  {
+    std::fprintf(stderr, "cannot read %s/data/artinfo.json\n", bundle.c_str());
+    return 1;
+  }
+  std::vector<std::filesystem::path> models;
+  for (const auto& entry : std::filesystem::directory_iterator(bundle + "/data/models"))
+    models.push_back(entry.path());
+  std::sort(models.begin(), models.end());
+  for (const std::filesystem::path& modelFile : models)
+  {
+    const rapidjson::Document model = readJson(modelFile);
+    if (!model.IsObject() || !model.HasMember("basetexturename") || !model["basetexturename"].IsString())
+      continue;
+    const std::string base = model["basetexturename"].GetString();
+    // Animation name -> its frames, in the order of the art information.
+    std::vector<std::pair<std::string, std::vector<Frame>>> animations;
+    std::vector<Frame> all;
+    for (const auto& member : artInfo["animations"].GetObject())
+    {
+      const std::string name = member.name.GetString();
+      if (name.rfind(base + "_", 0) != 0 || !member.value.IsInt() || member.value.GetInt() < 1 ||
+          name.back() != '/')
+        continue;
+      const int count = member.value.GetInt();
+      const bool standing = name == base + "_standing/";
+      int facing = 0;
+      int facings = 1;
+      if (!standing)
+      {
+        facing = std::atoi(name.substr(name.rfind('-') + 1).c_str());
+        const std::string prefix = name.substr(0, name.rfind('-') + 1);
+        while (artInfo["animations"].HasMember((prefix + std::to_string(facings) + "/").c_str()))
+          ++facings;
+      }
+      const bool dying =
+          name.find("_death-") != std::string::npos || name.find("_wreck-") != std::string::npos;
+      std::vector<Frame> frames;
+      for (int k = 0; k < count; ++k)
+      {
+        const float angle =
+            standing ? modelFrameAngle(k, count, true) : modelFrameAngle(facing, facings, false);
+        const float phase = standing ? 0.0f : static_cast<float>(k) / static_cast<float>(count);
+        char index[16];
+        std::snprintf(index, sizeof index, "%04d", k);
+        frames.push_back(
+            {name + index + ".png", 24, 24, modelFigure(modelColour(base), angle, phase, dying)});
+      }
+      animations.emplace_back(name, frames);
+      all.insert(all.end(), frames.begin(), frames.end());
+    }
+    if (all.empty())
+      continue;
+    constexpr int pageWidth = 512;
+    const int pageHeight = placeFrames(all, pageWidth);
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
+    for (const Frame& frame : all)
+      drawFrame(frame, page, pageWidth);
+    const std::string folder = output + "/" + base;
+    std::filesystem::create_directories(folder);
+    if (!writePng(folder + "/" + base + ".png", page, pageWidth, pageHeight))
+    {
+      std::fprintf(stderr, "cannot write %s/%s.png\n", folder.c_str(), base.c_str());
+      return 1;
+    }
+    // The placed frames, found again by name for each animation's own list.
+    std::map<std::string, const Frame*> placed;
+    for (const Frame& frame : all)
+      placed[frame.name] = &frame;
+    for (auto& [name, frames] : animations)
+    {
+      for (Frame& frame : frames)
+        frame = *placed.at(frame.name);
+      std::ofstream plist(folder + "/" + name.substr(0, name.size() - 1) + ".plist", std::ios::binary);
+      plist << plistText(frames, base + ".png", pageWidth, pageHeight);
+      if (!plist.flush())
+        return 1;
+    }
+    std::printf("%s: %zu frames in %zu animations on a %dx%d page\n", base.c_str(), all.size(),
+                animations.size(), pageWidth, pageHeight);
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+  if (argc == 4 && std::string(argv[1]) == "--models")
+    return writeModelSheets(argv[2], argv[3]);
   if (argc != 2)
   {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <output folder> | --models <bundle folder> <output folder>\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];

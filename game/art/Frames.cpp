@@ -1,37 +1,68 @@
 #include "game/art/Frames.h"
 
-#include <algorithm>
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/core/log/Logger.h"
+
+#include <stdexcept>
 
 namespace art
 {
 
-std::unique_ptr<Sprite> Frames::findSprite(const std::string& name) const
+engine::Sprite* Frames::scaled(engine::Sprite* sprite) const
 {
-  if (!hasFrame(name))
+  if (sprite != nullptr)
   {
-    return nullptr;
+    sprite->assignScale(scale_);
   }
-  auto sprite = std::make_unique<Sprite>();
-  sprite->frame = name;
   return sprite;
 }
 
-void SpriteLayer::addChild(Sprite* sprite)
+engine::Sprite* Frames::findSprite(const std::string& frameName) const
 {
-  if (sprite != nullptr && !contains(sprite))
+  engine::SpriteFrame* frame = frameCache_.lookupFrameNamed(frameName);
+  return frame != nullptr ? spriteFromFrame(frame) : nullptr;
+}
+
+engine::Sprite* Frames::createSprite(const std::string& frameName) const
+{
+  engine::Sprite* sprite = findSprite(frameName);
+  if (sprite == nullptr)
   {
-    children_.push_back(sprite);
+    logger_log(LOG_LEVEL_WARNING, "Missing frame: %s", frameName.c_str());
   }
+  return sprite;
 }
 
-void SpriteLayer::removeChild(Sprite* sprite)
+engine::Sprite* Frames::requireSprite(const std::string& frameName) const
 {
-  children_.erase(std::remove(children_.begin(), children_.end(), sprite), children_.end());
+  engine::Sprite* sprite = findSprite(frameName);
+  if (sprite == nullptr)
+  {
+    throw std::runtime_error("Missing texture " + frameName);
+  }
+  return sprite;
 }
 
-bool SpriteLayer::contains(const Sprite* sprite) const
+engine::Sprite* Frames::spriteFromFrame(engine::SpriteFrame* frame) const
 {
-  return std::find(children_.begin(), children_.end(), sprite) != children_.end();
+  return frame != nullptr ? scaled(engine::Sprite::makeFromFrame(frame)) : nullptr;
+}
+
+engine::Sprite* Frames::createEmptySprite() const
+{
+  return scaled(engine::Sprite::make());
+}
+
+void Frames::applyScale(engine::Node& node) const
+{
+  node.assignScaleXY(scale_, scale_);
+}
+
+void Frames::multiplyScale(engine::Node& node) const
+{
+  node.assignScaleXY(node.readScaleX() * scale_, node.readScaleY() * scale_);
 }
 
 } // namespace art

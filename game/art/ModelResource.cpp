@@ -33,6 +33,33 @@ FacingAnimationSet* ModelResource::actionFrames(int32_t action)
   return set.get();
 }
 
+void ModelResource::collectStandingSheet(std::set<std::string>& sheets) const
+{
+  frameSets_.collectSheet(sheets, spec_.getBaseTextureName() + "_standing/");
+}
+
+void ModelResource::collectUsage(std::map<std::string, int64_t>& usage) const
+{
+  for (const std::unique_ptr<FacingAnimationSet>& set : actionSets_)
+  {
+    if (set != nullptr)
+    {
+      set->collectUsage(usage);
+    }
+  }
+}
+
+void ModelResource::dropFreed(const std::set<std::string>& names)
+{
+  for (const std::unique_ptr<FacingAnimationSet>& set : actionSets_)
+  {
+    if (set != nullptr)
+    {
+      set->dropFreed(names);
+    }
+  }
+}
+
 const FrameAnimation* ModelResource::standingFrames()
 {
   if (standing_ == nullptr)

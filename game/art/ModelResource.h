@@ -7,7 +7,10 @@
 #include "game/staticmodel/ModelSpec.h"
 
 #include <array>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace art
 {
@@ -32,6 +35,11 @@ public:
   // The standing animation (base_standing/), whose frame count is the number of sprite facings; null
   // when the art has none, which is reported once per resource.
   const FrameAnimation* standingFrames();
+  // Adds the standing animation's sheet when the art lists it and it is not loaded or known missing.
+  void collectStandingSheet(std::set<std::string>& sheets) const;
+  // The action sets' usage and freeing, in action order; the standing frames take no part.
+  void collectUsage(std::map<std::string, int64_t>& usage) const;
+  void dropFreed(const std::set<std::string>& names);
 
 private:
   const ArtInfo& artInfo_;

@@ -3,6 +3,8 @@
 // record of what the drawing would show: its frame, place, visibility, opacity and extra transform.
 
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,22 @@ public:
 
 private:
   std::vector<Sprite*> children_;
+};
+
+// The recorded sprites' maker: frames exist once registered, and sprites made from them only record
+// the frame's name. The projectiles' headless drawing uses it.
+class RecordedFrames
+{
+public:
+  void addFrame(const std::string& name) { frames_.insert(name); }
+  bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+  // A sprite showing the frame; null when no frame has that name.
+  std::unique_ptr<Sprite> findSprite(const std::string& name) const;
+  // A sprite that shows nothing yet.
+  std::unique_ptr<Sprite> makeSprite() const { return std::make_unique<Sprite>(); }
+
+private:
+  std::set<std::string> frames_;
 };
 
 } // namespace art

@@ -51,6 +51,8 @@ public:
   bool linkHidden = false;
   // Map units walked so far, kept by the move and entity-link systems for the walk animation; not saved.
   float travelledDistance = 0.0f;
+  // Seconds into a constantly playing idle animation; the drawing's own, not saved.
+  float idleTime = 0.0f;
 };
 
 // Reads and writes {"s": model spec name, "vfow": bool}; resolves the name to the shared model

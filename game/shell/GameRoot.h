@@ -16,12 +16,13 @@
 #include "game/armies/EntityGroup.h"
 #include "game/armies/RecentArmySaves.h"
 #include "game/art/FrameAnimation.h"
-#include "game/art/Frames.h"
 #include "game/art/ModelResourceManager.h"
+#include "game/art/Sprite.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/behaviours/BehaviourTreeLibrary.h"
 #include "game/components/BlueprintManager.h"
 #include "game/core/Config.h"
+#include "game/core/ResourceManager.h"
 #include "game/gamerules/AirMovementAbility.h"
 #include "game/gamerules/CombatFactory.h"
 #include "game/gamerules/EraFactory.h"
@@ -228,7 +229,9 @@ public:
   gamerules::AirMovementAbility air{positions, store};
   gamerules::SeaMovementAbility sea{store, positions};
   staticmodel::ModelSpecManager modelSpecs{artInfo};
-  art::ModelResourceManager modelResources{frameSets, artInfo};
+  art::ModelResourceManager modelResources{frameSets, artInfo, &events};
+  // Frees model art, frames and textures on a memory warning or the command "freeResources".
+  ResourceManager resources{commands, [this](bool lowMemory) { modelResources.freeArt(lowMemory); }};
   staticmodel::FormationLayoutManager layouts;
   // The battle's event log; headless, it keeps what the turn-flow actions tell it.
   gameui::EventLogView eventLog;
@@ -329,7 +332,7 @@ public:
   systems::DeploymentSystem deploymentSystem{events, store, positions, entityInfo, die};
   systems::RangedWeaponSystem rangedWeaponSystem{store, blueprints, mod, behaviourTreeSystem, events};
   // Projectiles and their shadows as the map would draw them; headless, only recorded.
-  art::Frames projectileFrames;
+  art::RecordedFrames projectileFrames;
   art::SpriteLayer projectileLayer;
   systems::ProjectileSystem projectileSystem{
       store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,

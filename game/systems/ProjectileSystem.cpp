@@ -1,7 +1,7 @@
 #include "game/systems/ProjectileSystem.h"
 
 #include "game/art/FrameAnimation.h"
-#include "game/art/Frames.h"
+#include "game/art/Sprite.h"
 #include "game/behaviours/GameFlowActions.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
@@ -92,7 +92,7 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
                                    const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
                                    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo,
                                    art::FrameAnimationManager& frameSets, art::SpriteLayer& layer,
-                                   art::Frames& frames, state::Spawner& spawner,
+                                   art::RecordedFrames& frames, state::Spawner& spawner,
                                    state::SpawnableManager& spawnables, core::PlayerManager& players,
                                    ReplaySystem& replay, gamerules::Die& die)
     : entities_(entities), events_(events), mod_(mod), combatInfo_(combatInfo), positionInfo_(positionInfo),

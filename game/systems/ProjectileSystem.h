@@ -16,7 +16,7 @@ namespace art
 {
 class FrameAnimation;
 class FrameAnimationManager;
-class Frames;
+class RecordedFrames;
 class Sprite;
 class SpriteLayer;
 } // namespace art
@@ -64,9 +64,9 @@ public:
   ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events,
                    const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
                    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo,
-                   art::FrameAnimationManager& frameSets, art::SpriteLayer& layer, art::Frames& frames,
-                   state::Spawner& spawner, state::SpawnableManager& spawnables, core::PlayerManager& players,
-                   ReplaySystem& replay, gamerules::Die& die);
+                   art::FrameAnimationManager& frameSets, art::SpriteLayer& layer,
+                   art::RecordedFrames& frames, state::Spawner& spawner, state::SpawnableManager& spawnables,
+                   core::PlayerManager& players, ReplaySystem& replay, gamerules::Die& die);
   ~ProjectileSystem();
   ProjectileSystem(const ProjectileSystem&) = delete;
   ProjectileSystem& operator=(const ProjectileSystem&) = delete;
@@ -115,7 +115,7 @@ private:
   logic::EntityInfo& entityInfo_;
   art::FrameAnimationManager& frameSets_;
   art::SpriteLayer& layer_;
-  art::Frames& frames_;
+  art::RecordedFrames& frames_;
   state::Spawner& spawner_;
   state::SpawnableManager& spawnables_;
   core::PlayerManager& players_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace art
@@ -83,6 +84,54 @@ TEST(FacingAnimationSet, TimesEveryFacingAsFacingZeroAndWarnsForEachThatDiffers)
   EXPECT_EQ(none.getDuration(), 0.0f);
 }
 
+TEST(FacingAnimationSet, DirectionsSelectFacingsClockwiseFromSixtyDegrees)
+{
+  const struct
+  {
+    float x, y;
+    int32_t facings;
+    int32_t facing;
+  } cases[] = {{1, 0, 6, 1},          {0.5f, 0.866f, 6, 0},  {-1, 0, 6, 4},  {-0.5f, -0.866f, 6, 3},
+               {0.5f, -0.866f, 6, 2}, {-0.5f, 0.866f, 6, 5}, {0, 1, 12, 11}, {1, 0, 12, 2},
+               {0.5f, 0.866f, 12, 0}, {1, 0, 1, 0},          {1, 0, 0, -1}};
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(FacingAnimationSet::facingOfDirection(c.x, c.y, c.facings), c.facing)
+        << c.x << ", " << c.y << " of " << c.facings;
+  }
+  ArtWorld world(R"("troop_walk-0/": 2, "troop_walk-1/": 2, "troop_walk-2/": 2, "troop_walk-3/": 2,
+                    "troop_walk-4/": 2, "troop_walk-5/": 2, "troop_swim-0/": 1)");
+  FacingAnimationSet walk("troop", "walk", world.frameSets, world.artInfo);
+  EXPECT_EQ(walk.animationName(-1, 0), "troop_walk-4/");
+  FacingAnimationSet none("troop", "fly", world.frameSets, world.artInfo);
+  EXPECT_EQ(none.animationName(1, 0), "");
+  EXPECT_EQ(none.frameAtIndex(1, 0, 0), nullptr);
+}
+
+TEST(FacingAnimationSet, UsageKeepsTheLatestTimePerNameAndFreedFacingsAreFetchedAgain)
+{
+  ArtWorld world(R"("troop_walk-0/": 2, "troop_walk-1/": 2)");
+  int64_t now = 100;
+  world.frameSets.assignUsageClock([&now] { return now; });
+  FacingAnimationSet first("troop", "walk", world.frameSets, world.artInfo);
+  FacingAnimationSet second("troop", "walk", world.frameSets, world.artInfo);
+  first.animationForFacing(0);
+  now = 300;
+  second.animationForFacing(0);
+  now = 200;
+  first.animationForFacing(1);
+  std::map<std::string, int64_t> usage;
+  second.collectUsage(usage);
+  first.collectUsage(usage);
+  EXPECT_EQ(usage, (std::map<std::string, int64_t>{{"troop_walk-0/", 300}, {"troop_walk-1/", 200}}));
+
+  first.dropFreed({"troop_walk-0/"});
+  usage.clear();
+  first.collectUsage(usage);
+  EXPECT_EQ(usage, (std::map<std::string, int64_t>{{"troop_walk-1/", 200}}));
+  EXPECT_NE(first.animationForFacing(0), nullptr);
+}
+
 TEST(ModelResource, ActionSetsFollowTheSpecsActionNames)
 {
   ArtWorld world(R"("troop_walk-0/": 12, "troop_fire-0/": 18, "troop_idle-0/": 5)");
@@ -120,15 +169,16 @@ TEST(ModelResource, StandingFramesCountTheFacingsAndAreMissedOnlyOnce)
                                           "'troop_standing/')"));
 }
 
-TEST(ModelResourceManager, OneResourcePerModelSpec)
+TEST(ModelResourceManager, SpecsWithOneBaseTextureShareTheResourceOfTheFirstAsker)
 {
   ArtWorld world(R"("troop_standing/": 6)");
+  const staticmodel::ModelSpec* twin = world.specs.modelSpec("twin");
   const staticmodel::ModelSpec* trooper = world.specs.modelSpec("trooper");
-  ModelResource* resource = world.resources.getResource(trooper);
+  ModelResource* resource = world.resources.getResource(twin);
   ASSERT_NE(resource, nullptr);
-  EXPECT_EQ(&resource->modelSpec(), trooper);
+  EXPECT_EQ(&resource->modelSpec(), twin);
   EXPECT_EQ(world.resources.getResource(trooper), resource);
-  EXPECT_NE(world.resources.getResource(world.specs.modelSpec("twin")), resource);
+  EXPECT_EQ(&world.resources.getResource(trooper)->modelSpec(), twin);
   EXPECT_EQ(world.resources.getResource(nullptr), nullptr);
 }
 

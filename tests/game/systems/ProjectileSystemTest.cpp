@@ -1,7 +1,7 @@
 #include "game/systems/ProjectileSystem.h"
 
 #include "game/art/FrameAnimation.h"
-#include "game/art/Frames.h"
+#include "game/art/Sprite.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/components/BridgeComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -125,7 +125,7 @@ public:
   art::ArtInfo artInfo;
   art::FrameAnimationManager frameSets{artInfo};
   art::SpriteLayer layer;
-  art::Frames frames;
+  art::RecordedFrames frames;
   systems::ProjectileSystem projectiles{rules.store, events,    *rules.mod, combatInfo, rules.positions,
                                         entityInfo,  frameSets, layer,      frames,     spawner,
                                         spawnables,  players,   replay,     die};

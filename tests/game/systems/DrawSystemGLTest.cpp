@@ -1,0 +1,135 @@
+// The ridge skirmish's units drawn by the unit drawing system through the GL device on the software
+// rasteriser: each visible unit's art lands on its hex, the ground between stays bare, and units in the
+// fog stay unseen. The picture is written to pictures/ridge-units.png.
+#include "engine/render/RenderCommands.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SpriteFrame.h"
+#include "game/components/AllegianceComponent.h"
+#include "tests/game/systems/DrawnBattle.h"
+#include "tests/support/FrameCapture.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/PngPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace drawtest
+{
+namespace
+{
+
+constexpr int kPictureWidth = 480;
+constexpr int kPictureHeight = 280;
+// Where the map's origin lies in the picture (window pixels, y up).
+constexpr float kOriginX = 80.0f;
+constexpr float kOriginY = 90.0f;
+
+class DrawSystemGLTest : public core::testing::BundledRootTest
+{
+protected:
+  void SetUp() override
+  {
+    TARVEL_REQUIRE_GL();
+    device.emplace(kPictureWidth, kPictureHeight);
+    engine::Director::assignExitHook([](int) {});
+    director = engine::Director::singleton();
+    renderer = director->readRenderer();
+    renderer->prepareDevice();
+    renderer->assignViewport(0, 0, kPictureWidth, kPictureHeight);
+    engine::Matrix4F projection;
+    engine::Matrix4F::buildOrthoProjection(0, kPictureWidth, 0, kPictureHeight, -1024, 1024, projection);
+    director->replaceTopMatrix(engine::Director::Projection, projection);
+    pool.emplace("draw system GL test");
+    battle.emplace(config);
+    ASSERT_TRUE(battle->start());
+  }
+  void TearDown() override
+  {
+    battle.reset();
+    pool.reset();
+    engine::SpriteFrameCache::discardSingleton();
+    if (director != nullptr)
+    {
+      director->requestShutdown();
+      director->runFrame();
+    }
+    engine::Director::assignExitHook([](int status) { std::exit(status); });
+    device.reset();
+  }
+
+  testsupport::Frame draw()
+  {
+    testsupport::Frame frame;
+    engine::CaptureScreenCallbackCommand capture;
+    testsupport::captureInto(capture, frame, 1000);
+    battle->layer().assignPositionXY(kOriginX, kOriginY);
+    renderer->openFrame();
+    renderer->clear(engine::ClearFlag::All, engine::Color4F(0.42f, 0.62f, 0.30f, 1), 1.0f, 0, -10000);
+    battle->layer().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
+    renderer->submitCommand(&capture);
+    renderer->drawQueuedCommands();
+    renderer->closeFrame();
+    return frame;
+  }
+  // The picture row and column of a point of the layer.
+  static int column(float x) { return static_cast<int>(kOriginX + x); }
+  static int row(float y) { return kPictureHeight - 1 - static_cast<int>(kOriginY + y); }
+  static bool isGround(const testsupport::Frame& frame, int x, int y)
+  {
+    return frame.pixelIs(x, y, {107, 158, 77, 255}, 3);
+  }
+
+  std::optional<testsupport::ScopedGLDevice> device;
+  engine::Director* director = nullptr;
+  engine::Renderer* renderer = nullptr;
+  std::optional<engine::DeferredReleasePool> pool;
+  std::optional<DrawnBattle> battle;
+};
+
+TEST_F(DrawSystemGLTest, TheRidgeUnitsAppearOnTheirHexesAndTheGroundBetweenStaysBare)
+{
+  battle->drawFrame();
+  const testsupport::Frame frame = draw();
+  ASSERT_EQ(frame.width, kPictureWidth);
+  testsupport::writePicture("ridge-units", frame.pixels, frame.width, frame.height);
+
+  int shown = 0;
+  int fogged = 0;
+  for (const auto& [id, component] : battle->game().store.componentMap(components::ModelDraw))
+  {
+    engine::Sprite* sprite = battle->drawing().unitSprite(id);
+    if (sprite == nullptr || battle->game().store.getComponent(id, components::Position) == nullptr)
+    {
+      continue;
+    }
+    SCOPED_TRACE(id);
+    const int x = column(sprite->readPositionX());
+    const int y = row(sprite->readPositionY());
+    if (sprite->readVisibility())
+    {
+      // The model's disc covers its centre.
+      EXPECT_FALSE(isGround(frame, x, y)) << "unit drawn at (" << x << ", " << y << ")";
+      ++shown;
+    }
+    else
+    {
+      ++fogged;
+    }
+  }
+  EXPECT_GE(shown, 4);
+  EXPECT_GE(fogged, 1);
+  // The British line stands in the French fog: its hex shows bare ground.
+  engine::Sprite* british = battle->drawing().unitSprite(core::testing::BRITISH_LINE);
+  ASSERT_NE(british, nullptr);
+  EXPECT_TRUE(isGround(frame, column(british->readPositionX()), row(british->readPositionY())));
+  // Empty ground between the lines and in the corners.
+  for (const auto& [x, y] : {std::pair{160.0f, 60.0f}, std::pair{-70.0f, -80.0f}, std::pair{380.0f, 180.0f}})
+  {
+    EXPECT_TRUE(isGround(frame, column(x), row(y))) << x << ", " << y;
+  }
+}
+
+} // namespace
+} // namespace drawtest

@@ -1,0 +1,81 @@
+// The ridge skirmish loaded on the composition root with its art drawn: the root's frame sets load
+// the bundled sheets through the engine's sprite-frame cache, and a unit drawing system over the root's
+// services puts every unit on a layer of its own. The graphics device is the recording one unless a
+// test installs the headless GL device first.
+#pragma once
+
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/memory/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/art/Frames.h"
+#include "game/components/PositionComponent.h"
+#include "game/systems/DrawSystem.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComputerBattle.h"
+
+#include <memory>
+#include <optional>
+
+namespace drawtest
+{
+
+class DrawnBattle
+{
+public:
+  // The Director (and the device under it) must exist already.
+  explicit DrawnBattle(core::Config& config) : battle_(config)
+  {
+    layer_ = engine::Node::make();
+    layer_->addReference();
+    battle_.game().frameSets.assignFrameCache(engine::SpriteFrameCache::singleton());
+  }
+  ~DrawnBattle()
+  {
+    drawing_.reset();
+    layer_->dropReference();
+  }
+  DrawnBattle(const DrawnBattle&) = delete;
+  DrawnBattle& operator=(const DrawnBattle&) = delete;
+
+  // Starts the ridge skirmish and builds the drawing system over it.
+  bool start()
+  {
+    if (!battle_.isBuilt() || !battle_.start(battletest::RIDGE, ""))
+    {
+      return false;
+    }
+    core::GameServices& g = game();
+    drawing_.emplace(g.store, g.mod, *layer_, g.players, g.events, g.config, g.artInfo, frames_, g.weapons,
+                     g.combatInfo, g.positions, random_);
+    drawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
+    drawing_->scenarioLoaded(*g.world());
+    // The first frames work out what each side sees.
+    g.runFrames(2);
+    return true;
+  }
+  // One displayed frame of the drawing: the last step of a frame.
+  void drawFrame() { drawing_->update(false, systems::STEP_LENGTH); }
+
+  core::GameServices& game() { return battle_.game(); }
+  battletest::ComputerBattle& battle() { return battle_; }
+  systems::DrawSystem& drawing() { return *drawing_; }
+  engine::Node& layer() { return *layer_; }
+  engine::Vector3F& position(uint32_t entity)
+  {
+    return static_cast<components::PositionComponent*>(
+               game().store.getComponent(entity, components::Position))
+        ->position;
+  }
+
+private:
+  battletest::ComputerBattle battle_;
+  engine::Node* layer_ = nullptr;
+  art::Frames frames_{*engine::SpriteFrameCache::singleton(), 1.0f, 1.0f};
+  systems::NonRuleRandom random_{7};
+  std::optional<systems::DrawSystem> drawing_;
+};
+
+} // namespace drawtest
