@@ -30,15 +30,27 @@ std::string bundleRoot()
   return std::string(TARVEL_BUNDLE_DIR) + "/";
 }
 
-void BM_ComputerBattleToItsEnd(benchmark::State& state)
+// Errors only on the console, the sample mod as the bundle, shared files, a writable folder and the
+// settings, for as long as one benchmark runs.
+struct BenchGame
 {
-  logger_initConsoleLogger(stderr);
-  logger_setLevel(LOG_LEVEL_ERROR);
+  BenchGame()
+  {
+    logger_initConsoleLogger(stderr);
+    logger_setLevel(LOG_LEVEL_ERROR);
+    ready = core::GameRoot::searchBundle(bundleRoot());
+  }
   z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
   z2d::utils::testing::SharedFiles files;
   core::testing::WritableFolder folder;
   core::Config config;
-  if (!core::GameRoot::searchBundle(bundleRoot()))
+  bool ready = false;
+};
+
+void BM_ComputerBattleToItsEnd(benchmark::State& state)
+{
+  BenchGame game;
+  if (!game.ready)
   {
     state.SkipWithError("no file service");
     return;
@@ -152,13 +164,8 @@ BattleRun playTimed(core::Config& config, const std::string& scenario)
 // size against the ridge skirmish's, both measured in this run.
 void BM_LargeBattleToItsEnd(benchmark::State& state)
 {
-  logger_initConsoleLogger(stderr);
-  logger_setLevel(LOG_LEVEL_ERROR);
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
-  z2d::utils::testing::SharedFiles files;
-  core::testing::WritableFolder folder;
-  core::Config config;
-  if (!core::GameRoot::searchBundle(bundleRoot()))
+  BenchGame game;
+  if (!game.ready)
   {
     state.SkipWithError("no file service");
     return;

@@ -259,6 +259,8 @@ protected:
   void storeSkippedLetter(int index, char32_t codePoint);
   void storeDrawnLetter(const Vector2F& position, char32_t codePoint, int index, int lineIndex);
   void computeLineOffsets();
+  // Lays the letters out into lines from scratch (by word or by character) and places the lines.
+  void wrapLines();
   bool exceedsHeight();
   bool exceedsWidth();
   float shrinkStartSize() const;

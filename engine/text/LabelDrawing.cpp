@@ -2,6 +2,7 @@
 // per-page shadow, outline and text passes, the quad path of plain bitmap fonts and character maps,
 // and the traversal with its lazy refresh.
 #include "engine/text/Label.h"
+#include "engine/scene/NodeProgram.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -86,20 +87,8 @@ void Label::refreshProgram()
       return;
     }
   }
-  backend::Program* program = backend::Program::standardProgram(type);
-  if (program == nullptr)
-    return;
-  auto* state = new (std::nothrow) backend::ProgramState(program);
-  if (state == nullptr)
-    return;
-  if (programState != nullptr)
-    programState->dropReference();
-  programState = state;
-  locateUniforms();
-  for (PageCommands& record : pageCommands)
-    prepareBatchPrograms(record);
-  describeVertexLayout();
-  quadCommand.pipelineSetup.programState = programState;
+  // The label's override of assignProgramState locates the uniforms and prepares the page batches.
+  adoptProgramState(this, backend::Program::standardProgram(type));
 }
 
 void Label::assignProgramState(backend::ProgramState* state)

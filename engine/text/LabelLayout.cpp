@@ -103,14 +103,7 @@ bool Label::layOutText()
     pageBatches[0]->reserveQuads(static_cast<std::int64_t>(utf32Text.size()));
   reusedLetter->assignBatchNode(pageBatches[0]);
 
-  letterCount = 0;
-  textHeight = 0.0f;
-  lineWidths.clear();
-  if (maxLineWidth > 0.0f && !lineBreakWithoutSpaces)
-    wrapLinesByWord();
-  else
-    wrapLinesByCharacter();
-  computeLineOffsets();
+  wrapLines();
 
   // A character map has no smaller sizes: shrinking it would try the same size without end.
   const bool shrinks = fitMode == FitMode::ShrinkFont && fontKind != FontKind::CharMap;
@@ -318,6 +311,18 @@ void Label::storeDrawnLetter(const Vector2F& position, char32_t codePoint, int i
   record.atlasIndex = -1;
 }
 
+void Label::wrapLines()
+{
+  letterCount = 0;
+  textHeight = 0.0f;
+  lineWidths.clear();
+  if (maxLineWidth > 0.0f && !lineBreakWithoutSpaces)
+    wrapLinesByWord();
+  else
+    wrapLinesByCharacter();
+  computeLineOffsets();
+}
+
 void Label::computeLineOffsets()
 {
   lineOffsets.clear();
@@ -416,14 +421,7 @@ void Label::shrinkToFit(bool (Label::*predicate)())
     fontAtlas->assignLetterDefinitions(kept);
     fontAtlas->scaleLetterDefinitions(size / size0);
     assignLineHeight(startLineHeight * size / size0);
-    letterCount = 0;
-    textHeight = 0.0f;
-    lineWidths.clear();
-    if (maxLineWidth > 0.0f && !lineBreakWithoutSpaces)
-      wrapLinesByWord();
-    else
-      wrapLinesByCharacter();
-    computeLineOffsets();
+    wrapLines();
   }
   assignLineHeight(startLineHeight);
   fontAtlas->assignLetterDefinitions(kept);

@@ -149,17 +149,7 @@ void Button::setNineSliceEnabled(bool on)
   for (Scale9Sprite* renderer : renderers)
     if (renderer != nullptr)
       renderer->assignSliceMode(on ? Scale9Sprite::SliceMode::Slice : Scale9Sprite::SliceMode::Simple);
-  if (on)
-  {
-    const bool ignoring = ignoreContentSize;
-    // The base operation directly: the override would record false as the choice to restore.
-    Widget::assignIgnoreContentSize(false);
-    savedIgnoreSize = ignoring;
-  }
-  else
-  {
-    assignIgnoreContentSize(savedIgnoreSize);
-  }
+  followSliceSizing(on, savedIgnoreSize);
   for (std::size_t state = 0; state < renderers.size(); ++state)
   {
     insets[state] = WidgetUtils::clampSliceInsets(insets[state], imageSizes[state]);

@@ -88,17 +88,7 @@ void ImageView::setNineSliceEnabled(bool on)
   nineSlice = on;
   if (renderer != nullptr)
     renderer->assignSliceMode(on ? Scale9Sprite::SliceMode::Slice : Scale9Sprite::SliceMode::Simple);
-  if (on)
-  {
-    const bool ignoring = ignoreContentSize;
-    // Switched off first: the override refuses to ignore while slicing, so the saved choice stays.
-    Widget::assignIgnoreContentSize(false);
-    savedIgnoreSize = ignoring;
-  }
-  else
-  {
-    assignIgnoreContentSize(savedIgnoreSize);
-  }
+  followSliceSizing(on, savedIgnoreSize);
   insets = WidgetUtils::clampSliceInsets(insets, imageSize);
   if (on && renderer != nullptr)
     renderer->assignCapInsets(insets);

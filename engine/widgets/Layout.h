@@ -117,6 +117,8 @@ public:
   Widget* handFocusToChild(FocusDirection direction, Widget* current);
   Widget* previousFocusTarget(FocusDirection direction, Widget* current);
   Widget* nextFocusTarget(FocusDirection direction, Widget* current);
+  // The neighbour one step before (-1) or after (+1) among the children that takes focus.
+  Widget* steppedFocusTarget(FocusDirection direction, Widget* current, std::int32_t step);
   bool isLastInContainer(Widget* widget, FocusDirection direction) const;
   void chooseSearchFunction(FocusDirection direction, Widget* base);
   std::int32_t nearestChildIndex(FocusDirection direction, Widget* base) const;

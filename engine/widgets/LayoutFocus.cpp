@@ -149,51 +149,29 @@ Widget* Layout::handFocusToChild(FocusDirection direction, Widget* current)
 
 Widget* Layout::previousFocusTarget(FocusDirection direction, Widget* current)
 {
+  return steppedFocusTarget(direction, current, -1);
+}
+
+Widget* Layout::nextFocusTarget(FocusDirection direction, Widget* current)
+{
+  return steppedFocusTarget(direction, current, 1);
+}
+
+Widget* Layout::steppedFocusTarget(FocusDirection direction, Widget* current, std::int32_t step)
+{
   // Widgets already tried: when the search for a neighbour lands on one of them again (a plain node
   // beside a widget that takes no focus), the walk stops with no change instead of circling.
   std::vector<Widget*> tried{current};
   for (;;)
   {
-    const std::int32_t k = indexOfChild(current);
-    if (k - 1 < 0)
+    const std::int32_t index = indexOfChild(current) + step;
+    if (index < 0 || index >= static_cast<std::int32_t>(children.size()))
     {
       if (!isLastInContainer(current, direction))
         return Widget::findNextFocus(direction, this);
       return dynamic_cast<Layout*>(current) != nullptr ? current : focusedWidget();
     }
-    Widget* candidate = childWidgetAt(k - 1);
-    if (candidate == nullptr)
-      return current;
-    if (candidate->acceptsFocus())
-    {
-      if (auto* layout = dynamic_cast<Layout*>(candidate))
-      {
-        layout->focusPassing = true;
-        return layout->findNextFocus(direction, layout);
-      }
-      dispatchFocusChange(current, candidate);
-      return candidate;
-    }
-    if (std::find(tried.begin(), tried.end(), candidate) != tried.end())
-      return focusedWidget();
-    tried.push_back(candidate);
-    current = candidate;
-  }
-}
-
-Widget* Layout::nextFocusTarget(FocusDirection direction, Widget* current)
-{
-  std::vector<Widget*> tried{current};
-  for (;;)
-  {
-    const std::int32_t next = indexOfChild(current) + 1;
-    if (next >= static_cast<std::int32_t>(children.size()))
-    {
-      if (!isLastInContainer(current, direction))
-        return Widget::findNextFocus(direction, this);
-      return dynamic_cast<Layout*>(current) != nullptr ? current : focusedWidget();
-    }
-    Widget* candidate = childWidgetAt(next);
+    Widget* candidate = childWidgetAt(index);
     if (candidate == nullptr)
       return current;
     if (candidate->acceptsFocus())

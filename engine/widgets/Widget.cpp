@@ -372,15 +372,22 @@ Vector2F Widget::worldPosition() const
 void Widget::assignEnabled(bool on)
 {
   enabled = on;
-  bright = on;
-  if (on)
+  assignBright(on);
+}
+
+void Widget::followSliceSizing(bool slicing, bool& savedIgnoreSize)
+{
+  if (slicing)
   {
-    brightStyle = PressLook::Normal;
-    showNormalState();
+    const bool ignoring = ignoreContentSize;
+    // The base operation directly: an override refuses to ignore while slicing, and would record
+    // false as the choice to restore.
+    Widget::assignIgnoreContentSize(false);
+    savedIgnoreSize = ignoring;
   }
   else
   {
-    showDisabledState();
+    assignIgnoreContentSize(savedIgnoreSize);
   }
 }
 

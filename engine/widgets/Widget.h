@@ -107,6 +107,9 @@ public:
   virtual void handleTouchCancelled(Touch* touch, Event* event);
   LayoutParameter* readLayoutParameter() const override;
   virtual void assignIgnoreContentSize(bool ignore);
+  // A widget that slices its image keeps its content size while slicing; the choice it had is saved
+  // on the way in and restored on the way out.
+  void followSliceSizing(bool slicing, bool& savedIgnoreSize);
   virtual Node* readRendererNode() { return this; }
   virtual Extent2F readRendererSize() const { return contentExtent; }
   virtual Widget* findNextFocus(FocusDirection direction, Widget* current);

@@ -2,6 +2,7 @@
 // map texts of a chosen orientation and size, and the fixture maps copied beside their images.
 #pragma once
 
+#include "tests/support/ScopedFileService.h"
 #include "tests/support/PngPicture.h"
 
 #include "engine/device/FileUtilsApple.h"
@@ -55,19 +56,7 @@ inline bool writeTilesetImage(const std::string& path, int columns, int rows, in
 }
 
 // The platform's file service for the test's lifetime: maps and images are read through it.
-struct ScopedFileService
-{
-  ScopedFileService()
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtilsApple::installShared();
-  }
-  ~ScopedFileService()
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtils::assignSharedMaker(nullptr);
-  }
-};
+using ScopedFileService = testsupport::ScopedFileService;
 
 // A folder of the test's own, removed at its end.
 class TempFolder

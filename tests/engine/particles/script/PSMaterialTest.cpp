@@ -5,6 +5,7 @@
 #include "engine/device/FileUtilsApple.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/runtime/memory/Ref.h"
+#include "tests/support/ScopedFileService.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ using engine::backend::BlendFactor;
 class PSMaterialFiles : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtilsApple::installShared();
-  }
-  void TearDown() override
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtils::assignSharedMaker(nullptr);
-  }
+  testsupport::ScopedFileService fileService;
 
   // Loads one material "m" whose single pass holds the given lines.
   const PSMaterial* loadPass(PSMaterialStore& store, const std::string& passLines)

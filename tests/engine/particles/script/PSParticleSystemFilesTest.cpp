@@ -6,6 +6,7 @@
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/runtime/memory/Ref.h"
+#include "tests/support/ScopedFileService.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,7 @@ namespace
 class PSParticleSystemFiles : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtilsApple::installShared();
-  }
-  void TearDown() override
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtils::assignSharedMaker(nullptr);
-  }
+  testsupport::ScopedFileService fileService;
 
   static std::string materialText(const std::string& name)
   {

@@ -5,6 +5,7 @@
 #include "engine/device/FileUtilsApple.h"
 #include "engine/foundation/FileUtils.h"
 #include "tests/engine/particles/script/ScriptTestSupport.h"
+#include "tests/support/ScopedFileService.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,16 +97,7 @@ TEST(PSScriptCompiler, ClonesAreDeepAndKeepOnlyTheObjectsContext)
 class PSScriptCompilerFiles : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtilsApple::installShared();
-  }
-  void TearDown() override
-  {
-    engine::FileUtils::destroyShared();
-    engine::FileUtils::assignSharedMaker(nullptr);
-  }
+  testsupport::ScopedFileService fileService;
 
   testsupport::TempFolder folder{"pscript"};
   engine::PSScriptCompiler compiler;
