@@ -60,7 +60,7 @@ void BM_ComputerBattleToItsEnd(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    auto battle = std::make_unique<battletest::ComputerBattle>(config);
+    auto battle = std::make_unique<battletest::ComputerBattle>(game.config);
     if (!battle->start(bundleRoot() + battletest::RIDGE, "20261214"))
     {
       state.SkipWithError("the scenario did not start");
@@ -174,8 +174,8 @@ void BM_LargeBattleToItsEnd(benchmark::State& state)
   BattleRun large;
   for (auto _ : state)
   {
-    ridge = playTimed(config, battletest::RIDGE);
-    large = playTimed(config, LARGE_BATTLE);
+    ridge = playTimed(game.config, battletest::RIDGE);
+    large = playTimed(game.config, LARGE_BATTLE);
   }
   if (!ridge.ended || !large.ended)
   {
