@@ -2,12 +2,13 @@
 // running scene (ten groups of 100 siblings, none claiming the touch), with the node order unchanged
 // and with it re-ranked before every dispatch (a depth change of one node). Reported per touch
 // event, with the re-rank's cost as a ratio to the plain dispatch, and as a share of a 60 Hz frame.
-#include "engine/device/GLView.h"
+#include "engine/device/GLViewImpl.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,8 @@ struct Stage
   {
     Director::assignExitHook([](int) {});
     director = Director::singleton();
-    GLView* view = GLView::make(Extent2F(960.0f, 640.0f));
-    view->assignDesignResolution(960.0f, 640.0f, 0);
+    GLView* view = GLViewImpl::makeHeadless(Extent2F(960.0f, 640.0f));
+    view->assignDesignResolution(960.0f, 640.0f, ResolutionPolicy::Stretch);
     director->assignView(view);
     Scene* scene = Scene::make();
     for (int group = 0; group < 10; ++group)
@@ -61,6 +62,7 @@ struct Stage
     director->readEventDispatcher()->dispatchEvent(&event);
   }
 
+  testsupport::ScopedRecordingDevice device;
   Director* director = nullptr;
   std::vector<Node*> nodes;
   Touch touch;
