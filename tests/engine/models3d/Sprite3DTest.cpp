@@ -27,6 +27,7 @@ namespace
 {
 
 using namespace engine;
+namespace be = engine::backend;
 
 std::unique_ptr<NodeData> spriteTestNode(const std::string& id, const Vector3F& at, float scale = 1.0f)
 {
