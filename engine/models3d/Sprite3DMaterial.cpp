@@ -31,29 +31,48 @@ constexpr Sprite3DBuiltIn sprite3DBuiltInTable[8] = {
 
 } // namespace
 
+namespace
+{
+
+Sprite3DMaterial* sprite3DPrepareBuiltIn(const Sprite3DBuiltIn& entry, Sprite3DMaterial* made)
+{
+  backend::Program* program = backend::Program::standardProgram(entry.program);
+  if (program == nullptr)
+    return nullptr;
+  auto* state = new backend::ProgramState(program);
+  const bool prepared = made->prepareWithProgramState(state);
+  state->dropReference();
+  return prepared ? made : nullptr;
+}
+
+backend::Program* sprite3DProgramOf(const Sprite3DMaterial* material)
+{
+  const Technique* technique = material != nullptr ? material->currentTechnique() : nullptr;
+  const Pass* pass = technique != nullptr ? technique->passAt(0) : nullptr;
+  return pass != nullptr && pass->programState() != nullptr ? pass->programState()->readProgram() : nullptr;
+}
+
+} // namespace
+
 const std::array<Sprite3DMaterial*, 8>& Sprite3DMaterial::builtIns()
 {
-  static const std::array<Sprite3DMaterial*, 8> materials = []
+  static std::array<Sprite3DMaterial*, 8> materials{};
+  for (std::size_t i = 0; i < materials.size(); ++i)
   {
-    std::array<Sprite3DMaterial*, 8> made{};
-    for (std::size_t i = 0; i < made.size(); ++i)
-    {
-      backend::Program* program = backend::Program::standardProgram(sprite3DBuiltInTable[i].program);
-      if (program == nullptr)
-        continue;
-      auto* state = new backend::ProgramState(program);
-      auto* material = new Sprite3DMaterial;
-      if (material->prepareWithProgramState(state))
-      {
-        material->kind = sprite3DBuiltInTable[i].kind;
-        made[i] = material; // kept for the life of the process
-      }
-      else
-        material->dropReference();
-      state->dropReference();
-    }
-    return made;
-  }();
+    // A built-in over a program that is no longer the device's (a new device, or a purged program
+    // cache) would draw with a dead program: it is made again over the current one.
+    const Sprite3DBuiltIn& entry = sprite3DBuiltInTable[i];
+    if (materials[i] != nullptr &&
+        sprite3DProgramOf(materials[i]) == backend::Program::standardProgram(entry.program))
+      continue;
+    if (materials[i] != nullptr)
+      materials[i]->dropReference();
+    auto* material = new Sprite3DMaterial;
+    material->kind = entry.kind;
+    materials[i] = sprite3DPrepareBuiltIn(entry, material); // kept until its program changes
+    if (materials[i] == nullptr)
+      material->dropReference();
+  }
   return materials;
 }
 
