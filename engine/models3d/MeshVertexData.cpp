@@ -84,8 +84,8 @@ MeshIndexData* MeshVertexData::findIndexData(const std::string& id) const
 bool MeshVertexData::hasAttribKind(VertexAttribKind kind) const
 {
   return std::any_of(vertexAttribs.begin(), vertexAttribs.end(),
-                     [kind](const VertexAttribSpec& spec)
-                     { return spec.kind == static_cast<std::int32_t>(kind); });
+                     [kind](const VertexAttribSpec& attribute)
+                     { return attribute.kind == static_cast<std::int32_t>(kind); });
 }
 
 MeshIndexData* MeshIndexData::make(const std::string& id, MeshVertexData* vertexData,
@@ -164,14 +164,14 @@ void VertexAttribBinding::bind(MeshIndexData* data, backend::ProgramState* state
   if (data == nullptr || data->readVertexData() == nullptr || vertexLayout == nullptr)
     return;
   std::uint64_t offset = 0;
-  for (const VertexAttribSpec& spec : data->readVertexData()->readVertexAttribs())
+  for (const VertexAttribSpec& attribute : data->readVertexData()->readVertexAttribs())
   {
-    const std::string& name = shaderAttribNameOf(static_cast<VertexAttribKind>(spec.kind));
+    const std::string& name = shaderAttribNameOf(static_cast<VertexAttribKind>(attribute.kind));
     const auto input = name.empty() ? programAttributes.end() : programAttributes.find(name);
     if (input != programAttributes.end())
       vertexLayout->defineAttribute(name, static_cast<std::uint64_t>(input->second.location),
-                                    static_cast<backend::VertexFormat>(spec.format), offset, false);
-    offset += static_cast<std::uint64_t>(std::max(spec.byteSize(), 0));
+                                    static_cast<backend::VertexFormat>(attribute.format), offset, false);
+    offset += static_cast<std::uint64_t>(std::max(attribute.byteSize(), 0));
   }
   vertexLayout->setStrideBytes(offset);
 }

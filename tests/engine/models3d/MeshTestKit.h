@@ -1,4 +1,4 @@
-// Shared pieces of the mesh tests: a program that reports the vertex inputs the test names, and
+// What the mesh tests share: a program that reports the vertex inputs the test names, and
 // small mesh records.
 #pragma once
 
