@@ -1,0 +1,132 @@
+#include "engine/particles/PSParticle3DModelRender.h"
+
+#include "engine/models3d/Sprite3D.h"
+
+#include <cmath>
+#include <new>
+
+namespace engine
+{
+
+namespace
+{
+
+// A model without extent along an axis is drawn at its own size along it, instead of dividing by 0.
+float modelRenderScale(float size, float extent)
+{
+  return extent != 0.0f ? size / extent : 1.0f;
+}
+
+std::uint8_t modelRenderByte(float component)
+{
+  const int value = static_cast<int>(component * 255.0f);
+  return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+} // namespace
+
+PSParticle3DModelRender::PSParticle3DModelRender(std::string model, std::string texture)
+    : modelFile(std::move(model)), textureFile(std::move(texture))
+{
+  ignoresSystemRotation = true;
+}
+
+PSParticle3DModelRender* PSParticle3DModelRender::make(const std::string& modelFile,
+                                                       const std::string& textureFile)
+{
+  auto* render = new (std::nothrow) PSParticle3DModelRender(modelFile, textureFile);
+  if (render != nullptr)
+    render->deferRelease();
+  return render;
+}
+
+PSParticle3DModelRender::~PSParticle3DModelRender()
+{
+  dropSprites();
+}
+
+void PSParticle3DModelRender::dropSprites()
+{
+  for (Sprite3D* sprite : sprites)
+    sprite->dropReference();
+  sprites.clear();
+}
+
+void PSParticle3DModelRender::reloadResources()
+{
+  dropSprites();
+}
+
+PSRender* PSParticle3DModelRender::clone()
+{
+  PSParticle3DModelRender* copy = make(modelFile, textureFile);
+  if (copy != nullptr)
+    copyInto(copy);
+  return copy;
+}
+
+void PSParticle3DModelRender::makeSprites(ParticleSystem3D& system)
+{
+  for (std::uint32_t i = 0; i < system.readParticleQuota(); ++i)
+  {
+    Sprite3D* sprite = Sprite3D::makeFromFile(modelFile);
+    if (sprite == nullptr)
+      continue;
+    sprite->assignTextureFile(textureFile);
+    sprite->assignBlend(system.readBlend());
+    sprite->enableFaceCulling(false);
+    sprite->addReference();
+    sprites.push_back(sprite);
+  }
+  if (sprites.empty())
+    return;
+  Vector3F corners[8];
+  sprites.front()->readWorldBox().readCorners(corners);
+  modelSize = Vector3F(corners[3].x - corners[6].x, corners[3].y - corners[6].y, corners[3].z - corners[6].z);
+}
+
+void PSParticle3DModelRender::drawParticles(Renderer* renderer, const Matrix4F& transform,
+                                            ParticleSystem3D* system)
+{
+  if (!isRendering || system == nullptr)
+    return;
+  if (sprites.empty())
+  {
+    makeSprites(*system);
+    if (sprites.empty())
+    {
+      isRendering = false;
+      return;
+    }
+  }
+  Rotation4F systemRotation;
+  transform.splitTransform(nullptr, &systemRotation, nullptr);
+  std::size_t j = 0;
+  for (const Particle3D* particle : system->readParticleStore().readLive())
+  {
+    // More live particles than sprites (the quota grew, or some sprites could not be made): the
+    // extra particles are not drawn.
+    if (j >= sprites.size())
+      break;
+    Sprite3D* sprite = sprites[j++];
+    Rotation4F turn = systemRotation;
+    turn.postMultiply(particle->orientation);
+    Matrix4F placement;
+    Matrix4F::buildFromRotation(turn, placement);
+    placement.applyScale(modelRenderScale(particle->width, modelSize.x),
+                         modelRenderScale(particle->height, modelSize.y),
+                         modelRenderScale(particle->depth, modelSize.z));
+    placement.m[12] = particle->position.x;
+    placement.m[13] = particle->position.y;
+    placement.m[14] = particle->position.z;
+    if (sprite->readCameraMask() != system->readCameraMask())
+      sprite->assignCameraMask(system->readCameraMask(), true);
+    const Vector4F& colour = particle->colour;
+    sprite->assignColour(
+        ByteRGB{modelRenderByte(colour.x), modelRenderByte(colour.y), modelRenderByte(colour.z)});
+    sprite->assignOpacity(modelRenderByte(colour.w));
+    sprite->traverse(renderer, placement, Node::kTransformChanged | Node::kContentChanged);
+  }
+}
+
+} // namespace engine

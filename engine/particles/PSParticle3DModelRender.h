@@ -1,0 +1,42 @@
+// The script renderer that draws every live particle as a 3D model: one 3D sprite per particle of
+// the quota, placed, scaled, turned and tinted each frame.
+#pragma once
+
+#include "engine/foundation/Vector3F.h"
+#include "engine/particles/PSRender.h"
+
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+class Sprite3D;
+
+class PSParticle3DModelRender : public PSRender
+{
+public:
+  // Deferred-released; null when allocation fails.
+  static PSParticle3DModelRender* make(const std::string& modelFile, const std::string& textureFile);
+  ~PSParticle3DModelRender() override;
+
+  void drawParticles(Renderer* renderer, const Matrix4F& transform, ParticleSystem3D* system) override;
+  // The sprites are made again at the next draw.
+  void reloadResources() override;
+  PSRender* clone() override;
+
+  const std::vector<Sprite3D*>& readSprites() const { return sprites; }
+  const Vector3F& readModelSize() const { return modelSize; }
+
+private:
+  PSParticle3DModelRender(std::string model, std::string texture);
+  void makeSprites(ParticleSystem3D& system);
+  void dropSprites();
+
+  std::vector<Sprite3D*> sprites;
+  std::string modelFile;
+  std::string textureFile;
+  Vector3F modelSize{0.0f, 0.0f, 0.0f};
+};
+
+} // namespace engine
