@@ -13,8 +13,10 @@ namespace pageindicator_detail
 // A white filled circle with a soft edge, 32 x 32, grey with alpha.
 const char* const kMarkerImage =
     "iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAQAAADZc7J/AAAA1ElEQVR42q2VsRGFIAyGLZmCPj0L0TMFA9C7hVswALvY/"
-    "i+e56F3+NQkPw2H8JHEkEyYboeDB/HwPLvdNV4mRBQsqGg8Ks8Kr9A7QEDmIyNV/hL+AxzSzeEOSVeHzsc9G7riSSvv8iOAx4y3mjuiG1/"
-    "wReVw5ACkF8ZfHUlnQHgI3TicoQMyJMoHgAT37zbQDoiQKu6AIgaUDeA406Va4LYEqmJAhd9C2MSABjIAqF1QB1H9Gw0SSZ3K6sdk8JzVB"
+    "i+e56F3+NQkPw2H8JHEkEyYboeDB/HwPLvdNV4mRBQsqGg8Ks8Kr9A7QEDmIyNV/"
+    "hL+AxzSzeEOSVeHzsc9G7riSSvv8iOAx4y3mjuiG1/"
+    "wReVw5ACkF8ZfHUlnQHgI3TicoQMyJMoHgAT37zbQDoiQKu6AIgaUDeA406Va4LYEqmJAhd9C2MSABjIAqF1QB1H9Gw0SSZ3K6sdk8Jz"
+    "VB"
     "cWgpKmLqkFZN2gsBq3NpLl+bO8/9ES8lzOsQnYAAAAASUVORK5CYII=";
 } // namespace pageindicator_detail
 

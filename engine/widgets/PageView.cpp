@@ -56,8 +56,8 @@ void PageView::assignIndicator(PageIndicator* value)
 void PageView::placeIndicator()
 {
   if (indicatorNode != nullptr)
-    indicatorNode->assignPosition(
-        Vector2F(contentExtent.width * indicatorAnchorValue.x, contentExtent.height * indicatorAnchorValue.y));
+    indicatorNode->assignPosition(Vector2F(contentExtent.width * indicatorAnchorValue.x,
+                                           contentExtent.height * indicatorAnchorValue.y));
 }
 
 void PageView::refreshCurrentPage()

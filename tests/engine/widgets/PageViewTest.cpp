@@ -1,9 +1,9 @@
 // The page view: pages sized to the view, paging by exactly one page above the speed threshold and
 // never past the ends, centre snapping below it, a swipe back towards the current page, gliding to
 // a page by index, and the page markers following the pages.
+#include "engine/widgets/PageView.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/PageIndicator.h"
-#include "engine/widgets/PageView.h"
 #include "tests/engine/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
