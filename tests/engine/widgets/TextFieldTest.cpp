@@ -153,3 +153,50 @@ TEST_F(TextFieldTest, TheTouchAreaDecidesWhereTheKeyboardOpens)
 }
 
 } // namespace textfield_test
+
+namespace textfield_test
+{
+
+// Typed input is outside data: arbitrary bytes, truncated multi-byte sequences and stray
+// continuation bytes must neither crash the field nor let it exceed its limit.
+TEST_F(TextFieldTest, ArbitraryTypedBytesNeverBreakTheLengthLimit)
+{
+  TextField* field = makeField();
+  field->assignMaxLengthEnabled(true);
+  field->assignMaxLength(6);
+  field->openKeyboard();
+  const std::string seed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";
+  // Every truncation of a mixed-width text.
+  for (std::size_t cut = 0; cut <= seed.size(); ++cut)
+  {
+    field->replaceText("");
+    type(seed.substr(0, cut));
+    type(seed.substr(0, cut));
+    std::size_t characters = 0;
+    for (unsigned char byte : field->readText())
+      characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_LE(characters, 6u) << cut;
+  }
+  // Seeded mutations of it.
+  std::uint32_t state = 12345;
+  for (int round = 0; round < 2000; ++round)
+  {
+    std::string bytes = seed;
+    for (int k = 0; k < 3; ++k)
+    {
+      state = state * 1664525u + 1013904223u;
+      bytes[state % bytes.size()] = static_cast<char>(state >> 24);
+    }
+    field->replaceText("");
+    // A mutated newline closes the keyboard; the next round opens it again.
+    field->openKeyboard();
+    type(bytes);
+    std::size_t characters = 0;
+    for (unsigned char byte : field->readText())
+      characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+    ASSERT_LE(characters, 6u) << round;
+  }
+  field->leaveKeyboard();
+}
+
+} // namespace textfield_test
