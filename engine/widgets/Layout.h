@@ -164,7 +164,11 @@ private:
   std::unique_ptr<GroupCommand> groupCommand;
   std::unique_ptr<CallbackCommand> afterStencilCommand;
   std::unique_ptr<CallbackCommand> afterVisitCommand;
+
+protected:
   bool layoutDirty = true;
+
+private:
   bool touchIntercept = false;
   bool focusPassing = false;
 };

@@ -1,10 +1,13 @@
 #include "engine/widgets/LayoutComponent.h"
+#include "engine/widgets/PageView.h"
 
 #include "engine/scene/Node.h"
 #include "engine/widgets/WidgetUtils.h"
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
+#include <vector>
 
 namespace engine::ui
 {
@@ -282,6 +285,21 @@ void LayoutComponent::reapplyLayout()
 
   owner->assignPosition(p);
   owner->assignContentExtent(s);
+  // A page view lays its pages out first, then each page's own components in page order; the walk
+  // holds every page so a component callback cannot free one under it.
+  if (typeid(*owner) == typeid(PageView))
+  {
+    auto* pages = static_cast<PageView*>(owner);
+    pages->forceLayout();
+    std::vector<Widget*> walk = pages->allItems();
+    for (Widget* page : walk)
+      page->addReference();
+    for (Widget* page : walk)
+      WidgetUtils::applyLayoutComponents(page);
+    for (Widget* page : walk)
+      page->dropReference();
+    return;
+  }
   WidgetUtils::applyLayoutComponents(owner);
 }
 

@@ -1,0 +1,397 @@
+#include "engine/widgets/TextField.h"
+
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/ObjectFactory.h"
+#include "engine/text/TrueTypeConfig.h"
+#include "engine/widgets/WidgetUtils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+namespace engine::ui
+{
+
+namespace textfield_detail
+{
+const ObjectFactory::TypeEntry textFieldFactoryEntry("TextField", &TextField::makeInstance);
+
+// Code points of well-formed UTF-8; continuation bytes are not counted.
+std::int64_t characterCount(const std::string& text)
+{
+  std::int64_t count = 0;
+  for (unsigned char byte : text)
+    if ((byte & 0xC0) != 0x80)
+      ++count;
+  return count;
+}
+
+class FieldHold
+{
+public:
+  explicit FieldHold(Ref* object) : held(object) { held->addReference(); }
+  ~FieldHold() { held->dropReference(); }
+  FieldHold(const FieldHold&) = delete;
+  FieldHold& operator=(const FieldHold&) = delete;
+
+private:
+  Ref* held;
+};
+} // namespace textfield_detail
+
+// ---- The editable renderer ----
+
+UIEngineTextField* UIEngineTextField::make()
+{
+  auto* field = new (std::nothrow) UIEngineTextField();
+  if (field == nullptr)
+    return nullptr;
+  field->deferRelease();
+  return field;
+}
+
+void UIEngineTextField::enterStage()
+{
+  Node::enterStage();
+  assignDelegate(this);
+}
+
+bool UIEngineTextField::vetoAttach(TextFieldTTF* field)
+{
+  (void)field;
+  attachFlag = true;
+  return false;
+}
+
+bool UIEngineTextField::vetoDetach(TextFieldTTF* field)
+{
+  (void)field;
+  detachFlag = true;
+  return false;
+}
+
+bool UIEngineTextField::vetoDeleteBackward(TextFieldTTF* field, const char* deleted, std::size_t length)
+{
+  (void)field;
+  (void)deleted;
+  (void)length;
+  deleteFlag = true;
+  return false;
+}
+
+bool UIEngineTextField::vetoInsert(TextFieldTTF* field, const char* text, std::size_t length)
+{
+  (void)field;
+  if (length == 1 && text != nullptr && text[0] == '\n')
+    return false;
+  insertFlag = true;
+  return maxLengthEnabled && readCharacterCount() >= static_cast<std::uint64_t>(std::max(maxLength, 0));
+}
+
+void UIEngineTextField::receiveText(const char* bytes, std::size_t length)
+{
+  if (bytes == nullptr)
+    return;
+  // Up to the first zero byte, but never past the length given: the bytes need not be terminated.
+  std::string text(bytes, ::strnlen(bytes, length));
+  if (text != "\n" && maxLengthEnabled)
+  {
+    const std::int64_t have = textfield_detail::characterCount(readText());
+    if (have >= maxLength)
+    {
+      if (isSecureEntry())
+        showPasswordText(readText());
+      return;
+    }
+    if (have + textfield_detail::characterCount(text) > maxLength)
+      text = WidgetUtils::utf8Substring(text, 0, static_cast<std::size_t>(maxLength - have));
+  }
+  TextFieldTTF::receiveText(text.data(), text.size());
+}
+
+void UIEngineTextField::showPasswordText(const std::string& text)
+{
+  std::int64_t n = textfield_detail::characterCount(text);
+  if (maxLengthEnabled)
+    n = std::min<std::int64_t>(n, std::max(maxLength, 0));
+  std::string shown;
+  for (std::int64_t i = 0; i < n; ++i)
+    shown += readPasswordStyleText();
+  Label::assignText(shown);
+}
+
+// ---- The widget ----
+
+TextField::~TextField() = default;
+
+TextField* TextField::make()
+{
+  return makePrepared<TextField>();
+}
+
+bool TextField::prepare()
+{
+  if (!Widget::prepare() || renderer == nullptr)
+    return false;
+  assignTouchEnabled(true);
+  return true;
+}
+
+void TextField::prepareRenderers()
+{
+  renderer = UIEngineTextField::make();
+  if (renderer != nullptr)
+    attachProtectedChildWithTag(renderer, -1, -1);
+}
+
+void TextField::enterStage()
+{
+  Widget::enterStage();
+  startPerFrameUpdate();
+}
+
+Extent2F TextField::readRendererSize() const
+{
+  return renderer != nullptr ? renderer->readContentExtent() : Extent2F();
+}
+
+void TextField::refitFromRenderer()
+{
+  fitPending = true;
+  adoptRendererSize(renderer->readContentExtent());
+}
+
+void TextField::raise(EventType type)
+{
+  textfield_detail::FieldHold hold(this);
+  if (fieldCallback)
+    fieldCallback(this, type);
+  if (eventCallback)
+    eventCallback(this, static_cast<std::int32_t>(type));
+}
+
+void TextField::stepFrame(float dt)
+{
+  (void)dt;
+  if (renderer == nullptr)
+    return;
+  if (renderer->detachFlag)
+  {
+    raise(EventType::KeyboardClosed);
+    renderer->detachFlag = false;
+  }
+  if (renderer->attachFlag)
+  {
+    raise(EventType::KeyboardOpened);
+    renderer->attachFlag = false;
+  }
+  if (renderer->deleteFlag)
+  {
+    refitFromRenderer();
+    raise(EventType::TextDeleted);
+    renderer->deleteFlag = false;
+  }
+  if (renderer->insertFlag)
+  {
+    refitFromRenderer();
+    raise(EventType::TextInserted);
+    renderer->insertFlag = false;
+  }
+}
+
+void TextField::replaceText(const std::string& value)
+{
+  std::string text = value;
+  if (renderer->maxLengthEnabled && textfield_detail::characterCount(text) > renderer->maxLength)
+    text = WidgetUtils::utf8Substring(text, 0, static_cast<std::size_t>(std::max(renderer->maxLength, 0)));
+  if (renderer->isSecureEntry())
+  {
+    renderer->showPasswordText(text);
+    renderer->assignText("");
+    renderer->receiveText(text.data(), text.size());
+  }
+  else
+  {
+    renderer->assignText(text);
+  }
+  refitFromRenderer();
+}
+
+const std::string& TextField::readText() const
+{
+  return renderer->readText();
+}
+
+void TextField::assignPlaceholder(const std::string& text)
+{
+  renderer->assignPlaceholder(text);
+  refitFromRenderer();
+}
+
+void TextField::assignFontName(const std::string& name)
+{
+  if (FileUtils::shared()->isFileExist(name))
+  {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".fnt") == 0)
+    {
+      renderer->assignBitmapFont(name, 0.0f);
+      fontKindValue = 2;
+    }
+    else
+    {
+      TrueTypeConfig config = renderer->readTrueTypeConfig();
+      config.fontFilePath = name;
+      config.fontSize = static_cast<float>(fontSizeValue);
+      renderer->assignTrueTypeConfig(config);
+      fontKindValue = 1;
+    }
+  }
+  else
+  {
+    renderer->assignSystemFontName(name);
+    if (fontKindValue == 1)
+      renderer->markSystemFontDirty();
+    fontKindValue = 0;
+  }
+  fontNameValue = name;
+  refitFromRenderer();
+}
+
+void TextField::assignFontSize(std::int32_t size)
+{
+  if (fontKindValue == 2)
+  {
+    renderer->assignBitmapFontSize(static_cast<float>(size));
+  }
+  else if (fontKindValue == 1)
+  {
+    TrueTypeConfig config = renderer->readTrueTypeConfig();
+    config.fontSize = static_cast<float>(size);
+    renderer->assignTrueTypeConfig(config);
+  }
+  else
+  {
+    renderer->assignSystemFontSize(static_cast<float>(size));
+  }
+  fontSizeValue = size;
+  refitFromRenderer();
+}
+
+void TextField::assignMaxLengthEnabled(bool on)
+{
+  renderer->maxLengthEnabled = on;
+}
+
+void TextField::assignMaxLength(std::int32_t length)
+{
+  renderer->maxLength = length;
+  replaceText(renderer->readText());
+}
+
+void TextField::assignPasswordEnabled(bool on)
+{
+  renderer->assignSecureEntry(on);
+}
+
+void TextField::assignPasswordStyleText(const char* text)
+{
+  renderer->assignPasswordStyleText(text != nullptr ? text : "");
+  replaceText(renderer->readText());
+}
+
+void TextField::assignCursorEnabled(bool on)
+{
+  renderer->assignCursorEnabled(on);
+}
+
+void TextField::openKeyboard()
+{
+  renderer->openKeyboard();
+}
+
+void TextField::leaveKeyboard()
+{
+  renderer->closeKeyboard();
+}
+
+bool TextField::containsScreenPoint(const Vector2F& point, const Camera* camera, Vector3F* hitPoint) const
+{
+  if (!touchAreaEnabled)
+    return Widget::containsScreenPoint(point, camera, hitPoint);
+  const Vector2F& a = readAnchor();
+  const Box2F area(a.x * (contentExtent.width - touchSize.width),
+                   a.y * (contentExtent.height - touchSize.height), touchSize.width, touchSize.height);
+  return screenPointHitsBox(point, camera, readWorldToLocalMatrix(), area, nullptr);
+}
+
+bool TextField::handleTouchBegan(Touch* touch, Event* event)
+{
+  const bool taken = Widget::handleTouchBegan(touch, event);
+  if (hit)
+  {
+    if (acceptsFocus())
+      takeFocus();
+    renderer->openKeyboard();
+  }
+  else
+  {
+    leaveKeyboard();
+  }
+  return taken;
+}
+
+void TextField::sizeChanged()
+{
+  Widget::sizeChanged();
+  fitPending = true;
+}
+
+void TextField::fitRenderers()
+{
+  if (!fitPending || renderer == nullptr)
+    return;
+  if (!ignoreContentSize)
+    renderer->applyDimensions(contentExtent.width, contentExtent.height);
+  renderer->assignPosition(Vector2F(contentExtent.width * 0.5f, contentExtent.height * 0.5f));
+  fitPending = false;
+}
+
+Extent2F TextField::readAutoRenderSize()
+{
+  if (ignoreContentSize)
+    return renderer->readContentExtent();
+  renderer->applyDimensions(0.0f, 0.0f);
+  const Extent2F size = renderer->readContentExtent();
+  renderer->applyDimensions(contentExtent.width, contentExtent.height);
+  return size;
+}
+
+void TextField::copyKindProperties(Widget* model)
+{
+  auto* other = dynamic_cast<TextField*>(model);
+  if (other == nullptr || renderer == nullptr || other->renderer == nullptr)
+    return;
+  UIEngineTextField* source = other->renderer;
+  replaceText(source->readText());
+  renderer->assignPlaceholder(source->readPlaceholder());
+  refitFromRenderer();
+  assignFontSize(other->fontSizeValue);
+  assignFontName(other->fontNameValue);
+  renderer->maxLengthEnabled = source->maxLengthEnabled;
+  renderer->maxLength = source->maxLength;
+  replaceText(renderer->readText());
+  renderer->assignSecureEntry(source->isSecureEntry());
+  assignPasswordStyleText(source->readPasswordStyleText().c_str());
+  renderer->attachFlag = source->attachFlag;
+  renderer->detachFlag = source->detachFlag;
+  renderer->insertFlag = source->insertFlag;
+  renderer->deleteFlag = source->deleteFlag;
+  fieldCallback = other->fieldCallback;
+  eventCallback = other->eventCallback;
+}
+
+} // namespace engine::ui
