@@ -1,6 +1,7 @@
 #include "engine/particles/PSEmitter.h"
 
 #include "engine/foundation/Matrix4F.h"
+#include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/PSShapeEmitters.h"
 
@@ -17,30 +18,6 @@ namespace psemitterdetail
 {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-PSDynamicAttribute* makeFixed(float value)
-{
-  auto* fixed = new (std::nothrow) PSDynamicAttributeFixed();
-  if (fixed != nullptr)
-  {
-    fixed->assignValue(value);
-  }
-  return fixed;
-}
-
-void destroy(PSDynamicAttribute*& attribute)
-{
-  if (attribute != nullptr)
-  {
-    attribute->dropReference();
-    attribute = nullptr;
-  }
-}
-
-PSDynamicAttribute* cloneOf(const PSDynamicAttribute* attribute)
-{
-  return attribute != nullptr ? attribute->clone() : nullptr;
-}
 
 Vector3F rotateAbout(const Vector3F& vector, const Vector3F& axis, float angle)
 {
@@ -75,10 +52,12 @@ float lengthOf(const Vector3F& v)
 using namespace psemitterdetail;
 
 PSEmitter::PSEmitter()
-    : spreadAngleSource(makeFixed(20.0f)), rateSource(makeFixed(10.0f)), lifeSpanSource(makeFixed(3.0f)),
-      massSource(makeFixed(1.0f)), speedSource(makeFixed(100.0f)), activeTimeSource(makeFixed(0.0f)),
-      pauseTimeSource(makeFixed(0.0f)), sizeSource(makeFixed(0.0f)), widthSource(makeFixed(0.0f)),
-      heightSource(makeFixed(0.0f)), depthSource(makeFixed(0.0f))
+    : spreadAngleSource(psMakeFixedAttribute(20.0f)), rateSource(psMakeFixedAttribute(10.0f)),
+      lifeSpanSource(psMakeFixedAttribute(3.0f)), massSource(psMakeFixedAttribute(1.0f)),
+      speedSource(psMakeFixedAttribute(100.0f)), activeTimeSource(psMakeFixedAttribute(0.0f)),
+      pauseTimeSource(psMakeFixedAttribute(0.0f)), sizeSource(psMakeFixedAttribute(0.0f)),
+      widthSource(psMakeFixedAttribute(0.0f)), heightSource(psMakeFixedAttribute(0.0f)),
+      depthSource(psMakeFixedAttribute(0.0f))
 {
 }
 
@@ -88,18 +67,13 @@ PSEmitter::~PSEmitter()
        {&spreadAngleSource, &rateSource, &lifeSpanSource, &massSource, &speedSource, &activeTimeSource,
         &pauseTimeSource, &sizeSource, &widthSource, &heightSource, &depthSource})
   {
-    destroy(*slot);
+    psDestroyAttribute(*slot);
   }
 }
 
 void PSEmitter::replace(PSDynamicAttribute*& slot, PSDynamicAttribute* attribute)
 {
-  if (slot == attribute)
-  {
-    return;
-  }
-  destroy(slot);
-  slot = attribute;
+  psReplaceAttribute(slot, attribute);
 }
 
 void PSEmitter::assignSize(PSDynamicAttribute* attribute)
@@ -450,36 +424,36 @@ void PSEmitter::copySettingsTo(PSEmitter* target) const
   target->followsEmitter = followsEmitter;
   target->emissionTarget = nullptr;
 
-  replace(target->rateSource, cloneOf(rateSource));
-  replace(target->lifeSpanSource, cloneOf(lifeSpanSource));
-  replace(target->speedSource, cloneOf(speedSource));
-  replace(target->massSource, cloneOf(massSource));
-  replace(target->spreadAngleSource, cloneOf(spreadAngleSource));
+  replace(target->rateSource, psCloneAttribute(rateSource));
+  replace(target->lifeSpanSource, psCloneAttribute(lifeSpanSource));
+  replace(target->speedSource, psCloneAttribute(speedSource));
+  replace(target->massSource, psCloneAttribute(massSource));
+  replace(target->spreadAngleSource, psCloneAttribute(spreadAngleSource));
   if (activeTimeGiven)
   {
-    replace(target->activeTimeSource, cloneOf(activeTimeSource));
+    replace(target->activeTimeSource, psCloneAttribute(activeTimeSource));
     target->armTimers();
   }
   if (pauseTimeGiven)
   {
-    replace(target->pauseTimeSource, cloneOf(pauseTimeSource));
+    replace(target->pauseTimeSource, psCloneAttribute(pauseTimeSource));
     target->armTimers();
   }
   if (sizeGiven)
   {
-    replace(target->sizeSource, cloneOf(sizeSource));
+    replace(target->sizeSource, psCloneAttribute(sizeSource));
   }
   if (widthGiven)
   {
-    replace(target->widthSource, cloneOf(widthSource));
+    replace(target->widthSource, psCloneAttribute(widthSource));
   }
   if (heightGiven)
   {
-    replace(target->heightSource, cloneOf(heightSource));
+    replace(target->heightSource, psCloneAttribute(heightSource));
   }
   if (depthGiven)
   {
-    replace(target->depthSource, cloneOf(depthSource));
+    replace(target->depthSource, psCloneAttribute(depthSource));
   }
 }
 
