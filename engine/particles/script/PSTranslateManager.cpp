@@ -1,5 +1,6 @@
 #include "engine/particles/script/PSTranslateManager.h"
 
+#include "engine/particles/script/PSEmitterTranslator.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/particles/script/PSParticleSystem3DTranslator.h"
 #include "engine/particles/script/PSScriptCompiler.h"
@@ -37,6 +38,7 @@ PSTranslateManager::PSTranslateManager()
   systemTranslator = system.get();
   translators[roleSlot(PSTranslatorRole::System)] = std::move(system);
   translators[roleSlot(PSTranslatorRole::Technique)] = std::make_unique<PSTechniqueTranslator>();
+  translators[roleSlot(PSTranslatorRole::Emitter)] = std::make_unique<PSEmitterTranslator>();
   auto material = std::make_unique<PSMaterialTranslator>();
   materialTranslator = material.get();
   translators[roleSlot(PSTranslatorRole::Material)] = std::move(material);
