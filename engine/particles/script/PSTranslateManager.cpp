@@ -3,6 +3,7 @@
 #include "engine/particles/script/PSEmitterTranslator.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/particles/script/PSParticleSystem3DTranslator.h"
+#include "engine/particles/script/PSRendererTranslator.h"
 #include "engine/particles/script/PSScriptCompiler.h"
 #include "engine/particles/script/PSScriptKeywords.h"
 #include "engine/particles/script/PSTechniqueTranslator.h"
@@ -39,6 +40,7 @@ PSTranslateManager::PSTranslateManager()
   translators[roleSlot(PSTranslatorRole::System)] = std::move(system);
   translators[roleSlot(PSTranslatorRole::Technique)] = std::make_unique<PSTechniqueTranslator>();
   translators[roleSlot(PSTranslatorRole::Emitter)] = std::make_unique<PSEmitterTranslator>();
+  translators[roleSlot(PSTranslatorRole::Renderer)] = std::make_unique<PSRendererTranslator>();
   auto material = std::make_unique<PSMaterialTranslator>();
   materialTranslator = material.get();
   translators[roleSlot(PSTranslatorRole::Material)] = std::move(material);
