@@ -101,6 +101,7 @@ void PSAffector::copySettingsTo(PSAffector& target) const
   target.scaleFactors = scaleFactors;
   target.ageWeighting = ageWeighting;
   target.mass = mass;
+  target.affectSpecialisation = affectSpecialisation;
   if (&target != this)
   {
     target.excludedEmitters = excludedEmitters;

@@ -65,6 +65,9 @@ public:
   std::vector<std::string> excludedEmitters;
   std::string name;
   float mass = 1.0f;
+  // Which particles the affector is meant for: 0 every one, 1 those whose life grows, 2 those
+  // whose life shrinks. Stored from scripts; no kind reads it yet.
+  std::int32_t affectSpecialisation = 0;
 
 protected:
   // The system's elapsed time (0 without a system).

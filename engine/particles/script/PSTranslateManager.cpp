@@ -1,5 +1,6 @@
 #include "engine/particles/script/PSTranslateManager.h"
 
+#include "engine/particles/script/PSAffectorTranslator.h"
 #include "engine/particles/script/PSEmitterTranslator.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/particles/script/PSParticleSystem3DTranslator.h"
@@ -41,6 +42,7 @@ PSTranslateManager::PSTranslateManager()
   translators[roleSlot(PSTranslatorRole::Technique)] = std::make_unique<PSTechniqueTranslator>();
   translators[roleSlot(PSTranslatorRole::Emitter)] = std::make_unique<PSEmitterTranslator>();
   translators[roleSlot(PSTranslatorRole::Renderer)] = std::make_unique<PSRendererTranslator>();
+  translators[roleSlot(PSTranslatorRole::Affector)] = std::make_unique<PSAffectorTranslator>();
   auto material = std::make_unique<PSMaterialTranslator>();
   materialTranslator = material.get();
   translators[roleSlot(PSTranslatorRole::Material)] = std::move(material);
