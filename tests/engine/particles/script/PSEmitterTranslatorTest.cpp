@@ -5,7 +5,9 @@
 #include "engine/particles/PSShapeEmitters.h"
 #include "engine/particles/script/PSDynamicAttributeTranslator.h"
 
+#include "engine/particles/PSBillboardRender.h"
 #include "tests/engine/particles/script/ScriptEffectRig.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,38 @@ TEST_F(PSEmitterTranslation, EmittersAttachToTheirTechniqueInOrder)
   EXPECT_EQ(technique->readEmitters()[0]->name, "first");
   EXPECT_EQ(technique->readEmitters()[1]->name, "second");
   EXPECT_EQ(technique->readEmitters()[1]->readSystem(), technique);
+}
+
+} // namespace
+
+namespace
+{
+
+using EffectsFixture = pscripttest::ScriptEffectRig;
+
+// The corruption fixture is a working effect: every part is built and particles are emitted.
+TEST_F(EffectsFixture, EveryPartOfTheEffectsScriptIsBuiltAndRuns)
+{
+  const std::string text =
+      testsupport::readFile(std::string(TARVEL_FIXTURES_DIR) + "/particles/scripts/effects.pu");
+  engine::PSAbstractNodeList* nodes = pscripttest::compileText(compiler, text, "effects.pu");
+  ASSERT_NE(nodes, nullptr);
+  system = engine::PSParticleSystem3D::make();
+  system->addReference();
+  engine::PSTranslateManager::shared()->translateParticleSystem(system, *nodes);
+  ASSERT_EQ(system->readChildren().size(), 1u);
+  auto* technique = dynamic_cast<engine::PSParticleSystem3D*>(*system->readChildren().begin());
+  ASSERT_NE(technique, nullptr);
+  EXPECT_EQ(technique->readEmitters().size(), 6u);
+  EXPECT_EQ(technique->readAffectors().size(), 6u);
+  EXPECT_NE(dynamic_cast<engine::PSParticle3DQuadRender*>(technique->readRenderer()), nullptr);
+  system->startSystem();
+  for (int frame = 0; frame < 5; ++frame)
+  {
+    system->stepFrame(0.1f);
+    technique->stepFrame(0.1f);
+  }
+  EXPECT_GT(technique->countLiveParticles(), 10);
 }
 
 } // namespace
