@@ -271,6 +271,23 @@ TEST_F(PSAffectorTest, TextureAnimatorSharedStepAndRandomFrames)
   EXPECT_EQ(starts, (std::set<int>{2, 3, 4, 5}));
 }
 
+TEST_F(PSAffectorTest, TextureAnimatorWithABackwardRangeKeepsTheParticlesInterval)
+{
+  for (std::int32_t kind : {engine::PSTextureAnimator::Loop, engine::PSTextureAnimator::UpDown})
+  {
+    engine::PSTextureAnimator* animator = engine::PSTextureAnimator::make();
+    animator->assignAnimationKind(kind);
+    animator->assignFrameStart(5);
+    animator->assignFrameEnd(2);
+    animator->assignRandomStart(false);
+    PSParticle3D p;
+    p.lifeLeft = 4.0f;
+    animator->setUpEmittedParticle(p);
+    EXPECT_EQ(p.frameInterval, 0.1f) << kind;
+    EXPECT_TRUE(std::isfinite(p.frameInterval));
+  }
+}
+
 TEST_F(PSAffectorTest, TextureRotatorWrapsOncePerUpdate)
 {
   engine::PSTextureRotator* rotator = engine::PSTextureRotator::make();
