@@ -1,5 +1,6 @@
 #include "engine/particles/PSAffector.h"
 
+#include "engine/particles/PSAppearanceAffectors.h"
 #include "engine/particles/PSEmitter.h"
 #include "engine/particles/PSParticle3D.h"
 #include "engine/particles/PSParticleSystem3D.h"
@@ -12,6 +13,19 @@ namespace engine
 PSParticleSystem3D* PSAffector::readSystem() const
 {
   return static_cast<PSParticleSystem3D*>(owner);
+}
+
+float PSAffector::systemTime() const
+{
+  const PSParticleSystem3D* system = readSystem();
+  return system != nullptr ? system->readElapsedTime() : 0.0f;
+}
+
+float PSAffector::unitDraw() const
+{
+  const PSParticleSystem3D* system = readSystem();
+  static const PSRandomSource shared;
+  return psUnitDraw(system != nullptr ? system->readRandomSource() : shared);
 }
 
 const Vector3F& PSAffector::computeWorldPosition()
@@ -87,10 +101,16 @@ void PSAffector::copySettingsTo(PSAffector& target) const
   target.scaleFactors = scaleFactors;
   target.ageWeighting = ageWeighting;
   target.mass = mass;
+  target.affectSpecialisation = affectSpecialisation;
   if (&target != this)
   {
     target.excludedEmitters = excludedEmitters;
   }
+}
+
+PSAffectorRegistry::PSAffectorRegistry()
+{
+  registerAppearanceAffectorKinds(*this);
 }
 
 PSAffectorRegistry& PSAffectorRegistry::singleton()

@@ -65,6 +65,15 @@ public:
   std::vector<std::string> excludedEmitters;
   std::string name;
   float mass = 1.0f;
+  // Which particles the affector is meant for: 0 every one, 1 those whose life grows, 2 those
+  // whose life shrinks. Stored from scripts; no kind reads it yet.
+  std::int32_t affectSpecialisation = 0;
+
+protected:
+  // The system's elapsed time (0 without a system).
+  float systemTime() const;
+  // One draw in [0, 1) from the system's random source (the shared engine when it has none).
+  float unitDraw() const;
 };
 
 // The affector kinds by their script type names (exact comparison).
@@ -80,7 +89,7 @@ public:
   void registerKind(const std::string& type, Maker maker) { makers[type] = std::move(maker); }
 
 private:
-  PSAffectorRegistry() = default;
+  PSAffectorRegistry();
   std::unordered_map<std::string, Maker> makers;
 };
 

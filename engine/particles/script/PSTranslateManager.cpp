@@ -1,7 +1,10 @@
 #include "engine/particles/script/PSTranslateManager.h"
 
+#include "engine/particles/script/PSAffectorTranslator.h"
+#include "engine/particles/script/PSEmitterTranslator.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/particles/script/PSParticleSystem3DTranslator.h"
+#include "engine/particles/script/PSRendererTranslator.h"
 #include "engine/particles/script/PSScriptCompiler.h"
 #include "engine/particles/script/PSScriptKeywords.h"
 #include "engine/particles/script/PSTechniqueTranslator.h"
@@ -37,6 +40,9 @@ PSTranslateManager::PSTranslateManager()
   systemTranslator = system.get();
   translators[roleSlot(PSTranslatorRole::System)] = std::move(system);
   translators[roleSlot(PSTranslatorRole::Technique)] = std::make_unique<PSTechniqueTranslator>();
+  translators[roleSlot(PSTranslatorRole::Emitter)] = std::make_unique<PSEmitterTranslator>();
+  translators[roleSlot(PSTranslatorRole::Renderer)] = std::make_unique<PSRendererTranslator>();
+  translators[roleSlot(PSTranslatorRole::Affector)] = std::make_unique<PSAffectorTranslator>();
   auto material = std::make_unique<PSMaterialTranslator>();
   materialTranslator = material.get();
   translators[roleSlot(PSTranslatorRole::Material)] = std::move(material);

@@ -115,7 +115,29 @@ protected:
     engine::PSTranslateManager::shared()->translateMaterials(&store, *nodes);
     engine::PSParticleSystem3D* system = engine::PSParticleSystem3D::make();
     engine::PSTranslateManager::shared()->translateParticleSystem(system, *nodes);
+    runBriefly(system);
     pool.drain();
+  }
+
+  // Runs the translated emitters and affectors for a few frames, so that whatever values reached
+  // them are used. Quotas are checked first: the technique fills its stores up to them at once.
+  static void runBriefly(engine::PSParticleSystem3D* system)
+  {
+    for (engine::Node* child : system->readChildren())
+    {
+      const auto* technique = dynamic_cast<engine::PSParticleSystem3D*>(child);
+      if (technique == nullptr || technique->readParticleQuota() > 1000 ||
+          technique->readEmitterQuota() > 1000 || technique->readSystemQuota() > 1000)
+        return;
+    }
+    system->startSystem();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+      system->stepFrame(0.1f);
+      for (engine::Node* child : system->readChildren())
+        child->stepFrame(0.1f);
+    }
+    system->stopSystem();
   }
 
   void run(const std::string& fixture)
@@ -146,6 +168,11 @@ protected:
 TEST_F(PSScriptCorruption, ParticleScripts)
 {
   run("fire.pu");
+}
+
+TEST_F(PSScriptCorruption, EffectsWithEveryEmitterShapeAndAppearanceAffector)
+{
+  run("effects.pu");
 }
 
 TEST_F(PSScriptCorruption, MaterialFiles)

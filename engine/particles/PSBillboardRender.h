@@ -1,0 +1,132 @@
+// Renderers of script techniques that draw particles as textured geometry in world coordinates:
+// the shared draw command, texture, program, buffers and render-state handling, and the billboard
+// renderer, which draws each live particle as one quad.
+#pragma once
+
+#include "engine/particles/PSRender.h"
+#include "engine/render/RenderCommands.h"
+#include "engine/render/RenderState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+class Texture2D;
+namespace backend
+{
+class ProgramState;
+} // namespace backend
+
+class PSParticle3DEntityRender : public PSRender
+{
+public:
+  // 36 bytes, tightly packed: the layout of the renderers' vertex buffers.
+  struct Vertex
+  {
+    Vector3F position;
+    float texCoord[2] = {0.0f, 0.0f};
+    Vector4F colour;
+  };
+
+  PSParticle3DEntityRender();
+  ~PSParticle3DEntityRender() override;
+  PSParticle3DEntityRender(const PSParticle3DEntityRender&) = delete;
+  PSParticle3DEntityRender& operator=(const PSParticle3DEntityRender&) = delete;
+
+  void reloadResources() override { prepareTexture(textureFile); }
+  // Loads the texture (the particle-texture program) or, for an empty or unloadable file, keeps
+  // the present one and uses the particle-colour program; then lays out the program's vertices.
+  void prepareTexture(const std::string& file);
+
+  Texture2D* readTexture() const { return texture; }
+  backend::ProgramState* readProgramState() const { return programState; }
+  const std::vector<Vertex>& readVertices() const { return vertices; }
+  const std::vector<std::uint16_t>& readIndices() const { return indices; }
+  MeshCommand& readDrawCommand() { return drawCommand; }
+
+  MeshCommand drawCommand;
+  RenderState::PipelineOverrides drawOverrides;
+  std::string textureFile;
+  bool savedDepthTest = true;
+  std::int32_t savedDepthComparison = 1;
+  std::int32_t savedCullMode = 1;
+  std::int32_t savedWinding = 1;
+  bool savedDepthWrite = false;
+
+protected:
+  // Saves the renderer's depth and cull state, applies the overrides, and turns depth testing on.
+  void beforeDraw();
+  // Puts back what beforeDraw saved.
+  void afterDraw();
+  // Uploads the geometry and submits the one command of this frame.
+  void submitGeometry(Renderer* renderer, ParticleSystem3D* system);
+  // Creates the dynamic buffers for the quota on first use; false when the device gave none.
+  bool ensureBuffers(std::size_t vertexCount, std::size_t indexCount);
+
+  Texture2D* texture = nullptr;
+  backend::ProgramState* programState = nullptr;
+  std::vector<Vertex> vertices;
+  std::vector<std::uint16_t> indices;
+  backend::UniformPlace colourUniform;
+  backend::UniformPlace textureUniform;
+  backend::UniformPlace projectionUniform;
+};
+
+class PSParticle3DQuadRender : public PSParticle3DEntityRender
+{
+public:
+  enum BillboardType : std::int32_t
+  {
+    Point = 0,
+    OrientedCommon = 1,
+    OrientedSelf = 2,
+    OrientedShape = 3,
+    PerpendicularCommon = 4,
+    PerpendicularSelf = 5,
+  };
+  enum BillboardOrigin : std::int32_t
+  {
+    TopLeft = 0,
+    TopCenter = 1,
+    TopRight = 2,
+    CenterLeft = 3,
+    Center = 4,
+    CenterRight = 5,
+    BottomLeft = 6,
+    BottomCenter = 7,
+    BottomRight = 8,
+  };
+  enum RotationType : std::int32_t
+  {
+    TexCoord = 0,
+    Vertex = 1,
+  };
+
+  // A new deferred-release billboard renderer drawing with the texture (none for an empty path).
+  static PSParticle3DQuadRender* make(const std::string& textureFile);
+
+  void drawParticles(Renderer* renderer, const Matrix4F& transform, ParticleSystem3D* system) override;
+  PSRender* clone() override;
+
+  // Types drawn facing the camera are culled; the perpendicular ones are marked unculled.
+  void assignBillboardType(std::int32_t type);
+  void assignTextureRows(std::uint16_t n);
+  void assignTextureColumns(std::uint16_t n);
+  // Writes the quads of the live particles with the camera's axes (right, up, back).
+  void buildQuads(ParticleSystem3D* system, Vector3F right, Vector3F up, Vector3F back);
+
+  std::int32_t billboardType = Point;
+  std::int32_t billboardOrigin = Center;
+  std::int32_t rotationType = TexCoord;
+  Vector3F commonDirection{0.0f, 0.0f, 1.0f};
+  Vector3F commonUpVector{0.0f, 1.0f, 0.0f};
+  std::uint16_t textureRows = 1;
+  std::uint16_t textureColumns = 1;
+  float rowStep = 1.0f;
+  float columnStep = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,445 @@
+#include "engine/particles/script/PSAffectorTranslator.h"
+
+#include "engine/particles/PSAppearanceAffectors.h"
+#include "engine/particles/PSOwnedAttribute.h"
+#include "engine/particles/PSParticleSystem3D.h"
+#include "engine/particles/script/PSDynamicAttributeTranslator.h"
+
+#include <initializer_list>
+
+namespace engine
+{
+
+namespace psaffectortranslatordetail
+{
+
+bool named(const std::string& name, std::initializer_list<const char*> words)
+{
+  for (const char* word : words)
+    if (name == word)
+      return true;
+  return false;
+}
+
+// The affector a kind translator configures: the context of the node's parent object.
+template <typename T> T* affectorOf(PSAbstractNode* node)
+{
+  if (node == nullptr || node->parent == nullptr || node->parent->context == nullptr)
+    return nullptr;
+  return dynamic_cast<T*>(static_cast<PSAffector*>(node->parent->context));
+}
+
+struct ValueReader
+{
+  PSScriptTranslator& translator;
+  PSScriptCompiler* compiler;
+  PSPropertyAbstractNode& property;
+
+  const PSAbstractNode* first() const
+  {
+    return property.values.empty() ? nullptr : property.values.front().get();
+  }
+  bool check(PSValueCheck kind) const
+  {
+    return translator.checkPropertyValues(compiler, &property, property.name, kind);
+  }
+  bool number(float& out) const
+  {
+    return check(PSValueCheck::Float) && PSScriptTranslator::readFloatValue(first(), out);
+  }
+  bool flag(bool& out) const
+  {
+    return check(PSValueCheck::Bool) && PSScriptTranslator::readBoolValue(first(), out);
+  }
+  bool text(std::string& out) const
+  {
+    return check(PSValueCheck::String) && PSScriptTranslator::readStringValue(first(), out);
+  }
+  bool vector3(Vector3F& out) const
+  {
+    return check(PSValueCheck::Vector3) &&
+           PSScriptTranslator::readVector3Values(property.values.begin(), property.values.end(), out, 3);
+  }
+  bool index(std::uint16_t& out) const
+  {
+    std::uint32_t value = 0;
+    if (!check(PSValueCheck::UInt) || !PSScriptTranslator::readUIntValue(first(), value))
+      return false;
+    out = static_cast<std::uint16_t>(value & 0xFFFFu);
+    return true;
+  }
+  // A number made into a fixed attribute (owned by the caller); null when it does not read.
+  PSDynamicAttribute* fixed() const
+  {
+    float value = 0.0f;
+    return number(value) ? psMakeFixedAttribute(value) : nullptr;
+  }
+  // The position of the word in the list, or -1.
+  int word(std::initializer_list<const char*> words) const
+  {
+    std::string read;
+    if (!text(read))
+      return -1;
+    int at = 0;
+    for (const char* listed : words)
+    {
+      if (read == listed)
+        return at;
+      ++at;
+    }
+    return -1;
+  }
+};
+
+// Hands a fixed attribute to the setter; false (and nothing handed) when the number does not read.
+template <typename T>
+bool giveFixed(const ValueReader& read, T* affector, void (T::*setter)(PSDynamicAttribute*))
+{
+  PSDynamicAttribute* attribute = read.fixed();
+  if (attribute == nullptr)
+    return false;
+  (affector->*setter)(attribute);
+  return true;
+}
+
+template <typename T>
+bool giveChildAttribute(PSScriptCompiler* compiler, PSAbstractNode* node,
+                        void (T::*setter)(PSDynamicAttribute*))
+{
+  T* affector = affectorOf<T>(node);
+  if (affector == nullptr)
+    return false;
+  (affector->*setter)(PSDynamicAttributeTranslator::translateAttribute(compiler, node));
+  return true;
+}
+
+} // namespace psaffectortranslatordetail
+
+using namespace psaffectortranslatordetail;
+
+PSAffectorTranslator::PSAffectorTranslator()
+{
+  kinds.emplace_back("Align", std::make_unique<PSAlignAffectorTranslator>());
+  kinds.emplace_back("Colour", std::make_unique<PSColorAffectorTranslator>());
+  kinds.emplace_back("GeometryRotator", std::make_unique<PSGeometryRotatorTranslator>());
+  kinds.emplace_back("Scale", std::make_unique<PSScaleAffectorTranslator>());
+  kinds.emplace_back("TextureAnimator", std::make_unique<PSTextureAnimatorTranslator>());
+  kinds.emplace_back("TextureRotator", std::make_unique<PSTextureRotatorTranslator>());
+}
+
+PSAffectorTranslator::~PSAffectorTranslator() = default;
+
+PSScriptTranslator* PSAffectorTranslator::findKindTranslator(const std::string& type) const
+{
+  for (const auto& [word, translator] : kinds)
+    if (word == type)
+      return translator.get();
+  return nullptr;
+}
+
+void PSAffectorTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSObjectAbstractNode* object = asObjectNode(node);
+  if (object == nullptr || object->name.empty())
+    return;
+  const std::string type = object->name;
+  PSScriptTranslator* kind = findKindTranslator(type);
+  if (kind == nullptr)
+    return;
+  PSAffector* made = PSAffectorRegistry::singleton().makeAffector(type);
+  affector = made;
+  if (made == nullptr)
+    return;
+  made->factoryKey = type;
+  if (object->parent != nullptr && object->parent->context != nullptr)
+    static_cast<PSParticleSystem3D*>(object->parent->context)->attachAffector(made);
+  if (!object->values.empty())
+  {
+    std::string instanceName;
+    if (readStringValue(object->values.front().get(), instanceName))
+      made->name = instanceName;
+  }
+  object->context = made;
+
+  for (auto& child : object->children)
+  {
+    if (asObjectNode(child.get()) != nullptr)
+    {
+      if (!kind->acceptChildObject(compiler, child.get()))
+        translateChildNode(compiler, child.get());
+    }
+    else if (PSPropertyAbstractNode* property = asPropertyNode(child.get()))
+    {
+      if (!translateCommonProperty(compiler, *property) && !kind->acceptChildProperty(compiler, property))
+        noteUnexpectedProperty(compiler, property);
+    }
+    else
+    {
+      noteUnexpectedNode(compiler, child.get());
+    }
+  }
+}
+
+bool PSAffectorTranslator::translateCommonProperty(PSScriptCompiler* compiler,
+                                                   PSPropertyAbstractNode& property)
+{
+  const std::string& name = property.name;
+  const ValueReader read{*this, compiler, property};
+  bool flag = false;
+  float number = 0.0f;
+  Vector3F vector;
+  if (name == "enabled")
+  {
+    if (read.flag(flag))
+      affector->enabled = flag;
+  }
+  else if (name == "position")
+  {
+    if (read.vector3(vector))
+      affector->localPosition = vector;
+  }
+  else if (name == "mass_affector")
+  {
+    if (read.number(number))
+      affector->assignMass(number);
+  }
+  else if (name == "affect_specialisation")
+  {
+    const int special = read.word({"special_default", "special_ttl_increase", "special_ttl_decrease"});
+    if (special >= 0)
+      affector->affectSpecialisation = special;
+  }
+  else if (name == "exclude_emitter")
+  {
+    if (!checkHasValues(compiler, &property))
+      return true;
+    for (const auto& value : property.values)
+    {
+      std::string emitterName;
+      if (asAtomNode(value.get()) != nullptr && readStringValue(value.get(), emitterName))
+        affector->excludeEmitter(emitterName);
+    }
+  }
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+bool PSAlignAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSPropertyAbstractNode* property = asPropertyNode(node);
+  auto* align = affectorOf<PSAlignAffector>(node);
+  bool flag = false;
+  if (property == nullptr || align == nullptr || !named(property->name, {"resize", "align_aff_resize"}) ||
+      !ValueReader{*this, compiler, *property}.flag(flag))
+    return false;
+  align->assignResize(flag);
+  return true;
+}
+
+bool PSColorAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSPropertyAbstractNode* property = asPropertyNode(node);
+  auto* colour = affectorOf<PSColorAffector>(node);
+  if (property == nullptr || colour == nullptr)
+    return false;
+  const ValueReader read{*this, compiler, *property};
+  if (named(property->name, {"time_colour", "colour_aff_time_colour"}))
+  {
+    if (!checkValueCountBetween(compiler, property, property->name, 4, 5))
+      return false;
+    float values[5] = {0, 0, 0, 0, 0};
+    bool timeRead = false;
+    std::size_t position = 0;
+    for (const auto& value : property->values)
+    {
+      float number = 0.0f;
+      if (readFloatValue(value.get(), number))
+      {
+        values[position] = number;
+        timeRead |= position == 0;
+      }
+      ++position;
+    }
+    // A point without a readable time has nowhere to go.
+    if (!timeRead)
+      return false;
+    colour->addTimeColour(values[0], Vector4F(values[1], values[2], values[3], values[4]));
+    return true;
+  }
+  if (property->name == "colour_operation")
+  {
+    const int operation = read.word({"multiply", "set"});
+    if (operation < 0)
+      return false;
+    colour->assignColourOperation(operation);
+    return true;
+  }
+  return false;
+}
+
+bool PSGeometryRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSPropertyAbstractNode* property = asPropertyNode(node);
+  auto* rotator = affectorOf<PSGeometryRotator>(node);
+  if (property == nullptr || rotator == nullptr)
+    return false;
+  const ValueReader read{*this, compiler, *property};
+  bool flag = false;
+  Vector3F axis;
+  if (named(property->name, {"use_own_rotation", "geom_rot_use_own_rotation"}))
+  {
+    if (!read.flag(flag))
+      return false;
+    rotator->assignUseOwnSpinSpeed(flag);
+    return true;
+  }
+  if (named(property->name, {"rotation_speed", "geom_rot_rotation_speed"}))
+    return giveFixed(read, rotator, &PSGeometryRotator::assignSpinSpeed);
+  if (named(property->name, {"rotation_axis", "geom_rot_axis"}))
+  {
+    if (!read.vector3(axis))
+      return false;
+    rotator->assignSpinAxis(axis);
+    return true;
+  }
+  return false;
+}
+
+bool PSGeometryRotatorTranslator::acceptChildObject(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  const PSObjectAbstractNode* object = asObjectNode(node);
+  if (object == nullptr || !named(object->keyword, {"rotation_speed", "geom_rot_rotation_speed"}))
+    return false;
+  return giveChildAttribute(compiler, node, &PSGeometryRotator::assignSpinSpeed);
+}
+
+namespace psaffectortranslatordetail
+{
+
+using ScaleSetter = void (PSScaleAffector::*)(PSDynamicAttribute*);
+
+ScaleSetter scaleSetterFor(const std::string& keyword)
+{
+  if (keyword == "xyz_scale")
+    return &PSScaleAffector::assignScaleXYZ;
+  if (keyword == "x_scale")
+    return &PSScaleAffector::assignScaleX;
+  if (keyword == "y_scale")
+    return &PSScaleAffector::assignScaleY;
+  if (keyword == "z_scale")
+    return &PSScaleAffector::assignScaleZ;
+  return nullptr;
+}
+
+} // namespace psaffectortranslatordetail
+
+bool PSScaleAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSPropertyAbstractNode* property = asPropertyNode(node);
+  auto* scale = affectorOf<PSScaleAffector>(node);
+  if (property == nullptr || scale == nullptr)
+    return false;
+  const ValueReader read{*this, compiler, *property};
+  if (ScaleSetter setter = scaleSetterFor(property->name))
+    return giveFixed(read, scale, setter);
+  bool flag = false;
+  if (property->name != "since_start_system" || !read.flag(flag))
+    return false;
+  scale->useSystemTime = flag;
+  return true;
+}
+
+bool PSScaleAffectorTranslator::acceptChildObject(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  const PSObjectAbstractNode* object = asObjectNode(node);
+  ScaleSetter setter = object != nullptr ? scaleSetterFor(object->keyword) : nullptr;
+  return setter != nullptr && giveChildAttribute(compiler, node, setter);
+}
+
+bool PSTextureAnimatorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSPropertyAbstractNode* property = asPropertyNode(node);
+  auto* animator = affectorOf<PSTextureAnimator>(node);
+  if (property == nullptr || animator == nullptr)
+    return false;
+  const ValueReader read{*this, compiler, *property};
+  const std::string& name = property->name;
+  float number = 0.0f;
+  bool flag = false;
+  std::uint16_t index = 0;
+  if (named(name, {"time_step", "time_step_animation"}))
+  {
+    if (!read.number(number))
+      return false;
+    animator->assignFrameTimeStep(number);
+  }
+  else if (named(name, {"texture_coords_start", "start_texture_coords_range"}))
+  {
+    if (!read.index(index))
+      return false;
+    animator->assignFrameStart(index);
+  }
+  else if (named(name, {"texture_coords_end", "end_texture_coords_range"}))
+  {
+    if (!read.index(index))
+      return false;
+    animator->assignFrameEnd(index);
+  }
+  else if (name == "texture_animation_type")
+  {
+    const int kind = read.word({"loop", "up_down", "random"});
+    if (kind < 0)
+      return false;
+    animator->assignAnimationKind(kind);
+  }
+  else if (name == "texture_start_random")
+  {
+    if (!read.flag(flag))
+      return false;
+    animator->assignRandomStart(flag);
+  }
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+bool PSTextureRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  PSPropertyAbstractNode* property = asPropertyNode(node);
+  auto* rotator = affectorOf<PSTextureRotator>(node);
+  if (property == nullptr || rotator == nullptr)
+    return false;
+  const ValueReader read{*this, compiler, *property};
+  bool flag = false;
+  if (named(property->name, {"use_own_rotation", "tex_rot_use_own_rotation"}))
+  {
+    if (!read.flag(flag))
+      return false;
+    rotator->assignUseOwnSpinSpeed(flag);
+    return true;
+  }
+  if (named(property->name, {"rotation_speed", "tex_rot_speed"}))
+    return giveFixed(read, rotator, &PSTextureRotator::assignSpinSpeed);
+  if (named(property->name, {"rotation", "tex_rot_rotation"}))
+    return giveFixed(read, rotator, &PSTextureRotator::assignInitialSpin);
+  return false;
+}
+
+bool PSTextureRotatorTranslator::acceptChildObject(PSScriptCompiler* compiler, PSAbstractNode* node)
+{
+  const PSObjectAbstractNode* object = asObjectNode(node);
+  if (object == nullptr)
+    return false;
+  if (named(object->keyword, {"rotation_speed", "tex_rot_speed"}))
+    return giveChildAttribute(compiler, node, &PSTextureRotator::assignSpinSpeed);
+  if (named(object->keyword, {"rotation", "tex_rot_rotation"}))
+    return giveChildAttribute(compiler, node, &PSTextureRotator::assignInitialSpin);
+  return false;
+}
+
+} // namespace engine
