@@ -236,7 +236,10 @@ void ActionTimeline::unregisterAnimationRange(const std::string& name)
   animationRanges.erase(found);
 }
 
-bool ActionTimeline::hasAnimationRange(const std::string& name) const { return animationRanges.count(name) != 0; }
+bool ActionTimeline::hasAnimationRange(const std::string& name) const
+{
+  return animationRanges.count(name) != 0;
+}
 
 AnimationRange ActionTimeline::readAnimationRange(const std::string& name) const
 {
@@ -255,7 +258,8 @@ void ActionTimeline::assignRangeEndHandler(const std::string& name, std::functio
   attachFrameHandler(found->second.lastFrame, name, std::move(handler));
 }
 
-void ActionTimeline::attachFrameHandler(std::int32_t frame, const std::string& key, std::function<void()> handler)
+void ActionTimeline::attachFrameHandler(std::int32_t frame, const std::string& key,
+                                        std::function<void()> handler)
 {
   if (!handler)
   {

@@ -43,7 +43,10 @@ public:
   virtual bool prepare() { return true; }
   virtual void playFromFrame(std::int32_t start) { playFromFrameLoop(start, true); }
   virtual void playFromFrameLoop(std::int32_t start, bool loop) { playRange(start, duration, loop); }
-  virtual void playRange(std::int32_t start, std::int32_t end, bool loop) { playRangeAt(start, end, start, loop); }
+  virtual void playRange(std::int32_t start, std::int32_t end, bool loop)
+  {
+    playRangeAt(start, end, start, loop);
+  }
   virtual void playRangeAt(std::int32_t start, std::int32_t end, std::int32_t current, bool loop);
   virtual void freezeAtFrame(std::int32_t frame);
   virtual void freezePlayback() { playing = false; }
@@ -79,7 +82,10 @@ public:
   virtual void fireFrameEvent(Frame* frame);
 
   // The owner's hooks; nothing in the loader sets them.
-  void assignFrameEventHandler(std::function<void(Frame*)> handler) { frameEventHandler = std::move(handler); }
+  void assignFrameEventHandler(std::function<void(Frame*)> handler)
+  {
+    frameEventHandler = std::move(handler);
+  }
   void clearFrameEventHandler() { frameEventHandler = nullptr; }
   void assignLastFrameHandler(std::function<void()> handler) { lastFrameHandler = std::move(handler); }
   void clearLastFrameHandler() { lastFrameHandler = nullptr; }

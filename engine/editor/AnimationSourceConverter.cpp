@@ -17,8 +17,14 @@ namespace animation_detail
 namespace fb = flatbuffers;
 using tinyxml2::XMLElement;
 
-float floatOf(const XMLElement* element, const char* name) { return csd::readFloat(element->Attribute(name)); }
-std::int32_t intOf(const XMLElement* element, const char* name) { return csd::readInteger(element->Attribute(name)); }
+float floatOf(const XMLElement* element, const char* name)
+{
+  return csd::readFloat(element->Attribute(name));
+}
+std::int32_t intOf(const XMLElement* element, const char* name)
+{
+  return csd::readInteger(element->Attribute(name));
+}
 
 // Tweened unless the attribute says otherwise.
 bool tweenOf(const XMLElement* key)
@@ -38,7 +44,8 @@ fb::Offset<CsbEasing> easingOf(const XMLElement* key, fb::FlatBufferBuilder& b)
   if (const XMLElement* list = easing->FirstChildElement("Points"))
   {
     std::vector<CsbVec2> values;
-    for (const XMLElement* p = list->FirstChildElement("PointF"); p != nullptr; p = p->NextSiblingElement("PointF"))
+    for (const XMLElement* p = list->FirstChildElement("PointF"); p != nullptr;
+         p = p->NextSiblingElement("PointF"))
     {
       values.emplace_back(floatOf(p, "X"), floatOf(p, "Y"));
     }
@@ -67,8 +74,9 @@ fb::Offset<CsbFrame> frameOf(const std::string& property, const XMLElement* key,
   if (property == "CColor")
   {
     const XMLElement* c = key->FirstChildElement("Color");
-    const auto channel = [c](const char* name)
-    { return c != nullptr && c->Attribute(name) != nullptr ? static_cast<std::uint8_t>(intOf(c, name)) : 255; };
+    const auto channel = [c](const char* name) {
+      return c != nullptr && c->Attribute(name) != nullptr ? static_cast<std::uint8_t>(intOf(c, name)) : 255;
+    };
     const CsbColor colour(channel("A"), channel("R"), channel("G"), channel("B"));
     auto easing = easingOf(key, b);
     return CreateCsbFrame(b, 0, 0, CreateCsbColorKey(b, index, tween, &colour, easing));
@@ -100,8 +108,9 @@ fb::Offset<CsbFrame> frameOf(const std::string& property, const XMLElement* key,
   if (property == "VisibleForFrame")
   {
     auto easing = easingOf(key, b);
-    return CreateCsbFrame(b, 0, 0, 0, 0, 0, 0,
-                          CreateCsbBoolKey(b, index, tween, csd::readSwitch(key->Attribute("Value")), easing));
+    return CreateCsbFrame(
+        b, 0, 0, 0, 0, 0, 0,
+        CreateCsbBoolKey(b, index, tween, csd::readSwitch(key->Attribute("Value")), easing));
   }
   if (property == "ActionValue")
   {
@@ -121,7 +130,8 @@ fb::Offset<CsbFrame> frameOf(const std::string& property, const XMLElement* key,
 
 } // namespace animation_detail
 
-CsbAnimationOffsets buildCsbAnimation(const tinyxml2::XMLElement* content, flatbuffers::FlatBufferBuilder& builder)
+CsbAnimationOffsets buildCsbAnimation(const tinyxml2::XMLElement* content,
+                                      flatbuffers::FlatBufferBuilder& builder)
 {
   using namespace animation_detail;
   CsbAnimationOffsets out;
@@ -147,8 +157,8 @@ CsbAnimationOffsets buildCsbAnimation(const tinyxml2::XMLElement* content, flatb
     }
     auto list = builder.CreateVector(timelines);
     const char* speed = animation->Attribute("Speed");
-    out.action = CreateCsbAction(builder, intOf(animation, "Duration"), speed != nullptr ? csd::readFloat(speed) : 1.0f,
-                                 list);
+    out.action = CreateCsbAction(builder, intOf(animation, "Duration"),
+                                 speed != nullptr ? csd::readFloat(speed) : 1.0f, list);
   }
   std::vector<fb::Offset<CsbAnimationInfo>> infos;
   if (const XMLElement* ranges = content->FirstChildElement("AnimationList"))
@@ -157,7 +167,8 @@ CsbAnimationOffsets buildCsbAnimation(const tinyxml2::XMLElement* content, flatb
          info = info->NextSiblingElement("AnimationInfo"))
     {
       auto name = builder.CreateString(csd::attributeText(info, "Name"));
-      infos.push_back(CreateCsbAnimationInfo(builder, name, intOf(info, "StartIndex"), intOf(info, "EndIndex")));
+      infos.push_back(
+          CreateCsbAnimationInfo(builder, name, intOf(info, "StartIndex"), intOf(info, "EndIndex")));
     }
   }
   out.ranges = builder.CreateVector(infos);

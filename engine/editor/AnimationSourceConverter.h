@@ -19,6 +19,7 @@ struct CsbAnimationOffsets
 };
 
 // Reads the children of the document's content element; absent elements give null offsets.
-CsbAnimationOffsets buildCsbAnimation(const tinyxml2::XMLElement* content, flatbuffers::FlatBufferBuilder& builder);
+CsbAnimationOffsets buildCsbAnimation(const tinyxml2::XMLElement* content,
+                                      flatbuffers::FlatBufferBuilder& builder);
 
 } // namespace editor

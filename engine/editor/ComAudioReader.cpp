@@ -21,11 +21,11 @@ ComAudioReader* ComAudioReader::singleton()
   return shared;
 }
 
-flatbuffers::Offset<flatbuffers::Table> ComAudioReader::buildCsbOptions(const tinyxml2::XMLElement* element,
-                                                                        flatbuffers::FlatBufferBuilder* builder)
+flatbuffers::Offset<flatbuffers::Table>
+ComAudioReader::buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
 {
-  const auto nodeOptions = flatbuffers::Offset<CsbWidgetProperties>(
-      NodeReader::singleton()->buildCsbOptions(element, builder).o);
+  const auto nodeOptions =
+      flatbuffers::Offset<CsbWidgetProperties>(NodeReader::singleton()->buildCsbOptions(element, builder).o);
   bool loop = false;
   std::int32_t volume = 0;
   std::string name;
@@ -82,12 +82,17 @@ void ComAudioReader::applyCsbOptions(engine::Node* node, const flatbuffers::Tabl
   {
     return;
   }
-  NodeReader::singleton()->applyCsbOptions(node, reinterpret_cast<const flatbuffers::Table*>(table->node_options()));
+  NodeReader::singleton()->applyCsbOptions(
+      node, reinterpret_cast<const flatbuffers::Table*>(table->node_options()));
 }
 
-engine::Node* ComAudioReader::createNodeWithFlatBuffers(const flatbuffers::Table*) { return nullptr; }
+engine::Node* ComAudioReader::createNodeWithFlatBuffers(const flatbuffers::Table*)
+{
+  return nullptr;
+}
 
-bool ComAudioReader::verifyCsbOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+bool ComAudioReader::verifyCsbOptions(flatbuffers::Verifier& verifier,
+                                      const flatbuffers::Table* options) const
 {
   return options != nullptr && reinterpret_cast<const CsbComAudioOptions*>(options)->Verify(verifier);
 }

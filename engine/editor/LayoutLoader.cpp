@@ -4,11 +4,11 @@
 #include "engine/editor/ComAudio.h"
 #include "engine/editor/ComAudioReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
-#include "engine/editor/ProjectNodeReader.h"
-#include "engine/editor/TimelineStore.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/TimelineStore.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -158,16 +158,8 @@ Node* LayoutLoader::makeNodeFromFile(const std::string& fileName)
 Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const ChildCallback& callback)
 {
   const std::string fullPath = FileUtils::shared()->resolveFullPath(fileName);
-  if (std::find(filesInProgress.begin(), filesInProgress.end(), fullPath) != filesInProgress.end() &&
-      !fullPath.empty())
+  if (!admitsFile(fullPath, fileName))
   {
-    printLog("LayoutLoader: '%s' includes itself; refused", fileName.c_str());
-    return nullptr;
-  }
-  if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
-  {
-    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(),
-             maxNestedFiles);
     return nullptr;
   }
   const Data data = FileUtils::shared()->getDataFromFile(fullPath);
@@ -180,6 +172,23 @@ Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const Child
       makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
   filesInProgress.pop_back();
   return root;
+}
+
+bool LayoutLoader::admitsFile(const std::string& fullPath, const std::string& fileName) const
+{
+  if (!fullPath.empty() &&
+      std::find(filesInProgress.begin(), filesInProgress.end(), fullPath) != filesInProgress.end())
+  {
+    printLog("LayoutLoader: '%s' includes itself; refused", fileName.c_str());
+    return false;
+  }
+  if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
+  {
+    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(),
+             maxNestedFiles);
+    return false;
+  }
+  return true;
 }
 
 Node* LayoutLoader::makeNodeFromCsbData(const Data& data, const ChildCallback& callback)
@@ -299,7 +308,8 @@ Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const C
   return node;
 }
 
-Node* LayoutLoader::makeProjectNode(const editor::CsbProjectNodeOptions* options, const ChildCallback& callback)
+Node* LayoutLoader::makeProjectNode(const editor::CsbProjectNodeOptions* options,
+                                    const ChildCallback& callback)
 {
   const std::string fileName = textOf(options->file_name());
   Node* node = nullptr;
@@ -313,14 +323,8 @@ Node* LayoutLoader::makeProjectNode(const editor::CsbProjectNodeOptions* options
     // A file among those being loaded would include itself without end: it is refused, and the
     // record with it.
     const std::string fullPath = FileUtils::shared()->resolveFullPath(fileName);
-    if (std::find(filesInProgress.begin(), filesInProgress.end(), fullPath) != filesInProgress.end())
+    if (!admitsFile(fullPath, fileName))
     {
-      printLog("LayoutLoader: '%s' includes itself; refused", fileName.c_str());
-      return nullptr;
-    }
-    if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
-    {
-      printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(), maxNestedFiles);
       return nullptr;
     }
     const Data data = FileUtils::shared()->getDataFromFile(fullPath);
@@ -329,7 +333,8 @@ Node* LayoutLoader::makeProjectNode(const editor::CsbProjectNodeOptions* options
       return nullptr;
     }
     filesInProgress.push_back(fullPath);
-    node = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
+    node = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback,
+                                fileName);
     filesInProgress.pop_back();
     popHandlerWhenRootIsOne(node);
     if (node == nullptr)
@@ -342,7 +347,8 @@ Node* LayoutLoader::makeProjectNode(const editor::CsbProjectNodeOptions* options
   {
     return nullptr;
   }
-  editor::ProjectNodeReader::singleton()->applyCsbOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+  editor::ProjectNodeReader::singleton()->applyCsbOptions(
+      node, reinterpret_cast<const flatbuffers::Table*>(options));
   if (timeline != nullptr)
   {
     timeline->assignSpeed(options->inner_action_speed());
@@ -369,7 +375,8 @@ Node* LayoutLoader::makeAudioNode(const editor::CsbComAudioOptions* options)
   return node;
 }
 
-editor::timeline::ActionTimeline* LayoutLoader::makeTimelineFromData(const Data& data, const std::string& fileName)
+editor::timeline::ActionTimeline* LayoutLoader::makeTimelineFromData(const Data& data,
+                                                                     const std::string& fileName)
 {
   const std::size_t dot = fileName.rfind('.');
   const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
@@ -385,7 +392,8 @@ editor::timeline::ActionTimeline* LayoutLoader::makeTimelineFromData(const Data&
   if (extension == "json" || extension == "ExportJson")
   {
     const char* text = reinterpret_cast<const char*>(data.readBytes());
-    const std::string json = text != nullptr ? std::string(text, static_cast<std::size_t>(data.readLength())) : std::string();
+    const std::string json =
+        text != nullptr ? std::string(text, static_cast<std::size_t>(data.readLength())) : std::string();
     return store->makeActionFromJsonText(fileName, json);
   }
   return nullptr;

@@ -86,6 +86,8 @@ private:
   Node* makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length, const ChildCallback& callback,
                              const std::string& sourceName);
   void popHandlerWhenRootIsOne(Node* root);
+  // False, with a log line, for a file already being loaded or one nested too deep.
+  bool admitsFile(const std::string& fullPath, const std::string& fileName) const;
   // A nested layout file loaded in the record's place, frozen at frame 0 of its own action; a plain
   // node when the file is not there.
   Node* makeProjectNode(const editor::CsbProjectNodeOptions* options, const ChildCallback& callback);

@@ -3,8 +3,8 @@
 #include "engine/editor/AnimationSourceConverter.h"
 #include "engine/editor/ComAudioReader.h"
 #include "engine/editor/NodeReader.h"
-#include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -191,7 +191,8 @@ bool LayoutSourceConverter::convertDocument(const std::string& sourceText, const
     return false;
   }
   const CsbAnimationOffsets animation = buildCsbAnimation(root->Parent()->ToElement(), documentBuilder);
-  documentBuilder.Finish(CreateCsbDocument(documentBuilder, sheets, tree, animation.action, animation.ranges));
+  documentBuilder.Finish(
+      CreateCsbDocument(documentBuilder, sheets, tree, animation.action, animation.ranges));
   out->assign(documentBuilder.GetBufferPointer(),
               documentBuilder.GetBufferPointer() + documentBuilder.GetSize());
   return true;

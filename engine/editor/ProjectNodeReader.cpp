@@ -20,11 +20,12 @@ ProjectNodeReader* ProjectNodeReader::singleton()
   return shared;
 }
 
-flatbuffers::Offset<flatbuffers::Table> ProjectNodeReader::buildCsbOptions(const tinyxml2::XMLElement* element,
-                                                                           flatbuffers::FlatBufferBuilder* builder)
+flatbuffers::Offset<flatbuffers::Table>
+ProjectNodeReader::buildCsbOptions(const tinyxml2::XMLElement* element,
+                                   flatbuffers::FlatBufferBuilder* builder)
 {
-  const auto nodeOptions = flatbuffers::Offset<CsbWidgetProperties>(
-      NodeReader::singleton()->buildCsbOptions(element, builder).o);
+  const auto nodeOptions =
+      flatbuffers::Offset<CsbWidgetProperties>(NodeReader::singleton()->buildCsbOptions(element, builder).o);
   float speed = 1.0f;
   if (const char* text = element->Attribute("InnerActionSpeed"))
   {
@@ -49,7 +50,8 @@ flatbuffers::Offset<flatbuffers::Table> ProjectNodeReader::buildCsbOptions(const
     }
   }
   const auto name = builder->CreateString(fileName);
-  return flatbuffers::Offset<flatbuffers::Table>(CreateCsbProjectNodeOptions(*builder, nodeOptions, name, speed).o);
+  return flatbuffers::Offset<flatbuffers::Table>(
+      CreateCsbProjectNodeOptions(*builder, nodeOptions, name, speed).o);
 }
 
 void ProjectNodeReader::applyCsbOptions(engine::Node* node, const flatbuffers::Table* options)
@@ -59,12 +61,17 @@ void ProjectNodeReader::applyCsbOptions(engine::Node* node, const flatbuffers::T
   {
     return;
   }
-  NodeReader::singleton()->applyCsbOptions(node, reinterpret_cast<const flatbuffers::Table*>(table->node_options()));
+  NodeReader::singleton()->applyCsbOptions(
+      node, reinterpret_cast<const flatbuffers::Table*>(table->node_options()));
 }
 
-engine::Node* ProjectNodeReader::createNodeWithFlatBuffers(const flatbuffers::Table*) { return nullptr; }
+engine::Node* ProjectNodeReader::createNodeWithFlatBuffers(const flatbuffers::Table*)
+{
+  return nullptr;
+}
 
-bool ProjectNodeReader::verifyCsbOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+bool ProjectNodeReader::verifyCsbOptions(flatbuffers::Verifier& verifier,
+                                         const flatbuffers::Table* options) const
 {
   return options != nullptr && reinterpret_cast<const CsbProjectNodeOptions*>(options)->Verify(verifier);
 }

@@ -124,7 +124,8 @@ void Timeline::applyCurrentFrame(std::uint32_t frame)
     return;
   }
   const float progress =
-      intervalLength == 0 ? 0.0f : static_cast<float>(frame - currentKeyIndex) / static_cast<float>(intervalLength);
+      intervalLength == 0 ? 0.0f
+                          : static_cast<float>(frame - currentKeyIndex) / static_cast<float>(intervalLength);
   currentKeyFrame->applyProgress(progress);
 }
 

@@ -78,7 +78,10 @@ void Frame::copyCommonFrom(const Frame* other)
   easingParameters = other->easingParameters;
 }
 
-VisibleFrame* VisibleFrame::make() { return frame_detail::deferred(new (std::nothrow) VisibleFrame()); }
+VisibleFrame* VisibleFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) VisibleFrame());
+}
 
 void VisibleFrame::enterFrame(Frame*, std::int32_t)
 {
@@ -99,7 +102,10 @@ Frame* VisibleFrame::makeCopy() const
   return copy;
 }
 
-TextureFrame* TextureFrame::make() { return frame_detail::deferred(new (std::nothrow) TextureFrame()); }
+TextureFrame* TextureFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) TextureFrame());
+}
 
 void TextureFrame::assignNode(engine::Node* value)
 {
@@ -140,7 +146,10 @@ Frame* TextureFrame::makeCopy() const
   return copy;
 }
 
-RotationSkewFrame* RotationSkewFrame::make() { return frame_detail::deferred(new (std::nothrow) RotationSkewFrame()); }
+RotationSkewFrame* RotationSkewFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) RotationSkewFrame());
+}
 
 void RotationSkewFrame::enterFrame(Frame* next, std::int32_t)
 {
@@ -177,7 +186,10 @@ Frame* RotationSkewFrame::makeCopy() const
   return copy;
 }
 
-PositionFrame* PositionFrame::make() { return frame_detail::deferred(new (std::nothrow) PositionFrame()); }
+PositionFrame* PositionFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) PositionFrame());
+}
 
 void PositionFrame::enterFrame(Frame* next, std::int32_t)
 {
@@ -212,7 +224,10 @@ Frame* PositionFrame::makeCopy() const
   return copy;
 }
 
-ScaleFrame* ScaleFrame::make() { return frame_detail::deferred(new (std::nothrow) ScaleFrame()); }
+ScaleFrame* ScaleFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) ScaleFrame());
+}
 
 void ScaleFrame::enterFrame(Frame* next, std::int32_t)
 {
@@ -249,7 +264,10 @@ Frame* ScaleFrame::makeCopy() const
   return copy;
 }
 
-AnchorPointFrame* AnchorPointFrame::make() { return frame_detail::deferred(new (std::nothrow) AnchorPointFrame()); }
+AnchorPointFrame* AnchorPointFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) AnchorPointFrame());
+}
 
 void AnchorPointFrame::enterFrame(Frame* next, std::int32_t)
 {
@@ -284,7 +302,10 @@ Frame* AnchorPointFrame::makeCopy() const
   return copy;
 }
 
-InnerActionFrame* InnerActionFrame::make() { return frame_detail::deferred(new (std::nothrow) InnerActionFrame()); }
+InnerActionFrame* InnerActionFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) InnerActionFrame());
+}
 
 void InnerActionFrame::enterFrame(Frame*, std::int32_t)
 {
@@ -326,7 +347,8 @@ void InnerActionFrame::enterFrame(Frame*, std::int32_t)
   // the signed 32-bit result without overflowing on extreme file values.
   if (timeline != nullptr && timeline->readActionTimeline() != nullptr)
   {
-    const std::uint32_t outerDuration = static_cast<std::uint32_t>(timeline->readActionTimeline()->readDuration());
+    const std::uint32_t outerDuration =
+        static_cast<std::uint32_t>(timeline->readActionTimeline()->readDuration());
     const auto limit = static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + (outerDuration - index));
     if (limit < end)
     {
@@ -356,7 +378,10 @@ Frame* InnerActionFrame::makeCopy() const
   return copy;
 }
 
-ColorFrame* ColorFrame::make() { return frame_detail::deferred(new (std::nothrow) ColorFrame()); }
+ColorFrame* ColorFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) ColorFrame());
+}
 
 void ColorFrame::enterFrame(Frame* next, std::int32_t)
 {
@@ -396,7 +421,10 @@ Frame* ColorFrame::makeCopy() const
   return copy;
 }
 
-AlphaFrame* AlphaFrame::make() { return frame_detail::deferred(new (std::nothrow) AlphaFrame()); }
+AlphaFrame* AlphaFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) AlphaFrame());
+}
 
 void AlphaFrame::enterFrame(Frame* next, std::int32_t)
 {
@@ -430,7 +458,10 @@ Frame* AlphaFrame::makeCopy() const
   return copy;
 }
 
-EventFrame* EventFrame::make() { return frame_detail::deferred(new (std::nothrow) EventFrame()); }
+EventFrame* EventFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) EventFrame());
+}
 
 void EventFrame::assignNode(engine::Node* value)
 {
@@ -466,7 +497,10 @@ Frame* EventFrame::makeCopy() const
   return copy;
 }
 
-ZOrderFrame* ZOrderFrame::make() { return frame_detail::deferred(new (std::nothrow) ZOrderFrame()); }
+ZOrderFrame* ZOrderFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) ZOrderFrame());
+}
 
 void ZOrderFrame::enterFrame(Frame*, std::int32_t)
 {
@@ -487,7 +521,10 @@ Frame* ZOrderFrame::makeCopy() const
   return copy;
 }
 
-BlendFuncFrame* BlendFuncFrame::make() { return frame_detail::deferred(new (std::nothrow) BlendFuncFrame()); }
+BlendFuncFrame* BlendFuncFrame::make()
+{
+  return frame_detail::deferred(new (std::nothrow) BlendFuncFrame());
+}
 
 void BlendFuncFrame::enterFrame(Frame*, std::int32_t)
 {

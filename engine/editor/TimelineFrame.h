@@ -302,7 +302,8 @@ public:
   const engine::BlendFactors& readBlend() const { return blend; }
 
 private:
-  engine::BlendFactors blend{engine::backend::BlendFactor::One, engine::backend::BlendFactor::OneMinusSourceAlpha};
+  engine::BlendFactors blend{engine::backend::BlendFactor::One,
+                             engine::backend::BlendFactor::OneMinusSourceAlpha};
 };
 
 } // namespace editor::timeline

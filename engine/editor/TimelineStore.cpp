@@ -72,7 +72,8 @@ ActionTimeline* TimelineStore::buildActionFromCsb(const engine::Data& bytes)
   flatbuffers::Verifier::Options options;
   options.max_depth = 8 * LayoutSourceConverter::maxNodeDepth;
   flatbuffers::Verifier verifier(start, length, options);
-  if (start == nullptr || length == 0 || length >= FLATBUFFERS_MAX_BUFFER_SIZE || !VerifyCsbDocumentBuffer(verifier))
+  if (start == nullptr || length == 0 || length >= FLATBUFFERS_MAX_BUFFER_SIZE ||
+      !VerifyCsbDocumentBuffer(verifier))
   {
     engine::printLog("TimelineStore: the data is not a valid layout file; no action made");
     return nullptr;
@@ -305,7 +306,8 @@ Frame* TimelineStore::makeTextureFrameFromCsb(const CsbTextureKey* key)
   }
   else if (resource->resource_type() == 1)
   {
-    const std::string sheet = resource->plist_file() != nullptr ? resource->plist_file()->str() : std::string();
+    const std::string sheet =
+        resource->plist_file() != nullptr ? resource->plist_file()->str() : std::string();
     if (store_detail::fileExists(sheet))
     {
       name = path;
@@ -391,13 +393,15 @@ void TimelineStore::readCsbEasing(Frame* frame, const CsbEasing* easing)
   }
 }
 
-ActionTimeline* TimelineStore::makeActionFromJsonText(const std::string& fileName, const std::string& jsonText)
+ActionTimeline* TimelineStore::makeActionFromJsonText(const std::string& fileName,
+                                                      const std::string& jsonText)
 {
   ActionTimeline* cached = loadActionFromJsonText(fileName, jsonText);
   return cached != nullptr ? cached->makeCopy() : nullptr;
 }
 
-ActionTimeline* TimelineStore::loadActionFromJsonText(const std::string& fileName, const std::string& jsonText)
+ActionTimeline* TimelineStore::loadActionFromJsonText(const std::string& fileName,
+                                                      const std::string& jsonText)
 {
   auto found = cache.find(fileName);
   if (found != cache.end())

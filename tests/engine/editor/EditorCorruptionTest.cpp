@@ -175,12 +175,14 @@ TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWith
   writeLayout("inner.csb", convert(csdDocument(R"(<ObjectData Name="inner" ctype="NodeObjectData"><Children>
       <AbstractNodeData Name="moved" ActionTag="2" ctype="SpriteObjectData"><FileData Type="Normal" Path="p.png"/></AbstractNodeData>
       </Children></ObjectData>)" + std::string(animation))));
-  const std::vector<std::uint8_t> layout = convert(csdDocument(R"(<ObjectData Name="outer" ctype="NodeObjectData"><Children>
+  const std::vector<std::uint8_t> layout =
+      convert(csdDocument(R"(<ObjectData Name="outer" ctype="NodeObjectData"><Children>
       <AbstractNodeData Name="nested" ActionTag="3" Tag="3" ctype="ProjectNodeObjectData" InnerActionSpeed="2">
         <FileData Type="Normal" Path="inner.csd"/></AbstractNodeData>
       <AbstractNodeData Name="sound" ctype="SimpleAudioObjectData" Loop="True"><FileData Type="Normal" Path="a.wav"/></AbstractNodeData>
       <AbstractNodeData Name="moved" ActionTag="2" ctype="NodeObjectData"/>
-      </Children></ObjectData>)" + std::string(animation)));
+      </Children></ObjectData>)" +
+                          std::string(animation)));
   writePage("p.png", spritesheettest::Page(4, 4));
 
   int count = 0;
@@ -218,7 +220,12 @@ TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWith
   walk(whole, 0);
 
   const auto inputs = damagedCopies(layout, 2000, 0xA71);
-  testsupport::capturedLog([&] { for (const auto& input : inputs) play(input); });
+  testsupport::capturedLog(
+      [&]
+      {
+        for (const auto& input : inputs)
+          play(input);
+      });
 
   // A damaged nested file on disk is refused or loads within its bytes as well.
   const auto inner = testsupport::readFile(folder.path("inner.csb"));

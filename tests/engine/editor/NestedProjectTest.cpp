@@ -18,9 +18,9 @@
 namespace
 {
 
+using editor::timeline::ActionTimeline;
 using editortest::convert;
 using editortest::csdDocument;
-using editor::timeline::ActionTimeline;
 
 std::string projectElement(const std::string& name, const std::string& path, const std::string& extra = "")
 {
@@ -80,11 +80,12 @@ protected:
 
 TEST_F(NestedProjectTest, ANestedProjectLoadsFrozenAtFrameZeroWithItsSpeed)
 {
-  writeLayout("inner.csb",
-              convert(rootWith("inner", "<AbstractNodeData Name=\"mover\" ActionTag=\"5\" ctype=\"NodeObjectData\"/>",
-                               innerAnimation)));
-  writeLayout("outer.csb", convert(rootWith("outer", projectElement("nested", "inner.csd",
-                                                                     "InnerActionSpeed=\"0.5\""))));
+  writeLayout(
+      "inner.csb",
+      convert(rootWith("inner", "<AbstractNodeData Name=\"mover\" ActionTag=\"5\" ctype=\"NodeObjectData\"/>",
+                       innerAnimation)));
+  writeLayout("outer.csb",
+              convert(rootWith("outer", projectElement("nested", "inner.csd", "InnerActionSpeed=\"0.5\""))));
   engine::Node* root = load("outer.csb");
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->readChildren().size(), 1u);
@@ -114,10 +115,9 @@ TEST_F(NestedProjectTest, ANestedProjectLoadsFrozenAtFrameZeroWithItsSpeed)
 
 TEST_F(NestedProjectTest, AMissingOrUnnamedFileGivesAnEmptyNodeWithoutTimeline)
 {
-  writeLayout("outer.csb",
-              convert(rootWith("outer", projectElement("gone", "missing.csd") +
-                                            "<AbstractNodeData Name=\"bare\" Tag=\"31\" "
-                                            "ctype=\"ProjectNodeObjectData\"/>")));
+  writeLayout("outer.csb", convert(rootWith("outer", projectElement("gone", "missing.csd") +
+                                                         "<AbstractNodeData Name=\"bare\" Tag=\"31\" "
+                                                         "ctype=\"ProjectNodeObjectData\"/>")));
   engine::Node* root = load("outer.csb");
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->readChildren().size(), 2u);
@@ -150,8 +150,8 @@ TEST_F(NestedProjectTest, AFileThatIncludesItselfIsRefusedNotRecursed)
   EXPECT_TRUE(b->readChildren().empty());
 
   // Loaded from data without a name, the first nesting level is loaded once and then refused.
-  engine::Node* fromData = keep(
-      engine::LayoutLoader::singleton()->makeNodeFromCsbData(engine::FileUtils::shared()->getDataFromFile("self.csb")));
+  engine::Node* fromData = keep(engine::LayoutLoader::singleton()->makeNodeFromCsbData(
+      engine::FileUtils::shared()->getDataFromFile("self.csb")));
   ASSERT_NE(fromData, nullptr);
   ASSERT_EQ(fromData->readChildren().size(), 1u);
   EXPECT_TRUE(fromData->readChildren()[0]->readChildren().empty());
@@ -184,7 +184,9 @@ TEST_F(NestedProjectTest, ProjectRecordsNameTheBinaryFileAndKeepTheSpeed)
     const auto* options = reinterpret_cast<const editor::CsbProjectNodeOptions*>(record->options()->data());
     EXPECT_EQ(options->file_name()->str(), c.fileName);
     EXPECT_FLOAT_EQ(options->inner_action_speed(), c.speed);
-    EXPECT_EQ(reinterpret_cast<const flatbuffers::Table*>(options)->CheckField(editor::CsbProjectNodeOptions::VT_INNER_ACTION_SPEED), c.speedWritten);
+    EXPECT_EQ(reinterpret_cast<const flatbuffers::Table*>(options)->CheckField(
+                  editor::CsbProjectNodeOptions::VT_INNER_ACTION_SPEED),
+              c.speedWritten);
     EXPECT_EQ(editor::ProjectNodeReader::singleton()->createNodeWithFlatBuffers(
                   reinterpret_cast<const flatbuffers::Table*>(options)),
               nullptr);
@@ -198,9 +200,8 @@ TEST_F(NestedProjectTest, AudioRecordsCarryOnePlayableComponent)
     return "<AbstractNodeData Name=\"" + name + "\" ctype=\"SimpleAudioObjectData\" " + attributes +
            "><FileData Type=\"" + type + "\" Path=\"sound/hit.wav\" Plist=\"\"/></AbstractNodeData>";
   };
-  const auto bytes = convert(rootWith(
-      "r", audio("theme", "Loop=\"True\" Volume=\"3.9\"", "Normal") +
-               audio("quiet", "Loop=\"true\" Volume=\"0.8\"", "Normal")));
+  const auto bytes = convert(rootWith("r", audio("theme", "Loop=\"True\" Volume=\"3.9\"", "Normal") +
+                                               audio("quiet", "Loop=\"true\" Volume=\"0.8\"", "Normal")));
   writeLayout("audio.csb", bytes);
 
   const auto* document = editor::GetCsbDocument(bytes.data());
@@ -212,7 +213,8 @@ TEST_F(NestedProjectTest, AudioRecordsCarryOnePlayableComponent)
   EXPECT_EQ(optionsAt(0)->volume(), 3);
   EXPECT_TRUE(optionsAt(0)->loop());
   EXPECT_EQ(optionsAt(0)->name()->str(), "theme");
-  EXPECT_FALSE(reinterpret_cast<const flatbuffers::Table*>(optionsAt(1))->CheckField(editor::CsbComAudioOptions::VT_VOLUME));
+  EXPECT_FALSE(reinterpret_cast<const flatbuffers::Table*>(optionsAt(1))
+                   ->CheckField(editor::CsbComAudioOptions::VT_VOLUME));
   EXPECT_FALSE(optionsAt(1)->loop());
 
   engine::Node* root = load("audio.csb");
@@ -228,8 +230,10 @@ TEST_F(NestedProjectTest, AudioRecordsCarryOnePlayableComponent)
 
   // A sound that names a sprite-sheet frame has no file path.
   flatbuffers::FlatBufferBuilder builder;
-  auto resource = editor::CreateCsbResource(builder, builder.CreateString("hit"), builder.CreateString("s.plist"), 1);
-  builder.Finish(editor::CreateCsbComAudioOptions(builder, 0, builder.CreateString("n"), false, true, 0, resource));
+  auto resource =
+      editor::CreateCsbResource(builder, builder.CreateString("hit"), builder.CreateString("s.plist"), 1);
+  builder.Finish(
+      editor::CreateCsbComAudioOptions(builder, 0, builder.CreateString("n"), false, true, 0, resource));
   const auto* framed = flatbuffers::GetRoot<editor::CsbComAudioOptions>(builder.GetBufferPointer());
   editor::ComAudio* fromFrame = editor::ComAudioReader::singleton()->makeComponentFromCsb(framed);
   ASSERT_NE(fromFrame, nullptr);

@@ -22,7 +22,7 @@ TEST_F(NodeHitTestTest, PointsOnTheEdgesAreInsideAndTheLocalPointIsAlwaysWritten
     bool inside;
   };
   const std::vector<Case> cases = {
-      {100, 50, 100, 50, true},    {100, 50, 0, 0, true},     {100, 50, 100.5f, 10, false},
+      {100, 50, 100, 50, true},    {100, 50, 0, 0, true},       {100, 50, 100.5f, 10, false},
       {100, 50, 50, -0.5f, false}, {100, 50, 50, 50.5f, false}, {100, 50, -0.1f, 10, false},
       {0, 0, 0, 0, true},          {0, 0, 0.1f, 0, false},
   };

@@ -19,9 +19,10 @@ using namespace editor::timeline;
 namespace fb = flatbuffers;
 
 // A document of the given timelines and ranges, with the speed only when given.
-std::vector<std::uint8_t> actionDocument(
-    const std::function<std::vector<fb::Offset<CsbTimeline>>(fb::FlatBufferBuilder&)>& timelines,
-    const std::vector<std::tuple<std::string, int, int>>& ranges, std::optional<float> speed, int duration = 60)
+std::vector<std::uint8_t>
+actionDocument(const std::function<std::vector<fb::Offset<CsbTimeline>>(fb::FlatBufferBuilder&)>& timelines,
+               const std::vector<std::tuple<std::string, int, int>>& ranges, std::optional<float> speed,
+               int duration = 60)
 {
   fb::FlatBufferBuilder builder;
   auto list = builder.CreateVector(timelines(builder));
@@ -46,7 +47,8 @@ std::vector<std::uint8_t> actionDocument(
   return {builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize()};
 }
 
-fb::Offset<CsbTimeline> positionTimeline(fb::FlatBufferBuilder& b, const std::string& property, int tag, int index)
+fb::Offset<CsbTimeline> positionTimeline(fb::FlatBufferBuilder& b, const std::string& property, int tag,
+                                         int index)
 {
   const CsbVec2 point(static_cast<float>(index), 2.0f);
   auto key = CreateCsbPositionKey(b, index, true, &point);
@@ -122,8 +124,9 @@ TEST_F(TimelineStoreTest, KeysAreReadWithTheirDefaults)
         std::vector<CsbVec2> points{CsbVec2(0, 0), CsbVec2(0.25f, 0.5f)};
         auto curve = CreateCsbEasing(b, 7, b.CreateVectorOfStructs(points));
         one("RotationSkew", CreateCsbFrame(b, 0, CreateCsbScaleKey(b, 2, true, &scale, curve)));
-        one("BlendFunc", CreateCsbFrame(b, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        CreateCsbBlendKey(b, 0, true, std::make_unique<CsbBlendFunc>(770, 771).get())));
+        one("BlendFunc",
+            CreateCsbFrame(b, 0, 0, 0, 0, 0, 0, 0, 0,
+                           CreateCsbBlendKey(b, 0, true, std::make_unique<CsbBlendFunc>(770, 771).get())));
         CsbBlendKeyBuilder noBlend(b);
         auto noBlendKey = noBlend.Finish();
         one("BlendFunc", CreateCsbFrame(b, 0, 0, 0, 0, 0, 0, 0, 0, noBlendKey));
@@ -139,10 +142,11 @@ TEST_F(TimelineStoreTest, KeysAreReadWithTheirDefaults)
         texture("image.png", "", 2);
         const CsbColor colour(9, 10, 20, 30);
         one("CColor", CreateCsbFrame(b, 0, 0, CreateCsbColorKey(b, 0, true, &colour)));
-        one("ActionValue",
-            CreateCsbFrame(b, 0, 0, 0, 0, 0, 0, 0, CreateCsbInnerActionKey(b, 3, true, 1, b.CreateString("run"), 6)));
+        one("ActionValue", CreateCsbFrame(b, 0, 0, 0, 0, 0, 0, 0,
+                                          CreateCsbInnerActionKey(b, 3, true, 1, b.CreateString("run"), 6)));
         one("ZOrder", CreateCsbFrame(b, 0, 0, 0, 0, 0, CreateCsbIntKey(b, 0, true, -4)));
-        one("FrameEvent", CreateCsbFrame(b, 0, 0, 0, 0, CreateCsbEventKey(b, 0, true, b.CreateString("hit"))));
+        one("FrameEvent",
+            CreateCsbFrame(b, 0, 0, 0, 0, CreateCsbEventKey(b, 0, true, b.CreateString("hit"))));
         return list;
       },
       {}, std::nullopt);
@@ -173,14 +177,16 @@ TEST_F(TimelineStoreTest, KeysAreReadWithTheirDefaults)
   EXPECT_EQ(blend->readBlend(), (engine::BlendFactors{engine::backend::BlendFactor::SourceAlpha,
                                                       engine::backend::BlendFactor::OneMinusSourceAlpha}));
   EXPECT_EQ(dynamic_cast<BlendFuncFrame*>(frameOf(3))->readBlend(),
-            (engine::BlendFactors{engine::backend::BlendFactor::One, engine::backend::BlendFactor::OneMinusSourceAlpha}));
+            (engine::BlendFactors{engine::backend::BlendFactor::One,
+                                  engine::backend::BlendFactor::OneMinusSourceAlpha}));
 
   EXPECT_EQ(dynamic_cast<ColorFrame*>(frameOf(4))->readColour(), engine::ByteRGB(10, 20, 30));
 
-  const std::vector<std::string> textures = {
-      dynamic_cast<TextureFrame*>(frameOf(5))->readTextureName(), dynamic_cast<TextureFrame*>(frameOf(6))->readTextureName(),
-      dynamic_cast<TextureFrame*>(frameOf(7))->readTextureName(), dynamic_cast<TextureFrame*>(frameOf(8))->readTextureName(),
-      dynamic_cast<TextureFrame*>(frameOf(9))->readTextureName()};
+  const std::vector<std::string> textures = {dynamic_cast<TextureFrame*>(frameOf(5))->readTextureName(),
+                                             dynamic_cast<TextureFrame*>(frameOf(6))->readTextureName(),
+                                             dynamic_cast<TextureFrame*>(frameOf(7))->readTextureName(),
+                                             dynamic_cast<TextureFrame*>(frameOf(8))->readTextureName(),
+                                             dynamic_cast<TextureFrame*>(frameOf(9))->readTextureName()};
   EXPECT_EQ(textures[0], "dot");
   EXPECT_EQ(textures[1], "");
   EXPECT_EQ(textures[2], engine::FileUtils::shared()->resolveFullPath("image.png"));
@@ -211,9 +217,10 @@ TEST_F(TimelineStoreTest, KeysAreReadWithTheirDefaults)
 
 TEST_F(TimelineStoreTest, RangesKeepTheFirstOfOneNameAndRequestsGiveCopiesOfOneParse)
 {
-  auto bytes = actionDocument([](fb::FlatBufferBuilder& b)
-                              { return std::vector<fb::Offset<CsbTimeline>>{positionTimeline(b, "Position", 1, 0)}; },
-                              {{"walk", 0, 10}, {"walk", 20, 30}, {"run", 5, 9}}, 1.0f);
+  auto bytes =
+      actionDocument([](fb::FlatBufferBuilder& b)
+                     { return std::vector<fb::Offset<CsbTimeline>>{positionTimeline(b, "Position", 1, 0)}; },
+                     {{"walk", 0, 10}, {"walk", 20, 30}, {"run", 5, 9}}, 1.0f);
   TimelineStore* store = TimelineStore::singleton();
   ActionTimeline* first = store->makeActionFromCsbData(editortest::dataOf(bytes), "store-test/ranges.csb");
   ASSERT_NE(first, nullptr);
@@ -243,8 +250,8 @@ TEST_F(TimelineStoreTest, JsonActionsCarryOnlyTheirDurationAndSpeed)
     float speed;
   };
   const std::vector<Case> cases = {
-      {R"({"action":{"duration":40,"speed":0.5,"timelines":[{"frameType":"PositionFrame","frames":[{}]}]}})", 40,
-       0.5f},
+      {R"({"action":{"duration":40,"speed":0.5,"timelines":[{"frameType":"PositionFrame","frames":[{}]}]}})",
+       40, 0.5f},
       {R"({"action":{"duration":12}})", 12, 1.0f},
       {R"({"action":)", 0, 1.0f},
       {"", 0, 1.0f},

@@ -1,7 +1,7 @@
 // Keyframes and timelines: seeking and advancing through keyframes, the tweens of each kind, easing
 // kinds, event frames fired while walking past them, and inner actions played on a nested timeline.
-#include "engine/editor/ActionTimeline.h"
 #include "engine/editor/Timeline.h"
+#include "engine/editor/ActionTimeline.h"
 #include "engine/editor/TimelineFrame.h"
 #include "engine/scene/Easing.h"
 #include "engine/scene/Sprite.h"
@@ -141,13 +141,13 @@ TEST_F(TimelineTest, EasingKindsSelectTheirCurves)
     float expected;
   };
   const std::vector<Case> cases = {
-      {0, {}, 0.25f, 0.25f},                                         // linear: not consulted
-      {10000, {}, 0.25f, 0.25f},                                     // none
-      {4, {}, 0.5f, 0.25f},                                          // quadratic in
-      {31, {}, 0.25f, engine::evaluateSineInOut(0.25f)},             // outside the table: sine in-out
-      {-7, {}, 0.25f, engine::evaluateSineInOut(0.25f)},             // likewise below it
-      {-1, {}, 0.3f, 0.3f},                                          // custom without points: linear
-      {-1, {0, 0, 0.25f, 1, 0.75f, 1, 1, 1}, 0.5f, 0.875f},          // custom Bezier on y0..y3
+      {0, {}, 0.25f, 0.25f},                                              // linear: not consulted
+      {10000, {}, 0.25f, 0.25f},                                          // none
+      {4, {}, 0.5f, 0.25f},                                               // quadratic in
+      {31, {}, 0.25f, engine::evaluateSineInOut(0.25f)},                  // outside the table: sine in-out
+      {-7, {}, 0.25f, engine::evaluateSineInOut(0.25f)},                  // likewise below it
+      {-1, {}, 0.3f, 0.3f},                                               // custom without points: linear
+      {-1, {0, 0, 0.25f, 1, 0.75f, 1, 1, 1}, 0.5f, 0.875f},               // custom Bezier on y0..y3
       {-1, {0, 0, 0, 1}, 0.5f, engine::evaluateBezier(0, 1, 0, 0, 0.5f)}, // short list: padded, not over-read
   };
   engine::Node* node = engine::Node::make();
@@ -171,7 +171,8 @@ TEST_F(TimelineTest, EventFramesFireWhenPassedAndWhenEnteredInsideTheRange)
   engine::Node* root = taggedNode(3);
   ActionTimeline* action = ActionTimeline::make();
   action->assignDuration(60);
-  action->attachTimeline(timelineOf(3, {eventAt(0, "a"), eventAt(10, "b"), eventAt(20, "c"), eventAt(50, "d")}));
+  action->attachTimeline(
+      timelineOf(3, {eventAt(0, "a"), eventAt(10, "b"), eventAt(20, "c"), eventAt(50, "d")}));
   std::vector<std::string> fired;
   action->assignFrameEventHandler([&fired](Frame* frame)
                                   { fired.push_back(static_cast<EventFrame*>(frame)->readEventName()); });
@@ -200,12 +201,12 @@ TEST_F(TimelineTest, InnerActionFramesPlayAndFreezeTheNestedTimeline)
     bool expectedLoop, expectedPlaying;
   };
   const std::vector<Case> cases = {
-      {LoopRange, "-- ALL --", 0, 10, true, true},  // whole inner range cut to the 10 frames left
-      {OnceRange, "walk", 4, 8, false, true},        // a known range fits in what is left
-      {OnceRange, "long", 20, 30, false, true},      // a known range cut: 20 + (40 - 30)
-      {LoopRange, "absent", 0, 0, true, true},       // unknown name keeps the stored range
-      {HoldFrame, "walk", 7, 0, false, false},       // freezes at the hold frame
-      {5, "walk", 0, 0, false, false},               // any other kind does nothing
+      {LoopRange, "-- ALL --", 0, 10, true, true}, // whole inner range cut to the 10 frames left
+      {OnceRange, "walk", 4, 8, false, true},      // a known range fits in what is left
+      {OnceRange, "long", 20, 30, false, true},    // a known range cut: 20 + (40 - 30)
+      {LoopRange, "absent", 0, 0, true, true},     // unknown name keeps the stored range
+      {HoldFrame, "walk", 7, 0, false, false},     // freezes at the hold frame
+      {5, "walk", 0, 0, false, false},             // any other kind does nothing
   };
   for (const Case& c : cases)
   {

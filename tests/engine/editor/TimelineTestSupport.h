@@ -39,7 +39,8 @@ inline editor::timeline::EventFrame* eventAt(std::uint32_t index, const std::str
   return frame;
 }
 
-inline editor::timeline::Timeline* timelineOf(std::int32_t actionTag, std::initializer_list<editor::timeline::Frame*> frames)
+inline editor::timeline::Timeline* timelineOf(std::int32_t actionTag,
+                                              std::initializer_list<editor::timeline::Frame*> frames)
 {
   auto* timeline = editor::timeline::Timeline::make();
   timeline->assignActionTag(actionTag);
