@@ -172,13 +172,14 @@ TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWith
         <Timeline ActionTag="2" Property="AnchorPoint"><ScaleFrame FrameIndex="1" X="0" Y="1"/></Timeline>
       </Animation>
       <AnimationList><AnimationInfo Name="all" StartIndex="0" EndIndex="30"/></AnimationList>)";
-  writeLayout("inner.csb", convert(csdDocument(R"(<ObjectData Name="inner" ctype="NodeObjectData"><Children>
+  writeLayout("damaged-inner.csb",
+              convert(csdDocument(R"(<ObjectData Name="inner" ctype="NodeObjectData"><Children>
       <AbstractNodeData Name="moved" ActionTag="2" ctype="SpriteObjectData"><FileData Type="Normal" Path="p.png"/></AbstractNodeData>
       </Children></ObjectData>)" + std::string(animation))));
   const std::vector<std::uint8_t> layout =
       convert(csdDocument(R"(<ObjectData Name="outer" ctype="NodeObjectData"><Children>
       <AbstractNodeData Name="nested" ActionTag="3" Tag="3" ctype="ProjectNodeObjectData" InnerActionSpeed="2">
-        <FileData Type="Normal" Path="inner.csd"/></AbstractNodeData>
+        <FileData Type="Normal" Path="damaged-inner.csd"/></AbstractNodeData>
       <AbstractNodeData Name="sound" ctype="SimpleAudioObjectData" Loop="True"><FileData Type="Normal" Path="a.wav"/></AbstractNodeData>
       <AbstractNodeData Name="moved" ActionTag="2" ctype="NodeObjectData"/>
       </Children></ObjectData>)" +
@@ -228,7 +229,7 @@ TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWith
       });
 
   // A damaged nested file on disk is refused or loads within its bytes as well.
-  const auto inner = testsupport::readFile(folder.path("inner.csb"));
+  const auto inner = testsupport::readFile(folder.path("damaged-inner.csb"));
   const std::vector<std::uint8_t> innerBytes(inner.begin(), inner.end());
   Mutator mutator(0x1E5);
   testsupport::capturedLog(
@@ -237,7 +238,7 @@ TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWith
         for (int i = 0; i < 300; ++i)
         {
           const auto damaged = mutator.mutate(innerBytes);
-          writeBytes("inner.csb", std::string(damaged.begin(), damaged.end()));
+          writeBytes("damaged-inner.csb", std::string(damaged.begin(), damaged.end()));
           play(layout);
         }
       });

@@ -42,6 +42,8 @@ const char* const innerAnimation =
     "</Timeline></Animation><AnimationList><AnimationInfo Name=\"go\" StartIndex=\"0\" EndIndex=\"10\"/>"
     "</AnimationList>";
 
+// The timeline store caches actions by file name for the life of the process, so each test names
+// its nested files uniquely.
 class NestedProjectTest : public editortest::EditorFixture
 {
 protected:
@@ -81,11 +83,11 @@ protected:
 TEST_F(NestedProjectTest, ANestedProjectLoadsFrozenAtFrameZeroWithItsSpeed)
 {
   writeLayout(
-      "inner.csb",
+      "moving-inner.csb",
       convert(rootWith("inner", "<AbstractNodeData Name=\"mover\" ActionTag=\"5\" ctype=\"NodeObjectData\"/>",
                        innerAnimation)));
-  writeLayout("outer.csb",
-              convert(rootWith("outer", projectElement("nested", "inner.csd", "InnerActionSpeed=\"0.5\""))));
+  writeLayout("outer.csb", convert(rootWith("outer", projectElement("nested", "moving-inner.csd",
+                                                                    "InnerActionSpeed=\"0.5\""))));
   engine::Node* root = load("outer.csb");
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->readChildren().size(), 1u);

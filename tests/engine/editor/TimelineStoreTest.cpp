@@ -56,9 +56,16 @@ fb::Offset<CsbTimeline> positionTimeline(fb::FlatBufferBuilder& b, const std::st
   return CreateCsbTimeline(b, b.CreateString(property), tag, b.CreateVector(frames));
 }
 
+// The store's cache lives as long as the process: every file name a test uses is made unique.
 class TimelineStoreTest : public editortest::EditorFixture
 {
 protected:
+  static std::string uniqueName(const std::string& name)
+  {
+    static int serial = 0;
+    return "store-test/" + std::to_string(++serial) + "/" + name;
+  }
+
   ActionTimeline* build(const std::vector<std::uint8_t>& bytes)
   {
     return TimelineStore::singleton()->buildActionFromCsb(editortest::dataOf(bytes));
@@ -222,23 +229,25 @@ TEST_F(TimelineStoreTest, RangesKeepTheFirstOfOneNameAndRequestsGiveCopiesOfOneP
                      { return std::vector<fb::Offset<CsbTimeline>>{positionTimeline(b, "Position", 1, 0)}; },
                      {{"walk", 0, 10}, {"walk", 20, 30}, {"run", 5, 9}}, 1.0f);
   TimelineStore* store = TimelineStore::singleton();
-  ActionTimeline* first = store->makeActionFromCsbData(editortest::dataOf(bytes), "store-test/ranges.csb");
+  const std::string ranges = uniqueName("ranges.csb");
+  const std::string junkName = uniqueName("junk.csb");
+  ActionTimeline* first = store->makeActionFromCsbData(editortest::dataOf(bytes), ranges);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->readAnimationRange("walk").lastFrame, 10);
   EXPECT_TRUE(first->hasAnimationRange("run"));
 
   // The second request does not read its bytes: empty bytes still give the cached action's copy.
-  ActionTimeline* second = store->makeActionFromCsbData(engine::Data(), "store-test/ranges.csb");
+  ActionTimeline* second = store->makeActionFromCsbData(engine::Data(), ranges);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
   EXPECT_NE(first->readTimelineList()[0], second->readTimelineList()[0]);
   first->assignSpeed(9.0f);
-  EXPECT_FLOAT_EQ(store->makeActionFromCsbData(engine::Data(), "store-test/ranges.csb")->readSpeed(), 1.0f);
+  EXPECT_FLOAT_EQ(store->makeActionFromCsbData(engine::Data(), ranges)->readSpeed(), 1.0f);
 
   // Bytes that are not a layout give nothing and cache nothing.
   const std::vector<std::uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_EQ(store->makeActionFromCsbData(editortest::dataOf(junk), "store-test/junk.csb"), nullptr);
-  EXPECT_NE(store->makeActionFromCsbData(editortest::dataOf(bytes), "store-test/junk.csb"), nullptr);
+  EXPECT_EQ(store->makeActionFromCsbData(editortest::dataOf(junk), junkName), nullptr);
+  EXPECT_NE(store->makeActionFromCsbData(editortest::dataOf(bytes), junkName), nullptr);
 }
 
 TEST_F(TimelineStoreTest, JsonActionsCarryOnlyTheirDurationAndSpeed)
@@ -260,7 +269,7 @@ TEST_F(TimelineStoreTest, JsonActionsCarryOnlyTheirDurationAndSpeed)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.text);
-    const std::string name = "store-test/json" + std::to_string(n++) + ".json";
+    const std::string name = uniqueName("action" + std::to_string(n++) + ".json");
     ActionTimeline* action = TimelineStore::singleton()->makeActionFromJsonText(name, c.text);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->readDuration(), c.duration);
