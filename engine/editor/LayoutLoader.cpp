@@ -1,10 +1,15 @@
 #include "engine/editor/LayoutLoader.h"
 #include "engine/editor/WidgetBindings.h"
 
+#include "engine/editor/ActionTimeline.h"
+#include "engine/editor/ComAudio.h"
+#include "engine/editor/ComAudioReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/TimelineStore.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -30,11 +35,20 @@ std::string textOf(const flatbuffers::String* text)
   return text != nullptr ? text->str() : std::string();
 }
 
-// The reader that makes a record's node: by the custom class name when there is one, else by the
-// class name mapped from its legacy form.
+// The reader that makes a record's node: nested projects and audio nodes have readers of their own;
+// any other record's is found by the custom class name when there is one, else by the class name
+// mapped from its legacy form.
 editor::NodeReaderProtocol* readerForRecord(const editor::CsbNode* record)
 {
   std::string className = textOf(record->classname());
+  if (className == "ProjectNode")
+  {
+    return editor::ProjectNodeReader::singleton();
+  }
+  if (className == "SimpleAudio")
+  {
+    return editor::ComAudioReader::singleton();
+  }
   const std::string custom = textOf(record->custom_class_name());
   if (!custom.empty())
   {
@@ -145,16 +159,8 @@ Node* LayoutLoader::makeNodeFromFile(const std::string& fileName)
 Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const ChildCallback& callback)
 {
   const std::string fullPath = FileUtils::shared()->resolveFullPath(fileName);
-  if (std::find(filesInProgress.begin(), filesInProgress.end(), fullPath) != filesInProgress.end() &&
-      !fullPath.empty())
+  if (!admitsFile(fullPath, fileName))
   {
-    printLog("LayoutLoader: '%s' includes itself; refused", fileName.c_str());
-    return nullptr;
-  }
-  if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
-  {
-    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(),
-             maxNestedFiles);
     return nullptr;
   }
   const Data data = FileUtils::shared()->getDataFromFile(fullPath);
@@ -167,6 +173,23 @@ Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const Child
       makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
   filesInProgress.pop_back();
   return root;
+}
+
+bool LayoutLoader::admitsFile(const std::string& fullPath, const std::string& fileName) const
+{
+  if (!fullPath.empty() &&
+      std::find(filesInProgress.begin(), filesInProgress.end(), fullPath) != filesInProgress.end())
+  {
+    printLog("LayoutLoader: '%s' includes itself; refused", fileName.c_str());
+    return false;
+  }
+  if (filesInProgress.size() >= static_cast<std::size_t>(maxNestedFiles))
+  {
+    printLog("LayoutLoader: '%s' is nested more than %d files deep; refused", fileName.c_str(),
+             maxNestedFiles);
+    return false;
+  }
+  return true;
 }
 
 Node* LayoutLoader::makeNodeFromCsbData(const Data& data, const ChildCallback& callback)
@@ -222,8 +245,6 @@ Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const C
   {
     return nullptr;
   }
-  // "ProjectNode" and "SimpleAudio" records are made by their own readers once those exist; until
-  // then they take the registry's path like every other class and, unregistered, give no node.
   editor::NodeReaderProtocol* reader = readerForRecord(record);
   if (reader == nullptr)
   {
@@ -234,7 +255,20 @@ Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const C
   {
     return nullptr;
   }
-  Node* node = reader->createNodeWithFlatBuffers(options);
+  const std::string className = textOf(record->classname());
+  Node* node = nullptr;
+  if (className == "ProjectNode")
+  {
+    node = makeProjectNode(reinterpret_cast<const editor::CsbProjectNodeOptions*>(options), callback);
+  }
+  else if (className == "SimpleAudio")
+  {
+    node = makeAudioNode(reinterpret_cast<const editor::CsbComAudioOptions*>(options));
+  }
+  else
+  {
+    node = reader->createNodeWithFlatBuffers(options);
+  }
   if (node == nullptr)
   {
     return nullptr;
@@ -273,6 +307,97 @@ Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const C
     }
   }
   return node;
+}
+
+Node* LayoutLoader::makeProjectNode(const editor::CsbProjectNodeOptions* options,
+                                    const ChildCallback& callback)
+{
+  const std::string fileName = textOf(options->file_name());
+  Node* node = nullptr;
+  editor::timeline::ActionTimeline* timeline = nullptr;
+  if (fileName.empty() || !FileUtils::shared()->isFileExist(fileName))
+  {
+    node = Node::make();
+  }
+  else
+  {
+    // A file among those being loaded would include itself without end: it is refused, and the
+    // record with it.
+    const std::string fullPath = FileUtils::shared()->resolveFullPath(fileName);
+    if (!admitsFile(fullPath, fileName))
+    {
+      return nullptr;
+    }
+    const Data data = FileUtils::shared()->getDataFromFile(fullPath);
+    if (data.isEmpty() || data.readLength() <= 0)
+    {
+      return nullptr;
+    }
+    filesInProgress.push_back(fullPath);
+    node = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback,
+                                fileName);
+    filesInProgress.pop_back();
+    popHandlerWhenRootIsOne(node);
+    if (node == nullptr)
+    {
+      return nullptr;
+    }
+    timeline = makeTimelineFromData(data, fileName);
+  }
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  editor::ProjectNodeReader::singleton()->applyCsbOptions(
+      node, reinterpret_cast<const flatbuffers::Table*>(options));
+  if (timeline != nullptr)
+  {
+    timeline->assignSpeed(options->inner_action_speed());
+    node->startAction(timeline);
+    timeline->freezeAtFrame(0);
+  }
+  return node;
+}
+
+Node* LayoutLoader::makeAudioNode(const editor::CsbComAudioOptions* options)
+{
+  Node* node = Node::make();
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  editor::ComAudioReader* reader = editor::ComAudioReader::singleton();
+  if (editor::ComAudio* component = reader->makeComponentFromCsb(options))
+  {
+    component->assignName(editor::timeline::kPlayableExtensionName);
+    node->attachComponent(component);
+    reader->applyCsbOptions(node, reinterpret_cast<const flatbuffers::Table*>(options));
+  }
+  return node;
+}
+
+editor::timeline::ActionTimeline* LayoutLoader::makeTimelineFromData(const Data& data,
+                                                                     const std::string& fileName)
+{
+  const std::size_t dot = fileName.rfind('.');
+  const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
+  editor::timeline::TimelineStore* store = editor::timeline::TimelineStore::singleton();
+  if (store == nullptr)
+  {
+    return nullptr;
+  }
+  if (extension == "csb")
+  {
+    return store->makeActionFromCsbData(Data(data), fileName);
+  }
+  if (extension == "json" || extension == "ExportJson")
+  {
+    const char* text = reinterpret_cast<const char*>(data.readBytes());
+    const std::string json =
+        text != nullptr ? std::string(text, static_cast<std::size_t>(data.readLength())) : std::string();
+    return store->makeActionFromJsonText(fileName, json);
+  }
+  return nullptr;
 }
 
 bool LayoutLoader::bindWidgetCallback(const std::string& name, const std::string& type, Node* widget,

@@ -15,6 +15,12 @@
 namespace editor
 {
 struct CsbNode;
+struct CsbProjectNodeOptions;
+struct CsbComAudioOptions;
+namespace timeline
+{
+class ActionTimeline;
+}
 class NodeReaderProtocol;
 } // namespace editor
 
@@ -57,6 +63,9 @@ public:
   // The record must lie in a buffer that passed verification.
   Node* makeNodeFromCsbRecord(const editor::CsbNode* record, const ChildCallback& callback);
   Node* makeNodeTree(const editor::CsbNode* record) { return makeNodeFromCsbRecord(record, ChildCallback()); }
+  // A fresh copy of the action of a nested file ("csb", "json" or "ExportJson" by the name's
+  // extension), owed to the release pool; null for any other name.
+  editor::timeline::ActionTimeline* makeTimelineFromData(const Data& data, const std::string& fileName);
   bool bindWidgetCallback(const std::string& name, const std::string& type, Node* widget, Node* handler);
 
   void assignWidgetHooks(WidgetHooks hooks) { widgetHooks = std::move(hooks); }
@@ -77,6 +86,13 @@ private:
   Node* makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length, const ChildCallback& callback,
                              const std::string& sourceName);
   void popHandlerWhenRootIsOne(Node* root);
+  // False, with a log line, for a file already being loaded or one nested too deep.
+  bool admitsFile(const std::string& fullPath, const std::string& fileName) const;
+  // A nested layout file loaded in the record's place, frozen at frame 0 of its own action; a plain
+  // node when the file is not there.
+  Node* makeProjectNode(const editor::CsbProjectNodeOptions* options, const ChildCallback& callback);
+  // A plain node with the record's audio component.
+  Node* makeAudioNode(const editor::CsbComAudioOptions* options);
 
   Node* currentCallbackHandler = nullptr;
   RefVector<Node> callbackHandlers;

@@ -1,7 +1,10 @@
 #include "engine/editor/LayoutSourceConverter.h"
 
+#include "engine/editor/AnimationSourceConverter.h"
+#include "engine/editor/ComAudioReader.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -110,9 +113,21 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
   const std::string className = classNameOfCtype(ctype);
 
   flatbuffers::Offset<CsbNodeOptions> options;
-  engine::Ref* object =
-      engine::ObjectFactory::shared()->createByClassName(modernClassName(className) + "Reader");
-  if (auto* reader = dynamic_cast<NodeReaderProtocol*>(object))
+  NodeReaderProtocol* reader = nullptr;
+  if (className == "ProjectNode")
+  {
+    reader = ProjectNodeReader::singleton();
+  }
+  else if (className == "SimpleAudio")
+  {
+    reader = ComAudioReader::singleton();
+  }
+  else
+  {
+    reader = dynamic_cast<NodeReaderProtocol*>(
+        engine::ObjectFactory::shared()->createByClassName(modernClassName(className) + "Reader"));
+  }
+  if (reader != nullptr)
   {
     options = makeCsbNodeOptions(*builder, reader->buildCsbOptions(element, builder));
   }
@@ -175,7 +190,9 @@ bool LayoutSourceConverter::convertDocument(const std::string& sourceText, const
                      sourceName.c_str(), maxNodeDepth);
     return false;
   }
-  documentBuilder.Finish(CreateCsbDocument(documentBuilder, sheets, tree));
+  const CsbAnimationOffsets animation = buildCsbAnimation(root->Parent()->ToElement(), documentBuilder);
+  documentBuilder.Finish(
+      CreateCsbDocument(documentBuilder, sheets, tree, animation.action, animation.ranges));
   out->assign(documentBuilder.GetBufferPointer(),
               documentBuilder.GetBufferPointer() + documentBuilder.GetSize());
   return true;

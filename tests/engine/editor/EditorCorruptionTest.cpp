@@ -1,7 +1,9 @@
 // Layout files and binary JSON documents come from mods: cut at every length and mutated by a seeded
 // generator, each must be refused or read within its bytes, never crash, hang or allocate without
 // bound.
+#include "engine/editor/ActionTimeline.h"
 #include "engine/editor/BinaryJson.h"
+#include "engine/editor/TimelineStore.h"
 #include "tests/engine/editor/BinaryJsonTestSupport.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 
@@ -94,6 +96,8 @@ protected:
   static void walk(engine::Node* node, int depth)
   {
     ASSERT_LE(depth, editor::LayoutSourceConverter::maxNodeDepth);
+    // Nested files run actions, which keep their nodes alive until stopped.
+    node->haltAllActions();
     for (engine::Node* child : node->readChildren())
     {
       walk(child, depth + 1);
@@ -144,6 +148,100 @@ TEST_F(EditorCorruptionTest, DamagedLayoutFilesAreRefusedOrLoadWithinTheirBytes)
   const std::vector<std::uint8_t> windowBytes(window.begin(), window.end());
   const auto windowInputs = damagedCopies(windowBytes, 1500, 0x51D);
   testsupport::capturedLog([&] { loadAll(windowInputs); });
+}
+
+TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWithinTheirBytes)
+{
+  const std::string animation = R"(
+      <Animation Duration="30" Speed="1.0">
+        <Timeline ActionTag="2" Property="Position">
+          <PointFrame FrameIndex="0" X="0" Y="0"><EasingData Type="-1"><Points><PointF X="0" Y="0"/>
+            <PointF X="0.3" Y="1"/></Points></EasingData></PointFrame>
+          <PointFrame FrameIndex="10" X="5" Y="5" Tween="False"/>
+        </Timeline>
+        <Timeline ActionTag="2" Property="Alpha"><IntFrame FrameIndex="0" Value="9"/><IntFrame FrameIndex="5" Value="200"/></Timeline>
+        <Timeline ActionTag="2" Property="CColor"><ColorFrame FrameIndex="3"><Color R="1" G="2" B="3"/></ColorFrame></Timeline>
+        <Timeline ActionTag="2" Property="Scale"><ScaleFrame FrameIndex="1" X="2" Y="2"/></Timeline>
+        <Timeline ActionTag="2" Property="FrameEvent"><EventFrame FrameIndex="4" Value="go"/></Timeline>
+        <Timeline ActionTag="2" Property="FileData"><TextureFrame FrameIndex="2"><TextureFile Path="p.png" Type="Normal"/></TextureFrame></Timeline>
+        <Timeline ActionTag="2" Property="VisibleForFrame"><BoolFrame FrameIndex="6" Value="True"/></Timeline>
+        <Timeline ActionTag="2" Property="ZOrder"><IntFrame FrameIndex="7" Value="4"/></Timeline>
+        <Timeline ActionTag="3" Property="ActionValue"><InnerActionFrame FrameIndex="8" InnerActionType="0" CurrentAnimationName="-- ALL --"/></Timeline>
+        <Timeline ActionTag="2" Property="BlendFunc"><BlendFuncFrame FrameIndex="9" Src="770" Dst="771"/></Timeline>
+        <Timeline ActionTag="2" Property="RotationSkew"><ScaleFrame FrameIndex="1" X="30" Y="30"/></Timeline>
+        <Timeline ActionTag="2" Property="AnchorPoint"><ScaleFrame FrameIndex="1" X="0" Y="1"/></Timeline>
+      </Animation>
+      <AnimationList><AnimationInfo Name="all" StartIndex="0" EndIndex="30"/></AnimationList>)";
+  writeLayout("damaged-inner.csb",
+              convert(csdDocument(R"(<ObjectData Name="inner" ctype="NodeObjectData"><Children>
+      <AbstractNodeData Name="moved" ActionTag="2" ctype="SpriteObjectData"><FileData Type="Normal" Path="p.png"/></AbstractNodeData>
+      </Children></ObjectData>)" + std::string(animation))));
+  const std::vector<std::uint8_t> layout =
+      convert(csdDocument(R"(<ObjectData Name="outer" ctype="NodeObjectData"><Children>
+      <AbstractNodeData Name="nested" ActionTag="3" Tag="3" ctype="ProjectNodeObjectData" InnerActionSpeed="2">
+        <FileData Type="Normal" Path="damaged-inner.csd"/></AbstractNodeData>
+      <AbstractNodeData Name="sound" ctype="SimpleAudioObjectData" Loop="True"><FileData Type="Normal" Path="a.wav"/></AbstractNodeData>
+      <AbstractNodeData Name="moved" ActionTag="2" ctype="NodeObjectData"/>
+      </Children></ObjectData>)" +
+                          std::string(animation)));
+  writePage("p.png", spritesheettest::Page(4, 4));
+
+  int count = 0;
+  const auto play = [&](const std::vector<std::uint8_t>& input)
+  {
+    engine::Node* root = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(input));
+    editor::timeline::ActionTimeline* action =
+        editor::timeline::TimelineStore::singleton()->buildActionFromCsb(dataOf(input));
+    if (root != nullptr && action != nullptr)
+    {
+      root->startAction(action);
+      action->playFromFrame(0);
+      for (int step = 0; step < 40; ++step)
+      {
+        action->advance(0.7f / 60.0f * static_cast<float>(step % 5));
+      }
+      action->seekFrame(1 << 30);
+      action->freezeAtFrame(-3);
+    }
+    if (root != nullptr)
+    {
+      walk(root, 0);
+    }
+    if (++count % 64 == 0)
+    {
+      pool->drain();
+    }
+  };
+  // The valid file loads whole and its nested file plays.
+  testsupport::capturedLog([&] { play(layout); });
+  engine::Node* whole = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(layout));
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->readChildren().size(), 3u);
+  EXPECT_EQ(whole->readChildren()[0]->readChildren().size(), 1u);
+  walk(whole, 0);
+
+  const auto inputs = damagedCopies(layout, 2000, 0xA71);
+  testsupport::capturedLog(
+      [&]
+      {
+        for (const auto& input : inputs)
+          play(input);
+      });
+
+  // A damaged nested file on disk is refused or loads within its bytes as well.
+  const auto inner = testsupport::readFile(folder.path("damaged-inner.csb"));
+  const std::vector<std::uint8_t> innerBytes(inner.begin(), inner.end());
+  Mutator mutator(0x1E5);
+  testsupport::capturedLog(
+      [&]
+      {
+        for (int i = 0; i < 300; ++i)
+        {
+          const auto damaged = mutator.mutate(innerBytes);
+          writeBytes("damaged-inner.csb", std::string(damaged.begin(), damaged.end()));
+          play(layout);
+        }
+      });
 }
 
 // Visits every node once at most: children lie after their parents, and a visit budget bounds a
