@@ -61,7 +61,7 @@ float length3(const engine::Vector3F& v)
   return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-engine::Vector2F planar(const engine::Vector3F& v)
+engine::Vector2F pathMovePlanar(const engine::Vector3F& v)
 {
   return engine::Vector2F(v.x, v.y);
 }
@@ -161,7 +161,7 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
     logger_log(LOG_LEVEL_WARNING, "Not all necessary components exist when moving %u", entity);
     return NodeStatus::Failed;
   }
-  const engine::Vector2F here = planar(position->position);
+  const engine::Vector2F here = pathMovePlanar(position->position);
   const staticmodel::Hex* hex =
       context.world != nullptr ? context.world->hexAtPosition(position->position) : nullptr;
   const engine::Vector2F heading = facing->direction;
@@ -571,7 +571,7 @@ void PathMoveAction::handleEvent(const scripting::EventData* event,
   {
     const auto* position = componentOf<components::PositionComponent>(store, entity, components::Position);
     record->curve = curveFor(back, -1, *context.world,
-                             position != nullptr ? planar(position->position) : engine::Vector2F());
+                             position != nullptr ? pathMovePlanar(position->position) : engine::Vector2F());
     record->path = std::make_unique<std::vector<int32_t>>(std::move(back));
     record->arrived = false;
   }
