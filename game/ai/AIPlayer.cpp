@@ -111,7 +111,7 @@ AIPlayer::AIPlayer(state::EntityManager& store, scripting::EventManager& events,
       cache_(std::make_unique<AICache>(world, store, events, possibleOrders.side(), combatFactory, positions,
                                        combatInfo, entityInfo, mod, replay)),
       sharedCache_(sharedCache), blueprints_(blueprints), finder_(finder), replay_(replay), seed_(seed),
-      random_(std::move(draws)), clock_(std::move(clock)),
+      random_(std::make_unique<RewindableDraws>(std::move(draws))), clock_(std::move(clock)),
       decisions_(std::make_unique<MorphAndFacingDecisions>(store, mod, world, combatFactory, combatInfo,
                                                            entityInfo, positions, moveInfo, blueprints, side_,
                                                            finder, sharedCache, replay, possibleOrders))
@@ -211,6 +211,8 @@ void AIPlayer::giveOrder()
     return;
   }
   reseedForTurn();
+  const uint64_t drawsBefore = random_->mark();
+  std::unordered_map<uint32_t, float> refusalDrawsBefore = refusalDraws_;
   units_.refresh();
   possibleOrders_.clearSelection();
   std::set<uint32_t> ready;
@@ -260,9 +262,13 @@ void AIPlayer::giveOrder()
       return;
     }
   }
-  // Nothing went out: look again a little later, unless the game is over. An order the gate refuses
-  // now, or a side with nothing to order and no end of turn offered, would otherwise stall the game,
-  // since no action will complete to wake this player.
+  // Nothing went out: the draws of this look are taken back, so that the look that sends an order
+  // draws what it would have drawn had it come first.
+  random_->rewind(drawsBefore);
+  refusalDraws_ = std::move(refusalDrawsBefore);
+  // Look again a little later, unless the game is over. An order the gate refuses now, or a side with
+  // nothing to order and no end of turn offered, would otherwise stall the game, since no action will
+  // complete to wake this player.
   const components::TurnCounterComponent* counter = orders::findTurnCounter(store_);
   if (counter != nullptr && counter->state != GAME_OVER)
   {

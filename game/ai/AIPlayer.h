@@ -125,7 +125,7 @@ private:
   systems::ReplaySystem& replay_;
   uint32_t seed_;
   int32_t seededTurn_ = -1;
-  std::unique_ptr<DrawSource> random_;
+  std::unique_ptr<RewindableDraws> random_;
   MillisecondClock clock_;
   std::unique_ptr<MorphAndFacingDecisions> decisions_;
   // The last order issued (other than ending the turn) and the action count when it went out.

@@ -6,6 +6,8 @@
 #include "game/components/SideComponent.h"
 #include "game/systems/NonRuleRandom.h"
 
+#include <memory>
+
 #include <cstdint>
 
 namespace state
@@ -40,6 +42,45 @@ public:
 
 private:
   systems::NonRuleRandom random_;
+};
+
+// Draws that can be taken back: it counts the draws since the last seed, and rewinding reseeds the
+// source and draws again up to a mark. A decision that sends no order out must leave the draws as it
+// found them, or the next decision would depend on how often the player was asked, which the game's
+// state does not record (a reloaded network game waits for its server before it may order).
+class RewindableDraws final : public DrawSource
+{
+public:
+  explicit RewindableDraws(std::unique_ptr<DrawSource> source) : source_(std::move(source)) {}
+  uint32_t next() override
+  {
+    ++drawn_;
+    return source_->next();
+  }
+  void seed(uint32_t value) override
+  {
+    seed_ = value;
+    drawn_ = 0;
+    source_->seed(value);
+  }
+  uint64_t mark() const { return drawn_; }
+  void rewind(uint64_t mark)
+  {
+    if (mark == drawn_)
+    {
+      return;
+    }
+    source_->seed(seed_);
+    for (drawn_ = 0; drawn_ < mark; ++drawn_)
+    {
+      source_->next();
+    }
+  }
+
+private:
+  std::unique_ptr<DrawSource> source_;
+  uint32_t seed_ = 1;
+  uint64_t drawn_ = 0;
 };
 
 // The Side component of the AI's side, or null.

@@ -369,7 +369,9 @@ void MoveSystem::integrate(float dt, bool fast, const components::TurnCounterCom
   {
     auto& move = static_cast<components::MoveComponent&>(*component);
     engine::Vector3F& a = move.acceleration;
-    const float limitA = fast ? maxAcceleration : move.maxAcceleration;
+    // Fast mode lifts the acceleration limit, never lowers it: moves plan their braking on the
+    // unit's own limit, and a unit held to less overshoots its end (off the map at an edge).
+    const float limitA = fast ? std::max(maxAcceleration, move.maxAcceleration) : move.maxAcceleration;
     const float accel = length3(a.x, a.y, a.z);
     if (accel > limitA)
     {

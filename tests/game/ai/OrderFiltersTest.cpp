@@ -329,4 +329,20 @@ TEST_F(Filters, UnloadEndsAChainWithTheUnloadWhenThereIsOne)
             stay);
 }
 
+// A look that sends no order takes its draws back: after a rewind the source gives again what it gave
+// after the mark, whether it was reseeded since or not.
+TEST(RewindableDraws, ARewindGivesTheDrawsAfterTheMarkAgain)
+{
+  ai::RewindableDraws draws(std::make_unique<ai::SeededDraws>(1));
+  draws.seed(99);
+  draws.next();
+  const uint64_t mark = draws.mark();
+  const std::vector<uint32_t> first{draws.next(), draws.next(), draws.next()};
+  draws.rewind(mark);
+  EXPECT_EQ((std::vector<uint32_t>{draws.next(), draws.next(), draws.next()}), first);
+  draws.rewind(mark);
+  EXPECT_EQ(draws.next(), first[0]);
+  EXPECT_EQ(draws.mark(), mark + 1);
+}
+
 } // namespace

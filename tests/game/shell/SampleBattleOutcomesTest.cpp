@@ -2,8 +2,7 @@
 // at one difficulty, over a few dice: each battle ends within its turn limit, both sides move and
 // fight, both lose units over the dice, and nothing is logged as a warning or an error. The large
 // battle takes too long to play to its end here (the benchmarks do); it is started, checked for its
-// size, and played until a score of the first side's units have moved. The orchard is left out until
-// its supply wagon stays on the map (see the disabled test at the end).
+// size, and played until a score of the first side's units have moved.
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -39,6 +38,7 @@ const OutcomeScenario OUTCOME_SCENARIOS[] = {
     {"crossing", "data/scenarios/campaign-danube/crossing/state.json", 7},
     {"village", "data/scenarios/campaign-danube/village/state.json", 7},
     {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json", 8},
+    {"orchard", "data/scenarios/pack-skirmishes/orchard/state.json", 12},
 };
 
 const char* const OUTCOME_DICE[] = {"3", "4", "5"};
@@ -133,13 +133,11 @@ TEST_F(LargeSampleBattleTest, StartsWithBothArmiesAndTheirUnitsSetOffCleanly)
   EXPECT_EQ(log.warnings(), std::vector<std::string>{});
 }
 
-// With both sides played by the computer the French move first in the orchard, and the supply wagon's
-// first move (towards hex 27 on the top row) covers some three map units in one step and completes
-// at about (3.04, 4.68), above the map's top edge; it stays there, so the grenadiers it carries never
-// come back on the map, and the computer player keeps estimating their fire from off the map, each
-// estimate logging "No ranged combat: 15 attacking ..., the attacker is off the map". Disabled until
-// the move is mended; it fails today.
-TEST_F(LargeSampleBattleTest, DISABLED_TheOrchardWhereTheSupplyWagonDroveOffTheMap)
+// With both sides played by the computer the orchard's supply wagon sets out for hex 27 on the top
+// row in fast mode; held to fast mode's acceleration limit, below its own, it could not brake on the
+// speed its move planned, ran past the hex, and came to rest above the map's top edge with the
+// grenadiers it carries. It stays on the map for the whole battle.
+TEST_F(LargeSampleBattleTest, TheOrchardsSupplyWagonStaysOnTheMap)
 {
   ASSERT_TRUE(searched);
   ComputerBattle battle(config);

@@ -142,9 +142,10 @@ TEST_F(SavedBattleReloadTest, AMidBattleSaveReloadsAndPassesThroughTheSameStates
 // A network game's save carries the rule die in its replay section: loaded on a fresh root whose die
 // stands elsewhere, the game rolls on from the die it was saved with and plays on to the end the
 // uninterrupted game comes to, with nothing handed over.
-TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameEnd)
+// The ridge as a network game saved when the first side's third turn begins and loaded on a fresh
+// root plays on to the end the uninterrupted game comes to; editStart changes the start first.
+void playsOnToTheSameEnd(core::Config& config, const std::function<void(std::string&)>& editStart)
 {
-  ASSERT_TRUE(searched);
   // The challenge's first state: the ridge as a game between two users, both played by the computer
   // here. It comes with the die the game was started with.
   {
@@ -153,6 +154,7 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameE
     ASSERT_TRUE(first.game().session.writeSave("challenge.json"));
   }
   std::string text = testsupport::readFile(core::savedGamePath("challenge.json"));
+  editStart(text);
   const std::string localSides = R"("netSides":{})";
   const std::size_t at = text.find(localSides);
   ASSERT_NE(at, std::string::npos);
@@ -198,11 +200,38 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameE
   const std::vector<std::string> expected(whole.turnStates.begin() + static_cast<long>(savedAt) - 1,
                                           whole.turnStates.end());
   ASSERT_GT(expected.size(), 2u);
-  ASSERT_EQ(carried.turnStates.size(), expected.size());
-  for (std::size_t turn = 0; turn < expected.size(); ++turn)
+  for (std::size_t turn = 0; turn < expected.size() && turn < carried.turnStates.size(); ++turn)
   {
     ASSERT_EQ(firstDifference(expected[turn], carried.turnStates[turn]), "") << "side turn " << turn;
   }
+  EXPECT_EQ(carried.turnStates.size(), expected.size());
+}
+
+TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameEnd)
+{
+  ASSERT_TRUE(searched);
+  playsOnToTheSameEnd(config, [](std::string&) {});
+}
+
+// With the Allied battalion and its general (20 and 23) a column nearer, on column 4 of row 2, the
+// game takes another course through the save.
+TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionForwardPlaysOnToTheSameEnd)
+{
+  ASSERT_TRUE(searched);
+  playsOnToTheSameEnd(config,
+                      [](std::string& text)
+                      {
+                        const std::string from = "[5.196199893951416,3.0,0.0]";
+                        const std::string to = "[4.6188,2.0,0.0]";
+                        int moved = 0;
+                        for (std::size_t at = text.find(from); at != std::string::npos;
+                             at = text.find(from, at))
+                        {
+                          text.replace(at, from.size(), to);
+                          ++moved;
+                        }
+                        ASSERT_EQ(moved, 2);
+                      });
 }
 
 } // namespace

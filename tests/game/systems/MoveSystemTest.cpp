@@ -224,6 +224,24 @@ TEST(MoveSystem, FastModeLetsEveryUnitReachSpeedTwentyAtAccelerationFive)
   EXPECT_NEAR(rig.motion(id).velocity.x, 0.5f, 1e-5f);
 }
 
+// A unit whose own acceleration limit is above fast mode's keeps it: its moves plan their braking
+// on it, and held to fast mode's lower limit it would run on past its end.
+TEST(MoveSystem, FastModeNeverBrakesAUnitLessThanItsOwnLimit)
+{
+  MotionRig rig(7, 40, 8);
+  const uint32_t id = rig.unit(9, MovementAbilityType::Land, 6.0f, 16.0f);
+  rig.load();
+  rig.speed.setFastMode(true);
+  rig.turn(id, {1.0f, 0.0f});
+  rig.speedUp(id, 100.0f);
+  moveOnce(rig);
+  EXPECT_NEAR(rig.motion(id).velocity.x, 16.0f * DT, 1e-4f);
+  rig.motion(id).velocity = {10.0f, 0.0f, 0.0f};
+  rig.speedUp(id, 0.0f);
+  moveOnce(rig);
+  EXPECT_NEAR(rig.motion(id).velocity.x, 10.0f - 16.0f * DT, 1e-4f);
+}
+
 TEST(MoveSystem, ClimbsAreLimitedToTheMaximumSpeedAndDriftsPushAlongTheirDirection)
 {
   MotionRig rig;
