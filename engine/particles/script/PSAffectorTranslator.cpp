@@ -4,6 +4,7 @@
 #include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/script/PSDynamicAttributeTranslator.h"
+#include "engine/particles/script/PSPropertyReader.h"
 
 #include <initializer_list>
 
@@ -22,78 +23,12 @@ bool named(const std::string& name, std::initializer_list<const char*> words)
 }
 
 // The affector a kind translator configures: the context of the node's parent object.
-template <typename T> T* affectorOf(PSAbstractNode* node)
-{
-  if (node == nullptr || node->parent == nullptr || node->parent->context == nullptr)
-    return nullptr;
-  return dynamic_cast<T*>(static_cast<PSAffector*>(node->parent->context));
-}
+template <typename T> T* affectorOf(PSAbstractNode* node) { return scriptPartOf<PSAffector, T>(node); }
 
-struct ValueReader
-{
-  PSScriptTranslator& translator;
-  PSScriptCompiler* compiler;
-  PSPropertyAbstractNode& property;
-
-  const PSAbstractNode* first() const
-  {
-    return property.values.empty() ? nullptr : property.values.front().get();
-  }
-  bool check(PSValueCheck kind) const
-  {
-    return translator.checkPropertyValues(compiler, &property, property.name, kind);
-  }
-  bool number(float& out) const
-  {
-    return check(PSValueCheck::Float) && PSScriptTranslator::readFloatValue(first(), out);
-  }
-  bool flag(bool& out) const
-  {
-    return check(PSValueCheck::Bool) && PSScriptTranslator::readBoolValue(first(), out);
-  }
-  bool text(std::string& out) const
-  {
-    return check(PSValueCheck::String) && PSScriptTranslator::readStringValue(first(), out);
-  }
-  bool vector3(Vector3F& out) const
-  {
-    return check(PSValueCheck::Vector3) &&
-           PSScriptTranslator::readVector3Values(property.values.begin(), property.values.end(), out, 3);
-  }
-  bool index(std::uint16_t& out) const
-  {
-    std::uint32_t value = 0;
-    if (!check(PSValueCheck::UInt) || !PSScriptTranslator::readUIntValue(first(), value))
-      return false;
-    out = static_cast<std::uint16_t>(value & 0xFFFFu);
-    return true;
-  }
-  // A number made into a fixed attribute (owned by the caller); null when it does not read.
-  PSDynamicAttribute* fixed() const
-  {
-    float value = 0.0f;
-    return number(value) ? psMakeFixedAttribute(value) : nullptr;
-  }
-  // The position of the word in the list, or -1.
-  int word(std::initializer_list<const char*> words) const
-  {
-    std::string read;
-    if (!text(read))
-      return -1;
-    int at = 0;
-    for (const char* listed : words)
-    {
-      if (read == listed)
-        return at;
-      ++at;
-    }
-    return -1;
-  }
-};
 
 // Hands a fixed attribute to the setter; false (and nothing handed) when the number does not read.
 template <typename T>
-bool giveFixed(const ValueReader& read, T* affector, void (T::*setter)(PSDynamicAttribute*))
+bool giveFixed(const PSPropertyReader& read, T* affector, void (T::*setter)(PSDynamicAttribute*))
 {
   PSDynamicAttribute* attribute = read.fixed();
   if (attribute == nullptr)
@@ -184,7 +119,7 @@ bool PSAffectorTranslator::translateCommonProperty(PSScriptCompiler* compiler,
                                                    PSPropertyAbstractNode& property)
 {
   const std::string& name = property.name;
-  const ValueReader read{*this, compiler, property};
+  const PSPropertyReader read{*this, compiler, property};
   bool flag = false;
   float number = 0.0f;
   Vector3F vector;
@@ -233,7 +168,7 @@ bool PSAlignAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   auto* align = affectorOf<PSAlignAffector>(node);
   bool flag = false;
   if (property == nullptr || align == nullptr || !named(property->name, {"resize", "align_aff_resize"}) ||
-      !ValueReader{*this, compiler, *property}.flag(flag))
+      !PSPropertyReader{*this, compiler, *property}.flag(flag))
     return false;
   align->assignResize(flag);
   return true;
@@ -245,7 +180,7 @@ bool PSColorAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   auto* colour = affectorOf<PSColorAffector>(node);
   if (property == nullptr || colour == nullptr)
     return false;
-  const ValueReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   if (named(property->name, {"time_colour", "colour_aff_time_colour"}))
   {
     if (!checkValueCountBetween(compiler, property, property->name, 4, 5))
@@ -286,7 +221,7 @@ bool PSGeometryRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler
   auto* rotator = affectorOf<PSGeometryRotator>(node);
   if (property == nullptr || rotator == nullptr)
     return false;
-  const ValueReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   bool flag = false;
   Vector3F axis;
   if (named(property->name, {"use_own_rotation", "geom_rot_use_own_rotation"}))
@@ -342,7 +277,7 @@ bool PSScaleAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   auto* scale = affectorOf<PSScaleAffector>(node);
   if (property == nullptr || scale == nullptr)
     return false;
-  const ValueReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   if (ScaleSetter setter = scaleSetterFor(property->name))
     return giveFixed(read, scale, setter);
   bool flag = false;
@@ -365,7 +300,7 @@ bool PSTextureAnimatorTranslator::acceptChildProperty(PSScriptCompiler* compiler
   auto* animator = affectorOf<PSTextureAnimator>(node);
   if (property == nullptr || animator == nullptr)
     return false;
-  const ValueReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   const std::string& name = property->name;
   float number = 0.0f;
   bool flag = false;
@@ -414,7 +349,7 @@ bool PSTextureRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler,
   auto* rotator = affectorOf<PSTextureRotator>(node);
   if (property == nullptr || rotator == nullptr)
     return false;
-  const ValueReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   bool flag = false;
   if (named(property->name, {"use_own_rotation", "tex_rot_use_own_rotation"}))
   {

@@ -5,6 +5,7 @@
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/PSShapeEmitters.h"
 #include "engine/particles/script/PSDynamicAttributeTranslator.h"
+#include "engine/particles/script/PSPropertyReader.h"
 
 #include <functional>
 
@@ -39,64 +40,8 @@ AttributeSetter attributeSetterFor(const std::string& keyword)
 }
 
 // The emitter a kind translator configures: the context of the property's parent object.
-template <typename T> T* emitterOf(PSAbstractNode* node)
-{
-  if (node == nullptr || node->parent == nullptr || node->parent->context == nullptr)
-    return nullptr;
-  return dynamic_cast<T*>(static_cast<PSEmitter*>(node->parent->context));
-}
+template <typename T> T* emitterOf(PSAbstractNode* node) { return scriptPartOf<PSEmitter, T>(node); }
 
-struct PropertyReader
-{
-  PSScriptTranslator& translator;
-  PSScriptCompiler* compiler;
-  PSPropertyAbstractNode& property;
-
-  const PSAbstractNode* first() const
-  {
-    return property.values.empty() ? nullptr : property.values.front().get();
-  }
-  bool check(PSValueCheck kind) const
-  {
-    return translator.checkPropertyValues(compiler, &property, property.name, kind);
-  }
-  bool number(float& out) const
-  {
-    return check(PSValueCheck::Float) && PSScriptTranslator::readFloatValue(first(), out);
-  }
-  bool flag(bool& out) const
-  {
-    return check(PSValueCheck::Bool) && PSScriptTranslator::readBoolValue(first(), out);
-  }
-  bool text(std::string& out) const
-  {
-    return check(PSValueCheck::String) && PSScriptTranslator::readStringValue(first(), out);
-  }
-  bool vector3(Vector3F& out) const
-  {
-    return check(PSValueCheck::Vector3) &&
-           PSScriptTranslator::readVector3Values(property.values.begin(), property.values.end(), out, 3);
-  }
-  bool rotation(Rotation4F& out) const
-  {
-    return check(PSValueCheck::Rotation) &&
-           PSScriptTranslator::readRotationValues(property.values.begin(), property.values.end(), out, 4);
-  }
-  bool colour(Vector4F& out) const
-  {
-    out = Vector4F(0, 0, 0, 0);
-    return check(PSValueCheck::Colour) &&
-           PSScriptTranslator::readVector4Values(property.values.begin(), property.values.end(), out, 4);
-  }
-  bool index(std::uint16_t& out) const
-  {
-    std::uint32_t value = 0;
-    if (!check(PSValueCheck::UInt) || !PSScriptTranslator::readUIntValue(first(), value))
-      return false;
-    out = static_cast<std::uint16_t>(value & 0xFFFFu);
-    return true;
-  }
-};
 
 bool isOneOf(const std::string& name, std::initializer_list<const char*> words)
 {
@@ -186,7 +131,7 @@ bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler,
                                                   PSPropertyAbstractNode& property)
 {
   const std::string& name = property.name;
-  const PropertyReader read{*this, compiler, property};
+  const PSPropertyReader read{*this, compiler, property};
   PSEmitter* made = emitter;
   bool flag = false;
   float number = 0.0f;
@@ -305,7 +250,7 @@ bool PSBoxEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSA
   auto* box = emitterOf<PSBoxEmitter>(node);
   if (property == nullptr || box == nullptr)
     return false;
-  const PropertyReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   const std::string& name = property->name;
   float number = 0.0f;
   void (PSBoxEmitter::*setter)(float) = nullptr;
@@ -327,7 +272,7 @@ bool PSCircleEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   auto* circle = emitterOf<PSCircleEmitter>(node);
   if (property == nullptr || circle == nullptr)
     return false;
-  const PropertyReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   const std::string& name = property->name;
   float number = 0.0f;
   bool flag = false;
@@ -377,7 +322,7 @@ bool PSLineEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, PS
   auto* line = emitterOf<PSLineEmitter>(node);
   if (property == nullptr || line == nullptr)
     return false;
-  const PropertyReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   const std::string& name = property->name;
   if (isOneOf(name, {"end", "line_em_end"}))
   {
@@ -407,7 +352,7 @@ bool PSPositionEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler
   auto* positions = emitterOf<PSPositionEmitter>(node);
   if (property == nullptr || positions == nullptr)
     return false;
-  const PropertyReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   if (property->name == "add_position")
   {
     Vector3F position;
@@ -429,7 +374,7 @@ bool PSSphereSurfaceEmitterTranslator::acceptChildProperty(PSScriptCompiler* com
   auto* sphere = emitterOf<PSSphereSurfaceEmitter>(node);
   if (property == nullptr || sphere == nullptr)
     return false;
-  const PropertyReader read{*this, compiler, *property};
+  const PSPropertyReader read{*this, compiler, *property};
   float number = 0.0f;
   if (!isOneOf(property->name, {"radius", "sphere_surface_em_radius"}) || !read.number(number))
     return false;
