@@ -1,5 +1,6 @@
 #include "engine/models3d/MeshVertexData.h"
 
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/render/Material.h"
 #include "engine/render/backend/Buffer.h"
 #include "engine/render/backend/Device.h"
@@ -40,20 +41,29 @@ MeshVertexData* MeshVertexData::make(const MeshSourceData& source)
   if (data->vertexBuffer != nullptr)
     data->vertexBuffer->replaceData(source.vertexFloats.data(), vertexBytes);
 
+  const std::size_t vertexCount = data->vertexStride > 0 ? vertexBytes / static_cast<std::size_t>(data->vertexStride) : 0;
   const bool boxesFromFile = source.partBoxes.size() == source.partIndices.size();
   for (std::size_t i = 0; i < source.partIndices.size(); ++i)
   {
     const std::vector<std::uint16_t>& indices = source.partIndices[i];
     const std::size_t indexBytes = indices.size() * sizeof(std::uint16_t);
+    const std::string id = i < source.partIds.size() ? source.partIds[i] : std::string();
+    // The index lists come from the file: a part naming a vertex the buffer lacks would have the
+    // device read past the vertex buffer, so it gets no index buffer and draws nothing.
+    const std::uint16_t* beyond = std::find_if(indices.data(), indices.data() + indices.size(),
+                                               [vertexCount](std::uint16_t index) { return index >= vertexCount; });
+    const bool indicesFit = beyond == indices.data() + indices.size();
+    if (!indicesFit)
+      engineutil::logDataRefusal("MeshVertexData: part '%s' names vertex %u of %zu; the part draws nothing",
+                                 id.c_str(), static_cast<unsigned>(*beyond), vertexCount);
     backend::Buffer* indexBuffer = nullptr;
-    if (device != nullptr)
+    if (device != nullptr && indicesFit)
       indexBuffer = device->makeBuffer(indexBytes, backend::BufferRole::Index, backend::BufferUpdate::Static);
     if (indexBuffer != nullptr)
     {
       indexBuffer->deferRelease();
       indexBuffer->replaceData(indices.data(), indexBytes);
     }
-    const std::string id = i < source.partIds.size() ? source.partIds[i] : std::string();
     const Box3F box = boxesFromFile
                           ? source.partBoxes[i]
                           : source.computePartBox(static_cast<std::int32_t>(data->vertexStride), indices);

@@ -1,6 +1,7 @@
 // A mesh record turned into GPU buffers, its parts found by id, and the bindings that place each
 // vertex element at its program's input.
 #include "engine/models3d/MeshVertexData.h"
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/render/Material.h"
 #include "engine/render/backend/Buffer.h"
 #include "engine/render/backend/VertexLayout.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -50,6 +53,26 @@ TEST_F(MeshVertexDataTest, UploadsVerticesAndEachPartsIndices)
   EXPECT_EQ(data->findIndexData("bb"), nullptr);
   EXPECT_TRUE(data->hasAttribKind(VertexAttribKind::VERTEX_ATTRIB_NORMAL));
   EXPECT_FALSE(data->hasAttribKind(VertexAttribKind::VERTEX_ATTRIB_BLEND_WEIGHT));
+}
+
+TEST_F(MeshVertexDataTest, APartNamingAVertexTheBufferLacksGetsNoIndexBufferAndIsLogged)
+{
+  std::vector<std::string> refusals;
+  engineutil::assignDataRefusalSink([&](const std::string& line) { refusals.push_back(line); });
+  MeshSourceData record = meshtest::positionNormalTexRecord(4);
+  record.partIndices = {{0, 1, 3}, {0, 1, 4}, {65535}};
+  record.partIds = {"fits", "one past", "far past"};
+  MeshVertexData* data = MeshVertexData::make(record);
+  engineutil::assignDataRefusalSink(nullptr);
+
+  ASSERT_EQ(data->readIndexDatas().size(), 3u);
+  EXPECT_NE(data->findIndexData("fits")->readIndexBuffer(), nullptr);
+  EXPECT_EQ(data->findIndexData("one past")->readIndexBuffer(), nullptr);
+  EXPECT_EQ(data->findIndexData("far past")->readIndexBuffer(), nullptr);
+  const std::vector<std::string> expected = {
+      "MeshVertexData: part 'one past' names vertex 4 of 4; the part draws nothing",
+      "MeshVertexData: part 'far past' names vertex 65535 of 4; the part draws nothing"};
+  EXPECT_EQ(refusals, expected);
 }
 
 TEST_F(MeshVertexDataTest, FileBoxesAreUsedOnlyWhenEveryPartHasOne)
