@@ -1,5 +1,7 @@
 #include "engine/particles/PSParticleSystem3D.h"
 
+#include "engine/foundation/DataRefusalLog.h"
+
 #include "engine/particles/PSAffector.h"
 #include "engine/particles/PSBehaviour.h"
 #include "engine/particles/PSEmitter.h"
@@ -352,6 +354,15 @@ PSParticle3D* PSParticleSystem3D::makeParticle(PSParticle3D::Kind kind, Ref* car
   return particle;
 }
 
+std::uint32_t PSParticleSystem3D::storedCountFor(std::uint32_t quota, std::uint32_t most, const char* what) const
+{
+  if (quota <= most)
+    return quota;
+  engineutil::logDataRefusal("PSParticleSystem3D: technique '%s' asks for %u %s; it keeps %u", readName().c_str(),
+                             quota, what, most);
+  return most;
+}
+
 void PSParticleSystem3D::fillStores()
 {
   for (PSEmitter* emitter : emitters)
@@ -365,7 +376,8 @@ void PSParticleSystem3D::fillStores()
     {
       auto* technique = static_cast<PSParticleSystem3D*>(target);
       ParticleStore& store = systemStores[technique->readName()];
-      for (std::uint32_t i = 0; i < systemQuota; ++i)
+      const std::uint32_t copies = storedCountFor(systemQuota, maxStoredCopies, "technique copies");
+      for (std::uint32_t i = 0; i < copies; ++i)
       {
         PSParticleSystem3D* copy = technique->duplicate();
         if (copy == nullptr)
@@ -387,7 +399,8 @@ void PSParticleSystem3D::fillStores()
     {
       auto* source = static_cast<PSEmitter*>(target);
       ParticleStore& store = emitterStores[source->name];
-      for (std::uint32_t i = 0; i < emitterQuota; ++i)
+      const std::uint32_t copies = storedCountFor(emitterQuota, maxStoredCopies, "emitter copies");
+      for (std::uint32_t i = 0; i < copies; ++i)
       {
         PSEmitter* copy = source->clone();
         if (copy == nullptr)
@@ -405,7 +418,8 @@ void PSParticleSystem3D::fillStores()
       }
     }
   }
-  for (std::uint32_t i = 0; i < particleQuota; ++i)
+  const std::uint32_t drawn = storedCountFor(particleQuota, maxStoredParticles, "particles");
+  for (std::uint32_t i = 0; i < drawn; ++i)
   {
     if (PSParticle3D* particle = makeParticle(PSParticle3D::Drawn, nullptr))
     {

@@ -35,6 +35,11 @@ public:
 
   // An empty system owed to the release pool; null when the allocation fails.
   static PSParticleSystem3D* make();
+  // The most particles, and technique or emitter copies, one store holds: quotas come from scripts,
+  // and a store is filled whole when the technique prepares, so a larger quota keeps this many
+  // (with a log line) instead of allocating without bound.
+  static constexpr std::uint32_t maxStoredParticles = 65536;
+  static constexpr std::uint32_t maxStoredCopies = 1024;
   // A system built from a particle script (and a material file), owed to the release pool; null
   // when the script yields no system. These four are defined in the script library
   // (engine_particles_script), which their callers link.
@@ -73,6 +78,8 @@ public:
   void emitNow(PSEmitter* emitter, std::uint32_t count);
   void prepareSystem();
   void unprepareSystem();
+  // The quota, or the most a store holds when the quota is larger (logged).
+  std::uint32_t storedCountFor(std::uint32_t quota, std::uint32_t most, const char* what) const;
 
   // Each: nothing for null or a part already attached; the part's owner becomes this system.
   void attachEmitter(PSEmitter* emitter);

@@ -2,6 +2,7 @@
 // children, the quota, expiry during the walk, stopping, restarting, motion, copies, listeners,
 // carried techniques and emitters, and slave particles following their masters.
 #include "engine/particles/PSParticleSystem3D.h"
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/particles/PSBehaviour.h"
 #include "engine/particles/PSListener.h"
 #include "engine/runtime/Scheduler.h"
@@ -157,6 +158,21 @@ TEST_F(PSTechnique, TheQuotaIsAHardLimitAndExpiredParticlesAreEmittedAgain)
   // frame 4 the two expired ones.
   EXPECT_EQ(liveAfterFrame, (std::vector<std::size_t>{2, 3, 1, 2, 3, 1}));
   EXPECT_EQ(technique->countLiveParticles(), 1);
+}
+
+TEST_F(PSTechnique, AQuotaBeyondWhatAStoreHoldsKeepsTheMostAndIsLogged)
+{
+  std::vector<std::string> refusals;
+  engineutil::assignDataRefusalSink([&](const std::string& line) { refusals.push_back(line); });
+  PSParticleSystem3D* technique = makeTechnique("huge", TestEmitter::make(2, Vector3F(), 0.5f));
+  technique->assignParticleQuota(4294967295u);
+  technique->startSystem();
+  technique->stepFrame(0.25f);
+  engineutil::assignDataRefusalSink(nullptr);
+  EXPECT_EQ(technique->readParticleStore().spareCount() + technique->readParticleStore().liveCount(),
+            PSParticleSystem3D::maxStoredParticles);
+  EXPECT_EQ(refusals, (std::vector<std::string>{
+                          "PSParticleSystem3D: technique 'huge' asks for 4294967295 particles; it keeps 65536"}));
 }
 
 TEST_F(PSTechnique, AnExpiringParticleDoesNotStopTheWalk)
