@@ -41,8 +41,8 @@ public:
   ModelResourceManager(const ModelResourceManager&) = delete;
   ModelResourceManager& operator=(const ModelResourceManager&) = delete;
 
-  // The resource of the spec's base texture, created on first use (for whichever spec asked first);
-  // null for a null spec. The resource lives as long as the manager.
+  // The resource of the model's base texture, created on first use (for whichever model asked first);
+  // null for no model. The resource lives as long as the manager.
   ModelResource* getResource(const staticmodel::ModelSpec* spec);
   // Frees every facing animation older than the one whose memory, summed from the newest, first goes
   // over the budget (16 MiB on low memory, else 256 MiB).

@@ -14,13 +14,6 @@ namespace engine
 namespace psaffectortranslatordetail
 {
 
-bool named(const std::string& name, std::initializer_list<const char*> words)
-{
-  for (const char* word : words)
-    if (name == word)
-      return true;
-  return false;
-}
 
 // The affector a kind translator configures: the context of the node's parent object.
 template <typename T> T* affectorOf(PSAbstractNode* node) { return scriptPartOf<PSAffector, T>(node); }
@@ -167,7 +160,7 @@ bool PSAlignAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   PSPropertyAbstractNode* property = asPropertyNode(node);
   auto* align = affectorOf<PSAlignAffector>(node);
   bool flag = false;
-  if (property == nullptr || align == nullptr || !named(property->name, {"resize", "align_aff_resize"}) ||
+  if (property == nullptr || align == nullptr || !isScriptWordOneOf(property->name, {"resize", "align_aff_resize"}) ||
       !PSPropertyReader{*this, compiler, *property}.flag(flag))
     return false;
   align->assignResize(flag);
@@ -181,7 +174,7 @@ bool PSColorAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   if (property == nullptr || colour == nullptr)
     return false;
   const PSPropertyReader read{*this, compiler, *property};
-  if (named(property->name, {"time_colour", "colour_aff_time_colour"}))
+  if (isScriptWordOneOf(property->name, {"time_colour", "colour_aff_time_colour"}))
   {
     if (!checkValueCountBetween(compiler, property, property->name, 4, 5))
       return false;
@@ -224,16 +217,16 @@ bool PSGeometryRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler
   const PSPropertyReader read{*this, compiler, *property};
   bool flag = false;
   Vector3F axis;
-  if (named(property->name, {"use_own_rotation", "geom_rot_use_own_rotation"}))
+  if (isScriptWordOneOf(property->name, {"use_own_rotation", "geom_rot_use_own_rotation"}))
   {
     if (!read.flag(flag))
       return false;
     rotator->assignUseOwnSpinSpeed(flag);
     return true;
   }
-  if (named(property->name, {"rotation_speed", "geom_rot_rotation_speed"}))
+  if (isScriptWordOneOf(property->name, {"rotation_speed", "geom_rot_rotation_speed"}))
     return giveFixed(read, rotator, &PSGeometryRotator::assignSpinSpeed);
-  if (named(property->name, {"rotation_axis", "geom_rot_axis"}))
+  if (isScriptWordOneOf(property->name, {"rotation_axis", "geom_rot_axis"}))
   {
     if (!read.vector3(axis))
       return false;
@@ -246,7 +239,7 @@ bool PSGeometryRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler
 bool PSGeometryRotatorTranslator::acceptChildObject(PSScriptCompiler* compiler, PSAbstractNode* node)
 {
   const PSObjectAbstractNode* object = asObjectNode(node);
-  if (object == nullptr || !named(object->keyword, {"rotation_speed", "geom_rot_rotation_speed"}))
+  if (object == nullptr || !isScriptWordOneOf(object->keyword, {"rotation_speed", "geom_rot_rotation_speed"}))
     return false;
   return giveChildAttribute(compiler, node, &PSGeometryRotator::assignSpinSpeed);
 }
@@ -305,19 +298,19 @@ bool PSTextureAnimatorTranslator::acceptChildProperty(PSScriptCompiler* compiler
   float number = 0.0f;
   bool flag = false;
   std::uint16_t index = 0;
-  if (named(name, {"time_step", "time_step_animation"}))
+  if (isScriptWordOneOf(name, {"time_step", "time_step_animation"}))
   {
     if (!read.number(number))
       return false;
     animator->assignFrameTimeStep(number);
   }
-  else if (named(name, {"texture_coords_start", "start_texture_coords_range"}))
+  else if (isScriptWordOneOf(name, {"texture_coords_start", "start_texture_coords_range"}))
   {
     if (!read.index(index))
       return false;
     animator->assignFrameStart(index);
   }
-  else if (named(name, {"texture_coords_end", "end_texture_coords_range"}))
+  else if (isScriptWordOneOf(name, {"texture_coords_end", "end_texture_coords_range"}))
   {
     if (!read.index(index))
       return false;
@@ -351,16 +344,16 @@ bool PSTextureRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler,
     return false;
   const PSPropertyReader read{*this, compiler, *property};
   bool flag = false;
-  if (named(property->name, {"use_own_rotation", "tex_rot_use_own_rotation"}))
+  if (isScriptWordOneOf(property->name, {"use_own_rotation", "tex_rot_use_own_rotation"}))
   {
     if (!read.flag(flag))
       return false;
     rotator->assignUseOwnSpinSpeed(flag);
     return true;
   }
-  if (named(property->name, {"rotation_speed", "tex_rot_speed"}))
+  if (isScriptWordOneOf(property->name, {"rotation_speed", "tex_rot_speed"}))
     return giveFixed(read, rotator, &PSTextureRotator::assignSpinSpeed);
-  if (named(property->name, {"rotation", "tex_rot_rotation"}))
+  if (isScriptWordOneOf(property->name, {"rotation", "tex_rot_rotation"}))
     return giveFixed(read, rotator, &PSTextureRotator::assignInitialSpin);
   return false;
 }
@@ -370,9 +363,9 @@ bool PSTextureRotatorTranslator::acceptChildObject(PSScriptCompiler* compiler, P
   const PSObjectAbstractNode* object = asObjectNode(node);
   if (object == nullptr)
     return false;
-  if (named(object->keyword, {"rotation_speed", "tex_rot_speed"}))
+  if (isScriptWordOneOf(object->keyword, {"rotation_speed", "tex_rot_speed"}))
     return giveChildAttribute(compiler, node, &PSTextureRotator::assignSpinSpeed);
-  if (named(object->keyword, {"rotation", "tex_rot_rotation"}))
+  if (isScriptWordOneOf(object->keyword, {"rotation", "tex_rot_rotation"}))
     return giveChildAttribute(compiler, node, &PSTextureRotator::assignInitialSpin);
   return false;
 }

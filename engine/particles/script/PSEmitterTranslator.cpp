@@ -43,13 +43,6 @@ AttributeSetter attributeSetterFor(const std::string& keyword)
 template <typename T> T* emitterOf(PSAbstractNode* node) { return scriptPartOf<PSEmitter, T>(node); }
 
 
-bool isOneOf(const std::string& name, std::initializer_list<const char*> words)
-{
-  for (const char* word : words)
-    if (name == word)
-      return true;
-  return false;
-}
 
 } // namespace psemittertranslatordetail
 
@@ -160,12 +153,12 @@ bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler,
     if (read.rotation(rotation))
       made->assignBaseOrientation(rotation);
   }
-  else if (isOneOf(name, {"start_orientation_range", "range_start_orientation"}))
+  else if (isScriptWordOneOf(name, {"start_orientation_range", "range_start_orientation"}))
   {
     if (read.rotation(rotation))
       made->assignOrientationFrom(rotation);
   }
-  else if (isOneOf(name, {"end_orientation_range", "range_end_orientation"}))
+  else if (isScriptWordOneOf(name, {"end_orientation_range", "range_end_orientation"}))
   {
     if (read.rotation(rotation))
       made->assignOrientationTo(rotation);
@@ -175,12 +168,12 @@ bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler,
     if (read.number(number))
       (made->*setter)(psMakeFixedAttribute(number));
   }
-  else if (isOneOf(name, {"start_texture_coords_range", "start_texture_coords"}))
+  else if (isScriptWordOneOf(name, {"start_texture_coords_range", "start_texture_coords"}))
   {
     if (read.index(index))
       made->assignFrameFrom(index);
   }
-  else if (isOneOf(name, {"end_texture_coords_range", "end_texture_coords"}))
+  else if (isScriptWordOneOf(name, {"end_texture_coords_range", "end_texture_coords"}))
   {
     if (read.index(index))
       made->assignFrameTo(index);
@@ -254,11 +247,11 @@ bool PSBoxEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSA
   const std::string& name = property->name;
   float number = 0.0f;
   void (PSBoxEmitter::*setter)(float) = nullptr;
-  if (isOneOf(name, {"box_width", "box_em_width"}))
+  if (isScriptWordOneOf(name, {"box_width", "box_em_width"}))
     setter = &PSBoxEmitter::assignBoxWidth;
-  else if (isOneOf(name, {"box_height", "box_em_height"}))
+  else if (isScriptWordOneOf(name, {"box_height", "box_em_height"}))
     setter = &PSBoxEmitter::assignBoxHeight;
-  else if (isOneOf(name, {"box_depth", "box_em_depth"}))
+  else if (isScriptWordOneOf(name, {"box_depth", "box_em_depth"}))
     setter = &PSBoxEmitter::assignBoxDepth;
   if (setter == nullptr || !read.number(number))
     return false;
@@ -276,13 +269,13 @@ bool PSCircleEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   const std::string& name = property->name;
   float number = 0.0f;
   bool flag = false;
-  if (isOneOf(name, {"radius", "circle_em_radius"}))
+  if (isScriptWordOneOf(name, {"radius", "circle_em_radius"}))
   {
     if (!read.number(number))
       return false;
     circle->assignRadius(number);
   }
-  else if (isOneOf(name, {"step", "circle_em_step"}))
+  else if (isScriptWordOneOf(name, {"step", "circle_em_step"}))
   {
     if (!read.number(number))
       return false;
@@ -294,13 +287,13 @@ bool PSCircleEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
       return false;
     circle->assignCircleAngle(number);
   }
-  else if (isOneOf(name, {"emit_random", "circle_em_random"}))
+  else if (isScriptWordOneOf(name, {"emit_random", "circle_em_random"}))
   {
     if (!read.flag(flag))
       return false;
     circle->assignRandomAngle(flag);
   }
-  else if (isOneOf(name, {"normal", "circle_em_normal"}))
+  else if (isScriptWordOneOf(name, {"normal", "circle_em_normal"}))
   {
     // The first three numbers count; fewer store nothing.
     Vector3F normal;
@@ -324,7 +317,7 @@ bool PSLineEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, PS
     return false;
   const PSPropertyReader read{*this, compiler, *property};
   const std::string& name = property->name;
-  if (isOneOf(name, {"end", "line_em_end"}))
+  if (isScriptWordOneOf(name, {"end", "line_em_end"}))
   {
     Vector3F end;
     if (!read.vector3(end))
@@ -333,11 +326,11 @@ bool PSLineEmitterTranslator::acceptChildProperty(PSScriptCompiler* compiler, PS
     return true;
   }
   void (PSLineEmitter::*setter)(float) = nullptr;
-  if (isOneOf(name, {"max_increment", "line_em_max_increment"}))
+  if (isScriptWordOneOf(name, {"max_increment", "line_em_max_increment"}))
     setter = &PSLineEmitter::assignMaxIncrement;
-  else if (isOneOf(name, {"min_increment", "line_em_min_increment"}))
+  else if (isScriptWordOneOf(name, {"min_increment", "line_em_min_increment"}))
     setter = &PSLineEmitter::assignMinIncrement;
-  else if (isOneOf(name, {"max_deviation", "line_em_max_deviation"}))
+  else if (isScriptWordOneOf(name, {"max_deviation", "line_em_max_deviation"}))
     setter = &PSLineEmitter::assignMaxDeviation;
   float number = 0.0f;
   if (setter == nullptr || !read.number(number))
@@ -376,7 +369,7 @@ bool PSSphereSurfaceEmitterTranslator::acceptChildProperty(PSScriptCompiler* com
     return false;
   const PSPropertyReader read{*this, compiler, *property};
   float number = 0.0f;
-  if (!isOneOf(property->name, {"radius", "sphere_surface_em_radius"}) || !read.number(number))
+  if (!isScriptWordOneOf(property->name, {"radius", "sphere_surface_em_radius"}) || !read.number(number))
     return false;
   sphere->assignRadius(number);
   return true;

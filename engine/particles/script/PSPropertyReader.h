@@ -19,6 +19,15 @@ namespace engine
 
 class PSScriptCompiler;
 
+// Whether a property or object name is one of the spellings a keyword has.
+inline bool isScriptWordOneOf(const std::string& name, std::initializer_list<const char*> words)
+{
+  for (const char* word : words)
+    if (name == word)
+      return true;
+  return false;
+}
+
 // The part (emitter, affector, ...) a kind translator configures: the context of the property's
 // parent object, when it is of the asked type.
 template <typename Base, typename T> T* scriptPartOf(PSAbstractNode* node)
