@@ -4,6 +4,7 @@
 #include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/PSShapeEmitters.h"
+#include "engine/particles/PSVectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,29 +19,6 @@ namespace psemitterdetail
 {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-Vector3F rotateAbout(const Vector3F& vector, const Vector3F& axis, float angle)
-{
-  Rotation4F rotation;
-  Rotation4F::rotationAboutAxis(axis, angle, rotation);
-  Matrix4F matrix;
-  Matrix4F::buildFromRotation(rotation, matrix);
-  Vector3F turned;
-  matrix.transformDirection(vector, turned);
-  return turned;
-}
-
-Vector3F perpendicularOf(const Vector3F& v)
-{
-  Vector3F p;
-  Vector3F::crossProduct(v, Vector3F(1.0f, 0.0f, 0.0f), p);
-  if (p.dotWith(p) < 1e-12f)
-  {
-    Vector3F::crossProduct(v, Vector3F(0.0f, 1.0f, 0.0f), p);
-  }
-  p.makeUnit();
-  return p;
-}
 
 float lengthOf(const Vector3F& v)
 {
@@ -119,7 +97,7 @@ void PSEmitter::assignDirection(const Vector3F& direction)
   givenDirection = direction;
   aimDirection = direction;
   aimDirection.makeUnit();
-  sideVector = perpendicularOf(aimDirection);
+  sideVector = PSVectorMath::perpendicularTo(aimDirection);
 }
 
 void PSEmitter::assignOrientationFrom(const Rotation4F& value)
@@ -287,11 +265,7 @@ float PSEmitter::unitDraw() const
 
 Vector3F PSEmitter::deviate(const Vector3F& direction, float angle) const
 {
-  const bool hasUp = sideVector.x != 0.0f || sideVector.y != 0.0f || sideVector.z != 0.0f;
-  const Vector3F start = hasUp ? sideVector : perpendicularOf(direction);
-  const auto spin = static_cast<float>(static_cast<double>(unitDraw()) * std::numbers::pi * 2.0);
-  const Vector3F axis = rotateAbout(start, direction, spin);
-  return rotateAbout(direction, axis, angle);
+  return PSVectorMath::deviateByDraw(direction, angle, sideVector, unitDraw());
 }
 
 void PSEmitter::prepareForRun()

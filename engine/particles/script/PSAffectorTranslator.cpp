@@ -47,22 +47,12 @@ using namespace psaffectortranslatordetail;
 
 PSAffectorTranslator::PSAffectorTranslator()
 {
-  kinds.emplace_back("Align", std::make_unique<PSAlignAffectorTranslator>());
-  kinds.emplace_back("Colour", std::make_unique<PSColorAffectorTranslator>());
-  kinds.emplace_back("GeometryRotator", std::make_unique<PSGeometryRotatorTranslator>());
-  kinds.emplace_back("Scale", std::make_unique<PSScaleAffectorTranslator>());
-  kinds.emplace_back("TextureAnimator", std::make_unique<PSTextureAnimatorTranslator>());
-  kinds.emplace_back("TextureRotator", std::make_unique<PSTextureRotatorTranslator>());
-}
-
-PSAffectorTranslator::~PSAffectorTranslator() = default;
-
-PSScriptTranslator* PSAffectorTranslator::findKindTranslator(const std::string& type) const
-{
-  for (const auto& [word, translator] : kinds)
-    if (word == type)
-      return translator.get();
-  return nullptr;
+  addKind("Align", std::make_unique<PSAlignAffectorTranslator>());
+  addKind("Colour", std::make_unique<PSColorAffectorTranslator>());
+  addKind("GeometryRotator", std::make_unique<PSGeometryRotatorTranslator>());
+  addKind("Scale", std::make_unique<PSScaleAffectorTranslator>());
+  addKind("TextureAnimator", std::make_unique<PSTextureAnimatorTranslator>());
+  addKind("TextureRotator", std::make_unique<PSTextureRotatorTranslator>());
 }
 
 void PSAffectorTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
@@ -78,34 +68,10 @@ void PSAffectorTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractN
   affector = made;
   if (made == nullptr)
     return;
-  made->factoryKey = type;
   if (object->parent != nullptr && object->parent->context != nullptr)
     static_cast<PSParticleSystem3D*>(object->parent->context)->attachAffector(made);
-  if (!object->values.empty())
-  {
-    std::string instanceName;
-    if (readStringValue(object->values.front().get(), instanceName))
-      made->name = instanceName;
-  }
-  object->context = made;
-
-  for (auto& child : object->children)
-  {
-    if (asObjectNode(child.get()) != nullptr)
-    {
-      if (!kind->acceptChildObject(compiler, child.get()))
-        translateChildNode(compiler, child.get());
-    }
-    else if (PSPropertyAbstractNode* property = asPropertyNode(child.get()))
-    {
-      if (!translateCommonProperty(compiler, *property) && !kind->acceptChildProperty(compiler, property))
-        noteUnexpectedProperty(compiler, property);
-    }
-    else
-    {
-      noteUnexpectedNode(compiler, child.get());
-    }
-  }
+  bindPart(object, made, type);
+  translatePartChildren(compiler, object, kind);
 }
 
 bool PSAffectorTranslator::translateCommonProperty(PSScriptCompiler* compiler,

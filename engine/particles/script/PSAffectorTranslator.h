@@ -3,35 +3,24 @@
 // attribute objects through that kind's translator.
 #pragma once
 
-#include "engine/particles/script/PSScriptTranslator.h"
-
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
+#include "engine/particles/script/PSPartTranslator.h"
 
 namespace engine
 {
 
 class PSAffector;
 
-class PSAffectorTranslator : public PSScriptTranslator
+class PSAffectorTranslator : public PSPartTranslator
 {
 public:
   PSAffectorTranslator();
-  ~PSAffectorTranslator() override;
 
   void translateNode(PSScriptCompiler* compiler, PSAbstractNode* node) override;
 
-  // The kind translator of a type word (exact text), or null.
-  PSScriptTranslator* findKindTranslator(const std::string& type) const;
-
 private:
-  // True when the property is one every affector shares (read or not).
-  bool translateCommonProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode& property);
+  bool translateCommonProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode& property) override;
 
   PSAffector* affector = nullptr;
-  std::vector<std::pair<std::string, std::unique_ptr<PSScriptTranslator>>> kinds;
 };
 
 class PSAlignAffectorTranslator : public PSScriptTranslator

@@ -50,22 +50,12 @@ using namespace psemittertranslatordetail;
 
 PSEmitterTranslator::PSEmitterTranslator()
 {
-  kinds.emplace_back("Box", std::make_unique<PSBoxEmitterTranslator>());
-  kinds.emplace_back("Circle", std::make_unique<PSCircleEmitterTranslator>());
-  kinds.emplace_back("Line", std::make_unique<PSLineEmitterTranslator>());
-  kinds.emplace_back("Point", std::make_unique<PSPointEmitterTranslator>());
-  kinds.emplace_back("Position", std::make_unique<PSPositionEmitterTranslator>());
-  kinds.emplace_back("SphereSurface", std::make_unique<PSSphereSurfaceEmitterTranslator>());
-}
-
-PSEmitterTranslator::~PSEmitterTranslator() = default;
-
-PSScriptTranslator* PSEmitterTranslator::findKindTranslator(const std::string& type) const
-{
-  for (const auto& [word, translator] : kinds)
-    if (word == type)
-      return translator.get();
-  return nullptr;
+  addKind("Box", std::make_unique<PSBoxEmitterTranslator>());
+  addKind("Circle", std::make_unique<PSCircleEmitterTranslator>());
+  addKind("Line", std::make_unique<PSLineEmitterTranslator>());
+  addKind("Point", std::make_unique<PSPointEmitterTranslator>());
+  addKind("Position", std::make_unique<PSPositionEmitterTranslator>());
+  addKind("SphereSurface", std::make_unique<PSSphereSurfaceEmitterTranslator>());
 }
 
 void PSEmitterTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
@@ -81,43 +71,20 @@ void PSEmitterTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNo
   emitter = made;
   if (made == nullptr)
     return;
-  made->factoryKey = type;
   if (object->parent != nullptr && object->parent->context != nullptr)
     static_cast<PSParticleSystem3D*>(object->parent->context)->attachEmitter(made);
-  if (!object->values.empty())
-  {
-    std::string instanceName;
-    if (readStringValue(object->values.front().get(), instanceName))
-      made->name = instanceName;
-  }
-  object->context = made;
+  bindPart(object, made, type);
+  translatePartChildren(compiler, object, kind);
+}
 
-  for (auto& child : object->children)
+bool PSEmitterTranslator::translateCommonObject(PSScriptCompiler* compiler, PSObjectAbstractNode* object)
+{
+  if (AttributeSetter setter = attributeSetterFor(object->keyword))
   {
-    if (PSObjectAbstractNode* childObject = asObjectNode(child.get()))
-    {
-      if (AttributeSetter setter = attributeSetterFor(childObject->keyword))
-      {
-        (made->*setter)(PSDynamicAttributeTranslator::translateAttribute(compiler, childObject));
-      }
-      else if (childObject->keyword == "camera_dependency")
-      {
-      }
-      else if (!kind->acceptChildObject(compiler, childObject))
-      {
-        translateChildNode(compiler, childObject);
-      }
-    }
-    else if (PSPropertyAbstractNode* property = asPropertyNode(child.get()))
-    {
-      if (!translateCommonProperty(compiler, *property) && !kind->acceptChildProperty(compiler, property))
-        noteUnexpectedProperty(compiler, property);
-    }
-    else
-    {
-      noteUnexpectedNode(compiler, child.get());
-    }
+    (emitter->*setter)(PSDynamicAttributeTranslator::translateAttribute(compiler, object));
+    return true;
   }
+  return object->keyword == "camera_dependency";
 }
 
 bool PSEmitterTranslator::translateCommonProperty(PSScriptCompiler* compiler,

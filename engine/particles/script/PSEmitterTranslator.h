@@ -3,36 +3,29 @@
 // kind through that kind's translator.
 #pragma once
 
-#include "engine/particles/script/PSScriptTranslator.h"
-
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
+#include "engine/particles/script/PSPartTranslator.h"
 
 namespace engine
 {
 
 class PSEmitter;
 
-class PSEmitterTranslator : public PSScriptTranslator
+class PSEmitterTranslator : public PSPartTranslator
 {
 public:
   PSEmitterTranslator();
-  ~PSEmitterTranslator() override;
 
   void translateNode(PSScriptCompiler* compiler, PSAbstractNode* node) override;
 
-  // The kind translator of a type word (exact text), or null.
-  PSScriptTranslator* findKindTranslator(const std::string& type) const;
   PSEmitter* readLastEmitter() const { return emitter; }
 
 private:
-  // True when the property is one every emitter shares (read or not).
-  bool translateCommonProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode& property);
+  bool translateCommonProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode& property) override;
+  // The quantities every emitter takes as a number or an attribute object; "camera_dependency" is
+  // taken and ignored.
+  bool translateCommonObject(PSScriptCompiler* compiler, PSObjectAbstractNode* object) override;
 
   PSEmitter* emitter = nullptr;
-  std::vector<std::pair<std::string, std::unique_ptr<PSScriptTranslator>>> kinds;
 };
 
 class PSBoxEmitterTranslator : public PSScriptTranslator

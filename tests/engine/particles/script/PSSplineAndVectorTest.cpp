@@ -1,7 +1,7 @@
 // The point spline's tangents and evaluation, and the two direction helpers, at hand-computed
 // values.
 #include "engine/particles/PSPointSpline.h"
-#include "engine/particles/script/PSVectorMath.h"
+#include "engine/particles/PSVectorMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/particles/script/PSVectorMath.h"
+#include "engine/particles/PSVectorMath.h"
 
 #include "engine/foundation/Matrix4F.h"
 #include "engine/foundation/Rotation4F.h"
@@ -36,14 +36,19 @@ Vector3F perpendicularTo(const Vector3F& v)
   return p;
 }
 
-Vector3F deviateRandomly(const Vector3F& direction, float angle, const Vector3F& up)
+Vector3F deviateByDraw(const Vector3F& direction, float angle, const Vector3F& up, float unitDraw)
 {
   const bool hasUp = up.x != 0.0f || up.y != 0.0f || up.z != 0.0f;
   const Vector3F start = hasUp ? up : perpendicularTo(direction);
-  const float r = static_cast<float>(std::rand()) * 4.656612873077393e-10f; // 2^-31
-  const auto spin = static_cast<float>(static_cast<double>(r) * std::numbers::pi * 2.0);
+  const auto spin = static_cast<float>(static_cast<double>(unitDraw) * std::numbers::pi * 2.0);
   const Vector3F axis = rotateAbout(start, direction, spin);
   return rotateAbout(direction, axis, angle);
+}
+
+Vector3F deviateRandomly(const Vector3F& direction, float angle, const Vector3F& up)
+{
+  const float r = static_cast<float>(std::rand()) * 4.656612873077393e-10f; // 2^-31
+  return deviateByDraw(direction, angle, up, r);
 }
 
 } // namespace engine::PSVectorMath
