@@ -4,6 +4,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/backend/BuiltinShaders.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/SpriteShading.h"
 
 namespace engine::ui
 {
@@ -12,19 +13,6 @@ namespace
 {
 const ObjectFactory::TypeEntry checkBoxFactoryEntry("CheckBox", []() -> Ref* { return CheckBox::make(); });
 
-void checkBoxShade(Sprite* sprite, bool grey)
-{
-  if (sprite == nullptr)
-    return;
-  namespace shaders = backend::shaders;
-  const bool companion = sprite->readTexture() != nullptr && sprite->readTexture()->hasAlphaCompanion();
-  const char* fragment = nullptr;
-  if (grey)
-    fragment = companion ? shaders::alphaCompanionGrayFragment : shaders::grayFragment;
-  else
-    fragment = companion ? shaders::alphaCompanionFragment : shaders::textureColourFragment;
-  sprite->assignShaderSources(shaders::textureColourVertex, fragment);
-}
 } // namespace
 
 bool AbstractCheckButton::prepare()
@@ -147,8 +135,8 @@ void AbstractCheckButton::useTickDisabledImage(const std::string& name, std::int
 
 void AbstractCheckButton::applyShaders(bool grey)
 {
-  checkBoxShade(renderers[box], grey);
-  checkBoxShade(renderers[tick], grey);
+  shadeSprite(renderers[box], grey);
+  shadeSprite(renderers[tick], grey);
 }
 
 void AbstractCheckButton::showNormalState()

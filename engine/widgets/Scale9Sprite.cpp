@@ -1,4 +1,5 @@
 #include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/SpriteShading.h"
 
 #include "engine/render/Texture2D.h"
 #include "engine/render/backend/BuiltinShaders.h"
@@ -212,14 +213,9 @@ void Scale9Sprite::assignShading(Shading value)
   if (value == shading)
     return;
   shading = value;
-  const bool companion = texture != nullptr && texture->hasAlphaCompanion();
-  namespace shaders = backend::shaders;
-  if (value == Shading::Normal)
-    assignShaderSources(shaders::textureColourVertex,
-                        companion ? shaders::alphaCompanionFragment : shaders::textureColourFragment);
-  else if (value == Shading::Grey)
-    assignShaderSources(shaders::textureColourVertex,
-                        companion ? shaders::alphaCompanionGrayFragment : shaders::grayFragment);
+  if (value == Shading::Normal || value == Shading::Grey)
+    assignShaderSources(backend::shaders::textureColourVertex,
+                        shadingFragment(texture, value == Shading::Grey));
 }
 
 void Scale9Sprite::assignSliceMode(SliceMode value)

@@ -6,6 +6,7 @@
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/SpriteShading.h"
 #include "engine/widgets/WidgetUtils.h"
 
 #include <algorithm>
@@ -17,20 +18,6 @@ namespace engine::ui
 namespace slider_detail
 {
 const ObjectFactory::TypeEntry sliderFactoryEntry("Slider", &Slider::makeInstance);
-
-void shadeBall(Sprite* sprite, bool grey)
-{
-  if (sprite == nullptr)
-    return;
-  namespace shaders = backend::shaders;
-  const bool companion = sprite->readTexture() != nullptr && sprite->readTexture()->hasAlphaCompanion();
-  const char* fragment = nullptr;
-  if (grey)
-    fragment = companion ? shaders::alphaCompanionGrayFragment : shaders::grayFragment;
-  else
-    fragment = companion ? shaders::alphaCompanionFragment : shaders::textureColourFragment;
-  sprite->assignShaderSources(shaders::textureColourVertex, fragment);
-}
 
 class SliderHold
 {
@@ -432,7 +419,7 @@ void Slider::showNormalState()
   ballNormalSprite->assignVisibility(true);
   ballPressedSprite->assignVisibility(false);
   ballDisabledSprite->assignVisibility(false);
-  slider_detail::shadeBall(ballNormalSprite, false);
+  shadeSprite(ballNormalSprite, false);
   ballNormalSprite->assignScaleXY(ballScaleX, ballScaleY);
 }
 
@@ -440,7 +427,7 @@ void Slider::showPressedState()
 {
   if (ballNormalSprite == nullptr)
     return;
-  slider_detail::shadeBall(ballNormalSprite, false);
+  shadeSprite(ballNormalSprite, false);
   if (pressedLoaded)
   {
     ballNormalSprite->assignVisibility(false);
@@ -464,7 +451,7 @@ void Slider::showDisabledState()
   }
   else
   {
-    slider_detail::shadeBall(ballNormalSprite, true);
+    shadeSprite(ballNormalSprite, true);
     ballNormalSprite->assignVisibility(true);
   }
   ballNormalSprite->assignScaleXY(ballScaleX, ballScaleY);

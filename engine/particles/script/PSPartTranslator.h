@@ -27,7 +27,8 @@ protected:
 
   // Gives a made part its kind word and the name of the object's first value, and makes it the
   // object's context so the kind translators and child objects find it.
-  template <typename Part> static void bindPart(PSObjectAbstractNode* object, Part* made, const std::string& type)
+  template <typename Part>
+  static void bindPart(PSObjectAbstractNode* object, Part* made, const std::string& type)
   {
     made->factoryKey = type;
     if (!object->values.empty())
@@ -41,7 +42,8 @@ protected:
 
   // Child objects: the family's own quantities, then the kind, then the translator the manager
   // picks; properties: the family's shared ones, then the kind; anything else is noted.
-  void translatePartChildren(PSScriptCompiler* compiler, PSObjectAbstractNode* object, PSScriptTranslator* kind);
+  void translatePartChildren(PSScriptCompiler* compiler, PSObjectAbstractNode* object,
+                             PSScriptTranslator* kind);
 
   // True when the property is one every part of the family shares (read or not).
   virtual bool translateCommonProperty(PSScriptCompiler* compiler, PSPropertyAbstractNode& property) = 0;
