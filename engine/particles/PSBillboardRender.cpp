@@ -18,7 +18,7 @@
 namespace engine
 {
 
-static_assert(sizeof(PSParticle3DEntityRender::Vertex) == 36, "the vertex layout is 36 bytes");
+static_assert(sizeof(PSTexturedGeometry::Vertex) == 36, "the vertex layout is 36 bytes");
 
 namespace psrenderdetail
 {
@@ -61,7 +61,7 @@ Renderer* directorRenderer()
 
 using namespace psrenderdetail;
 
-PSParticle3DEntityRender::PSParticle3DEntityRender()
+PSTexturedGeometry::PSTexturedGeometry()
 {
   drawOverrides.overrideCulling(false);
   drawOverrides.overrideCullSide(backend::FaceCulling::Back);
@@ -70,7 +70,7 @@ PSParticle3DEntityRender::PSParticle3DEntityRender()
   drawOverrides.overrideBlending(true);
 }
 
-PSParticle3DEntityRender::~PSParticle3DEntityRender()
+PSTexturedGeometry::~PSTexturedGeometry()
 {
   if (programState != nullptr)
   {
@@ -82,7 +82,7 @@ PSParticle3DEntityRender::~PSParticle3DEntityRender()
   }
 }
 
-void PSParticle3DEntityRender::prepareTexture(const std::string& file)
+void PSTexturedGeometry::prepareTexture(const std::string& file)
 {
   if (programState != nullptr)
   {
@@ -146,7 +146,7 @@ void PSParticle3DEntityRender::prepareTexture(const std::string& file)
   drawCommand.afterCallable = [this] { afterDraw(); };
 }
 
-void PSParticle3DEntityRender::beforeDraw()
+void PSTexturedGeometry::beforeDraw()
 {
   Renderer* renderer = directorRenderer();
   if (renderer == nullptr)
@@ -162,7 +162,7 @@ void PSParticle3DEntityRender::beforeDraw()
   renderer->enableDepthTest(true);
 }
 
-void PSParticle3DEntityRender::afterDraw()
+void PSTexturedGeometry::afterDraw()
 {
   Renderer* renderer = directorRenderer();
   if (renderer == nullptr)
@@ -176,7 +176,7 @@ void PSParticle3DEntityRender::afterDraw()
   renderer->winding = static_cast<backend::FrontFaceWinding>(savedWinding);
 }
 
-bool PSParticle3DEntityRender::ensureBuffers(std::size_t vertexCount, std::size_t indexCount)
+bool PSTexturedGeometry::ensureBuffers(std::size_t vertexCount, std::size_t indexCount)
 {
   if (drawCommand.readVertexBuffer() == nullptr)
   {
@@ -189,30 +189,45 @@ bool PSParticle3DEntityRender::ensureBuffers(std::size_t vertexCount, std::size_
   return drawCommand.readVertexBuffer() != nullptr && drawCommand.readIndexBuffer() != nullptr;
 }
 
-void PSParticle3DEntityRender::submitGeometry(Renderer* renderer, ParticleSystem3D* system)
+void PSTexturedGeometry::submitGeometry(Renderer* renderer, ParticleSystem3D* system, std::size_t vertexCount,
+                                        std::size_t indexCount, bool systemBlend)
 {
-  if (vertices.empty() || indices.empty() || renderer == nullptr || programState == nullptr)
+  if (vertexCount == 0 || indexCount == 0 || renderer == nullptr || programState == nullptr)
   {
     return;
   }
   // The buffers were sized for the quota of the first draw: never write beyond them.
-  if (vertices.size() > drawCommand.vertexCapacity || indices.size() > drawCommand.indexCapacity)
+  if (vertexCount > vertices.size() || indexCount > indices.size() ||
+      vertexCount > drawCommand.vertexCapacity || indexCount > drawCommand.indexCapacity)
   {
     vertices.resize(0);
     indices.resize(0);
     return;
   }
-  drawCommand.uploadVertices(vertices.data(), vertices.size() * sizeof(Vertex));
-  drawCommand.uploadIndices(indices.data(), indices.size() * sizeof(std::uint16_t));
-  const BlendFactors& blend = system->readBlend();
-  drawOverrides.overrideBlendFactors(blend.source, blend.destination);
+  drawCommand.uploadVertices(vertices.data(), vertexCount * sizeof(Vertex));
+  drawCommand.uploadIndices(indices.data(), indexCount * sizeof(std::uint16_t));
+  submitDraw(renderer, system, indexCount, systemBlend);
+}
+
+void PSTexturedGeometry::submitDraw(Renderer* renderer, ParticleSystem3D* system, std::size_t indexCount,
+                                    bool systemBlend)
+{
+  if (renderer == nullptr || programState == nullptr)
+  {
+    return;
+  }
+  if (systemBlend && system != nullptr)
+  {
+    const BlendFactors& blend = system->readBlend();
+    drawOverrides.overrideBlendFactors(blend.source, blend.destination);
+  }
   drawCommand.assignGlobalOrder(0.0f);
   drawCommand.transparent = true;
   drawCommand.skipBatching = true;
   drawCommand.drawKind = CustomCommand::DrawKind::Element;
   drawCommand.primitive = backend::PrimitiveKind::Triangle;
   drawCommand.indexDrawOffset = 0;
-  drawCommand.indexDrawCount = indices.size();
+  drawCommand.indexDrawCount = indexCount;
   if (texture != nullptr)
   {
     programState->bindTextureAt(textureUniform, 0, texture->gpuTexture());
@@ -226,6 +241,16 @@ void PSParticle3DEntityRender::submitGeometry(Renderer* renderer, ParticleSystem
   }
   programState->storeUniformValue(projectionUniform, projection.m, sizeof projection.m);
   renderer->submitCommand(&drawCommand);
+}
+
+Matrix4F PSTexturedGeometry::visitingCameraWorld()
+{
+  Matrix4F cameraWorld;
+  if (Camera* camera = Camera::readVisitingCamera())
+  {
+    cameraWorld = camera->readLocalToWorldMatrix();
+  }
+  return cameraWorld;
 }
 
 PSParticle3DQuadRender* PSParticle3DQuadRender::make(const std::string& textureFile)
@@ -293,11 +318,7 @@ void PSParticle3DQuadRender::drawParticles(Renderer* renderer, const Matrix4F& t
   {
     return;
   }
-  Matrix4F cameraWorld;
-  if (Camera* camera = Camera::readVisitingCamera())
-  {
-    cameraWorld = camera->readLocalToWorldMatrix();
-  }
+  const Matrix4F cameraWorld = visitingCameraWorld();
   const float* m = cameraWorld.m;
   buildQuads(system, Vector3F(m[0], m[1], m[2]), Vector3F(m[4], m[5], m[6]), Vector3F(m[8], m[9], m[10]));
   submitGeometry(renderer, system);

@@ -1,6 +1,6 @@
 // Renderers of script techniques that draw particles as textured geometry in world coordinates:
-// the shared draw command, texture, program, buffers and render-state handling, and the billboard
-// renderer, which draws each live particle as one quad.
+// the shared draw command, texture, program, buffers and render-state handling (which billboard
+// chains share too), and the billboard renderer, which draws each live particle as one quad.
 #pragma once
 
 #include "engine/particles/PSRender.h"
@@ -20,7 +20,10 @@ namespace backend
 class ProgramState;
 } // namespace backend
 
-class PSParticle3DEntityRender : public PSRender
+// The textured geometry every script renderer and billboard chain draws with: one draw command,
+// the texture and program chosen for it, vertex and index lists in the renderers' vertex layout,
+// and the renderer state saved and restored around the draw.
+class PSTexturedGeometry
 {
 public:
   // 36 bytes, tightly packed: the layout of the renderers' vertex buffers.
@@ -31,21 +34,25 @@ public:
     Vector4F colour;
   };
 
-  PSParticle3DEntityRender();
-  ~PSParticle3DEntityRender() override;
-  PSParticle3DEntityRender(const PSParticle3DEntityRender&) = delete;
-  PSParticle3DEntityRender& operator=(const PSParticle3DEntityRender&) = delete;
+  PSTexturedGeometry();
+  virtual ~PSTexturedGeometry();
+  PSTexturedGeometry(const PSTexturedGeometry&) = delete;
+  PSTexturedGeometry& operator=(const PSTexturedGeometry&) = delete;
 
-  void reloadResources() override { prepareTexture(textureFile); }
   // Loads the texture (the particle-texture program) or, for an empty or unloadable file, keeps
   // the present one and uses the particle-colour program; then lays out the program's vertices.
   void prepareTexture(const std::string& file);
+  void assignDepthTestOverride(bool on) { drawOverrides.overrideDepthTest(on); }
+  void assignDepthWriteOverride(bool on) { drawOverrides.overrideDepthWrite(on); }
 
   Texture2D* readTexture() const { return texture; }
   backend::ProgramState* readProgramState() const { return programState; }
   const std::vector<Vertex>& readVertices() const { return vertices; }
   const std::vector<std::uint16_t>& readIndices() const { return indices; }
   MeshCommand& readDrawCommand() { return drawCommand; }
+
+  // The world matrix of the camera visiting now; the identity outside a camera's visit.
+  static Matrix4F visitingCameraWorld();
 
   MeshCommand drawCommand;
   RenderState::PipelineOverrides drawOverrides;
@@ -62,7 +69,16 @@ protected:
   // Puts back what beforeDraw saved.
   void afterDraw();
   // Uploads the geometry and submits the one command of this frame.
-  void submitGeometry(Renderer* renderer, ParticleSystem3D* system);
+  void submitGeometry(Renderer* renderer, ParticleSystem3D* system)
+  {
+    submitGeometry(renderer, system, vertices.size(), indices.size(), true);
+  }
+  // Uploads the first vertexCount vertices and indexCount indices and submits them; with
+  // systemBlend the system's blend overrides the blend factors, else the factors stay unmarked.
+  void submitGeometry(Renderer* renderer, ParticleSystem3D* system, std::size_t vertexCount,
+                      std::size_t indexCount, bool systemBlend);
+  // Submits what the buffers hold: indexCount indices from the start, with the system's blend.
+  void submitDraw(Renderer* renderer, ParticleSystem3D* system, std::size_t indexCount, bool systemBlend);
   // Creates the dynamic buffers for the quota on first use; false when the device gave none.
   bool ensureBuffers(std::size_t vertexCount, std::size_t indexCount);
 
@@ -73,6 +89,13 @@ protected:
   backend::UniformPlace colourUniform;
   backend::UniformPlace textureUniform;
   backend::UniformPlace projectionUniform;
+};
+
+// The base of the renderers that draw particles as textured geometry in world coordinates.
+class PSParticle3DEntityRender : public PSRender, public PSTexturedGeometry
+{
+public:
+  void reloadResources() override { prepareTexture(textureFile); }
 };
 
 class PSParticle3DQuadRender : public PSParticle3DEntityRender

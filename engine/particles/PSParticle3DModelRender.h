@@ -27,6 +27,7 @@ public:
 
   const std::vector<Sprite3D*>& readSprites() const { return sprites; }
   const Vector3F& readModelSize() const { return modelSize; }
+  const std::string& readModelFile() const { return modelFile; }
 
 private:
   PSParticle3DModelRender(std::string model, std::string texture);

@@ -87,6 +87,10 @@ struct PSPropertyReader
     out = static_cast<std::uint16_t>(value & 0xFFFFu);
     return true;
   }
+  bool count(std::uint32_t& out) const
+  {
+    return check(PSValueCheck::UInt) && PSScriptTranslator::readUIntValue(first(), out);
+  }
   // A number made into a fixed attribute (owned by the caller); null when it does not read.
   PSDynamicAttribute* fixed() const
   {

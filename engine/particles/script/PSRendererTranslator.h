@@ -11,7 +11,10 @@ namespace engine
 {
 
 class PSRender;
+class PSBeamRender;
 class PSParticle3DQuadRender;
+class PSRibbonTrailRender;
+struct PSPropertyReader;
 
 class PSRendererTranslator : public PSScriptTranslator
 {
@@ -22,8 +25,10 @@ public:
   static std::string textureFolderOf(const std::string& scriptPath);
 
 private:
-  void translateBillboardProperty(PSScriptCompiler* compiler, PSParticle3DQuadRender& billboard,
-                                  PSPropertyAbstractNode& property);
+  // Each: a property whose check or read fails, or whose word is not listed, is skipped.
+  static void readBillboardProperty(const PSPropertyReader& read, PSParticle3DQuadRender& billboard);
+  static void readBeamProperty(const PSPropertyReader& read, PSBeamRender& beam);
+  static void readRibbonTrailProperty(const PSPropertyReader& read, PSRibbonTrailRender& ribbon);
 
   PSRender* render = nullptr;
 };

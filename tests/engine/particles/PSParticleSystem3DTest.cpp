@@ -163,12 +163,12 @@ TEST_F(PSTechnique, TheQuotaIsAHardLimitAndExpiredParticlesAreEmittedAgain)
 TEST_F(PSTechnique, AQuotaBeyondWhatAStoreHoldsKeepsTheMostAndIsLogged)
 {
   std::vector<std::string> refusals;
-  engineutil::assignDataRefusalSink([&](const std::string& line) { refusals.push_back(line); });
+  engine::engineutil::assignDataRefusalSink([&](const std::string& line) { refusals.push_back(line); });
   PSParticleSystem3D* technique = makeTechnique("huge", TestEmitter::make(2, Vector3F(), 0.5f));
   technique->assignParticleQuota(4294967295u);
   technique->startSystem();
   technique->stepFrame(0.25f);
-  engineutil::assignDataRefusalSink(nullptr);
+  engine::engineutil::assignDataRefusalSink(nullptr);
   EXPECT_EQ(technique->readParticleStore().spareCount() + technique->readParticleStore().liveCount(),
             PSParticleSystem3D::maxStoredParticles);
   EXPECT_EQ(refusals, (std::vector<std::string>{

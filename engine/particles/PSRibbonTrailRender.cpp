@@ -1,0 +1,272 @@
+#include "engine/particles/PSRibbonTrailRender.h"
+
+#include "engine/particles/PSParticle3D.h"
+#include "engine/particles/PSParticleSystem3D.h"
+#include "engine/particles/PSRandom.h"
+#include "engine/particles/PSRibbonTrail.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <new>
+
+namespace engine
+{
+
+const Vector4F PSRibbonTrailRender::defaultInitialColour(1.0f, 1.0f, 1.0f, 1.0f);
+const Vector4F PSRibbonTrailRender::defaultColourChange(0.5f, 0.5f, 0.5f, 0.5f);
+
+namespace pstrailrenderdetail
+{
+
+PSParticleSystem3D* trailTechniqueOf(ParticleSystem3D* owner)
+{
+  return static_cast<PSParticleSystem3D*>(owner);
+}
+
+// Particles still pointing at a record that is about to go let go of it.
+void forgetTrailRecords(const ParticleStore& store, const std::vector<PSRibbonTrailVisualData*>& records)
+{
+  for (const ParticleStore::ParticleList* list : {&store.readLive(), &store.readSpare()})
+    for (Particle3D* base : *list)
+    {
+      auto* particle = static_cast<PSParticle3D*>(base);
+      if (std::find(records.begin(), records.end(), particle->renderData) != records.end())
+        particle->renderData = nullptr;
+    }
+}
+
+} // namespace pstrailrenderdetail
+
+using namespace pstrailrenderdetail;
+
+void PSRibbonTrailVisualData::assignVisible(bool visible)
+{
+  if (trail == nullptr)
+    return;
+  if (visible && !added)
+  {
+    trail->addNode(node);
+    added = true;
+  }
+  else if (!visible && added)
+  {
+    trail->removeNode(node);
+    added = false;
+  }
+}
+
+PSRibbonTrailRender* PSRibbonTrailRender::make(const std::string& textureFile)
+{
+  auto* render = new (std::nothrow) PSRibbonTrailRender();
+  if (render == nullptr)
+    return nullptr;
+  render->ignoresSystemRotation = false;
+  render->textureFile = textureFile;
+  render->deferRelease();
+  return render;
+}
+
+PSRibbonTrailRender::~PSRibbonTrailRender()
+{
+  if (owner != nullptr)
+    tearDown();
+}
+
+PSRender* PSRibbonTrailRender::clone()
+{
+  PSRibbonTrailRender* copy = make(textureFile);
+  if (copy == nullptr)
+    return nullptr;
+  copyInto(copy);
+  copy->useVertexColours = useVertexColours;
+  copy->maxElements = maxElements;
+  copy->trailLength = trailLength;
+  copy->trailWidth = trailWidth;
+  copy->randomInitialColour = randomInitialColour;
+  copy->initialColour = initialColour;
+  copy->colourChange = colourChange;
+  // The copy uses the copied length and width, even where this renderer used the defaults.
+  copy->trailLengthSet = true;
+  copy->trailWidthSet = true;
+  return copy;
+}
+
+void PSRibbonTrailRender::reloadResources()
+{
+  if (trail != nullptr)
+    trail->prepareTexture(textureFile);
+}
+
+float PSRibbonTrailRender::unscaledLength() const
+{
+  return trailLengthSet || owner == nullptr ? trailLength : trailTechniqueOf(owner)->readDefaultHeight();
+}
+
+float PSRibbonTrailRender::unscaledWidth() const
+{
+  return trailWidthSet || owner == nullptr ? trailWidth : trailTechniqueOf(owner)->readDefaultWidth();
+}
+
+void PSRibbonTrailRender::applySystemScale(const Vector3F& scale)
+{
+  systemScale = scale;
+  if (trail == nullptr)
+    return;
+  // The same length and width as the preparation chose, so that the system's defaults are not
+  // replaced by the renderer's own values at the first scale the technique hands out.
+  trail->assignTrailLength(scale.y * unscaledLength());
+  for (std::size_t i = 0; i < trail->readChainCount(); ++i)
+    trail->assignInitialWidth(i, scale.x * unscaledWidth());
+}
+
+void PSRibbonTrailRender::prepareForRun()
+{
+  if (owner == nullptr || trail != nullptr)
+    return;
+  PSParticleSystem3D* technique = trailTechniqueOf(owner);
+  technique->attachListener(this);
+  chainCapacity = technique->readParticleQuota();
+  if (holderNode == nullptr && technique->readParent() != nullptr)
+  {
+    holderNode = Node::make();
+    if (holderNode != nullptr)
+      technique->readParent()->attachChild(holderNode);
+  }
+  if (holderNode == nullptr)
+    return;
+  trail = new (std::nothrow) PSRibbonTrail(textureFile, 20, 1, true, true);
+  if (trail == nullptr)
+    return;
+  trail->assignChainCount(chainCapacity);
+  trail->assignElementsPerChain(maxElements);
+  trail->assignTrailLength(systemScale.y * unscaledLength());
+  trail->assignUseVertexColours(useVertexColours);
+  const float width = systemScale.x * unscaledWidth();
+  const PSRandomSource& source = technique->readRandomSource();
+  for (std::size_t i = 0; i < chainCapacity; ++i)
+  {
+    Node* child = Node::make();
+    auto* record = new (std::nothrow) PSRibbonTrailVisualData();
+    if (child == nullptr || record == nullptr)
+    {
+      delete record;
+      continue;
+    }
+    holderNode->attachChild(child);
+    record->node = child;
+    record->trail = trail;
+    record->chainIndex = i;
+    allTrailData.push_back(record);
+    spareTrailData.push_back(record);
+    Vector4F colour = initialColour;
+    if (randomInitialColour)
+    {
+      const float r = psUnitDraw(source);
+      const float g = psUnitDraw(source);
+      const float b = psUnitDraw(source);
+      colour = Vector4F(r, g, b, 1.0f);
+    }
+    trail->assignInitialColour(i, colour);
+    trail->assignColourChange(i, colourChange);
+    trail->assignInitialWidth(i, width);
+  }
+  trail->referenceNode = holderNode;
+  trail->assignDepthTest(depthTest);
+  trail->assignDepthWrite(depthWrite);
+}
+
+void PSRibbonTrailRender::finishRun()
+{
+  if (owner == nullptr || trail == nullptr || holderNode == nullptr)
+    return;
+  tearDown();
+}
+
+void PSRibbonTrailRender::tearDown()
+{
+  PSParticleSystem3D* technique = trailTechniqueOf(owner);
+  technique->detachListener(this);
+  forgetTrailRecords(technique->readParticleStore(), allTrailData);
+  for (const auto& [name, store] : technique->readEmitterStores())
+    forgetTrailRecords(store, allTrailData);
+  for (const auto& [name, store] : technique->readSystemStores())
+    forgetTrailRecords(store, allTrailData);
+  if (trail != nullptr)
+  {
+    trail->referenceNode = nullptr;
+    delete trail;
+    trail = nullptr;
+  }
+  for (PSRibbonTrailVisualData* record : allTrailData)
+    record->dropReference();
+  allTrailData.clear();
+  spareTrailData.clear();
+  if (holderNode != nullptr)
+  {
+    holderNode->detachAllChildrenAndCleanup();
+    if (Node* parent = holderNode->readParent())
+      parent->detachChild(holderNode, true);
+    holderNode = nullptr;
+  }
+}
+
+void PSRibbonTrailRender::visitParticle(PSParticle3D* particle, float dt, bool isFirstActive)
+{
+  (void)particle;
+  (void)isFirstActive;
+  if (trail != nullptr)
+    trail->advance(dt);
+}
+
+void PSRibbonTrailRender::onParticleEmitted(PSParticleSystem3D* technique, PSParticle3D* particle)
+{
+  (void)technique;
+  (void)particle;
+}
+
+void PSRibbonTrailRender::onParticleExpired(PSParticleSystem3D* technique, PSParticle3D* particle)
+{
+  (void)technique;
+  if (particle == nullptr || particle->renderData == nullptr)
+    return;
+  // The record stays with the particle object: emitted again, it starts a fresh trail.
+  static_cast<PSRibbonTrailVisualData*>(particle->renderData)->assignVisible(false);
+}
+
+void PSRibbonTrailRender::drawParticles(Renderer* renderer, const Matrix4F& transform,
+                                        ParticleSystem3D* system)
+{
+  if (!isRendering || trail == nullptr || system == nullptr)
+    return;
+  auto* technique = static_cast<PSParticleSystem3D*>(system);
+  const auto follow = [this](const ParticleStore& store)
+  {
+    for (Particle3D* base : store.readLive())
+    {
+      auto* particle = static_cast<PSParticle3D*>(base);
+      if (particle->renderData == nullptr && !spareTrailData.empty())
+      {
+        particle->renderData = spareTrailData.back();
+        spareTrailData.pop_back();
+      }
+      auto* record = static_cast<PSRibbonTrailVisualData*>(particle->renderData);
+      if (record == nullptr)
+        continue;
+      record->node->assignPosition3D(particle->position);
+      if (particle->kind == PSParticle3D::Drawn && particle->hasOwnSize)
+        trail->assignInitialWidth(record->chainIndex, particle->width);
+      record->assignVisible(true);
+    }
+  };
+  follow(technique->readParticleStore());
+  for (const auto& [name, store] : technique->readEmitterStores())
+    follow(store);
+  for (const auto& [name, store] : technique->readSystemStores())
+    follow(store);
+  if (technique->readParticleStore().liveCount() == 0 && technique->readEmitterStores().empty() &&
+      technique->readSystemStores().empty())
+    return;
+  trail->render(renderer, transform, system);
+}
+
+} // namespace engine
