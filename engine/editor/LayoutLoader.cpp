@@ -125,8 +125,8 @@ LayoutLoader::LayoutLoader() : widgetHooks(editor::widgetLoaderHooks())
 void LayoutLoader::registerReaders()
 {
   ObjectFactory::TypeEntry("NodeReader", &editor::NodeReader::instanceForFactory);
-  ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
   ObjectFactory::TypeEntry("SingleNodeReader", &editor::SingleNodeReader::instanceForFactory);
+  ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
   ObjectFactory::TypeEntry("BoneNodeReader", &editor::BoneNodeReader::instanceForFactory);
   ObjectFactory::TypeEntry("SkeletonNodeReader", &editor::SkeletonNodeReader::instanceForFactory);
 }

@@ -100,8 +100,10 @@ void LayoutSourceConverter::registerReaders()
 {
   // The class factory keeps a name's first registration, so a reader's own earlier one stays.
   engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SingleNodeReader", &SingleNodeReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
+  // Bones and skeletons too, so that converting never depends on whether their readers' own start-up
+  // registration was linked in or survived a new class factory.
   engine::ObjectFactory::TypeEntry("BoneNodeReader", &BoneNodeReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SkeletonNodeReader", &SkeletonNodeReader::instanceForFactory);
 }

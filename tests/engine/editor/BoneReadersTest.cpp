@@ -168,17 +168,29 @@ TEST_F(BoneReadersTest, TheBoneOptionsLeaveANodeOfAnotherClassAlone)
   EXPECT_EQ(sprite->readBlend(), before);
 }
 
-TEST_F(BoneReadersTest, TheClassFactoryHandsOutTheSharedReaders)
+TEST_F(BoneReadersTest, TheLoaderAndTheConverterEachRegisterTheThreeReadersWithANewClassFactory)
 {
   const std::pair<const char*, engine::Ref*> readers[] = {
       {"SingleNodeReader", editor::SingleNodeReader::singleton()},
       {"BoneNodeReader", BoneNodeReader::singleton()},
       {"SkeletonNodeReader", editor::SkeletonNodeReader::singleton()},
   };
-  for (const auto& [name, reader] : readers)
+  const std::pair<const char*, void (*)()> registrars[] = {
+      {"loader", &engine::LayoutLoader::registerReaders},
+      {"converter", &editor::LayoutSourceConverter::registerReaders},
+  };
+  for (const auto& [who, registerReaders] : registrars)
   {
-    ASSERT_NE(reader, nullptr) << name;
-    EXPECT_EQ(engine::ObjectFactory::shared()->createByClassName(name), reader) << name;
+    SCOPED_TRACE(who);
+    // As after a Director's end: the factory is made anew, without the start-up registrations.
+    engine::ObjectFactory::destroyShared();
+    ASSERT_EQ(engine::ObjectFactory::shared()->createByClassName("BoneNodeReader"), nullptr);
+    registerReaders();
+    for (const auto& [name, reader] : readers)
+    {
+      ASSERT_NE(reader, nullptr) << name;
+      EXPECT_EQ(engine::ObjectFactory::shared()->createByClassName(name), reader) << name;
+    }
   }
 }
 
