@@ -190,7 +190,8 @@ void BoneNode::attachSkin(engine::Node* skin, bool display, bool hideOthers)
     }
   }
   attachChild(skin);
-  if (skin != nullptr)
+  // A skin the node refused belongs to another parent: its visibility is not this bone's to set.
+  if (skin != nullptr && skin->readParent() == this)
   {
     skin->assignVisibility(display);
   }

@@ -39,7 +39,10 @@ SkeletonNode::~SkeletonNode()
   // map because another bone holds their name.
   for (auto& entry : boneMap)
   {
-    entry.second->rootSkeleton = nullptr;
+    if (entry.second->rootSkeleton == this)
+    {
+      entry.second->rootSkeleton = nullptr;
+    }
   }
   for (BoneNode* bone : collectDescendantBones(this))
   {
@@ -127,11 +130,13 @@ void SkeletonNode::rebuildDrawOrder()
 {
   drawOrder.clear();
   std::vector<BoneNode*> stack;
+  // A nested skeleton draws its own bones' skins and racks when it is traversed: taking it or its
+  // bones in here as well would draw them twice.
   const auto pushVisibleChildBones = [&stack](const BoneNode* parentBone)
   {
     for (BoneNode* child : parentBone->childBones)
     {
-      if (child->readVisibility())
+      if (child->readVisibility() && dynamic_cast<const SkeletonNode*>(child) == nullptr)
       {
         stack.push_back(child);
       }

@@ -119,6 +119,26 @@ TEST_F(SkeletonNodeTest, HidingABoneTakesItsWholeBranchOutOfTheDrawOrderUntilSho
   EXPECT_EQ(drawSkins(skeleton), (std::vector<std::string>{"leg skin"}));
 }
 
+TEST_F(SkeletonNodeTest, ANestedSkeletonDrawsItsOwnBonesSkinsOnce)
+{
+  SkeletonNode* outer = SkeletonNode::make();
+  outer->attachChild(boneWithSkin("outer bone", 0));
+  SkeletonNode* inner = SkeletonNode::make();
+  inner->attachChild(bonetest::NotingSkin::make("inner own", &drawn));
+  inner->attachChild(boneWithSkin("inner bone", 0));
+  outer->attachChild(inner);
+  EXPECT_EQ(inner->readChildBones()[0]->readRootSkeleton(), inner);
+  EXPECT_EQ(drawSkins(outer), (std::vector<std::string>{"inner own", "inner bone skin", "outer bone skin"}));
+
+  // With both racks shown each skeleton batches its own bones: two hubs and two racks.
+  outer->assignRackShown(true);
+  inner->assignRackShown(true);
+  const auto draws = drawTree(outer);
+  ASSERT_EQ(draws.size(), 4u);
+  EXPECT_EQ(draws[1].count, 6u) << "the inner skeleton's one rack";
+  EXPECT_EQ(draws[3].count, 6u) << "the outer skeleton's one rack";
+}
+
 TEST_F(SkeletonNodeTest, ABranchJoinsTheBoneMapUnderItsNamesAndATakenNameStaysOut)
 {
   SkeletonNode* skeleton = SkeletonNode::make();
