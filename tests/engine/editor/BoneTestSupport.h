@@ -1,4 +1,4 @@
-// Shared pieces of the bone and skeleton tests: a Director on the recording device with a release pool,
+// Shared helpers of the bone and skeleton tests: a Director on the recording device with a release pool,
 // a skin that notes when it draws, and readers of the rack vertices a recorded draw uploaded.
 #pragma once
 
