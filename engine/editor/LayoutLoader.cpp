@@ -2,12 +2,15 @@
 #include "engine/editor/WidgetBindings.h"
 
 #include "engine/editor/ActionTimeline.h"
+#include "engine/editor/BoneNodeReader.h"
 #include "engine/editor/ComAudio.h"
 #include "engine/editor/ComAudioReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
+#include "engine/editor/SingleNodeReader.h"
+#include "engine/editor/SkeletonNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
 #include "engine/foundation/FileUtils.h"
@@ -122,7 +125,10 @@ LayoutLoader::LayoutLoader() : widgetHooks(editor::widgetLoaderHooks())
 void LayoutLoader::registerReaders()
 {
   ObjectFactory::TypeEntry("NodeReader", &editor::NodeReader::instanceForFactory);
+  ObjectFactory::TypeEntry("SingleNodeReader", &editor::SingleNodeReader::instanceForFactory);
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
+  ObjectFactory::TypeEntry("BoneNodeReader", &editor::BoneNodeReader::instanceForFactory);
+  ObjectFactory::TypeEntry("SkeletonNodeReader", &editor::SkeletonNodeReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

@@ -1,10 +1,13 @@
 #include "engine/editor/LayoutSourceConverter.h"
 
 #include "engine/editor/AnimationSourceConverter.h"
+#include "engine/editor/BoneNodeReader.h"
 #include "engine/editor/ComAudioReader.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
+#include "engine/editor/SingleNodeReader.h"
+#include "engine/editor/SkeletonNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -97,7 +100,12 @@ void LayoutSourceConverter::registerReaders()
 {
   // The class factory keeps a name's first registration, so a reader's own earlier one stays.
   engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("SingleNodeReader", &SingleNodeReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
+  // Bones and skeletons too, so that converting never depends on whether their readers' own start-up
+  // registration was linked in or survived a new class factory.
+  engine::ObjectFactory::TypeEntry("BoneNodeReader", &BoneNodeReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("SkeletonNodeReader", &SkeletonNodeReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

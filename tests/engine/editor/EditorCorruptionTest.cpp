@@ -244,6 +244,59 @@ TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWith
       });
 }
 
+TEST_F(EditorCorruptionTest, DamagedSkeletonsAreRefusedOrLoadIntoBonesThatDrawAndMeasure)
+{
+  writeSheet("parts", {{"hand.png", 0, 0, 8, 8}});
+  const std::vector<std::uint8_t> layout = convert(csdDocument(R"(
+      <ObjectData Name="body" ctype="SkeletonNodeObjectData" Length="30"><Size X="4" Y="4"/>
+        <Children>
+          <AbstractNodeData Name="arm" ctype="BoneNodeObjectData" Length="24.5" ZOrder="2">
+            <BlendFunc Src="770" Dst="771"/>
+            <Children>
+              <AbstractNodeData Name="hand" ctype="BoneNodeObjectData" VisibleForFrame="False">
+                <Children>
+                  <AbstractNodeData Name="glove" ctype="SpriteObjectData">
+                    <FileData Type="MarkedSubImage" Path="hand.png" Plist="parts.plist"/>
+                  </AbstractNodeData>
+                  <AbstractNodeData Name="hand" ctype="BoneNodeObjectData"/>
+                </Children>
+              </AbstractNodeData>
+            </Children>
+          </AbstractNodeData>
+          <AbstractNodeData Name="leg" ctype="BoneNodeObjectData" ZOrder="-1"><Size X="5" Y="5"/></AbstractNodeData>
+          <AbstractNodeData Name="marker" ctype="SingleNodeObjectData"><Size X="3" Y="2"/></AbstractNodeData>
+          <AbstractNodeData Name="inner" ctype="SkeletonNodeObjectData"/>
+        </Children>
+      </ObjectData>)"));
+  int count = 0;
+  const auto load = [&](const std::vector<std::uint8_t>& input)
+  {
+    engine::Node* root = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(input));
+    if (root != nullptr)
+    {
+      walk(root, 0);
+      root->traverse(nullptr, engine::Matrix4F(), engine::Node::kTransformChanged);
+      (void)root->readBoundingBox();
+    }
+    if (++count % 128 == 0)
+    {
+      pool->drain();
+    }
+  };
+  // The valid file loads whole.
+  engine::Node* whole = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(layout));
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->readChildren().size(), 4u);
+
+  const auto inputs = damagedCopies(layout, 2500, 0xB0E);
+  testsupport::capturedLog(
+      [&]
+      {
+        for (const auto& input : inputs)
+          load(input);
+      });
+}
+
 // Visits every node once at most: children lie after their parents, and a visit budget bounds a
 // document whose records share children.
 int walkBinary(const editor::BinaryJsonDocument& document, const editor::BinaryJsonNode* node, int* budget)

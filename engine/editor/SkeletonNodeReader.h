@@ -1,0 +1,24 @@
+// The reader of skeleton records in layout files: the bone record, made into a skeleton.
+#pragma once
+
+#include "engine/editor/BoneNodeReader.h"
+
+namespace editor
+{
+
+class SkeletonNodeReader : public BoneNodeReader
+{
+public:
+  // The shared reader, made on first use; null when allocation fails.
+  static SkeletonNodeReader* singleton();
+  static engine::Ref* instanceForFactory();
+
+  ~SkeletonNodeReader() override = default;
+
+  engine::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;
+
+protected:
+  SkeletonNodeReader() = default;
+};
+
+} // namespace editor
