@@ -255,16 +255,7 @@ Matrix4F PSTexturedGeometry::visitingCameraWorld()
 
 PSParticle3DQuadRender* PSParticle3DQuadRender::make(const std::string& textureFile)
 {
-  auto* render = new (std::nothrow) PSParticle3DQuadRender();
-  if (render == nullptr)
-  {
-    return nullptr;
-  }
-  render->ignoresSystemRotation = false;
-  render->prepareTexture(textureFile);
-  render->textureFile = textureFile;
-  render->deferRelease();
-  return render;
+  return makeWithTexture<PSParticle3DQuadRender>(textureFile);
 }
 
 PSRender* PSParticle3DQuadRender::clone()

@@ -8,6 +8,7 @@
 #include "engine/render/RenderState.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,20 @@ class PSParticle3DEntityRender : public PSRender, public PSTexturedGeometry
 {
 public:
   void reloadResources() override { prepareTexture(textureFile); }
+
+  // A new deferred-release renderer of the kind, drawing with the texture (none for an empty path);
+  // null when allocation fails.
+  template <typename Render> static Render* makeWithTexture(const std::string& file)
+  {
+    auto* render = new (std::nothrow) Render();
+    if (render == nullptr)
+      return nullptr;
+    render->ignoresSystemRotation = false;
+    render->prepareTexture(file);
+    render->textureFile = file;
+    render->deferRelease();
+    return render;
+  }
 };
 
 class PSParticle3DQuadRender : public PSParticle3DEntityRender

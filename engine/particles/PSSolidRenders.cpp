@@ -23,25 +23,13 @@ void turnedCoords(const Matrix4F& turn, float u, float v, float out[2])
   out[1] = turned.y;
 }
 
-template <typename Render> Render* makeSolid(const std::string& textureFile)
-{
-  auto* render = new (std::nothrow) Render();
-  if (render == nullptr)
-    return nullptr;
-  render->ignoresSystemRotation = false;
-  render->prepareTexture(textureFile);
-  render->textureFile = textureFile;
-  render->deferRelease();
-  return render;
-}
-
 } // namespace pssoliddetail
 
 using namespace pssoliddetail;
 
 PSParticle3DBoxRender* PSParticle3DBoxRender::make(const std::string& textureFile)
 {
-  return makeSolid<PSParticle3DBoxRender>(textureFile);
+  return makeWithTexture<PSParticle3DBoxRender>(textureFile);
 }
 
 PSRender* PSParticle3DBoxRender::clone()
@@ -115,7 +103,7 @@ void PSParticle3DBoxRender::drawParticles(Renderer* renderer, const Matrix4F& tr
 
 PSSphereRender* PSSphereRender::make(const std::string& textureFile)
 {
-  return makeSolid<PSSphereRender>(textureFile);
+  return makeWithTexture<PSSphereRender>(textureFile);
 }
 
 PSRender* PSSphereRender::clone()
