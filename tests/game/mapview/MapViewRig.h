@@ -20,6 +20,7 @@
 #include "game/state/EntityFactory.h"
 #include "game/state/EntityManager.h"
 #include "game/systems/SystemManager.h"
+#include "game/utils/InternedString.h"
 #include "tests/game/staticmodel/WorldTestSupport.h"
 #include "tests/support/FrameCapture.h"
 #include "tests/support/HeadlessGL.h"
@@ -120,6 +121,29 @@ protected:
   {
     store.clearWorld();
     world = staticmodel::testing::makeElevationWorld(mod(), columns, rows, elevations);
+    store.setWorld(world.get());
+    return *world;
+  }
+  // The same with a base terrain and the fog-animation switch; terrains per hex (0 open, 4 Blocked).
+  const staticmodel::World& makeTerrainWorld(int32_t columns, int32_t rows, const std::string& baseTerrain,
+                                             bool suppressFogAnimation,
+                                             const std::vector<int32_t>& terrains = {})
+  {
+    store.clearWorld();
+    auto grid = std::make_unique<gamerules::HexGrid>(columns, rows);
+    staticmodel::World::HexList hexes;
+    for (int32_t i = 0; i < columns * rows; ++i)
+    {
+      const int32_t terrain =
+          static_cast<std::size_t>(i) < terrains.size() ? terrains[static_cast<std::size_t>(i)] : 0;
+      hexes.push_back(std::make_unique<staticmodel::Hex>(mod().hexTerrains().spec(terrain),
+                                                         mod().secondaryHexTerrains().spec(0), 0, 0, 12, "",
+                                                         grid->hexCentre(i), i, i % columns, i / columns));
+    }
+    world = std::make_unique<staticmodel::World>(
+        std::move(grid), std::move(hexes), std::vector<staticmodel::StaticItem>{}, mod(), "test.json",
+        staticmodel::World::AreaMap{}, z2d::utils::InternedString::intern(baseTerrain.c_str()), true,
+        staticmodel::World::DeploymentMap{}, suppressFogAnimation, staticmodel::World::DeploymentFlagMap{});
     store.setWorld(world.get());
     return *world;
   }
