@@ -2,7 +2,8 @@
 // and a format 2 property list beside it:
 //   tarvel-masksheets <output folder>
 // writes core-ingame-alpha (the hex highlight marks), core-ingame-alpha-height (one height map per
-// not-lower side mask, 00 to 63) and core-ingame-alpha-fow (one fog tile per fog mask, 00 to 63). The
+// not-lower side mask, 00 to 63), core-ingame-alpha-fow (one fog tile per fog mask, 00 to 63) and the
+// looping fog animations fogdrift, fogswirl and fogfar (each <name>/<name>.png and .plist). The
 // programs read only the red channel: a mask's red is its shape, a height map's red the height (1 on
 // the hex's own level, falling to 0 towards the sides whose neighbour is lower). Pages are opaque
 // grey so that loading them does not scale the red by an alpha.
@@ -12,9 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,6 +30,11 @@ constexpr int kTileHeight = 56;
 struct Point
 {
   float x, y;
+};
+
+struct Colour
+{
+  std::uint8_t r, g, b, a;
 };
 
 // The corners in frame pixels (y downwards), side d running from corner d to corner d + 1: side 0
@@ -76,7 +84,20 @@ struct Frame
   bool smooth = true;
   int x = 0;
   int y = 0;
+  int width = kTileWidth;
+  int height = kTileHeight;
+  // Fog animation frames carry their own colour and alpha; the others are opaque grey.
+  std::function<Colour(float x, float y)> colour;
 };
+
+Frame maskFrame(const std::string& name, Shape shape, bool smooth = true)
+{
+  Frame frame;
+  frame.name = name;
+  frame.shape = std::move(shape);
+  frame.smooth = smooth;
+  return frame;
+}
 
 Shape highlight(int style)
 {
@@ -136,14 +157,69 @@ Shape fogTile(int mask)
   };
 }
 
+// A grid of equal frames with a 4-pixel gap; the width the grid needs.
+// Soft haze drifting across the frame, looping after the last frame: a few round puffs that move
+// one frame width over the animation (wrapping around), lighter or denser for far fog.
+constexpr int kFogFrameWidth = 48;
+constexpr int kFogFrameHeight = 40;
+constexpr int kFogFrameCount = 16;
+
+std::function<Colour(float, float)> fogPuffs(int frame, bool far, int seed)
+{
+  return [=](float x, float y)
+  {
+    const float phase = static_cast<float>(frame) / kFogFrameCount;
+    float density = 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+      const float baseX = std::fmod(7.0f + 13.0f * static_cast<float>(k * 3 + seed), kFogFrameWidth);
+      const float cx = std::fmod(baseX + phase * kFogFrameWidth, static_cast<float>(kFogFrameWidth));
+      const float cy = 10.0f + 7.0f * static_cast<float>((k + seed) % 3) +
+                       2.0f * std::sin(6.2831853f * (phase + 0.25f * k));
+      // Distances wrap around the frame's width so that the loop has no seam.
+      float dx = std::fabs(x - cx);
+      dx = std::min(dx, kFogFrameWidth - dx);
+      const float dy = y - cy;
+      const float r = 11.0f + 2.0f * static_cast<float>(k % 2);
+      density = std::max(density, clamp01(1.0f - (dx * dx + dy * dy) / (r * r)));
+    }
+    // Fade towards the frame's top and bottom edges.
+    const float edge = clamp01(std::min(y, kFogFrameHeight - y) / 8.0f);
+    const float alpha = density * edge * (far ? 0.8f : 0.55f);
+    const float shade = far ? 150.0f : 215.0f;
+    // Stored premultiplied-ready: straight colour, alpha as coverage.
+    return Colour{static_cast<std::uint8_t>(shade), static_cast<std::uint8_t>(shade),
+                  static_cast<std::uint8_t>(shade + 10.0f),
+                  static_cast<std::uint8_t>(std::lround(alpha * 255))};
+  };
+}
+
+std::vector<Frame> fogAnimation(const std::string& name, bool far, int seed)
+{
+  std::vector<Frame> frames;
+  for (int k = 0; k < kFogFrameCount; ++k)
+  {
+    char index[16];
+    std::snprintf(index, sizeof index, "%04d", k);
+    Frame frame = maskFrame(name + "/" + index + ".png", nullptr, false);
+    frame.width = kFogFrameWidth;
+    frame.height = kFogFrameHeight;
+    frame.colour = fogPuffs(k, far, seed);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
 int placeFrames(std::vector<Frame>& frames, int perRow)
 {
+  const int w = frames.front().width;
+  const int h = frames.front().height;
   for (std::size_t i = 0; i < frames.size(); ++i)
   {
-    frames[i].x = 2 + static_cast<int>(i % perRow) * (kTileWidth + 4);
-    frames[i].y = 2 + static_cast<int>(i / perRow) * (kTileHeight + 4);
+    frames[i].x = 2 + static_cast<int>(i % perRow) * (w + 4);
+    frames[i].y = 2 + static_cast<int>(i / perRow) * (h + 4);
   }
-  return perRow * (kTileWidth + 4);
+  return perRow * (w + 4);
 }
 
 int powerOfTwo(int n)
@@ -157,16 +233,25 @@ int powerOfTwo(int n)
 void drawFrame(const Frame& frame, std::vector<std::uint8_t>& page, int pageWidth)
 {
   const int samples = frame.smooth ? 4 : 1;
-  for (int py = 0; py < kTileHeight; ++py)
+  for (int py = 0; py < frame.height; ++py)
   {
-    for (int px = 0; px < kTileWidth; ++px)
+    for (int px = 0; px < frame.width; ++px)
     {
+      std::uint8_t* out = &page[(static_cast<std::size_t>(frame.y + py) * pageWidth + frame.x + px) * 4];
+      if (frame.colour)
+      {
+        const Colour c = frame.colour(px + 0.5f, py + 0.5f);
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = c.a;
+        continue;
+      }
       float sum = 0;
       for (int sy = 0; sy < samples; ++sy)
         for (int sx = 0; sx < samples; ++sx)
           sum += frame.shape(px + (sx + 0.5f) / samples, py + (sy + 0.5f) / samples);
       const auto v = static_cast<std::uint8_t>(std::lround(clamp01(sum / (samples * samples)) * 255));
-      std::uint8_t* out = &page[(static_cast<std::size_t>(frame.y + py) * pageWidth + frame.x + px) * 4];
       out[0] = out[1] = out[2] = v;
     }
   }
@@ -199,14 +284,14 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
 
 std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width, int height)
 {
-  const std::string w = std::to_string(kTileWidth);
-  const std::string h = std::to_string(kTileHeight);
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                      "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
   for (const Frame& frame : frames)
   {
+    const std::string w = std::to_string(frame.width);
+    const std::string h = std::to_string(frame.height);
     text += "    <key>" + frame.name + "</key>\n    <dict>\n";
     text += "      <key>frame</key>\n      <string>{{" + std::to_string(frame.x) + "," +
             std::to_string(frame.y) + "},{" + w + "," + h + "}}</string>\n";
@@ -226,10 +311,10 @@ bool writeSheet(const std::string& folder, const std::string& sheet, std::vector
 {
   const int width = powerOfTwo(placeFrames(frames, perRow));
   const int rows = (static_cast<int>(frames.size()) + perRow - 1) / perRow;
-  const int height = powerOfTwo(rows * (kTileHeight + 4));
-  // Opaque black between frames: no shape, no height.
+  const int height = powerOfTwo(rows * (frames.front().height + 4));
+  // Masks: opaque black between frames, no shape and no height; fog animations: clear.
   std::vector<std::uint8_t> page(static_cast<std::size_t>(width) * height * 4, 0);
-  for (std::size_t i = 3; i < page.size(); i += 4)
+  for (std::size_t i = 3; i < page.size() && !frames.front().colour; i += 4)
     page[i] = 255;
   for (const Frame& frame : frames)
     drawFrame(frame, page, width);
@@ -260,18 +345,33 @@ int main(int argc, char** argv)
     return 2;
   }
   const std::string folder = argv[1];
-  std::vector<Frame> marks = {{"core-ingame-alpha/hex-highlight.png", highlight(0)},
-                              {"core-ingame-alpha/hex-highlight-no-shoot.png", highlight(1)},
-                              {"core-ingame-alpha/hex-highlight-charge.png", highlight(2)}};
+  std::vector<Frame> marks = {maskFrame("core-ingame-alpha/hex-highlight.png", highlight(0)),
+                              maskFrame("core-ingame-alpha/hex-highlight-no-shoot.png", highlight(1)),
+                              maskFrame("core-ingame-alpha/hex-highlight-charge.png", highlight(2))};
   std::vector<Frame> heights;
   std::vector<Frame> fog;
   for (int mask = 0; mask < 64; ++mask)
   {
-    heights.push_back({"core-ingame-alpha-height/height" + twoDigits(mask) + ".png", heightMap(mask), false});
-    fog.push_back({"core-ingame-alpha-fow/fow" + twoDigits(mask) + ".png", fogTile(mask)});
+    heights.push_back(
+        maskFrame("core-ingame-alpha-height/height" + twoDigits(mask) + ".png", heightMap(mask), false));
+    fog.push_back(maskFrame("core-ingame-alpha-fow/fow" + twoDigits(mask) + ".png", fogTile(mask)));
   }
-  const bool written = writeSheet(folder, "core-ingame-alpha", marks, 3) &&
-                       writeSheet(folder, "core-ingame-alpha-height", heights, 8) &&
-                       writeSheet(folder, "core-ingame-alpha-fow", fog, 8);
+  bool written = writeSheet(folder, "core-ingame-alpha", marks, 3) &&
+                 writeSheet(folder, "core-ingame-alpha-height", heights, 8) &&
+                 writeSheet(folder, "core-ingame-alpha-fow", fog, 8);
+  // The animated fog: each animation is a sheet of its own in a folder of its name.
+  const struct
+  {
+    const char* name;
+    bool far;
+    int seed;
+  } animations[] = {{"fogdrift", false, 0}, {"fogswirl", false, 5}, {"fogfar", true, 2}};
+  for (const auto& animation : animations)
+  {
+    const std::string sub = folder + "/" + animation.name;
+    std::filesystem::create_directories(sub);
+    written = written &&
+              writeSheet(sub, animation.name, fogAnimation(animation.name, animation.far, animation.seed), 4);
+  }
   return written ? 0 : 1;
 }

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <rapidjson/document.h>
 
 namespace gameui
 {
@@ -477,6 +480,52 @@ TEST_F(FogOfWarTest, StaticFogDarkensHiddenGroundByHalf)
   EXPECT_TRUE(colourIs(frame, hx, hy, {51, 77, 38}));
   const auto [sx, sy] = pixel(5);
   EXPECT_TRUE(colourIs(frame, sx, sy, {102, 153, 77}));
+}
+
+TEST_F(FogOfWarTest, TheSampleModsFogArtResolves)
+{
+  makeMod();
+  // The sample's own art information and art.
+  engine::FileUtils::shared()->assignSearchDirectories(
+      {std::string(testsupport::bundleDir()) + "/art/sd/", std::string(testsupport::bundleDir()) + "/"});
+  artInfo.emplace();
+  art::FrameAnimationManager sampleAnimations(*artInfo);
+  sampleAnimations.assignFrameCache(engine::SpriteFrameCache::singleton());
+  std::ifstream file(std::string(testsupport::bundleDir()) + "/data/mod.json");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  rapidjson::Document sampleMod;
+  sampleMod.Parse(text.c_str());
+  ASSERT_FALSE(sampleMod.HasParseError());
+  std::vector<std::string> sheets = {"core-ingame-alpha.plist", "core-ingame-alpha-height.plist",
+                                     "core-ingame-alpha-fow.plist"};
+  std::size_t named = 0;
+  for (const char* key : {"fogOfWarAnimations", "fogOfWarAnimationsFar"})
+  {
+    ASSERT_TRUE(sampleMod.HasMember(key) && sampleMod[key].IsArray()) << key;
+    for (const auto& name : sampleMod[key].GetArray())
+    {
+      SCOPED_TRACE(name.GetString());
+      const art::FrameAnimation* animation = sampleAnimations.frameSet(std::string(name.GetString()) + "/");
+      ASSERT_NE(animation, nullptr);
+      EXPECT_GT(animation->frameCount(), 1u);
+      EXPECT_EQ(animation->frameCount(), artInfo->frameCount(std::string(name.GetString()) + "/"));
+      sheets.push_back(std::string(name.GetString()) + "/" + name.GetString() + ".plist");
+      ++named;
+    }
+  }
+  EXPECT_GE(named, 2u);
+  for (const std::string& sheet : sheets)
+  {
+    EXPECT_FALSE(engine::FileUtils::shared()->resolveFullPath(sheet).empty()) << sheet;
+  }
+  frameCache().loadSheet("core-ingame-alpha-fow.plist");
+  frameCache().loadSheet("core-ingame-alpha-height.plist");
+  for (int32_t m = 0; m < 64; ++m)
+  {
+    const std::string digits = (m < 10 ? "0" : "") + std::to_string(m);
+    EXPECT_NE(frameNamed("core-ingame-alpha-fow/fow" + digits + ".png"), nullptr) << m;
+    EXPECT_NE(frameNamed("core-ingame-alpha-height/height" + digits + ".png"), nullptr) << m;
+  }
 }
 
 } // namespace
