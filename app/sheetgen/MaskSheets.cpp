@@ -183,8 +183,9 @@ std::function<Colour(float, float)> fogPuffs(int frame, bool far, int seed)
       const float r = 11.0f + 2.0f * static_cast<float>(k % 2);
       density = std::max(density, clamp01(1.0f - (dx * dx + dy * dy) / (r * r)));
     }
-    // Fade towards the frame's top and bottom edges.
-    const float edge = clamp01(std::min(y, kFogFrameHeight - y) / 8.0f);
+    // Fade towards the frame's edges, so that neighbouring puffs overlap without seams.
+    const float edge =
+        clamp01(std::min(y, kFogFrameHeight - y) / 8.0f) * clamp01(std::min(x, kFogFrameWidth - x) / 10.0f);
     const float alpha = density * edge * (far ? 0.8f : 0.55f);
     const float shade = far ? 150.0f : 215.0f;
     // Stored premultiplied-ready: straight colour, alpha as coverage.

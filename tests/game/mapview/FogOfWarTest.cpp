@@ -528,5 +528,50 @@ TEST_F(FogOfWarTest, TheSampleModsFogArtResolves)
   }
 }
 
+TEST_F(FogOfWarTest, AnimatedFogIsDrawnAsHazeOverHiddenGround)
+{
+  makeMod();
+  rebuildMod(R"({"set": {"hexterrains": [{"tilename": "open"}], "hillheight": 0.4,
+      "fogOfWarAnimations": ["fogdrift", "fogswirl"], "fogOfWarAnimationsFar": ["fogfar"],
+      "animatedFogOfWarBaseTerrains": ["open"]}})");
+  artInfo.emplace(); // the sample's art information, with its fog animations
+  FogOfWar& f = make();
+  ASSERT_EQ(f.nearAnimations().size(), 2u);
+  makeTerrainWorld(7, 5, "open", false);
+  f.setWorld(world.get());
+  ASSERT_TRUE(f.isAnimated());
+  std::vector<bool> visibility(35, false);
+  for (int32_t seen : {0, 1, 7, 8, 14})
+  {
+    visibility[static_cast<std::size_t>(seen)] = true;
+  }
+  f.update(visibility);
+  f.advanceAnimations(0.1f);
+  const float originX = 50;
+  const float originY = 40;
+  const testsupport::Frame frame = draw(originX, originY, engine::Color4F(0.4f, 0.6f, 0.3f, 1.0f));
+  ASSERT_EQ(frame.width, kWidth);
+  testsupport::writePicture("fog-of-war-animated", frame.pixels, frame.width, frame.height);
+  auto pixel = [&](int32_t hex)
+  {
+    const auto [x, y] = at(hex);
+    return std::pair{static_cast<int32_t>(originX + x), kHeight - 1 - static_cast<int32_t>(originY + y)};
+  };
+  // Seen ground stays bare; somewhere over the far hidden corner the haze lightens the ground.
+  const auto [sx, sy] = pixel(0);
+  EXPECT_TRUE(colourIs(frame, sx, sy, {102, 153, 77}));
+  int hazy = 0;
+  const auto [fx, fy] = pixel(34);
+  for (int dy = -12; dy <= 12; ++dy)
+  {
+    for (int dx = -12; dx <= 12; ++dx)
+    {
+      const unsigned char* p = frame.at(fx + dx, fy + dy);
+      hazy += p[0] > 115 && p[2] > 90 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(hazy, 20) << "haze over the far corner";
+}
+
 } // namespace
 } // namespace gameui
