@@ -45,7 +45,7 @@ std::shared_ptr<orders::PossibleOrder> typed(int32_t type)
 {
   return std::make_shared<orders::PossibleOrder>(std::make_shared<TypedOrder>(type));
 }
-std::shared_ptr<orders::PossibleOrder> move(int32_t hex, bool first, bool second, int32_t cost = 0)
+std::shared_ptr<orders::PossibleOrder> moveTo(int32_t hex, bool first, bool second, int32_t cost = 0)
 {
   return std::make_shared<orders::PossibleMove>(std::make_shared<orders::MoveOrder>(1, hex, false, cost),
                                                 first, second, 0);
@@ -144,10 +144,10 @@ TEST_F(HexHighlightTest, EachOrderTypeMarksItsHexInItsColourAndFrame)
   h.setWorld(world.get());
   const uint32_t enemy = unitInHex(3);
   HexHighlight::TargetOrders targets;
-  targets.emplace(0, move(0, false, false));
+  targets.emplace(0, moveTo(0, false, false));
   targets.emplace(0, typed(orders::Melee)); // a second entry of a hex does not count
-  targets.emplace(1, move(1, true, false));
-  targets.emplace(2, move(2, false, true));
+  targets.emplace(1, moveTo(1, true, false));
+  targets.emplace(2, moveTo(2, false, true));
   targets.emplace(3, charge(3, enemy)); // the charged unit stands here: red set
   targets.emplace(4, charge(4, enemy)); // it does not: the charge colour at once
   targets.emplace(5, ranged(0.5f, false));
@@ -192,7 +192,7 @@ TEST_F(HexHighlightTest, SpaceAndModernErasUseTheChargeFrameAndGreenForNoShootMo
     makeWorld(3, 2);
     h.setWorld(world.get());
     HexHighlight::TargetOrders targets;
-    targets.emplace(0, move(0, false, true));
+    targets.emplace(0, moveTo(0, false, true));
     targets.emplace(1, charge(1, 999));
     h.showPossibleOrders(targets, {});
     expectMarks(shown(), {{0, kLightGreen, kNoShoot}, {1, kYellow, kCharge}});
@@ -209,9 +209,9 @@ TEST_F(HexHighlightTest, WithActionPointsTheCostPicksTheMoveFrame)
   makeWorld(3, 2);
   highlight->setWorld(world.get());
   HexHighlight::TargetOrders targets;
-  targets.emplace(0, move(0, false, true, 0)); // the second flag no longer picks no-shoot
-  targets.emplace(1, move(1, false, true, 1));
-  targets.emplace(2, move(2, true, false, 3));
+  targets.emplace(0, moveTo(0, false, true, 0)); // the second flag no longer picks no-shoot
+  targets.emplace(1, moveTo(1, false, true, 1));
+  targets.emplace(2, moveTo(2, true, false, 3));
   highlight->showPossibleOrders(targets, {});
   // Until action-point art exists, moves of any cost show the normal frame.
   expectMarks(shown(), {{0, kWhite, kNormal}, {1, kWhite, kNormal}, {2, kLightGreen, kNormal}});
