@@ -24,9 +24,26 @@ const std::string& ArtSubstitutionSet::substitute(const std::string& artName) co
   return found != substitutions_.end() ? found->second : artName;
 }
 
-bool ArtSubstitutionSet::addSubstitution(const std::string& artName, const std::string& replacement)
+ArtSubstitutionSet::ArtSubstitutionSet(const rapidjson::Value& object, const z2d::utils::InternedString* name)
+    : name_(name)
 {
-  return substitutions_.emplace(artName, replacement).second;
+  const char* setName = name != nullptr ? name->cStr() : "";
+  if (!object.IsObject())
+  {
+    logger_log(LOG_LEVEL_WARNING, "ArtInfo: substitution set '%s' is not an object", setName);
+    return;
+  }
+  for (const auto& entry : object.GetObject())
+  {
+    if (!entry.value.IsString())
+    {
+      logger_log(LOG_LEVEL_WARNING, "ArtInfo: substitution of '%s' in set '%s' is not a string",
+                 entry.name.GetString(), setName);
+      continue;
+    }
+    // A name mapped twice keeps its first replacement.
+    substitutions_.emplace(entry.name.GetString(), entry.value.GetString());
+  }
 }
 
 ArtInfo::ArtInfo()
@@ -69,27 +86,8 @@ ArtInfo::ArtInfo()
   }
   for (const auto& set : substitutions->value.GetObject())
   {
-    auto built =
-        std::make_unique<ArtSubstitutionSet>(z2d::utils::InternedString::intern(set.name.GetString()));
-    if (set.value.IsObject())
-    {
-      for (const auto& entry : set.value.GetObject())
-      {
-        if (entry.value.IsString())
-        {
-          built->addSubstitution(entry.name.GetString(), entry.value.GetString());
-        }
-        else
-        {
-          logger_log(LOG_LEVEL_WARNING, "ArtInfo: substitution of '%s' in set '%s' is not a string",
-                     entry.name.GetString(), set.name.GetString());
-        }
-      }
-    }
-    else
-    {
-      logger_log(LOG_LEVEL_WARNING, "ArtInfo: substitution set '%s' is not an object", set.name.GetString());
-    }
+    auto built = std::make_unique<ArtSubstitutionSet>(
+        set.value, z2d::utils::InternedString::intern(set.name.GetString()));
     const ArtSubstitutionSet* pointer = built.get();
     // A repeated set name keeps the earlier set.
     if (substitutions_.emplace(set.name.GetString(), std::move(built)).second && defaultSet_ == nullptr)

@@ -2,6 +2,8 @@
 // of each named frame animation, and sets of art-name substitutions chosen per scenario terrain.
 #pragma once
 
+#include <rapidjson/fwd.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,13 +21,14 @@ namespace art
 class ArtSubstitutionSet
 {
 public:
-  explicit ArtSubstitutionSet(const z2d::utils::InternedString* name) : name_(name) {}
+  // The set from a JSON object mapping frame names to replacements, in document order: a name mapped
+  // twice keeps its first replacement, and a replacement that is not a string (or an object that is
+  // not one) is skipped with a warning. The name is stored as given.
+  ArtSubstitutionSet(const rapidjson::Value& object, const z2d::utils::InternedString* name);
 
   const z2d::utils::InternedString* name() const { return name_; }
   // The replacement when the set maps the name, else the name itself.
   const std::string& substitute(const std::string& artName) const;
-  // Keeps the first replacement of a name; false when the name was already mapped.
-  bool addSubstitution(const std::string& artName, const std::string& replacement);
 
 private:
   const z2d::utils::InternedString* name_ = nullptr;

@@ -4,6 +4,7 @@
 #include "tests/game/utils/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
 #include <vector>
@@ -118,6 +119,41 @@ TEST(ArtInfo, BadValuesAreSkippedWithAWarning)
   EXPECT_EQ(info.substitutionSet("s")->substitute("x"), "x");
   EXPECT_EQ(info.substitutionSet("s")->substitute("y"), "z");
   EXPECT_EQ(log.warnings().size(), 3u);
+}
+
+TEST(ArtSubstitutionSet, BuildsFromOneJsonObjectKeepingTheFirstReplacement)
+{
+  struct Case
+  {
+    const char* json;
+    std::vector<std::pair<std::string, std::string>> lookups; // name -> expected replacement
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {R"({"A": "B"})", {{"A", "B"}, {"X", "X"}, {"B", "B"}}, 0},
+      {R"({"A": "B", "A": "C"})", {{"A", "B"}}, 0},
+      {R"({"core-ingame-4444/tree1.png": "core-ingame-4444/snowtree1.png"})",
+       {{"core-ingame-4444/tree1.png", "core-ingame-4444/snowtree1.png"}, {"tree1.png", "tree1.png"}},
+       0},
+      {R"({"A": 1, "C": "D", "E": null})", {{"A", "A"}, {"C", "D"}, {"E", "E"}}, 2},
+      {R"(["A", "B"])", {{"A", "A"}}, 1},
+  };
+  const auto* name = z2d::utils::InternedString::intern("winter");
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.json);
+    LogCapture log;
+    rapidjson::Document document;
+    document.Parse(c.json);
+    ASSERT_FALSE(document.HasParseError());
+    const ArtSubstitutionSet set(document, name);
+    EXPECT_EQ(set.name(), name);
+    for (const auto& [from, to] : c.lookups)
+    {
+      EXPECT_EQ(set.substitute(from), to) << from;
+    }
+    EXPECT_EQ(log.warnings().size(), c.warnings);
+  }
 }
 
 } // namespace
