@@ -64,10 +64,10 @@ protected:
     testsupport::Frame frame;
     engine::CaptureScreenCallbackCommand capture;
     testsupport::captureInto(capture, frame, 1000);
-    battle->layer().assignPositionXY(kOriginX, kOriginY);
+    battle->map().assignPositionXY(kOriginX, kOriginY);
     renderer->openFrame();
     renderer->clear(engine::ClearFlag::All, engine::Color4F(0.42f, 0.62f, 0.30f, 1), 1.0f, 0, -10000);
-    battle->layer().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
+    battle->map().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
     renderer->submitCommand(&capture);
     renderer->drawQueuedCommands();
     renderer->closeFrame();

@@ -1,19 +1,26 @@
 // The unit drawing system over the ridge skirmish with its bundled art, on the recording device: which
 // frame each unit shows, where and how deep it is placed, and when it is hidden.
 #include "engine/scene/SpriteFrame.h"
+#include "game/components/BuffComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/CoverComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/FacingComponent.h"
+#include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/ModelDrawComponent.h"
+#include "game/components/MoralePointsComponent.h"
 #include "game/components/MoveComponent.h"
+#include "game/components/QualityComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
+#include "game/staticmodel/InterpenetrationTypes.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/game/systems/DrawnBattle.h"
+#include "tests/support/LogLines.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -364,6 +371,87 @@ TEST_F(DrawSystemTest, LongestActionDurationCoversTheMembers)
   EXPECT_FLOAT_EQ(battle->drawing().longestActionDuration(12, staticmodel::ModelSpec::Shoot),
                   battle->game().artInfo.animationDuration("cannon_fire-0/"));
   EXPECT_EQ(battle->drawing().longestActionDuration(12, staticmodel::ModelSpec::Melee), 0.0f);
+}
+
+// The bundled overlay sheet holds every bar and icon the sample mod's units ask for: the ridge with
+// every quality, every still buff, destroyed weapons and disruption draws without a missing frame.
+TEST_F(DrawSystemTest, TheRidgeAndItsOverlaysDrawWithoutAMissingFrame)
+{
+  using components::BuffType;
+  using components::TroopQuality;
+  testsupport::LogLines log;
+  battle->startOverlays();
+  const struct
+  {
+    uint32_t unit;
+    TroopQuality quality;
+    std::vector<BuffType> buffs;
+  } states[] = {
+      {FRENCH_LINE, TroopQuality::Veteran, {BuffType::Immobilised, BuffType::GoneToGround, BuffType::Alert}},
+      {BRITISH_LINE, TroopQuality::Elite, {BuffType::Suppressed, BuffType::WeaponDestroyed}},
+      {core::testing::BATTERY, TroopQuality::Levy, {BuffType::CrewStunned, BuffType::Encamped}},
+      {14, TroopQuality::Raw, {}},
+  };
+  for (const auto& state : states)
+  {
+    if (store().getComponent(state.unit, components::Quality) == nullptr)
+    {
+      store().addComponent(std::make_unique<components::QualityComponent>(), state.unit);
+    }
+    component<components::QualityComponent>(state.unit, components::Quality).quality = state.quality;
+    store().removeComponent(state.unit, components::Buff);
+    auto buffs = std::make_unique<components::BuffComponent>();
+    for (BuffType type : state.buffs)
+    {
+      buffs->addBuff(type, 1);
+    }
+    store().addComponent(std::move(buffs), state.unit);
+  }
+  // A broken unit shows the disrupted icon.
+  auto& morale = component<components::MoralePointsComponent>(FRENCH_LINE, components::MoralePoints);
+  morale.full = 1;
+  morale.current = 0;
+  for (int frame = 0; frame < 3; ++frame)
+  {
+    battle->drawFrame();
+    battle->drawOverlays();
+  }
+  EXPECT_THAT(log.warnings(), ::testing::IsEmpty());
+
+  int32_t overlays = 0;
+  for (const auto& [id, component] : store().componentMap(components::HitPoints))
+  {
+    (void)component;
+    const auto* overlay = battle->overlays().overlayOf(id);
+    if (overlay == nullptr || store().getComponent(id, components::ParentLink) != nullptr)
+    {
+      continue;
+    }
+    SCOPED_TRACE(id);
+    ++overlays;
+    if (componentOf<components::HitPointsComponent>(store(), id, components::HitPoints)->full > 1)
+    {
+      EXPECT_NE(overlay->healthBar, nullptr);
+      EXPECT_NE(overlay->emptyHealthBar, nullptr);
+    }
+  }
+  EXPECT_GE(overlays, 4);
+  const auto* french = battle->overlays().overlayOf(FRENCH_LINE);
+  ASSERT_NE(french, nullptr);
+  EXPECT_NE(french->qualityIcon, nullptr);
+  EXPECT_NE(french->unitTypeIcon, nullptr) << "the musket's unit-type icon";
+  ASSERT_NE(french->disruptedIcon, nullptr);
+  EXPECT_TRUE(french->disruptedIcon->readVisibility());
+  // The morph icons the interpenetration types name are on the sheet too.
+  const staticmodel::InterpenetrationTypeList& types = battle->game().mod.interpenetrationTypes();
+  for (std::size_t i = 0; i < types.size(); ++i)
+  {
+    const std::string& icon = types.at(i)->morphIcon();
+    if (!icon.empty())
+    {
+      EXPECT_NE(engine::SpriteFrameCache::singleton()->lookupFrameNamed(icon), nullptr) << icon;
+    }
+  }
 }
 
 } // namespace
