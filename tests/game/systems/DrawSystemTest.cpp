@@ -18,6 +18,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
+#include "game/components/RemnantComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
@@ -465,10 +466,76 @@ TEST_F(DrawSystemTest, TheRidgeAndItsOverlaysDrawWithoutAMissingFrame)
   }
 }
 
+// The wrecks of the remnant system's clock as the unit drawing shows them.
+std::vector<uint32_t> wrecksIn(const state::EntityManager& store)
+{
+  std::vector<uint32_t> ids;
+  for (const auto& [id, component] : store.componentMap(components::Remnant))
+  {
+    (void)component;
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A destroyed French line leaves a wreck that plays the fusiliers' death at full opacity, keeps its last
+// frame while it lies, fades by its clock and is gone at the end of the fade.
+TEST_F(DrawSystemTest, AWreckDiesOnScreenLiesThenFadesAway)
+{
+  battle->startRemnants();
+  face(FRENCH_LINE, 1, 0);
+  battle->drawFrame();
+  store().destroyEntity(FRENCH_LINE, systems::RemovalReason::Destroyed);
+  uint32_t wreck = state::NO_ENTITY;
+  for (uint32_t id : wrecksIn(store()))
+  {
+    if (component<components::ModelDrawComponent>(id, components::ModelDraw)
+            .modelResource->modelSpec()
+            .getName() == "fusilier")
+    {
+      wreck = id;
+    }
+  }
+  ASSERT_NE(wreck, state::NO_ENTITY);
+  const auto step = [this]
+  {
+    battle->remnants().update(false, systems::STEP_LENGTH);
+    battle->drawFrame();
+  };
+  battle->drawFrame();
+  EXPECT_EQ(sprite(wreck).readFrame(), frameNamed("fusilier_death-1/0000.png"));
+  EXPECT_EQ(sprite(wreck).readOpacity(), 255);
+  // The 20 death frames take 40 steps; the wreck's 1.2 s take 72.
+  for (int i = 0; i < 80; ++i)
+  {
+    step();
+  }
+  EXPECT_EQ(component<components::RemnantComponent>(wreck, components::Remnant).lifetime,
+            systems::RemnantSystem::LYING);
+  EXPECT_EQ(sprite(wreck).readFrame(), frameNamed("fusilier_death-1/0019.png"));
+  EXPECT_EQ(sprite(wreck).readOpacity(), 255);
+  // The fade, as a turn start begins it: half way after 500 steps.
+  component<components::RemnantComponent>(wreck, components::Remnant).lifetime =
+      systems::RemnantSystem::FADE_START;
+  for (int i = 0; i < 500; ++i)
+  {
+    step();
+  }
+  EXPECT_NEAR(sprite(wreck).readOpacity(), 127, 2);
+  EXPECT_EQ(sprite(wreck).readFrame(), frameNamed("fusilier_death-1/0019.png"));
+  for (int i = 0; i < 501; ++i)
+  {
+    step();
+  }
+  EXPECT_FALSE(store().entityExists(wreck));
+}
+
 // Models the sample mod lacks, from tests/fixtures/drawmodels (art drawn by
 // "tarvel-sheetgen --models tests/fixtures/drawmodels tests/fixtures/drawmodels/art/sd"): "hatch" has a
 // door of six frames in six facings and no idle animation, "turret" has 24 standing frames. Their art
-// information and sheets are found ahead of the bundle's while the fixture lives.
+// information and sheets are found ahead of the bundle's while the fixture lives. "husk" has no death
+// animation but a remnant tile (one of its own standing frames).
 class FixtureModels
 {
 public:
@@ -705,6 +772,59 @@ TEST_F(DrawSystemModelTest, IdleHullsTurnTheirTurretsThroughAQueueThatDropsWhenF
       engine::Vector2F(0.6f, -0.8f);
   battle->drawFrame();
   EXPECT_TRUE(hullRequests().empty());
+}
+
+// Without a death animation, a wreck shows its standing frame fading out while its remnant tile, placed
+// once a map unit behind it, fades in; the tile then fades away with the wreck.
+TEST_F(DrawSystemModelTest, AWreckWithoutADeathAnimationTradesItsUnitForItsTile)
+{
+  constexpr uint32_t HUSK = 920;
+  battle->startRemnants();
+  addDrawn(HUSK, "husk");
+  battle->drawFrame();
+  store().destroyEntity(HUSK, systems::RemovalReason::Destroyed);
+  ASSERT_EQ(wrecksIn(store()).size(), 1u);
+  const uint32_t wreck = wrecksIn(store()).front();
+  const auto step = [this]
+  {
+    battle->remnants().update(false, systems::STEP_LENGTH);
+    battle->drawFrame();
+  };
+  battle->drawFrame();
+  engine::Sprite* tile = battle->drawing().remnantSprite(wreck);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->readFrame(), frameNamed("husk_standing/0003.png"));
+  EXPECT_GT(tile->readLocalDepth(), sprite(wreck).readLocalDepth() - static_cast<int32_t>(h()) - 1);
+  EXPECT_LT(tile->readLocalDepth(), sprite(wreck).readLocalDepth());
+  const struct
+  {
+    int steps;
+    int unit;
+    int tile;
+  } stages[] = {
+      {0, 255, 0},    // the destruction begins
+      {18, 127, 127}, // half of its 0.6 s
+      {40, 0, 255},   // over (after 36 steps): the wreck lies
+  };
+  int done = 0;
+  for (const auto& stage : stages)
+  {
+    SCOPED_TRACE(stage.steps);
+    for (; done < stage.steps; ++done)
+    {
+      step();
+    }
+    EXPECT_NEAR(sprite(wreck).readOpacity(), stage.unit, 2);
+    EXPECT_NEAR(tile->readOpacity(), stage.tile, 2);
+  }
+  component<components::RemnantComponent>(wreck, components::Remnant).lifetime =
+      systems::RemnantSystem::FADE_START;
+  for (int i = 0; i < 500; ++i)
+  {
+    step();
+  }
+  EXPECT_NEAR(tile->readOpacity(), 127, 2);
+  EXPECT_EQ(sprite(wreck).readOpacity(), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The ridge skirmish loaded on the composition root with its art drawn: the root's frame sets load
 // the bundled sheets through the engine's sprite-frame cache, a unit drawing system over the root's
 // services puts every unit on a layer of its own, and, when a test asks, the status overlays go on a
-// second layer above it from the bundled overlay sheet, loaded as the battle screen loads it. The graphics
+// second layer above it from the bundled overlay sheet, loaded as the battle screen loads it, and the
+// remnant system joins the root's systems so that destroyed units leave wrecks. The graphics
 // device is the recording one unless a test installs the headless GL device first.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "game/art/Frames.h"
 #include "game/components/PositionComponent.h"
 #include "game/systems/DrawSystem.h"
+#include "game/systems/RemnantSystem.h"
 #include "game/systems/StatsDrawSystem.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
@@ -40,6 +42,13 @@ public:
   }
   ~DrawnBattle()
   {
+    if (remnants_.has_value())
+    {
+      // The game closes while the remnant system still hears of it; afterwards the root's system
+      // manager calls no system again.
+      game().closeGame();
+      remnants_.reset();
+    }
     overlays_.reset();
     drawing_.reset();
     map_->dropReference();
@@ -72,6 +81,15 @@ public:
                       g.entityInfo, g.combatInfo, g.positions);
     overlays_->scenarioLoaded(*g.world());
   }
+  // After start: the remnant system joins the root's systems (after the others, as nothing in these
+  // tests depends on its place in the order).
+  void startRemnants()
+  {
+    core::GameServices& g = game();
+    remnants_.emplace(g.store, g.events, g.nonRuleRandom);
+    remnants_->scenarioLoaded(*g.world());
+    g.systemManager.addSystem(&*remnants_);
+  }
   // One displayed frame of the unit drawing: the last step of a frame.
   void drawFrame() { drawing_->update(false, systems::STEP_LENGTH); }
   // The same frame's status overlays, which follow the units in the update order.
@@ -84,6 +102,7 @@ public:
   battletest::ComputerBattle& battle() { return battle_; }
   systems::DrawSystem& drawing() { return *drawing_; }
   systems::StatsDrawSystem& overlays() { return *overlays_; }
+  systems::RemnantSystem& remnants() { return *remnants_; }
   // The units' layer, and the map node that holds it with the overlays' layer above it.
   engine::Node& layer() { return *layer_; }
   engine::Node& map() { return *map_; }
@@ -103,6 +122,7 @@ private:
   std::optional<systems::DrawSystem> drawing_;
   engine::Node* overlayLayer_ = nullptr;
   std::optional<systems::StatsDrawSystem> overlays_;
+  std::optional<systems::RemnantSystem> remnants_;
 };
 
 } // namespace drawtest
