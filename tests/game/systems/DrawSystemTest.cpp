@@ -825,6 +825,12 @@ TEST_F(DrawSystemModelTest, AWreckWithoutADeathAnimationTradesItsUnitForItsTile)
   }
   EXPECT_NEAR(tile->readOpacity(), 127, 2);
   EXPECT_EQ(sprite(wreck).readOpacity(), 0);
+  // A saved wreck whose clock lies beyond its model's destruction time shows its unit whole, not with
+  // an opacity that wrapped round.
+  component<components::RemnantComponent>(wreck, components::Remnant).lifetime = 0.9f;
+  battle->drawFrame();
+  EXPECT_EQ(sprite(wreck).readOpacity(), 255);
+  EXPECT_EQ(tile->readOpacity(), 0);
 }
 
 } // namespace
