@@ -24,6 +24,7 @@
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
 #include "game/staticmodel/ModelSpec.h"
+#include "game/staticmodel/RangedWeaponSpec.h"
 #include "game/systems/BehaviourTreeSystem.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/game/systems/DrawnBattle.h"
@@ -454,6 +455,20 @@ TEST_F(DrawSystemTest, TheRidgeAndItsOverlaysDrawWithoutAMissingFrame)
   EXPECT_NE(french->unitTypeIcon, nullptr) << "the musket's unit-type icon";
   ASSERT_NE(french->disruptedIcon, nullptr);
   EXPECT_TRUE(french->disruptedIcon->readVisibility());
+  // So are the unit-type icons of every ranged weapon the ridge's units carry.
+  int32_t armed = 0;
+  for (const auto& [id, weapon] : store().componentMap(components::RangedWeapon))
+  {
+    for (const components::WeaponLink& link :
+         static_cast<const components::RangedWeaponComponent&>(*weapon).links)
+    {
+      ASSERT_NE(link.spec, nullptr) << id;
+      const std::string icon = "core-ingame-4444/icon-unit-" + link.spec->name() + ".png";
+      EXPECT_NE(engine::SpriteFrameCache::singleton()->lookupFrameNamed(icon), nullptr) << icon;
+      ++armed;
+    }
+  }
+  EXPECT_GE(armed, 2);
   // The morph icons the interpenetration types name are on the sheet too.
   const staticmodel::InterpenetrationTypeList& types = battle->game().mod.interpenetrationTypes();
   for (std::size_t i = 0; i < types.size(); ++i)
