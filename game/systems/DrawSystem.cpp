@@ -42,6 +42,7 @@
 #include "game/staticmodel/World.h"
 #include "game/systems/BehaviourTreeSystem.h"
 #include "game/systems/NonRuleRandom.h"
+#include "game/systems/RemnantSystem.h"
 #include "game/utils/InternedString.h"
 
 #include <algorithm>
@@ -92,6 +93,13 @@ int32_t drawStandingIndex(engine::Vector2F facing, int32_t n, bool sixFrameCorre
 float drawSpeed(const engine::Vector3F& v)
 {
   return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// An opacity from a share of 0 to 1: floor(share x 255), kept within a byte when rounding in the
+// remnant clocks lands a share a hair outside 0..1.
+std::uint8_t drawOpacity(float share)
+{
+  return static_cast<std::uint8_t>(std::floor(std::clamp(share, 0.0f, 1.0f) * 255.0f));
 }
 
 bool drawOddSize(float size)
@@ -617,6 +625,8 @@ void DrawSystem::drawRemnant(uint32_t entity, components::ModelDrawComponent& dr
                  spec.getName().c_str(), death->animationName(direction.x, direction.y).c_str(),
                  static_cast<double>(used));
     }
+    sprite.assignOpacity(
+        drawOpacity(RemnantSystem::displayValue(&remnant, draw, RemnantSystem::WreckOpacity)));
   }
   else if (spec.getRemnantTile() != nullptr && substitutions_ != nullptr)
   {
@@ -646,6 +656,9 @@ void DrawSystem::drawRemnant(uint32_t entity, components::ModelDrawComponent& dr
         tile->assignVisibility(false);
       }
     }
+    // The tile shows as the destruction plays, and fades with the wreck.
+    remnantSprite(entity)->assignOpacity(
+        drawOpacity(RemnantSystem::displayValue(&remnant, draw, RemnantSystem::AnimationDone)));
     const art::FrameAnimation* standing = model.standingFrames();
     if (facing != nullptr && standing != nullptr && standing->frameCount() > 0)
     {
@@ -655,6 +668,9 @@ void DrawSystem::drawRemnant(uint32_t entity, components::ModelDrawComponent& dr
       {
         sprite.assignFrame(frame);
       }
+      // The unit itself fades out as its destruction plays.
+      sprite.assignOpacity(
+          drawOpacity(RemnantSystem::displayValue(&remnant, draw, RemnantSystem::AnimationLeft)));
     }
   }
   draw.redraw = true;

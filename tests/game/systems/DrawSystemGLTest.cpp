@@ -1,10 +1,12 @@
 // The ridge skirmish's units drawn by the unit drawing system through the GL device on the software
-// rasteriser: each visible unit's art lands on its hex, the ground between stays bare, and units in the
-// fog stay unseen. The picture is written to pictures/ridge-units.png.
+// rasteriser, with their status overlays above them: each visible unit's art lands on its hex, its
+// health bar shows its strength, the ground between stays bare, and units in the fog stay unseen. The
+// picture is written to pictures/ridge-units.png.
 #include "engine/render/RenderCommands.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/HitPointsComponent.h"
 #include "tests/game/systems/DrawnBattle.h"
 #include "tests/support/FrameCapture.h"
 #include "tests/support/HeadlessGL.h"
@@ -44,6 +46,7 @@ protected:
     pool.emplace("draw system GL test");
     battle.emplace(config);
     ASSERT_TRUE(battle->start());
+    battle->startOverlays();
   }
   void TearDown() override
   {
@@ -64,10 +67,10 @@ protected:
     testsupport::Frame frame;
     engine::CaptureScreenCallbackCommand capture;
     testsupport::captureInto(capture, frame, 1000);
-    battle->layer().assignPositionXY(kOriginX, kOriginY);
+    battle->map().assignPositionXY(kOriginX, kOriginY);
     renderer->openFrame();
     renderer->clear(engine::ClearFlag::All, engine::Color4F(0.42f, 0.62f, 0.30f, 1), 1.0f, 0, -10000);
-    battle->layer().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
+    battle->map().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
     renderer->submitCommand(&capture);
     renderer->drawQueuedCommands();
     renderer->closeFrame();
@@ -90,7 +93,14 @@ protected:
 
 TEST_F(DrawSystemGLTest, TheRidgeUnitsAppearOnTheirHexesAndTheGroundBetweenStaysBare)
 {
+  // The French line has lost half its strength.
+  auto* points = static_cast<components::HitPointsComponent*>(
+      battle->game().store.getComponent(core::testing::FRENCH_LINE, components::HitPoints));
+  ASSERT_NE(points, nullptr);
+  ASSERT_GE(points->full, 2);
+  points->current = points->full / 2;
   battle->drawFrame();
+  battle->drawOverlays();
   const testsupport::Frame frame = draw();
   ASSERT_EQ(frame.width, kPictureWidth);
   testsupport::writePicture("ridge-units", frame.pixels, frame.width, frame.height);
@@ -124,6 +134,31 @@ TEST_F(DrawSystemGLTest, TheRidgeUnitsAppearOnTheirHexesAndTheGroundBetweenStays
   engine::Sprite* british = battle->drawing().unitSprite(core::testing::BRITISH_LINE);
   ASSERT_NE(british, nullptr);
   EXPECT_TRUE(isGround(frame, column(british->readPositionX()), row(british->readPositionY())));
+  // The French line's health bar: green over the left half of its length, the empty bar's dark grey over
+  // the right half; the British line's overlay is hidden in the fog with its unit.
+  const systems::StatsDrawSystem::UnitOverlay* french =
+      battle->overlays().overlayOf(core::testing::FRENCH_LINE);
+  ASSERT_NE(french, nullptr);
+  ASSERT_NE(french->emptyHealthBar, nullptr);
+  ASSERT_TRUE(french->container->readVisibility());
+  const float barX = french->container->readPositionX() + french->emptyHealthBar->readPositionX();
+  // The lower half of the bar holds the plain fill colours.
+  const float barY = french->container->readPositionY() + french->emptyHealthBar->readPositionY() - 1.5f;
+  const float length = french->emptyHealthBar->readContentExtent().width;
+  ASSERT_GT(length, 20.0f);
+  const float left = barX - length / 2;
+  for (const float share : {0.1f, 0.4f})
+  {
+    EXPECT_TRUE(frame.pixelIs(column(left + length * share), row(barY), {64, 184, 64, 255}, 3)) << share;
+  }
+  for (const float share : {0.6f, 0.9f})
+  {
+    EXPECT_TRUE(frame.pixelIs(column(left + length * share), row(barY), {70, 62, 56, 255}, 3)) << share;
+  }
+  const systems::StatsDrawSystem::UnitOverlay* britishOverlay =
+      battle->overlays().overlayOf(core::testing::BRITISH_LINE);
+  ASSERT_NE(britishOverlay, nullptr);
+  EXPECT_FALSE(britishOverlay->container->readVisibility());
   // Empty ground between the lines and in the corners.
   for (const auto& [x, y] : {std::pair{160.0f, 60.0f}, std::pair{-70.0f, -80.0f}, std::pair{380.0f, 180.0f}})
   {

@@ -1,22 +1,42 @@
 // The unit drawing system over the ridge skirmish with its bundled art, on the recording device: which
 // frame each unit shows, where and how deep it is placed, and when it is hidden.
 #include "engine/scene/SpriteFrame.h"
+#include "game/art/FrameAnimation.h"
+#include "game/art/ModelResourceManager.h"
+#include "game/art/info/ArtInfo.h"
+#include "game/components/BuffComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/CoverComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/FacingComponent.h"
+#include "game/components/HitPointsComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/ModelDrawComponent.h"
+#include "game/components/MoralePointsComponent.h"
 #include "game/components/MoveComponent.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/QualityComponent.h"
+#include "game/components/RangedWeaponComponent.h"
+#include "game/components/RemnantComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
+#include "game/staticmodel/InterpenetrationTypes.h"
+#include "game/staticmodel/ModelSpec.h"
+#include "game/staticmodel/RangedWeaponSpec.h"
+#include "game/systems/BehaviourTreeSystem.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/game/systems/DrawnBattle.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/SourcePaths.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -364,6 +384,468 @@ TEST_F(DrawSystemTest, LongestActionDurationCoversTheMembers)
   EXPECT_FLOAT_EQ(battle->drawing().longestActionDuration(12, staticmodel::ModelSpec::Shoot),
                   battle->game().artInfo.animationDuration("cannon_fire-0/"));
   EXPECT_EQ(battle->drawing().longestActionDuration(12, staticmodel::ModelSpec::Melee), 0.0f);
+}
+
+// The bundled overlay sheet holds every bar and icon the sample mod's units ask for: the ridge with
+// every quality, every still buff, destroyed weapons and disruption draws without a missing frame.
+TEST_F(DrawSystemTest, TheRidgeAndItsOverlaysDrawWithoutAMissingFrame)
+{
+  using components::BuffType;
+  using components::TroopQuality;
+  testsupport::LogLines log;
+  battle->startOverlays();
+  const struct
+  {
+    uint32_t unit;
+    TroopQuality quality;
+    std::vector<BuffType> buffs;
+  } states[] = {
+      {FRENCH_LINE, TroopQuality::Veteran, {BuffType::Immobilised, BuffType::GoneToGround, BuffType::Alert}},
+      {BRITISH_LINE, TroopQuality::Elite, {BuffType::Suppressed, BuffType::WeaponDestroyed}},
+      {core::testing::BATTERY, TroopQuality::Levy, {BuffType::CrewStunned, BuffType::Encamped}},
+      {14, TroopQuality::Raw, {}},
+  };
+  for (const auto& state : states)
+  {
+    if (store().getComponent(state.unit, components::Quality) == nullptr)
+    {
+      store().addComponent(std::make_unique<components::QualityComponent>(), state.unit);
+    }
+    component<components::QualityComponent>(state.unit, components::Quality).quality = state.quality;
+    store().removeComponent(state.unit, components::Buff);
+    auto buffs = std::make_unique<components::BuffComponent>();
+    for (BuffType type : state.buffs)
+    {
+      buffs->addBuff(type, 1);
+    }
+    store().addComponent(std::move(buffs), state.unit);
+  }
+  // A broken unit shows the disrupted icon.
+  auto& morale = component<components::MoralePointsComponent>(FRENCH_LINE, components::MoralePoints);
+  morale.full = 1;
+  morale.current = 0;
+  for (int frame = 0; frame < 3; ++frame)
+  {
+    battle->drawFrame();
+    battle->drawOverlays();
+  }
+  EXPECT_THAT(log.warnings(), ::testing::IsEmpty());
+
+  int32_t overlays = 0;
+  for (const auto& [id, component] : store().componentMap(components::HitPoints))
+  {
+    (void)component;
+    const auto* overlay = battle->overlays().overlayOf(id);
+    if (overlay == nullptr || store().getComponent(id, components::ParentLink) != nullptr)
+    {
+      continue;
+    }
+    SCOPED_TRACE(id);
+    ++overlays;
+    if (componentOf<components::HitPointsComponent>(store(), id, components::HitPoints)->full > 1)
+    {
+      EXPECT_NE(overlay->healthBar, nullptr);
+      EXPECT_NE(overlay->emptyHealthBar, nullptr);
+    }
+  }
+  EXPECT_GE(overlays, 4);
+  const auto* french = battle->overlays().overlayOf(FRENCH_LINE);
+  ASSERT_NE(french, nullptr);
+  EXPECT_NE(french->qualityIcon, nullptr);
+  EXPECT_NE(french->unitTypeIcon, nullptr) << "the musket's unit-type icon";
+  ASSERT_NE(french->disruptedIcon, nullptr);
+  EXPECT_TRUE(french->disruptedIcon->readVisibility());
+  // So are the unit-type icons of every ranged weapon the ridge's units carry.
+  int32_t armed = 0;
+  for (const auto& [id, weapon] : store().componentMap(components::RangedWeapon))
+  {
+    for (const components::WeaponLink& link :
+         static_cast<const components::RangedWeaponComponent&>(*weapon).links)
+    {
+      ASSERT_NE(link.spec, nullptr) << id;
+      const std::string icon = "core-ingame-4444/icon-unit-" + link.spec->name() + ".png";
+      EXPECT_NE(engine::SpriteFrameCache::singleton()->lookupFrameNamed(icon), nullptr) << icon;
+      ++armed;
+    }
+  }
+  EXPECT_GE(armed, 2);
+  // The morph icons the interpenetration types name are on the sheet too.
+  const staticmodel::InterpenetrationTypeList& types = battle->game().mod.interpenetrationTypes();
+  for (std::size_t i = 0; i < types.size(); ++i)
+  {
+    const std::string& icon = types.at(i)->morphIcon();
+    if (!icon.empty())
+    {
+      EXPECT_NE(engine::SpriteFrameCache::singleton()->lookupFrameNamed(icon), nullptr) << icon;
+    }
+  }
+}
+
+// The wrecks of the remnant system's clock as the unit drawing shows them.
+std::vector<uint32_t> wrecksIn(const state::EntityManager& store)
+{
+  std::vector<uint32_t> ids;
+  for (const auto& [id, component] : store.componentMap(components::Remnant))
+  {
+    (void)component;
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A destroyed French line leaves a wreck that plays the fusiliers' death at full opacity, keeps its last
+// frame while it lies, fades by its clock and is gone at the end of the fade.
+TEST_F(DrawSystemTest, AWreckDiesOnScreenLiesThenFadesAway)
+{
+  battle->startRemnants();
+  face(FRENCH_LINE, 1, 0);
+  battle->drawFrame();
+  store().destroyEntity(FRENCH_LINE, systems::RemovalReason::Destroyed);
+  uint32_t wreck = state::NO_ENTITY;
+  for (uint32_t id : wrecksIn(store()))
+  {
+    if (component<components::ModelDrawComponent>(id, components::ModelDraw)
+            .modelResource->modelSpec()
+            .getName() == "fusilier")
+    {
+      wreck = id;
+    }
+  }
+  ASSERT_NE(wreck, state::NO_ENTITY);
+  const auto step = [this]
+  {
+    battle->remnants().update(false, systems::STEP_LENGTH);
+    battle->drawFrame();
+  };
+  battle->drawFrame();
+  EXPECT_EQ(sprite(wreck).readFrame(), frameNamed("fusilier_death-1/0000.png"));
+  EXPECT_EQ(sprite(wreck).readOpacity(), 255);
+  // The 20 death frames take 40 steps; the wreck's 1.2 s take 72.
+  for (int i = 0; i < 80; ++i)
+  {
+    step();
+  }
+  EXPECT_EQ(component<components::RemnantComponent>(wreck, components::Remnant).lifetime,
+            systems::RemnantSystem::LYING);
+  EXPECT_EQ(sprite(wreck).readFrame(), frameNamed("fusilier_death-1/0019.png"));
+  EXPECT_EQ(sprite(wreck).readOpacity(), 255);
+  // The fade, as a turn start begins it: half way after 500 steps.
+  component<components::RemnantComponent>(wreck, components::Remnant).lifetime =
+      systems::RemnantSystem::FADE_START;
+  for (int i = 0; i < 500; ++i)
+  {
+    step();
+  }
+  EXPECT_NEAR(sprite(wreck).readOpacity(), 127, 2);
+  EXPECT_EQ(sprite(wreck).readFrame(), frameNamed("fusilier_death-1/0019.png"));
+  for (int i = 0; i < 501; ++i)
+  {
+    step();
+  }
+  EXPECT_FALSE(store().entityExists(wreck));
+}
+
+// Models the sample mod lacks, from tests/fixtures/drawmodels (art drawn by
+// "tarvel-sheetgen --models tests/fixtures/drawmodels tests/fixtures/drawmodels/art/sd"): "hatch" has a
+// door of six frames in six facings and no idle animation, "turret" has 24 standing frames. Their art
+// information and sheets are found ahead of the bundle's while the fixture lives. "husk" has no death
+// animation but a remnant tile (one of its own standing frames).
+class FixtureModels
+{
+public:
+  FixtureModels() : searched_(searchFixturesFirst())
+  {
+    frameSets.assignFrameCache(engine::SpriteFrameCache::singleton());
+  }
+  ~FixtureModels() { engine::FileUtils::shared()->assignSearchDirectories(searched_); }
+  FixtureModels(const FixtureModels&) = delete;
+  FixtureModels& operator=(const FixtureModels&) = delete;
+
+  art::ModelResource* model(const std::string& name) { return resources.getResource(specs.modelSpec(name)); }
+
+private:
+  static std::vector<std::string> searchFixturesFirst()
+  {
+    engine::FileUtils* files = engine::FileUtils::shared();
+    std::vector<std::string> before = files->readSearchDirectories();
+    const std::string folder = std::string(testsupport::fixturesDir()) + "/drawmodels/";
+    std::vector<std::string> directories = {folder, folder + "art/sd/"};
+    directories.insert(directories.end(), before.begin(), before.end());
+    files->assignSearchDirectories(directories);
+    return before;
+  }
+  std::vector<std::string> searched_;
+
+public:
+  art::ArtInfo artInfo;
+  staticmodel::ModelSpecManager specs{artInfo};
+  art::FrameAnimationManager frameSets{artInfo};
+  art::ModelResourceManager resources{frameSets, artInfo};
+};
+
+class DrawSystemModelTest : public DrawSystemTest
+{
+protected:
+  void SetUp() override
+  {
+    DrawSystemTest::SetUp();
+    models.emplace();
+    ASSERT_NE(models->model("hatch"), nullptr);
+    ASSERT_NE(models->model("hatch")->actionFrames(staticmodel::ModelSpec::DoorOpen), nullptr);
+  }
+  void TearDown() override
+  {
+    // The store's entities refer to the fixture's model resources.
+    battle.reset();
+    models.reset();
+    DrawSystemTest::TearDown();
+  }
+
+  template <class T> T& add(uint32_t id, components::ComponentType type)
+  {
+    store().addComponent(std::make_unique<T>(), id);
+    return component<T>(id, type);
+  }
+  // A drawn entity standing on the map facing (1, 0): facing 1 of the six door facings.
+  void addDrawn(uint32_t id, const std::string& model)
+  {
+    add<components::PositionComponent>(id, components::Position).position = engine::Vector3F(0.5774f, 2, 0);
+    add<components::FacingComponent>(id, components::Facing).direction = engine::Vector2F(1, 0);
+    add<components::ModelDrawComponent>(id, components::ModelDraw).modelResource = models->model(model);
+  }
+  components::ChildLinksComponent& addLinks(uint32_t id, std::vector<uint32_t> members)
+  {
+    auto& links = add<components::ChildLinksComponent>(id, components::ChildLinks);
+    for (uint32_t member : members)
+    {
+      components::ChildLink link;
+      link.entity = member;
+      links.links.push_back(link);
+      if (member != state::NO_ENTITY)
+      {
+        add<components::ParentLinkComponent>(member, components::ParentLink).parent = id;
+      }
+    }
+    return links;
+  }
+  // The door frame (of facing 1) the entity shows: 0 to 5, -1 for another frame.
+  int32_t doorFrame(uint32_t id)
+  {
+    for (int32_t k = 0; k < 6; ++k)
+    {
+      char name[32];
+      std::snprintf(name, sizeof name, "hatch_door-1/%04d.png", k);
+      if (sprite(id).readFrame() == frameNamed(name))
+      {
+        return k;
+      }
+    }
+    return -1;
+  }
+  bool playsDoor(uint32_t id)
+  {
+    const auto* state = battle->drawing().animationState(id);
+    return state != nullptr && state->action == staticmodel::ModelSpec::DoorOpen;
+  }
+  // Draws until the door animation of the owner ends (or 60 frames), collecting the frames shown.
+  std::vector<int32_t> playDoor(uint32_t owner)
+  {
+    std::vector<int32_t> shown;
+    while (playsDoor(owner) && shown.size() < 60)
+    {
+      battle->drawFrame();
+      shown.push_back(doorFrame(owner));
+    }
+    return shown;
+  }
+
+  std::optional<FixtureModels> models;
+};
+
+// A door closes by playing its opening backwards from the last frame down to the first; it opens
+// forwards and then holds on its last frame while it stays open. The door belongs to the entity, or,
+// for an undrawn carrier, to its first member with a door, which reads the carrier's door flag.
+TEST_F(DrawSystemModelTest, DoorsCloseBackwardsAndHoldOpen)
+{
+  constexpr uint32_t HATCH = 900;
+  constexpr uint32_t CARRIER = 901;
+  constexpr uint32_t CREW = 902;
+  addDrawn(HATCH, "hatch");
+  addLinks(HATCH, {});
+  addDrawn(CREW, "hatch");
+  add<components::PositionComponent>(CARRIER, components::Position).position =
+      engine::Vector3F(0.5774f, 2, 0);
+  addLinks(CARRIER, {state::NO_ENTITY, CREW});
+  battle->drawFrame();
+  const struct
+  {
+    uint32_t signalled;
+    uint32_t owner;
+  } cases[] = {{HATCH, HATCH}, {CARRIER, CREW}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.signalled);
+    auto& links = component<components::ChildLinksComponent>(c.signalled, components::ChildLinks);
+    auto& draw = component<components::ModelDrawComponent>(c.owner, components::ModelDraw);
+
+    links.doorsOpen = false;
+    battle->game().events.raise(scripting::EventDataU(scripting::events::DoorOpenClose, c.signalled));
+    ASSERT_TRUE(playsDoor(c.owner));
+    EXPECT_FALSE(playsDoor(c.signalled == c.owner ? CARRIER : c.signalled));
+    draw.redraw = true;
+    std::vector<int32_t> closing = playDoor(c.owner);
+    // Six frames of 1/30 s at 1/60 s per displayed frame: each frame shows twice.
+    ASSERT_GE(closing.size(), 10u);
+    ASSERT_LE(closing.size(), 12u);
+    EXPECT_GE(closing.front(), 4);
+    EXPECT_EQ(closing.back(), 0);
+    EXPECT_TRUE(std::is_sorted(closing.rbegin(), closing.rend())) << "a closing door never runs forwards";
+
+    links.doorsOpen = true;
+    battle->game().events.raise(scripting::EventDataU(scripting::events::DoorOpenClose, c.signalled));
+    draw.redraw = true;
+    std::vector<int32_t> opening;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+      battle->drawFrame();
+      opening.push_back(doorFrame(c.owner));
+    }
+    EXPECT_EQ(opening.front(), 0);
+    EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end()));
+    EXPECT_EQ(opening.back(), 5) << "an open door holds on its last frame";
+    EXPECT_TRUE(playsDoor(c.owner));
+  }
+}
+
+// An undrawn-idle hull turns its 24-frame turret at random now and then: when its idle countdown runs
+// out it picks a direction and, frame after frame, asks the behaviour-tree system to turn the turret
+// (by its slot) until the turret faces it; a full request queue drops the frame's request.
+TEST_F(DrawSystemModelTest, IdleHullsTurnTheirTurretsThroughAQueueThatDropsWhenFull)
+{
+  constexpr uint32_t HULL = 910;
+  constexpr uint32_t TURRET = 911;
+  addDrawn(HULL, "hatch");
+  addDrawn(TURRET, "turret");
+  component<components::FacingComponent>(TURRET, components::Facing).direction =
+      engine::Vector2F(0.6f, -0.8f);
+  add<components::RangedWeaponComponent>(TURRET, components::RangedWeapon);
+  addLinks(HULL, {state::NO_ENTITY, TURRET});
+  ASSERT_GE(models->model("turret")->standingFrames()->frameCount(), 24u);
+  // An armed member gives the hull without an idle animation its idle countdown.
+  battle->drawing().scenarioLoaded(*battle->game().world());
+  systems::RequestQueue<systems::FacingRequest>& queue = battle->game().behaviourTreeSystem.facingRequests();
+  const auto hullRequests = [&queue]
+  {
+    std::vector<systems::FacingRequest> found;
+    for (const systems::FacingRequest& request : queue)
+    {
+      if (request.entity == HULL)
+      {
+        found.push_back(request);
+      }
+    }
+    return found;
+  };
+  queue.clear();
+  int frames = 0;
+  while (hullRequests().empty() && frames < 1100)
+  {
+    battle->drawFrame();
+    ++frames;
+  }
+  ASSERT_EQ(hullRequests().size(), 1u) << "no turn within the longest countdown";
+  EXPECT_GE(frames, 384);
+  const systems::FacingRequest first = hullRequests().front();
+  EXPECT_EQ(first.member, 1) << "the turret's slot, counting the empty one";
+  EXPECT_NEAR(std::hypot(first.directionX, first.directionY), 1.0f, 1e-5f);
+  // Whole degrees clockwise from straight up the map.
+  const double degrees = std::atan2(first.directionX, first.directionY) * 180.0 / M_PI;
+  EXPECT_NEAR(degrees, std::round(degrees), 1e-3);
+
+  // Until the turret turns, every frame asks again.
+  battle->drawFrame();
+  ASSERT_EQ(hullRequests().size(), 2u);
+  EXPECT_EQ(hullRequests().back().directionX, first.directionX);
+  // With 255 requests queued the frame's request is the last that fits; with 256 it is dropped.
+  queue.clear();
+  queue.count = 255;
+  battle->drawFrame();
+  EXPECT_EQ(queue.count, 256u);
+  EXPECT_EQ(queue.entries[255].entity, HULL);
+  queue.entries[255].entity = 0;
+  battle->drawFrame();
+  EXPECT_EQ(queue.count, 256u);
+  EXPECT_EQ(queue.entries[255].entity, 0u) << "a full queue keeps what it holds";
+
+  // Within a degree of the target the turn is done: no further requests, even when turned away again.
+  queue.clear();
+  component<components::FacingComponent>(TURRET, components::Facing).direction =
+      engine::Vector2F(first.directionX, first.directionY);
+  battle->drawFrame();
+  component<components::FacingComponent>(TURRET, components::Facing).direction =
+      engine::Vector2F(0.6f, -0.8f);
+  battle->drawFrame();
+  EXPECT_TRUE(hullRequests().empty());
+}
+
+// Without a death animation, a wreck shows its standing frame fading out while its remnant tile, placed
+// once a map unit behind it, fades in; the tile then fades away with the wreck.
+TEST_F(DrawSystemModelTest, AWreckWithoutADeathAnimationTradesItsUnitForItsTile)
+{
+  constexpr uint32_t HUSK = 920;
+  battle->startRemnants();
+  addDrawn(HUSK, "husk");
+  battle->drawFrame();
+  store().destroyEntity(HUSK, systems::RemovalReason::Destroyed);
+  ASSERT_EQ(wrecksIn(store()).size(), 1u);
+  const uint32_t wreck = wrecksIn(store()).front();
+  const auto step = [this]
+  {
+    battle->remnants().update(false, systems::STEP_LENGTH);
+    battle->drawFrame();
+  };
+  battle->drawFrame();
+  engine::Sprite* tile = battle->drawing().remnantSprite(wreck);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->readFrame(), frameNamed("husk_standing/0003.png"));
+  EXPECT_GT(tile->readLocalDepth(), sprite(wreck).readLocalDepth() - static_cast<int32_t>(h()) - 1);
+  EXPECT_LT(tile->readLocalDepth(), sprite(wreck).readLocalDepth());
+  const struct
+  {
+    int steps;
+    int unit;
+    int tile;
+  } stages[] = {
+      {0, 255, 0},    // the destruction begins
+      {18, 127, 127}, // half of its 0.6 s
+      {40, 0, 255},   // over (after 36 steps): the wreck lies
+  };
+  int done = 0;
+  for (const auto& stage : stages)
+  {
+    SCOPED_TRACE(stage.steps);
+    for (; done < stage.steps; ++done)
+    {
+      step();
+    }
+    EXPECT_NEAR(sprite(wreck).readOpacity(), stage.unit, 2);
+    EXPECT_NEAR(tile->readOpacity(), stage.tile, 2);
+  }
+  component<components::RemnantComponent>(wreck, components::Remnant).lifetime =
+      systems::RemnantSystem::FADE_START;
+  for (int i = 0; i < 500; ++i)
+  {
+    step();
+  }
+  EXPECT_NEAR(tile->readOpacity(), 127, 2);
+  EXPECT_EQ(sprite(wreck).readOpacity(), 0);
+  // A saved wreck whose clock lies beyond its model's destruction time shows its unit whole, not with
+  // an opacity that wrapped round.
+  component<components::RemnantComponent>(wreck, components::Remnant).lifetime = 0.9f;
+  battle->drawFrame();
+  EXPECT_EQ(sprite(wreck).readOpacity(), 255);
+  EXPECT_EQ(tile->readOpacity(), 0);
 }
 
 } // namespace
