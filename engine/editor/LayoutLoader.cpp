@@ -10,6 +10,7 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
+#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -123,6 +124,8 @@ void LayoutLoader::registerReaders()
 {
   ObjectFactory::TypeEntry("NodeReader", &editor::NodeReader::instanceForFactory);
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
+  // Widget readers.
+  ObjectFactory::TypeEntry("WidgetReader", &editor::WidgetReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

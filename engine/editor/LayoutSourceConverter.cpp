@@ -6,6 +6,7 @@
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/memory/Ref.h"
@@ -98,6 +99,8 @@ void LayoutSourceConverter::registerReaders()
   // The class factory keeps a name's first registration, so a reader's own earlier one stays.
   engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
+  // Widget readers.
+  engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
