@@ -10,6 +10,7 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
+#include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
@@ -126,6 +127,7 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
   // Widget readers.
   ObjectFactory::TypeEntry("WidgetReader", &editor::WidgetReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextReader", &editor::TextReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

@@ -6,6 +6,7 @@
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -101,6 +102,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
   // Widget readers.
   engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

@@ -6,7 +6,9 @@
 #include "engine/editor/GUIReader.h"
 #include "engine/editor/JsonFieldReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
+#include "engine/editor/LocalizationManager.h"
 #include "engine/editor/NodeReader.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/foundation/TextParsing.h"
 #include "engine/runtime/Director.h"
@@ -26,11 +28,6 @@ namespace editor
 namespace
 {
 const engine::ObjectFactory::TypeEntry widgetReaderEntry("WidgetReader", &WidgetReader::instanceForFactory);
-
-const char* widgetReaderTextOf(const flatbuffers::String* text)
-{
-  return text != nullptr ? text->c_str() : "";
-}
 
 // Outside numbers reach enumerations: a value the enumeration lacks becomes its first (none).
 engine::ui::LinearLayoutParameter::Gravity gravityOf(int value)
@@ -505,7 +502,7 @@ void WidgetReader::applyWidgetOptions(engine::ui::Widget* widget, const CsbWidge
 
   if (ComExtensionData* extension = ComExtensionData::make())
   {
-    extension->assignCustomProperty(widgetReaderTextOf(options->custom_property()));
+    extension->assignCustomProperty(optionText(options->custom_property()));
     extension->assignActionTag(options->action_tag());
     if (widget->findComponent(ComExtensionData::componentName) != nullptr)
     {
@@ -515,7 +512,7 @@ void WidgetReader::applyWidgetOptions(engine::ui::Widget* widget, const CsbWidge
   }
 
   widget->assignTouchEnabled(options->touch_enabled());
-  widget->assignName(widgetReaderTextOf(options->name()));
+  widget->assignName(optionText(options->name()));
   if (const CsbVec2* position = options->position())
   {
     widget->assignPosition(engine::Vector2F(position->x(), position->y()));
@@ -545,8 +542,8 @@ void WidgetReader::applyWidgetOptions(engine::ui::Widget* widget, const CsbWidge
   widget->assignFlippedX(options->flip_x());
   widget->assignFlippedY(options->flip_y());
 
-  widget->assignCallbackType(widgetReaderTextOf(options->call_back_type()));
-  widget->assignCallbackName(widgetReaderTextOf(options->call_back_name()));
+  widget->assignCallbackType(optionText(options->call_back_type()));
+  widget->assignCallbackName(optionText(options->call_back_name()));
 
   applyLayoutComponentOptions(widget, options);
 }
@@ -601,7 +598,23 @@ bool WidgetReader::verifyCsbOptions(flatbuffers::Verifier& verifier, const flatb
   return verifyOptions(verifier, options);
 }
 
-// ---- Resources ----
+// ---- Helpers of the concrete readers ----
+
+const char* optionText(const flatbuffers::String* text)
+{
+  return text != nullptr ? text->c_str() : "";
+}
+
+std::string localisedText(const std::string& key)
+{
+  ILocalizationManager* manager = currentLocalizationManager();
+  return manager != nullptr ? manager->lookUpText(key) : key;
+}
+
+engine::ByteRGBA rgbaOf(const CsbColor& colour)
+{
+  return engine::ByteRGBA(colour.r(), colour.g(), colour.b(), colour.a());
+}
 
 flatbuffers::Offset<CsbResource> makeResourceReference(flatbuffers::FlatBufferBuilder& builder,
                                                        const std::string& path, const std::string& plistFile,
@@ -623,6 +636,28 @@ SourceResource readSourceResource(const tinyxml2::XMLElement* element, bool read
     resource.type = word != nullptr ? LayoutSourceConverter::resourceTypeFromWord(word) : 0;
   }
   return resource;
+}
+
+void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour)
+{
+  const auto channel = [element](const char* name, std::uint8_t* value)
+  {
+    if (const char* text = element->Attribute(name))
+    {
+      *value = static_cast<std::uint8_t>(csd::readInteger(text));
+    }
+  };
+  channel("A", &colour->a);
+  channel("R", &colour->r);
+  channel("G", &colour->g);
+  channel("B", &colour->b);
+}
+
+std::string fileUnderLayoutFolderOr(const std::string& name)
+{
+  const std::string candidate = designFolder() + name;
+  engine::FileUtils* files = engine::FileUtils::shared();
+  return files != nullptr && files->isFileExist(candidate) ? candidate : name;
 }
 
 void noteSpriteSheetOf(const SourceResource& resource, flatbuffers::FlatBufferBuilder& builder)
