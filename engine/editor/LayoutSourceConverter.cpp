@@ -6,6 +6,7 @@
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/ObjectFactory.h"
@@ -103,6 +104,7 @@ void LayoutSourceConverter::registerReaders()
   // Widget readers.
   engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

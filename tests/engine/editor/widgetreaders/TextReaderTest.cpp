@@ -18,14 +18,8 @@ using editor::TextOptions;
 using editor::TextReader;
 using engine::ui::Text;
 using widgetreadertest::BinaryObject;
+using widgetreadertest::Form;
 using widgetreadertest::Member;
-
-enum class Form
-{
-  Json,
-  BinaryJson,
-  Source,
-};
 
 struct LabelLook
 {

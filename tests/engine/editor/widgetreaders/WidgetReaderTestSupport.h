@@ -43,6 +43,15 @@
 namespace widgetreadertest
 {
 
+// The three forms a reader takes a widget in (the fourth, the option table, is what the source
+// form becomes).
+enum class Form
+{
+  Json,
+  BinaryJson,
+  Source,
+};
+
 // One member of a binary JSON object: a text value, or a nested object of members.
 struct Member
 {
