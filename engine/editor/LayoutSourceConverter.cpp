@@ -6,6 +6,7 @@
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
@@ -105,6 +106,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

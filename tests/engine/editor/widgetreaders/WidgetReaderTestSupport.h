@@ -175,11 +175,13 @@ std::unique_ptr<Converted<Options>> convertElement(editor::WidgetReader* reader,
 
 // A bitmap font of one glyph ("A") on the fixture's 64 by 64 page "page.png".
 inline const char* const bitmapFontText =
-    "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" unicode=1\n"
+    "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+    "padding=0,0,0,0 "
+    "spacing=1,1\n"
     "common lineHeight=16 base=13 scaleW=64 scaleH=64 pages=1 packed=0\n"
-    "page id=0 file=\"page.png\"\nchars count=1\n"
-    "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 "
-    "page=0 chnl=0\n";
+    "page id=0 file=\"page.png\"\n"
+    "chars count=1\n"
+    "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n";
 
 class WidgetReaderFixture : public editortest::EditorFixture
 {
