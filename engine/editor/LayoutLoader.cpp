@@ -10,6 +10,7 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
+#include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -132,6 +133,7 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("TextReader", &editor::TextReader::instanceForFactory);
   ObjectFactory::TypeEntry("TextFieldReader", &editor::TextFieldReader::instanceForFactory);
   ObjectFactory::TypeEntry("TextBMFontReader", &editor::TextBMFontReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

@@ -6,6 +6,7 @@
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -107,6 +108,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

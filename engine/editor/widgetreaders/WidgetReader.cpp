@@ -12,6 +12,7 @@
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/foundation/TextParsing.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/LayoutParameter.h"
 #include "engine/widgets/Widget.h"
 
@@ -623,6 +624,37 @@ flatbuffers::Offset<CsbResource> makeResourceReference(flatbuffers::FlatBufferBu
   auto pathText = builder.CreateString(path);
   auto plistText = builder.CreateString(plistFile);
   return CreateCsbResource(builder, pathText, plistText, resourceType);
+}
+
+bool findTableImage(const CsbResource* resource, bool frameFallback, std::string* path, int* type)
+{
+  if (resource == nullptr)
+  {
+    return false;
+  }
+  const std::string name = optionText(resource->path());
+  engine::FileUtils* files = engine::FileUtils::shared();
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::singleton();
+  const bool framed = !name.empty() && frames != nullptr && frames->lookupFrameNamed(name) != nullptr;
+  int found = -1;
+  if (resource->resource_type() == 0)
+  {
+    if (files != nullptr && !name.empty() && files->isFileExist(name))
+      found = 0;
+    else if (frameFallback && framed)
+      found = 1;
+  }
+  else if (resource->resource_type() == 1 && framed)
+  {
+    found = 1;
+  }
+  if (found < 0)
+  {
+    return false;
+  }
+  *path = name;
+  *type = found;
+  return true;
 }
 
 SourceResource readSourceResource(const tinyxml2::XMLElement* element, bool readType)

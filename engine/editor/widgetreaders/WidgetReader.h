@@ -4,6 +4,7 @@
 // reader object exists per reader class.
 #pragma once
 
+#include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/widgetreaders/WidgetReaderProtocol.h"
 #include "engine/foundation/Colour.h"
@@ -144,6 +145,11 @@ std::string localisedText(const std::string& key);
 const char* optionText(const flatbuffers::String* text);
 // The four channels of a colour struct.
 engine::ByteRGBA rgbaOf(const CsbColor& colour);
+
+// The image a resource table names, as the option-table form finds it: type 0 the file when it
+// exists, else (with the frame fallback) a cached sprite frame of that name; type 1 a cached frame.
+// False, leaving the outputs alone, when there is none; no sprite sheet is ever loaded here.
+bool findTableImage(const CsbResource* resource, bool frameFallback, std::string* path, int* type);
 
 // A resource element of the source form: its "Path", "Plist" and "Type" attributes.
 struct SourceResource
