@@ -7,6 +7,7 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -109,6 +110,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
