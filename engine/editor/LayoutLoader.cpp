@@ -12,6 +12,7 @@
 #include "engine/editor/TimelineStore.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
+#include "engine/editor/widgetreaders/ImageViewReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -136,6 +137,7 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("TextBMFontReader", &editor::TextBMFontReader::instanceForFactory);
   ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
   ObjectFactory::TypeEntry("CheckBoxReader", &editor::CheckBoxReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

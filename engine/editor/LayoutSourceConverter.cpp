@@ -8,6 +8,7 @@
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
+#include "engine/editor/widgetreaders/ImageViewReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -111,6 +112,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ImageViewReader", &ImageViewReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
