@@ -13,6 +13,7 @@
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/ImageViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -138,6 +139,7 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
   ObjectFactory::TypeEntry("CheckBoxReader", &editor::CheckBoxReader::instanceForFactory);
   ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
+  ObjectFactory::TypeEntry("LoadingBarReader", &editor::LoadingBarReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

@@ -9,6 +9,7 @@
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/ImageViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -113,6 +114,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("ImageViewReader", &ImageViewReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("LoadingBarReader", &LoadingBarReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
