@@ -85,6 +85,7 @@ public:
 
   const editor::BinaryJsonDocument& doc() const { return document; }
   const editor::BinaryJsonNode* root() const { return document.root(); }
+  const std::vector<std::uint8_t>& bytesOf() const { return bytes; }
 
 private:
   // Every object gets a class whose attributes are its text members, in order.
