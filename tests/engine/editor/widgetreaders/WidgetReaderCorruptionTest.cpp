@@ -1,25 +1,12 @@
 // Widget options from outside in the two JSON forms: binary JSON documents cut at every length and
 // mutated by a seeded generator, and JSON objects whose every member has the wrong type, go through
 // every widget reader; each is refused or read within its bytes, and nothing crashes.
-#include "engine/editor/widgetreaders/ButtonReader.h"
-#include "engine/editor/widgetreaders/CheckBoxReader.h"
-#include "engine/editor/widgetreaders/ImageViewReader.h"
-#include "engine/editor/widgetreaders/LoadingBarReader.h"
-#include "engine/editor/widgetreaders/TextBMFontReader.h"
-#include "engine/editor/widgetreaders/TextFieldReader.h"
-#include "engine/editor/widgetreaders/TextReader.h"
-#include "engine/widgets/Button.h"
-#include "engine/widgets/CheckBox.h"
-#include "engine/widgets/ImageView.h"
-#include "engine/widgets/LoadingBar.h"
-#include "engine/widgets/Text.h"
-#include "engine/widgets/TextField.h"
+#include "tests/engine/editor/widgetreaders/EveryWidgetReader.h"
 #include "tests/engine/editor/widgetreaders/WidgetReaderTestSupport.h"
 #include "tests/support/CapturedStdout.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,28 +15,8 @@ namespace
 
 using widgetreadertest::BinaryObject;
 using widgetreadertest::Member;
-
-// A reader and a maker of a fresh widget of its kind.
-struct ReaderUnderTest
-{
-  const char* name;
-  editor::WidgetReader* reader;
-  std::function<engine::ui::Widget*()> make;
-};
-
-std::vector<ReaderUnderTest> readersUnderTest()
-{
-  return {
-      {"widget", editor::WidgetReader::shared(), [] { return engine::ui::Widget::make(); }},
-      {"text", editor::TextReader::shared(), [] { return engine::ui::Text::make(); }},
-      {"field", editor::TextFieldReader::shared(), [] { return engine::ui::TextField::make(); }},
-      {"bitmap text", editor::TextBMFontReader::shared(), [] { return engine::ui::TextBMFont::make(); }},
-      {"button", editor::ButtonReader::singleton(), [] { return engine::ui::Button::make(); }},
-      {"check box", editor::CheckBoxReader::singleton(), [] { return engine::ui::CheckBox::make(); }},
-      {"image", editor::ImageViewReader::singleton(), [] { return engine::ui::ImageView::make(); }},
-      {"bar", editor::LoadingBarReader::singleton(), [] { return engine::ui::LoadingBar::make(); }},
-  };
-}
+using widgetreadertest::readersUnderTest;
+using widgetreadertest::ReaderUnderTest;
 
 // Every key any of the readers takes, with a plausible value.
 std::vector<Member> everyKey()
