@@ -1,4 +1,4 @@
-// Shared pieces of the widget reader tests: binary JSON objects written from a list of members, JSON
+// Shared helpers of the widget reader tests: binary JSON objects written from a list of members, JSON
 // objects parsed from text, option tables converted from a source element and kept with their
 // buffer, and the editor fixture (a Director over a temporary bundle).
 #pragma once
