@@ -13,6 +13,14 @@
 #include "engine/editor/SkeletonNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
+#include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/CheckBoxReader.h"
+#include "engine/editor/widgetreaders/ImageViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
+#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -129,6 +137,15 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
   ObjectFactory::TypeEntry("BoneNodeReader", &editor::BoneNodeReader::instanceForFactory);
   ObjectFactory::TypeEntry("SkeletonNodeReader", &editor::SkeletonNodeReader::instanceForFactory);
+  // Widget readers.
+  ObjectFactory::TypeEntry("WidgetReader", &editor::WidgetReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextReader", &editor::TextReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextFieldReader", &editor::TextFieldReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextBMFontReader", &editor::TextBMFontReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
+  ObjectFactory::TypeEntry("CheckBoxReader", &editor::CheckBoxReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
+  ObjectFactory::TypeEntry("LoadingBarReader", &editor::LoadingBarReader::instanceForFactory);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

@@ -9,6 +9,14 @@
 #include "engine/editor/SingleNodeReader.h"
 #include "engine/editor/SkeletonNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/CheckBoxReader.h"
+#include "engine/editor/widgetreaders/ImageViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
+#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/memory/Ref.h"
@@ -106,6 +114,15 @@ void LayoutSourceConverter::registerReaders()
   // registration was linked in or survived a new class factory.
   engine::ObjectFactory::TypeEntry("BoneNodeReader", &BoneNodeReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SkeletonNodeReader", &SkeletonNodeReader::instanceForFactory);
+  // Widget readers.
+  engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ImageViewReader", &ImageViewReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("LoadingBarReader", &LoadingBarReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

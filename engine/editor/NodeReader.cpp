@@ -37,6 +37,8 @@ struct CommonSourceValues
   std::string name;
   std::string frameEvent;
   std::string customProperty;
+  std::string callBackType;
+  std::string callBackName;
   std::int32_t actionTag = 0;
   float rotationSkewX = 0.0f;
   float rotationSkewY = 0.0f;
@@ -106,6 +108,10 @@ void readCommonAttribute(CommonSourceValues& v, const char* name, const char* va
     v.customProperty = value;
   else if (key == "FrameEvent")
     v.frameEvent = value;
+  else if (key == "CallBackType")
+    v.callBackType = value;
+  else if (key == "CallBackName")
+    v.callBackName = value;
   else if (key == "PositionPercentXEnabled")
     v.positionXPercentEnabled = readSwitch(value);
   else if (key == "PositionPercentYEnabled")
@@ -266,8 +272,9 @@ void NodeReader::assignLayoutComponentBinder(LayoutComponentBinder binder)
   layoutComponentBinder() = std::move(binder);
 }
 
-flatbuffers::Offset<flatbuffers::Table> NodeReader::buildCsbOptions(const tinyxml2::XMLElement* element,
-                                                                    flatbuffers::FlatBufferBuilder* builder)
+flatbuffers::Offset<CsbWidgetProperties> buildCommonProperties(const tinyxml2::XMLElement* element,
+                                                               flatbuffers::FlatBufferBuilder* builder,
+                                                               bool withCallbacks)
 {
   CommonSourceValues v;
   for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
@@ -291,18 +298,31 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::buildCsbOptions(const tinyxm
   auto name = builder->CreateString(v.name);
   auto frameEvent = builder->CreateString(v.frameEvent);
   auto customProperty = builder->CreateString(v.customProperty);
+  flatbuffers::Offset<flatbuffers::String> callBackType;
+  flatbuffers::Offset<flatbuffers::String> callBackName;
+  if (withCallbacks)
+  {
+    callBackType = builder->CreateString(v.callBackType);
+    callBackName = builder->CreateString(v.callBackName);
+  }
   const CsbVec2 rotationSkew(v.rotationSkewX, v.rotationSkewY);
   const CsbVec2 position(v.positionX, v.positionY);
   const CsbVec2 scale(v.scaleX, v.scaleY);
   const CsbVec2 anchor(v.anchorX, v.anchorY);
   const CsbColor colour(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
   const CsbVec2 size(v.width, v.height);
-  // Ignore-size and the two callback texts belong to widgets; this reader never writes them.
-  auto table =
-      makeCsbWidgetProperties(*builder, name, v.actionTag, &rotationSkew, v.zOrder, v.visible, v.alpha, v.tag,
-                              &position, &scale, &anchor, &colour, &size, v.flipX, v.flipY, false,
-                              v.touchEnabled, frameEvent, customProperty, 0, 0, layout);
-  return flatbuffers::Offset<flatbuffers::Table>(table.o);
+  // Ignore-size is never written from the source form.
+  return makeCsbWidgetProperties(*builder, name, v.actionTag, &rotationSkew, v.zOrder, v.visible, v.alpha,
+                                 v.tag, &position, &scale, &anchor, &colour, &size, v.flipX, v.flipY, false,
+                                 v.touchEnabled, frameEvent, customProperty, callBackType, callBackName,
+                                 layout);
+}
+
+flatbuffers::Offset<flatbuffers::Table> NodeReader::buildCsbOptions(const tinyxml2::XMLElement* element,
+                                                                    flatbuffers::FlatBufferBuilder* builder)
+{
+  // The two callback texts belong to widgets; plain nodes never write them.
+  return flatbuffers::Offset<flatbuffers::Table>(buildCommonProperties(element, builder, false).o);
 }
 
 bool NodeReader::verifyCsbOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const

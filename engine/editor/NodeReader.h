@@ -39,6 +39,12 @@ makeCsbLayoutComponent(flatbuffers::FlatBufferBuilder& builder, bool positionXPe
                        flatbuffers::Offset<flatbuffers::String> verticalEdge, float leftMargin,
                        float rightMargin, float topMargin, float bottomMargin);
 
+// The common table of a node's source element; with callbacks (widgets), the "CallBackType" and
+// "CallBackName" texts too.
+flatbuffers::Offset<CsbWidgetProperties> buildCommonProperties(const tinyxml2::XMLElement* element,
+                                                               flatbuffers::FlatBufferBuilder* builder,
+                                                               bool withCallbacks);
+
 class NodeReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
