@@ -1,5 +1,6 @@
 // Sound tables and sound files from outside, cut at every length and mutated by a seeded
 // generator: each is refused with a log line or read into a consistent sound; nothing crashes.
+#include "game/sound/MusicPlayer.h"
 #include "tests/game/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,44 @@ TEST(SoundCorruption, DamagedTablesKeepOnlyNamedRows)
   }
   // Deep nesting where an element belongs.
   check(R"({"sounds": [)" + std::string(5000, '[') + std::string(5000, ']') + "]}");
+}
+
+TEST(SoundCorruption, DamagedPlaylistsPlayOnlyTheirStringItems)
+{
+  SoundRig rig;
+  std::vector<std::string> opened;
+  sound::MusicPlayer player(
+      rig.config,
+      [&opened](const std::string& path) -> std::unique_ptr<platform::audio::TrackPlayer>
+      {
+        opened.push_back(path);
+        return nullptr;
+      },
+      [](std::function<void()>) {});
+  const std::string valid = R"({"items": ["march", "drums", "fifes"]})";
+  auto check = [&](const std::string& text)
+  {
+    rig.folder.writeFile("music/list.json", text);
+    opened.clear();
+    player.play("list");
+    ASSERT_LE(opened.size(), 1u);
+    if (!opened.empty())
+    {
+      ASSERT_NE(player.playlist(), nullptr);
+      EXPECT_EQ(opened[0], rig.folder.path("music/" + sound::playlistItem(*player.playlist(), 0) + ".mp3"));
+    }
+  };
+  for (std::size_t length = 0; length <= valid.size(); ++length)
+  {
+    SCOPED_TRACE(length);
+    check(valid.substr(0, length));
+  }
+  std::mt19937 random(5);
+  for (int i = 0; i < 500; ++i)
+  {
+    SCOPED_TRACE(i);
+    check(mutated(valid, random));
+  }
 }
 
 } // namespace
