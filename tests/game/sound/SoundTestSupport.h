@@ -1,5 +1,5 @@
 // What the sound tests share: an application folder of their own (BUNDLE_DIR) with a sound table
-// and sound files written through libsndfile, the file service, the settings store and a command
+// and sound files, the file service, the settings store and a command
 // registry, and a sound manager over a recording device.
 #pragma once
 
@@ -9,11 +9,10 @@
 #include "game/sound/SoundManager.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/sound/RecordingSoundDevice.h"
+#include "tests/game/sound/WaveBytes.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
-
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdint>
@@ -24,35 +23,10 @@
 namespace soundtest
 {
 
-// The sample of a frame and channel of every written sound: differs per frame and channel, so that a
-// misplaced frame or channel shows.
-inline int16_t sampleAt(int64_t frame, int channel)
-{
-  return static_cast<int16_t>((frame * 37 + channel * 1000) % 20000 - 10000);
-}
-
-// Writes a 16-bit WAV file (whatever the name's extension) through libsndfile.
+// Writes a 16-bit WAV file (whatever the name's extension).
 inline bool writeWave(const std::string& path, int rate, int channels, int64_t frames)
 {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr)
-  {
-    return false;
-  }
-  std::vector<int16_t> samples(static_cast<std::size_t>(frames * channels));
-  for (int64_t f = 0; f < frames; ++f)
-  {
-    for (int c = 0; c < channels; ++c)
-    {
-      samples[static_cast<std::size_t>(f * channels + c)] = sampleAt(f, c);
-    }
-  }
-  sf_writef_short(file, samples.data(), frames);
-  sf_close(file);
+  testsupport::writeFile(path, waveBytes(rate, channels, frames));
   return true;
 }
 
@@ -68,9 +42,8 @@ public:
   void writeSound(const std::string& name, int channels = 1, int64_t frames = 64, bool art = true,
                   int rate = 8000)
   {
-    const std::string file = folder.path(std::string(art ? "art/sounds/" : "sounds/") + name + ".pcm");
-    testsupport::writeFile(file, "");
-    ASSERT_TRUE(writeWave(file, rate, channels, frames));
+    writeWave(folder.path(std::string(art ? "art/sounds/" : "sounds/") + name + ".pcm"), rate, channels,
+              frames);
   }
 
   // A manager over a recording device (an absent one when available is false).
