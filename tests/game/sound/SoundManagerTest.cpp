@@ -142,6 +142,18 @@ TEST_F(SoundManagerTest, SoundsThatCannotLoadAreReportedOnceAndNeverTriedAgain)
   EXPECT_TRUE(rig.record->buffers.empty());
 }
 
+TEST_F(SoundManagerTest, ADeviceErrorPendingAtLoadingRefusesTheSound)
+{
+  rig.writeTable(TWO_SOUNDS);
+  rig.writeSound("click");
+  auto manager = rig.makeManager();
+  soundtest::RecordingSoundDevice::pendingError = 40963;
+  EXPECT_EQ(manager->findSound("click"), nullptr);
+  EXPECT_EQ(rig.log.errors(), std::vector<std::string>{"Error loading sound: 40963"});
+  EXPECT_EQ(manager->findSound("click"), nullptr);
+  EXPECT_TRUE(rig.record->buffers.empty());
+}
+
 TEST_F(SoundManagerTest, ANameWithoutRowIsReportedOnEveryRequest)
 {
   rig.writeTable(TWO_SOUNDS);
