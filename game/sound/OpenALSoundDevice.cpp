@@ -70,6 +70,12 @@ uint32_t OpenALSoundDevice::makeBuffer(int channels, const int16_t* samples, uin
   return buffer;
 }
 
+void OpenALSoundDevice::deleteBuffer(uint32_t buffer)
+{
+  ALuint id = buffer;
+  alDeleteBuffers(1, &id);
+}
+
 int OpenALSoundDevice::takeError()
 {
   return alGetError();

@@ -18,6 +18,7 @@ public:
   uint32_t makeSource() override;
   void deleteSource(uint32_t source) override;
   uint32_t makeBuffer(int channels, const int16_t* samples, uint32_t bytes, int frequency) override;
+  void deleteBuffer(uint32_t buffer) override;
   int takeError() override;
   void setBuffer(uint32_t source, uint32_t buffer) override;
   void setPosition(uint32_t source, const engine::Vector3F& position) override;

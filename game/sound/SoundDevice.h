@@ -23,6 +23,7 @@ public:
   virtual void deleteSource(uint32_t source) = 0;
   // A buffer filled with interleaved 16-bit samples of one or two channels; 0 when refused.
   virtual uint32_t makeBuffer(int channels, const int16_t* samples, uint32_t bytes, int frequency) = 0;
+  virtual void deleteBuffer(uint32_t buffer) = 0;
   // The pending error code, cleared by the read (0: none).
   virtual int takeError() = 0;
 

@@ -55,10 +55,8 @@ bool decodeSound(const std::string& path, std::vector<int16_t>& samples, int& ch
   // A header with no channels or a rate that is no playable frequency has no usable data.
   if (format.channels < 1 || !(format.sampleRate >= 1.0 && format.sampleRate <= 1000000.0))
   {
-    logger_log(LOG_LEVEL_WARNING,
-               "MyGetOpenALAudioData: ExtAudioFileGetProperty(kExtAudioFileProperty_FileDataFormat) FAILED, "
-               "Error = %d",
-               -1);
+    logger_log(LOG_LEVEL_WARNING, "Sound file with %d channels at %.0f Hz cannot be played: %s",
+               static_cast<int>(format.channels), format.sampleRate, path.c_str());
     return false;
   }
   channels = format.channels;
@@ -79,7 +77,8 @@ bool decodeSound(const std::string& path, std::vector<int16_t>& samples, int& ch
     }
     if (samples.size() / static_cast<std::size_t>(channels) > maxFrames)
     {
-      logger_log(LOG_LEVEL_WARNING, "MyGetOpenALAudioData: ExtAudioFileRead FAILED, Error = %d", -1);
+      logger_log(LOG_LEVEL_WARNING, "Sound file too long (more than %u bytes of samples): %s",
+                 static_cast<unsigned>(SoundManager::MAX_SOUND_BYTES), path.c_str());
       samples.clear();
       return false;
     }
@@ -257,6 +256,10 @@ SoundManager::~SoundManager()
     for (const RealSource& source : realSources_)
     {
       device_->deleteSource(source.id);
+    }
+    for (const auto& loaded : loaded_)
+    {
+      device_->deleteBuffer(loaded.second->buffer);
     }
   }
 }

@@ -102,6 +102,7 @@ public:
         RecordedBuffer{channels, bytes, frequency, std::vector<int16_t>(samples, samples + bytes / 2)};
     return id;
   }
+  void deleteBuffer(uint32_t buffer) override { record_->buffers.erase(buffer); }
   int takeError() override
   {
     const int error = pendingError;
