@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -120,6 +122,73 @@ TEST_F(TrackPlayerTest, FilesThatDoNotDecodeGiveNoPlayer)
 {
   EXPECT_EQ(platform::audio::openTrackPlayer(folder.path("missing.mp3")), nullptr);
   EXPECT_EQ(platform::audio::openTrackPlayer(folder.writeFile("text.mp3", "no music here")), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// A short MP3 track, cut at every length and mutated by a seeded generator: each is refused, or
+// opens and plays and stops, without a crash or a hang.
+TEST(TrackPlayerCorruption, DamagedTracksAreRefusedOrPlayAndStop)
+{
+  testsupport::TempFolder folder{"trackdamage"};
+  const std::string source = folder.path("valid.mp3");
+  SF_INFO info{};
+  info.samplerate = 16000;
+  info.channels = 1;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  SNDFILE* file = sf_open(source.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<short> samples(1600);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+  {
+    samples[i] = static_cast<short>(8000.0 * std::sin(static_cast<double>(i) * 0.2));
+  }
+  sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  const std::string valid = testsupport::readFile(source);
+  ASSERT_GT(valid.size(), 100u);
+
+  const std::string damaged = folder.path("damaged.mp3");
+  auto check = [&damaged](const std::string& bytes)
+  {
+    testsupport::writeFile(damaged, bytes);
+    auto player = platform::audio::openTrackPlayer(damaged);
+    if (player != nullptr)
+    {
+      player->setVolume(0.0f);
+      ASSERT_TRUE(player->play());
+      player->stop();
+      EXPECT_FALSE(player->isPlaying());
+    }
+  };
+  for (std::size_t length = 0; length < valid.size(); length += 13)
+  {
+    SCOPED_TRACE(length);
+    check(valid.substr(0, length));
+  }
+  std::mt19937 random(31);
+  for (int i = 0; i < 150; ++i)
+  {
+    SCOPED_TRACE(i);
+    std::string bytes = valid;
+    for (int edit = 0; edit < 3; ++edit)
+    {
+      const std::size_t at = random() % bytes.size();
+      if (random() % 2 == 0)
+      {
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+      }
+      else
+      {
+        const char values[] = {0, static_cast<char>(0xFF), 0x7F};
+        bytes[at] = values[random() % 3];
+      }
+    }
+    check(bytes);
+  }
 }
 
 } // namespace
