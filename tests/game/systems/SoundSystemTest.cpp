@@ -21,11 +21,11 @@ namespace
 {
 
 using soundtest::DeviceRecord;
-using Names = components::SoundComponent::Names;
+using SoundNames = components::SoundComponent::Names;
 
-Names names(std::initializer_list<const char*> list)
+SoundNames soundList(std::initializer_list<const char*> list)
 {
-  Names result;
+  SoundNames result;
   for (const char* name : list)
   {
     result.push_back(z2d::utils::InternedString::intern(name));
@@ -96,8 +96,8 @@ protected:
   uint32_t hitTarget(uint32_t hitPoints, bool armoured)
   {
     components::SoundComponent own;
-    own.hitSounds = names({"ouch"});
-    own.destructionSounds = names({"boom"});
+    own.hitSounds = soundList({"ouch"});
+    own.destructionSounds = soundList({"boom"});
     const uint32_t id = soundingUnit(3, own);
     rig.rules.add<components::HitPointsComponent>(id).current = hitPoints;
     rig.rules.add<components::TankDefenceComponent>(id).armoured = armoured;
@@ -128,7 +128,7 @@ TEST_F(SoundSystemTest, AMovementSoundOutlastsTheMoveByItsEndDelay)
   {
     SCOPED_TRACE(c.endDelay);
     components::SoundComponent sounds;
-    sounds.moveSounds = names({"engine"});
+    sounds.moveSounds = soundList({"engine"});
     sounds.moveSoundEndDelay = c.endDelay;
     const uint32_t id = soundingUnit(1, sounds);
     rig.move.startedMoving().push(id);
@@ -160,7 +160,7 @@ TEST_F(SoundSystemTest, AMovementSoundOutlastsTheMoveByItsEndDelay)
 TEST_F(SoundSystemTest, StartingAndStoppingInOneStepMakesNoSound)
 {
   components::SoundComponent sounds;
-  sounds.moveSounds = names({"engine"});
+  sounds.moveSounds = soundList({"engine"});
   const uint32_t id = soundingUnit(1, sounds);
   rig.move.startedMoving().push(id);
   rig.move.stoppedMoving().push(id);
@@ -192,7 +192,7 @@ TEST_F(SoundSystemTest, ASpeedFollowingSoundTakesItsPitchAndGainFromTheSpeed)
   {
     SCOPED_TRACE(testing::Message() << c.velocity.x << "," << c.velocity.y << " of " << c.maxSpeed);
     components::SoundComponent sounds;
-    sounds.moveSounds = names({"engine"});
+    sounds.moveSounds = soundList({"engine"});
     sounds.followsSpeed = c.followsSpeed;
     const uint32_t id = soundingUnit(1, sounds, c.maxSpeed);
     rig.motion(id).velocity = c.velocity;
@@ -219,7 +219,7 @@ TEST_F(SoundSystemTest, TurningPlaysTheMovementSoundOnlyWhenTheUnitSaysSo)
   {
     SCOPED_TRACE(moveOnTurn);
     components::SoundComponent sounds;
-    sounds.moveSounds = names({"engine"});
+    sounds.moveSounds = soundList({"engine"});
     sounds.moveOnTurn = moveOnTurn;
     const uint32_t id = soundingUnit(1, sounds);
     rig.move.turned().push(id);
@@ -235,7 +235,7 @@ TEST_F(SoundSystemTest, TurningPlaysTheMovementSoundOnlyWhenTheUnitSaysSo)
 TEST_F(SoundSystemTest, MembersTurnWithASoundOnlyWhileTheirFormationActs)
 {
   components::SoundComponent sounds;
-  sounds.linkedTurnSounds = names({"creak"});
+  sounds.linkedTurnSounds = soundList({"creak"});
   const uint32_t formation = rig.unit(0);
   const uint32_t member = soundingUnit(1, sounds);
   rig.rules.add<components::ParentLinkComponent>(member).parent = formation;
@@ -336,8 +336,8 @@ TEST_F(SoundSystemTest, TwoShotsOfOneUnitPlayAtOnce)
 TEST_F(SoundSystemTest, ResetAndRemovalGiveTheMovementAndTurnSoundsBack)
 {
   components::SoundComponent sounds;
-  sounds.moveSounds = names({"engine"});
-  sounds.linkedTurnSounds = names({"creak"});
+  sounds.moveSounds = soundList({"engine"});
+  sounds.linkedTurnSounds = soundList({"creak"});
   sounds.moveSoundEndDelay = 500.0f;
   const uint32_t a = soundingUnit(1, sounds);
   const uint32_t b = soundingUnit(2, sounds);
@@ -372,7 +372,7 @@ TEST_F(SoundSystemTest, WithoutASoundDeviceNothingIsHeardAndNothingIsHeld)
                            std::make_unique<soundtest::RecordingSoundDevice>(silent, false)};
   systems::SoundSystem quiet{rig.rules.store, deaf, rig.move, rig.events, rig.weapons};
   components::SoundComponent sounds;
-  sounds.moveSounds = names({"engine"});
+  sounds.moveSounds = soundList({"engine"});
   const uint32_t mover = soundingUnit(1, sounds);
   const uint32_t target = hitTarget(3, true);
   rig.move.startedMoving().push(mover);
