@@ -22,7 +22,7 @@ namespace systems
 {
 
 // File-local helpers in a named namespace: the systems build in unity batches.
-namespace soundsystemdetail
+namespace sndsys
 {
 
 // The smallest movement sound end delay that still fades: FLT_EPSILON.
@@ -78,9 +78,7 @@ void retune(sound::VirtualSoundSource& source, const components::MoveComponent& 
   source.setGain(0.25f * a);
 }
 
-} // namespace soundsystemdetail
-
-using namespace soundsystemdetail;
+} // namespace sndsys
 
 SoundSystem::SoundSystem(state::EntityManager& entities, sound::SoundManager& sounds, MoveSystem& moves,
                          scripting::EventManager& events, staticmodel::WeaponSpecManager& weapons)
@@ -122,7 +120,7 @@ void SoundSystem::onFire(uint32_t attacker, const std::string& weapon)
 
 void SoundSystem::playShot(uint32_t attacker, const Names* names)
 {
-  const components::PositionComponent* position = positionOf(entities_, attacker);
+  const components::PositionComponent* position = sndsys::positionOf(entities_, attacker);
   if (position == nullptr || names == nullptr || names->empty())
   {
     return;
@@ -148,10 +146,10 @@ void SoundSystem::playShot(uint32_t attacker, const Names* names)
 
 void SoundSystem::onHit(uint32_t entity, const std::string& weapon, int32_t type)
 {
-  const components::PositionComponent* position = positionOf(entities_, entity);
+  const components::PositionComponent* position = sndsys::positionOf(entities_, entity);
   const auto* hitPoints =
       logic::componentOf<components::HitPointsComponent>(entities_, entity, components::HitPoints);
-  const components::SoundComponent* own = soundsOf(entities_, entity);
+  const components::SoundComponent* own = sndsys::soundsOf(entities_, entity);
   if (position == nullptr || hitPoints == nullptr || own == nullptr)
   {
     return;
@@ -166,7 +164,7 @@ void SoundSystem::onHit(uint32_t entity, const std::string& weapon, int32_t type
   {
     return;
   }
-  const bool armoured = isArmoured(entities_, entity);
+  const bool armoured = sndsys::isArmoured(entities_, entity);
   const Names* weaponSounds = nullptr;
   if (type == 2)
   {
@@ -231,9 +229,9 @@ void SoundSystem::readMoveQueues(std::set<uint32_t>& sounding, std::set<uint32_t
   EntityIdList& turned = moves_.turned();
   for (uint32_t id : turned)
   {
-    const components::SoundComponent* own = soundsOf(entities_, id);
-    if (own != nullptr && own->moveOnTurn && positionOf(entities_, id) != nullptr &&
-        moveOf(entities_, id) != nullptr)
+    const components::SoundComponent* own = sndsys::soundsOf(entities_, id);
+    if (own != nullptr && own->moveOnTurn && sndsys::positionOf(entities_, id) != nullptr &&
+        sndsys::moveOf(entities_, id) != nullptr)
     {
       sounding.insert(id);
     }
@@ -242,14 +240,14 @@ void SoundSystem::readMoveQueues(std::set<uint32_t>& sounding, std::set<uint32_t
 
   // Members turn with a sound only while their formation (the member itself when unlinked) acts.
   EntityIdList& members = moves_.membersTurned();
-  const std::set<uint32_t>* acting = actingEntities(entities_);
+  const std::set<uint32_t>* acting = sndsys::actingEntities(entities_);
   for (uint32_t id : members)
   {
     const auto* link =
         logic::componentOf<components::ParentLinkComponent>(entities_, id, components::ParentLink);
     const uint32_t formation = link != nullptr ? link->parent : id;
-    const components::SoundComponent* own = soundsOf(entities_, id);
-    if (own != nullptr && positionOf(entities_, id) != nullptr && acting != nullptr &&
+    const components::SoundComponent* own = sndsys::soundsOf(entities_, id);
+    if (own != nullptr && sndsys::positionOf(entities_, id) != nullptr && acting != nullptr &&
         acting->count(formation) != 0 && !own->linkedTurnSounds.empty())
     {
       turning.insert(id);
@@ -274,9 +272,9 @@ void SoundSystem::startMovementSounds(const std::set<uint32_t>& sounding, std::s
 {
   for (uint32_t id : sounding)
   {
-    const components::SoundComponent* own = soundsOf(entities_, id);
+    const components::SoundComponent* own = sndsys::soundsOf(entities_, id);
     if (movementSources_.count(id) != 0 || own == nullptr || own->moveSounds.empty() ||
-        positionOf(entities_, id) == nullptr || moveOf(entities_, id) == nullptr)
+        sndsys::positionOf(entities_, id) == nullptr || sndsys::moveOf(entities_, id) == nullptr)
     {
       continue;
     }
@@ -317,8 +315,8 @@ void SoundSystem::endMovementSounds(const std::set<uint32_t>& sounding)
       continue;
     }
     // The sound outlasts the move by the entity's end delay, in thousandths of simulated time.
-    const components::SoundComponent* own = soundsOf(entities_, it->first);
-    if (own != nullptr && own->moveSoundEndDelay > FADE_THRESHOLD)
+    const components::SoundComponent* own = sndsys::soundsOf(entities_, it->first);
+    if (own != nullptr && own->moveSoundEndDelay > sndsys::FADE_THRESHOLD)
     {
       fading_.push_back(Fading{own->moveSoundEndDelay * 0.001f, it->second});
     }
@@ -334,9 +332,9 @@ void SoundSystem::startTurnSounds(const std::set<uint32_t>& turning, std::set<ui
 {
   for (uint32_t id : turning)
   {
-    const components::SoundComponent* own = soundsOf(entities_, id);
+    const components::SoundComponent* own = sndsys::soundsOf(entities_, id);
     if (turnSources_.count(id) != 0 || own == nullptr || own->linkedTurnSounds.empty() ||
-        positionOf(entities_, id) == nullptr)
+        sndsys::positionOf(entities_, id) == nullptr)
     {
       continue;
     }
@@ -369,9 +367,9 @@ void SoundSystem::placeMovementSounds(const std::set<uint32_t>& started)
 {
   for (const auto& [id, source] : movementSources_)
   {
-    const components::PositionComponent* position = positionOf(entities_, id);
-    const components::MoveComponent* move = moveOf(entities_, id);
-    const components::SoundComponent* own = soundsOf(entities_, id);
+    const components::PositionComponent* position = sndsys::positionOf(entities_, id);
+    const components::MoveComponent* move = sndsys::moveOf(entities_, id);
+    const components::SoundComponent* own = sndsys::soundsOf(entities_, id);
     if (position == nullptr || move == nullptr || own == nullptr)
     {
       continue;
@@ -383,7 +381,7 @@ void SoundSystem::placeMovementSounds(const std::set<uint32_t>& started)
     }
     else if (own->followsSpeed)
     {
-      retune(*source, *move);
+      sndsys::retune(*source, *move);
     }
   }
 }
@@ -392,8 +390,8 @@ void SoundSystem::placeTurnSounds(const std::set<uint32_t>& started)
 {
   for (const auto& [id, source] : turnSources_)
   {
-    const components::PositionComponent* position = positionOf(entities_, id);
-    if (position == nullptr || soundsOf(entities_, id) == nullptr)
+    const components::PositionComponent* position = sndsys::positionOf(entities_, id);
+    if (position == nullptr || sndsys::soundsOf(entities_, id) == nullptr)
     {
       continue;
     }
