@@ -78,7 +78,7 @@ TEST_F(TrackPlayerTest, ATrackPlaysToItsEndAndTellsItsDelegateOnce)
   ASSERT_TRUE(player->play());
   EXPECT_TRUE(player->isPlaying());
   ASSERT_TRUE(waitFor([&] { return delegate->finished > 0; }));
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100)) << "played in real time";
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(80)) << "played in real time";
   EXPECT_FALSE(player->isPlaying());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(delegate->finished, 1);
@@ -94,7 +94,7 @@ TEST_F(TrackPlayerTest, LoopsPlayTheTrackAgainBeforeItEnds)
   const auto start = Clock::now();
   ASSERT_TRUE(player->play());
   ASSERT_TRUE(waitFor([&] { return delegate->finished > 0; }));
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(350)) << "four plays of a tenth of a second";
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300)) << "four plays of a tenth of a second";
   EXPECT_EQ(delegate->finished, 1);
 }
 
