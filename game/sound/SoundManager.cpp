@@ -61,15 +61,15 @@ bool decodeSound(const std::string& path, std::vector<int16_t>& samples, int& ch
   }
   channels = format.channels;
   frequency = static_cast<int>(format.sampleRate);
-  // Read in pieces rather than trusting the header's length for one allocation.
+  // Read in chunks rather than trusting the header's length for one allocation.
   const uint64_t maxFrames = SoundManager::MAX_SOUND_BYTES / (2u * static_cast<uint64_t>(channels));
-  constexpr int64_t PIECE = 16384;
+  constexpr int64_t CHUNK = 16384;
   samples.clear();
   for (;;)
   {
     const std::size_t used = samples.size();
-    samples.resize(used + static_cast<std::size_t>(PIECE * channels));
-    const int64_t read = file.readFrames(samples.data() + used, PIECE);
+    samples.resize(used + static_cast<std::size_t>(CHUNK * channels));
+    const int64_t read = file.readFrames(samples.data() + used, CHUNK);
     samples.resize(used + static_cast<std::size_t>(read * channels));
     if (read <= 0)
     {

@@ -108,14 +108,14 @@ SoundSystem::~SoundSystem()
 
 void SoundSystem::onPreFire(uint32_t attacker, const std::string& weapon)
 {
-  const staticmodel::CloseWeaponSpec* spec = weapons_.closeWeaponSpec(weapon);
-  playShot(attacker, spec != nullptr ? &spec->shootSounds() : nullptr);
+  const staticmodel::CloseWeaponSpec* close = weapons_.closeWeaponSpec(weapon);
+  playShot(attacker, close != nullptr ? &close->shootSounds() : nullptr);
 }
 
 void SoundSystem::onFire(uint32_t attacker, const std::string& weapon)
 {
-  const staticmodel::RangedWeaponSpec* spec = weapons_.rangedWeaponSpecQuiet(weapon);
-  playShot(attacker, spec != nullptr ? &spec->shootSounds() : nullptr);
+  const staticmodel::RangedWeaponSpec* ranged = weapons_.rangedWeaponSpecQuiet(weapon);
+  playShot(attacker, ranged != nullptr ? &ranged->shootSounds() : nullptr);
 }
 
 void SoundSystem::playShot(uint32_t attacker, const Names* names)
@@ -168,16 +168,16 @@ void SoundSystem::onHit(uint32_t entity, const std::string& weapon, int32_t type
   const Names* weaponSounds = nullptr;
   if (type == 2)
   {
-    if (const staticmodel::CloseWeaponSpec* spec = weapons_.closeWeaponSpec(weapon))
+    if (const staticmodel::CloseWeaponSpec* close = weapons_.closeWeaponSpec(weapon))
     {
-      weaponSounds = armoured ? &spec->hitArmouredSounds() : &spec->hitSoftSounds();
+      weaponSounds = armoured ? &close->hitArmouredSounds() : &close->hitSoftSounds();
     }
   }
   else if (type == 0)
   {
-    if (const staticmodel::RangedWeaponSpec* spec = weapons_.rangedWeaponSpecQuiet(weapon))
+    if (const staticmodel::RangedWeaponSpec* ranged = weapons_.rangedWeaponSpecQuiet(weapon))
     {
-      weaponSounds = armoured ? &spec->hitArmouredSounds() : &spec->hitSoftSounds();
+      weaponSounds = armoured ? &ranged->hitArmouredSounds() : &ranged->hitSoftSounds();
     }
   }
   if (weaponSounds != nullptr && !weaponSounds->empty())

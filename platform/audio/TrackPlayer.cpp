@@ -72,16 +72,16 @@ public:
 
 private:
   // Frames decoded into each of the queued buffers.
-  static constexpr int64_t PIECE_FRAMES = 8192;
+  static constexpr int64_t CHUNK_FRAMES = 8192;
   static constexpr int BUFFERS = 3;
 
   void stream(ALCcontext* context);
-  // Decodes the next piece into the buffer, wrapping for the loops left; false at the end.
+  // Decodes the next chunk into the buffer, wrapping for the loops left; false at the end.
   bool fill(ALuint buffer, int& loopsLeft);
   void tellFinished();
 
   std::unique_ptr<AudioFile> file_;
-  std::vector<int16_t> piece_;
+  std::vector<int16_t> chunk_;
   std::atomic<int> loops_{0};
   std::atomic<float> volume_{1.0f};
   std::atomic<bool> playing_{false};
@@ -142,18 +142,18 @@ void StreamingTrackPlayer::stop()
 bool StreamingTrackPlayer::fill(ALuint buffer, int& loopsLeft)
 {
   const AudioFileFormat& format = file_->readFormat();
-  piece_.resize(static_cast<std::size_t>(PIECE_FRAMES * format.channels));
-  int64_t read = file_->readFrames(piece_.data(), PIECE_FRAMES);
+  chunk_.resize(static_cast<std::size_t>(CHUNK_FRAMES * format.channels));
+  int64_t read = file_->readFrames(chunk_.data(), CHUNK_FRAMES);
   if (read <= 0 && loopsLeft != 0 && file_->seek(0))
   {
     loopsLeft = loopsLeft > 0 ? loopsLeft - 1 : loopsLeft;
-    read = file_->readFrames(piece_.data(), PIECE_FRAMES);
+    read = file_->readFrames(chunk_.data(), CHUNK_FRAMES);
   }
   if (read <= 0)
   {
     return false;
   }
-  alBufferData(buffer, format.channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, piece_.data(),
+  alBufferData(buffer, format.channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk_.data(),
                static_cast<ALsizei>(read * format.channels * 2), static_cast<ALsizei>(format.sampleRate));
   return true;
 }

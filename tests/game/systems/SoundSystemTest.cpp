@@ -326,7 +326,7 @@ TEST_F(SoundSystemTest, TwoShotsOfOneUnitPlayAtOnce)
   rig.events.raise(scripting::EventDataUUSII(scripting::events::PreFire, shooter, 5, "blade", 0, 1));
   EXPECT_EQ(system.shotSourceCount(shooter), 2u);
   EXPECT_EQ(record->playing(), 2);
-  // A weapon without spec, or an attacker without position, plays nothing.
+  // A weapon without a data file, or an attacker without position, plays nothing.
   rig.events.raise(scripting::EventDataFire(shooter, 5, 0, "no-such-gun"));
   rig.events.raise(scripting::EventDataFire(12345, 5, 0, "gun"));
   EXPECT_EQ(record->playing(), 2);
