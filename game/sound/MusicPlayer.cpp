@@ -92,7 +92,7 @@ void MusicPlayer::next()
   {
     index_ = 0;
   }
-  playFile(musicFolder() + playlistItem(*playlist_, static_cast<std::size_t>(index_)) + ".mp3");
+  playFile(musicFolder() + playlistItem(*playlist_, index_) + ".mp3");
 }
 
 void MusicPlayer::stop()

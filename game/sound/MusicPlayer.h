@@ -2,7 +2,7 @@
 // from the first again. Follows the setting "music-enabled".
 #pragma once
 
-#include "game/sound/Playlist.h"
+#include "game/sound/PlaylistItems.h"
 #include "platform/audio/TrackPlayer.h"
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 
 #include "tests/game/sound/SoundTestSupport.h"
 
+#include "tests/support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -249,7 +251,7 @@ TEST_F(MusicPlayerTest, MissingEmptyAndUnplayableMusicIsReported)
   player->play("nothing");
   EXPECT_TRUE(rig.log.warned("MusicPlayer"));
   EXPECT_TRUE(player->isPlaying());
-  EXPECT_EQ(playlistSize(*player->playlist()), 2u);
+  EXPECT_EQ(sound::playlistSize(*player->playlist()), 2u);
 
   // An empty playlist, or one whose items are no array, replaces the old one; nothing new plays.
   for (const char* name : {"empty", "odd"})
@@ -257,7 +259,7 @@ TEST_F(MusicPlayerTest, MissingEmptyAndUnplayableMusicIsReported)
     rig.log.clear();
     player->play(name);
     EXPECT_EQ(rig.log.warnings(), Names{"Empty playlist '" + music(std::string(name) + ".json") + "'"});
-    EXPECT_EQ(playlistSize(*player->playlist()), 0u);
+    EXPECT_EQ(sound::playlistSize(*player->playlist()), 0u);
     player->next();
   }
   EXPECT_EQ(openedNames(), Names{"a"});
@@ -278,6 +280,7 @@ TEST_F(MusicPlayerTest, MissingEmptyAndUnplayableMusicIsReported)
 
 TEST(PlaylistItems, ItemsAreTheStringsOfTheItemsArray)
 {
+  testsupport::LogLines log;
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {R"({"items": ["a", "b"]})", {"a", "b"}},
       {R"({"items": ["a", 3, null, "c"]})", {"a", "c"}},
@@ -290,7 +293,7 @@ TEST(PlaylistItems, ItemsAreTheStringsOfTheItemsArray)
     rapidjson::Document document;
     document.Parse(text);
     const sound::Playlist playlist = sound::readPlaylistItems(document);
-    EXPECT_EQ(playlist.items, expected) << text;
+    EXPECT_EQ(playlist, expected) << text;
     EXPECT_EQ(sound::playlistSize(playlist), expected.size());
     EXPECT_EQ(sound::playlistItem(playlist, expected.size()), "");
   }

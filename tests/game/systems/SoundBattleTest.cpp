@@ -96,7 +96,7 @@ TEST_F(SampleSounds, EveryMusicTheProgramAsksForDecodes)
     rapidjson::Document document;
     if (z2d::utils::fileExists(playlistPath) && z2d::utils::readJsonFile(document, playlistPath, "test"))
     {
-      tracks = sound::readPlaylistItems(document).items;
+      tracks = sound::readPlaylistItems(document);
       EXPECT_FALSE(tracks.empty());
     }
     for (const std::string& track : tracks)
