@@ -27,6 +27,9 @@
 namespace art::testing
 {
 
+// One simulation step.
+inline constexpr float kStepLength = 0.16666667f;
+
 // A format 2 sheet of 24 x 24 frames in a row over page.png.
 inline std::string effectSheet(const std::vector<std::string>& frames)
 {

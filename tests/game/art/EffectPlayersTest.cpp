@@ -23,8 +23,6 @@ namespace
 
 using ::testing::ElementsAre;
 
-constexpr float kStep = 0.16666667f;
-
 void expectAt(const engine::Vector2F& point, float x, float y)
 {
   EXPECT_EQ(point.x, x);
@@ -137,7 +135,7 @@ TEST_F(EffectPlayers, AMuzzleFlashShowsEachFrameForAboutTwoStepsThenHidesItsSpri
   EXPECT_EQ(flash.tag(), 2);
   EXPECT_TRUE(sprite->readVisibility());
   std::vector<int> frames;
-  while (flash.update(engine::Vector2F(30.0f, 40.0f), kStep, 0.0f))
+  while (flash.update(engine::Vector2F(30.0f, 40.0f), testing::kStepLength, 0.0f))
   {
     frames.push_back(shownFrame());
     ASSERT_LT(frames.size(), 20u);
@@ -154,7 +152,7 @@ TEST_F(EffectPlayers, AnIdleFlashAnswersFalseAndLeavesItsSpriteAlone)
 {
   MuzzleFlash flash(*mod, *sprite);
   sprite->assignPosition(engine::Vector2F(5.0f, 6.0f));
-  EXPECT_FALSE(flash.update(engine::Vector2F(30.0f, 40.0f), kStep, 1.0f));
+  EXPECT_FALSE(flash.update(engine::Vector2F(30.0f, 40.0f), testing::kStepLength, 1.0f));
   EXPECT_TRUE(sprite->readVisibility());
   expectAt(sprite->readPosition(), 5.0f, 6.0f);
   EXPECT_EQ(shownFrame(), -1) << "no frame of the animation shown";
@@ -162,7 +160,7 @@ TEST_F(EffectPlayers, AnIdleFlashAnswersFalseAndLeavesItsSpriteAlone)
   flash.start(animation, 0, false, 0.0f);
   flash.stop();
   EXPECT_FALSE(sprite->readVisibility());
-  EXPECT_FALSE(flash.update(engine::Vector2F(30.0f, 40.0f), kStep, 1.0f)) << "stopped";
+  EXPECT_FALSE(flash.update(engine::Vector2F(30.0f, 40.0f), testing::kStepLength, 1.0f)) << "stopped";
 }
 
 TEST_F(EffectPlayers, AFlashTurnsAboutItsAnchorAndIsFlattenedToTheMap)
@@ -171,12 +169,13 @@ TEST_F(EffectPlayers, AFlashTurnsAboutItsAnchorAndIsFlattenedToTheMap)
   ASSERT_LT(squash, 0.99f);
   MuzzleFlash flash(*mod, *sprite);
   flash.start(animation, 0, false, 0.0f);
-  ASSERT_TRUE(flash.update(engine::Vector2F(30.0f, 40.0f), kStep, 0.0f));
+  ASSERT_TRUE(flash.update(engine::Vector2F(30.0f, 40.0f), testing::kStepLength, 0.0f));
   engine::Vector2F up = drawnOffset(0.0f, 10.0f);
   EXPECT_NEAR(up.x, 0.0f, 1e-4);
   EXPECT_NEAR(up.y, 10.0f * squash, 1e-4);
   // A quarter turn first turns the point, then flattens it: (0, 10) -> (-10, 0) keeps its length.
-  ASSERT_TRUE(flash.update(engine::Vector2F(30.0f, 40.0f), kStep, std::numbers::pi_v<float> / 2));
+  ASSERT_TRUE(
+      flash.update(engine::Vector2F(30.0f, 40.0f), testing::kStepLength, std::numbers::pi_v<float> / 2));
   up = drawnOffset(0.0f, 10.0f);
   EXPECT_NEAR(up.x, -10.0f, 1e-4);
   EXPECT_NEAR(up.y, 0.0f, 1e-4);
@@ -194,7 +193,7 @@ TEST_F(EffectPlayers, AFixedFlashKeepsTheRotationItStartedWith)
   for (float given : {0.0f, 1.0f, -2.5f})
   {
     SCOPED_TRACE(given);
-    ASSERT_TRUE(flash.update(engine::Vector2F(), kStep / 4, given));
+    ASSERT_TRUE(flash.update(engine::Vector2F(), testing::kStepLength / 4, given));
     const engine::Vector2F up = drawnOffset(0.0f, 10.0f);
     EXPECT_NEAR(up.x, -10.0f, 1e-4);
     EXPECT_NEAR(up.y, 0.0f, 1e-4);
@@ -204,14 +203,14 @@ TEST_F(EffectPlayers, AFixedFlashKeepsTheRotationItStartedWith)
 TEST_F(EffectPlayers, AnImpactPlayerPlaysOnceWhereItWasStarted)
 {
   FrameAnimationPlayer player(*sprite);
-  EXPECT_FALSE(player.advance(kStep)) << "idle";
+  EXPECT_FALSE(player.advance(testing::kStepLength)) << "idle";
   EXPECT_EQ(shownFrame(), -1) << "no frame of the animation shown";
 
   player.start(animation, engine::Vector2F(12.0f, -7.0f));
   EXPECT_TRUE(sprite->readVisibility());
   expectAt(sprite->readPosition(), 12.0f, -7.0f);
   std::vector<int> frames;
-  while (player.advance(kStep))
+  while (player.advance(testing::kStepLength))
   {
     frames.push_back(shownFrame());
     ASSERT_LT(frames.size(), 20u);
@@ -220,7 +219,7 @@ TEST_F(EffectPlayers, AnImpactPlayerPlaysOnceWhereItWasStarted)
   EXPECT_FALSE(sprite->readVisibility());
   // A further advance leaves the sprite as it is.
   sprite->assignVisibility(true);
-  EXPECT_FALSE(player.advance(kStep));
+  EXPECT_FALSE(player.advance(testing::kStepLength));
   EXPECT_TRUE(sprite->readVisibility());
 
   player.start(animation, engine::Vector2F());
