@@ -3,6 +3,7 @@
 // hit points and around missed targets, and muzzle flashes started, aimed, advanced and stopped.
 #include "game/systems/EmitterSystem.h"
 #include "engine/foundation/Matrix4F.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/memory/Ref.h"
 #include "engine/scene/Node.h"
@@ -15,6 +16,8 @@
 #include "game/art/MuzzleFlash.h"
 #include "game/art/ParticleSystemManager.h"
 #include "game/art/SpriteEmitterParticles.h"
+#include "game/art/SpriteParticleSpec.h"
+#include "game/components/Blueprint.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/EmittersComponent.h"
 #include "game/components/FacingComponent.h"
@@ -28,7 +31,9 @@
 #include "game/components/TankDefenceComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
+#include "game/staticmodel/CloseWeaponSpec.h"
 #include "game/staticmodel/Hex.h"
+#include "game/staticmodel/RangedWeaponSpec.h"
 #include "game/systems/NonRuleRandom.h"
 #include "game/utils/InternedString.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
@@ -38,9 +43,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <optional>
+#include <set>
 
 namespace
 {
@@ -90,6 +98,16 @@ protected:
     emitters.emplace(g.mod, g.store, *layer, *pool, g.events, g.weapons, g.players, g.frameSets, *frames,
                      random);
     emitters->scenarioLoaded(*g.world());
+    // The tests give the units the effects they look at; the sample's own ones stay out of the way.
+    std::vector<uint32_t> emitting;
+    for (const auto& [id, component] : g.store.componentMap(components::Emitters))
+    {
+      emitting.push_back(id);
+    }
+    for (uint32_t id : emitting)
+    {
+      g.store.removeComponent(id, components::Emitters);
+    }
   }
   void TearDown() override
   {
@@ -566,3 +584,87 @@ TEST_F(EmitterSystemTest, ResetAndClosingGiveEverythingBackToThePools)
 }
 
 } // namespace
+
+namespace
+{
+
+std::vector<std::string> dataNames(const std::string& folder)
+{
+  std::vector<std::string> names;
+  const std::filesystem::path root = std::filesystem::path(core::testing::bundleRoot()) / "data" / folder;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+  {
+    if (entry.path().extension() == ".json")
+    {
+      names.push_back(entry.path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+} // namespace
+
+// Every effect the sample mod names resolves: weapons' muzzle flashes and hit animations to frame
+// sets, and the blueprints' emitters to an effect the pool makes (or a frame set of that name).
+TEST_F(EmitterSystemTest, EveryEffectTheSampleModNamesResolves)
+{
+  std::set<std::string> checked;
+  for (const std::string& weapon : dataNames("weapons"))
+  {
+    SCOPED_TRACE(weapon);
+    std::vector<std::string> animations;
+    if (const staticmodel::RangedWeaponSpec* ranged = game().weapons.rangedWeaponSpecQuiet(weapon))
+    {
+      if (ranged->muzzleFlashName() != nullptr)
+      {
+        EXPECT_NE(frameSet(ranged->muzzleFlashName()->str()), nullptr) << ranged->muzzleFlashName()->str();
+        checked.insert(ranged->muzzleFlashName()->str());
+      }
+      animations = {ranged->animHitSoft(), ranged->animHitArmoured()};
+    }
+    if (const staticmodel::CloseWeaponSpec* close = game().weapons.closeWeaponSpec(weapon))
+    {
+      animations.push_back(close->animHitSoft());
+      animations.push_back(close->animHitArmoured());
+    }
+    for (const std::string& animation : animations)
+    {
+      if (!animation.empty())
+      {
+        EXPECT_NE(frameSet(animation + "/"), nullptr) << animation;
+        checked.insert(animation + "/");
+      }
+    }
+  }
+  for (const std::string& name : dataNames("blueprints"))
+  {
+    SCOPED_TRACE(name);
+    const components::Blueprint* blueprint = game().blueprints.getBlueprint(name, true);
+    ASSERT_NE(blueprint, nullptr);
+    const auto* emitting =
+        static_cast<const components::EmittersComponent*>(blueprint->component(components::Emitters));
+    for (const components::EmitterEntry& entry :
+         emitting != nullptr ? emitting->entries : std::vector<components::EmitterEntry>{})
+    {
+      const std::string& effect = entry.effect->str();
+      art::AbstractEmitter* made = pool->acquire(entry.effect, 1);
+      EXPECT_TRUE(made != nullptr || frameSet(effect) != nullptr) << effect;
+      if (auto* trail = dynamic_cast<art::SpriteEmitter*>(made))
+      {
+        ASSERT_NE(trail->spec(), nullptr) << effect;
+        const art::FrameAnimation* puff = frameSet(trail->spec()->animName());
+        EXPECT_TRUE(!trail->spec()->tileName().empty() || (puff != nullptr && puff->frameAt(0) != nullptr))
+            << effect;
+      }
+      if (auto* flat = dynamic_cast<engine::ParticleSystem*>(made != nullptr ? made->node() : nullptr))
+      {
+        EXPECT_NE(flat->readTexture(), nullptr) << effect << " has its texture";
+      }
+      checked.insert(effect);
+    }
+  }
+  EXPECT_THAT(checked,
+              ::testing::IsSupersetOf({"cannon-flash/", "musket-flash/", "dirt-splash/", "melee-dust/",
+                                       "dust-trail.json", "effects/battle-smoke.plist"}));
+}
