@@ -154,7 +154,7 @@ std::vector<Effect> effects()
       {"stone-chips/", 6, 28, 28, spray(stone, 7, 11, 1.2f)},
       {"melee-dust/", 8, 40, 28, cloud(dust, 7, 5, 11)},
       {"shell-burst/", 10, 40, 40, burst(orange, smoke, 12)},
-      {"dust-puff/", 2, 12, 12, cloud(dust, 5, 3, 1.5f)},
+      {"dust-puff/", 2, 16, 16, cloud(dust, 7, 3, 2.0f)},
   };
 }
 

@@ -96,6 +96,11 @@ const SpriteParticleSpec* SpriteEmitterParticles::emitterSpec(const z2d::utils::
   {
     return nullptr;
   }
+  if (!document.IsObject())
+  {
+    logger_log(LOG_LEVEL_WARNING, "SpriteEmitterParticles: %s is not an object", dataPath.c_str());
+    return nullptr;
+  }
   auto spec = std::make_unique<SpriteParticleSpec>();
   spec->read(document, name);
   const SpriteParticleSpec* kept = spec.get();

@@ -95,6 +95,9 @@ TEST_F(SpriteParticles, SpecsAreReadOnceAndMissingOnesAreAskedForAgain)
   bundle->write("data/emitters/broken.json", R"({"tile-name": )");
   EXPECT_EQ(particles->emitterSpec(named("broken.json")), nullptr);
   EXPECT_THAT(log.warnings().back(), HasSubstr("SpriteEmitterParticles: Error parsing"));
+  bundle->write("data/emitters/list.json", R"([{"tile-name": "dust.png"}])");
+  EXPECT_EQ(particles->emitterSpec(named("list.json")), nullptr);
+  EXPECT_EQ(log.warnings().back(), "SpriteEmitterParticles: data/emitters/list.json is not an object");
   EXPECT_EQ(particles->emitterSpec(nullptr), nullptr);
 }
 
