@@ -9,11 +9,8 @@ namespace art
 void FrameAnimationPlayer::start(const FrameAnimation* animation, const engine::Vector2F& position)
 {
   animation_ = animation;
-  if (sprite_ != nullptr)
-  {
-    sprite_->assignVisibility(true);
-    sprite_->assignPosition(position);
-  }
+  sprite_.assignVisibility(true);
+  sprite_.assignPosition(position);
   time_ = 0.0f;
 }
 
@@ -25,29 +22,20 @@ bool FrameAnimationPlayer::advance(float dt)
   }
   time_ += dt / 10.0f;
   engine::SpriteFrame* frame = animation_->frameAtTime(time_);
-  if (frame != nullptr)
+  if (frame == nullptr)
   {
-    if (sprite_ != nullptr)
-    {
-      sprite_->assignFrame(frame);
-    }
-    return true;
+    sprite_.assignVisibility(false);
+    animation_ = nullptr;
+    return false;
   }
-  if (sprite_ != nullptr)
-  {
-    sprite_->assignVisibility(false);
-  }
-  animation_ = nullptr;
-  return false;
+  sprite_.assignFrame(frame);
+  return true;
 }
 
 void FrameAnimationPlayer::stop()
 {
   animation_ = nullptr;
-  if (sprite_ != nullptr)
-  {
-    sprite_->assignVisibility(false);
-  }
+  sprite_.assignVisibility(false);
   time_ = 0.0f;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Plays one frame animation once on one sprite: a short effect started by a game event. The owner
-// advances it every simulation step and takes it back when it reports the end; the sprite is the
-// owner's, shown while the animation plays and hidden when it ends or is stopped.
+// A short effect of the map (an impact, a splash) played once: one frame animation on a pooled
+// sprite at a fixed screen point. The emitter system owns the players and their sprites and reuses
+// idle ones.
 
 #include "engine/foundation/Vector2F.h"
 
@@ -18,24 +18,27 @@ class FrameAnimation;
 class FrameAnimationPlayer
 {
 public:
-  explicit FrameAnimationPlayer(engine::Sprite* sprite) : sprite_(sprite) {}
+  // Idle; the sprite (not owned) is made and attached by the owner.
+  explicit FrameAnimationPlayer(engine::Sprite& sprite) : sprite_(sprite) {}
+  FrameAnimationPlayer(const FrameAnimationPlayer&) = delete;
+  FrameAnimationPlayer& operator=(const FrameAnimationPlayer&) = delete;
 
-  // Shows the sprite at the position and plays the animation from its start.
+  // Plays the animation from its start at the screen point.
   void start(const FrameAnimation* animation, const engine::Vector2F& position);
-  // One simulation step of dt seconds moves the animation on by dt / 10 (a 1/6 s step by 1/60 s, so
-  // each frame lasts two steps). False, with the sprite hidden, on the step that passes the end; false
-  // without touching the sprite while idle.
+  // Advances by dt / 10 of animation time and shows that frame; false (and the sprite hidden, the
+  // player idle) once the animation is over, or at once when idle without touching the sprite.
   bool advance(float dt);
-  // Ends playing at once and hides the sprite.
+  // Idle at once, the sprite hidden.
   void stop();
 
   bool isPlaying() const { return animation_ != nullptr; }
+  // Animation time since the start.
   float time() const { return time_; }
-  engine::Sprite* sprite() const { return sprite_; }
+  engine::Sprite& sprite() const { return sprite_; }
 
 private:
   const FrameAnimation* animation_ = nullptr;
-  engine::Sprite* sprite_ = nullptr;
+  engine::Sprite& sprite_;
   float time_ = 0.0f;
 };
 

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(FrameAnimationPlayerTest, PlaysEachFrameThenReportsTheEndOnceAndHidesTheSprite)
 {
-  FrameAnimationPlayer player(sprite);
+  FrameAnimationPlayer player(*sprite);
   EXPECT_FALSE(player.advance(0.3125f)) << "idle";
   EXPECT_FALSE(sprite->readVisibility());
 
@@ -102,7 +102,7 @@ TEST_F(FrameAnimationPlayerTest, PlaysEachFrameThenReportsTheEndOnceAndHidesTheS
 
 TEST_F(FrameAnimationPlayerTest, TheFirstAdvanceShowsFrameZeroAndStopEndsAtOnce)
 {
-  FrameAnimationPlayer player(sprite);
+  FrameAnimationPlayer player(*sprite);
   player.start(&*animation, engine::Vector2F(0, 0));
   // The simulation step of 1/6 s moves the animation by 1/60 s: the first advance shows frame 0, the
   // third (1/20 s) frame 1.
