@@ -112,6 +112,12 @@ protected:
   void loadFrames(const std::string& sheet,
                   const std::vector<std::pair<std::string, engine::Extent2F>>& frames)
   {
+    loadFramesAt("art/" + sheet + ".plist", frames);
+  }
+  // The same, with the sheet at a path below the bundle.
+  void loadFramesAt(const std::string& plist,
+                    const std::vector<std::pair<std::string, engine::Extent2F>>& frames)
+  {
     std::string text =
         R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)";
     for (const auto& [name, size] : frames)
@@ -125,7 +131,7 @@ protected:
     }
     text += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
             "<key>textureFileName</key><string>page.png</string></dict></dict></plist>";
-    const std::string path = modBundle->write("art/" + sheet + ".plist", text);
+    const std::string path = modBundle->write(plist, text);
     const auto page = std::filesystem::path(path).parent_path() / "page.png";
     std::filesystem::copy_file(std::string(TARVEL_BUNDLE_DIR) + "/art/sd/general/general.png", page,
                                std::filesystem::copy_options::skip_existing);
