@@ -44,7 +44,7 @@ inline std::string rigModChange()
                     {"tilename": "cliff"}, {"tilename": "blocked"}],
     "secondaryhexterrains": {
       "LightWoods": {"ends-movement": "None", "tiles": "Overlay", "num-trees": [2, 4]},
-      "DenseWoods": {"ends-movement": "None", "tiles": "Overlay", "num-trees": [5]},
+      "DenseWoods": {"ends-movement": "None", "tiles": "Overlay", "num-trees": [3]},
       "Marsh": {"ends-movement": "None", "tiles": "WholeHex"},
       "Fields": {"ends-movement": "None", "tiles": "WholeHex"}},
     "hexsideterrains": {
