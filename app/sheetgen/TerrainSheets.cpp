@@ -524,11 +524,20 @@ std::vector<Frame> commonSheet()
                       40, 40, sidePiece(side, {176, 170, 160, 255}, 1.8f, 40, 40, false)});
     frames.push_back({"core-ingame-4444/hedge-" + std::string(1, static_cast<char>('a' + side)) + "-0.png",
                       40, 40, sidePiece(side, {60, 120, 50, 255}, 2.4f, 40, 40, false)});
+    // The mod leaves the edge stream at its default drawing, a piece per side.
+    frames.push_back(
+        {"core-ingame-4444/edgestream-" + std::string(1, static_cast<char>('a' + side)) + "-0.png", 40, 40,
+         sidePiece(side, {70, 130, 220, 255}, 1.6f, 40, 40, false)});
   }
+  // Stone walls, and the palisades the mod leaves at their default drawing.
   for (int pattern :
        {1, 2, 4, 6, 8, 9, 16, 18, 24, 32, 33, 36, 65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100})
+  {
     frames.push_back({"core-ingame-4444/defensivewall" + threeDigits(pattern) + ".png", 40, 40,
                       wallCorner(pattern, {190, 186, 176, 255})});
+    frames.push_back({"core-ingame-4444/palisade" + threeDigits(pattern) + ".png", 40, 40,
+                      wallCorner(pattern, {140, 100, 60, 255})});
+  }
   for (int d = 0; d < 6; ++d)
   {
     const std::string k = std::to_string(d);
