@@ -62,6 +62,13 @@ inline std::string rigModChange()
 // What one hex of a rig map holds.
 struct RigHex
 {
+  RigHex(int32_t terrainType = 0, int32_t secondaryType = 0, int32_t level = 0,
+         std::vector<std::pair<int32_t, int32_t>> sideFlags = {}, int32_t secondaryVariant = 0)
+      : terrain(terrainType), secondary(secondaryType), elevation(level), sides(std::move(sideFlags)),
+        variant(secondaryVariant)
+  {
+  }
+
   int32_t terrain = 0;
   int32_t secondary = 0;
   int32_t elevation = 0;

@@ -556,3 +556,34 @@ TEST_F(WorldBuild, HighDefinitionSheetsComeInPartsAndAnOldSingleSheetIsReported)
 
 } // namespace
 } // namespace terraintest
+
+namespace terraintest
+{
+namespace
+{
+
+TEST_F(WorldBuild, ASecondMapReusesTheSideTerrainDrawersMadeForTheFirst)
+{
+  testsupport::LogLines log;
+  build(makeMap(2, 2));
+  const auto noVariations = [&]
+  {
+    int n = 0;
+    for (const std::string& line : log.warnings())
+    {
+      n += line == "No variations for EdgeNonJoining terrain hedge" ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(noVariations(), 1);
+  // Variations loaded after the first build are not counted: the drawer is kept.
+  loadFrames("hedge", std::vector<std::string>{"core-ingame-4444/hedge-a-0.png"});
+  std::vector<RigHex> hedged(4);
+  hedged[0].sides = {{0, kHedge}};
+  const auto second = build(makeMap(2, 2, hedged));
+  EXPECT_EQ(noVariations(), 1);
+  EXPECT_EQ(countShowing(*sideLayer, frame("core-ingame-4444/hedge-a-0.png")), 0);
+}
+
+} // namespace
+} // namespace terraintest
