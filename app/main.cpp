@@ -1,50 +1,103 @@
 // Program entry. It runs the start of the launch sequence that exists so far (platform file
-// service, run log, settings, the mod), opens the game's window and runs the frame loop until the
-// window is closed; it grows into the application shell as the subsystems land.
+// service, run log, settings), opens the game's window with the graphics device on its context, and,
+// until the start menu exists, shows the first sample scenario's map with its units (the battle screen
+// without its panels), running the frame loop until the window is closed. It grows into the
+// application shell as the subsystems land.
+//   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>]
+// --screenshot writes what the window shows after n frames as a PNG file and ends the program.
+#include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/device/GLViewImpl.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/graphics/ScreenCapture.h"
+#include "engine/render/RenderCommands.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/backend/DeviceMTL.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "game/core/Config.h"
 #include "game/core/RunLog.h"
 #include "game/core/log/Logger.h"
-#include "game/staticmodel/Mod.h"
-#include "game/staticmodel/SideSpecList.h"
 #include "game/utils/Paths.h"
 #include "game/utils/VersionNumber.h"
+#include "platform/metal/GLContext.h"
+#include "platform/metal/MetalDevice.h"
 #include "platform/uikit/DisplayLink.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace
 {
 
-// The program's application delegate: its launch step builds the mod.
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 640.0f;
+const char* const kFirstScenario = "data/scenarios/pack-skirmishes/ridge/state.json";
+
+struct Arguments
+{
+  std::string scenario = kFirstScenario;
+  std::string screenshot;
+  int frames = 30;
+};
+
+bool readArguments(int argc, char** argv, Arguments& arguments)
+{
+  for (int i = 1; i < argc; ++i)
+  {
+    const std::string name = argv[i];
+    if (i + 1 >= argc)
+    {
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (name == "--scenario")
+    {
+      arguments.scenario = value;
+    }
+    else if (name == "--screenshot")
+    {
+      arguments.screenshot = value;
+    }
+    else if (name == "--frames")
+    {
+      arguments.frames = std::atoi(value.c_str());
+      if (arguments.frames < 1 || arguments.frames > 100000)
+      {
+        return false;
+      }
+    }
+    else
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The program's application delegate: its launch step opens the battle map.
 class AppDelegate : public engine::Application
 {
 public:
+  AppDelegate(BattleMapView& battle, std::string scenario) : battle_(battle), scenario_(std::move(scenario))
+  {
+  }
+
   bool launch() override
   {
-    engine::FileUtils* files = engine::FileUtils::shared();
-    if (files == nullptr)
+    if (!battle_.open(scenario_, engine::Extent2F(kScreenWidth, kScreenHeight)))
     {
+      logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the battle map could not be opened.");
       return false;
     }
-    const std::string bundle = z2d::utils::bundleDirectory();
-    // The standard-definition art set, then the shared art, then the bundle itself.
-    files->assignSearchDirectories({bundle + "art/sd/", bundle + "art/", bundle});
-    mod = std::make_unique<staticmodel::Mod>(sides, false, 1.0f, 1.0f);
-    if (!mod->isBuilt())
-    {
-      logger_log(LOG_LEVEL_FATAL, "Could not build mod.");
-      return false;
-    }
-    logger_log(LOG_LEVEL_INFO, "Tarvel2D: the mod is built; the window shows no scene yet.");
+    engine::Director::singleton()->stackScene(battle_.scene());
+    logger_log(LOG_LEVEL_INFO, "Tarvel2D: showing %s", scenario_.c_str());
+    launched_ = true;
     return true;
   }
+  bool launched() const { return launched_; }
   void enterBackground() override {}
   void enterForeground() override {}
   void prepareContextAttributes() override
@@ -53,14 +106,22 @@ public:
   }
 
 private:
-  staticmodel::SideSpecList sides;
-  std::unique_ptr<staticmodel::Mod> mod;
+  BattleMapView& battle_;
+  std::string scenario_;
+  bool launched_ = false;
 };
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  Arguments arguments;
+  if (!readArguments(argc, argv, arguments))
+  {
+    std::fprintf(stderr, "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>]\n",
+                 argv[0]);
+    return 2;
+  }
   engine::FileUtilsApple::installShared();
   core::openRunLog();
   core::Config config;
@@ -79,40 +140,80 @@ int main()
     return 1;
   }
 
-  AppDelegate application;
+  BattleMapView battle(config);
+  AppDelegate application(battle, arguments.scenario);
   application.prepareContextAttributes();
   engine::GLViewImpl* view =
-      engine::GLViewImpl::makeWithRect("Tarvel2D", engine::Box2F(0.0f, 0.0f, 1024.0f, 640.0f));
+      engine::GLViewImpl::makeWithRect("Tarvel2D", engine::Box2F(0.0f, 0.0f, kScreenWidth, kScreenHeight));
   if (view == nullptr)
   {
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: no display, so no window can open; nothing more runs.");
     return 0;
   }
+  // The graphics device draws on the window's context; its drawable is the window's framebuffer.
+  const engine::Extent2F pixels = view->readFrameSize();
+  if (!platform::metal::adoptCurrentContext(static_cast<std::uint32_t>(pixels.width),
+                                            static_cast<std::uint32_t>(pixels.height)))
+  {
+    logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the window has no OpenGL 4.5 core context to draw with.");
+    return 1;
+  }
+  engine::backend::DeviceMTL* device = engine::backend::DeviceMTL::make();
+  engine::backend::Device::installSingleton(device);
+  device->dropReference();
+
   engine::Director* director = engine::Director::singleton();
   director->assignView(view);
-  view->assignDesignResolution(1024.0f, 640.0f, engine::ResolutionPolicy::Contain);
-  // Until a graphics device draws the scenes, each frame shows the Director's clear colour.
+  view->assignDesignResolution(kScreenWidth, kScreenHeight, engine::ResolutionPolicy::Contain);
   director->assignClearColour(engine::Color4F(0.08f, 0.12f, 0.18f, 1.0f));
-  director->readEventDispatcher()->addCustomListener(
-      "director_before_draw",
-      [view, director](engine::EventCustom*)
-      {
-        const engine::Color4F& colour = director->readClearColour();
-        view->readEngineView()->clearToColour(colour.r, colour.g, colour.b, colour.a);
-      });
+  // The simulation advances once per displayed frame, before the frame is drawn.
+  director->readEventDispatcher()->addCustomListener("director_before_update", [&battle](engine::EventCustom*)
+                                                     { battle.advanceFrame(); });
+
+  // The screenshot: the drawn frame is read back before it is shown, then the program ends.
+  int drawnFrames = 0;
+  bool captured = false;
+  bool stop = false;
+  engine::CaptureScreenCallbackCommand capture;
+  capture.assignGlobalOrder(100000.0f);
+  capture.callable = [&](const unsigned char* rgba, std::int32_t width, std::int32_t height)
+  {
+    captured =
+        rgba != nullptr && engine::engineutil::writeCapturedImage(rgba, width, height, arguments.screenshot);
+    logger_log(LOG_LEVEL_INFO, "Tarvel2D: screenshot %s %s", arguments.screenshot.c_str(),
+               captured ? "written" : "failed");
+    stop = true;
+  };
+  if (!arguments.screenshot.empty())
+  {
+    director->readEventDispatcher()->addCustomListener("director_after_visit",
+                                                       [&](engine::EventCustom*)
+                                                       {
+                                                         if (++drawnFrames == arguments.frames)
+                                                         {
+                                                           director->readRenderer()->submitCommand(&capture);
+                                                         }
+                                                       });
+  }
   application.run();
+  if (!application.launched())
+  {
+    director->requestShutdown();
+    director->runFrame();
+    return 1;
+  }
   platform::uikit::runMainLoop(
-      [view]
+      [view, &stop]
       {
         // While the window is minimised no frame runs; its events still need handling.
         if (!platform::uikit::isApplicationActive())
         {
           view->pollInput();
         }
-        return !view->shouldClose();
+        return !stop && !view->shouldClose();
       });
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
   director->requestShutdown();
   director->runFrame();
-  return 0;
+  return arguments.screenshot.empty() || captured ? 0 : 1;
 }

@@ -774,6 +774,9 @@ void Director::purge()
 void Director::shutDown()
 {
   purge();
+  // The renderer's device objects live in the view's context: they go while it still exists.
+  delete renderer;
+  renderer = nullptr;
   if (view != nullptr)
   {
     // The view's shutdown stops the frame driver and gives up the Director's reference.

@@ -2,6 +2,8 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "game/armies/ArmySession.h"
+#include "game/art/WorldRepresentation.h"
+#include "game/art/WorldRepresentationBuilder.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
 #include "game/core/SavedGames.h"
@@ -277,6 +279,10 @@ bool Session::load(const z2d::utils::DataSource& source)
   std::set<std::string> resources;
   s_.inGameUI.collectResources(resources);
   s_.systemManager.collectResources(resources);
+  if (terrainArt_ != nullptr)
+  {
+    terrainArt_->collectSpriteSheets(resources, *world_);
+  }
   s_.loadScreen.start(std::vector<std::string>(resources.begin(), resources.end()),
                       [this] { resourcesLoaded(); });
   return true;
@@ -291,7 +297,13 @@ void Session::resourcesLoaded()
   const staticmodel::World& world = *world_;
   s_.store.setWorld(&world);
   s_.stateCommands.setWorld(&world);
-  s_.systemManager.scenarioLoaded(world);
+  // The map's old art goes before the new map's is placed.
+  representation_.reset();
+  if (terrainArt_ != nullptr)
+  {
+    representation_ = terrainArt_->buildWorldRepresentation(world);
+  }
+  s_.systemManager.scenarioLoaded(world, representation_.get());
   s_.gameQueries.setWorld(&world);
   std::set<uint32_t> aiSides;
   for (const auto& [side, difficulty] : s_.stateBuilder.aiSides())
@@ -405,6 +417,8 @@ void Session::unloadGame()
   s_.moveInfo.reset();
   s_.combatInfo.setWorld(nullptr);
   s_.systemManager.gameClosed();
+  // The static drawing system has forgotten the map's art; its sprites leave the map with it.
+  representation_.reset();
   // The replay records of the closed game go with it.
   s_.stateBuilder.reset();
   s_.armySession.setWorld(nullptr);

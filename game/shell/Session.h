@@ -63,6 +63,11 @@ namespace systems
 class ReplaySystem;
 class SystemManager;
 } // namespace systems
+namespace staticview
+{
+class WorldRepresentation;
+class WorldRepresentationBuilder;
+} // namespace staticview
 namespace z2d::utils
 {
 struct DataSource;
@@ -153,6 +158,15 @@ public:
   const staticmodel::World* world() const { return world_.get(); }
   const scripting::Script* script() const { return script_.get(); }
 
+  // The builder of the map's terrain art (not owned), when the map is drawn; headless, none. Its sheets
+  // join the resources a game loads, and each loaded map's art is built once the sheets are in.
+  void assignWorldRepresentationBuilder(staticview::WorldRepresentationBuilder* builder)
+  {
+    terrainArt_ = builder;
+  }
+  // The loaded map's terrain art; null headless or while no game is loaded.
+  staticview::WorldRepresentation* worldRepresentation() const { return representation_.get(); }
+
   static constexpr const char* AUTOSAVE = "autosave.json";
 
 private:
@@ -167,6 +181,8 @@ private:
   Services s_;
   std::unique_ptr<staticmodel::World> world_;
   std::unique_ptr<scripting::Script> script_;
+  staticview::WorldRepresentationBuilder* terrainArt_ = nullptr;
+  std::unique_ptr<staticview::WorldRepresentation> representation_;
   std::string gamePath_;
   std::string campaignUid_;
   LoadState loadState_ = LoadState::Idle;

@@ -13,8 +13,15 @@ namespace state
 class EntityManager;
 }
 
+namespace staticview
+{
+class WorldRepresentation;
+}
+
 namespace systems
 {
+
+class StaticDrawSystem;
 
 class SystemManager
 {
@@ -23,14 +30,10 @@ public:
   SystemManager(const SystemManager&) = delete;
   SystemManager& operator=(const SystemManager&) = delete;
 
-  // Appends a system (not owned); registration order is the order of every update and broadcast.
-  void addSystem(System* system)
-  {
-    if (system != nullptr)
-    {
-      systems_.push_back(system);
-    }
-  }
+  // Appends a system (not owned); registration order is the order of every update and broadcast. The
+  // static drawing system is also remembered (a later one replaces an earlier one): it alone receives the
+  // map's terrain art after a scenario is loaded.
+  void addSystem(System* system);
 
   void setEntityManager(state::EntityManager& entityManager) { entityManager_ = &entityManager; }
 
@@ -75,13 +78,11 @@ public:
     }
   }
 
-  void scenarioLoaded(const staticmodel::World& world)
-  {
-    for (System* system : systems_)
-    {
-      system->scenarioLoaded(world);
-    }
-  }
+  // Every system learns of the world; then the static drawing system gets the map's terrain art (null
+  // when none was built, as in a headless game).
+  void scenarioLoaded(const staticmodel::World& world,
+                      staticview::WorldRepresentation* representation = nullptr);
+  StaticDrawSystem* staticDrawSystem() const { return staticDrawSystem_; }
 
   void gameClosed()
   {
@@ -102,6 +103,7 @@ public:
 private:
   std::vector<System*> systems_;
   state::EntityManager* entityManager_ = nullptr;
+  StaticDrawSystem* staticDrawSystem_ = nullptr;
 };
 
 } // namespace systems

@@ -64,6 +64,10 @@ EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& conte
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, context.samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, context.samples);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The graphics device draws with OpenGL 4.5 core on the window's context.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   view->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   static_cast<int>(frame.width), static_cast<int>(frame.height),
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
@@ -73,6 +77,12 @@ EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& conte
     return nullptr;
   }
   view->glContext = SDL_GL_CreateContext(view->window);
+  if (view->glContext == nullptr)
+  {
+    // A driver without 4.5 core still gives the window its default context; only the device is missing.
+    SDL_GL_ResetAttributes();
+    view->glContext = SDL_GL_CreateContext(view->window);
+  }
   if (view->glContext == nullptr)
   {
     std::fprintf(stderr, "EngineEAGLView: no GL context (%s)\n", SDL_GetError());

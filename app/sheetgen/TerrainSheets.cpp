@@ -1,0 +1,729 @@
+// Draws the sample mod's map terrain art and writes each sheet as a PNG page and a format 3 property
+// list (with aliases) beside it:
+//   tarvel-terrainsheets <art folder>
+// writes, below <art folder> (the bundle's art/sd):
+//   core-ingame-5551-summer/   whole-hex ground tiles: open, beach, water, cliff, marsh, fields,
+//                              impassable ground and hill edges, one frame per six-side mask
+//   core-ingame-4444-summer/   woods, scrub and rocks overlays, road and stream overlays, trees
+//   core-ingame-4444/          hex-side pieces (fences, walls, farm walls, hedges, the river) and the
+//                              static items (church, farmhouse, orchard, windmill)
+//   windmill/                  the windmill's turning sails
+// Tiles are pointy-topped hexagons 64 x 56 in flat colours; a side whose neighbour does not join gets
+// a dark outline, a side towards lower ground a dark slope band. Shapes are sampled 4 x 4 per pixel.
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Colour
+{
+  std::uint8_t r, g, b, a;
+};
+
+constexpr Colour kOutline{30, 26, 22, 255};
+constexpr Colour kClear{0, 0, 0, 0};
+constexpr int kTileWidth = 64;
+constexpr int kTileHeight = 56;
+
+// What a frame shows at a point (frame pixels, y downwards).
+using Shader = std::function<Colour(float x, float y)>;
+
+struct Frame
+{
+  Frame(std::string frameName, int frameWidth, int frameHeight, Shader shader,
+        std::vector<std::string> frameAliases = {})
+      : name(std::move(frameName)), width(frameWidth), height(frameHeight), shade(std::move(shader)),
+        aliases(std::move(frameAliases))
+  {
+  }
+
+  std::string name;
+  int width;
+  int height;
+  Shader shade;
+  std::vector<std::string> aliases;
+  int x = 0;
+  int y = 0;
+};
+
+struct Point
+{
+  float x, y;
+};
+
+// The corners of the tile, 0 the top one, then clockwise (frame pixels, y downwards).
+const std::array<Point, 6> kCorners{{{32, 0}, {64, 14}, {64, 42}, {32, 56}, {0, 42}, {0, 14}}};
+const Point kCentre{32, 28};
+
+// The direction whose side a mask bit stands for: bit b is direction (b + 4) mod 6.
+bool maskHasDirection(int mask, int direction)
+{
+  return (mask & (1 << ((direction + 2) % 6))) != 0;
+}
+
+float distanceToSegment(float x, float y, Point a, Point b)
+{
+  const float vx = b.x - a.x;
+  const float vy = b.y - a.y;
+  const float t = std::clamp(((x - a.x) * vx + (y - a.y) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+  return std::hypot(a.x + t * vx - x, a.y + t * vy - y);
+}
+
+Point midpoint(Point a, Point b)
+{
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+// Side d runs from corner d to corner d + 1.
+Point sideStart(int d)
+{
+  return kCorners[static_cast<std::size_t>(d % 6)];
+}
+Point sideEnd(int d)
+{
+  return kCorners[static_cast<std::size_t>((d + 1) % 6)];
+}
+
+// Signed distance to the tile's outline, negative inside.
+float hexDistance(float x, float y)
+{
+  float inside = -1e9f;
+  for (int d = 0; d < 6; ++d)
+  {
+    const Point a = sideStart(d);
+    const Point b = sideEnd(d);
+    // Outward normal of a clockwise outline in y-down coordinates.
+    float nx = b.y - a.y;
+    float ny = a.x - b.x;
+    const float length = std::hypot(nx, ny);
+    nx /= length;
+    ny /= length;
+    inside = std::max(inside, (x - a.x) * nx + (y - a.y) * ny);
+  }
+  return inside;
+}
+
+Colour shadeOf(Colour c, float factor)
+{
+  const auto f = [factor](std::uint8_t v)
+  { return static_cast<std::uint8_t>(std::clamp(v * factor, 0.0f, 255.0f)); };
+  return {f(c.r), f(c.g), f(c.b), c.a};
+}
+
+// A ground tile: the fill with a sparse fleck pattern; sides whose bit is clear get an outline, and
+// with hills set they get a slope band instead (the neighbour there is lower).
+Shader groundTile(Colour fill, Colour fleck, int mask, bool hills)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float d = hexDistance(x, y);
+    if (d > 0.0f)
+      return kClear;
+    for (int side = 0; side < 6; ++side)
+    {
+      if (maskHasDirection(mask, side))
+        continue;
+      const float toSide = distanceToSegment(x, y, sideStart(side), sideEnd(side));
+      if (hills && toSide < 7.0f)
+        return shadeOf(fill, 0.55f + 0.06f * toSide);
+      if (!hills && toSide < 1.5f)
+        return shadeOf(fill, 0.6f);
+    }
+    const int cellX = static_cast<int>(x) / 8;
+    const int cellY = static_cast<int>(y) / 7;
+    const float fx = std::fmod(x, 8.0f) - 4;
+    const float fy = std::fmod(y, 7.0f) - 3.5f;
+    if ((cellX + cellY) % 3 == 0 && fx * fx + fy * fy < 1.6f)
+      return fleck;
+    return fill;
+  };
+}
+
+// Spots of a colour scattered over the tile, for overlays that lie on a ground tile.
+Shader spots(Colour colour, float radius, int count, unsigned seed)
+{
+  std::vector<Point> centres;
+  unsigned state = seed;
+  while (static_cast<int>(centres.size()) < count)
+  {
+    state = state * 1103515245u + 12345u;
+    const float x = 8 + static_cast<float>((state >> 8) % 48);
+    state = state * 1103515245u + 12345u;
+    const float y = 8 + static_cast<float>((state >> 8) % 40);
+    if (hexDistance(x, y) < -radius - 2)
+      centres.push_back({x, y});
+  }
+  return [=](float x, float y) -> Colour
+  {
+    for (const Point& c : centres)
+    {
+      const float d = std::hypot(x - c.x, y - c.y);
+      if (d < radius)
+        return colour;
+      if (d < radius + 1.2f)
+        return kOutline;
+    }
+    return kClear;
+  };
+}
+
+// A band of colour from the tile centre to the midpoint of every side in the mask.
+Shader spokes(Colour colour, float halfWidth, int mask)
+{
+  return [=](float x, float y) -> Colour
+  {
+    float nearest = 1e9f;
+    for (int side = 0; side < 6; ++side)
+    {
+      if (maskHasDirection(mask, side))
+        nearest =
+            std::min(nearest, distanceToSegment(x, y, kCentre, midpoint(sideStart(side), sideEnd(side))));
+    }
+    if (nearest < halfWidth)
+      return colour;
+    if (nearest < halfWidth + 1.0f)
+      return shadeOf(colour, 0.6f);
+    return kClear;
+  };
+}
+
+// A piece along one side of a tile, in a frame centred on the side's midpoint.
+Shader sidePiece(int side, Colour colour, float halfWidth, int width, int height, bool dashed)
+{
+  const Point a = sideStart(side);
+  const Point b = sideEnd(side);
+  const Point m = midpoint(a, b);
+  const Point offset{width / 2.0f - m.x, height / 2.0f - m.y};
+  const Point from{a.x + offset.x, a.y + offset.y};
+  const Point to{b.x + offset.x, b.y + offset.y};
+  return [=](float x, float y) -> Colour
+  {
+    const float d = distanceToSegment(x, y, from, to);
+    if (dashed)
+    {
+      const float along = std::hypot(x - from.x, y - from.y);
+      if (static_cast<int>(along / 4) % 2 == 1 && d < halfWidth + 1)
+        return kClear;
+    }
+    if (d < halfWidth)
+      return colour;
+    if (d < halfWidth + 1.0f)
+      return kOutline;
+    return kClear;
+  };
+}
+
+// Half-borders from a corner (the frame's centre) along the given directions, each shifted a little
+// to the side of the hex that carries it.
+struct HalfBorder
+{
+  Point towards; // unit direction from the corner (y downwards)
+  Point shift;   // towards the carrying hex
+};
+
+Shader cornerPiece(std::vector<HalfBorder> borders, Colour colour, int size)
+{
+  const Point centre{size / 2.0f, size / 2.0f};
+  return [=](float x, float y) -> Colour
+  {
+    for (const HalfBorder& border : borders)
+    {
+      const Point a{centre.x + border.shift.x, centre.y + border.shift.y};
+      const Point b{a.x + border.towards.x * 18, a.y + border.towards.y * 18};
+      const float d = distanceToSegment(x, y, a, b);
+      if (d < 2.2f)
+        return colour;
+      if (d < 3.2f)
+        return kOutline;
+    }
+    return kClear;
+  };
+}
+
+Point unit(Point from, Point to)
+{
+  const float length = std::hypot(to.x - from.x, to.y - from.y);
+  return {(to.x - from.x) / length, (to.y - from.y) / length};
+}
+
+// The walls meeting at corner 0 (top, bit 6 set) or corner 3 (bottom) of a hex, by pattern: two bits per
+// border, one for each hex that may carry it.
+Shader wallCorner(int pattern, Colour colour)
+{
+  const bool top = (pattern & 64) != 0;
+  std::vector<HalfBorder> borders;
+  const auto add = [&](int bits, Point towards, Point shiftFirst, Point shiftSecond)
+  {
+    if ((pattern & bits & 0x15) != 0)
+      borders.push_back({towards, shiftFirst});
+    if ((pattern & bits & 0x2A) != 0)
+      borders.push_back({towards, shiftSecond});
+  };
+  if (top)
+  {
+    // Up between neighbours 5 and 0; down-right along side 0; down-left along side 5.
+    add(1 | 2, {0, -1}, {-1.5f, 0}, {1.5f, 0});
+    add(4 | 8, unit(kCorners[0], kCorners[1]), {0.8f, -1.3f}, {-0.8f, 1.3f});
+    add(16 | 32, unit(kCorners[0], kCorners[5]), {0.8f, 1.3f}, {-0.8f, -1.3f});
+  }
+  else
+  {
+    // Up-right along side 2; down between neighbours 2 and 3; up-left along side 3.
+    add(1 | 2, unit(kCorners[3], kCorners[2]), {-0.8f, -1.3f}, {0.8f, 1.3f});
+    add(4 | 8, {0, 1}, {1.5f, 0}, {-1.5f, 0});
+    add(16 | 32, unit(kCorners[3], kCorners[4]), {-0.8f, 1.3f}, {0.8f, -1.3f});
+  }
+  return cornerPiece(borders, colour, 40);
+}
+
+// River pieces, in tile-sized frames centred on a hex: a disc at corner d (ends, bends, junctions) or
+// a band along side d.
+Shader riverCorner(int d, float radius)
+{
+  const Point c = kCorners[static_cast<std::size_t>(d)];
+  return [=](float x, float y) -> Colour
+  {
+    const float r = std::hypot(x - c.x, y - c.y);
+    if (r < radius)
+      return Colour{60, 110, 200, 255};
+    if (r < radius + 1)
+      return Colour{30, 60, 120, 255};
+    return kClear;
+  };
+}
+
+Shader riverSide(int d, float halfWidth)
+{
+  const Point a = sideStart(d);
+  const Point b = sideEnd(d);
+  return [=](float x, float y) -> Colour
+  {
+    const float r = distanceToSegment(x, y, a, b);
+    if (r < halfWidth)
+      return Colour{60, 110, 200, 255};
+    if (r < halfWidth + 1)
+      return Colour{30, 60, 120, 255};
+    return kClear;
+  };
+}
+
+Shader tree(Colour crown, float crownRadius)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float cx = 8, cy = 7;
+    if (std::fabs(x - cx) < 1.5f && y > cy && y < 17)
+      return Colour{90, 60, 30, 255};
+    const float d = std::hypot(x - cx, y - cy);
+    if (d < crownRadius)
+      return d < crownRadius * 0.45f && x < cx ? shadeOf(crown, 1.25f) : crown;
+    if (d < crownRadius + 1.2f)
+      return kOutline;
+    return kClear;
+  };
+}
+
+// A box with an outline, optionally with a ridge roof of another colour on top.
+Shader building(int width, int height, Colour walls, Colour roof, int roofHeight)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float left = 2, right = width - 2.0f, bottom = height - 2.0f, top = 2;
+    const float eaves = top + roofHeight;
+    if (x < left || x > right || y < top || y > bottom)
+      return kClear;
+    const bool edge = x < left + 1 || x > right - 1 || y > bottom - 1;
+    if (y < eaves)
+    {
+      // A gable: narrower towards the top.
+      const float inset = (eaves - y) * 0.6f;
+      if (x < left + inset || x > right - inset)
+        return kClear;
+      if (x < left + inset + 1 || x > right - inset - 1 || y < top + 1)
+        return kOutline;
+      return roof;
+    }
+    if (edge || std::fabs(y - eaves) < 0.6f)
+      return kOutline;
+    // Windows.
+    if (static_cast<int>(x) % 8 >= 3 && static_cast<int>(x) % 8 <= 5 && y > eaves + 4 && y < eaves + 8)
+      return kOutline;
+    return walls;
+  };
+}
+
+// A flat patch of ground in an ellipse.
+Shader patch(int width, int height, Colour fill)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float dx = (x - width / 2.0f) / (width / 2.0f - 1);
+    const float dy = (y - height / 2.0f) / (height / 2.0f - 1);
+    const float d = dx * dx + dy * dy;
+    if (d < 0.85f)
+      return fill;
+    if (d < 1.0f)
+      return shadeOf(fill, 0.6f);
+    return kClear;
+  };
+}
+
+Shader layered(std::vector<Shader> shaders)
+{
+  return [=](float x, float y) -> Colour
+  {
+    for (const Shader& shader : shaders)
+    {
+      const Colour c = shader(x, y);
+      if (c.a != 0)
+        return c;
+    }
+    return kClear;
+  };
+}
+
+// Four sails turned by an angle around the frame's centre.
+Shader sails(float angle)
+{
+  return [=](float x, float y) -> Colour
+  {
+    const float cx = 20, cy = 20;
+    for (int k = 0; k < 4; ++k)
+    {
+      const float a = angle + k * 1.5707963f;
+      const Point tip{cx + std::cos(a) * 18, cy + std::sin(a) * 18};
+      const float d = distanceToSegment(x, y, {cx, cy}, tip);
+      if (d < 2.5f)
+        return Colour{235, 230, 215, 255};
+      if (d < 3.5f)
+        return kOutline;
+    }
+    if (std::hypot(x - cx, y - cy) < 3)
+      return kOutline;
+    return kClear;
+  };
+}
+
+std::string twoDigits(int value)
+{
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+std::string threeDigits(int value)
+{
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", value);
+  return text;
+}
+
+// Frame names "<prefix><name><mask>.png" for every mask.
+std::vector<std::string> allMasks(const std::string& prefix, const std::string& name)
+{
+  std::vector<std::string> names;
+  for (int mask = 0; mask < 64; ++mask)
+    names.push_back(prefix + name + twoDigits(mask) + ".png");
+  return names;
+}
+
+std::vector<Frame> groundSheet()
+{
+  struct Ground
+  {
+    const char* name;
+    Colour fill;
+    Colour fleck;
+  };
+  const Ground grounds[] = {
+      {"open", {112, 168, 72, 255}, {88, 140, 56, 255}},
+      {"beach", {226, 206, 150, 255}, {200, 178, 120, 255}},
+      {"water", {70, 120, 200, 255}, {110, 160, 230, 255}},
+      {"cliff", {150, 130, 110, 255}, {110, 95, 80, 255}},
+      {"marsh", {96, 140, 110, 255}, {60, 110, 150, 255}},
+      {"fields-a", {196, 186, 88, 255}, {170, 150, 60, 255}},
+      {"fields-b", {170, 150, 80, 255}, {140, 120, 60, 255}},
+      {"impassable", {120, 110, 100, 255}, {80, 70, 60, 255}},
+  };
+  std::vector<Frame> frames;
+  for (const Ground& ground : grounds)
+  {
+    for (int mask = 0; mask < 64; ++mask)
+      frames.push_back({std::string("core-ingame-5551/") + ground.name + twoDigits(mask) + ".png", kTileWidth,
+                        kTileHeight, groundTile(ground.fill, ground.fleck, mask, false)});
+  }
+  for (int mask = 0; mask < 63; ++mask)
+    frames.push_back({"core-ingame-5551/hills" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+                      groundTile({132, 170, 80, 255}, {104, 142, 60, 255}, mask, true)});
+  return frames;
+}
+
+std::vector<Frame> overlaySheet()
+{
+  std::vector<Frame> frames;
+  // Woods lie as a darker floor under their trees; scrub and rocks as scattered spots. One frame each,
+  // every mask an alias of it.
+  struct Overlay
+  {
+    const char* name;
+    Shader shade;
+  };
+  const Overlay overlays[] = {
+      {"lightwoods", spots({84, 132, 60, 255}, 3.0f, 6, 7)},
+      {"densewoods", spots({52, 100, 44, 255}, 4.0f, 9, 11)},
+      {"scrub", spots({120, 150, 70, 255}, 2.2f, 9, 5)},
+      {"rocks", spots({160, 156, 150, 255}, 2.6f, 7, 3)},
+  };
+  for (const Overlay& overlay : overlays)
+  {
+    std::vector<std::string> names = allMasks("core-ingame-4444/", overlay.name);
+    const std::string first = names.front();
+    names.erase(names.begin());
+    frames.push_back({first, kTileWidth, kTileHeight, overlay.shade, names});
+  }
+  for (int mask = 1; mask < 64; ++mask)
+  {
+    frames.push_back({"core-ingame-4444/road" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+                      spokes({186, 150, 100, 255}, 2.5f, mask)});
+    frames.push_back({"core-ingame-4444/stream" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+                      spokes({70, 130, 220, 255}, 2.0f, mask)});
+  }
+  for (int k = 0; k < 3; ++k)
+  {
+    frames.push_back({"core-ingame-4444/tree-a" + std::to_string(k) + ".png", 17, 19,
+                      tree(shadeOf({46, 96, 40, 255}, 1.0f + 0.1f * k), 6.5f - 0.5f * k)});
+    frames.push_back({"core-ingame-4444/tree-b" + std::to_string(k) + ".png", 17, 19,
+                      tree(shadeOf({96, 150, 56, 255}, 1.0f + 0.1f * k), 5.5f - 0.5f * k)});
+  }
+  return frames;
+}
+
+std::vector<Frame> commonSheet()
+{
+  std::vector<Frame> frames;
+  // Fences: one piece per side, whatever joins at its ends.
+  for (int side = 0; side < 3; ++side)
+  {
+    std::vector<std::string> names;
+    for (int bits = 1; bits < 16; ++bits)
+      names.push_back("core-ingame-4444/fence-" + twoDigits(16 * side + bits) + ".png");
+    frames.push_back({"core-ingame-4444/fence-" + twoDigits(16 * side) + ".png", 40, 40,
+                      sidePiece(side, {150, 110, 70, 255}, 1.0f, 40, 40, true), names});
+    frames.push_back({"core-ingame-4444/farmwall-" + std::string(1, static_cast<char>('a' + side)) + "-0.png",
+                      40, 40, sidePiece(side, {176, 170, 160, 255}, 1.8f, 40, 40, false)});
+    frames.push_back({"core-ingame-4444/hedge-" + std::string(1, static_cast<char>('a' + side)) + "-0.png",
+                      40, 40, sidePiece(side, {60, 120, 50, 255}, 2.4f, 40, 40, false)});
+    // The mod leaves the edge stream at its default drawing, a piece per side.
+    frames.push_back(
+        {"core-ingame-4444/edgestream-" + std::string(1, static_cast<char>('a' + side)) + "-0.png", 40, 40,
+         sidePiece(side, {70, 130, 220, 255}, 1.6f, 40, 40, false)});
+  }
+  // Stone walls, and the palisades the mod leaves at their default drawing.
+  for (int pattern :
+       {1, 2, 4, 6, 8, 9, 16, 18, 24, 32, 33, 36, 65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100})
+  {
+    frames.push_back({"core-ingame-4444/defensivewall" + threeDigits(pattern) + ".png", 40, 40,
+                      wallCorner(pattern, {190, 186, 176, 255})});
+    frames.push_back({"core-ingame-4444/palisade" + threeDigits(pattern) + ".png", 40, 40,
+                      wallCorner(pattern, {140, 100, 60, 255})});
+  }
+  for (int d = 0; d < 6; ++d)
+  {
+    const std::string k = std::to_string(d);
+    frames.push_back(
+        {"core-ingame-4444/edgestream-t2-" + k + ".png", kTileWidth, kTileHeight, riverCorner(d, 3.5f)});
+    frames.push_back(
+        {"core-ingame-4444/edgestream-c2-" + k + ".png", kTileWidth, kTileHeight, riverCorner(d, 4.0f)});
+    frames.push_back(
+        {"core-ingame-4444/edgestream-c3-" + k + ".png", kTileWidth, kTileHeight, riverCorner(d, 4.5f)});
+    frames.push_back(
+        {"core-ingame-4444/edgestream-e1-" + k + ".png", kTileWidth, kTileHeight, riverSide(d, 3.0f)});
+    frames.push_back(
+        {"core-ingame-4444/edgestream-e2-" + k + ".png", kTileWidth, kTileHeight, riverSide(d, 3.0f)});
+  }
+  // Static items: the frame names their specifications give.
+  frames.push_back({"church-yard.png", 56, 34, patch(56, 34, {168, 160, 140, 255})});
+  frames.push_back(
+      {"church-nave.png", 34, 40, building(34, 40, {214, 206, 190, 255}, {150, 70, 60, 255}, 14)});
+  frames.push_back({"farmhouse-yard.png", 50, 30, patch(50, 30, {176, 150, 100, 255})});
+  frames.push_back(
+      {"farmhouse-roof.png", 30, 28, building(30, 28, {224, 214, 180, 255}, {170, 90, 60, 255}, 10)});
+  frames.push_back({"orchard.png", 52, 40,
+                    layered({spots({110, 160, 60, 255}, 4.0f, 6, 19), patch(52, 40, {140, 176, 90, 255})})});
+  frames.push_back({"windmill-base.png", 30, 18, patch(30, 18, {160, 140, 110, 255})});
+  frames.push_back(
+      {"windmill-tower.png", 18, 36, building(18, 36, {200, 190, 170, 255}, {120, 90, 70, 255}, 10)});
+  return frames;
+}
+
+std::vector<Frame> windmillSheet()
+{
+  std::vector<Frame> frames;
+  for (int k = 0; k < 24; ++k)
+  {
+    char name[40];
+    std::snprintf(name, sizeof name, "windmill_sails%04d.png", k);
+    frames.push_back({name, 40, 40, sails(k * 3.14159265f / 2 / 24)});
+  }
+  return frames;
+}
+
+// Shelves frames left to right, 2 pixels apart; returns the page height.
+int placeFrames(std::vector<Frame>& frames, int pageWidth)
+{
+  int x = 2;
+  int y = 2;
+  int shelf = 0;
+  for (Frame& frame : frames)
+  {
+    if (x + frame.width + 2 > pageWidth)
+    {
+      x = 2;
+      y += shelf + 2;
+      shelf = 0;
+    }
+    frame.x = x;
+    frame.y = y;
+    x += frame.width + 2;
+    shelf = std::max(shelf, frame.height);
+  }
+  return y + shelf + 2;
+}
+
+void drawFrame(const Frame& frame, std::vector<std::uint8_t>& page, int pageWidth)
+{
+  for (int py = 0; py < frame.height; ++py)
+  {
+    for (int px = 0; px < frame.width; ++px)
+    {
+      float sum[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < 4; ++sy)
+      {
+        for (int sx = 0; sx < 4; ++sx)
+        {
+          const Colour c = frame.shade(px + (sx + 0.5f) / 4, py + (sy + 0.5f) / 4);
+          const float alpha = c.a / 255.0f;
+          sum[0] += c.r * alpha;
+          sum[1] += c.g * alpha;
+          sum[2] += c.b * alpha;
+          sum[3] += c.a;
+        }
+      }
+      std::uint8_t* out = &page[(static_cast<std::size_t>(frame.y + py) * pageWidth + frame.x + px) * 4];
+      const float coverage = sum[3] / 16 / 255;
+      for (int k = 0; k < 3; ++k)
+        out[k] = coverage > 0 ? static_cast<std::uint8_t>(sum[k] / 16 / coverage) : 0;
+      out[3] = static_cast<std::uint8_t>(sum[3] / 16);
+    }
+  }
+}
+
+bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
+  {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  for (int row = 0; row < height; ++row)
+    png_write_row(png, rgba.data() + static_cast<std::size_t>(row) * width * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+// Format 3: every frame with its aliases, untrimmed.
+std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width, int height)
+{
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+      "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n"
+      "<dict>\n  <key>frames</key>\n  <dict>\n";
+  for (const Frame& frame : frames)
+  {
+    const std::string size = "{" + std::to_string(frame.width) + "," + std::to_string(frame.height) + "}";
+    text += "    <key>" + frame.name + "</key>\n    <dict>\n      <key>aliases</key>\n      <array>";
+    for (const std::string& alias : frame.aliases)
+      text += "<string>" + alias + "</string>";
+    text += "</array>\n      <key>spriteOffset</key>\n      <string>{0,0}</string>\n"
+            "      <key>spriteSize</key>\n      <string>" +
+            size + "</string>\n      <key>spriteSourceSize</key>\n      <string>" + size +
+            "</string>\n      <key>textureRect</key>\n      <string>{{" + std::to_string(frame.x) + "," +
+            std::to_string(frame.y) + "}," + size +
+            "}</string>\n      <key>textureRotated</key>\n      <false/>\n    </dict>\n";
+  }
+  text += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key>\n    <integer>3</integer>\n"
+          "    <key>size</key>\n    <string>{" +
+          std::to_string(width) + "," + std::to_string(height) +
+          "}</string>\n    <key>textureFileName</key>\n" + "    <string>" + textureName +
+          "</string>\n  </dict>\n</dict>\n</plist>\n";
+  return text;
+}
+
+bool writeSheet(const std::string& folder, const std::string& plistName, const std::string& pageName,
+                std::vector<Frame> frames, int pageWidth)
+{
+  std::filesystem::create_directories(folder);
+  const int pageHeight = placeFrames(frames, pageWidth);
+  std::vector<std::uint8_t> page(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
+  for (const Frame& frame : frames)
+    drawFrame(frame, page, pageWidth);
+  if (!writePng(folder + "/" + pageName + ".png", page, pageWidth, pageHeight))
+  {
+    std::fprintf(stderr, "cannot write %s/%s.png\n", folder.c_str(), pageName.c_str());
+    return false;
+  }
+  std::ofstream plist(folder + "/" + plistName + ".plist", std::ios::binary);
+  plist << plistText(frames, pageName + ".png", pageWidth, pageHeight);
+  if (!plist.flush())
+  {
+    std::fprintf(stderr, "cannot write %s/%s.plist\n", folder.c_str(), plistName.c_str());
+    return false;
+  }
+  std::printf("%s: %zu frames on a %dx%d page\n", plistName.c_str(), frames.size(), pageWidth, pageHeight);
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 2)
+  {
+    std::fprintf(stderr, "usage: %s <art folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string art = argv[1];
+  const bool written =
+      writeSheet(art + "/core-ingame-5551-summer", "core-ingame-5551-summer", "core-ingame-5551-summer",
+                 groundSheet(), 1024) &&
+      writeSheet(art + "/core-ingame-4444-summer", "core-ingame-4444-summer", "core-ingame-4444-summer",
+                 overlaySheet(), 1024) &&
+      writeSheet(art + "/core-ingame-4444", "core-ingame-4444", "core-ingame-4444", commonSheet(), 1024) &&
+      // The static-item animation "windmill_sails" is read from the sheet its folder rule names.
+      writeSheet(art + "/windmill", "windmill_sail", "windmill_sails", windmillSheet(), 256);
+  return written ? 0 : 1;
+}
