@@ -2,6 +2,8 @@
 
 #include "engine/particles/PSAppearanceAffectors.h"
 #include "engine/particles/PSEmitter.h"
+#include "engine/particles/PSForceAffectors.h"
+#include "engine/particles/PSForceField.h"
 #include "engine/particles/PSParticle3D.h"
 #include "engine/particles/PSParticleSystem3D.h"
 
@@ -111,6 +113,8 @@ void PSAffector::copySettingsTo(PSAffector& target) const
 PSAffectorRegistry::PSAffectorRegistry()
 {
   registerAppearanceAffectorKinds(*this);
+  registerForceAffectorKinds(*this);
+  registerForceFieldKind(*this);
 }
 
 PSAffectorRegistry& PSAffectorRegistry::singleton()
