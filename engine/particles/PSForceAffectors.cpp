@@ -14,33 +14,33 @@ namespace engine
 namespace psforcedetail
 {
 
-Vector3F scaled(const Vector3F& v, float k)
+Vector3F forceScaled(const Vector3F& v, float k)
 {
   return Vector3F(v.x * k, v.y * k, v.z * k);
 }
 
-void addTo(Vector3F& v, const Vector3F& d)
+void forceAddTo(Vector3F& v, const Vector3F& d)
 {
   v.x += d.x;
   v.y += d.y;
   v.z += d.z;
 }
 
-float lengthOf(const Vector3F& v)
+float forceVectorLength(const Vector3F& v)
 {
   return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 // -1, 0 or 1 by the sign of the value.
-int signOf(float value)
+int forceSignOf(float value)
 {
   return (value > 0.0f) - (value < 0.0f);
 }
 
-bool flipsSign(float before, float after)
+bool forceFlipsSign(float before, float after)
 {
-  const int a = signOf(before);
-  const int b = signOf(after);
+  const int a = forceSignOf(before);
+  const int b = forceSignOf(after);
   return a != 0 && b != 0 && a != b;
 }
 
@@ -62,7 +62,7 @@ void PSBaseForceAffector::applyForce(PSParticle3D& particle, const Vector3F& ste
 {
   if (forceApplication == Add)
   {
-    addTo(particle.velocity, step);
+    forceAddTo(particle.velocity, step);
     return;
   }
   particle.velocity =
@@ -79,13 +79,13 @@ PSLinearForceAffector* PSLinearForceAffector::make()
 
 void PSLinearForceAffector::beforeParticleUpdate(float dt)
 {
-  scaledForce = scaled(forceVector, dt);
+  scaledForce = forceScaled(forceVector, dt);
 }
 
 void PSLinearForceAffector::affectParticle(PSParticle3D& particle, float dt)
 {
   (void)dt;
-  applyForce(particle, scaled(scaledForce, readAgeWeight(&particle)));
+  applyForce(particle, forceScaled(scaledForce, readAgeWeight(&particle)));
 }
 
 // Sine force.
@@ -114,7 +114,7 @@ void PSSineForceAffector::beforeParticleUpdate(float dt)
 {
   angle += frequency * dt;
   const float s = std::sin(angle);
-  scaledForce = scaled(scaled(forceVector, dt), s);
+  scaledForce = forceScaled(forceScaled(forceVector, dt), s);
   if (static_cast<double>(angle) > 6.283185307179586)
   {
     angle = 0.0f;
@@ -167,7 +167,7 @@ void PSGravityAffector::affectParticle(PSParticle3D& particle, float dt)
   const PSParticleSystem3D* system = readSystem();
   const float speedFactor = system != nullptr ? system->readSpeedFactor() : 1.0f;
   const float k = (speedFactor * gravity * particle.particleMass * mass) / lengthSquared;
-  addTo(particle.velocity, scaled(d, k * dt * readAgeWeight(&particle)));
+  forceAddTo(particle.velocity, forceScaled(d, k * dt * readAgeWeight(&particle)));
 }
 
 void PSGravityAffector::copySettingsTo(PSAffector& target) const
@@ -203,10 +203,10 @@ void PSJetAffector::affectParticle(PSParticle3D& particle, float dt)
   Vector3F& v = particle.velocity;
   if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f)
   {
-    v = scaled(particle.emissionDirection, scaledAcceleration);
+    v = forceScaled(particle.emissionDirection, scaledAcceleration);
     return;
   }
-  addTo(v, scaled(v, scaledAcceleration));
+  forceAddTo(v, forceScaled(v, scaledAcceleration));
 }
 
 void PSJetAffector::copySettingsTo(PSAffector& target) const
@@ -315,7 +315,7 @@ void PSScaleVelocityAffector::affectParticle(PSParticle3D& particle, float dt)
   const float x = useSystemTime ? systemTime() : particle.lifeFraction;
   const float ds = PSDynamicAttribute::sampleOr(velocityScaleSource, x, 0.0f) * dt;
   const Vector3F v = particle.velocity;
-  const float length = lengthOf(v);
+  const float length = forceVectorLength(v);
   // A particle at rest has no direction to speed up along; dividing by its zero length would fill
   // the velocity with not-a-number.
   if (!(length > 0.0f))
@@ -323,8 +323,8 @@ void PSScaleVelocityAffector::affectParticle(PSParticle3D& particle, float dt)
     return;
   }
   const Vector3F candidate(v.x + ds * (v.x / length), v.y + ds * (v.y / length), v.z + ds * (v.z / length));
-  if (haltOnReversal &&
-      (flipsSign(v.x, candidate.x) || flipsSign(v.y, candidate.y) || flipsSign(v.z, candidate.z)))
+  if (haltOnReversal && (forceFlipsSign(v.x, candidate.x) || forceFlipsSign(v.y, candidate.y) ||
+                         forceFlipsSign(v.z, candidate.z)))
   {
     return;
   }

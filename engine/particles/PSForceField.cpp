@@ -28,17 +28,17 @@ constexpr std::int32_t referencePermutation[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,
     222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-double fade(double t)
+double noiseFade(double t)
 {
   return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
 }
 
-double blend(double t, double a, double b)
+double noiseBlend(double t, double a, double b)
 {
   return a + t * (b - a);
 }
 
-double gradient(std::int32_t hash, double x, double y, double z)
+double noiseGradient(std::int32_t hash, double x, double y, double z)
 {
   const std::int32_t h = hash & 15;
   const double u = h < 8 ? x : y;
@@ -56,12 +56,12 @@ std::int32_t latticeCell(double floored)
   return static_cast<std::int32_t>(wrapped) & 255;
 }
 
-Vector3F timesScalar(const Vector3F& v, float k)
+Vector3F fieldTimesScalar(const Vector3F& v, float k)
 {
   return Vector3F(v.x * k, v.y * k, v.z * k);
 }
 
-bool insideUnit(float value)
+bool fieldInsideUnit(float value)
 {
   return value >= 0.0f && value <= 1.0f;
 }
@@ -99,9 +99,9 @@ double PSNoise3D::noise(double x, double y, double z) const
   x -= fx;
   y -= fy;
   z -= fz;
-  const double u = fade(x);
-  const double v = fade(y);
-  const double w = fade(z);
+  const double u = noiseFade(x);
+  const double v = noiseFade(y);
+  const double w = noiseFade(z);
   const auto& p = permutation;
   const std::int32_t a = p[cx] + cy;
   const std::int32_t aa = p[a] + cz;
@@ -109,12 +109,14 @@ double PSNoise3D::noise(double x, double y, double z) const
   const std::int32_t b = p[cx + 1] + cy;
   const std::int32_t ba = p[b] + cz;
   const std::int32_t bb = p[b + 1] + cz;
-  return blend(
+  return noiseBlend(
       w,
-      blend(v, blend(u, gradient(p[aa], x, y, z), gradient(p[ba], x - 1, y, z)),
-            blend(u, gradient(p[ab], x, y - 1, z), gradient(p[bb], x - 1, y - 1, z))),
-      blend(v, blend(u, gradient(p[aa + 1], x, y, z - 1), gradient(p[ba + 1], x - 1, y, z - 1)),
-            blend(u, gradient(p[ab + 1], x, y - 1, z - 1), gradient(p[bb + 1], x - 1, y - 1, z - 1))));
+      noiseBlend(v, noiseBlend(u, noiseGradient(p[aa], x, y, z), noiseGradient(p[ba], x - 1, y, z)),
+                 noiseBlend(u, noiseGradient(p[ab], x, y - 1, z), noiseGradient(p[bb], x - 1, y - 1, z))),
+      noiseBlend(
+          v, noiseBlend(u, noiseGradient(p[aa + 1], x, y, z - 1), noiseGradient(p[ba + 1], x - 1, y, z - 1)),
+          noiseBlend(u, noiseGradient(p[ab + 1], x, y - 1, z - 1),
+                     noiseGradient(p[bb + 1], x - 1, y - 1, z - 1))));
 }
 
 double PSNoise3D::turbulence(double x, double y, double z) const
@@ -196,7 +198,7 @@ void PSRealTimeForceFieldCalculationFactory::computeForce(const Vector3F& positi
                                                           float delta)
 {
   mapPosition = Vector3F(mapScale.x * position.x, mapScale.y * position.y, mapScale.z * position.z);
-  if (!insideUnit(mapPosition.x) || !insideUnit(mapPosition.y) || !insideUnit(mapPosition.z))
+  if (!fieldInsideUnit(mapPosition.x) || !fieldInsideUnit(mapPosition.y) || !fieldInsideUnit(mapPosition.z))
     return;
   const float mx = mapPosition.x;
   const float my = mapPosition.y;
@@ -388,7 +390,7 @@ void PSForceFieldAffector::beforeParticleUpdate(float dt)
     movementTime -= movementFrequency;
   const float s = static_cast<float>(std::sin(static_cast<double>(movementTime) * 6.283185307179586 /
                                               static_cast<double>(movementFrequency)));
-  displacement = timesScalar(movement, s);
+  displacement = fieldTimesScalar(movement, s);
   forceField.assignFieldOrigin(
       Vector3F(baseOrigin.x + displacement.x, baseOrigin.y + displacement.y, baseOrigin.z + displacement.z));
 }
@@ -402,7 +404,7 @@ void PSForceFieldAffector::affectParticle(PSParticle3D& particle, float dt)
     force.y = 0.0f;
   if (dropForceZ)
     force.z = 0.0f;
-  const Vector3F push = timesScalar(force, scaleForce * dt);
+  const Vector3F push = fieldTimesScalar(force, scaleForce * dt);
   particle.velocity.x += push.x;
   particle.velocity.y += push.y;
   particle.velocity.z += push.z;
