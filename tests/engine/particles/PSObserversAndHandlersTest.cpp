@@ -485,36 +485,46 @@ TEST_F(PSObserversAndHandlers, PlacementEmitsAtTheObservedParticleAndInheritsIts
   EXPECT_TRUE(waiting->targetFound);
 }
 
-TEST_F(PSObserversAndHandlers, ListeningPartsOutliveNothingTheyListenTo)
+TEST_F(PSObserversAndHandlers, ListenersLeaveTheTechniqueTheyListenTo)
 {
-  // Techniques are released in both orders with a placement handler and a slave emitter each
-  // listening to the other technique, and to their own; the sanitizers see any stale notice.
-  for (bool listenerFirst : {true, false})
+  // A slave emitter and a placement handler in one technique both listen to another. Either
+  // technique is let go while the other runs on; the sanitizers see any notice to a destroyed
+  // listener or any use of a destroyed technique.
+  for (bool dropListeners : {true, false})
   {
     PSParticleSystem3D* root = nullptr;
-    engine::PSDoPlacementParticleEventHandler* placement = nullptr;
+    PSParticleSystem3D* here = nullptr;
+    PSParticleSystem3D* target = nullptr;
     {
-      // The parts are owed to this pool, which drains before the root is let go.
       engine::DeferredReleasePool inner("listeners");
       TestEmitter* spawn = TestEmitter::make(1, Vector3F(0, 1, 0), 3.0f);
       spawn->name = "spawn";
-      PSParticleSystem3D* target = makeTechnique("target", spawn);
+      target = makeTechnique("target", spawn);
       auto* slave = engine::PSSlaveEmitter::make();
       slave->assignMasterTechniqueName("target");
-      PSParticleSystem3D* here = makeTechnique("here", slave);
-      auto* observer = makeKind<engine::PSOnEmissionObserver>("OnEmission");
-      placement = makeHandler<engine::PSDoPlacementParticleEventHandler>("DoPlacementParticle");
+      here = makeTechnique("here", slave);
+      // Fires for the first slave particle only, so the two do not feed each other up to the quota.
+      auto* observer = makeKind<engine::PSOnCountObserver>("OnCount");
+      observer->countThreshold = 2;
+      auto* placement = makeHandler<engine::PSDoPlacementParticleEventHandler>("DoPlacementParticle");
       placement->assignForceEmitterName("spawn");
       observer->attachHandler(placement);
-      target->attachObserver(observer);
-      root = listenerFirst ? makeRoot({here, target}) : makeRoot({target, here});
+      here->attachObserver(observer);
+      root = makeRoot({here, target});
       root->addReference();
       root->startSystem();
       for (int i = 0; i < 3; ++i)
         stepFrameTree(root, 0.1f);
       EXPECT_TRUE(placement->targetFound);
       EXPECT_EQ(slave->readMasterTechnique(), target);
+      EXPECT_GT(liveParticles(here).size(), 0u);
     }
+    PSParticleSystem3D* dropped = dropListeners ? here : target;
+    // Only the root (and, for the target, the two listeners) hold the technique let go.
+    EXPECT_EQ(dropped->readReferenceCount(), dropListeners ? 1u : 3u);
+    root->detachChild(dropped, true);
+    for (int i = 0; i < 3; ++i)
+      stepFrameTree(root, 0.1f);
     root->dropReference();
   }
 }
