@@ -252,6 +252,9 @@ TEST_F(PSForceAffectors, TurbulenceIsNeverNegativeAndZeroWithoutOctaves)
     largest = std::max(largest, t);
   }
   EXPECT_GT(largest, 0.05);
+  // The reference lattice's value at a published point (any slip in the permutation table or the
+  // gradients changes it).
+  EXPECT_NEAR(noise.noise(3.14, 42.0, 7.0), 0.13691995878400012, 1e-12);
   // The lattice repeats every 256 cells and whole coordinates lie on zero gradients.
   EXPECT_NEAR(noise.noise(1.3, 2.7, 3.1), noise.noise(257.3, 2.7, 3.1), 1e-9);
   EXPECT_EQ(noise.noise(4.0, 5.0, 6.0), 0.0);
