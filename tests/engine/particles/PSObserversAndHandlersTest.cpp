@@ -223,6 +223,30 @@ TEST_F(PSObserversAndHandlers, TimeComparesAgeWithinOnePerCentForEquality)
   }
 }
 
+TEST_F(PSObserversAndHandlers, TimeSinceStartIsObservedOncePerUpdateWhileTheTechniqueIsEmpty)
+{
+  // A technique runs its parts only when it has an emitter; this one emits nothing.
+  PSParticleSystem3D* technique = makeTechnique("t", TestEmitter::make(0, Vector3F(), 1.0f));
+  auto* time = makeKind<engine::PSOnTimeObserver>("OnTime");
+  time->sinceSystemStart = true;
+  time->timeThreshold = 0.25f;
+  CountingHandler* handler = CountingHandler::make();
+  time->attachHandler(handler);
+  technique->attachObserver(time);
+  PSParticleSystem3D* root = makeRoot({technique});
+  root->startSystem();
+  stepFrameTree(root, 0.1f);
+  stepFrameTree(root, 0.1f);
+  EXPECT_TRUE(handler->seen.empty());
+  stepFrameTree(root, 0.1f);
+  stepFrameTree(root, 0.1f);
+  ASSERT_FALSE(handler->seen.empty());
+  EXPECT_EQ(handler->seen.front(), nullptr);
+  const std::size_t fired = handler->seen.size();
+  stepFrameTree(root, 0.1f);
+  EXPECT_EQ(handler->seen.size(), fired + 1) << "once per update";
+}
+
 TEST_F(PSObserversAndHandlers, ParticleConditionsOfTheRemainingKinds)
 {
   PSParticle3D p;
