@@ -1,7 +1,11 @@
 #include "engine/particles/PSAffector.h"
 
 #include "engine/particles/PSAppearanceAffectors.h"
+#include "engine/particles/PSColliders.h"
 #include "engine/particles/PSEmitter.h"
+#include "engine/particles/PSForceAffectors.h"
+#include "engine/particles/PSForceField.h"
+#include "engine/particles/PSMotionAffectors.h"
 #include "engine/particles/PSParticle3D.h"
 #include "engine/particles/PSParticleSystem3D.h"
 
@@ -111,6 +115,10 @@ void PSAffector::copySettingsTo(PSAffector& target) const
 PSAffectorRegistry::PSAffectorRegistry()
 {
   registerAppearanceAffectorKinds(*this);
+  registerForceAffectorKinds(*this);
+  registerForceFieldKind(*this);
+  registerMotionAffectorKinds(*this);
+  registerColliderKinds(*this);
 }
 
 PSAffectorRegistry& PSAffectorRegistry::singleton()

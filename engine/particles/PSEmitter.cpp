@@ -4,6 +4,7 @@
 #include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/PSShapeEmitters.h"
+#include "engine/particles/PSSurfaceAndSlaveEmitters.h"
 #include "engine/particles/PSVectorMath.h"
 
 #include <algorithm>
@@ -566,6 +567,7 @@ void PSEmitter::setUpEmittedParticle(PSParticle3D* particle)
 PSEmitterRegistry::PSEmitterRegistry()
 {
   registerShapeEmitterKinds(*this);
+  registerSurfaceAndSlaveEmitterKinds(*this);
 }
 
 PSEmitterRegistry& PSEmitterRegistry::singleton()

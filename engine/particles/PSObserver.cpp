@@ -1,7 +1,53 @@
 #include "engine/particles/PSObserver.h"
 
+#include "engine/particles/PSEventHandlers.h"
+#include "engine/particles/PSObservers.h"
+
 namespace engine
 {
+
+PSObserver::~PSObserver()
+{
+  for (PSEventHandler* handler : handlers)
+  {
+    handler->owner = nullptr;
+    handler->dropReference();
+  }
+}
+
+void PSObserver::applySystemScale(const Vector3F& scale)
+{
+  scaleFactors = scale;
+  for (PSEventHandler* handler : handlers)
+  {
+    handler->applySystemScale(scale);
+  }
+}
+
+void PSObserver::attachHandler(PSEventHandler* handler)
+{
+  if (handler == nullptr)
+  {
+    return;
+  }
+  handler->addReference();
+  handlers.push_back(handler);
+  handler->owner = this;
+  handler->applySystemScale(scaleFactors);
+}
+
+void PSObserver::fireHandlers(PSParticle3D* particle, float dt)
+{
+  if (handlers.empty())
+  {
+    return;
+  }
+  for (PSEventHandler* handler : handlers)
+  {
+    handler->handleEvent(owner, particle, dt);
+  }
+  handlersFired = true;
+}
 
 void PSObserver::assignEnabled(bool on)
 {
@@ -87,6 +133,23 @@ void PSObserver::copySettingsTo(PSObserver* target) const
   target->enabled = enabled;
   target->enabledAtStart = enabledAtStart;
   target->enabledAtStartRecorded = enabledAtStartRecorded;
+  if (target == this)
+  {
+    return;
+  }
+  for (const PSEventHandler* handler : handlers)
+  {
+    if (PSEventHandler* made = PSEventHandlerRegistry::singleton().makeHandler(handler->factoryKey))
+    {
+      handler->copySettingsTo(made);
+      target->attachHandler(made);
+    }
+  }
+}
+
+PSObserverRegistry::PSObserverRegistry()
+{
+  registerObserverKinds(*this);
 }
 
 PSObserverRegistry& PSObserverRegistry::singleton()

@@ -1,6 +1,6 @@
 // The base of the observers of script techniques: enabled state, observation interval, a filter on
 // the particle kind and the option to stop after the first event, around the condition each kind
-// tests. Event handlers come with the observer kinds.
+// tests, and the event handlers it runs when the condition holds.
 #pragma once
 
 #include "engine/foundation/Vector3F.h"
@@ -10,21 +10,27 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine
 {
 
+class PSEventHandler;
 class PSParticleSystem3D;
 
 class PSObserver : public Ref
 {
 public:
+  // Drops the reference on every handler.
+  ~PSObserver() override;
+
   virtual bool readEnabled() const { return enabled; }
   // The first call is also the state every start restores.
   virtual void assignEnabled(bool on);
   virtual void onSystemStarted();
   virtual void onSystemStopped() {}
-  virtual void applySystemScale(const Vector3F& scale) { scaleFactors = scale; }
+  // Also hands the scale to every handler.
+  virtual void applySystemScale(const Vector3F& scale);
   // Counts down the observation interval, when one is given.
   virtual void beforeParticleUpdate(float dt);
   virtual void processParticle(PSParticle3D* particle, bool firstInUpdate, float dt);
@@ -37,12 +43,13 @@ public:
   virtual bool meetsCondition(PSParticle3D* particle, float dt) = 0;
   virtual void copySettingsTo(PSObserver* target) const;
   virtual void observe(PSParticle3D* particle, float dt);
-  virtual void fireHandlers(PSParticle3D* particle, float dt)
-  {
-    (void)particle;
-    (void)dt;
-  }
+  // Runs every handler in order on the particle; with none, nothing happens and no event counts.
+  virtual void fireHandlers(PSParticle3D* particle, float dt);
 
+  // Takes a reference, appends the handler (no duplicate check), becomes its owner and hands it the
+  // present scale.
+  void attachHandler(PSEventHandler* handler);
+  const std::vector<PSEventHandler*>& readHandlers() const { return handlers; }
   void assignObservedKind(PSParticle3D::Kind kind)
   {
     observedKind = kind;
@@ -70,6 +77,9 @@ public:
   float interval = 0.05f;
   float intervalLeft = 0.0f;
   bool intervalGiven = false;
+
+private:
+  std::vector<PSEventHandler*> handlers;
 };
 
 // The observer kinds by their script type names (exact comparison).
@@ -85,7 +95,7 @@ public:
   void registerKind(const std::string& type, Maker maker) { makers[type] = std::move(maker); }
 
 private:
-  PSObserverRegistry() = default;
+  PSObserverRegistry();
   std::unordered_map<std::string, Maker> makers;
 };
 

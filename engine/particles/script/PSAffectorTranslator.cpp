@@ -3,7 +3,10 @@
 #include "engine/particles/PSAppearanceAffectors.h"
 #include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/PSParticleSystem3D.h"
+#include "engine/particles/script/PSColliderTranslators.h"
 #include "engine/particles/script/PSDynamicAttributeTranslator.h"
+#include "engine/particles/script/PSForceAffectorTranslators.h"
+#include "engine/particles/script/PSMotionAffectorTranslators.h"
 #include "engine/particles/script/PSPropertyReader.h"
 
 #include <initializer_list>
@@ -48,11 +51,31 @@ using namespace psaffectortranslatordetail;
 PSAffectorTranslator::PSAffectorTranslator()
 {
   addKind("Align", std::make_unique<PSAlignAffectorTranslator>());
+  addKind("Dummy02", std::make_unique<PSBaseColliderTranslator>());
+  addKind("Dummy01", std::make_unique<PSBaseForceAffectorTranslator>());
+  addKind("BoxCollider", std::make_unique<PSBoxColliderTranslator>());
+  addKind("CollisionAvoidance", std::make_unique<PSCollisionAvoidanceAffectorTranslator>());
   addKind("Colour", std::make_unique<PSColorAffectorTranslator>());
+  addKind("FlockCentering", std::make_unique<PSFlockCenteringAffectorTranslator>());
+  addKind("ForceField", std::make_unique<PSForceFieldAffectorTranslator>());
   addKind("GeometryRotator", std::make_unique<PSGeometryRotatorTranslator>());
+  addKind("Gravity", std::make_unique<PSGravityAffectorTranslator>());
+  addKind("InterParticleCollider", std::make_unique<PSInterParticleColliderTranslator>());
+  addKind("Jet", std::make_unique<PSJetAffectorTranslator>());
+  addKind("Line", std::make_unique<PSLineAffectorTranslator>());
+  addKind("LinearForce", std::make_unique<PSLinearForceAffectorTranslator>());
+  addKind("ParticleFollower", std::make_unique<PSParticleFollowerTranslator>());
+  addKind("PathFollower", std::make_unique<PSPathFollowerTranslator>());
+  addKind("PlaneCollider", std::make_unique<PSPlaneColliderTranslator>());
+  addKind("Randomiser", std::make_unique<PSRandomiserTranslator>());
   addKind("Scale", std::make_unique<PSScaleAffectorTranslator>());
+  addKind("ScaleVelocity", std::make_unique<PSScaleVelocityAffectorTranslator>());
+  addKind("SineForce", std::make_unique<PSSineForceAffectorTranslator>());
+  addKind("SphereCollider", std::make_unique<PSSphereColliderTranslator>());
   addKind("TextureAnimator", std::make_unique<PSTextureAnimatorTranslator>());
   addKind("TextureRotator", std::make_unique<PSTextureRotatorTranslator>());
+  addKind("VelocityMatching", std::make_unique<PSVelocityMatchingAffectorTranslator>());
+  addKind("Vortex", std::make_unique<PSVortexAffectorTranslator>());
 }
 
 void PSAffectorTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)

@@ -6,6 +6,7 @@
 #include "engine/particles/PSShapeEmitters.h"
 #include "engine/particles/script/PSDynamicAttributeTranslator.h"
 #include "engine/particles/script/PSPropertyReader.h"
+#include "engine/particles/script/PSSurfaceAndSlaveEmitterTranslators.h"
 
 #include <functional>
 
@@ -53,8 +54,10 @@ PSEmitterTranslator::PSEmitterTranslator()
   addKind("Box", std::make_unique<PSBoxEmitterTranslator>());
   addKind("Circle", std::make_unique<PSCircleEmitterTranslator>());
   addKind("Line", std::make_unique<PSLineEmitterTranslator>());
+  addKind("MeshSurface", std::make_unique<PSMeshSurfaceEmitterTranslator>());
   addKind("Point", std::make_unique<PSPointEmitterTranslator>());
   addKind("Position", std::make_unique<PSPositionEmitterTranslator>());
+  addKind("Slave", std::make_unique<PSSlaveEmitterTranslator>());
   addKind("SphereSurface", std::make_unique<PSSphereSurfaceEmitterTranslator>());
 }
 

@@ -1,8 +1,11 @@
 #include "engine/particles/script/PSTranslateManager.h"
 
 #include "engine/particles/script/PSAffectorTranslator.h"
+#include "engine/particles/script/PSBehaviourTranslator.h"
 #include "engine/particles/script/PSEmitterTranslator.h"
+#include "engine/particles/script/PSEventHandlerTranslator.h"
 #include "engine/particles/script/PSMaterial.h"
+#include "engine/particles/script/PSObserverTranslator.h"
 #include "engine/particles/script/PSParticleSystem3DTranslator.h"
 #include "engine/particles/script/PSRendererTranslator.h"
 #include "engine/particles/script/PSScriptCompiler.h"
@@ -46,6 +49,9 @@ PSTranslateManager::PSTranslateManager()
   auto material = std::make_unique<PSMaterialTranslator>();
   materialTranslator = material.get();
   translators[roleSlot(PSTranslatorRole::Material)] = std::move(material);
+  translators[roleSlot(PSTranslatorRole::EventHandler)] = std::make_unique<PSEventHandlerTranslator>();
+  translators[roleSlot(PSTranslatorRole::Observer)] = std::make_unique<PSObserverTranslator>();
+  translators[roleSlot(PSTranslatorRole::Behaviour)] = std::make_unique<PSBehaviourTranslator>();
 }
 
 PSTranslateManager::~PSTranslateManager() = default;

@@ -51,7 +51,8 @@ TEST_F(PSEmitterTranslation, OnlyKnownTypeWordsMakeEmitters)
   };
   const Case cases[] = {{"Box", "Box"},      {"Circle", "Circle"},     {"Line", "Line"},
                         {"Point", "Point"},  {"Position", "Position"}, {"SphereSurface", "SphereSurface"},
-                        {"Vertex", nullptr}, {"box", nullptr},         {"MeshSurface", nullptr}};
+                        {"Vertex", nullptr}, {"box", nullptr},         {"MeshSurface", "MeshSurface"},
+                        {"Slave", "Slave"},  {"slave", nullptr}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.type);

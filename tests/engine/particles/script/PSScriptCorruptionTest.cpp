@@ -175,6 +175,11 @@ TEST_F(PSScriptCorruption, EffectsWithEveryEmitterShapeAndAppearanceAffector)
   run("effects.pu");
 }
 
+TEST_F(PSScriptCorruption, EffectsWithForcesCollidersObserversAndSlaves)
+{
+  run("motion.pu");
+}
+
 TEST_F(PSScriptCorruption, MaterialFiles)
 {
   run("fire.material");
