@@ -3,27 +3,10 @@
 #include "engine/foundation/FileUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 namespace editor
 {
-
-namespace
-{
-
-std::string lowerCaseExtensionOf(const std::string& path)
-{
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos)
-    return {};
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
-} // namespace
 
 DataReaderHelper* DataReaderHelper::singleton()
 {
@@ -45,18 +28,35 @@ void DataReaderHelper::readFile(const std::string& filePath)
   engine::FileUtils* files = engine::FileUtils::shared();
   if (files == nullptr)
     return;
-  const std::string extension = lowerCaseExtensionOf(filePath);
+  const std::string extension = files->readLowerExtension(filePath);
+  const bool binary = extension == ".csb";
   const std::string fullPath = files->resolveFullPath(filePath);
   std::string content;
   {
     std::lock_guard<std::mutex> hold(fileLock);
-    if (!fullPath.empty())
+    if (fullPath.empty())
+    {
+      // A missing file reads as empty content.
+    }
+    else if (binary)
+    {
+      const engine::Data data = files->getDataFromFile(fullPath);
+      if (!data.isEmpty())
+        content.assign(reinterpret_cast<const char*>(data.readBytes()),
+                       static_cast<std::size_t>(data.readLength()));
+    }
+    else
+    {
       content = files->getStringFromFile(fullPath);
+    }
   }
-  // The XML, JSON and binary forms turn the content into records; they are not part of this
-  // library yet, so the content is read and nothing is added.
-  (void)content;
-  (void)extension;
+
+  if (extension == ".xml")
+    readXmlText(content, context);
+  else if (extension == ".json" || extension == ".exportjson")
+    readJsonText(content, context);
+  else if (binary)
+    readBinaryDocument(content, context);
 }
 
 void DataReaderHelper::forgetFile(const std::string& filePath)
