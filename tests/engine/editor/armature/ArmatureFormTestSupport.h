@@ -78,7 +78,7 @@ public:
     document.Parse(json.c_str());
     EXPECT_FALSE(document.HasParseError()) << json;
     BinaryFromJson writer;
-    const int rootClass = writer.classOf(document);
+    const int rootClass = document.IsObject() ? writer.classOf(document) : -1;
     writer.out.nodes(
         {{static_cast<std::int16_t>(rootClass), -1, memberCount(document), writer.out.text(""), 0}});
     writer.writeChildren(0, document, rootClass);

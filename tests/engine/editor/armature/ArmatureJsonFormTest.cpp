@@ -259,15 +259,18 @@ TEST_F(ArmatureJsonFormTest, SheetsLoadOnlyWhenPlistAndImageExistAndAreNoEffect)
   // Sheets load only once some file was loaded through the store.
   store().loadFile(remember(folder.path("switch-on.json")));
   const std::string base = folder.path("");
-  readJson(R"({"config_file_path":["format2.png","effect.png","lonely.png","format1.png","noext",7,"format2.png"]})",
-           base + "hero.json");
-  EXPECT_EQ(store().fileRecord(base + "hero.json").plistFiles, (std::vector<std::string>{base + "format2.plist"}));
+  readJson(
+      R"({"config_file_path":["format2.png","effect.png","lonely.png","format1.png","noext",7,"format2.png"]})",
+      base + "hero.json");
+  EXPECT_EQ(store().fileRecord(base + "hero.json").plistFiles,
+            (std::vector<std::string>{base + "format2.plist"}));
   EXPECT_NE(cache()->lookupFrameNamed("hill.png"), nullptr);
 }
 
 TEST_F(ArmatureJsonFormTest, DocumentsWithoutTheArraysAddNothing)
 {
-  for (const char* text : {"", "[]", "{", "{\"armature_data\":{}}", "{\"armature_data\":[1,\"x\",null]}", "7"})
+  for (const char* text :
+       {"", "[]", "{", "{\"armature_data\":{}}", "{\"armature_data\":[1,\"x\",null]}", "7"})
   {
     SCOPED_TRACE(text);
     readJson(text);
