@@ -68,7 +68,8 @@ protected:
 
 // Writes JSON text as a binary JSON document, members and elements in text order. Every object
 // gets a class of its own whose attributes are its plain members. An object member named "@text"
-// is not written as a member: it becomes the object's own value text.
+// is not written as a member: it becomes the object's own value text. Text that is not JSON gives
+// no bytes.
 class BinaryFromJson
 {
 public:
@@ -76,7 +77,8 @@ public:
   {
     rapidjson::Document document;
     document.Parse(json.c_str());
-    EXPECT_FALSE(document.HasParseError()) << json;
+    if (document.HasParseError() || !isContainer(document))
+      return std::string();
     BinaryFromJson writer;
     const int rootClass = document.IsObject() ? writer.classOf(document) : -1;
     writer.out.nodes(
