@@ -8,6 +8,7 @@
 #include "engine/editor/armature/DataReaderHelper.h"
 #include "engine/foundation/TextParsing.h"
 #include "engine/foundation/graphics/BlendFactorMapping.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <cstdint>
 #include <cstring>
@@ -92,14 +93,28 @@ void DataReaderHelper::readBinaryDocument(const std::string& bytes, ReadContext&
 {
   // The empty content of a missing file, like any other stub, has no document to open.
   if (bytes.size() < BinaryDocument::headerLength)
+  {
+    engine::printLog("DataReaderHelper: '%s' holds %zu bytes, too few for a binary document; nothing read",
+                     context.fileName.c_str(), bytes.size());
     return;
+  }
   BinaryDocument document;
   if (!document.prepare(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+  {
+    engine::printLog("DataReaderHelper: '%s' is not a whole binary document; nothing read",
+                     context.fileName.c_str());
     return;
+  }
   const BinaryNode* root = document.root();
   ArmatureDataManager* manager = ArmatureDataManager::singleton();
-  if (root == nullptr || manager == nullptr || root->valueType(document) != binaryJsonObject)
+  if (root == nullptr || manager == nullptr)
     return;
+  if (root->valueType(document) != binaryJsonObject)
+  {
+    engine::printLog("DataReaderHelper: '%s' has no object at its root; nothing read",
+                     context.fileName.c_str());
+    return;
+  }
 
   context.contentScale = 1.0f;
   const BinaryChildren members(*root, document);

@@ -2,7 +2,6 @@
 
 #include "engine/editor/armature/ArmatureDataRecords.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -21,16 +20,10 @@ std::int32_t saturatingInt(double value)
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b)
-{
-  return saturatingInt(static_cast<double>(a) + static_cast<double>(b));
-}
-
 std::int32_t intOfText(const char* text)
 {
   if (text == nullptr)
     return 0;
-  errno = 0;
   const long long value = std::strtoll(text, nullptr, 10);
   return saturatingInt(static_cast<double>(value));
 }

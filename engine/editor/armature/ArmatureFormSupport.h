@@ -21,8 +21,6 @@ constexpr float kUnwrappedSkewVersion = 1.0f;
 // Truncates toward zero; values beyond the 32-bit range saturate and NaN gives 0, so numbers from a
 // file never make the conversion undefined.
 std::int32_t saturatingInt(double value);
-// Sum of two frame counts, saturating.
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);
 // Base-10 integer text as atoi reads it, saturating instead of overflowing.
 std::int32_t intOfText(const char* text);
 

@@ -8,8 +8,10 @@
 #include "engine/editor/armature/DataReaderHelper.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/graphics/BlendFactorMapping.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <memory>
 
@@ -92,8 +94,18 @@ void DataReaderHelper::readJsonText(const std::string& text, ReadContext& contex
   // file cannot exhaust the stack.
   rapidjson::Document document;
   document.Parse<rapidjson::kParseIterativeFlag>(text.data() + start, text.size() - start);
-  if (document.HasParseError() || !document.IsObject())
+  if (document.HasParseError())
+  {
+    engine::printLog("DataReaderHelper: '%s' is not a whole JSON document (%s at byte %zu); nothing read",
+                     context.fileName.c_str(), rapidjson::GetParseError_En(document.GetParseError()),
+                     document.GetErrorOffset() + start);
     return;
+  }
+  if (!document.IsObject())
+  {
+    engine::printLog("DataReaderHelper: '%s' is not a JSON object; nothing read", context.fileName.c_str());
+    return;
+  }
   ArmatureDataManager* manager = ArmatureDataManager::singleton();
   if (manager == nullptr)
     return;

@@ -5,6 +5,7 @@
 #include "engine/editor/armature/ArmatureFormSupport.h"
 #include "engine/editor/armature/BoneTransformMath.h"
 #include "engine/editor/armature/DataReaderHelper.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <tinyxml2.h>
 
@@ -111,10 +112,17 @@ void DataReaderHelper::readXmlText(const std::string& text, ReadContext& context
 {
   tinyxml2::XMLDocument document;
   if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
+  {
+    engine::printLog("DataReaderHelper: '%s' is not a whole XML document (%s, line %d); nothing read",
+                     context.fileName.c_str(), document.ErrorName(), document.ErrorLineNum());
     return;
+  }
   const XMLElement* root = document.FirstChildElement();
   if (root == nullptr)
+  {
+    engine::printLog("DataReaderHelper: '%s' has no root element; nothing read", context.fileName.c_str());
     return;
+  }
   root->QueryFloatAttribute("version", &context.toolVersion);
   ArmatureDataManager* manager = ArmatureDataManager::singleton();
   if (manager == nullptr)

@@ -1,6 +1,7 @@
 #include "engine/editor/armature/DataReaderHelper.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <algorithm>
 #include <new>
@@ -46,11 +47,14 @@ void DataReaderHelper::readFile(const std::string& filePath)
                        static_cast<std::size_t>(data.readLength()));
     }
     else
-    {
       content = files->getStringFromFile(fullPath);
-    }
   }
 
+  if (content.empty())
+  {
+    engine::printLog("DataReaderHelper: cannot read '%s' (missing or empty); nothing read", filePath.c_str());
+    return;
+  }
   if (extension == ".xml")
     readXmlText(content, context);
   else if (extension == ".json" || extension == ".exportjson")

@@ -6,6 +6,7 @@
 #include "engine/editor/armature/ArmatureAnimation.h"
 #include "engine/editor/armature/ArmatureFileLoading.h"
 #include "engine/editor/armature/Bone.h"
+#include "tests/support/CapturedStdout.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,38 @@ TEST_F(ArmatureFileReaderTest, ArmaturesFromEachFormPlayTheirMovement)
     store().unloadFile(path);
     pool->drain();
   }
+}
+
+TEST_F(ArmatureFileReaderTest, RefusedDocumentsSayWhyInTheLog)
+{
+  const std::string whole = BinaryFromJson::bytes(fixtureText("walker-binary.json"));
+  struct Case
+  {
+    std::string name;
+    std::string content;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"cut.xml", fixtureText("walker.xml").substr(0, 200), "is not a whole XML document"},
+      {"cut.json", fixtureText("walker.exportjson").substr(0, 200), "is not a whole JSON document"},
+      {"list.json", "[1,2]", "is not a JSON object"},
+      {"stub.csb", "CSB", "holds 3 bytes, too few for a binary document"},
+      {"cut.csb", whole.substr(0, whole.size() - 1), "is not a whole binary document"},
+      {"list.csb", BinaryFromJson::bytes("[1]"), "has no object at its root"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    writeBytes(c.name, c.content);
+    const std::string path = remember(folder.path(c.name));
+    const std::string log = testsupport::capturedLog([&] { read(path); });
+    EXPECT_NE(log.find("DataReaderHelper: '" + path + "' " + c.why), std::string::npos) << log;
+    EXPECT_TRUE(store().fileRecord(path).armatureNames.empty());
+  }
+  const std::string missing = remember(folder.path("missing.xml"));
+  EXPECT_NE(testsupport::capturedLog([&] { read(missing); })
+                .find("DataReaderHelper: cannot read '" + missing + "' (missing or empty)"),
+            std::string::npos);
 }
 
 } // namespace
