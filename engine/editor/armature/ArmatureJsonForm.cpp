@@ -42,14 +42,16 @@ void jsonReadColorChannels(const JsonValue& color, BaseData& node)
 }
 
 // Each element of the named array goes through the reader; what it returns is handed on and let go.
+// The array is looked up once: a member search per element would make wide objects quadratic.
 template <typename Record, typename Read, typename Take>
 void jsonEachElement(const JsonValue& object, const char* name, Read read, Take take)
 {
   const JsonFieldReader& fields = jsonFields();
+  const JsonValue& array = fields.memberValue(object, name);
   const int count = fields.arrayCount(object, name, 0);
   for (int i = 0; i < count; ++i)
   {
-    Record* record = read(fields.arrayItem(object, name, i));
+    Record* record = read(fields.elementAt(array, i));
     if (record == nullptr)
       continue;
     take(record);
@@ -63,12 +65,14 @@ void jsonLoadSpriteSheets(const JsonValue& document, const ReadContext& context,
   if (files == nullptr)
     return;
   const JsonFieldReader& fields = jsonFields();
+  const JsonValue& paths = fields.memberValue(document, "config_file_path");
   const int count = fields.arrayCount(document, "config_file_path", 0);
   for (int i = 0; i < count; ++i)
   {
-    const char* path = fields.textArrayItem(document, "config_file_path", i, nullptr);
-    if (path == nullptr)
+    const JsonValue& entry = fields.elementAt(paths, i);
+    if (!entry.IsString())
       return;
+    const char* path = entry.GetString();
     const std::string stem = context.baseDirectory + armatureforms::withoutExtension(path);
     const std::string plist = stem + ".plist";
     const std::string image = stem + ".png";
@@ -287,12 +291,16 @@ FrameData* DataReaderHelper::readFrame(const JsonValue& object, ReadContext& con
   else
     frame->frameIndex = fields.intField(object, "fi", 0);
 
+  const JsonValue& values = fields.memberValue(object, "twEP");
   const int count = fields.arrayCount(object, "twEP", 0);
   if (count != 0)
   {
     std::unique_ptr<float[]> params(new float[static_cast<std::size_t>(count)]);
     for (int i = 0; i < count; ++i)
-      params[static_cast<std::size_t>(i)] = fields.floatArrayItem(object, "twEP", i, 0.0f);
+    {
+      const JsonValue& value = fields.elementAt(values, i);
+      params[static_cast<std::size_t>(i)] = value.IsNumber() ? static_cast<float>(value.GetDouble()) : 0.0f;
+    }
     frame->assignEasingParams(params.get(), count);
   }
   return frame;

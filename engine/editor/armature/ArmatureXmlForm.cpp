@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace editor
@@ -94,16 +95,16 @@ void xmlReadParentPose(const XMLElement& parentFrame, const ReadContext& context
   pose.skewY = pose.skewY * -kDegreesToRadians;
 }
 
-const XMLElement* xmlChildNamed(const XMLElement& parent, const char* element, const std::string& name)
+// The first "b" child of a movement under each name, gathered once: a search per bone would make
+// movements with many bones quadratic.
+std::unordered_map<std::string, const XMLElement*> xmlFirstBoneElements(const XMLElement& movement)
 {
-  for (const XMLElement* child = parent.FirstChildElement(element); child != nullptr;
-       child = child->NextSiblingElement(element))
-  {
-    const char* childName = child->Attribute("name");
-    if (childName != nullptr && name == childName)
-      return child;
-  }
-  return nullptr;
+  std::unordered_map<std::string, const XMLElement*> first;
+  for (const XMLElement* child = movement.FirstChildElement("b"); child != nullptr;
+       child = child->NextSiblingElement("b"))
+    if (const char* name = child->Attribute("name"))
+      first.emplace(name, child);
+  return first;
 }
 
 } // namespace
@@ -245,6 +246,7 @@ MovementData* DataReaderHelper::readMovement(const XmlElement& element, const Ar
     movement->loop = loop != 0;
   xmlReadEasing(element, movement->easing);
 
+  const std::unordered_map<std::string, const XMLElement*> boneElements = xmlFirstBoneElements(element);
   for (const XMLElement* child = element.FirstChildElement("b"); child != nullptr;
        child = child->NextSiblingElement("b"))
   {
@@ -254,8 +256,12 @@ MovementData* DataReaderHelper::readMovement(const XmlElement& element, const Ar
     const BoneData* bone = armature.findBone(boneName);
     if (bone == nullptr)
       continue;
-    const XMLElement* parentElement =
-        bone->parentName.empty() ? nullptr : xmlChildNamed(element, "b", bone->parentName);
+    const XMLElement* parentElement = nullptr;
+    if (!bone->parentName.empty())
+    {
+      const auto found = boneElements.find(bone->parentName);
+      parentElement = found != boneElements.end() ? found->second : nullptr;
+    }
     MovementBoneData* boneMovement = readBoneMovement(*child, parentElement, context);
     movement->addBoneMovement(boneMovement);
     boneMovement->dropReference();

@@ -32,14 +32,12 @@ void DataReaderHelper::readFile(const std::string& filePath)
   const std::string extension = files->readLowerExtension(filePath);
   const bool binary = extension == ".csb";
   const std::string fullPath = files->resolveFullPath(filePath);
+  // A missing or unreadable file gives empty content.
   std::string content;
+  if (!fullPath.empty())
   {
     std::lock_guard<std::mutex> hold(fileLock);
-    if (fullPath.empty())
-    {
-      // A missing file reads as empty content.
-    }
-    else if (binary)
+    if (binary)
     {
       const engine::Data data = files->getDataFromFile(fullPath);
       if (!data.isEmpty())
