@@ -1,29 +1,13 @@
 #include "engine/editor/armature/DataReaderHelper.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/runtime/PrintLog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 namespace editor
 {
-
-namespace
-{
-
-std::string lowerCaseExtensionOf(const std::string& path)
-{
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos)
-    return {};
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
-} // namespace
 
 DataReaderHelper* DataReaderHelper::singleton()
 {
@@ -45,18 +29,36 @@ void DataReaderHelper::readFile(const std::string& filePath)
   engine::FileUtils* files = engine::FileUtils::shared();
   if (files == nullptr)
     return;
-  const std::string extension = lowerCaseExtensionOf(filePath);
+  const std::string extension = files->readLowerExtension(filePath);
+  const bool binary = extension == ".csb";
   const std::string fullPath = files->resolveFullPath(filePath);
+  // A missing or unreadable file gives empty content.
   std::string content;
+  if (!fullPath.empty())
   {
     std::lock_guard<std::mutex> hold(fileLock);
-    if (!fullPath.empty())
+    if (binary)
+    {
+      const engine::Data data = files->getDataFromFile(fullPath);
+      if (!data.isEmpty())
+        content.assign(reinterpret_cast<const char*>(data.readBytes()),
+                       static_cast<std::size_t>(data.readLength()));
+    }
+    else
       content = files->getStringFromFile(fullPath);
   }
-  // The XML, JSON and binary forms turn the content into records; they are not part of this
-  // library yet, so the content is read and nothing is added.
-  (void)content;
-  (void)extension;
+
+  if (content.empty())
+  {
+    engine::printLog("DataReaderHelper: cannot read '%s' (missing or empty); nothing read", filePath.c_str());
+    return;
+  }
+  if (extension == ".xml")
+    readXmlText(content, context);
+  else if (extension == ".json" || extension == ".exportjson")
+    readJsonText(content, context);
+  else if (binary)
+    readBinaryDocument(content, context);
 }
 
 void DataReaderHelper::forgetFile(const std::string& filePath)
