@@ -4,6 +4,8 @@
 #include "engine/editor/ActionTimeline.h"
 #include "engine/editor/ComAudio.h"
 #include "engine/editor/ComAudioReader.h"
+#include "engine/editor/ContentNodeReaders.h"
+#include "engine/editor/GameNode3DReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
@@ -123,6 +125,7 @@ void LayoutLoader::registerReaders()
 {
   ObjectFactory::TypeEntry("NodeReader", &editor::NodeReader::instanceForFactory);
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
+  editor::registerContentNodeReaders();
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)
@@ -172,6 +175,7 @@ Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const Child
   Node* root =
       makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
   filesInProgress.pop_back();
+  editor::GameNode3DReader::clearSceneSkyBox();
   return root;
 }
 
@@ -201,6 +205,7 @@ Node* LayoutLoader::makeNodeFromCsbData(const Data& data, const ChildCallback& c
   Node* root = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback,
                                     "layout data");
   popHandlerWhenRootIsOne(root);
+  editor::GameNode3DReader::clearSceneSkyBox();
   return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/editor/AnimationSourceConverter.h"
 #include "engine/editor/ComAudioReader.h"
+#include "engine/editor/ContentNodeReaders.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
@@ -98,6 +99,7 @@ void LayoutSourceConverter::registerReaders()
   // The class factory keeps a name's first registration, so a reader's own earlier one stays.
   engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
+  registerContentNodeReaders();
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
