@@ -308,6 +308,18 @@ TEST_F(ArmatureNodeReaderTest, AnArmatureIsBuiltFromTheDataNamedAfterItsFileAndP
   EXPECT_EQ(searched.size(), searchedBefore.size() + 1);
 }
 
+TEST_F(ArmatureNodeReaderTest, AFileWithoutFolderOrExtensionNamesTheArmatureWithTheWholePath)
+{
+  writeBytes("hero", "{}");
+  auto* armature = dynamic_cast<editor::Armature*>(loadSource(csdDocument(
+      R"(<ObjectData Name="bare" IsAutoPlay="True" CurrentAnimationName="walk" ctype="ArmatureNodeObjectData">
+      <FileData Type="Normal" Path="hero"/></ObjectData>)")));
+  ASSERT_NE(armature, nullptr);
+  ASSERT_NE(armature->readArmatureData(), nullptr);
+  EXPECT_EQ(armature->readArmatureData()->name, "hero");
+  EXPECT_EQ(armature->readAnimation()->readMovementId(), "walk");
+}
+
 TEST_F(ArmatureNodeReaderTest, TheLoopSwitchIsTrueOnlyForTheExactWord)
 {
   struct Case

@@ -3,6 +3,7 @@
 // box or, failing that, the scene's.
 #include "engine/editor/ComExtensionData.h"
 #include "engine/editor/GameNode3DReader.h"
+#include "engine/editor/Node3DReader.h"
 #include "engine/editor/UserCameraReader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/render/TextureCube.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,54 @@ TEST_F(SceneCameraReaderTest, ACameraUsesItsOwnSkyBoxOrFallsBackToTheScenesOrKee
     {
       EXPECT_EQ(facesOf(camera->readBackgroundBrush()), c.faces);
     }
+  }
+}
+
+TEST_F(SceneCameraReaderTest, ARecordWithItsSkyBoxOnButAFaceMissingIsRefusedWithALogLine)
+{
+  for (const char* className : {"GameNode3D", "UserCamera"})
+  {
+    SCOPED_TRACE(className);
+    flatbuffers::FlatBufferBuilder document;
+    tinyxml2::XMLDocument element;
+    element.Parse("<ObjectData/>");
+    std::array<flatbuffers::Offset<editor::CsbResource>, 6> images;
+    for (int i = 0; i < 5; ++i)
+    {
+      images[i] = editor::CreateCsbResource(
+          document, document.CreateString(std::string("sky/") + skyFaces[i] + ".png"));
+    }
+    flatbuffers::Offset<flatbuffers::Table> options;
+    if (std::string(className) == "GameNode3D")
+    {
+      options = flatbuffers::Offset<flatbuffers::Table>(
+          editor::makeCsbGameNode3DOptions(document, document.CreateString("s"), 1, true, images, 0,
+                                           document.CreateString(""), false)
+              .o);
+    }
+    else
+    {
+      auto node = editor::Node3DReader::singleton()->buildCsbOptions(element.FirstChildElement(), &document);
+      options = flatbuffers::Offset<flatbuffers::Table>(
+          editor::makeCsbUserCameraOptions(document, flatbuffers::Offset<editor::CsbNode3DOptions>(node.o),
+                                           60.0f, 1.0f, 1000.0f, 0, true, images)
+              .o);
+    }
+    auto wrapper = editor::makeCsbNodeOptions(document, options);
+    auto record =
+        editor::makeCsbNode(document, document.CreateString(className),
+                            document.CreateVector(std::vector<flatbuffers::Offset<editor::CsbNode>>()),
+                            wrapper, document.CreateString(""));
+    document.Finish(editor::CreateCsbDocument(document, 0, record));
+    const std::vector<std::uint8_t> bytes(document.GetBufferPointer(),
+                                          document.GetBufferPointer() + document.GetSize());
+    engine::Node* node = nullptr;
+    const std::string log = testsupport::capturedLog(
+        [&] { node = engine::LayoutLoader::singleton()->makeNodeFromCsbData(editortest::dataOf(bytes)); });
+    EXPECT_EQ(node, nullptr);
+    EXPECT_NE(log.find("malformed option record of class '" + std::string(className) + "'"),
+              std::string::npos)
+        << log;
   }
 }
 
