@@ -5,6 +5,8 @@
 #include "engine/editor/BoneNodeReader.h"
 #include "engine/editor/ComAudio.h"
 #include "engine/editor/ComAudioReader.h"
+#include "engine/editor/ContentNodeReaders.h"
+#include "engine/editor/GameNode3DReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
@@ -146,6 +148,7 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("CheckBoxReader", &editor::CheckBoxReader::instanceForFactory);
   ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
   ObjectFactory::TypeEntry("LoadingBarReader", &editor::LoadingBarReader::instanceForFactory);
+  editor::registerContentNodeReaders();
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)
@@ -195,6 +198,7 @@ Node* LayoutLoader::makeNodeFromCsbFile(const std::string& fileName, const Child
   Node* root =
       makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback, fileName);
   filesInProgress.pop_back();
+  editor::GameNode3DReader::clearSceneSkyBox();
   return root;
 }
 
@@ -224,6 +228,7 @@ Node* LayoutLoader::makeNodeFromCsbData(const Data& data, const ChildCallback& c
   Node* root = makeNodeFromCsbBytes(data.readBytes(), static_cast<std::size_t>(data.readLength()), callback,
                                     "layout data");
   popHandlerWhenRootIsOne(root);
+  editor::GameNode3DReader::clearSceneSkyBox();
   return root;
 }
 

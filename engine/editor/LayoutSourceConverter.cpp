@@ -3,6 +3,7 @@
 #include "engine/editor/AnimationSourceConverter.h"
 #include "engine/editor/BoneNodeReader.h"
 #include "engine/editor/ComAudioReader.h"
+#include "engine/editor/ContentNodeReaders.h"
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
@@ -123,6 +124,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("ImageViewReader", &ImageViewReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("LoadingBarReader", &LoadingBarReader::instanceForFactory);
+  registerContentNodeReaders();
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,

@@ -346,6 +346,59 @@ TEST_F(EditorCorruptionTest, DamagedSkeletonsAreRefusedOrLoadIntoBonesThatDrawAn
       });
 }
 
+TEST_F(EditorCorruptionTest, DamagedLayoutsOfContentNodesAreRefusedOrLoadWithinTheirBytes)
+{
+  const auto copy = [&](const std::string& from, const std::string& to)
+  { writeBytes(to, testsupport::readFile(std::string(TARVEL_FIXTURES_DIR) + "/" + from)); };
+  copy("particles/gravity.plist", "sparks.plist");
+  copy("particles/dot.png", "dot.png");
+  copy("models3d/skinned_arm.c3t", "arm.c3t");
+  copy("particles/scripts/fire.pu", "scripts/fire.pu");
+  copy("particles/scripts/fire.material", "scripts/fire.material");
+  writePage("terrain.png", spritesheettest::Page(64, 32));
+  writeBytes("ground.tmx",
+             R"(<?xml version="1.0"?><map version="1.10" orientation="orthogonal" width="2" height="1"
+      tilewidth="32" tileheight="32"><tileset firstgid="1" name="t" tilewidth="32" tileheight="32" tilecount="2"
+      columns="2"><image source="terrain.png" width="64" height="32"/></tileset><layer name="g" width="2" height="1">
+      <data encoding="csv">1,2</data></layer></map>)");
+  writeBytes("hero.ExportJson", "{}");
+  for (const char* face : {"l", "r", "u", "d", "f", "b"})
+  {
+    writePage(std::string("sky_") + face + ".png", spritesheettest::Page(4, 4));
+  }
+  const std::string faces =
+      R"(<LeftImage Type="Normal" Path="sky_l.png"/><RightImage Type="Normal" Path="sky_r.png"/>
+      <UpImage Type="Normal" Path="sky_u.png"/><DownImage Type="Normal" Path="sky_d.png"/>
+      <ForwardImage Type="Normal" Path="sky_f.png"/><BackImage Type="Normal" Path="sky_b.png"/>)";
+  const std::vector<std::uint8_t> layout = convert(csdDocument(
+      R"(<ObjectData Name="scene" UserData="u" SkyBoxEnabled="True" ctype="GameNode3DObjectData">)" + faces +
+      R"(
+        <Children>
+          <AbstractNodeData Name="p" ctype="ParticleObjectData"><FileData Type="Normal" Path="sparks.plist"/>
+            <BlendFunc Src="770" Dst="1"/></AbstractNodeData>
+          <AbstractNodeData Name="m" ctype="GameMapObjectData"><FileData Type="Normal" Path="ground.tmx"/></AbstractNodeData>
+          <AbstractNodeData Name="a" IsAutoPlay="False" CurrentAnimationName="walk" ctype="ArmatureNodeObjectData">
+            <FileData Type="Normal" Path="hero.ExportJson"/></AbstractNodeData>
+          <AbstractNodeData Name="n" CameraFlagMode="2" ctype="Node3DObjectData"><Position3D X="1" Y="2" Z="3"/>
+            <Rotation3D X="4" Y="5" Z="6"/><Scale3D X="1" Y="2" Z="3"/></AbstractNodeData>
+          <AbstractNodeData Name="s" RunAction3D="True" IsFlipped="True" LightFlag="LIGHT2" ctype="Sprite3DObjectData">
+            <FileData Type="Normal" Path="arm.c3t"/></AbstractNodeData>
+          <AbstractNodeData Name="f" ctype="Particle3DObjectData"><FileData Type="Normal" Path="scripts/fire.pu"/></AbstractNodeData>
+          <AbstractNodeData Name="l" Type="SPOT" Flag="LIGHT1" ctype="Light3DObjectData"/>
+          <AbstractNodeData Name="c" Fov="50" UserCameraFlagMode="USER1" SkyBoxEnabled="True" ctype="UserCameraObjectData">
+            <ClipPlane X="1" Y="90"/>)" +
+      faces + R"(</AbstractNodeData>
+        </Children>
+      </ObjectData>)"));
+  engine::Node* whole = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(layout));
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->readChildren().size(), 8u);
+  walk(whole, 0);
+
+  const auto inputs = damagedCopies(layout, 2500, 0xC0B);
+  testsupport::capturedLog([&] { loadAll(inputs); });
+}
+
 // Visits every node once at most: children lie after their parents, and a visit budget bounds a
 // document whose records share children.
 int walkBinary(const editor::BinaryJsonDocument& document, const editor::BinaryJsonNode* node, int* budget)
