@@ -8,6 +8,7 @@
 #include "engine/particles/script/PSForceAffectorTranslators.h"
 #include "engine/particles/script/PSMotionAffectorTranslators.h"
 #include "engine/particles/script/PSPropertyReader.h"
+#include "engine/particles/script/PSScriptContext.h"
 
 #include <initializer_list>
 
@@ -17,10 +18,11 @@ namespace engine
 namespace psaffectortranslatordetail
 {
 
-
 // The affector a kind translator configures: the context of the node's parent object.
-template <typename T> T* affectorOf(PSAbstractNode* node) { return scriptPartOf<PSAffector, T>(node); }
-
+template <typename T> T* affectorOf(PSAbstractNode* node)
+{
+  return scriptPartOf<PSAffector, T>(node);
+}
 
 // Hands a fixed attribute to the setter; false (and nothing handed) when the number does not read.
 template <typename T>
@@ -91,8 +93,9 @@ void PSAffectorTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractN
   affector = made;
   if (made == nullptr)
     return;
-  if (object->parent != nullptr && object->parent->context != nullptr)
-    static_cast<PSParticleSystem3D*>(object->parent->context)->attachAffector(made);
+  if (object->parent != nullptr)
+    if (auto* technique = psContextAs<PSParticleSystem3D>(object->parent->context))
+      technique->attachAffector(made);
   bindPart(object, made, type);
   translatePartChildren(compiler, object, kind);
 }
@@ -149,7 +152,8 @@ bool PSAlignAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
   PSPropertyAbstractNode* property = asPropertyNode(node);
   auto* align = affectorOf<PSAlignAffector>(node);
   bool flag = false;
-  if (property == nullptr || align == nullptr || !isScriptWordOneOf(property->name, {"resize", "align_aff_resize"}) ||
+  if (property == nullptr || align == nullptr ||
+      !isScriptWordOneOf(property->name, {"resize", "align_aff_resize"}) ||
       !PSPropertyReader{*this, compiler, *property}.flag(flag))
     return false;
   align->assignResize(flag);

@@ -6,6 +6,7 @@
 #include "engine/particles/PSShapeEmitters.h"
 #include "engine/particles/script/PSDynamicAttributeTranslator.h"
 #include "engine/particles/script/PSPropertyReader.h"
+#include "engine/particles/script/PSScriptContext.h"
 #include "engine/particles/script/PSSurfaceAndSlaveEmitterTranslators.h"
 
 #include <functional>
@@ -41,9 +42,10 @@ AttributeSetter attributeSetterFor(const std::string& keyword)
 }
 
 // The emitter a kind translator configures: the context of the property's parent object.
-template <typename T> T* emitterOf(PSAbstractNode* node) { return scriptPartOf<PSEmitter, T>(node); }
-
-
+template <typename T> T* emitterOf(PSAbstractNode* node)
+{
+  return scriptPartOf<PSEmitter, T>(node);
+}
 
 } // namespace psemittertranslatordetail
 
@@ -74,8 +76,9 @@ void PSEmitterTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNo
   emitter = made;
   if (made == nullptr)
     return;
-  if (object->parent != nullptr && object->parent->context != nullptr)
-    static_cast<PSParticleSystem3D*>(object->parent->context)->attachEmitter(made);
+  if (object->parent != nullptr)
+    if (auto* technique = psContextAs<PSParticleSystem3D>(object->parent->context))
+      technique->attachEmitter(made);
   bindPart(object, made, type);
   translatePartChildren(compiler, object, kind);
 }

@@ -8,11 +8,13 @@
 #include "engine/particles/PSDynamicAttribute.h"
 #include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/script/PSAbstractNode.h"
+#include "engine/particles/script/PSScriptContext.h"
 #include "engine/particles/script/PSScriptTranslator.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 namespace engine
 {
@@ -32,9 +34,10 @@ inline bool isScriptWordOneOf(const std::string& name, std::initializer_list<con
 // parent object, when it is of the asked type.
 template <typename Base, typename T> T* scriptPartOf(PSAbstractNode* node)
 {
-  if (node == nullptr || node->parent == nullptr || node->parent->context == nullptr)
+  static_assert(std::is_base_of_v<Base, T>, "the part kind derives from its family");
+  if (node == nullptr || node->parent == nullptr)
     return nullptr;
-  return dynamic_cast<T*>(static_cast<Base*>(node->parent->context));
+  return psContextAs<T>(node->parent->context);
 }
 
 struct PSPropertyReader

@@ -8,6 +8,7 @@
 #include "engine/particles/PSSolidRenders.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/particles/script/PSPropertyReader.h"
+#include "engine/particles/script/PSScriptContext.h"
 
 namespace engine
 {
@@ -31,7 +32,7 @@ void PSRendererTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractN
     return;
   render = nullptr;
   auto* technique =
-      object->parent != nullptr ? static_cast<PSParticleSystem3D*>(object->parent->context) : nullptr;
+      object->parent != nullptr ? psContextAs<PSParticleSystem3D>(object->parent->context) : nullptr;
   if (technique != nullptr)
   {
     const PSMaterial* material = PSMaterialStore::shared()->findMaterial(technique->readMaterialName());

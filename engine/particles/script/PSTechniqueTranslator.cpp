@@ -1,4 +1,5 @@
 #include "engine/particles/script/PSTechniqueTranslator.h"
+#include "engine/particles/script/PSScriptContext.h"
 
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/script/PSMaterial.h"
@@ -16,9 +17,10 @@ void PSTechniqueTranslator::translateNode(PSScriptCompiler* compiler, PSAbstract
   if (made == nullptr)
     return;
   technique = made;
-  // Only a system translator stores anything in the context of a technique's possible parents.
-  if (object->parent != nullptr && object->parent->context != nullptr)
-    static_cast<PSParticleSystem3D*>(object->parent->context)->attachChild(made);
+  // A technique joins the system it is written in; an inherited context of another kind is not one.
+  if (object->parent != nullptr)
+    if (auto* system = psContextAs<PSParticleSystem3D>(object->parent->context))
+      system->attachChild(made);
   made->assignName(object->name);
   object->context = made;
 
