@@ -7,6 +7,13 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
+#include "engine/editor/widgetreaders/LayoutReader.h"
+#include "engine/editor/widgetreaders/ListViewReader.h"
+#include "engine/editor/widgetreaders/PageViewReader.h"
+#include "engine/editor/widgetreaders/ScrollViewReader.h"
+#include "engine/editor/widgetreaders/SliderReader.h"
+#include "engine/editor/widgetreaders/TabControlReader.h"
+#include "engine/editor/widgetreaders/TextAtlasReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/memory/Ref.h"
@@ -101,11 +108,25 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
   // Widget readers.
   engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextAtlasReader", &TextAtlasReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("SliderReader", &SliderReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("LayoutReader", &LayoutReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ScrollViewReader", &ScrollViewReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("PageViewReader", &PageViewReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ListViewReader", &ListViewReader::instanceForFactory);
+  // Also here, so that a source with a tab control converts in a program that never makes the loader.
+  engine::ObjectFactory::TypeEntry("TabControlReader", &TabControlReader::instanceForFactory);
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
                                                                   const std::string& ctype)
 {
+  // A reader whose record carries a node tree (a tab's container) asks for it in the middle of a
+  // build: that tree continues below the node being built, under the same depth limit.
+  if (buildDepth > 0)
+  {
+    return buildNodeTreeAt(element, ctype, buildDepth + 1);
+  }
   tooDeep = false;
   return buildNodeTreeAt(element, ctype, 1);
 }
@@ -114,6 +135,8 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
                                                                     const std::string& ctype, int depth)
 {
   const std::string className = classNameOfCtype(ctype);
+  const int outerDepth = buildDepth;
+  buildDepth = depth;
 
   flatbuffers::Offset<CsbNodeOptions> options;
   NodeReaderProtocol* reader = nullptr;
@@ -154,6 +177,7 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
     }
   }
 
+  buildDepth = outerDepth;
   const char* custom = element->Attribute("CustomClassName");
   auto classText = builder->CreateString(className);
   auto childList = builder->CreateVector(children);
