@@ -24,7 +24,7 @@ struct FormMember
 {
   std::string key;
   std::string value;
-  std::vector<std::pair<std::string, std::string>> members;
+  std::vector<std::pair<std::string, std::string>> members = {};
 };
 
 inline FormMember object(std::string key, std::vector<std::pair<std::string, std::string>> members)
