@@ -10,6 +10,10 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
+#include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/editor/widgetreaders/LayoutReader.h"
 #include "engine/editor/widgetreaders/ListViewReader.h"
@@ -145,6 +149,10 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("SpriteReader", &editor::SpriteReader::instanceForFactory);
   // Widget readers.
   ObjectFactory::TypeEntry("WidgetReader", &editor::WidgetReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextReader", &editor::TextReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextFieldReader", &editor::TextFieldReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TextBMFontReader", &editor::TextBMFontReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
   ObjectFactory::TypeEntry("TextAtlasReader", &editor::TextAtlasReader::instanceForFactory);
   ObjectFactory::TypeEntry("SliderReader", &editor::SliderReader::instanceForFactory);
   ObjectFactory::TypeEntry("LayoutReader", &editor::LayoutReader::instanceForFactory);

@@ -6,6 +6,10 @@
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
+#include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/editor/widgetreaders/LayoutReader.h"
 #include "engine/editor/widgetreaders/ListViewReader.h"
@@ -108,6 +112,10 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
   // Widget readers.
   engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextAtlasReader", &TextAtlasReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SliderReader", &SliderReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("LayoutReader", &LayoutReader::instanceForFactory);

@@ -6,10 +6,13 @@
 #include "engine/editor/GUIReader.h"
 #include "engine/editor/JsonFieldReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
+#include "engine/editor/LocalizationManager.h"
 #include "engine/editor/NodeReader.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/foundation/TextParsing.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/LayoutParameter.h"
 #include "engine/widgets/Widget.h"
 
@@ -26,11 +29,6 @@ namespace editor
 namespace
 {
 const engine::ObjectFactory::TypeEntry widgetReaderEntry("WidgetReader", &WidgetReader::instanceForFactory);
-
-const char* widgetReaderTextOf(const flatbuffers::String* text)
-{
-  return text != nullptr ? text->c_str() : "";
-}
 
 // Outside numbers reach enumerations: a value the enumeration lacks becomes its first (none).
 engine::ui::LinearLayoutParameter::Gravity gravityOf(int value)
@@ -505,7 +503,7 @@ void WidgetReader::applyWidgetOptions(engine::ui::Widget* widget, const CsbWidge
 
   if (ComExtensionData* extension = ComExtensionData::make())
   {
-    extension->assignCustomProperty(widgetReaderTextOf(options->custom_property()));
+    extension->assignCustomProperty(optionText(options->custom_property()));
     extension->assignActionTag(options->action_tag());
     if (widget->findComponent(ComExtensionData::componentName) != nullptr)
     {
@@ -515,7 +513,7 @@ void WidgetReader::applyWidgetOptions(engine::ui::Widget* widget, const CsbWidge
   }
 
   widget->assignTouchEnabled(options->touch_enabled());
-  widget->assignName(widgetReaderTextOf(options->name()));
+  widget->assignName(optionText(options->name()));
   if (const CsbVec2* position = options->position())
   {
     widget->assignPosition(engine::Vector2F(position->x(), position->y()));
@@ -545,8 +543,8 @@ void WidgetReader::applyWidgetOptions(engine::ui::Widget* widget, const CsbWidge
   widget->assignFlippedX(options->flip_x());
   widget->assignFlippedY(options->flip_y());
 
-  widget->assignCallbackType(widgetReaderTextOf(options->call_back_type()));
-  widget->assignCallbackName(widgetReaderTextOf(options->call_back_name()));
+  widget->assignCallbackType(optionText(options->call_back_type()));
+  widget->assignCallbackName(optionText(options->call_back_name()));
 
   applyLayoutComponentOptions(widget, options);
 }
@@ -601,7 +599,23 @@ bool WidgetReader::verifyCsbOptions(flatbuffers::Verifier& verifier, const flatb
   return verifyOptions(verifier, options);
 }
 
-// ---- Resources ----
+// ---- Helpers of the concrete readers ----
+
+const char* optionText(const flatbuffers::String* text)
+{
+  return text != nullptr ? text->c_str() : "";
+}
+
+std::string localisedText(const std::string& key)
+{
+  ILocalizationManager* manager = currentLocalizationManager();
+  return manager != nullptr ? manager->lookUpText(key) : key;
+}
+
+engine::ByteRGBA rgbaOf(const CsbColor& colour)
+{
+  return engine::ByteRGBA(colour.r(), colour.g(), colour.b(), colour.a());
+}
 
 flatbuffers::Offset<CsbResource> makeResourceReference(flatbuffers::FlatBufferBuilder& builder,
                                                        const std::string& path, const std::string& plistFile,
@@ -610,6 +624,37 @@ flatbuffers::Offset<CsbResource> makeResourceReference(flatbuffers::FlatBufferBu
   auto pathText = builder.CreateString(path);
   auto plistText = builder.CreateString(plistFile);
   return CreateCsbResource(builder, pathText, plistText, resourceType);
+}
+
+bool findTableImage(const CsbResource* resource, bool frameFallback, std::string* path, int* type)
+{
+  if (resource == nullptr)
+  {
+    return false;
+  }
+  const std::string name = optionText(resource->path());
+  engine::FileUtils* files = engine::FileUtils::shared();
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::singleton();
+  const bool framed = !name.empty() && frames != nullptr && frames->lookupFrameNamed(name) != nullptr;
+  int found = -1;
+  if (resource->resource_type() == 0)
+  {
+    if (files != nullptr && !name.empty() && files->isFileExist(name))
+      found = 0;
+    else if (frameFallback && framed)
+      found = 1;
+  }
+  else if (resource->resource_type() == 1 && framed)
+  {
+    found = 1;
+  }
+  if (found < 0)
+  {
+    return false;
+  }
+  *path = name;
+  *type = found;
+  return true;
 }
 
 SourceResource readSourceResource(const tinyxml2::XMLElement* element, bool readType)
@@ -623,6 +668,28 @@ SourceResource readSourceResource(const tinyxml2::XMLElement* element, bool read
     resource.type = word != nullptr ? LayoutSourceConverter::resourceTypeFromWord(word) : 0;
   }
   return resource;
+}
+
+void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour)
+{
+  const auto channel = [element](const char* name, std::uint8_t* value)
+  {
+    if (const char* text = element->Attribute(name))
+    {
+      *value = static_cast<std::uint8_t>(csd::readInteger(text));
+    }
+  };
+  channel("A", &colour->a);
+  channel("R", &colour->r);
+  channel("G", &colour->g);
+  channel("B", &colour->b);
+}
+
+std::string fileUnderLayoutFolderOr(const std::string& name)
+{
+  const std::string candidate = designFolder() + name;
+  engine::FileUtils* files = engine::FileUtils::shared();
+  return files != nullptr && files->isFileExist(candidate) ? candidate : name;
 }
 
 void noteSpriteSheetOf(const SourceResource& resource, flatbuffers::FlatBufferBuilder& builder)

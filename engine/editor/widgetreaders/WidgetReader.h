@@ -4,6 +4,7 @@
 // reader object exists per reader class.
 #pragma once
 
+#include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
 #include "engine/editor/widgetreaders/WidgetReaderProtocol.h"
 #include "engine/foundation/Colour.h"
@@ -138,6 +139,18 @@ flatbuffers::Offset<CsbResource> makeResourceReference(flatbuffers::FlatBufferBu
                                                        const std::string& path, const std::string& plistFile,
                                                        std::int32_t resourceType);
 
+// The current localisation table's text for the key, or the key itself.
+std::string localisedText(const std::string& key);
+// The text of a string field; empty when the field is absent.
+const char* optionText(const flatbuffers::String* text);
+// The four channels of a colour struct.
+engine::ByteRGBA rgbaOf(const CsbColor& colour);
+
+// The image a resource table names, as the option-table form finds it: type 0 the file when it
+// exists, else (with the frame fallback) a cached sprite frame of that name; type 1 a cached frame.
+// False, leaving the outputs alone, when there is none; no sprite sheet is ever loaded here.
+bool findTableImage(const CsbResource* resource, bool frameFallback, std::string* path, int* type);
+
 // A resource element of the source form: its "Path", "Plist" and "Type" attributes.
 struct SourceResource
 {
@@ -145,6 +158,19 @@ struct SourceResource
   std::string plistFile;
   int type = 0;
 };
+// A colour element of the source form ("A", "R", "G", "B"); attributes it lacks keep their value.
+struct SourceColour
+{
+  std::uint8_t a = 255;
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  CsbColor toTable() const { return CsbColor(a, r, g, b); }
+};
+void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour);
+// A file name under the layout's folder when such a file exists, else the bare name.
+std::string fileUnderLayoutFolderOr(const std::string& name);
+
 // With the type word read ("Normal" and "Default" a file, any other word a frame), or ignored (0).
 SourceResource readSourceResource(const tinyxml2::XMLElement* element, bool readType);
 // For a frame (type 1): the plist name, written into the builder, joins the converter's sprite-sheet

@@ -4,15 +4,21 @@
 #pragma once
 
 #include "engine/editor/BinaryJson.h"
+#include "engine/editor/GUIReader.h"
+#include "engine/editor/LocalizationManager.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
 #include "tests/engine/editor/BinaryJsonTestSupport.h"
 #include "tests/engine/editor/EditorTestSupport.h"
+
+#include "engine/editor/LocalizationTable_generated.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <tinyxml2.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +42,15 @@
 
 namespace widgetreadertest
 {
+
+// The three forms a reader takes a widget in (the fourth, the option table, is what the source
+// form becomes).
+enum class Form
+{
+  Json,
+  BinaryJson,
+  Source,
+};
 
 // One member of a binary JSON object: a text value, or a nested object of members.
 struct Member
@@ -158,8 +173,53 @@ std::unique_ptr<Converted<Options>> convertElement(editor::WidgetReader* reader,
   return converted;
 }
 
+// A bitmap font of one glyph ("A") on the fixture's 64 by 64 page "page.png".
+inline const char* const bitmapFontText =
+    "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+    "padding=0,0,0,0 "
+    "spacing=1,1\n"
+    "common lineHeight=16 base=13 scaleW=64 scaleH=64 pages=1 packed=0\n"
+    "page id=0 file=\"page.png\"\n"
+    "chars count=1\n"
+    "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n";
+
 class WidgetReaderFixture : public editortest::EditorFixture
 {
+protected:
+  void TearDown() override
+  {
+    if (editor::GUIReader* gui = editor::GUIReader::singleton())
+    {
+      gui->assignFilePath("");
+    }
+    editor::currentLocalizationManager()->loadTable("no such table"); // empties it
+    editortest::EditorFixture::TearDown();
+  }
+
+  // The current localisation table holds these entries.
+  void loadTexts(const std::vector<std::pair<std::string, std::string>>& entries)
+  {
+    flatbuffers::FlatBufferBuilder builder;
+    std::vector<flatbuffers::Offset<editor::LocalizationEntry>> offsets;
+    for (const auto& [key, text] : entries)
+    {
+      auto k = builder.CreateString(key);
+      auto t = builder.CreateString(text);
+      offsets.push_back(editor::CreateLocalizationEntry(builder, k, t));
+    }
+    auto list = builder.CreateVector(offsets);
+    builder.Finish(editor::CreateLocalizationTable(builder, list));
+    writeBytes("texts.bin",
+               std::string(reinterpret_cast<const char*>(builder.GetBufferPointer()), builder.GetSize()));
+    ASSERT_TRUE(editor::currentLocalizationManager()->loadTable("texts.bin"));
+  }
+
+  // The bundle's TrueType font, copied into the test's bundle under the given name.
+  void copyBundledFont(const std::string& name)
+  {
+    std::ifstream in(std::string(TARVEL_BUNDLE_DIR) + "/fonts/DejaVuSans.ttf", std::ios::binary);
+    writeBytes(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
 };
 
 } // namespace widgetreadertest
