@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -247,6 +248,15 @@ TEST_F(ScrollListPageReaderTest, TheLoaderGivesListsTheirItemsAndPageViewsTheirP
   ASSERT_NE(pages, nullptr);
   ASSERT_EQ(pages->allItems().size(), 2u);
   EXPECT_EQ(pages->allItems()[1]->readName(), "two");
+  EXPECT_EQ(pages->findChildByName("image"), nullptr);
+
+  // A child left out of the tree still reaches the per-child callback.
+  std::vector<std::string> seen;
+  engine::Node* again = engine::LayoutLoader::singleton()->makeNodeFromCsbData(
+      editortest::dataOf(converted),
+      [&](engine::Ref* child) { seen.push_back(static_cast<engine::Node*>(child)->readName()); });
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "image", "two"}));
 }
 
 TEST_F(ScrollListPageReaderTest, PageViewAndLayoutRecordsApplyToEachOther)
