@@ -165,8 +165,8 @@ void LayoutLoader::registerReaders()
 bool LayoutLoader::verifyNestedNodeTree(const editor::CsbNode* record, flatbuffers::Verifier& verifier)
 {
   static const std::string unnamed = "layout data";
-  return record == nullptr ||
-         verifyRecords(record, verifyingDepth + 1, verifier, verifyingSource != nullptr ? *verifyingSource : unnamed);
+  return record == nullptr || verifyRecords(record, verifyingDepth + 1, verifier,
+                                            verifyingSource != nullptr ? *verifyingSource : unnamed);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)
