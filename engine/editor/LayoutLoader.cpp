@@ -11,6 +11,7 @@
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/TimelineStore.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -153,6 +154,7 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("TextFieldReader", &editor::TextFieldReader::instanceForFactory);
   ObjectFactory::TypeEntry("TextBMFontReader", &editor::TextBMFontReader::instanceForFactory);
   ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
+  ObjectFactory::TypeEntry("CheckBoxReader", &editor::CheckBoxReader::instanceForFactory);
   ObjectFactory::TypeEntry("TextAtlasReader", &editor::TextAtlasReader::instanceForFactory);
   ObjectFactory::TypeEntry("SliderReader", &editor::SliderReader::instanceForFactory);
   ObjectFactory::TypeEntry("LayoutReader", &editor::LayoutReader::instanceForFactory);

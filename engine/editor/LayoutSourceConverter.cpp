@@ -7,6 +7,7 @@
 #include "engine/editor/ProjectNodeReader.h"
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
+#include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -116,6 +117,7 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextAtlasReader", &TextAtlasReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SliderReader", &SliderReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("LayoutReader", &LayoutReader::instanceForFactory);
