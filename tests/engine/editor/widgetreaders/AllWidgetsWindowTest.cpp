@@ -80,6 +80,7 @@ TEST_F(AllWidgetsWindowTest, TheConvertedWindowLoadsEveryWidgetKindAndAnswersATa
       {"Title", of(static_cast<engine::ui::Text*>(nullptr))},
       {"OkButton", of(static_cast<engine::ui::Button*>(nullptr))},
       {"NameField", of(static_cast<engine::ui::TextField*>(nullptr))},
+      {"Fog", of(static_cast<engine::ui::CheckBox*>(nullptr))},
       {"Volume", of(static_cast<engine::ui::Slider*>(nullptr))},
       {"Score", of(static_cast<engine::ui::TextAtlas*>(nullptr))},
       {"Caption", of(static_cast<engine::ui::TextBMFont*>(nullptr))},
@@ -103,6 +104,7 @@ TEST_F(AllWidgetsWindowTest, TheConvertedWindowLoadsEveryWidgetKindAndAnswersATa
   EXPECT_EQ(tabs->tabCount(), 2);
   EXPECT_EQ(tabs->selectedIndex(), 1);
   EXPECT_EQ(static_cast<engine::ui::Slider*>(window->findChildByName("Volume"))->currentPercent(), 70);
+  EXPECT_TRUE(static_cast<engine::ui::CheckBox*>(window->findChildByName("Fog"))->isTicked());
 
   auto* field = static_cast<engine::ui::TextField*>(window->findChildByName("NameField"));
   EXPECT_EQ(field->readText(), "Wellington");
