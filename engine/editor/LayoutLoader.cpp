@@ -12,6 +12,8 @@
 #include "engine/editor/TimelineStore.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
+#include "engine/editor/widgetreaders/ImageViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -155,6 +157,8 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("TextBMFontReader", &editor::TextBMFontReader::instanceForFactory);
   ObjectFactory::TypeEntry("ButtonReader", &editor::ButtonReader::instanceForFactory);
   ObjectFactory::TypeEntry("CheckBoxReader", &editor::CheckBoxReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
+  ObjectFactory::TypeEntry("LoadingBarReader", &editor::LoadingBarReader::instanceForFactory);
   ObjectFactory::TypeEntry("TextAtlasReader", &editor::TextAtlasReader::instanceForFactory);
   ObjectFactory::TypeEntry("SliderReader", &editor::SliderReader::instanceForFactory);
   ObjectFactory::TypeEntry("LayoutReader", &editor::LayoutReader::instanceForFactory);

@@ -8,6 +8,8 @@
 #include "engine/editor/SpriteReader.h"
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
+#include "engine/editor/widgetreaders/ImageViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
 #include "engine/editor/widgetreaders/TextBMFontReader.h"
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
@@ -118,6 +120,8 @@ void LayoutSourceConverter::registerReaders()
   engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("ImageViewReader", &ImageViewReader::instanceForFactory);
+  engine::ObjectFactory::TypeEntry("LoadingBarReader", &LoadingBarReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("TextAtlasReader", &TextAtlasReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("SliderReader", &SliderReader::instanceForFactory);
   engine::ObjectFactory::TypeEntry("LayoutReader", &LayoutReader::instanceForFactory);
