@@ -81,6 +81,8 @@ TEST_F(AllWidgetsWindowTest, TheConvertedWindowLoadsEveryWidgetKindAndAnswersATa
       {"OkButton", of(static_cast<engine::ui::Button*>(nullptr))},
       {"NameField", of(static_cast<engine::ui::TextField*>(nullptr))},
       {"Fog", of(static_cast<engine::ui::CheckBox*>(nullptr))},
+      {"Flag", of(static_cast<engine::ui::ImageView*>(nullptr))},
+      {"Loading", of(static_cast<engine::ui::LoadingBar*>(nullptr))},
       {"Volume", of(static_cast<engine::ui::Slider*>(nullptr))},
       {"Score", of(static_cast<engine::ui::TextAtlas*>(nullptr))},
       {"Caption", of(static_cast<engine::ui::TextBMFont*>(nullptr))},
@@ -105,6 +107,7 @@ TEST_F(AllWidgetsWindowTest, TheConvertedWindowLoadsEveryWidgetKindAndAnswersATa
   EXPECT_EQ(tabs->selectedIndex(), 1);
   EXPECT_EQ(static_cast<engine::ui::Slider*>(window->findChildByName("Volume"))->currentPercent(), 70);
   EXPECT_TRUE(static_cast<engine::ui::CheckBox*>(window->findChildByName("Fog"))->isTicked());
+  EXPECT_EQ(static_cast<engine::ui::LoadingBar*>(window->findChildByName("Loading"))->percent(), 40.0f);
 
   auto* field = static_cast<engine::ui::TextField*>(window->findChildByName("NameField"));
   EXPECT_EQ(field->readText(), "Wellington");
