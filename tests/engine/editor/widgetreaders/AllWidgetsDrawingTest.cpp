@@ -5,6 +5,7 @@
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/FontAtlasRegistry.h"
 #include "tests/engine/scene/GLSceneDrawing.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/ScopedEnv.h"
@@ -42,6 +43,8 @@ protected:
   void TearDown() override
   {
     pool.reset();
+    // Character-map and font atlases stay registered after their labels go.
+    engine::FontAtlasRegistry::purgeAll();
     engine::SpriteFrameCache::discardSingleton();
     GLSceneDrawing::TearDown();
     engine::FileUtils::destroyShared();
