@@ -1,4 +1,4 @@
-// Shared pieces of the container, slider, tab control and text atlas reader tests: small binary JSON
+// Shared helpers of the container, slider, tab control and text atlas reader tests: small binary JSON
 // documents of one widget object, parsed JSON objects, option records of converted sources and
 // widgets loaded from a source element through the converter and the loader.
 #pragma once
