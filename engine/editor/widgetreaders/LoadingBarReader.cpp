@@ -66,7 +66,11 @@ void LoadingBarReader::applyJsonProperties(engine::ui::Widget* widget, const rap
   const JsonFieldReader* json = JsonFieldReader::singleton();
   const rapidjson::Value& image = json->memberValue(object, "textureData");
   const int type = json->intField(image, "resourceType", 0);
-  bar->useTexture(resolveJsonResourcePath(image, "path", type), type);
+  // A missing or empty path changes nothing, also under a layout folder.
+  if (json->textField(image, "path", "")[0] != '\0')
+  {
+    bar->useTexture(resolveJsonResourcePath(image, "path", type), type);
+  }
   const bool nineSlice = json->boolField(object, "scale9Enable", false);
   bar->setNineSliceEnabled(nineSlice);
   const engine::Box2F insets(

@@ -159,6 +159,55 @@ TEST_F(EditorCorruptionTest, DamagedLayoutFilesAreRefusedOrLoadWithinTheirBytes)
   testsupport::capturedLog([&] { loadAll(windowInputs); });
 }
 
+TEST_F(EditorCorruptionTest, DamagedWidgetLayoutsAreRefusedOrLoadWithinTheirBytes)
+{
+  writeSheet("widgets", {{"knob.png", 0, 0, 16, 16}});
+  writeBytes("digits.fnt",
+             "info face=\"T\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
+             "aa=1 padding=0,0,0,0 spacing=1,1\ncommon lineHeight=16 base=13 scaleW=64 scaleH=64 "
+             "pages=1 packed=0\npage id=0 file=\"page.png\"\nchars count=1\nchar id=65 x=0 y=0 "
+             "width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n");
+  writeBytes("face.ttf", testsupport::readFile(std::string(TARVEL_BUNDLE_DIR) + "/fonts/DejaVuSans.ttf"));
+  const std::vector<std::uint8_t> layout = convert(csdDocument(R"(
+      <ObjectData Name="root" ctype="WidgetObjectData" CallBackType="Click" CallBackName="tap" PercentWidthEnabled="True">
+        <Size X="300" Y="200"/><PreSize X="0.5" Y="0.5"/>
+        <Children>
+          <AbstractNodeData Name="label" ctype="TextObjectData" LabelText="Score" FontSize="18" AreaWidth="80"
+              AreaHeight="30" OutlineEnabled="True" OutlineSize="2" ShadowEnabled="True" IsCustomSize="True">
+            <FontResource Path="face.ttf"/><OutlineColor A="255" R="1"/><ShadowColor A="128"/><Size X="80" Y="30"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="field" ctype="TextFieldObjectData" PlaceHolderText="name" LabelText="abc"
+              MaxLengthEnable="True" MaxLengthText="8" PasswordEnable="True" PasswordStyleText="*">
+            <FontResource Path="digits.fnt"/><Size X="100" Y="20"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="digits" ctype="TextBMFontObjectData" LabelText="AAA">
+            <LabelBMFontFile_CNB Path="digits.fnt" Type="Normal"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="go" ctype="ButtonObjectData" Scale9Enable="True" Scale9OriginX="4" Scale9OriginY="4"
+              Scale9Width="8" Scale9Height="8" ButtonText="Go" FontSize="12" OutlineEnabled="True" ShadowEnabled="True">
+            <Size X="60" Y="24"/><TextColor R="9" G="9" B="9"/>
+            <NormalFileData Path="page.png" Type="Normal"/><PressedFileData Path="knob.png" Type="MarkedSubImage" Plist="widgets.plist"/>
+            <DisabledFileData Path="page.png" Type="Normal"/><FontResource Path="face.ttf"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="box" ctype="CheckBoxObjectData" CheckedState="True" DisplayState="False">
+            <NormalBackFileData Path="page.png" Type="Normal"/><NodeNormalFileData Path="knob.png" Type="MarkedSubImage" Plist="widgets.plist"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="image" ctype="ImageViewObjectData" Scale9Enable="True" Scale9Width="10" Scale9Height="10">
+            <Size X="40" Y="40"/><FileData Path="page.png" Type="Normal"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="bar" ctype="LoadingBarObjectData" ProgressType="Right_To_Left" ProgressInfo="40">
+            <ImageFileData Path="knob.png" Type="MarkedSubImage" Plist="widgets.plist"/>
+          </AbstractNodeData>
+        </Children>
+      </ObjectData>)"));
+  engine::Node* whole = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(layout));
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->readChildren().size(), 7u);
+
+  const auto inputs = damagedCopies(layout, 2500, 0x3D6);
+  testsupport::capturedLog([&] { loadAll(inputs); });
+}
+
 TEST_F(EditorCorruptionTest, DamagedAnimationsAndNestedFilesAreRefusedOrPlayWithinTheirBytes)
 {
   const std::string animation = R"(

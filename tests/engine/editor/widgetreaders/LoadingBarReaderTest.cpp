@@ -148,6 +148,19 @@ TEST_F(LoadingBarReaderTest, JsonSizeAndNineSliceKeys)
   }
 }
 
+TEST_F(LoadingBarReaderTest, JsonWithoutAPathKeepsTheImage)
+{
+  editor::GUIReader::singleton()->assignFilePath("ui/");
+  writeBytes("ui/bar.png", fixture("page.png"));
+  LoadingBar* bar = barFrom(Form::Json, R"({"textureData": {"path": "bar.png"}})", {}, "");
+  EXPECT_EQ(bar->imageName(), "ui/bar.png");
+  for (const char* json : {R"({"textureData": {"path": ""}})", R"({"textureData": {}})", "{}"})
+  {
+    barFrom(Form::Json, json, {}, "", bar);
+    EXPECT_EQ(bar->imageName(), "ui/bar.png") << json;
+  }
+}
+
 TEST_F(LoadingBarReaderTest, AFrameImageNamesItsSheetAndTheLoaderReachesTheReader)
 {
   writeSheet("bars", {{"fill.png", 0, 0, 16, 8}});

@@ -1,4 +1,4 @@
-// Shared pieces of the widget reader tests: binary JSON objects written from a list of members, JSON
+// Shared helpers of the widget reader tests: binary JSON objects written from a list of members, JSON
 // objects parsed from text, option tables converted from a source element and kept with their
 // buffer, and the editor fixture (a Director over a temporary bundle).
 #pragma once
@@ -85,6 +85,7 @@ public:
 
   const editor::BinaryJsonDocument& doc() const { return document; }
   const editor::BinaryJsonNode* root() const { return document.root(); }
+  const std::vector<std::uint8_t>& bytesOf() const { return bytes; }
 
 private:
   // Every object gets a class whose attributes are its text members, in order.
