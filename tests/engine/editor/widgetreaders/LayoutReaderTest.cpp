@@ -378,3 +378,34 @@ TEST_F(LayoutReaderTest, TwoWidgetsReadByTheReaderShareNoPendingValues)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LayoutReaderTest, AdaptScreenSizesThePanelToTheSceneInBothJsonForms)
+{
+  attachView(480.0f, 320.0f);
+  const engine::Extent2F scene = director->readSceneExtent();
+  ASSERT_GT(scene.width, 0.0f);
+
+  Layout* json = Layout::make();
+  LayoutReader::singleton()->applyJsonProperties(json,
+                                                 jsonOf(R"({"adaptScreen": true, "width": 5, "height": 6})"));
+  EXPECT_EQ(json->readContentExtent().width, scene.width);
+  EXPECT_EQ(json->readContentExtent().height, scene.height);
+
+  Layout* binary = Layout::make();
+  BinaryWidget fitted({{"width", "5"}, {"adaptScreen", "1"}, {"height", "6"}});
+  LayoutReader::singleton()->applyBinaryJsonProperties(binary, fitted.document, fitted.root());
+  EXPECT_EQ(binary->readContentExtent().width, scene.width);
+  EXPECT_EQ(binary->readContentExtent().height, scene.height);
+
+  // Without it, or with it false, the members give the size.
+  Layout* sized = Layout::make();
+  BinaryWidget plain({{"width", "5"}, {"adaptScreen", "0"}, {"height", "6"}});
+  LayoutReader::singleton()->applyBinaryJsonProperties(sized, plain.document, plain.root());
+  EXPECT_EQ(sized->readContentExtent().width, 5.0f);
+  EXPECT_EQ(sized->readContentExtent().height, 6.0f);
+}
+
+} // namespace
