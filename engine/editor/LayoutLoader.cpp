@@ -23,6 +23,13 @@
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
+#include "engine/editor/widgetreaders/LayoutReader.h"
+#include "engine/editor/widgetreaders/ListViewReader.h"
+#include "engine/editor/widgetreaders/PageViewReader.h"
+#include "engine/editor/widgetreaders/ScrollViewReader.h"
+#include "engine/editor/widgetreaders/SliderReader.h"
+#include "engine/editor/widgetreaders/TabControlReader.h"
+#include "engine/editor/widgetreaders/TextAtlasReader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
@@ -78,6 +85,11 @@ const flatbuffers::Table* optionTableOf(const editor::CsbNode* record)
   return wrapper != nullptr ? reinterpret_cast<const flatbuffers::Table*>(wrapper->data()) : nullptr;
 }
 
+// The depth and source of the record whose option table is being verified: a node tree carried inside
+// that table (a tab's container) is verified as the level below it, under the same node limit.
+int verifyingDepth = 0;
+const std::string* verifyingSource = nullptr;
+
 bool verifyRecords(const editor::CsbNode* record, int depth, flatbuffers::Verifier& verifier,
                    const std::string& sourceName)
 {
@@ -93,7 +105,14 @@ bool verifyRecords(const editor::CsbNode* record, int depth, flatbuffers::Verifi
     return true; // neither the record nor its subtree is read
   }
   const flatbuffers::Table* options = optionTableOf(record);
-  if (options != nullptr && !reader->verifyCsbOptions(verifier, options))
+  const int outerDepth = verifyingDepth;
+  const std::string* outerSource = verifyingSource;
+  verifyingDepth = depth;
+  verifyingSource = &sourceName;
+  const bool optionsValid = options == nullptr || reader->verifyCsbOptions(verifier, options);
+  verifyingDepth = outerDepth;
+  verifyingSource = outerSource;
+  if (!optionsValid)
   {
     printLog("LayoutLoader: '%s' holds a malformed option record of class '%s'; refused", sourceName.c_str(),
              textOf(record->classname()).c_str());
@@ -149,6 +168,20 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
   ObjectFactory::TypeEntry("LoadingBarReader", &editor::LoadingBarReader::instanceForFactory);
   editor::registerContentNodeReaders();
+  ObjectFactory::TypeEntry("TextAtlasReader", &editor::TextAtlasReader::instanceForFactory);
+  ObjectFactory::TypeEntry("SliderReader", &editor::SliderReader::instanceForFactory);
+  ObjectFactory::TypeEntry("LayoutReader", &editor::LayoutReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ScrollViewReader", &editor::ScrollViewReader::instanceForFactory);
+  ObjectFactory::TypeEntry("PageViewReader", &editor::PageViewReader::instanceForFactory);
+  ObjectFactory::TypeEntry("ListViewReader", &editor::ListViewReader::instanceForFactory);
+  ObjectFactory::TypeEntry("TabControlReader", &TabControlReader::instanceForFactory);
+}
+
+bool LayoutLoader::verifyNestedNodeTree(const editor::CsbNode* record, flatbuffers::Verifier& verifier)
+{
+  static const std::string unnamed = "layout data";
+  return record == nullptr || verifyRecords(record, verifyingDepth + 1, verifier,
+                                            verifyingSource != nullptr ? *verifyingSource : unnamed);
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)

@@ -7,6 +7,8 @@
 #include "engine/runtime/memory/Data.h"
 #include "engine/scene/RefVector.h"
 
+#include <flatbuffers/flatbuffers.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +65,9 @@ public:
   // The record must lie in a buffer that passed verification.
   Node* makeNodeFromCsbRecord(const editor::CsbNode* record, const ChildCallback& callback);
   Node* makeNodeTree(const editor::CsbNode* record) { return makeNodeFromCsbRecord(record, ChildCallback()); }
+  // For a reader whose option table carries a node tree of its own: verifies that tree's records as
+  // the file's own, one level below the record being verified.
+  static bool verifyNestedNodeTree(const editor::CsbNode* record, flatbuffers::Verifier& verifier);
   // A fresh copy of the action of a nested file ("csb", "json" or "ExportJson" by the name's
   // extension), owed to the release pool; null for any other name.
   editor::timeline::ActionTimeline* makeTimelineFromData(const Data& data, const std::string& fileName);

@@ -1,4 +1,5 @@
 #include "engine/editor/LayoutSourceConverter.h"
+#include "engine/editor/LayoutLoader.h"
 
 #include "engine/editor/AnimationSourceConverter.h"
 #include "engine/editor/BoneNodeReader.h"
@@ -18,6 +19,13 @@
 #include "engine/editor/widgetreaders/TextFieldReader.h"
 #include "engine/editor/widgetreaders/TextReader.h"
 #include "engine/editor/widgetreaders/WidgetReader.h"
+#include "engine/editor/widgetreaders/LayoutReader.h"
+#include "engine/editor/widgetreaders/ListViewReader.h"
+#include "engine/editor/widgetreaders/PageViewReader.h"
+#include "engine/editor/widgetreaders/ScrollViewReader.h"
+#include "engine/editor/widgetreaders/SliderReader.h"
+#include "engine/editor/widgetreaders/TabControlReader.h"
+#include "engine/editor/widgetreaders/TextAtlasReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/memory/Ref.h"
@@ -107,29 +115,20 @@ LayoutSourceConverter::LayoutSourceConverter()
 
 void LayoutSourceConverter::registerReaders()
 {
-  // The class factory keeps a name's first registration, so a reader's own earlier one stays.
-  engine::ObjectFactory::TypeEntry("NodeReader", &NodeReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("SingleNodeReader", &SingleNodeReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("SpriteReader", &SpriteReader::instanceForFactory);
-  // Bones and skeletons too, so that converting never depends on whether their readers' own start-up
-  // registration was linked in or survived a new class factory.
-  engine::ObjectFactory::TypeEntry("BoneNodeReader", &BoneNodeReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("SkeletonNodeReader", &SkeletonNodeReader::instanceForFactory);
-  // Widget readers.
-  engine::ObjectFactory::TypeEntry("WidgetReader", &WidgetReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("TextReader", &TextReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("TextFieldReader", &TextFieldReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("TextBMFontReader", &TextBMFontReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("ButtonReader", &ButtonReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("CheckBoxReader", &CheckBoxReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("ImageViewReader", &ImageViewReader::instanceForFactory);
-  engine::ObjectFactory::TypeEntry("LoadingBarReader", &LoadingBarReader::instanceForFactory);
-  registerContentNodeReaders();
+  // The loader's registry: a source converts with the same readers a layout loads with, also in a
+  // program that never makes the loader (the class factory keeps a name's first registration).
+  engine::LayoutLoader::registerReaders();
 }
 
 flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTree(const tinyxml2::XMLElement* element,
                                                                   const std::string& ctype)
 {
+  // A reader whose record carries a node tree (a tab's container) asks for it in the middle of a
+  // build: that tree continues below the node being built, under the same depth limit.
+  if (buildDepth > 0)
+  {
+    return buildNodeTreeAt(element, ctype, buildDepth + 1);
+  }
   tooDeep = false;
   return buildNodeTreeAt(element, ctype, 1);
 }
@@ -138,6 +137,8 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
                                                                     const std::string& ctype, int depth)
 {
   const std::string className = classNameOfCtype(ctype);
+  const int outerDepth = buildDepth;
+  buildDepth = depth;
 
   flatbuffers::Offset<CsbNodeOptions> options;
   NodeReaderProtocol* reader = nullptr;
@@ -178,6 +179,7 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
     }
   }
 
+  buildDepth = outerDepth;
   const char* custom = element->Attribute("CustomClassName");
   auto classText = builder->CreateString(className);
   auto childList = builder->CreateVector(children);

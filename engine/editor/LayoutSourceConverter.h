@@ -71,6 +71,8 @@ private:
   std::vector<flatbuffers::Offset<flatbuffers::String>> spriteSheets;
   flatbuffers::FlatBufferBuilder* builder = nullptr;
   bool tooDeep = false;
+  // The depth of the node being built; 0 outside a build.
+  int buildDepth = 0;
 };
 
 } // namespace editor

@@ -1,6 +1,8 @@
 #include "engine/editor/WidgetBindings.h"
 
 #include "engine/widgets/LayoutComponent.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/PageView.h"
 #include "engine/widgets/Widget.h"
 
 #include <memory>
@@ -88,6 +90,27 @@ engine::LayoutLoader::WidgetHooks widgetLoaderHooks()
         callback(sender, static_cast<int>(code));
       });
     }
+  };
+  // Page views take only panels, as pages; list views only widgets, as items. Anything else given to
+  // either is left out of the tree.
+  hooks.attachByContainerRule = [](engine::Node* parent, engine::Node* child) {
+    if (auto* pages = dynamic_cast<engine::ui::PageView*>(parent))
+    {
+      if (auto* page = dynamic_cast<engine::ui::Layout*>(child))
+      {
+        pages->appendPage(page);
+      }
+      return true;
+    }
+    if (auto* list = dynamic_cast<engine::ui::ListView*>(parent))
+    {
+      if (auto* item = asWidget(child))
+      {
+        list->appendItem(item);
+      }
+      return true;
+    }
+    return false;
   };
   return hooks;
 }

@@ -9,8 +9,8 @@
 namespace editor
 {
 
-// The loader's hooks over engine::ui::Widget. No parent takes children by a rule of its own yet:
-// every child is attached as a plain child.
+// The loader's hooks over engine::ui::Widget; page views and list views take their children as pages
+// and items.
 engine::LayoutLoader::WidgetHooks widgetLoaderHooks();
 
 // Setters over the node's engine::ui::LayoutComponent, made and attached when the node has none.

@@ -4,8 +4,17 @@
 #include "engine/editor/ActionTimeline.h"
 #include "engine/editor/BinaryJson.h"
 #include "engine/editor/TimelineStore.h"
+#include "engine/editor/widgetreaders/ListViewReader.h"
+#include "engine/editor/widgetreaders/PageViewReader.h"
+#include "engine/editor/widgetreaders/SliderReader.h"
+#include "engine/editor/widgetreaders/TextAtlasReader.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/PageView.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/Text.h"
 #include "tests/engine/editor/BinaryJsonTestSupport.h"
 #include "tests/engine/editor/EditorTestSupport.h"
+#include "tests/engine/editor/widgetreaders/ReaderFormsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -449,3 +458,92 @@ TEST(BinaryJsonCorruptionTest, DamagedDocumentsAreRefusedOrReadWithinTheirBytes)
 }
 
 } // namespace
+
+// Containers, sliders, character-map texts and tab controls, whose records carry further records
+// (tab headers) and whole node trees (tab containers).
+TEST_F(EditorCorruptionTest, DamagedLayoutsWithContainerAndControlWidgetsAreRefusedOrLoadWithinTheirBytes)
+{
+  writeSheet("icons", {{"star.png", 0, 0, 12, 10}});
+  writePage("digits.png", spritesheettest::Page(40, 8));
+  const std::vector<std::uint8_t> layout = convert(csdDocument(R"(
+      <ObjectData Name="root" ctype="PanelObjectData" ComboBoxIndex="2" Scale9Enable="True" Scale9Width="2">
+        <Size X="200" Y="100"/><FileData Type="MarkedSubImage" Path="star.png" Plist="icons.plist"/>
+        <Children>
+          <AbstractNodeData Name="scroll" ctype="ScrollViewObjectData" ScrollDirectionType="Vertical">
+            <InnerNodeSize Width="50" Height="400"/>
+            <Children><AbstractNodeData Name="in" ctype="NodeObjectData"/></Children>
+          </AbstractNodeData>
+          <AbstractNodeData Name="list" ctype="ListViewObjectData" DirectionType="Vertical" ItemMargin="3">
+            <Children><AbstractNodeData Name="item" ctype="PanelObjectData"/><AbstractNodeData Name="x" ctype="SliderObjectData"/></Children>
+          </AbstractNodeData>
+          <AbstractNodeData Name="pages" ctype="PageViewObjectData">
+            <Children><AbstractNodeData Name="page" ctype="PanelObjectData"/></Children>
+          </AbstractNodeData>
+          <AbstractNodeData Name="slider" ctype="SliderObjectData" PercentInfo="20">
+            <BackGroundData Type="MarkedSubImage" Path="star.png" Plist="icons.plist"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="score" ctype="TextAtlasObjectData" LabelText="12" CharWidth="4" CharHeight="8" StartChar="0">
+            <LabelAtlasFileImage_CNB Path="digits.png"/>
+          </AbstractNodeData>
+          <AbstractNodeData Name="tabs" ctype="TabControlObjectData" SelectedTabIndex="1">
+            <Children>
+              <AbstractNodeData ctype="TabItemObjectData"><Header TitleText="a"><NormalBackFileData Path="star.png" Type="MarkedSubImage" Plist="icons.plist"/></Header>
+                <Container ctype="PanelObjectData"/><Children><AbstractNodeData Name="c" ctype="SliderObjectData"/></Children></AbstractNodeData>
+              <AbstractNodeData ctype="TabItemObjectData"><Header TitleText="b"/><Container ctype="PanelObjectData"/></AbstractNodeData>
+            </Children>
+          </AbstractNodeData>
+        </Children>
+      </ObjectData>)"));
+  engine::Node* whole = engine::LayoutLoader::singleton()->makeNodeFromCsbData(dataOf(layout));
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->readChildren().size(), 6u);
+
+  const auto inputs = damagedCopies(layout, 1000, 0x7AB);
+  testsupport::capturedLog([&] { loadAll(inputs); });
+}
+
+// The same readers' binary JSON forms over damaged documents.
+TEST_F(EditorCorruptionTest, DamagedBinaryJsonWidgetsAreReadWithinTheirBytes)
+{
+  writePage("digits.png", spritesheettest::Page(40, 8));
+  const std::vector<readertest::FormMember> members = {
+      {"width", "40"},
+      {"colorType", "2"},
+      {"bgColorR", "9"},
+      {"innerWidth", "300"},
+      {"direction", "1"},
+      {"gravity", "2"},
+      {"percent", "30"},
+      {"scale9Enable", "1"},
+      {"stringValue", "12"},
+      {"itemWidth", "4"},
+      {"itemHeight", "8"},
+      readertest::resource("charMapFileData", "digits.png", "0"),
+      readertest::resource("backGroundImageData", "digits.png", "0"),
+      readertest::resource("barFileNameData", "digits.png", "0"),
+      readertest::object("layoutParameter", {{"type", "1"}, {"gravity", "2"}, {"marginLeft", "3"}})};
+  const std::vector<std::uint8_t> valid = readertest::binaryJsonOf(members);
+  const auto inputs = damagedCopies(valid, 800, 0xB15);
+  int count = 0;
+  testsupport::capturedLog(
+      [&]
+      {
+        for (const auto& input : inputs)
+        {
+          editor::BinaryJsonDocument document;
+          if (!document.prepare(input.data(), input.size()) || document.root() == nullptr)
+            continue;
+          const editor::BinaryJsonNode* root = document.root();
+          editor::ListViewReader::singleton()->applyBinaryJsonProperties(engine::ui::ListView::make(),
+                                                                         document, root);
+          editor::PageViewReader::singleton()->applyBinaryJsonProperties(engine::ui::PageView::make(),
+                                                                         document, root);
+          editor::SliderReader::singleton()->applyBinaryJsonProperties(engine::ui::Slider::make(), document,
+                                                                       root);
+          editor::TextAtlasReader::singleton()->applyBinaryJsonProperties(engine::ui::TextAtlas::make(),
+                                                                          document, root);
+          if (++count % 64 == 0)
+            pool->drain();
+        }
+      });
+}

@@ -46,7 +46,7 @@ TEST_F(LayoutSourceConverterTest, ClassNamesComeFromTheCtypeWordsAndOptionsFromT
   const Case cases[] = {{"NodeObjectData", "Node", true},
                         {"SpriteObjectData", "Sprite", true},
                         {"TabItemObjectData", "TabItem", false},
-                        {"PanelObjectData", "Panel", false},
+                        {"PanelObjectData", "Panel", true},
                         {"Custom", "Custom", false},
                         {"ObjectData", "", false},
                         {"NodeObjectDataObjectData", "Node", true}};

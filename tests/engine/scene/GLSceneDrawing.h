@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace scenetest
 {
 
@@ -20,6 +22,13 @@ class GLSceneDrawing : public ::testing::Test
 protected:
   static constexpr int kSide = 64;
 
+  // A square frame of kSide pixels unless a test asks for another size.
+  explicit GLSceneDrawing(int width = kSide, int height = kSide)
+      : frameWidth(width), frameHeight(height),
+        device(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))
+  {
+  }
+
   void SetUp() override
   {
     TARVEL_REQUIRE_GL();
@@ -27,10 +36,11 @@ protected:
     renderer = director->readRenderer();
     ASSERT_NE(renderer, nullptr);
     renderer->prepareDevice();
-    renderer->assignViewport(0, 0, kSide, kSide);
+    renderer->assignViewport(0, 0, frameWidth, frameHeight);
     savedProjection = director->readTopMatrix(engine::Director::Projection);
     engine::Matrix4F projection;
-    engine::Matrix4F::buildOrthoProjection(0, kSide, 0, kSide, -1024, 1024, projection);
+    engine::Matrix4F::buildOrthoProjection(0, static_cast<float>(frameWidth), 0,
+                                           static_cast<float>(frameHeight), -1024, 1024, projection);
     director->replaceTopMatrix(engine::Director::Projection, projection);
   }
   void TearDown() override
@@ -54,7 +64,9 @@ protected:
     return frame;
   }
 
-  testsupport::ScopedGLDevice device{kSide, kSide};
+  int frameWidth;
+  int frameHeight;
+  testsupport::ScopedGLDevice device;
   engine::Director* director = nullptr;
   engine::Renderer* renderer = nullptr;
   engine::Matrix4F savedProjection;

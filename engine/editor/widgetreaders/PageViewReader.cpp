@@ -1,0 +1,65 @@
+#include "engine/editor/widgetreaders/PageViewReader.h"
+
+#include "engine/foundation/ObjectFactory.h"
+#include "engine/widgets/PageView.h"
+
+#include <new>
+
+namespace editor
+{
+
+namespace
+{
+const engine::ObjectFactory::TypeEntry pageViewReaderEntry("PageViewReader",
+                                                           &PageViewReader::instanceForFactory);
+} // namespace
+
+flatbuffers::Offset<CsbPageViewOptions> makeCsbPageViewOptions(flatbuffers::FlatBufferBuilder& builder,
+                                                               const LayoutRecordParts& parts)
+{
+  CsbPageViewOptionsBuilder record(builder);
+  addLayoutRecordParts(record, parts);
+  return record.Finish();
+}
+
+PageViewReader* PageViewReader::singleton()
+{
+  static PageViewReader* shared = new (std::nothrow) PageViewReader();
+  return shared;
+}
+
+engine::Ref* PageViewReader::instanceForFactory()
+{
+  return singleton();
+}
+
+flatbuffers::Offset<flatbuffers::Table>
+PageViewReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
+                                    flatbuffers::FlatBufferBuilder* builder)
+{
+  const LayoutRecordParts parts = buildLayoutParts(element, builder);
+  return flatbuffers::Offset<flatbuffers::Table>(makeCsbPageViewOptions(*builder, parts).o);
+}
+
+bool PageViewReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
+{
+  const auto* record = reinterpret_cast<const CsbPageViewOptions*>(options);
+  return record != nullptr && record->Verify(verifier) &&
+         verifyLayoutParts(reinterpret_cast<const CsbLayoutOptions*>(options));
+}
+
+// The page view record has the panel's slots: the panel's steps read it unchanged.
+void PageViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers::Table* options)
+{
+  LayoutReader::applyOptions(node, options);
+}
+
+engine::ui::Widget* PageViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
+{
+  engine::ui::PageView* view = engine::ui::PageView::make();
+  if (view != nullptr)
+    applyOptions(view, options);
+  return view;
+}
+
+} // namespace editor
