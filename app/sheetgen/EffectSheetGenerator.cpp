@@ -166,7 +166,8 @@ Shader effectShader(const Shade& shade, int width, int height, float phase)
   return [=](float x, float y) -> Colour
   {
     const Rgba c = shade(x - width / 2.0f, height / 2.0f - y, phase);
-    const auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); };
+    const auto channel = [](float v)
+    { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
   };
 }

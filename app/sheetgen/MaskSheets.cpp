@@ -177,7 +177,8 @@ std::vector<Frame> fogAnimation(const std::string& name, bool far, int seed)
   std::vector<Frame> frames;
   for (int k = 0; k < kFogFrameCount; ++k)
   {
-    Frame frame(name + "/" + paddedNumber(k, 4) + ".png", kFogFrameWidth, kFogFrameHeight, fogPuffs(k, far, seed));
+    Frame frame(name + "/" + paddedNumber(k, 4) + ".png", kFogFrameWidth, kFogFrameHeight,
+                fogPuffs(k, far, seed));
     frame.samples = 1;
     frames.push_back(frame);
   }
@@ -201,17 +202,18 @@ int main(int argc, char** argv)
   std::vector<Frame> fog;
   for (int mask = 0; mask < 64; ++mask)
   {
-    heights.push_back(
-        maskFrame("core-ingame-alpha-height/height" + paddedNumber(mask, 2) + ".png", heightMap(mask), false));
+    heights.push_back(maskFrame("core-ingame-alpha-height/height" + paddedNumber(mask, 2) + ".png",
+                                heightMap(mask), false));
     fog.push_back(maskFrame("core-ingame-alpha-fow/fow" + paddedNumber(mask, 2) + ".png", fogTile(mask)));
   }
   // Masks lie on opaque black, no shape and no height; frames 4 pixels apart so that filtering at a
   // frame's edge never reaches its neighbour.
   const Colour black{0, 0, 0, 255};
-  bool written = writeSheet(folder, "core-ingame-alpha", "core-ingame-alpha", marks, {256, 4, true, black}) &&
-                 writeSheet(folder, "core-ingame-alpha-height", "core-ingame-alpha-height", heights,
-                            {1024, 4, true, black}) &&
-                 writeSheet(folder, "core-ingame-alpha-fow", "core-ingame-alpha-fow", fog, {1024, 4, true, black});
+  bool written =
+      writeSheet(folder, "core-ingame-alpha", "core-ingame-alpha", marks, {256, 4, true, black}) &&
+      writeSheet(folder, "core-ingame-alpha-height", "core-ingame-alpha-height", heights,
+                 {1024, 4, true, black}) &&
+      writeSheet(folder, "core-ingame-alpha-fow", "core-ingame-alpha-fow", fog, {1024, 4, true, black});
   // The animated fog: each animation is a sheet of its own in a folder of its name, on a clear page.
   const struct
   {
@@ -221,9 +223,9 @@ int main(int argc, char** argv)
   } animations[] = {{"fogdrift", false, 0}, {"fogswirl", false, 5}, {"fogfar", true, 2}};
   for (const auto& animation : animations)
   {
-    written = written && writeSheet(folder + "/" + animation.name, animation.name, animation.name,
-                                    fogAnimation(animation.name, animation.far, animation.seed),
-                                    {256, 4, true});
+    written =
+        written && writeSheet(folder + "/" + animation.name, animation.name, animation.name,
+                              fogAnimation(animation.name, animation.far, animation.seed), {256, 4, true});
   }
   return written ? 0 : 1;
 }

@@ -118,7 +118,7 @@ bool inArrow(float x, float y, float fromDegrees)
 }
 
 std::vector<Frame> overlayIconFrames(const rapidjson::Document& mod,
-                                 const std::vector<std::string>& rangedWeapons, const std::string& sheet)
+                                     const std::vector<std::string>& rangedWeapons, const std::string& sheet)
 {
   const std::string prefix = sheet + "/";
   constexpr int icon = 12;

@@ -195,8 +195,8 @@ std::string sheetDrawingRepeatedName(const std::vector<Frame>& frames)
 
 } // namespace
 
-bool writeSheet(const std::filesystem::path& folder, const std::string& plistName, const std::string& pageName,
-                std::vector<Frame> frames, const PageLayout& layout)
+bool writeSheet(const std::filesystem::path& folder, const std::string& plistName,
+                const std::string& pageName, std::vector<Frame> frames, const PageLayout& layout)
 {
   const std::string repeated = sheetDrawingRepeatedName(frames);
   if (!repeated.empty())
@@ -208,7 +208,8 @@ bool writeSheet(const std::filesystem::path& folder, const std::string& plistNam
   const std::vector<std::uint8_t> page = drawPage(frames, layout, pageHeight);
   if (pageHeight <= 0)
   {
-    std::fprintf(stderr, "%s: the frames do not fit a page %d pixels wide\n", plistName.c_str(), layout.width);
+    std::fprintf(stderr, "%s: the frames do not fit a page %d pixels wide\n", plistName.c_str(),
+                 layout.width);
     return false;
   }
   std::error_code error;

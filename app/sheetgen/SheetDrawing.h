@@ -78,13 +78,15 @@ void drawFrame(const Frame& frame, std::vector<std::uint8_t>& page, int pageWidt
 // Places the frames and draws them on a page of the layout's background; height is set to the page's
 // height, 0 (with an empty page) when the frames do not fit.
 std::vector<std::uint8_t> drawPage(std::vector<Frame>& frames, const PageLayout& layout, int& height);
-bool writePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width, int height);
-std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width, int height);
+bool writePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
+              int height);
+std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width,
+                      int height);
 // Places and draws the frames and writes <folder>/<pageName>.png and <folder>/<plistName>.plist, naming
 // what it cannot write on stderr. Refuses frames that do not fit and a name given twice (as a frame or
 // an alias), which would leave one of the pictures unreachable.
-bool writeSheet(const std::filesystem::path& folder, const std::string& plistName, const std::string& pageName,
-                std::vector<Frame> frames, const PageLayout& layout);
+bool writeSheet(const std::filesystem::path& folder, const std::string& plistName,
+                const std::string& pageName, std::vector<Frame> frames, const PageLayout& layout);
 
 // A JSON file of the bundle's data; a document that is not an object when it cannot be read.
 rapidjson::Document readJson(const std::filesystem::path& path);

@@ -29,7 +29,6 @@ namespace
 
 using namespace sheetgen;
 
-
 // Distance from (x, y) to the outline of a flat-topped hexagon filling w x h, negative inside.
 float hexDistance(float x, float y, float w, float h)
 {

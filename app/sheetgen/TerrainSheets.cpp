@@ -31,7 +31,6 @@ using namespace sheetgen;
 constexpr int kTileWidth = 64;
 constexpr int kTileHeight = 56;
 
-
 // The corners of the tile, 0 the top one, then clockwise (frame pixels, y downwards).
 const std::array<Point, 6> kCorners{{{32, 0}, {64, 14}, {64, 42}, {32, 56}, {0, 42}, {0, 14}}};
 const Point kCentre{32, 28};
@@ -400,8 +399,8 @@ std::vector<Frame> groundSheet()
   for (const Ground& ground : grounds)
   {
     for (int mask = 0; mask < 64; ++mask)
-      frames.push_back({std::string("core-ingame-5551/") + ground.name + paddedNumber(mask, 2) + ".png", kTileWidth,
-                        kTileHeight, groundTile(ground.fill, ground.fleck, mask, false)});
+      frames.push_back({std::string("core-ingame-5551/") + ground.name + paddedNumber(mask, 2) + ".png",
+                        kTileWidth, kTileHeight, groundTile(ground.fill, ground.fleck, mask, false)});
   }
   for (int mask = 0; mask < 63; ++mask)
     frames.push_back({"core-ingame-5551/hills" + paddedNumber(mask, 2) + ".png", kTileWidth, kTileHeight,
@@ -512,7 +511,8 @@ std::vector<Frame> windmillSheet()
   std::vector<Frame> frames;
   for (int k = 0; k < 24; ++k)
   {
-    frames.push_back({"windmill_sails" + paddedNumber(k, 4) + ".png", 40, 40, sails(k * 3.14159265f / 2 / 24)});
+    frames.push_back(
+        {"windmill_sails" + paddedNumber(k, 4) + ".png", 40, 40, sails(k * 3.14159265f / 2 / 24)});
   }
   return frames;
 }
