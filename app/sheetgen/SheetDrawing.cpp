@@ -27,6 +27,17 @@ Colour shadeOf(Colour colour, float factor)
   return {scaled(colour.r), scaled(colour.g), scaled(colour.b), colour.a};
 }
 
+Colour groundFleck(float x, float y, Colour fill, Colour fleck)
+{
+  const int cellX = static_cast<int>(x) / 8;
+  const int cellY = static_cast<int>(y) / 7;
+  const float fx = std::fmod(x, 8.0f) - 4;
+  const float fy = std::fmod(y, 7.0f) - 3.5f;
+  if ((cellX + cellY) % 3 == 0 && fx * fx + fy * fy < 1.6f)
+    return fleck;
+  return fill;
+}
+
 std::string paddedNumber(int value, int digits)
 {
   std::string text = std::to_string(value);

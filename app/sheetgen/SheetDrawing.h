@@ -56,6 +56,9 @@ struct Frame
 float distanceToSegment(float x, float y, Point a, Point b);
 // The colour with its red, green and blue scaled by factor (clamped), alpha kept.
 Colour shadeOf(Colour colour, float factor);
+// The ground tiles' sparse regular fleck pattern at a point (so that tiles read as ground, not flat
+// paint): fleck on the flecks, fill elsewhere.
+Colour groundFleck(float x, float y, Colour fill, Colour fleck);
 // value written with at least digits digits, zero-padded ("07", "0012").
 std::string paddedNumber(int value, int digits);
 

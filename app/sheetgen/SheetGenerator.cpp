@@ -55,14 +55,7 @@ Shader hexTile(Colour fill, Colour fleck)
       return clearColour;
     if (d > -2.5f)
       return outlineColour;
-    // A sparse regular fleck pattern so that tiles read as ground, not flat paint.
-    const int cellX = static_cast<int>(x) / 8;
-    const int cellY = static_cast<int>(y) / 7;
-    const float fx = std::fmod(x, 8.0f) - 4;
-    const float fy = std::fmod(y, 7.0f) - 3.5f;
-    if ((cellX + cellY) % 3 == 0 && fx * fx + fy * fy < 1.6f)
-      return fleck;
-    return fill;
+    return groundFleck(x, y, fill, fleck);
   };
 }
 

@@ -94,13 +94,7 @@ Shader groundTile(Colour fill, Colour fleck, int mask, bool hills)
       if (!hills && toSide < 1.5f)
         return shadeOf(fill, 0.6f);
     }
-    const int cellX = static_cast<int>(x) / 8;
-    const int cellY = static_cast<int>(y) / 7;
-    const float fx = std::fmod(x, 8.0f) - 4;
-    const float fy = std::fmod(y, 7.0f) - 3.5f;
-    if ((cellX + cellY) % 3 == 0 && fx * fx + fy * fy < 1.6f)
-      return fleck;
-    return fill;
+    return groundFleck(x, y, fill, fleck);
   };
 }
 
@@ -243,33 +237,27 @@ Shader wallCorner(int pattern, Colour colour)
 
 // River pieces, in tile-sized frames centred on a hex: a disc at corner d (ends, bends, junctions) or
 // a band along side d.
+// Water at a distance from a river piece's middle: blue within reach, a dark bank a pixel beyond.
+Colour riverWater(float distance, float reach)
+{
+  if (distance < reach)
+    return Colour{60, 110, 200, 255};
+  if (distance < reach + 1)
+    return Colour{30, 60, 120, 255};
+  return clearColour;
+}
+
 Shader riverCorner(int d, float radius)
 {
   const Point c = kCorners[static_cast<std::size_t>(d)];
-  return [=](float x, float y) -> Colour
-  {
-    const float r = std::hypot(x - c.x, y - c.y);
-    if (r < radius)
-      return Colour{60, 110, 200, 255};
-    if (r < radius + 1)
-      return Colour{30, 60, 120, 255};
-    return clearColour;
-  };
+  return [=](float x, float y) { return riverWater(std::hypot(x - c.x, y - c.y), radius); };
 }
 
 Shader riverSide(int d, float halfWidth)
 {
   const Point a = sideStart(d);
   const Point b = sideEnd(d);
-  return [=](float x, float y) -> Colour
-  {
-    const float r = distanceToSegment(x, y, a, b);
-    if (r < halfWidth)
-      return Colour{60, 110, 200, 255};
-    if (r < halfWidth + 1)
-      return Colour{30, 60, 120, 255};
-    return clearColour;
-  };
+  return [=](float x, float y) { return riverWater(distanceToSegment(x, y, a, b), halfWidth); };
 }
 
 Shader tree(Colour crown, float crownRadius)
