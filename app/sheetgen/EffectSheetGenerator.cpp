@@ -1,24 +1,25 @@
 // Draws the sample mod's effect art: muzzle flashes, impact and miss animations, the puff that dust
 // trails drop, and the texture of the 2D smoke particles.
 //   tarvel-effectgen <art folder>
-// writes, for every effect animation "name/", the page <art folder>/name/name.png and the format 2
-// property list <art folder>/name/name.plist naming its frames name/0000.png, name/0001.png, ...; and the
+// writes, for every effect animation "name/", the page <art folder>/name/name.png and the property
+// list <art folder>/name/name.plist naming its frames name/0000.png, name/0001.png, ...; and the
 // particle texture <art folder>/effects/smoke-puff.png. Flashes point up the frame (the way a unit facing up
 // the map fires) from its centre; clouds and sprays spread from the centre and fade as they play.
-#include <png.h>
+#include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+using namespace sheetgen;
 
 struct Rgba
 {
@@ -158,126 +159,47 @@ std::vector<Effect> effects()
   };
 }
 
-void drawInto(std::vector<std::uint8_t>& page, int pageWidth, int left, int width, int height,
-              const std::function<Rgba(float, float)>& shade)
+// The effect's shade as a frame shader: frame pixels (y downwards) to the shade's centred, y-up
+// coordinates, colour channels rounded and alpha clamped.
+Shader effectShader(const Shade& shade, int width, int height, float phase)
 {
-  constexpr int samples = 4;
-  for (int py = 0; py < height; ++py)
+  return [=](float x, float y) -> Colour
   {
-    for (int px = 0; px < width; ++px)
-    {
-      float sum[4] = {0, 0, 0, 0};
-      for (int sy = 0; sy < samples; ++sy)
-      {
-        for (int sx = 0; sx < samples; ++sx)
-        {
-          // Centre origin, y up.
-          const float x = px + (sx + 0.5f) / samples - width / 2.0f;
-          const float y = height / 2.0f - (py + (sy + 0.5f) / samples);
-          const Rgba c = shade(x, y);
-          const float alpha = std::clamp(c.a, 0.0f, 255.0f) / 255.0f;
-          sum[0] += c.r * alpha;
-          sum[1] += c.g * alpha;
-          sum[2] += c.b * alpha;
-          sum[3] += alpha;
-        }
-      }
-      std::uint8_t* out = &page[(static_cast<std::size_t>(py) * pageWidth + left + px) * 4];
-      for (int i = 0; i < 3; ++i)
-        out[i] =
-            sum[3] > 0 ? static_cast<std::uint8_t>(std::clamp(std::lround(sum[i] / sum[3]), 0L, 255L)) : 0;
-      out[3] = static_cast<std::uint8_t>(std::lround(sum[3] / (samples * samples) * 255));
-    }
-  }
+    const Rgba c = shade(x - width / 2.0f, height / 2.0f - y, phase);
+    const auto channel = [](float v)
+    { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+  };
 }
 
-bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
+bool writeEffect(const Effect& effect, const std::string& folder)
 {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr)
-    return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
-  {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int row = 0; row < height; ++row)
-    png_write_row(png, &rgba[static_cast<std::size_t>(row) * width * 4]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
-// One row of frames, 2 pixels apart, in a format 2 property list.
-std::string plistText(const Effect& effect, const std::string& texture, int pageWidth)
-{
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
-  const std::string w = std::to_string(effect.width);
-  const std::string h = std::to_string(effect.height);
-  for (int k = 0; k < effect.frames; ++k)
-  {
-    char index[16];
-    std::snprintf(index, sizeof index, "%04d", k);
-    text += "    <key>" + effect.name + index + ".png</key>\n    <dict>\n";
-    text += "      <key>frame</key>\n      <string>{{" + std::to_string(k * (effect.width + 2)) + ",0},{" +
-            w + "," + h + "}}</string>\n";
-    text += "      <key>offset</key>\n      <string>{0,0}</string>\n";
-    text += "      <key>rotated</key>\n      <false/>\n";
-    text += "      <key>sourceSize</key>\n      <string>{" + w + "," + h + "}</string>\n    </dict>\n";
-  }
-  text += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key>\n    <integer>2</integer>\n";
-  text += "    <key>size</key>\n    <string>{" + std::to_string(pageWidth) + "," + h + "}</string>\n";
-  text +=
-      "    <key>textureFileName</key>\n    <string>" + texture + "</string>\n  </dict>\n</dict>\n</plist>\n";
-  return text;
-}
-
-int writeEffect(const Effect& effect, const std::string& folder)
-{
-  const int pageWidth = effect.frames * (effect.width + 2);
-  std::vector<std::uint8_t> page(static_cast<std::size_t>(pageWidth) * effect.height * 4, 0);
+  std::vector<Frame> frames;
   for (int k = 0; k < effect.frames; ++k)
   {
     const float phase =
         effect.frames > 1 ? static_cast<float>(k) / static_cast<float>(effect.frames - 1) : 0.0f;
-    drawInto(page, pageWidth, k * (effect.width + 2), effect.width, effect.height,
-             [&](float x, float y) { return effect.shade(x, y, phase); });
+    frames.emplace_back(effect.name + paddedNumber(k, 4) + ".png", effect.width, effect.height,
+                        effectShader(effect.shade, effect.width, effect.height, phase));
   }
+  // One row of frames.
   const std::string base = effect.name.substr(0, effect.name.size() - 1);
-  const std::string sheetFolder = folder + "/" + base;
-  std::filesystem::create_directories(sheetFolder);
-  if (!writePng(sheetFolder + "/" + base + ".png", page, pageWidth, effect.height))
-  {
-    std::fprintf(stderr, "cannot write %s/%s.png\n", sheetFolder.c_str(), base.c_str());
-    return 1;
-  }
-  std::ofstream plist(sheetFolder + "/" + base + ".plist", std::ios::binary);
-  plist << plistText(effect, base + ".png", pageWidth);
-  return plist.flush() ? 0 : 1;
+  return writeSheet(folder + "/" + base, base, base, frames, {effect.frames * (effect.width + 2) + 2});
 }
 
 // A soft white disc for the 2D particles, which tint it.
-int writeParticleTexture(const std::string& folder)
+bool writeParticleTexture(const std::string& folder)
 {
   constexpr int size = 32;
+  const Shade disc = [](float x, float y, float) -> Rgba
+  {
+    const float d = std::sqrt(x * x + y * y);
+    return {255, 255, 255, 255 * (1.0f - smooth(4.0f, 15.0f, d))};
+  };
   std::vector<std::uint8_t> page(size * size * 4, 0);
-  drawInto(page, size, 0, size, size,
-           [](float x, float y) -> Rgba
-           {
-             const float d = std::sqrt(x * x + y * y);
-             return {255, 255, 255, 255 * (1.0f - smooth(4.0f, 15.0f, d))};
-           });
+  drawFrame(Frame("smoke-puff", size, size, effectShader(disc, size, size, 0)), page, size);
   std::filesystem::create_directories(folder + "/effects");
-  return writePng(folder + "/effects/smoke-puff.png", page, size, size) ? 0 : 1;
+  return writePng(folder + "/effects/smoke-puff.png", page, size, size);
 }
 
 } // namespace
@@ -293,9 +215,8 @@ int main(int argc, char** argv)
   std::filesystem::create_directories(folder);
   for (const Effect& effect : effects())
   {
-    if (writeEffect(effect, folder) != 0)
+    if (!writeEffect(effect, folder))
       return 1;
-    std::printf("%s: %d frames of %dx%d\n", effect.name.c_str(), effect.frames, effect.width, effect.height);
   }
-  return writeParticleTexture(folder);
+  return writeParticleTexture(folder) ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Draws the sample mod's mask sheets for the map's alpha-mask programs and writes each as a PNG page
-// and a format 2 property list beside it:
+// and a property list beside it:
 //   tarvel-masksheets <output folder>
 // writes core-ingame-alpha (the hex highlight marks), core-ingame-alpha-height (one height map per
 // not-lower side mask, 00 to 63), core-ingame-alpha-fow (one fog tile per fog mask, 00 to 63) and the
@@ -7,14 +7,12 @@
 // programs read only the red channel: a mask's red is its shape, a height map's red the height (1 on
 // the hex's own level, falling to 0 towards the sides whose neighbour is lower). Pages are opaque
 // grey so that loading them does not scale the red by an alpha.
-#include <png.h>
+#include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,20 +21,11 @@
 namespace
 {
 
+using namespace sheetgen;
+
 // One tile: a pointy-topped hex, squashed to the map's view, filling the frame.
 constexpr int kTileWidth = 64;
 constexpr int kTileHeight = 56;
-
-struct Point
-{
-  float x, y;
-};
-
-struct Colour
-{
-  std::uint8_t r, g, b, a;
-};
-
 // The corners in frame pixels (y downwards), side d running from corner d to corner d + 1: side 0
 // faces up-right, then clockwise.
 const Point kCorners[7] = {{32, 0}, {64, 14}, {64, 42}, {32, 56}, {0, 42}, {0, 14}, {32, 0}};
@@ -75,27 +64,17 @@ float clamp01(float v)
 
 // A shape's value (0-1) at a point of the frame.
 using Shape = std::function<float(float x, float y)>;
-
-struct Frame
-{
-  std::string name;
-  Shape shape;
-  // Height maps are sampled point by point; masks are smoothed at their edges.
-  bool smooth = true;
-  int x = 0;
-  int y = 0;
-  int width = kTileWidth;
-  int height = kTileHeight;
-  // Fog animation frames carry their own colour and alpha; the others are opaque grey.
-  std::function<Colour(float x, float y)> colour;
-};
-
+// A mask frame: the shape's value as an opaque grey. Height maps are sampled point by point; masks are
+// smoothed at their edges.
 Frame maskFrame(const std::string& name, Shape shape, bool smooth = true)
 {
-  Frame frame;
-  frame.name = name;
-  frame.shape = std::move(shape);
-  frame.smooth = smooth;
+  Frame frame(name, kTileWidth, kTileHeight,
+              [shape = std::move(shape)](float x, float y)
+              {
+                const auto v = static_cast<std::uint8_t>(std::lround(clamp01(shape(x, y)) * 255));
+                return Colour{v, v, v, 255};
+              });
+  frame.samples = smooth ? 4 : 1;
   return frame;
 }
 
@@ -156,8 +135,6 @@ Shape fogTile(int mask)
     return f;
   };
 }
-
-// A grid of equal frames with a 4-pixel gap; the width the grid needs.
 // Soft haze drifting across the frame, looping after the last frame: a few round puffs that move
 // one frame width over the animation (wrapping around), lighter or denser for far fog.
 constexpr int kFogFrameWidth = 48;
@@ -194,146 +171,18 @@ std::function<Colour(float, float)> fogPuffs(int frame, bool far, int seed)
                   static_cast<std::uint8_t>(std::lround(alpha * 255))};
   };
 }
-
+// Fog animation frames carry their own colour and alpha, one sample a pixel.
 std::vector<Frame> fogAnimation(const std::string& name, bool far, int seed)
 {
   std::vector<Frame> frames;
   for (int k = 0; k < kFogFrameCount; ++k)
   {
-    char index[16];
-    std::snprintf(index, sizeof index, "%04d", k);
-    Frame frame = maskFrame(name + "/" + index + ".png", nullptr, false);
-    frame.width = kFogFrameWidth;
-    frame.height = kFogFrameHeight;
-    frame.colour = fogPuffs(k, far, seed);
+    Frame frame(name + "/" + paddedNumber(k, 4) + ".png", kFogFrameWidth, kFogFrameHeight,
+                fogPuffs(k, far, seed));
+    frame.samples = 1;
     frames.push_back(frame);
   }
   return frames;
-}
-
-int placeFrames(std::vector<Frame>& frames, int perRow)
-{
-  const int w = frames.front().width;
-  const int h = frames.front().height;
-  for (std::size_t i = 0; i < frames.size(); ++i)
-  {
-    frames[i].x = 2 + static_cast<int>(i % perRow) * (w + 4);
-    frames[i].y = 2 + static_cast<int>(i / perRow) * (h + 4);
-  }
-  return perRow * (w + 4);
-}
-
-int powerOfTwo(int n)
-{
-  int p = 1;
-  while (p < n)
-    p *= 2;
-  return p;
-}
-
-void drawFrame(const Frame& frame, std::vector<std::uint8_t>& page, int pageWidth)
-{
-  const int samples = frame.smooth ? 4 : 1;
-  for (int py = 0; py < frame.height; ++py)
-  {
-    for (int px = 0; px < frame.width; ++px)
-    {
-      std::uint8_t* out = &page[(static_cast<std::size_t>(frame.y + py) * pageWidth + frame.x + px) * 4];
-      if (frame.colour)
-      {
-        const Colour c = frame.colour(px + 0.5f, py + 0.5f);
-        out[0] = c.r;
-        out[1] = c.g;
-        out[2] = c.b;
-        out[3] = c.a;
-        continue;
-      }
-      float sum = 0;
-      for (int sy = 0; sy < samples; ++sy)
-        for (int sx = 0; sx < samples; ++sx)
-          sum += frame.shape(px + (sx + 0.5f) / samples, py + (sy + 0.5f) / samples);
-      const auto v = static_cast<std::uint8_t>(std::lround(clamp01(sum / (samples * samples)) * 255));
-      out[0] = out[1] = out[2] = v;
-    }
-  }
-}
-
-bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
-{
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr)
-    return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
-  {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int row = 0; row < height; ++row)
-    png_write_row(png, &rgba[static_cast<std::size_t>(row) * width * 4]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
-std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width, int height)
-{
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                     "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
-  for (const Frame& frame : frames)
-  {
-    const std::string w = std::to_string(frame.width);
-    const std::string h = std::to_string(frame.height);
-    text += "    <key>" + frame.name + "</key>\n    <dict>\n";
-    text += "      <key>frame</key>\n      <string>{{" + std::to_string(frame.x) + "," +
-            std::to_string(frame.y) + "},{" + w + "," + h + "}}</string>\n";
-    text += "      <key>offset</key>\n      <string>{0,0}</string>\n";
-    text += "      <key>rotated</key>\n      <false/>\n";
-    text += "      <key>sourceSize</key>\n      <string>{" + w + "," + h + "}</string>\n    </dict>\n";
-  }
-  text += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key>\n    <integer>2</integer>\n";
-  text += "    <key>size</key>\n    <string>{" + std::to_string(width) + "," + std::to_string(height) +
-          "}</string>\n";
-  text += "    <key>textureFileName</key>\n    <string>" + textureName +
-          "</string>\n  </dict>\n</dict>\n</plist>\n";
-  return text;
-}
-
-bool writeSheet(const std::string& folder, const std::string& sheet, std::vector<Frame> frames, int perRow)
-{
-  const int width = powerOfTwo(placeFrames(frames, perRow));
-  const int rows = (static_cast<int>(frames.size()) + perRow - 1) / perRow;
-  const int height = powerOfTwo(rows * (frames.front().height + 4));
-  // Masks: opaque black between frames, no shape and no height; fog animations: clear.
-  std::vector<std::uint8_t> page(static_cast<std::size_t>(width) * height * 4, 0);
-  for (std::size_t i = 3; i < page.size() && !frames.front().colour; i += 4)
-    page[i] = 255;
-  for (const Frame& frame : frames)
-    drawFrame(frame, page, width);
-  if (!writePng(folder + "/" + sheet + ".png", page, width, height))
-  {
-    std::fprintf(stderr, "cannot write %s/%s.png\n", folder.c_str(), sheet.c_str());
-    return false;
-  }
-  std::ofstream plist(folder + "/" + sheet + ".plist");
-  plist << plistText(frames, sheet + ".png", width, height);
-  return static_cast<bool>(plist);
-}
-
-std::string twoDigits(int n)
-{
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
 }
 
 } // namespace
@@ -353,14 +202,19 @@ int main(int argc, char** argv)
   std::vector<Frame> fog;
   for (int mask = 0; mask < 64; ++mask)
   {
-    heights.push_back(
-        maskFrame("core-ingame-alpha-height/height" + twoDigits(mask) + ".png", heightMap(mask), false));
-    fog.push_back(maskFrame("core-ingame-alpha-fow/fow" + twoDigits(mask) + ".png", fogTile(mask)));
+    heights.push_back(maskFrame("core-ingame-alpha-height/height" + paddedNumber(mask, 2) + ".png",
+                                heightMap(mask), false));
+    fog.push_back(maskFrame("core-ingame-alpha-fow/fow" + paddedNumber(mask, 2) + ".png", fogTile(mask)));
   }
-  bool written = writeSheet(folder, "core-ingame-alpha", marks, 3) &&
-                 writeSheet(folder, "core-ingame-alpha-height", heights, 8) &&
-                 writeSheet(folder, "core-ingame-alpha-fow", fog, 8);
-  // The animated fog: each animation is a sheet of its own in a folder of its name.
+  // Masks lie on opaque black, no shape and no height; frames 4 pixels apart so that filtering at a
+  // frame's edge never reaches its neighbour.
+  const Colour black{0, 0, 0, 255};
+  bool written =
+      writeSheet(folder, "core-ingame-alpha", "core-ingame-alpha", marks, {256, 4, true, black}) &&
+      writeSheet(folder, "core-ingame-alpha-height", "core-ingame-alpha-height", heights,
+                 {1024, 4, true, black}) &&
+      writeSheet(folder, "core-ingame-alpha-fow", "core-ingame-alpha-fow", fog, {1024, 4, true, black});
+  // The animated fog: each animation is a sheet of its own in a folder of its name, on a clear page.
   const struct
   {
     const char* name;
@@ -369,10 +223,9 @@ int main(int argc, char** argv)
   } animations[] = {{"fogdrift", false, 0}, {"fogswirl", false, 5}, {"fogfar", true, 2}};
   for (const auto& animation : animations)
   {
-    const std::string sub = folder + "/" + animation.name;
-    std::filesystem::create_directories(sub);
-    written = written &&
-              writeSheet(sub, animation.name, fogAnimation(animation.name, animation.far, animation.seed), 4);
+    written =
+        written && writeSheet(folder + "/" + animation.name, animation.name, animation.name,
+                              fogAnimation(animation.name, animation.far, animation.seed), {256, 4, true});
   }
   return written ? 0 : 1;
 }

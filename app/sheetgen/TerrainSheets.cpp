@@ -1,66 +1,35 @@
-// Draws the sample mod's map terrain art and writes each sheet as a PNG page and a format 3 property
-// list (with aliases) beside it:
-//   tarvel-terrainsheets <art folder>
+// Draws the sample mod's map terrain art and writes each sheet as a PNG page and a property list (with
+// aliases) beside it:
+//   tarvel-terrainsheets <bundle folder> <art folder>
 // writes, below <art folder> (the bundle's art/sd):
 //   core-ingame-5551-summer/   whole-hex ground tiles: open, beach, water, cliff, marsh, fields,
 //                              impassable ground and hill edges, one frame per six-side mask
 //   core-ingame-4444-summer/   woods, scrub and rocks overlays, road and stream overlays, trees
-//   core-ingame-4444/          hex-side pieces (fences, walls, farm walls, hedges, the river) and the
-//                              static items (church, farmhouse, orchard, windmill)
+//   core-ingame-4444/          hex-side pieces (fences, walls, farm walls, hedges, the river), the
+//                              static items (church, farmhouse, orchard, windmill) and, since the game
+//                              loads this one sheet for both, the units' status overlays, which follow
+//                              the bundle's data (<bundle folder>/data)
 //   windmill/                  the windmill's turning sails
 // Tiles are pointy-topped hexagons 64 x 56 in flat colours; a side whose neighbour does not join gets
 // a dark outline, a side towards lower ground a dark slope band. Shapes are sampled 4 x 4 per pixel.
-#include <png.h>
+#include "app/sheetgen/OverlayIcons.h"
+#include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-struct Colour
-{
-  std::uint8_t r, g, b, a;
-};
+using namespace sheetgen;
 
-constexpr Colour kOutline{30, 26, 22, 255};
-constexpr Colour kClear{0, 0, 0, 0};
 constexpr int kTileWidth = 64;
 constexpr int kTileHeight = 56;
-
-// What a frame shows at a point (frame pixels, y downwards).
-using Shader = std::function<Colour(float x, float y)>;
-
-struct Frame
-{
-  Frame(std::string frameName, int frameWidth, int frameHeight, Shader shader,
-        std::vector<std::string> frameAliases = {})
-      : name(std::move(frameName)), width(frameWidth), height(frameHeight), shade(std::move(shader)),
-        aliases(std::move(frameAliases))
-  {
-  }
-
-  std::string name;
-  int width;
-  int height;
-  Shader shade;
-  std::vector<std::string> aliases;
-  int x = 0;
-  int y = 0;
-};
-
-struct Point
-{
-  float x, y;
-};
 
 // The corners of the tile, 0 the top one, then clockwise (frame pixels, y downwards).
 const std::array<Point, 6> kCorners{{{32, 0}, {64, 14}, {64, 42}, {32, 56}, {0, 42}, {0, 14}}};
@@ -70,14 +39,6 @@ const Point kCentre{32, 28};
 bool maskHasDirection(int mask, int direction)
 {
   return (mask & (1 << ((direction + 2) % 6))) != 0;
-}
-
-float distanceToSegment(float x, float y, Point a, Point b)
-{
-  const float vx = b.x - a.x;
-  const float vy = b.y - a.y;
-  const float t = std::clamp(((x - a.x) * vx + (y - a.y) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-  return std::hypot(a.x + t * vx - x, a.y + t * vy - y);
 }
 
 Point midpoint(Point a, Point b)
@@ -114,13 +75,6 @@ float hexDistance(float x, float y)
   return inside;
 }
 
-Colour shadeOf(Colour c, float factor)
-{
-  const auto f = [factor](std::uint8_t v)
-  { return static_cast<std::uint8_t>(std::clamp(v * factor, 0.0f, 255.0f)); };
-  return {f(c.r), f(c.g), f(c.b), c.a};
-}
-
 // A ground tile: the fill with a sparse fleck pattern; sides whose bit is clear get an outline, and
 // with hills set they get a slope band instead (the neighbour there is lower).
 Shader groundTile(Colour fill, Colour fleck, int mask, bool hills)
@@ -129,7 +83,7 @@ Shader groundTile(Colour fill, Colour fleck, int mask, bool hills)
   {
     const float d = hexDistance(x, y);
     if (d > 0.0f)
-      return kClear;
+      return clearColour;
     for (int side = 0; side < 6; ++side)
     {
       if (maskHasDirection(mask, side))
@@ -140,13 +94,7 @@ Shader groundTile(Colour fill, Colour fleck, int mask, bool hills)
       if (!hills && toSide < 1.5f)
         return shadeOf(fill, 0.6f);
     }
-    const int cellX = static_cast<int>(x) / 8;
-    const int cellY = static_cast<int>(y) / 7;
-    const float fx = std::fmod(x, 8.0f) - 4;
-    const float fy = std::fmod(y, 7.0f) - 3.5f;
-    if ((cellX + cellY) % 3 == 0 && fx * fx + fy * fy < 1.6f)
-      return fleck;
-    return fill;
+    return groundFleck(x, y, fill, fleck);
   };
 }
 
@@ -172,9 +120,9 @@ Shader spots(Colour colour, float radius, int count, unsigned seed)
       if (d < radius)
         return colour;
       if (d < radius + 1.2f)
-        return kOutline;
+        return outlineColour;
     }
-    return kClear;
+    return clearColour;
   };
 }
 
@@ -194,7 +142,7 @@ Shader spokes(Colour colour, float halfWidth, int mask)
       return colour;
     if (nearest < halfWidth + 1.0f)
       return shadeOf(colour, 0.6f);
-    return kClear;
+    return clearColour;
   };
 }
 
@@ -214,13 +162,13 @@ Shader sidePiece(int side, Colour colour, float halfWidth, int width, int height
     {
       const float along = std::hypot(x - from.x, y - from.y);
       if (static_cast<int>(along / 4) % 2 == 1 && d < halfWidth + 1)
-        return kClear;
+        return clearColour;
     }
     if (d < halfWidth)
       return colour;
     if (d < halfWidth + 1.0f)
-      return kOutline;
-    return kClear;
+      return outlineColour;
+    return clearColour;
   };
 }
 
@@ -245,9 +193,9 @@ Shader cornerPiece(std::vector<HalfBorder> borders, Colour colour, int size)
       if (d < 2.2f)
         return colour;
       if (d < 3.2f)
-        return kOutline;
+        return outlineColour;
     }
-    return kClear;
+    return clearColour;
   };
 }
 
@@ -289,33 +237,27 @@ Shader wallCorner(int pattern, Colour colour)
 
 // River pieces, in tile-sized frames centred on a hex: a disc at corner d (ends, bends, junctions) or
 // a band along side d.
+// Water at a distance from a river piece's middle: blue within reach, a dark bank a pixel beyond.
+Colour riverWater(float distance, float reach)
+{
+  if (distance < reach)
+    return Colour{60, 110, 200, 255};
+  if (distance < reach + 1)
+    return Colour{30, 60, 120, 255};
+  return clearColour;
+}
+
 Shader riverCorner(int d, float radius)
 {
   const Point c = kCorners[static_cast<std::size_t>(d)];
-  return [=](float x, float y) -> Colour
-  {
-    const float r = std::hypot(x - c.x, y - c.y);
-    if (r < radius)
-      return Colour{60, 110, 200, 255};
-    if (r < radius + 1)
-      return Colour{30, 60, 120, 255};
-    return kClear;
-  };
+  return [=](float x, float y) { return riverWater(std::hypot(x - c.x, y - c.y), radius); };
 }
 
 Shader riverSide(int d, float halfWidth)
 {
   const Point a = sideStart(d);
   const Point b = sideEnd(d);
-  return [=](float x, float y) -> Colour
-  {
-    const float r = distanceToSegment(x, y, a, b);
-    if (r < halfWidth)
-      return Colour{60, 110, 200, 255};
-    if (r < halfWidth + 1)
-      return Colour{30, 60, 120, 255};
-    return kClear;
-  };
+  return [=](float x, float y) { return riverWater(distanceToSegment(x, y, a, b), halfWidth); };
 }
 
 Shader tree(Colour crown, float crownRadius)
@@ -329,8 +271,8 @@ Shader tree(Colour crown, float crownRadius)
     if (d < crownRadius)
       return d < crownRadius * 0.45f && x < cx ? shadeOf(crown, 1.25f) : crown;
     if (d < crownRadius + 1.2f)
-      return kOutline;
-    return kClear;
+      return outlineColour;
+    return clearColour;
   };
 }
 
@@ -342,23 +284,23 @@ Shader building(int width, int height, Colour walls, Colour roof, int roofHeight
     const float left = 2, right = width - 2.0f, bottom = height - 2.0f, top = 2;
     const float eaves = top + roofHeight;
     if (x < left || x > right || y < top || y > bottom)
-      return kClear;
+      return clearColour;
     const bool edge = x < left + 1 || x > right - 1 || y > bottom - 1;
     if (y < eaves)
     {
       // A gable: narrower towards the top.
       const float inset = (eaves - y) * 0.6f;
       if (x < left + inset || x > right - inset)
-        return kClear;
+        return clearColour;
       if (x < left + inset + 1 || x > right - inset - 1 || y < top + 1)
-        return kOutline;
+        return outlineColour;
       return roof;
     }
     if (edge || std::fabs(y - eaves) < 0.6f)
-      return kOutline;
+      return outlineColour;
     // Windows.
     if (static_cast<int>(x) % 8 >= 3 && static_cast<int>(x) % 8 <= 5 && y > eaves + 4 && y < eaves + 8)
-      return kOutline;
+      return outlineColour;
     return walls;
   };
 }
@@ -375,7 +317,7 @@ Shader patch(int width, int height, Colour fill)
       return fill;
     if (d < 1.0f)
       return shadeOf(fill, 0.6f);
-    return kClear;
+    return clearColour;
   };
 }
 
@@ -389,7 +331,7 @@ Shader layered(std::vector<Shader> shaders)
       if (c.a != 0)
         return c;
     }
-    return kClear;
+    return clearColour;
   };
 }
 
@@ -407,34 +349,19 @@ Shader sails(float angle)
       if (d < 2.5f)
         return Colour{235, 230, 215, 255};
       if (d < 3.5f)
-        return kOutline;
+        return outlineColour;
     }
     if (std::hypot(x - cx, y - cy) < 3)
-      return kOutline;
-    return kClear;
+      return outlineColour;
+    return clearColour;
   };
 }
-
-std::string twoDigits(int value)
-{
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
-std::string threeDigits(int value)
-{
-  char text[8];
-  std::snprintf(text, sizeof text, "%03d", value);
-  return text;
-}
-
 // Frame names "<prefix><name><mask>.png" for every mask.
 std::vector<std::string> allMasks(const std::string& prefix, const std::string& name)
 {
   std::vector<std::string> names;
   for (int mask = 0; mask < 64; ++mask)
-    names.push_back(prefix + name + twoDigits(mask) + ".png");
+    names.push_back(prefix + name + paddedNumber(mask, 2) + ".png");
   return names;
 }
 
@@ -460,11 +387,11 @@ std::vector<Frame> groundSheet()
   for (const Ground& ground : grounds)
   {
     for (int mask = 0; mask < 64; ++mask)
-      frames.push_back({std::string("core-ingame-5551/") + ground.name + twoDigits(mask) + ".png", kTileWidth,
-                        kTileHeight, groundTile(ground.fill, ground.fleck, mask, false)});
+      frames.push_back({std::string("core-ingame-5551/") + ground.name + paddedNumber(mask, 2) + ".png",
+                        kTileWidth, kTileHeight, groundTile(ground.fill, ground.fleck, mask, false)});
   }
   for (int mask = 0; mask < 63; ++mask)
-    frames.push_back({"core-ingame-5551/hills" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+    frames.push_back({"core-ingame-5551/hills" + paddedNumber(mask, 2) + ".png", kTileWidth, kTileHeight,
                       groundTile({132, 170, 80, 255}, {104, 142, 60, 255}, mask, true)});
   return frames;
 }
@@ -494,9 +421,9 @@ std::vector<Frame> overlaySheet()
   }
   for (int mask = 1; mask < 64; ++mask)
   {
-    frames.push_back({"core-ingame-4444/road" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+    frames.push_back({"core-ingame-4444/road" + paddedNumber(mask, 2) + ".png", kTileWidth, kTileHeight,
                       spokes({186, 150, 100, 255}, 2.5f, mask)});
-    frames.push_back({"core-ingame-4444/stream" + twoDigits(mask) + ".png", kTileWidth, kTileHeight,
+    frames.push_back({"core-ingame-4444/stream" + paddedNumber(mask, 2) + ".png", kTileWidth, kTileHeight,
                       spokes({70, 130, 220, 255}, 2.0f, mask)});
   }
   for (int k = 0; k < 3; ++k)
@@ -517,8 +444,8 @@ std::vector<Frame> commonSheet()
   {
     std::vector<std::string> names;
     for (int bits = 1; bits < 16; ++bits)
-      names.push_back("core-ingame-4444/fence-" + twoDigits(16 * side + bits) + ".png");
-    frames.push_back({"core-ingame-4444/fence-" + twoDigits(16 * side) + ".png", 40, 40,
+      names.push_back("core-ingame-4444/fence-" + paddedNumber(16 * side + bits, 2) + ".png");
+    frames.push_back({"core-ingame-4444/fence-" + paddedNumber(16 * side, 2) + ".png", 40, 40,
                       sidePiece(side, {150, 110, 70, 255}, 1.0f, 40, 40, true), names});
     frames.push_back({"core-ingame-4444/farmwall-" + std::string(1, static_cast<char>('a' + side)) + "-0.png",
                       40, 40, sidePiece(side, {176, 170, 160, 255}, 1.8f, 40, 40, false)});
@@ -533,9 +460,9 @@ std::vector<Frame> commonSheet()
   for (int pattern :
        {1, 2, 4, 6, 8, 9, 16, 18, 24, 32, 33, 36, 65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100})
   {
-    frames.push_back({"core-ingame-4444/defensivewall" + threeDigits(pattern) + ".png", 40, 40,
+    frames.push_back({"core-ingame-4444/defensivewall" + paddedNumber(pattern, 3) + ".png", 40, 40,
                       wallCorner(pattern, {190, 186, 176, 255})});
-    frames.push_back({"core-ingame-4444/palisade" + threeDigits(pattern) + ".png", 40, 40,
+    frames.push_back({"core-ingame-4444/palisade" + paddedNumber(pattern, 3) + ".png", 40, 40,
                       wallCorner(pattern, {140, 100, 60, 255})});
   }
   for (int d = 0; d < 6; ++d)
@@ -572,158 +499,33 @@ std::vector<Frame> windmillSheet()
   std::vector<Frame> frames;
   for (int k = 0; k < 24; ++k)
   {
-    char name[40];
-    std::snprintf(name, sizeof name, "windmill_sails%04d.png", k);
-    frames.push_back({name, 40, 40, sails(k * 3.14159265f / 2 / 24)});
+    frames.push_back(
+        {"windmill_sails" + paddedNumber(k, 4) + ".png", 40, 40, sails(k * 3.14159265f / 2 / 24)});
   }
   return frames;
-}
-
-// Shelves frames left to right, 2 pixels apart; returns the page height.
-int placeFrames(std::vector<Frame>& frames, int pageWidth)
-{
-  int x = 2;
-  int y = 2;
-  int shelf = 0;
-  for (Frame& frame : frames)
-  {
-    if (x + frame.width + 2 > pageWidth)
-    {
-      x = 2;
-      y += shelf + 2;
-      shelf = 0;
-    }
-    frame.x = x;
-    frame.y = y;
-    x += frame.width + 2;
-    shelf = std::max(shelf, frame.height);
-  }
-  return y + shelf + 2;
-}
-
-void drawFrame(const Frame& frame, std::vector<std::uint8_t>& page, int pageWidth)
-{
-  for (int py = 0; py < frame.height; ++py)
-  {
-    for (int px = 0; px < frame.width; ++px)
-    {
-      float sum[4] = {0, 0, 0, 0};
-      for (int sy = 0; sy < 4; ++sy)
-      {
-        for (int sx = 0; sx < 4; ++sx)
-        {
-          const Colour c = frame.shade(px + (sx + 0.5f) / 4, py + (sy + 0.5f) / 4);
-          const float alpha = c.a / 255.0f;
-          sum[0] += c.r * alpha;
-          sum[1] += c.g * alpha;
-          sum[2] += c.b * alpha;
-          sum[3] += c.a;
-        }
-      }
-      std::uint8_t* out = &page[(static_cast<std::size_t>(frame.y + py) * pageWidth + frame.x + px) * 4];
-      const float coverage = sum[3] / 16 / 255;
-      for (int k = 0; k < 3; ++k)
-        out[k] = coverage > 0 ? static_cast<std::uint8_t>(sum[k] / 16 / coverage) : 0;
-      out[3] = static_cast<std::uint8_t>(sum[3] / 16);
-    }
-  }
-}
-
-bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
-{
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr)
-    return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
-  {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  for (int row = 0; row < height; ++row)
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(row) * width * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
-// Format 3: every frame with its aliases, untrimmed.
-std::string plistText(const std::vector<Frame>& frames, const std::string& textureName, int width, int height)
-{
-  std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
-      "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n"
-      "<dict>\n  <key>frames</key>\n  <dict>\n";
-  for (const Frame& frame : frames)
-  {
-    const std::string size = "{" + std::to_string(frame.width) + "," + std::to_string(frame.height) + "}";
-    text += "    <key>" + frame.name + "</key>\n    <dict>\n      <key>aliases</key>\n      <array>";
-    for (const std::string& alias : frame.aliases)
-      text += "<string>" + alias + "</string>";
-    text += "</array>\n      <key>spriteOffset</key>\n      <string>{0,0}</string>\n"
-            "      <key>spriteSize</key>\n      <string>" +
-            size + "</string>\n      <key>spriteSourceSize</key>\n      <string>" + size +
-            "</string>\n      <key>textureRect</key>\n      <string>{{" + std::to_string(frame.x) + "," +
-            std::to_string(frame.y) + "}," + size +
-            "}</string>\n      <key>textureRotated</key>\n      <false/>\n    </dict>\n";
-  }
-  text += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key>\n    <integer>3</integer>\n"
-          "    <key>size</key>\n    <string>{" +
-          std::to_string(width) + "," + std::to_string(height) +
-          "}</string>\n    <key>textureFileName</key>\n" + "    <string>" + textureName +
-          "</string>\n  </dict>\n</dict>\n</plist>\n";
-  return text;
-}
-
-bool writeSheet(const std::string& folder, const std::string& plistName, const std::string& pageName,
-                std::vector<Frame> frames, int pageWidth)
-{
-  std::filesystem::create_directories(folder);
-  const int pageHeight = placeFrames(frames, pageWidth);
-  std::vector<std::uint8_t> page(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
-  for (const Frame& frame : frames)
-    drawFrame(frame, page, pageWidth);
-  if (!writePng(folder + "/" + pageName + ".png", page, pageWidth, pageHeight))
-  {
-    std::fprintf(stderr, "cannot write %s/%s.png\n", folder.c_str(), pageName.c_str());
-    return false;
-  }
-  std::ofstream plist(folder + "/" + plistName + ".plist", std::ios::binary);
-  plist << plistText(frames, pageName + ".png", pageWidth, pageHeight);
-  if (!plist.flush())
-  {
-    std::fprintf(stderr, "cannot write %s/%s.plist\n", folder.c_str(), plistName.c_str());
-    return false;
-  }
-  std::printf("%s: %zu frames on a %dx%d page\n", plistName.c_str(), frames.size(), pageWidth, pageHeight);
-  return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc != 2)
+  if (argc != 3)
   {
-    std::fprintf(stderr, "usage: %s <art folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <bundle folder> <art folder>\n", argv[0]);
     return 2;
   }
-  const std::string art = argv[1];
+  const std::string bundle = argv[1];
+  const std::string art = argv[2];
+  std::vector<Frame> common = commonSheet();
+  if (!appendOverlayFrames(bundle, "core-ingame-4444", common))
+    return 1;
   const bool written =
       writeSheet(art + "/core-ingame-5551-summer", "core-ingame-5551-summer", "core-ingame-5551-summer",
-                 groundSheet(), 1024) &&
+                 groundSheet(), {1024}) &&
       writeSheet(art + "/core-ingame-4444-summer", "core-ingame-4444-summer", "core-ingame-4444-summer",
-                 overlaySheet(), 1024) &&
-      writeSheet(art + "/core-ingame-4444", "core-ingame-4444", "core-ingame-4444", commonSheet(), 1024) &&
+                 overlaySheet(), {1024}) &&
+      writeSheet(art + "/core-ingame-4444", "core-ingame-4444", "core-ingame-4444", common, {1024}) &&
       // The static-item animation "windmill_sails" is read from the sheet its folder rule names.
-      writeSheet(art + "/windmill", "windmill_sail", "windmill_sails", windmillSheet(), 256);
+      writeSheet(art + "/windmill", "windmill_sail", "windmill_sails", windmillSheet(), {256});
   return written ? 0 : 1;
 }
