@@ -1,6 +1,8 @@
 #include "engine/editor/JsonFieldReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace editor
 {
@@ -39,9 +41,15 @@ const rapidjson::Value* usableMember(const rapidjson::Value& object, const char*
   return value != nullptr && !value->IsNull() ? value : nullptr;
 }
 
+// Numbers beyond the float range saturate: narrowing them is undefined.
 float asFloat(const rapidjson::Value& value, float fallback)
 {
-  return value.IsNumber() ? static_cast<float>(value.GetDouble()) : fallback;
+  if (!value.IsNumber())
+  {
+    return fallback;
+  }
+  const double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value.GetDouble(), -largest, largest));
 }
 } // namespace
 
@@ -74,7 +82,17 @@ int JsonFieldReader::intField(const Value& object, const char* name, int fallbac
   {
     return value->GetInt();
   }
-  return static_cast<int>(static_cast<long long>(value->GetDouble()));
+  // Numbers beyond the int range (1e300 in a file) saturate: converting them is undefined.
+  const double number = value->GetDouble();
+  if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+  {
+    return std::numeric_limits<int>::max();
+  }
+  if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+  {
+    return std::numeric_limits<int>::min();
+  }
+  return static_cast<int>(number);
 }
 
 float JsonFieldReader::floatField(const Value& object, const char* name, float fallback) const

@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,7 @@ TEST(JsonFieldReaderTest, GettersGiveTheirDefaultsForAbsentAndNullMembers)
 {
   rapidjson::Document json;
   json.Parse(R"({"a": 5, "n": null, "one": 1, "yes": true, "s": "text", "list": [1.5, null, "x"],
-                 "big": 4294967296, "half": 2.5, "neg": -3})");
+                 "big": 4294967296, "half": 2.5, "neg": -3, "huge": 1e300, "tiny": -1e300})");
   const rapidjson::Value nullObject;
   const editor::JsonFieldReader& r = *editor::JsonFieldReader::singleton();
 
@@ -159,6 +160,12 @@ TEST(JsonFieldReaderTest, GettersGiveTheirDefaultsForAbsentAndNullMembers)
   EXPECT_EQ(r.intField(nullObject, "a", 7), 7);
   EXPECT_EQ(r.intField(json, "s", 7), 7); // another type than asked gives the default
   EXPECT_EQ(r.intField(json, "neg", 0), -3);
+  // Numbers beyond the range saturate.
+  EXPECT_EQ(r.intField(json, "big", 0), std::numeric_limits<int>::max());
+  EXPECT_EQ(r.intField(json, "huge", 0), std::numeric_limits<int>::max());
+  EXPECT_EQ(r.intField(json, "tiny", 0), std::numeric_limits<int>::min());
+  EXPECT_EQ(r.floatField(json, "huge", 0), std::numeric_limits<float>::max());
+  EXPECT_EQ(r.floatField(json, "tiny", 0), -std::numeric_limits<float>::max());
   EXPECT_FLOAT_EQ(r.floatField(json, "half", 0), 2.5f);
   EXPECT_FLOAT_EQ(r.floatField(json, "a", 0), 5.0f);
   EXPECT_FLOAT_EQ(r.floatField(json, "big", 0), 4294967296.0f);
