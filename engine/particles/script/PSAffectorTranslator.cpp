@@ -24,28 +24,6 @@ template <typename T> T* affectorOf(PSAbstractNode* node)
   return scriptPartOf<PSAffector, T>(node);
 }
 
-// Hands a fixed attribute to the setter; false (and nothing handed) when the number does not read.
-template <typename T>
-bool giveFixed(const PSPropertyReader& read, T* affector, void (T::*setter)(PSDynamicAttribute*))
-{
-  PSDynamicAttribute* attribute = read.fixed();
-  if (attribute == nullptr)
-    return false;
-  (affector->*setter)(attribute);
-  return true;
-}
-
-template <typename T>
-bool giveChildAttribute(PSScriptCompiler* compiler, PSAbstractNode* node,
-                        void (T::*setter)(PSDynamicAttribute*))
-{
-  T* affector = affectorOf<T>(node);
-  if (affector == nullptr)
-    return false;
-  (affector->*setter)(PSDynamicAttributeTranslator::translateAttribute(compiler, node));
-  return true;
-}
-
 } // namespace psaffectortranslatordetail
 
 using namespace psaffectortranslatordetail;
@@ -82,22 +60,10 @@ PSAffectorTranslator::PSAffectorTranslator()
 
 void PSAffectorTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
 {
-  PSObjectAbstractNode* object = asObjectNode(node);
-  if (object == nullptr || object->name.empty())
-    return;
-  const std::string type = object->name;
-  PSScriptTranslator* kind = findKindTranslator(type);
-  if (kind == nullptr)
-    return;
-  PSAffector* made = PSAffectorRegistry::singleton().makeAffector(type);
-  affector = made;
-  if (made == nullptr)
-    return;
-  if (object->parent != nullptr)
-    if (auto* technique = psContextAs<PSParticleSystem3D>(object->parent->context))
-      technique->attachAffector(made);
-  bindPart(object, made, type);
-  translatePartChildren(compiler, object, kind);
+  translatePart<PSParticleSystem3D>(
+      compiler, node, affector,
+      [](const std::string& type) { return PSAffectorRegistry::singleton().makeAffector(type); },
+      [](PSParticleSystem3D& technique, PSAffector* made) { technique.attachAffector(made); });
 }
 
 bool PSAffectorTranslator::translateCommonProperty(PSScriptCompiler* compiler,
@@ -218,7 +184,7 @@ bool PSGeometryRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler
     return true;
   }
   if (isScriptWordOneOf(property->name, {"rotation_speed", "geom_rot_rotation_speed"}))
-    return giveFixed(read, rotator, &PSGeometryRotator::assignSpinSpeed);
+    return psGiveFixed(read, rotator, &PSGeometryRotator::assignSpinSpeed);
   if (isScriptWordOneOf(property->name, {"rotation_axis", "geom_rot_axis"}))
   {
     if (!read.vector3(axis))
@@ -234,7 +200,7 @@ bool PSGeometryRotatorTranslator::acceptChildObject(PSScriptCompiler* compiler, 
   const PSObjectAbstractNode* object = asObjectNode(node);
   if (object == nullptr || !isScriptWordOneOf(object->keyword, {"rotation_speed", "geom_rot_rotation_speed"}))
     return false;
-  return giveChildAttribute(compiler, node, &PSGeometryRotator::assignSpinSpeed);
+  return psGiveChildAttribute(compiler, node, &PSGeometryRotator::assignSpinSpeed);
 }
 
 namespace psaffectortranslatordetail
@@ -265,7 +231,7 @@ bool PSScaleAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, 
     return false;
   const PSPropertyReader read{*this, compiler, *property};
   if (ScaleSetter setter = scaleSetterFor(property->name))
-    return giveFixed(read, scale, setter);
+    return psGiveFixed(read, scale, setter);
   bool flag = false;
   if (property->name != "since_start_system" || !read.flag(flag))
     return false;
@@ -277,7 +243,7 @@ bool PSScaleAffectorTranslator::acceptChildObject(PSScriptCompiler* compiler, PS
 {
   const PSObjectAbstractNode* object = asObjectNode(node);
   ScaleSetter setter = object != nullptr ? scaleSetterFor(object->keyword) : nullptr;
-  return setter != nullptr && giveChildAttribute(compiler, node, setter);
+  return setter != nullptr && psGiveChildAttribute(compiler, node, setter);
 }
 
 bool PSTextureAnimatorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
@@ -345,9 +311,9 @@ bool PSTextureRotatorTranslator::acceptChildProperty(PSScriptCompiler* compiler,
     return true;
   }
   if (isScriptWordOneOf(property->name, {"rotation_speed", "tex_rot_speed"}))
-    return giveFixed(read, rotator, &PSTextureRotator::assignSpinSpeed);
+    return psGiveFixed(read, rotator, &PSTextureRotator::assignSpinSpeed);
   if (isScriptWordOneOf(property->name, {"rotation", "tex_rot_rotation"}))
-    return giveFixed(read, rotator, &PSTextureRotator::assignInitialSpin);
+    return psGiveFixed(read, rotator, &PSTextureRotator::assignInitialSpin);
   return false;
 }
 
@@ -357,9 +323,9 @@ bool PSTextureRotatorTranslator::acceptChildObject(PSScriptCompiler* compiler, P
   if (object == nullptr)
     return false;
   if (isScriptWordOneOf(object->keyword, {"rotation_speed", "tex_rot_speed"}))
-    return giveChildAttribute(compiler, node, &PSTextureRotator::assignSpinSpeed);
+    return psGiveChildAttribute(compiler, node, &PSTextureRotator::assignSpinSpeed);
   if (isScriptWordOneOf(object->keyword, {"rotation", "tex_rot_rotation"}))
-    return giveChildAttribute(compiler, node, &PSTextureRotator::assignInitialSpin);
+    return psGiveChildAttribute(compiler, node, &PSTextureRotator::assignInitialSpin);
   return false;
 }
 

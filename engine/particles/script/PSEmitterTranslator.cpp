@@ -65,22 +65,10 @@ PSEmitterTranslator::PSEmitterTranslator()
 
 void PSEmitterTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
 {
-  PSObjectAbstractNode* object = asObjectNode(node);
-  if (object == nullptr)
-    return;
-  const std::string type = object->name;
-  PSScriptTranslator* kind = findKindTranslator(type);
-  if (kind == nullptr)
-    return;
-  PSEmitter* made = PSEmitterRegistry::singleton().makeEmitter(type);
-  emitter = made;
-  if (made == nullptr)
-    return;
-  if (object->parent != nullptr)
-    if (auto* technique = psContextAs<PSParticleSystem3D>(object->parent->context))
-      technique->attachEmitter(made);
-  bindPart(object, made, type);
-  translatePartChildren(compiler, object, kind);
+  translatePart<PSParticleSystem3D>(
+      compiler, node, emitter,
+      [](const std::string& type) { return PSEmitterRegistry::singleton().makeEmitter(type); },
+      [](PSParticleSystem3D& technique, PSEmitter* made) { technique.attachEmitter(made); });
 }
 
 bool PSEmitterTranslator::translateCommonObject(PSScriptCompiler* compiler, PSObjectAbstractNode* object)

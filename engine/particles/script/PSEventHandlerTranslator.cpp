@@ -31,22 +31,10 @@ PSEventHandlerTranslator::PSEventHandlerTranslator()
 
 void PSEventHandlerTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
 {
-  PSObjectAbstractNode* object = asObjectNode(node);
-  if (object == nullptr || object->name.empty())
-    return;
-  const std::string type = object->name;
-  PSScriptTranslator* kind = findKindTranslator(type);
-  if (kind == nullptr)
-    return;
-  PSEventHandler* made = PSEventHandlerRegistry::singleton().makeHandler(type);
-  handler = made;
-  if (made == nullptr)
-    return;
-  if (object->parent != nullptr)
-    if (auto* observer = psContextAs<PSObserver>(object->parent->context))
-      observer->attachHandler(made);
-  bindPart(object, made, type);
-  translatePartChildren(compiler, object, kind);
+  translatePart<PSObserver>(
+      compiler, node, handler,
+      [](const std::string& type) { return PSEventHandlerRegistry::singleton().makeHandler(type); },
+      [](PSObserver& observer, PSEventHandler* made) { observer.attachHandler(made); });
 }
 
 bool PSEventHandlerTranslator::translateCommonProperty(PSScriptCompiler*, PSPropertyAbstractNode&)

@@ -16,29 +16,6 @@ template <typename T> T* forceAffectorOf(PSAbstractNode* node)
   return scriptPartOf<PSAffector, T>(node);
 }
 
-// A number handed to the setter as a fixed attribute; false when it does not read.
-template <typename T>
-bool giveFixedForce(const PSPropertyReader& read, T* affector, void (T::*setter)(PSDynamicAttribute*))
-{
-  PSDynamicAttribute* attribute = read.fixed();
-  if (attribute == nullptr)
-    return false;
-  (affector->*setter)(attribute);
-  return true;
-}
-
-// A child attribute object handed to the setter.
-template <typename T>
-bool giveForceChildAttribute(PSScriptCompiler* compiler, PSAbstractNode* node,
-                             void (T::*setter)(PSDynamicAttribute*))
-{
-  T* affector = forceAffectorOf<T>(node);
-  if (affector == nullptr)
-    return false;
-  (affector->*setter)(PSDynamicAttributeTranslator::translateAttribute(compiler, node));
-  return true;
-}
-
 // The force field's settings reach its noise only at preparation, not once per property read.
 template <typename Value, typename Setter>
 bool storeFieldSetting(PSForceFieldAffector* field, bool read, const Value& value, Setter setter)
@@ -192,8 +169,7 @@ bool PSJetAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PS
   if (property == nullptr || jet == nullptr ||
       !isScriptWordOneOf(property->name, {"acceleration", "jet_aff_accel"}))
     return false;
-  return psforcetranslatordetail::giveFixedForce(PSPropertyReader{*this, compiler, *property}, jet,
-                                                 &PSJetAffector::assignAcceleration);
+  return psGiveFixed(PSPropertyReader{*this, compiler, *property}, jet, &PSJetAffector::assignAcceleration);
 }
 
 bool PSJetAffectorTranslator::acceptChildObject(PSScriptCompiler* compiler, PSAbstractNode* node)
@@ -201,7 +177,7 @@ bool PSJetAffectorTranslator::acceptChildObject(PSScriptCompiler* compiler, PSAb
   const PSObjectAbstractNode* object = asObjectNode(node);
   if (object == nullptr || !isScriptWordOneOf(object->keyword, {"acceleration", "jet_aff_accel"}))
     return false;
-  return psforcetranslatordetail::giveForceChildAttribute(compiler, node, &PSJetAffector::assignAcceleration);
+  return psGiveChildAttribute(compiler, node, &PSJetAffector::assignAcceleration);
 }
 
 bool PSVortexAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
@@ -220,7 +196,7 @@ bool PSVortexAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler,
     return true;
   }
   if (isScriptWordOneOf(property->name, {"rotation_speed", "vortex_aff_speed"}))
-    return psforcetranslatordetail::giveFixedForce(read, vortex, &PSVortexAffector::assignRotationSpeed);
+    return psGiveFixed(read, vortex, &PSVortexAffector::assignRotationSpeed);
   return false;
 }
 
@@ -229,8 +205,7 @@ bool PSVortexAffectorTranslator::acceptChildObject(PSScriptCompiler* compiler, P
   const PSObjectAbstractNode* object = asObjectNode(node);
   if (object == nullptr || !isScriptWordOneOf(object->keyword, {"rotation_speed", "vortex_aff_speed"}))
     return false;
-  return psforcetranslatordetail::giveForceChildAttribute(compiler, node,
-                                                          &PSVortexAffector::assignRotationSpeed);
+  return psGiveChildAttribute(compiler, node, &PSVortexAffector::assignRotationSpeed);
 }
 
 bool PSScaleVelocityAffectorTranslator::acceptChildProperty(PSScriptCompiler* compiler, PSAbstractNode* node)
@@ -242,8 +217,7 @@ bool PSScaleVelocityAffectorTranslator::acceptChildProperty(PSScriptCompiler* co
   const PSPropertyReader read{*this, compiler, *property};
   bool flag = false;
   if (property->name == "velocity_scale")
-    return psforcetranslatordetail::giveFixedForce(read, scale,
-                                                   &PSScaleVelocityAffector::assignVelocityScale);
+    return psGiveFixed(read, scale, &PSScaleVelocityAffector::assignVelocityScale);
   if (property->name == "since_start_system")
   {
     if (!read.flag(flag))
@@ -266,8 +240,7 @@ bool PSScaleVelocityAffectorTranslator::acceptChildObject(PSScriptCompiler* comp
   const PSObjectAbstractNode* object = asObjectNode(node);
   if (object == nullptr || object->keyword != "velocity_scale")
     return false;
-  return psforcetranslatordetail::giveForceChildAttribute(compiler, node,
-                                                          &PSScaleVelocityAffector::assignVelocityScale);
+  return psGiveChildAttribute(compiler, node, &PSScaleVelocityAffector::assignVelocityScale);
 }
 
 } // namespace engine

@@ -69,22 +69,10 @@ PSObserverTranslator::PSObserverTranslator()
 
 void PSObserverTranslator::translateNode(PSScriptCompiler* compiler, PSAbstractNode* node)
 {
-  PSObjectAbstractNode* object = asObjectNode(node);
-  if (object == nullptr || object->name.empty())
-    return;
-  const std::string type = object->name;
-  PSScriptTranslator* kind = findKindTranslator(type);
-  if (kind == nullptr)
-    return;
-  PSObserver* made = PSObserverRegistry::singleton().makeObserver(type);
-  observer = made;
-  if (made == nullptr)
-    return;
-  if (object->parent != nullptr)
-    if (auto* technique = psContextAs<PSParticleSystem3D>(object->parent->context))
-      technique->attachObserver(made);
-  bindPart(object, made, type);
-  translatePartChildren(compiler, object, kind);
+  translatePart<PSParticleSystem3D>(
+      compiler, node, observer,
+      [](const std::string& type) { return PSObserverRegistry::singleton().makeObserver(type); },
+      [](PSParticleSystem3D& technique, PSObserver* made) { technique.attachObserver(made); });
 }
 
 bool PSObserverTranslator::translateCommonProperty(PSScriptCompiler* compiler,

@@ -4,6 +4,7 @@
 // the properties and quantities every part of that family shares, then to the kind.
 #pragma once
 
+#include "engine/particles/script/PSScriptContext.h"
 #include "engine/particles/script/PSScriptTranslator.h"
 
 #include <memory>
@@ -38,6 +39,30 @@ protected:
         made->name = instanceName;
     }
     object->context = made;
+  }
+
+  // Makes the part of the object's type word (through make), joins it to the parent's context when
+  // that is an Owner (through attach), names and binds it, and translates the object's children.
+  // Nothing for an object of an unknown kind or one the maker refuses; last keeps the part made.
+  template <typename Owner, typename Part, typename Make, typename Attach>
+  void translatePart(PSScriptCompiler* compiler, PSAbstractNode* node, Part*& last, Make make, Attach attach)
+  {
+    PSObjectAbstractNode* object = asObjectNode(node);
+    if (object == nullptr)
+      return;
+    const std::string type = object->name;
+    PSScriptTranslator* kind = findKindTranslator(type);
+    if (kind == nullptr)
+      return;
+    Part* made = make(type);
+    last = made;
+    if (made == nullptr)
+      return;
+    if (object->parent != nullptr)
+      if (Owner* owner = psContextAs<Owner>(object->parent->context))
+        attach(*owner, made);
+    bindPart(object, made, type);
+    translatePartChildren(compiler, object, kind);
   }
 
   // Child objects: the family's own quantities, then the kind, then the translator the manager

@@ -8,6 +8,7 @@
 #include "engine/particles/PSDynamicAttribute.h"
 #include "engine/particles/PSOwnedAttribute.h"
 #include "engine/particles/script/PSAbstractNode.h"
+#include "engine/particles/script/PSDynamicAttributeTranslator.h"
 #include "engine/particles/script/PSScriptContext.h"
 #include "engine/particles/script/PSScriptTranslator.h"
 
@@ -116,5 +117,30 @@ struct PSPropertyReader
     return -1;
   }
 };
+
+// A number handed to the part's setter as a fixed attribute; false (nothing handed) when it does
+// not read.
+template <typename T>
+bool psGiveFixed(const PSPropertyReader& read, T* part, void (T::*setter)(PSDynamicAttribute*))
+{
+  PSDynamicAttribute* attribute = read.fixed();
+  if (attribute == nullptr)
+    return false;
+  (part->*setter)(attribute);
+  return true;
+}
+
+// The attribute object of a child node handed to the setter of the part its parent object made;
+// false when the parent made no part of that kind.
+template <typename T>
+bool psGiveChildAttribute(PSScriptCompiler* compiler, PSAbstractNode* node,
+                          void (T::*setter)(PSDynamicAttribute*))
+{
+  T* part = node != nullptr && node->parent != nullptr ? psContextAs<T>(node->parent->context) : nullptr;
+  if (part == nullptr)
+    return false;
+  (part->*setter)(PSDynamicAttributeTranslator::translateAttribute(compiler, node));
+  return true;
+}
 
 } // namespace engine
