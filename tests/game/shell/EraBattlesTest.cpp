@@ -37,6 +37,7 @@ const EraScenario ERA_SCENARIOS[] = {
     {"ancient", "ancient", "data/scenarios/field/state.json", staticmodel::Era::Ancient, 8},
     {"tank", "tank", "data/scenarios/crossroads/state.json", staticmodel::Era::WW2, 8},
     {"space", "space", "data/scenarios/outpost/state.json", staticmodel::Era::Space, 8},
+    {"fireteam", "fireteam", "data/scenarios/outpost/state.json", staticmodel::Era::Modern, 8},
 };
 
 const char* const ERA_DICE[] = {"3", "4", "5"};
