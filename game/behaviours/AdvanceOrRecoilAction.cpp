@@ -100,6 +100,16 @@ void AdvanceOrRecoilAction::collectEvents(std::set<int32_t>& events) const
   events.insert(scripting::events::AutoRout);
 }
 
+void noteStruckFromPlace(components::BehaviourTreeComponent& component)
+{
+  std::unique_ptr<NodeData>& slot = component.actionData[AdvanceOrRecoil];
+  if (slot == nullptr)
+  {
+    slot = std::make_unique<AdvanceOrRecoilActionData>();
+  }
+  static_cast<AdvanceOrRecoilActionData&>(*slot).struckFromPlace = true;
+}
+
 void AdvanceOrRecoilAction::handleEvent(const scripting::EventData* event,
                                         components::BehaviourTreeComponent& component,
                                         BehaviourContext& context, uint32_t entity) const
@@ -125,6 +135,8 @@ void AdvanceOrRecoilAction::handleEvent(const scripting::EventData* event,
     record.combatHex = combat.hexIndex;
     record.combatAttacker = static_cast<int32_t>(combat.attackerID);
     record.combatDefender = static_cast<int32_t>(combat.defenderID);
+    record.combatFromPlace = record.struckFromPlace;
+    record.struckFromPlace = false;
     record.combatRetreat = combat.retreat;
     record.combatHits = combat.hits;
   }
@@ -281,6 +293,9 @@ void AdvanceOrRecoilAction::processOutcome(components::BehaviourTreeComponent&, 
   const staticmodel::Hex* own = context.positionInfo.hexOfEntity(entity);
   const int32_t ownIndex = own != nullptr ? own->getIndex() : -1;
   const int32_t fightHex = record.combatHex;
+  // A fight from where the attacker stands came along no charge path: there is nothing to fall back
+  // along, and the last charge remembered is another unit's.
+  const bool fromPlace = record.combatFromPlace;
 
   if (routing || (!alive && record.combatHits >= record.combatRetreat))
   {
@@ -311,7 +326,7 @@ void AdvanceOrRecoilAction::processOutcome(components::BehaviourTreeComponent&, 
                                        return unit != defender && sideOf(store, unit) != side &&
                                               !isLeader(store, unit) && standing(store, unit);
                                      });
-      if (recoil_ && pressed)
+      if (recoil_ && !fromPlace && pressed)
       {
         buildRecoilPath(context, entity, record);
       }
@@ -323,7 +338,7 @@ void AdvanceOrRecoilAction::processOutcome(components::BehaviourTreeComponent&, 
     return;
   }
   const staticmodel::Hex* fight = context.world != nullptr ? context.world->hexAt(fightHex) : nullptr;
-  if (recoil_ && own != nullptr && fight != nullptr && own->distanceTo(fight) == 1)
+  if (recoil_ && !fromPlace && own != nullptr && fight != nullptr && own->distanceTo(fight) == 1)
   {
     buildRecoilPath(context, entity, record);
   }

@@ -28,6 +28,10 @@ public:
   int32_t combatDefender = -1;
   int32_t combatRetreat = 0;
   int32_t combatHits = 0;
+  // The pending fight was fought from where the unit stood (a melee), not at the end of a charge.
+  bool combatFromPlace = false;
+  // The unit has just struck from where it stood; its fight's outcome is still to come.
+  bool struckFromPlace = false;
 
   void clearOutcome()
   {
@@ -36,6 +40,7 @@ public:
     combatDefender = -1;
     combatRetreat = 0;
     combatHits = 0;
+    combatFromPlace = false;
   }
 };
 
@@ -64,5 +69,9 @@ private:
 
   bool recoil_;
 };
+
+// Tells the unit's advance-or-recoil record that the blow it has just struck was a melee from where it
+// stands: there is no charge path for it to fall back along.
+void noteStruckFromPlace(components::BehaviourTreeComponent& component);
 
 } // namespace behaviours

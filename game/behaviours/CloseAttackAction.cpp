@@ -3,6 +3,7 @@
 #include "game/art/FacingAnimationSet.h"
 #include "game/art/ModelResource.h"
 #include "game/behaviours/ActionRecords.h"
+#include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/BehaviourContext.h"
 #include "game/behaviours/PathMoveAction.h"
 #include "game/components/BehaviourTreeComponent.h"
@@ -180,6 +181,10 @@ NodeStatus CloseAttackAction::tick(components::BehaviourTreeComponent& component
   }
   record.timer = -1.0f;
   record.struck = true;
+  if (component.order->type() == orders::Melee)
+  {
+    noteStruckFromPlace(component);
+  }
   component.order.reset();
   if (auto* closeWeapon =
           componentOf<components::CloseWeaponComponent>(store, entity, components::CloseWeapon))

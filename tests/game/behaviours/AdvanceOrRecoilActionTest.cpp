@@ -183,6 +183,32 @@ TEST_F(AfterCombat, RefusalsLeaveTheAttackerWhereItIs)
   }
 }
 
+// A fight from place follows no charge: the charge remembered is another unit's, so the attacker
+// stays where it fought whether it was repulsed or blocked by a stayer, and nothing is logged.
+TEST_F(AfterCombat, AnAttackerThatFoughtFromPlaceStaysWithoutAWarning)
+{
+  for (const bool blocked : {false, true})
+  {
+    Battle fresh;
+    testsupport::LogLines log;
+    // The melee's blow is struck and its order done with before the fight's outcome arrives.
+    behaviours::noteStruckFromPlace(fresh.rig.tree(fresh.attacker));
+    fresh.rig.replay.setAttackPath(fresh.defender, fresh.charge);
+    if (blocked)
+    {
+      // The defender is gone but a guard stays in its hex, and another enemy presses the attacker.
+      fresh.rig.get<components::HitPointsComponent>(fresh.defender, components::HitPoints)->current = 0;
+      fresh.fighter(fresh.fight, 2, 1);
+      fresh.fighter(fresh.rig.at(3, 3), 2, 2);
+    }
+    fresh.fought(blocked ? 1 : 2, blocked ? 2 : 1);
+    EXPECT_EQ(fresh.tick(), NodeStatus::Running) << blocked;
+    EXPECT_EQ(fresh.tick(), NodeStatus::Failed) << blocked;
+    EXPECT_TRUE(fresh.walk().empty()) << blocked;
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{}) << blocked;
+  }
+}
+
 TEST_F(AfterCombat, WithoutAnOutcomeThereIsNothingToDo)
 {
   EXPECT_EQ(tick(), NodeStatus::Failed);
