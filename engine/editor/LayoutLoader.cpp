@@ -6,6 +6,7 @@
 #include "engine/editor/ComAudio.h"
 #include "engine/editor/ComAudioReader.h"
 #include "engine/editor/ContentNodeReaders.h"
+#include "engine/editor/GUIReader.h"
 #include "engine/editor/GameNode3DReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
@@ -149,6 +150,8 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("ImageViewReader", &editor::ImageViewReader::instanceForFactory);
   ObjectFactory::TypeEntry("LoadingBarReader", &editor::LoadingBarReader::instanceForFactory);
   editor::registerContentNodeReaders();
+  // Widget classes by name, and the readers of the older widget documents.
+  editor::GUIReader::registerClasses();
 }
 
 std::string LayoutLoader::modernClassName(const std::string& className)
@@ -178,7 +181,10 @@ Node* LayoutLoader::makeNodeFromFile(const std::string& fileName)
     loader->popHandlerWhenRootIsOne(root);
     return root;
   }
-  // The older JSON forms ("json", "ExportJson") have no reader in this system yet.
+  if (extension == "json" || extension == "ExportJson")
+  {
+    return loader->makeNodeFromJsonFile(fileName);
+  }
   return nullptr;
 }
 
