@@ -1,5 +1,6 @@
 #include "engine/editor/WidgetPropertiesReader.h"
 
+#include "engine/editor/ActionManagerEx.h"
 #include "engine/editor/BinaryJson.h"
 #include "engine/editor/GUIReader.h"
 #include "engine/editor/JsonFieldReader.h"
@@ -137,6 +138,10 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildDocument(const rapidjson::V
   }
   engine::ui::Widget* root = buildWidget(fields->memberValue(document, "widgetTree"));
   legacyFitRoot(root, width, height);
+  if (ActionManagerEx* actions = ActionManagerEx::singleton())
+  {
+    actions->readActions(fileName, fields->memberValue(document, "animation"), root, 1600);
+  }
   return root;
 }
 
@@ -306,7 +311,11 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildBinaryDocument(const Binary
       animation = &member;
     }
   }
-  (void)animation;
+  ActionManagerEx* actions = ActionManagerEx::singleton();
+  if (animation != nullptr && actions != nullptr)
+  {
+    actions->readBinaryActions(fileName, widget, document, animation);
+  }
   return widget;
 }
 
