@@ -71,37 +71,68 @@ engine::ActionInterval* ActionFrame::applyEasing(engine::ActionInterval* action)
     }
     return eased;
   }
-  case 1: return easeWith<EaseSineIn>(action);
-  case 2: return easeWith<EaseSineOut>(action);
-  case 3: return easeWith<EaseSineInOut>(action);
-  case 4: return easeWith<EaseQuadraticActionIn>(action);
-  case 5: return easeWith<EaseQuadraticActionOut>(action);
-  case 6: return easeWith<EaseQuadraticActionInOut>(action);
-  case 7: return easeWith<EaseCubicActionIn>(action);
-  case 8: return easeWith<EaseCubicActionOut>(action);
-  case 9: return easeWith<EaseCubicActionInOut>(action);
-  case 10: return easeWith<EaseQuarticActionIn>(action);
-  case 11: return easeWith<EaseQuadraticActionOut>(action); // the editor's files mean this curve
-  case 12: return easeWith<EaseQuarticActionInOut>(action);
-  case 13: return easeWith<EaseQuinticActionIn>(action);
-  case 14: return easeWith<EaseQuinticActionOut>(action);
-  case 15: return easeWith<EaseQuinticActionInOut>(action);
-  case 16: return easeWith<EaseExponentialIn>(action);
-  case 17: return easeWith<EaseExponentialOut>(action);
-  case 18: return easeWith<EaseExponentialInOut>(action);
-  case 19: return easeWith<EaseCircleActionIn>(action);
-  case 20: return easeWith<EaseCircleActionOut>(action);
-  case 21: return easeWith<EaseCircleActionInOut>(action);
-  case 22: return EaseElasticIn::make(action, 0.3f);
-  case 23: return EaseElasticOut::make(action, 0.3f);
-  case 24: return EaseElasticInOut::make(action, 0.3f);
-  case 25: return easeWith<EaseBackIn>(action);
-  case 26: return easeWith<EaseBackOut>(action);
-  case 27: return easeWith<EaseBackInOut>(action);
-  case 28: return easeWith<EaseBounceIn>(action);
-  case 29: return easeWith<EaseBounceOut>(action);
-  case 30: return easeWith<EaseBounceInOut>(action);
-  default: return action;
+  case 1:
+    return easeWith<EaseSineIn>(action);
+  case 2:
+    return easeWith<EaseSineOut>(action);
+  case 3:
+    return easeWith<EaseSineInOut>(action);
+  case 4:
+    return easeWith<EaseQuadraticActionIn>(action);
+  case 5:
+    return easeWith<EaseQuadraticActionOut>(action);
+  case 6:
+    return easeWith<EaseQuadraticActionInOut>(action);
+  case 7:
+    return easeWith<EaseCubicActionIn>(action);
+  case 8:
+    return easeWith<EaseCubicActionOut>(action);
+  case 9:
+    return easeWith<EaseCubicActionInOut>(action);
+  case 10:
+    return easeWith<EaseQuarticActionIn>(action);
+  case 11:
+    return easeWith<EaseQuadraticActionOut>(action); // the editor's files mean this curve
+  case 12:
+    return easeWith<EaseQuarticActionInOut>(action);
+  case 13:
+    return easeWith<EaseQuinticActionIn>(action);
+  case 14:
+    return easeWith<EaseQuinticActionOut>(action);
+  case 15:
+    return easeWith<EaseQuinticActionInOut>(action);
+  case 16:
+    return easeWith<EaseExponentialIn>(action);
+  case 17:
+    return easeWith<EaseExponentialOut>(action);
+  case 18:
+    return easeWith<EaseExponentialInOut>(action);
+  case 19:
+    return easeWith<EaseCircleActionIn>(action);
+  case 20:
+    return easeWith<EaseCircleActionOut>(action);
+  case 21:
+    return easeWith<EaseCircleActionInOut>(action);
+  case 22:
+    return EaseElasticIn::make(action, 0.3f);
+  case 23:
+    return EaseElasticOut::make(action, 0.3f);
+  case 24:
+    return EaseElasticInOut::make(action, 0.3f);
+  case 25:
+    return easeWith<EaseBackIn>(action);
+  case 26:
+    return easeWith<EaseBackOut>(action);
+  case 27:
+    return easeWith<EaseBackInOut>(action);
+  case 28:
+    return easeWith<EaseBounceIn>(action);
+  case 29:
+    return easeWith<EaseBounceOut>(action);
+  case 30:
+    return easeWith<EaseBounceInOut>(action);
+  default:
+    return action;
   }
 }
 

@@ -101,12 +101,23 @@ void ActionNode::appendFrame(ActionFrame* frame)
   }
   switch (frame->readKind())
   {
-  case ActionFrame::kindMove: tracks[trackMove].append(frame); break;
-  case ActionFrame::kindScale: tracks[trackScale].append(frame); break;
-  case ActionFrame::kindRotation: tracks[trackRotation].append(frame); break;
-  case ActionFrame::kindFade: tracks[trackFade].append(frame); break;
-  case ActionFrame::kindTint: tracks[trackTint].append(frame); break;
-  default: break;
+  case ActionFrame::kindMove:
+    tracks[trackMove].append(frame);
+    break;
+  case ActionFrame::kindScale:
+    tracks[trackScale].append(frame);
+    break;
+  case ActionFrame::kindRotation:
+    tracks[trackRotation].append(frame);
+    break;
+  case ActionFrame::kindFade:
+    tracks[trackFade].append(frame);
+    break;
+  case ActionFrame::kindTint:
+    tracks[trackTint].append(frame);
+    break;
+  default:
+    break;
   }
 }
 
@@ -124,8 +135,8 @@ void ActionNode::readJson(const rapidjson::Value& track, engine::Ref* root)
   // Files of versions before 1600 store positions relative to the parent's anchor.
   engine::Vector2F correction;
   ActionManagerEx* manager = ActionManagerEx::singleton();
-  if (found != nullptr && dynamic_cast<engine::ui::Layout*>(found) == nullptr && found->readParent() != nullptr &&
-      manager != nullptr && manager->readVersion() <= 1599)
+  if (found != nullptr && dynamic_cast<engine::ui::Layout*>(found) == nullptr &&
+      found->readParent() != nullptr && manager != nullptr && manager->readVersion() <= 1599)
   {
     correction = found->readParent()->readAnchorInPoints();
   }
@@ -198,7 +209,8 @@ void ActionNode::readJson(const rapidjson::Value& track, engine::Ref* root)
   findTarget(root);
 }
 
-void ActionNode::readBinary(const BinaryJsonDocument& document, const BinaryJsonNode* track, engine::Ref* root)
+void ActionNode::readBinary(const BinaryJsonDocument& document, const BinaryJsonNode* track,
+                            engine::Ref* root)
 {
   if (track == nullptr)
   {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/foundation/Extent2F.h"
-#include "engine/runtime/memory/Ref.h"
 #include "engine/foundation/Value.h"
+#include "engine/runtime/memory/Ref.h"
 
 #include <rapidjson/fwd.h>
 
@@ -27,8 +27,9 @@ class GUIReader : public engine::Ref
 {
 public:
   // Called on the registered target with the class name, the widget and the parsed custom properties.
-  using CustomPropertyHandler = std::function<void(engine::Ref* target, const std::string& className,
-                                                   engine::ui::Widget* widget, const rapidjson::Value& properties)>;
+  using CustomPropertyHandler =
+      std::function<void(engine::Ref* target, const std::string& className, engine::ui::Widget* widget,
+                         const rapidjson::Value& properties)>;
 
   // The shared reader, made on first use and never destroyed; null when allocation fails.
   static GUIReader* singleton();
@@ -54,7 +55,8 @@ public:
   static engine::ui::Widget* makeWidget(const std::string& className);
 
   // Custom widget classes: the callback and the object it is called on, by class name.
-  void registerCustomProperty(const std::string& className, engine::Ref* target, CustomPropertyHandler handler);
+  void registerCustomProperty(const std::string& className, engine::Ref* target,
+                              CustomPropertyHandler handler);
   // Calls the class's callback when both its target and its operation are set; returns whether it ran.
   bool callCustomProperty(const std::string& className, engine::ui::Widget* widget,
                           const rapidjson::Value& properties);

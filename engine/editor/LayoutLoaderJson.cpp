@@ -42,9 +42,9 @@ namespace engine
 namespace
 {
 const char* const jsonWidgetClassNames[] = {
-    "LabelAtlas", "LabelBMFont", "Panel",      "Button",   "CheckBox",   "ImageView",
-    "TextAtlas",  "TextBMFont",  "Text",       "LoadingBar", "TextField", "Slider",
-    "Layout",     "ScrollView",  "ListView",   "PageView", "Widget",     "Label"};
+    "LabelAtlas", "LabelBMFont", "Panel",    "Button",     "CheckBox",  "ImageView",
+    "TextAtlas",  "TextBMFont",  "Text",     "LoadingBar", "TextField", "Slider",
+    "Layout",     "ScrollView",  "ListView", "PageView",   "Widget",    "Label"};
 
 const editor::JsonFieldReader* jsonFields()
 {
@@ -181,7 +181,8 @@ Node* LayoutLoader::makeNodeFromJsonText(const std::string& text)
   if (document.HasParseError() || !document.IsObject())
   {
     printLog("LayoutLoader: a JSON layout does not parse (%s at %zu); refused",
-             document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError()) : "not an object",
+             document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
+                                      : "not an object",
              document.GetErrorOffset());
     return nullptr;
   }
@@ -444,7 +445,8 @@ Node* LayoutLoader::makeJsonWidget(const rapidjson::Value& options)
   if (isWidgetClassName(className))
   {
     const std::string widgetClass = modernClassName(className);
-    auto* reader = dynamic_cast<editor::WidgetReaderProtocol*>(factory->createByClassName(widgetClass + "Reader"));
+    auto* reader =
+        dynamic_cast<editor::WidgetReaderProtocol*>(factory->createByClassName(widgetClass + "Reader"));
     widget = dynamic_cast<ui::Widget*>(factory->createByClassName(widgetClass));
     if (reader != nullptr && widget != nullptr && propertiesReader != nullptr)
     {

@@ -229,7 +229,8 @@ void WidgetPropertiesReader0300::applyWidgetOptions(WidgetReaderProtocol* reader
   }
 }
 
-void WidgetPropertiesReader0300::applyCustomProperties(const std::string& className, engine::ui::Widget* widget,
+void WidgetPropertiesReader0300::applyCustomProperties(const std::string& className,
+                                                       engine::ui::Widget* widget,
                                                        const rapidjson::Value& properties)
 {
   if (GUIReader* guiReader = GUIReader::singleton())

@@ -38,11 +38,13 @@ public:
   virtual void applyCustomProperties(const std::string& className, engine::ui::Widget* widget,
                                      const rapidjson::Value& properties) = 0;
   virtual engine::ui::Widget* buildBinaryDocument(const BinaryJsonDocument& document,
-                                                  const BinaryJsonNode* root, const std::string& fileName) = 0;
+                                                  const BinaryJsonNode* root,
+                                                  const std::string& fileName) = 0;
   virtual engine::ui::Widget* buildBinaryWidget(const BinaryJsonDocument& document,
                                                 const BinaryJsonNode* object) = 0;
   virtual void applyBinaryWidgetOptions(WidgetReaderProtocol* reader, engine::ui::Widget* widget,
-                                        const BinaryJsonDocument& document, const BinaryJsonNode* options) = 0;
+                                        const BinaryJsonDocument& document,
+                                        const BinaryJsonNode* options) = 0;
   virtual void applyBinaryCustomProperties() = 0;
 };
 

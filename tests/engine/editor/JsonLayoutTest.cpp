@@ -42,9 +42,11 @@ using engine::LayoutLoader;
 }
 
 // A node object of the JSON form.
-std::string jsonNode(const std::string& className, const std::string& options, const std::string& children = "")
+std::string jsonNode(const std::string& className, const std::string& options,
+                     const std::string& children = "")
 {
-  return "{\"classname\":\"" + className + "\",\"options\":{" + options + "},\"children\":[" + children + "]}";
+  return "{\"classname\":\"" + className + "\",\"options\":{" + options + "},\"children\":[" + children +
+         "]}";
 }
 
 std::string jsonDocument(const std::string& nodeTree, const std::string& extra = "")
@@ -53,7 +55,8 @@ std::string jsonDocument(const std::string& nodeTree, const std::string& extra =
 }
 
 // A widget node: the JSON form repeats the class name inside the options.
-std::string jsonWidget(const std::string& className, const std::string& options, const std::string& children = "")
+std::string jsonWidget(const std::string& className, const std::string& options,
+                       const std::string& children = "")
 {
   return jsonNode(className, "\"classname\":\"" + className + "\"" + (options.empty() ? "" : ",") + options,
                   children);
@@ -85,21 +88,23 @@ TEST_F(JsonLayoutTest, TheFileFolderPrefixesSheetsAndReachesTheWidgetReaders)
   }
   // The sheet and its image are both looked up under the folder.
   writeSheet("ui/icons", {{"star.png", 0, 0, 8, 8}});
-  ASSERT_NE(load("ui/sheets.json", jsonDocument(jsonNode("Node", ""),
-                                                "\"textures\":[\"icons.plist\"],\"texturesPng\":[\"icons.png\"]")),
-            nullptr);
+  ASSERT_NE(
+      load("ui/sheets.json", jsonDocument(jsonNode("Node", ""),
+                                          "\"textures\":[\"icons.plist\"],\"texturesPng\":[\"icons.png\"]")),
+      nullptr);
   EXPECT_NE(cache()->lookupFrameNamed("star.png"), nullptr);
 }
 
 TEST_F(JsonLayoutTest, CommonPropertiesApplyAndANodeWithoutVisibleIsHidden)
 {
-  engine::Node* root = load(
-      "props.json",
-      jsonDocument(jsonNode("Node",
-                            "\"x\":12,\"y\":-4,\"scaleX\":2,\"scaleY\":0.5,\"rotation\":30,\"anchorPointX\":0,"
-                            "\"anchorPointY\":1,\"width\":40,\"height\":20,\"ZOrder\":3,\"opacity\":128,"
-                            "\"colorR\":10,\"colorG\":20,\"colorB\":30,\"tag\":7,\"actionTag\":99,\"visible\":true",
-                            jsonNode("Node", "\"tag\":1") + "," + jsonNode("Node", "\"visible\":false"))));
+  engine::Node* root =
+      load("props.json",
+           jsonDocument(jsonNode(
+               "Node",
+               "\"x\":12,\"y\":-4,\"scaleX\":2,\"scaleY\":0.5,\"rotation\":30,\"anchorPointX\":0,"
+               "\"anchorPointY\":1,\"width\":40,\"height\":20,\"ZOrder\":3,\"opacity\":128,"
+               "\"colorR\":10,\"colorG\":20,\"colorB\":30,\"tag\":7,\"actionTag\":99,\"visible\":true",
+               jsonNode("Node", "\"tag\":1") + "," + jsonNode("Node", "\"visible\":false"))));
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(samePoint(root->readPosition(), engine::Vector2F(12, -4)));
   EXPECT_FLOAT_EQ(root->readScaleX(), 2.0f);
@@ -135,11 +140,9 @@ TEST_F(JsonLayoutTest, WidgetChildrenOfAPlainWidgetMoveByItsAnchorUnlessTheEngin
     engine::Vector2F position;
   };
   const Case cases[] = {
-      {"3.x", "Widget", {10, 10}},
-      {"2.1", "Widget", {60, 30}},
-      {nullptr, "Widget", {60, 30}},
-      {"3.x ", "Widget", {60, 30}}, // only the exact text keeps positions
-      {"2.1", "Panel", {10, 10}},   // a layout places its children itself
+      {"3.x", "Widget", {10, 10}},   {"2.1", "Widget", {60, 30}},
+      {nullptr, "Widget", {60, 30}}, {"3.x ", "Widget", {60, 30}}, // only the exact text keeps positions
+      {"2.1", "Panel", {10, 10}},                                  // a layout places its children itself
       {"2.1", "Layout", {10, 10}},
   };
   for (const Case& c : cases)
@@ -163,7 +166,8 @@ TEST_F(JsonLayoutTest, AChildInFractionModeAlsoMovesItsFractionByTheAnchor)
 {
   engine::Node* root =
       load("fraction.json",
-           jsonDocument(jsonWidget("Button", "\"width\":100,\"height\":40,\"anchorPointX\":0.25,\"anchorPointY\":0.5",
+           jsonDocument(jsonWidget("Button",
+                                   "\"width\":100,\"height\":40,\"anchorPointX\":0.25,\"anchorPointY\":0.5",
                                    jsonWidget("Button", "\"positionType\":1,\"positionPercentX\":0.1,"
                                                         "\"positionPercentY\":0.2,\"x\":5,\"y\":6"))));
   ASSERT_NE(root, nullptr);
@@ -218,11 +222,11 @@ TEST_F(JsonLayoutTest, PageViewsTakeLayoutPagesAndListViewsTakeWidgetItemsInOrde
 {
   // Pages are told apart by their action tags, which every JSON widget carries.
   engine::Node* pages =
-      load("pages.json", jsonDocument(jsonWidget("PageView", "\"width\":50,\"height\":50",
-                                                  jsonWidget("Panel", "\"actionTag\":1") + "," +
-                                                      jsonWidget("Button", "\"actionTag\":2") + "," +
-                                                      jsonWidget("Layout", "\"actionTag\":3") + "," +
-                                                      jsonNode("Node", ""))));
+      load("pages.json",
+           jsonDocument(jsonWidget(
+               "PageView", "\"width\":50,\"height\":50",
+               jsonWidget("Panel", "\"actionTag\":1") + "," + jsonWidget("Button", "\"actionTag\":2") + "," +
+                   jsonWidget("Layout", "\"actionTag\":3") + "," + jsonNode("Node", ""))));
   auto* pageView = dynamic_cast<engine::ui::PageView*>(pages);
   ASSERT_NE(pageView, nullptr);
   const auto tagOf = [](engine::Node* node)
@@ -235,10 +239,11 @@ TEST_F(JsonLayoutTest, PageViewsTakeLayoutPagesAndListViewsTakeWidgetItemsInOrde
   EXPECT_EQ(tagOf(pageView->allItems()[1]), 3);
   EXPECT_EQ(pageView->readChildren().size(), pageView->allItems().size()) << "no other child is attached";
 
-  engine::Node* list = load("list.json", jsonDocument(jsonWidget("ListView", "\"width\":50,\"height\":50",
-                                                                 jsonWidget("Button", "\"name\":\"one\"") + "," +
-                                                                     jsonNode("Node", "") + "," +
-                                                                     jsonWidget("Label", "\"name\":\"two\""))));
+  engine::Node* list =
+      load("list.json",
+           jsonDocument(jsonWidget("ListView", "\"width\":50,\"height\":50",
+                                   jsonWidget("Button", "\"name\":\"one\"") + "," + jsonNode("Node", "") +
+                                       "," + jsonWidget("Label", "\"name\":\"two\""))));
   auto* listView = dynamic_cast<engine::ui::ListView*>(list);
   ASSERT_NE(listView, nullptr);
   ASSERT_EQ(listView->allItems().size(), 2u);
@@ -267,7 +272,8 @@ TEST_F(JsonLayoutTest, CustomWidgetClassesUseTheirKindsReaderAndTheirPropertyCal
   engine::Ref* target = editor::GUIReader::singleton();
   editor::GUIReader::singleton()->registerCustomProperty(
       "FancyButton", target,
-      [&](engine::Ref* on, const std::string& className, engine::ui::Widget* widget, const rapidjson::Value& doc)
+      [&](engine::Ref* on, const std::string& className, engine::ui::Widget* widget,
+          const rapidjson::Value& doc)
       {
         EXPECT_EQ(on, target);
         EXPECT_NE(dynamic_cast<FancyButton*>(widget), nullptr);
@@ -275,8 +281,10 @@ TEST_F(JsonLayoutTest, CustomWidgetClassesUseTheirKindsReaderAndTheirPropertyCal
         seenValue = doc.IsObject() && doc.HasMember("power") ? doc["power"].GetInt() : -1;
       });
   engine::Node* root =
-      load("custom.json", jsonDocument(jsonNode("Button", "\"classname\":\"FancyButton\",\"name\":\"fancy\",\"actionTag\":5,\"skewX\":10,"
-                                                                 "\"customProperty\":\"{\\\"power\\\":3}\"")));
+      load("custom.json",
+           jsonDocument(jsonNode(
+               "Button", "\"classname\":\"FancyButton\",\"name\":\"fancy\",\"actionTag\":5,\"skewX\":10,"
+                         "\"customProperty\":\"{\\\"power\\\":3}\"")));
   auto* widget = dynamic_cast<FancyButton*>(root);
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->readName(), "fancy") << "the button reader applied the options";
@@ -290,7 +298,9 @@ TEST_F(JsonLayoutTest, CustomWidgetClassesUseTheirKindsReaderAndTheirPropertyCal
   // Without a callback the custom properties are ignored and the widget still loads.
   editor::GUIReader::singleton()->registerCustomProperty("FancyButton", nullptr, nullptr);
   seenClass.clear();
-  EXPECT_NE(load("custom2.json", jsonDocument(jsonNode("Button", "\"classname\":\"FancyButton\",\"customProperty\":\"{}\""))), nullptr);
+  EXPECT_NE(load("custom2.json",
+                 jsonDocument(jsonNode("Button", "\"classname\":\"FancyButton\",\"customProperty\":\"{}\""))),
+            nullptr);
   EXPECT_TRUE(seenClass.empty());
 }
 
@@ -298,11 +308,12 @@ TEST_F(JsonLayoutTest, AudioComponentsAttachAndUnknownComponentsAndClassesAreSki
 {
   engine::Node* root =
       load("audio.json",
-           jsonDocument(jsonNode("Node",
-                                 "\"components\":[{\"componentType\":\"ComAudio\",\"componentName\":\"sfx\","
-                                 "\"componentEnabled\":true,\"comAudioFilePath\":\"a/boom.wav\",\"comAudioloop\":true},"
-                                 "{\"componentType\":\"Nope\",\"componentName\":\"x\"},{}]",
-                                 jsonNode("Nope", "") + "," + jsonNode("Node", "\"tag\":2"))));
+           jsonDocument(jsonNode(
+               "Node",
+               "\"components\":[{\"componentType\":\"ComAudio\",\"componentName\":\"sfx\","
+               "\"componentEnabled\":true,\"comAudioFilePath\":\"a/boom.wav\",\"comAudioloop\":true},"
+               "{\"componentType\":\"Nope\",\"componentName\":\"x\"},{}]",
+               jsonNode("Nope", "") + "," + jsonNode("Node", "\"tag\":2"))));
   ASSERT_NE(root, nullptr);
   auto* audio = dynamic_cast<editor::ComAudio*>(root->findComponent("sfx"));
   ASSERT_NE(audio, nullptr);
@@ -321,10 +332,11 @@ TEST_F(JsonLayoutTest, SubGraphsLoadNestedFilesAndKeepTheOuterFolderForLaterNode
                                              "\"engineVersion\":\"3.x\""));
   engine::Node* root = load(
       "outer/main.json",
-      jsonDocument(jsonNode("Node", "",
-                            jsonNode("SubGraph", "\"fileName\":\"inner/part.json\",\"x\":5,\"visible\":true") + "," +
-                                jsonNode("SubGraph", "") + "," + jsonNode("Sprite", "\"fileName\":\"pic.png\"")),
-                   "\"engineVersion\":\"2.0\""));
+      jsonDocument(
+          jsonNode("Node", "",
+                   jsonNode("SubGraph", "\"fileName\":\"inner/part.json\",\"x\":5,\"visible\":true") + "," +
+                       jsonNode("SubGraph", "") + "," + jsonNode("Sprite", "\"fileName\":\"pic.png\"")),
+          "\"engineVersion\":\"2.0\""));
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->readChildren().size(), 3u);
   engine::Node* nested = root->readChildren()[0];
@@ -343,12 +355,13 @@ TEST_F(JsonLayoutTest, SubGraphsLoadNestedFilesAndKeepTheOuterFolderForLaterNode
 
 TEST_F(JsonLayoutTest, FilesThatIncludeThemselvesAreRefusedNotRecursed)
 {
-  writeBytes("loop/self.json",
-             jsonDocument(jsonNode("Node", "\"tag\":1", jsonNode("SubGraph", "\"fileName\":\"loop/self.json\""))));
-  writeBytes("loop/a.json",
-             jsonDocument(jsonNode("Node", "\"tag\":2", jsonNode("SubGraph", "\"fileName\":\"loop/b.json\""))));
-  writeBytes("loop/b.json",
-             jsonDocument(jsonNode("Node", "\"tag\":3", jsonNode("SubGraph", "\"fileName\":\"loop/a.json\""))));
+  writeBytes(
+      "loop/self.json",
+      jsonDocument(jsonNode("Node", "\"tag\":1", jsonNode("SubGraph", "\"fileName\":\"loop/self.json\""))));
+  writeBytes("loop/a.json", jsonDocument(jsonNode("Node", "\"tag\":2",
+                                                  jsonNode("SubGraph", "\"fileName\":\"loop/b.json\""))));
+  writeBytes("loop/b.json", jsonDocument(jsonNode("Node", "\"tag\":3",
+                                                  jsonNode("SubGraph", "\"fileName\":\"loop/a.json\""))));
   struct Case
   {
     const char* name;

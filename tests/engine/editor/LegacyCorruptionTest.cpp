@@ -4,8 +4,8 @@
 #include "engine/editor/ActionManagerEx.h"
 #include "engine/editor/BinaryJson.h"
 #include "engine/editor/LayoutLoader.h"
-#include "engine/editor/WidgetPropertiesReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
+#include "engine/editor/WidgetPropertiesReader.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 #include "tests/engine/editor/armature/ArmatureFormTestSupport.h"
 
@@ -64,8 +64,8 @@ private:
   // The next number from the position on becomes 0, -1 or an extreme.
   void replaceNumberAt(std::string& text, std::size_t at)
   {
-    static const char* const values[] = {"0", "-1", "2147483647", "-2147483648", "1e300", "-1e300",
-                                         "4294967295", "99999999999999999999"};
+    static const char* const values[] = {"0",     "-1",     "2147483647", "-2147483648",
+                                         "1e300", "-1e300", "4294967295", "99999999999999999999"};
     const std::size_t start = text.find_first_of("-0123456789", at);
     if (start == std::string::npos)
     {
@@ -135,16 +135,21 @@ protected:
 
 // A legacy widget document with every group of animation frames.
 const char* const legacyValid =
-    "{\"textures\":[\"nothere.plist\"],\"designWidth\":480,\"designHeight\":320,\"widgetTree\":{\"classname\":"
-    "\"Panel\",\"options\":{\"width\":0},\"children\":[{\"classname\":\"Widget\",\"options\":{\"ignoreSize\":false,"
+    "{\"textures\":[\"nothere.plist\"],\"designWidth\":480,\"designHeight\":320,\"widgetTree\":{"
+    "\"classname\":"
+    "\"Panel\",\"options\":{\"width\":0},\"children\":[{\"classname\":\"Widget\",\"options\":{\"ignoreSize\":"
+    "false,"
     "\"width\":40,\"height\":20,\"actiontag\":3},\"children\":[{\"classname\":\"TextButton\",\"options\":{"
-    "\"name\":\"b\",\"actiontag\":5,\"positionType\":1,\"positionPercentX\":0.5}}]},{\"classname\":\"PageView\","
+    "\"name\":\"b\",\"actiontag\":5,\"positionType\":1,\"positionPercentX\":0.5}}]},{\"classname\":"
+    "\"PageView\","
     "\"options\":{},\"children\":[{\"classname\":\"Panel\",\"options\":{}}]},{\"classname\":\"ListView\","
     "\"options\":{},\"children\":[{\"classname\":\"Label\",\"options\":{\"text\":\"x\"}}]}]},"
     "\"animation\":{\"actionlist\":[{\"name\":\"a\",\"loop\":true,\"unittime\":0.1,\"actionnodelist\":["
-    "{\"ActionTag\":5,\"actionframelist\":[{\"frameid\":0,\"tweenType\":-1,\"tweenParameter\":[0.1,0.2,0.3,1],"
+    "{\"ActionTag\":5,\"actionframelist\":[{\"frameid\":0,\"tweenType\":-1,\"tweenParameter\":[0.1,0.2,0.3,1]"
+    ","
     "\"positionx\":1,\"positiony\":2,\"scalex\":1,\"scaley\":2,\"rotation\":350,\"opacity\":9,\"colorg\":2,"
-    "\"colorb\":3,\"colorr\":1},{\"frameid\":10,\"tweenType\":22,\"positionx\":5,\"positiony\":6,\"rotation\":10}]},"
+    "\"colorb\":3,\"colorr\":1},{\"frameid\":10,\"tweenType\":22,\"positionx\":5,\"positiony\":6,"
+    "\"rotation\":10}]},"
     "{\"ActionTag\":3,\"actionframelist\":[{\"frameid\":4,\"opacity\":100}]}]}]}}";
 
 TEST_F(LegacyCorruptionTest, DamagedLegacyWidgetDocumentsAreRefusedOrBuildWithinTheirLimits)
@@ -207,7 +212,8 @@ TEST_F(LegacyCorruptionTest, DamagedBinaryWidgetDocumentsAreRefusedOrBuildWithin
     {
       continue;
     }
-    exercise(editor::WidgetPropertiesReader0300::make()->buildBinaryDocument(document, document.root(), "damaged.csb"),
+    exercise(editor::WidgetPropertiesReader0300::make()->buildBinaryDocument(document, document.root(),
+                                                                             "damaged.csb"),
              "damaged.csb");
     if (++count % 64 == 0)
     {
@@ -225,11 +231,13 @@ TEST_F(LegacyCorruptionTest, DamagedJsonLayoutsAreRefusedOrLoadWithinTheirLimits
   const std::string valid =
       "{\"engineVersion\":\"2.1\",\"textures\":[\"bits.plist\"],\"texturesPng\":[\"bits.png\"],"
       "\"nodeTree\":{\"classname\":\"Node\",\"options\":{\"x\":3,\"y\":4,\"scaleX\":2,\"opacity\":120,"
-      "\"colorR\":9,\"tag\":1,\"actionTag\":2,\"visible\":true,\"components\":[{\"componentType\":\"ComAudio\","
+      "\"colorR\":9,\"tag\":1,\"actionTag\":2,\"visible\":true,\"components\":[{\"componentType\":"
+      "\"ComAudio\","
       "\"componentName\":\"a\",\"comAudioFilePath\":\"x.wav\"}]},\"children\":["
       "{\"classname\":\"Sprite\",\"options\":{\"fileName\":\"dot.png\",\"flipX\":true}},"
       "{\"classname\":\"SubGraph\",\"options\":{\"fileName\":\"ui/inner.json\"}},"
-      "{\"classname\":\"Widget\",\"options\":{\"classname\":\"Widget\",\"width\":100,\"height\":40},\"children\":["
+      "{\"classname\":\"Widget\",\"options\":{\"classname\":\"Widget\",\"width\":100,\"height\":40},"
+      "\"children\":["
       "{\"classname\":\"Button\",\"options\":{\"classname\":\"Button\",\"x\":10,\"y\":10,\"positionType\":1,"
       "\"positionPercentX\":0.5,\"skewX\":3,\"actionTag\":7}}]},"
       "{\"classname\":\"ListView\",\"options\":{\"classname\":\"ListView\",\"width\":50,\"height\":50},"
@@ -244,8 +252,8 @@ TEST_F(LegacyCorruptionTest, DamagedJsonLayoutsAreRefusedOrLoadWithinTheirLimits
     if (engine::Node* root = loader->makeNodeFromJsonText(text))
     {
       // Nested files add their own levels below a sub-graph node.
-      ASSERT_LE(treeDepth(root), (engine::LayoutLoader::maxNestedFiles + 1) *
-                                     editor::LayoutSourceConverter::maxNodeDepth);
+      ASSERT_LE(treeDepth(root),
+                (engine::LayoutLoader::maxNestedFiles + 1) * editor::LayoutSourceConverter::maxNodeDepth);
     }
     if (++count % 128 == 0)
     {

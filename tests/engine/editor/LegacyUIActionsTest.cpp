@@ -43,17 +43,19 @@ using editor::ActionObject;
 std::string animatedDocument(const std::string& animation)
 {
   return "{\"designWidth\":200,\"designHeight\":100,\"widgetTree\":{\"classname\":\"Panel\",\"options\":{},"
-         "\"children\":[{\"classname\":\"Widget\",\"options\":{\"ignoreSize\":false,\"width\":40,\"height\":20,"
-         "\"actiontag\":4},\"children\":[{\"classname\":\"Button\",\"options\":{\"name\":\"hero\",\"actiontag\":5}}]}]},"
+         "\"children\":[{\"classname\":\"Widget\",\"options\":{\"ignoreSize\":false,\"width\":40,\"height\":"
+         "20,"
+         "\"actiontag\":4},\"children\":[{\"classname\":\"Button\",\"options\":{\"name\":\"hero\","
+         "\"actiontag\":5}}]}]},"
          "\"animation\":" +
          animation + "}";
 }
 
-const char* const moveTrack =
-    "{\"ActionTag\":5,\"actionframelist\":["
-    "{\"frameid\":0,\"positionx\":0,\"positiony\":0},"
-    "{\"frameid\":10,\"positionx\":100,\"positiony\":0,\"tweenType\":-1,\"tweenParameter\":[0.25,0.1,0.25,1]},"
-    "{\"frameid\":30,\"positionx\":300,\"positiony\":0}]}";
+const char* const moveTrack = "{\"ActionTag\":5,\"actionframelist\":["
+                              "{\"frameid\":0,\"positionx\":0,\"positiony\":0},"
+                              "{\"frameid\":10,\"positionx\":100,\"positiony\":0,\"tweenType\":-1,"
+                              "\"tweenParameter\":[0.25,0.1,0.25,1]},"
+                              "{\"frameid\":30,\"positionx\":300,\"positiony\":0}]}";
 
 class LegacyUIActionsTest : public editortest::EditorFixture
 {
@@ -83,7 +85,8 @@ protected:
 TEST_F(LegacyUIActionsTest, AnimationsAreKeptPerFileWithTheirTracksTargetsAndTimes)
 {
   const std::string json = animatedDocument(
-      std::string("{\"actionlist\":[{\"name\":\"walk\",\"loop\":true,\"unittime\":0.1,\"actionnodelist\":[") + moveTrack +
+      std::string("{\"actionlist\":[{\"name\":\"walk\",\"loop\":true,\"unittime\":0.1,\"actionnodelist\":[") +
+      moveTrack +
       ",{\"ActionTag\":77,\"actionframelist\":[{\"frameid\":0,\"rotation\":5}]}]},"
       "{\"name\":\"still\",\"actionnodelist\":[]},{\"loop\":true}]}");
   for (const bool binaryForm : {false, true})
@@ -91,9 +94,11 @@ TEST_F(LegacyUIActionsTest, AnimationsAreKeptPerFileWithTheirTracksTargetsAndTim
     SCOPED_TRACE(binaryForm ? "binary" : "json");
     const std::string fileName = binaryForm ? "ui/anim.csb" : "ui/anim.json";
     engine::ui::Widget* root = nullptr;
-    const std::string log = testsupport::capturedLog([&] { root = binaryForm ? buildBinary(json, fileName) : buildJson(json, fileName); });
+    const std::string log = testsupport::capturedLog(
+        [&] { root = binaryForm ? buildBinary(json, fileName) : buildJson(json, fileName); });
     ASSERT_NE(root, nullptr);
-    ActionObject* walk = ActionManagerEx::singleton()->findAction("anim" + std::string(binaryForm ? ".csb" : ".json"), "walk");
+    ActionObject* walk =
+        ActionManagerEx::singleton()->findAction("anim" + std::string(binaryForm ? ".csb" : ".json"), "walk");
     ASSERT_NE(walk, nullptr) << "kept under the file name after its folder";
     EXPECT_TRUE(walk->readLoop());
     EXPECT_FLOAT_EQ(walk->readUnitTime(), 0.1f);
@@ -120,17 +125,20 @@ TEST_F(LegacyUIActionsTest, AnimationsAreKeptPerFileWithTheirTracksTargetsAndTim
 
 TEST_F(LegacyUIActionsTest, FramesOfEveryGroupAreReadInBothForms)
 {
-  const std::string json = animatedDocument(
-      "{\"actionlist\":[{\"name\":\"all\",\"unittime\":0.5,\"actionnodelist\":[{\"ActionTag\":5,\"actionframelist\":["
-      "{\"frameid\":2,\"tweenType\":7,\"positionx\":3,\"positiony\":4,\"scalex\":2,\"scaley\":3,\"rotation\":45,"
-      "\"opacity\":128,\"colorg\":256,\"colorb\":-1,\"colorr\":300},"
-      "{\"frameid\":6,\"scalex\":1.5,\"opacity\":64,\"colorr\":1}]}]}]}");
+  const std::string json =
+      animatedDocument("{\"actionlist\":[{\"name\":\"all\",\"unittime\":0.5,\"actionnodelist\":[{"
+                       "\"ActionTag\":5,\"actionframelist\":["
+                       "{\"frameid\":2,\"tweenType\":7,\"positionx\":3,\"positiony\":4,\"scalex\":2,"
+                       "\"scaley\":3,\"rotation\":45,"
+                       "\"opacity\":128,\"colorg\":256,\"colorb\":-1,\"colorr\":300},"
+                       "{\"frameid\":6,\"scalex\":1.5,\"opacity\":64,\"colorr\":1}]}]}]}");
   for (const bool binaryForm : {false, true})
   {
     SCOPED_TRACE(binaryForm ? "binary" : "json");
     engine::ui::Widget* root = binaryForm ? buildBinary(json, "groups.csb") : buildJson(json, "groups.json");
     ASSERT_NE(root, nullptr);
-    ActionObject* all = ActionManagerEx::singleton()->findAction(binaryForm ? "groups.csb" : "groups.json", "all");
+    ActionObject* all =
+        ActionManagerEx::singleton()->findAction(binaryForm ? "groups.csb" : "groups.json", "all");
     ASSERT_NE(all, nullptr);
     ActionNode* track = all->readTracks()[0];
     const auto& moves = track->readTrack(ActionNode::trackMove);
@@ -171,8 +179,8 @@ TEST_F(LegacyUIActionsTest, OlderFilesPlaceMovesRelativeToTheParentsAnchor)
   engine::ui::Widget* root = buildJson(json, "old.json");
   ASSERT_NE(root, nullptr);
   rapidjson::Document animation;
-  animation.Parse((std::string("{\"actionlist\":[{\"name\":\"a\",\"unittime\":0.1,\"actionnodelist\":[") + moveTrack +
-                   "]}]}")
+  animation.Parse((std::string("{\"actionlist\":[{\"name\":\"a\",\"unittime\":0.1,\"actionnodelist\":[") +
+                   moveTrack + "]}]}")
                       .c_str());
   struct Case
   {
@@ -184,17 +192,19 @@ TEST_F(LegacyUIActionsTest, OlderFilesPlaceMovesRelativeToTheParentsAnchor)
     ActionManagerEx::singleton()->readActions("old.json", animation, root, c.version);
     ActionObject* object = ActionManagerEx::singleton()->findAction("old.json", "a");
     ASSERT_NE(object, nullptr);
-    auto* second = static_cast<editor::ActionMoveFrame*>(object->readTracks()[0]->readTrack(ActionNode::trackMove)[1]);
+    auto* second =
+        static_cast<editor::ActionMoveFrame*>(object->readTracks()[0]->readTrack(ActionNode::trackMove)[1]);
     EXPECT_TRUE(nearPoint(second->position, 100 + c.shift, c.shift / 2)) << c.version;
   }
 }
 
 TEST_F(LegacyUIActionsTest, ATrackPlaysItsStepsInSequenceAtTheUnitTime)
 {
-  engine::ui::Widget* root = buildJson(
-      animatedDocument(std::string("{\"actionlist\":[{\"name\":\"walk\",\"unittime\":0.1,\"actionnodelist\":[") +
-                       moveTrack + "]}]}"),
-      "play.json");
+  engine::ui::Widget* root =
+      buildJson(animatedDocument(
+                    std::string("{\"actionlist\":[{\"name\":\"walk\",\"unittime\":0.1,\"actionnodelist\":[") +
+                    moveTrack + "]}]}"),
+                "play.json");
   ASSERT_NE(root, nullptr);
   ActionNode* track = ActionManagerEx::singleton()->findAction("play.json", "walk")->readTracks()[0];
   engine::Spawn* spawn = track->readSpawnAction();
@@ -233,8 +243,9 @@ TEST_F(LegacyUIActionsTest, ATrackPlaysItsStepsInSequenceAtTheUnitTime)
 TEST_F(LegacyUIActionsTest, ASingleFrameJumpsAtOnce)
 {
   engine::ui::Widget* root = buildJson(
-      animatedDocument("{\"actionlist\":[{\"name\":\"jump\",\"unittime\":0.1,\"actionnodelist\":[{\"ActionTag\":5,"
-                       "\"actionframelist\":[{\"frameid\":12,\"scalex\":3,\"scaley\":2}]}]}]}"),
+      animatedDocument(
+          "{\"actionlist\":[{\"name\":\"jump\",\"unittime\":0.1,\"actionnodelist\":[{\"ActionTag\":5,"
+          "\"actionframelist\":[{\"frameid\":12,\"scalex\":3,\"scaley\":2}]}]}]}"),
       "jump.json");
   ASSERT_NE(root, nullptr);
   ActionNode* track = ActionManagerEx::singleton()->findAction("jump.json", "jump")->readTracks()[0];
@@ -257,12 +268,17 @@ TEST_F(LegacyUIActionsTest, EasingTypesWrapTheFrameActionAndTheBezierTakesItsFou
     std::vector<float> parameters;
     std::function<bool(engine::ActionInterval*)> isExpected;
   };
-  const auto plainMove = [](engine::ActionInterval* a) { return dynamic_cast<engine::MoveTo*>(a) != nullptr; };
+  const auto plainMove = [](engine::ActionInterval* a)
+  { return dynamic_cast<engine::MoveTo*>(a) != nullptr; };
   const Case cases[] = {
       {0, {}, plainMove},
       {1, {}, [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseSineIn*>(a) != nullptr; }},
-      {11, {}, [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseQuadraticActionOut*>(a) != nullptr; }},
-      {12, {}, [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseQuarticActionInOut*>(a) != nullptr; }},
+      {11,
+       {},
+       [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseQuadraticActionOut*>(a) != nullptr; }},
+      {12,
+       {},
+       [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseQuarticActionInOut*>(a) != nullptr; }},
       {23,
        {},
        [](engine::ActionInterval* a)
@@ -270,7 +286,9 @@ TEST_F(LegacyUIActionsTest, EasingTypesWrapTheFrameActionAndTheBezierTakesItsFou
          auto* e = dynamic_cast<engine::EaseElasticOut*>(a);
          return e != nullptr && std::abs(e->readPeriod() - 0.3f) < 1e-6f;
        }},
-      {30, {}, [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseBounceInOut*>(a) != nullptr; }},
+      {30,
+       {},
+       [](engine::ActionInterval* a) { return dynamic_cast<engine::EaseBounceInOut*>(a) != nullptr; }},
       {31, {}, plainMove},
       {-1, {0.25f, 0.1f}, plainMove}, // too few controls: uneased
       {-1,
@@ -299,12 +317,13 @@ TEST_F(LegacyUIActionsTest, EasingTypesWrapTheFrameActionAndTheBezierTakesItsFou
 
 TEST_F(LegacyUIActionsTest, UpdateToTimeAppliesTheFramesAroundTheTime)
 {
-  engine::ui::Widget* root = buildJson(
-      animatedDocument(std::string("{\"actionlist\":[{\"name\":\"walk\",\"unittime\":0.1,\"actionnodelist\":[") +
-                       "{\"ActionTag\":5,\"actionframelist\":[{\"frameid\":5,\"positionx\":50,\"positiony\":7},"
-                       "{\"frameid\":10,\"positionx\":100,\"positiony\":0},{\"frameid\":30,\"positionx\":300,"
-                       "\"positiony\":20}]}]}]}"),
-      "time.json");
+  engine::ui::Widget* root =
+      buildJson(animatedDocument(
+                    std::string("{\"actionlist\":[{\"name\":\"walk\",\"unittime\":0.1,\"actionnodelist\":[") +
+                    "{\"ActionTag\":5,\"actionframelist\":[{\"frameid\":5,\"positionx\":50,\"positiony\":7},"
+                    "{\"frameid\":10,\"positionx\":100,\"positiony\":0},{\"frameid\":30,\"positionx\":300,"
+                    "\"positiony\":20}]}]}]}"),
+                "time.json");
   ASSERT_NE(root, nullptr);
   ActionNode* track = ActionManagerEx::singleton()->findAction("time.json", "walk")->readTracks()[0];
   engine::Node* target = hero(root);
@@ -315,11 +334,11 @@ TEST_F(LegacyUIActionsTest, UpdateToTimeAppliesTheFramesAroundTheTime)
     engine::Vector2F position;
   };
   const Case cases[] = {
-      {2.0f, true, {200, 10}},   // frame 10 fully, then frame 30 at progress 0.5
-      {0.1f, false, {50, 7}},    // before the first frame: the first frame, flag off
-      {0.5f, true, {50, 7}},     // exactly on the first frame
-      {1.0f, true, {100, 0}},    // exactly on a later frame
-      {3.0f, true, {300, 20}},   // exactly on the last frame
+      {2.0f, true, {200, 10}}, // frame 10 fully, then frame 30 at progress 0.5
+      {0.1f, false, {50, 7}},  // before the first frame: the first frame, flag off
+      {0.5f, true, {50, 7}},   // exactly on the first frame
+      {1.0f, true, {100, 0}},  // exactly on a later frame
+      {3.0f, true, {300, 20}}, // exactly on the last frame
   };
   for (const Case& c : cases)
   {
@@ -336,8 +355,9 @@ TEST_F(LegacyUIActionsTest, UpdateToTimeAppliesTheFramesAroundTheTime)
 TEST_F(LegacyUIActionsTest, ARotationAcross360TurnsByTheDifferenceWhileThePlayedStepRotatesTo)
 {
   engine::ui::Widget* root = buildJson(
-      animatedDocument("{\"actionlist\":[{\"name\":\"spin\",\"unittime\":0.1,\"actionnodelist\":[{\"ActionTag\":5,"
-                       "\"actionframelist\":[{\"frameid\":10,\"rotation\":350},{\"frameid\":20,\"rotation\":10}]}]}]}"),
+      animatedDocument(
+          "{\"actionlist\":[{\"name\":\"spin\",\"unittime\":0.1,\"actionnodelist\":[{\"ActionTag\":5,"
+          "\"actionframelist\":[{\"frameid\":10,\"rotation\":350},{\"frameid\":20,\"rotation\":10}]}]}]}"),
       "spin.json");
   ASSERT_NE(root, nullptr);
   ActionNode* track = ActionManagerEx::singleton()->findAction("spin.json", "spin")->readTracks()[0];

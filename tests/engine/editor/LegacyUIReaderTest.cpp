@@ -40,9 +40,11 @@ using editor::WidgetPropertiesReader0300;
 }
 
 // A widget object of the older form.
-std::string widgetObject(const std::string& className, const std::string& options, const std::string& children = "")
+std::string widgetObject(const std::string& className, const std::string& options,
+                         const std::string& children = "")
 {
-  return "{\"classname\":\"" + className + "\",\"options\":{" + options + "},\"children\":[" + children + "]}";
+  return "{\"classname\":\"" + className + "\",\"options\":{" + options + "},\"children\":[" + children +
+         "]}";
 }
 
 std::string legacyDocument(const std::string& tree, const std::string& extra = "")
@@ -59,7 +61,8 @@ protected:
     const char* form;
     engine::ui::Widget* root;
   };
-  std::vector<Built> buildBoth(const std::string& json, const std::string& directory, const std::string& fileName)
+  std::vector<Built> buildBoth(const std::string& json, const std::string& directory,
+                               const std::string& fileName)
   {
     std::vector<Built> out;
     rapidjson::Document document;
@@ -71,7 +74,8 @@ protected:
     binaryDocuments.emplace_back(std::make_unique<editor::BinaryJsonDocument>());
     editor::BinaryJsonDocument& binary = *binaryDocuments.back();
     EXPECT_TRUE(binary.prepare(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    out.push_back({"binary", WidgetPropertiesReader0300::make()->buildBinaryDocument(binary, binary.root(), fileName)});
+    out.push_back(
+        {"binary", WidgetPropertiesReader0300::make()->buildBinaryDocument(binary, binary.root(), fileName)});
     return out;
   }
 
@@ -86,10 +90,9 @@ TEST(LegacyClassNamesTest, OlderNamesMapToCurrentClassesAndReaders)
     const char* name;
     const char* mapped;
   };
-  const Case cases[] = {{"Panel", "Layout"},         {"TextArea", "Text"},
-                        {"TextButton", "Button"},    {"Label", "Text"},
-                        {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"},
-                        {"Button", "Button"},        {"MyWidget", "MyWidget"}};
+  const Case cases[] = {{"Panel", "Layout"},  {"TextArea", "Text"},        {"TextButton", "Button"},
+                        {"Label", "Text"},    {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"},
+                        {"Button", "Button"}, {"MyWidget", "MyWidget"}};
   for (const Case& c : cases)
   {
     EXPECT_EQ(GUIReader::mapLegacyClassName(c.name), c.mapped) << c.name;
@@ -111,13 +114,20 @@ TEST_F(LegacyUIReaderTest, WidgetsAreMadeByMappedClassNameAndNamedByTheirMostSpe
     const char* reader;
   };
   const Case cases[] = {
-      {engine::ui::Button::make(), "ButtonReader"},     {engine::ui::CheckBox::make(), "CheckBoxReader"},
-      {engine::ui::ImageView::make(), "ImageViewReader"}, {engine::ui::TextAtlas::make(), "TextAtlasReader"},
-      {engine::ui::TextBMFont::make(), "TextBMFontReader"}, {engine::ui::Text::make(), "TextReader"},
-      {engine::ui::LoadingBar::make(), "LoadingBarReader"}, {engine::ui::Slider::make(), "SliderReader"},
-      {engine::ui::TextField::make(), "TextFieldReader"}, {engine::ui::PageView::make(), "PageViewReader"},
-      {engine::ui::ListView::make(), "ListViewReader"},   {engine::ui::ScrollView::make(), "ScrollViewReader"},
-      {engine::ui::Layout::make(), "LayoutReader"},       {engine::ui::Widget::make(), "WidgetReader"},
+      {engine::ui::Button::make(), "ButtonReader"},
+      {engine::ui::CheckBox::make(), "CheckBoxReader"},
+      {engine::ui::ImageView::make(), "ImageViewReader"},
+      {engine::ui::TextAtlas::make(), "TextAtlasReader"},
+      {engine::ui::TextBMFont::make(), "TextBMFontReader"},
+      {engine::ui::Text::make(), "TextReader"},
+      {engine::ui::LoadingBar::make(), "LoadingBarReader"},
+      {engine::ui::Slider::make(), "SliderReader"},
+      {engine::ui::TextField::make(), "TextFieldReader"},
+      {engine::ui::PageView::make(), "PageViewReader"},
+      {engine::ui::ListView::make(), "ListViewReader"},
+      {engine::ui::ScrollView::make(), "ScrollViewReader"},
+      {engine::ui::Layout::make(), "LayoutReader"},
+      {engine::ui::Widget::make(), "WidgetReader"},
   };
   for (const Case& c : cases)
   {
@@ -155,11 +165,12 @@ TEST_F(LegacyUIReaderTest, ChildrenOfPageViewsArePagesAndOfListViewsItemsInDocum
   const std::string json = legacyDocument(widgetObject(
       "Panel", "",
       widgetObject("PageView", "\"name\":\"pages\"",
-                   widgetObject("Panel", "\"name\":\"p1\"") + "," + widgetObject("Button", "\"name\":\"p2\"")) +
+                   widgetObject("Panel", "\"name\":\"p1\"") + "," +
+                       widgetObject("Button", "\"name\":\"p2\"")) +
           "," +
           widgetObject("ListView", "\"name\":\"list\"",
-                       widgetObject("Label", "\"name\":\"i1\"") + "," + widgetObject("NoSuchClass", "") + "," +
-                           widgetObject("Button", "\"name\":\"i2\""))));
+                       widgetObject("Label", "\"name\":\"i1\"") + "," + widgetObject("NoSuchClass", "") +
+                           "," + widgetObject("Button", "\"name\":\"i2\""))));
   for (const Built& built : buildBoth(json, "", "views.json"))
   {
     SCOPED_TRACE(built.form);
@@ -209,13 +220,15 @@ TEST_F(LegacyUIReaderTest, TheDesignSizeFallsBackToTheSceneWhileAZeroSizeRootTak
     }
   }
   // A root with a size of its own keeps it; a root that is not a layout is left alone.
-  const auto kept = buildBoth(legacyDocument(widgetObject("Widget", "\"ignoreSize\":false,\"width\":40,\"height\":20"),
-                                             "\"designWidth\":480,\"designHeight\":320"),
-                              "", "kept.json");
+  const auto kept =
+      buildBoth(legacyDocument(widgetObject("Widget", "\"ignoreSize\":false,\"width\":40,\"height\":20"),
+                               "\"designWidth\":480,\"designHeight\":320"),
+                "", "kept.json");
   for (const Built& built : kept)
   {
     ASSERT_NE(built.root, nullptr);
-    EXPECT_TRUE(nearPair(built.root->readContentExtent().width, built.root->readContentExtent().height, 40, 20));
+    EXPECT_TRUE(
+        nearPair(built.root->readContentExtent().width, built.root->readContentExtent().height, 40, 20));
   }
 }
 
@@ -230,11 +243,12 @@ TEST_F(LegacyUIReaderTest, SheetsLoadUnderTheDirectoryInJsonAndAsWrittenInBinary
   EXPECT_EQ(reader->readFilePath(), "old/");
   EXPECT_NE(cache()->lookupFrameNamed("knob.png"), nullptr);
 
-  const std::string bytes =
-      armatureformtest::BinaryFromJson::bytes(legacyDocument(widgetObject("Panel", ""), "\"textures\":[\"plainsheet.plist\"]"));
+  const std::string bytes = armatureformtest::BinaryFromJson::bytes(
+      legacyDocument(widgetObject("Panel", ""), "\"textures\":[\"plainsheet.plist\"]"));
   editor::BinaryJsonDocument binary;
   ASSERT_TRUE(binary.prepare(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  ASSERT_NE(WidgetPropertiesReader0300::make()->buildBinaryDocument(binary, binary.root(), "sheet.csb"), nullptr);
+  ASSERT_NE(WidgetPropertiesReader0300::make()->buildBinaryDocument(binary, binary.root(), "sheet.csb"),
+            nullptr);
   EXPECT_NE(cache()->lookupFrameNamed("plain-knob.png"), nullptr);
 }
 
@@ -257,14 +271,15 @@ TEST_F(LegacyUIReaderTest, CustomClassesGetTheirKindsOptionsThenTheirPropertyCal
   std::vector<std::string> calls;
   GUIReader::singleton()->registerCustomProperty(
       "Gauge", GUIReader::singleton(),
-      [&](engine::Ref*, const std::string& className, engine::ui::Widget* widget, const rapidjson::Value& properties)
+      [&](engine::Ref*, const std::string& className, engine::ui::Widget* widget,
+          const rapidjson::Value& properties)
       {
         const bool named = widget != nullptr && widget->readName() == "gauge";
         calls.push_back(className + (named ? " named" : " unnamed") +
                         (properties.IsObject() && properties.HasMember("max") ? " max" : " none"));
       });
-  const std::string json = legacyDocument(
-      widgetObject("Panel", "", widgetObject("Gauge", "\"name\":\"gauge\",\"customProperty\":\"{\\\"max\\\":9}\"")));
+  const std::string json = legacyDocument(widgetObject(
+      "Panel", "", widgetObject("Gauge", "\"name\":\"gauge\",\"customProperty\":\"{\\\"max\\\":9}\"")));
   for (const Built& built : buildBoth(json, "", "custom.json"))
   {
     SCOPED_TRACE(built.form);
@@ -281,7 +296,9 @@ TEST_F(LegacyUIReaderTest, ObjectsWithoutAClassAndTreesTooDeepAreSkippedWithALog
   rapidjson::Document document;
   document.Parse(legacyDocument("{\"options\":{}}").c_str());
   std::string log = testsupport::capturedLog(
-      [&] { EXPECT_EQ(WidgetPropertiesReader0300::make()->buildDocument(document, "", "noclass.json"), nullptr); });
+      [&] {
+        EXPECT_EQ(WidgetPropertiesReader0300::make()->buildDocument(document, "", "noclass.json"), nullptr);
+      });
   EXPECT_NE(log.find("has no class name"), std::string::npos) << log;
 
   std::string deep = widgetObject("Panel", "");
@@ -306,7 +323,8 @@ TEST_F(LegacyUIReaderTest, ObjectsWithoutAClassAndTreesTooDeepAreSkippedWithALog
   const std::string bytes = armatureformtest::BinaryFromJson::bytes("{\"widgetTree\":[1,2]}");
   editor::BinaryJsonDocument binary;
   ASSERT_TRUE(binary.prepare(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  EXPECT_EQ(WidgetPropertiesReader0300::make()->buildBinaryDocument(binary, binary.root(), "array.csb"), nullptr);
+  EXPECT_EQ(WidgetPropertiesReader0300::make()->buildBinaryDocument(binary, binary.root(), "array.csb"),
+            nullptr);
 }
 
 } // namespace legacyui
