@@ -6,6 +6,7 @@
 #include "engine/editor/ComAudio.h"
 #include "engine/editor/ComAudioReader.h"
 #include "engine/editor/ContentNodeReaders.h"
+#include "engine/editor/GUIReader.h"
 #include "engine/editor/GameNode3DReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/editor/NodeReader.h"
@@ -175,6 +176,8 @@ void LayoutLoader::registerReaders()
   ObjectFactory::TypeEntry("PageViewReader", &editor::PageViewReader::instanceForFactory);
   ObjectFactory::TypeEntry("ListViewReader", &editor::ListViewReader::instanceForFactory);
   ObjectFactory::TypeEntry("TabControlReader", &TabControlReader::instanceForFactory);
+  // Widget classes by name, which the older widget documents make their widgets from.
+  editor::GUIReader::registerClasses();
 }
 
 bool LayoutLoader::verifyNestedNodeTree(const editor::CsbNode* record, flatbuffers::Verifier& verifier)
@@ -211,7 +214,10 @@ Node* LayoutLoader::makeNodeFromFile(const std::string& fileName)
     loader->popHandlerWhenRootIsOne(root);
     return root;
   }
-  // The older JSON forms ("json", "ExportJson") have no reader in this system yet.
+  if (extension == "json" || extension == "ExportJson")
+  {
+    return loader->makeNodeFromJsonFile(fileName);
+  }
   return nullptr;
 }
 

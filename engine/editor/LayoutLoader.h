@@ -8,10 +8,12 @@
 #include "engine/scene/RefVector.h"
 
 #include <flatbuffers/flatbuffers.h>
+#include <rapidjson/fwd.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace editor
@@ -29,8 +31,13 @@ class NodeReaderProtocol;
 namespace engine
 {
 
+class Component;
 class Node;
 class Ref;
+namespace ui
+{
+class Widget;
+}
 
 class LayoutLoader
 {
@@ -83,7 +90,28 @@ public:
   static void registerReaders();
 
   LayoutLoader();
-  bool prepare() { return true; }
+  // Fills the JSON class and component loaders; names already present keep their loader.
+  bool prepare();
+
+  // The JSON layout path ("json" and "ExportJson" files). Nodes are owed to the release pool; text
+  // that does not parse, or a node whose class has no loader, gives null.
+  Node* makeNodeFromJsonFile(const std::string& fileName);
+  Node* makeNodeFromJsonText(const std::string& text);
+  Node* makeNodeFromJson(const rapidjson::Value& object);
+  Component* makeComponentFromJson(const rapidjson::Value& object);
+  void applyJsonNodeProperties(Node* node, const rapidjson::Value& options);
+  Node* makeJsonPlainNode(const rapidjson::Value& options);
+  Node* makeJsonSubGraph(const rapidjson::Value& options);
+  Node* makeJsonSprite(const rapidjson::Value& options);
+  Node* makeJsonParticle(const rapidjson::Value& options);
+  Node* makeJsonTileMap(const rapidjson::Value& options);
+  Node* makeJsonWidget(const rapidjson::Value& options);
+  Component* makeJsonComAudio(const rapidjson::Value& object);
+  static bool isWidgetClassName(const std::string& className);
+  // The reader name of the widget's most specific built-in kind; empty for null.
+  static std::string readerNameForWidget(const ui::Widget* widget);
+  const std::string& readJsonFolder() const { return jsonFolder; }
+  const std::string& readDocumentVersion() const { return documentVersion; }
 
 private:
   // Checks the whole buffer, then every record's option table against its reader, and the nesting.
@@ -105,6 +133,15 @@ private:
   // would load itself without end.
   std::vector<std::string> filesInProgress;
   WidgetHooks widgetHooks;
+
+  // The JSON path.
+  Node* makeNodeFromJsonAt(const rapidjson::Value& object, int depth);
+  void attachJsonChild(Node* parent, Node* child);
+
+  std::unordered_map<std::string, std::function<Node*(const rapidjson::Value&)>> jsonClassLoaders;
+  std::unordered_map<std::string, std::function<Component*(const rapidjson::Value&)>> jsonComponentLoaders;
+  std::string jsonFolder;
+  std::string documentVersion;
 };
 
 } // namespace engine
