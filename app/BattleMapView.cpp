@@ -3,8 +3,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/components/SideComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/HexGrid.h"
+#include "game/orders/PossibleOrders.h"
+#include "game/scripting/EventData.h"
 #include "game/utils/Paths.h"
 
 #include <algorithm>
@@ -28,29 +31,56 @@ BattleMapView::BattleMapView(core::Config& config) : config_(config)
 
 BattleMapView::~BattleMapView()
 {
+  close();
+}
+
+void BattleMapView::close()
+{
   if (root_ != nullptr && root_->isBuilt())
   {
     root_->game().session.assignWorldRepresentationBuilder(nullptr);
     root_->game().closeGame();
+    root_->game().events.unsubscribe(scripting::events::FogOfWarChange, this);
   }
+  // The systems leave before the services they hold; the sound system before its sound manager, the
+  // emitters before their pool and the pool before its sprite particles.
+  floatingItems_.reset();
+  remnants_.reset();
+  soundSystem_.reset();
+  sounds_.reset();
+  music_.reset();
+  emitters_.reset();
+  effectPool_.reset();
+  spriteParticles_.reset();
+  statsDrawing_.reset();
+  fog_.reset();
+  highlights_.reset();
   unitDrawing_.reset();
   staticDrawing_.reset();
   terrainArt_.reset();
   root_.reset();
-  for (engine::Node* layer : layers_)
+  if (markerNode_ != nullptr)
+  {
+    markerNode_->dropReference();
+  }
+  markerNode_ = nullptr;
+  for (engine::Node*& layer : layers_)
   {
     if (layer != nullptr)
     {
       layer->dropReference();
+      layer = nullptr;
     }
   }
   if (mapRoot_ != nullptr)
   {
     mapRoot_->dropReference();
+    mapRoot_ = nullptr;
   }
   if (scene_ != nullptr)
   {
     scene_->dropReference();
+    scene_ = nullptr;
   }
 }
 
@@ -63,6 +93,7 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   }
   core::GameRootOptions options;
   options.loadScreen = &loader_;
+  options.inGameUI = this;
   root_ = std::make_unique<core::GameRoot>(config_, std::move(options));
   if (!root_->isBuilt())
   {
@@ -85,16 +116,7 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
     mapRoot_->attachChildAtDepth(layers_[static_cast<std::size_t>(i)], i);
   }
 
-  terrainArt_.emplace(g.mod, layer(Terrain), layer(Units), *frames_, g.artInfo, g.frameSets, false);
-  unitDrawing_.emplace(g.store, g.mod, layer(Units), g.players, g.events, g.config, g.artInfo, *frames_,
-                       g.weapons, g.combatInfo, g.positions, random_);
-  unitDrawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
-  staticDrawing_.emplace(g.store, g.mod, layer(StaticBottom), layer(Units), layer(StaticTop), g.artInfo,
-                         *frames_, g.players, g.events);
-  // The drawing systems follow the simulation's systems in every step.
-  g.systemManager.addSystem(&*unitDrawing_);
-  g.systemManager.addSystem(&*staticDrawing_);
-  g.session.assignWorldRepresentationBuilder(&*terrainArt_);
+  buildPresentation(g);
 
   if (!g.startScenario(scenario))
   {
@@ -120,10 +142,157 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   return true;
 }
 
-void BattleMapView::advanceFrame()
+void BattleMapView::buildPresentation(core::GameServices& g)
 {
+  terrainArt_.emplace(g.mod, layer(Terrain), layer(Units), *frames_, g.artInfo, g.frameSets, false);
+  g.session.assignWorldRepresentationBuilder(&*terrainArt_);
+
+  markerNode_ = engine::Node::make();
+  markerNode_->addReference();
+  layer(Highlights).attachChild(markerNode_);
+  // The highlights and the fog are made when the first world is attached, once their sheets are loaded.
+  g.events.subscribeU(scripting::events::FogOfWarChange, this,
+                      [this, &g](uint32_t side)
+                      {
+                        const orders::PossibleOrders* lister = g.players.localPossibleOrders();
+                        if (lister != nullptr && lister->side() == side)
+                        {
+                          fogDirty_ = true;
+                        }
+                      });
+
+  unitDrawing_.emplace(g.store, g.mod, layer(Units), g.players, g.events, g.config, g.artInfo, *frames_,
+                       g.weapons, g.combatInfo, g.positions, random_);
+  unitDrawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
+  statsDrawing_.emplace(g.store, g.mod, layer(UnitStats), g.players, g.blueprints, g.events, g.config,
+                        *frames_, g.entityInfo, g.combatInfo, g.positions);
+  staticDrawing_.emplace(g.store, g.mod, layer(StaticBottom), layer(Units), layer(StaticTop), g.artInfo,
+                         *frames_, g.players, g.events);
+  spriteParticles_.emplace(g.mod, layer(StaticBottom), *frames_, g.frameSets,
+                           [this] { return random_.next(); });
+  effectPool_.emplace(layer(StaticBottom), g.store, *spriteParticles_);
+  emitters_.emplace(g.mod, g.store, layer(StaticBottom), *effectPool_, g.events, g.weapons, g.players,
+                    g.frameSets, *frames_, random_);
+  music_.emplace(g.config);
+  sounds_.emplace(g.config, g.commands);
+  soundSystem_.emplace(g.store, *sounds_, g.moveSystem, g.events, g.weapons);
+  remnants_.emplace(g.store, g.events, random_);
+  floatingItems_.emplace(g.mod, g.store, g.events, layer(Floating), *frames_);
+
+  // Each takes its place in the fixed update order among the simulation's systems: the drawing systems
+  // before the replay system, the effects, sound, remnants and floating items before the anti-aircraft
+  // system.
+  systems::SystemManager& systems = g.systemManager;
+  systems.insertSystemBefore(&*unitDrawing_, &g.replaySystem);
+  systems.insertSystemBefore(&*statsDrawing_, &g.replaySystem);
+  systems.insertSystemBefore(&*staticDrawing_, &g.replaySystem);
+  systems.insertSystemBefore(&*emitters_, &g.antiAircraftSystem);
+  systems.insertSystemBefore(&*soundSystem_, &g.antiAircraftSystem);
+  systems.insertSystemBefore(&*remnants_, &g.antiAircraftSystem);
+  systems.insertSystemBefore(&*floatingItems_, &g.antiAircraftSystem);
+}
+
+void BattleMapView::collectResources(std::set<std::string>& resources)
+{
+  resources.insert(kOverlaySheet);
+  resources.insert(kHighlightSheet);
   if (root_ != nullptr && root_->isBuilt())
   {
-    root_->game().runFrames(1);
+    gameui::FogOfWar::collectSpriteSheets(resources, root_->game().mod);
+  }
+}
+
+void BattleMapView::setWorld(const staticmodel::World* world)
+{
+  if (world != nullptr && root_ != nullptr && root_->isBuilt())
+  {
+    // Both look their frames up when made, so they are made once the first battle's sheets are loaded,
+    // and kept for the next.
+    core::GameServices& g = root_->game();
+    if (!highlights_)
+    {
+      highlights_.emplace(*markerNode_, g.mod, shaders_, pulse_, *frames_, g.positions, *this);
+    }
+    if (!fog_)
+    {
+      fog_.emplace(layer(FogOfWar), g.mod, shaders_, *frames_, g.frameSets, random_);
+    }
+  }
+  if (highlights_)
+  {
+    highlights_->setWorld(world);
+  }
+  if (fog_)
+  {
+    fog_->setWorld(world);
+  }
+  fogDirty_ = world != nullptr;
+  if (world != nullptr && music_)
+  {
+    music_->play(kBattleMusic);
+  }
+}
+
+void BattleMapView::gameClosed()
+{
+  if (highlights_)
+  {
+    highlights_->clearWorld();
+  }
+  if (fog_)
+  {
+    fog_->clearWorld();
+  }
+  fogDirty_ = false;
+  if (music_)
+  {
+    music_->stop();
+  }
+}
+
+void BattleMapView::refreshFog()
+{
+  core::GameServices& g = root_->game();
+  const orders::PossibleOrders* lister = g.players.localPossibleOrders();
+  if (lister == nullptr)
+  {
+    return;
+  }
+  const auto* side =
+      static_cast<const components::SideComponent*>(g.store.getComponent(lister->side(), components::Side));
+  if (side == nullptr)
+  {
+    return;
+  }
+  fog_->update(side->visibleHexes);
+  fogDirty_ = false;
+}
+
+void BattleMapView::playEverySideByComputer()
+{
+  if (root_ != nullptr && root_->isBuilt() && !root_->game().players.aiTestMode())
+  {
+    root_->game().players.toggleAITest();
+  }
+}
+
+void BattleMapView::advanceFrame(float dt)
+{
+  if (root_ == nullptr || !root_->isBuilt())
+  {
+    return;
+  }
+  root_->game().runFrames(1);
+  if (fogDirty_ && fog_)
+  {
+    refreshFog();
+  }
+  if (highlights_)
+  {
+    highlights_->updateOpacity();
+  }
+  if (fog_)
+  {
+    fog_->advanceAnimations(dt);
   }
 }

@@ -1,21 +1,37 @@
 #pragma once
 // The battle screen without its panels, until the start menu and the in-game interface exist: the
-// composition root's game with one scenario started, its map drawn in the thirteen map layers (terrain
-// art, static objects, units) of a scene that the Director runs, the simulation advanced once per
-// displayed frame.
+// composition root's game with one scenario started, its map drawn in the thirteen map layers of a
+// scene that the Director runs (terrain art, static objects, hex highlights, units, their status
+// overlays, floating markers, effects and the local side's fog of war), its sounds and music played, and
+// the simulation advanced once per displayed frame.
 
 #include "engine/foundation/Extent2F.h"
 #include "game/art/Frames.h"
+#include "game/art/ParticleSystemManager.h"
+#include "game/art/SpriteEmitterParticles.h"
 #include "game/art/WorldRepresentationBuilder.h"
+#include "game/gameui/InGameUI.h"
+#include "game/gameui/PulseValue.h"
+#include "game/mapview/FogOfWar.h"
+#include "game/mapview/HexHighlight.h"
+#include "game/mapview/ShaderManager.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/shell/GameRoot.h"
+#include "game/sound/MusicPlayer.h"
+#include "game/sound/SoundManager.h"
 #include "game/systems/DrawSystem.h"
+#include "game/systems/EmitterSystem.h"
+#include "game/systems/FloatingItemSystem.h"
 #include "game/systems/NonRuleRandom.h"
+#include "game/systems/RemnantSystem.h"
+#include "game/systems/SoundSystem.h"
 #include "game/systems/StaticDrawSystem.h"
+#include "game/systems/StatsDrawSystem.h"
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace engine
@@ -31,30 +47,39 @@ public:
   void start(std::vector<std::string> resources, std::function<void()> completion) override;
 };
 
-class BattleMapView
+// Stands in for the battle screen towards the session: it names the sheets its layers need and binds
+// the fog of war and the hex highlights to each loaded world.
+class BattleMapView final : public gameui::InGameUI
 {
 public:
   // The map-layer nodes in the order of creation, which is their drawing order.
   enum MapLayer
   {
     Terrain = 0,       // tiles, low side terrain, static items' bases
-    StaticBottom = 1,  // the bottom images of static objects (and map effects)
-    Highlights = 2,    // hex highlights and markers (not drawn yet)
+    StaticBottom = 1,  // the bottom images of static objects, map effects and sprite trails
+    Highlights = 2,    // hex highlights and markers
     PathArrows = 3,    // path arrows (not drawn yet)
     PathArrowsTop = 4, // path arrows (not drawn yet)
     Units = 5,         // side terrain, trees, static items, units, static objects' middle images
     StaticTop = 6,     // the top images of static objects
-    UnitStats = 7,     // unit statistics (not drawn yet)
-    Floating = 8,      // floating icons and texts (not drawn yet)
+    UnitStats = 7,     // unit status overlays
+    Floating = 8,      // floating icons and texts
     LossMarkers = 9,   // loss-expectation markers (not drawn yet)
-    FogOfWar = 10,     // fog of war and off-screen arrows (not drawn yet)
+    FogOfWar = 10,     // fog of war (off-screen arrows not drawn yet)
     RadarDots = 11,    // radar dots (not drawn yet)
     Diagnostics = 12,  // on-map diagnostics (not drawn yet)
     MapLayerCount = 13
   };
 
+  // The sheet of the unit status overlays' icons.
+  static constexpr const char* kOverlaySheet = "core-ingame-4444/core-ingame-4444.plist";
+  // The sheet of the hex highlights' masks.
+  static constexpr const char* kHighlightSheet = "core-ingame-alpha.plist";
+  // The music of a battle.
+  static constexpr const char* kBattleMusic = "ingame";
+
   explicit BattleMapView(core::Config& config);
-  ~BattleMapView();
+  ~BattleMapView() override;
   BattleMapView(const BattleMapView&) = delete;
   BattleMapView& operator=(const BattleMapView&) = delete;
 
@@ -62,13 +87,29 @@ public:
   // shows its map centred in a screen of the given size; false, with the reason logged, when any step
   // fails.
   bool open(const std::string& scenario, engine::Extent2F screen);
-  // One displayed frame of the simulation.
-  void advanceFrame();
+  // Ends the game and lets go of everything it built, the sound and music devices among them; the
+  // program calls it before the engine shuts down, which ends the process without unwinding.
+  void close();
+  // The computer plays the local side too (the players' AI test mode).
+  void playEverySideByComputer();
+  // One displayed frame: the simulation, then the fog of war when what the local side sees changed and
+  // the layers' animations by the frame's length in seconds.
+  void advanceFrame(float dt);
+
+  // The session's hooks of the battle screen.
+  void collectResources(std::set<std::string>& resources) override;
+  void setWorld(const staticmodel::World* world) override;
+  void gameClosed() override;
 
   engine::Scene* scene() const { return scene_; }
   engine::Node& layer(MapLayer which) const { return *layers_[which]; }
 
 private:
+  // Builds the layers' views and the window's systems on the built game and puts each system in its
+  // place of the fixed update order.
+  void buildPresentation(core::GameServices& g);
+  void refreshFog();
+
   core::Config& config_;
   SheetLoader loader_;
   std::unique_ptr<core::GameRoot> root_;
@@ -80,4 +121,21 @@ private:
   std::optional<staticview::WorldRepresentationBuilder> terrainArt_;
   std::optional<systems::DrawSystem> unitDrawing_;
   std::optional<systems::StaticDrawSystem> staticDrawing_;
+  // Made once; the highlight and fog layers share its programs.
+  z2d::utils::ShaderManager shaders_;
+  gameui::PulseValue pulse_;
+  engine::Node* markerNode_ = nullptr;
+  std::optional<gameui::HexHighlight> highlights_;
+  std::optional<gameui::FogOfWar> fog_;
+  // Set when the local side's view changed; the fog is redrawn once in the next frame.
+  bool fogDirty_ = false;
+  std::optional<systems::StatsDrawSystem> statsDrawing_;
+  std::optional<art::SpriteEmitterParticles> spriteParticles_;
+  std::optional<art::ParticleSystemManager> effectPool_;
+  std::optional<systems::EmitterSystem> emitters_;
+  std::optional<sound::MusicPlayer> music_;
+  std::optional<sound::SoundManager> sounds_;
+  std::optional<systems::SoundSystem> soundSystem_;
+  std::optional<systems::RemnantSystem> remnants_;
+  std::optional<systems::FloatingItemSystem> floatingItems_;
 };

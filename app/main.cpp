@@ -3,8 +3,10 @@
 // until the start menu exists, shows the first sample scenario's map with its units (the battle screen
 // without its panels), running the frame loop until the window is closed. It grows into the
 // application shell as the subsystems land.
-//   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>]
+//   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
+// --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
+// runs on its own.
 #include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
@@ -41,6 +43,7 @@ struct Arguments
   std::string scenario = kFirstScenario;
   std::string screenshot;
   int frames = 30;
+  bool aiTest = false;
 };
 
 bool readArguments(int argc, char** argv, Arguments& arguments)
@@ -60,6 +63,14 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
     else if (name == "--screenshot")
     {
       arguments.screenshot = value;
+    }
+    else if (name == "--ai-test")
+    {
+      if (value != "on" && value != "off")
+      {
+        return false;
+      }
+      arguments.aiTest = value == "on";
     }
     else if (name == "--frames")
     {
@@ -81,7 +92,8 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
 class AppDelegate : public engine::Application
 {
 public:
-  AppDelegate(BattleMapView& battle, std::string scenario) : battle_(battle), scenario_(std::move(scenario))
+  AppDelegate(BattleMapView& battle, std::string scenario, bool aiTest)
+      : battle_(battle), scenario_(std::move(scenario)), aiTest_(aiTest)
   {
   }
 
@@ -91,6 +103,10 @@ public:
     {
       logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the battle map could not be opened.");
       return false;
+    }
+    if (aiTest_)
+    {
+      battle_.playEverySideByComputer();
     }
     engine::Director::singleton()->stackScene(battle_.scene());
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: showing %s", scenario_.c_str());
@@ -108,6 +124,7 @@ public:
 private:
   BattleMapView& battle_;
   std::string scenario_;
+  bool aiTest_ = false;
   bool launched_ = false;
 };
 
@@ -118,8 +135,9 @@ int main(int argc, char** argv)
   Arguments arguments;
   if (!readArguments(argc, argv, arguments))
   {
-    std::fprintf(stderr, "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on]\n",
+        argv[0]);
     return 2;
   }
   engine::FileUtilsApple::installShared();
@@ -141,7 +159,7 @@ int main(int argc, char** argv)
   }
 
   BattleMapView battle(config);
-  AppDelegate application(battle, arguments.scenario);
+  AppDelegate application(battle, arguments.scenario, arguments.aiTest);
   application.prepareContextAttributes();
   engine::GLViewImpl* view =
       engine::GLViewImpl::makeWithRect("Tarvel2D", engine::Box2F(0.0f, 0.0f, kScreenWidth, kScreenHeight));
@@ -167,8 +185,9 @@ int main(int argc, char** argv)
   view->assignDesignResolution(kScreenWidth, kScreenHeight, engine::ResolutionPolicy::Contain);
   director->assignClearColour(engine::Color4F(0.08f, 0.12f, 0.18f, 1.0f));
   // The simulation advances once per displayed frame, before the frame is drawn.
-  director->readEventDispatcher()->addCustomListener("director_before_update", [&battle](engine::EventCustom*)
-                                                     { battle.advanceFrame(); });
+  director->readEventDispatcher()->addCustomListener(
+      "director_before_update", [&battle](engine::EventCustom*)
+      { battle.advanceFrame(engine::Director::singleton()->readDeltaTime()); });
 
   // The screenshot: the drawn frame is read back before it is shown, then the program ends.
   int drawnFrames = 0;
@@ -198,6 +217,7 @@ int main(int argc, char** argv)
   application.run();
   if (!application.launched())
   {
+    battle.close();
     director->requestShutdown();
     director->runFrame();
     return 1;
@@ -213,6 +233,8 @@ int main(int argc, char** argv)
         return !stop && !view->shouldClose();
       });
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
+  // The engine's shutdown ends the process: the battle, with its sound and music, goes first.
+  battle.close();
   director->requestShutdown();
   director->runFrame();
   return arguments.screenshot.empty() || captured ? 0 : 1;

@@ -2,6 +2,8 @@
 
 #include "game/systems/StaticDrawSystem.h"
 
+#include <algorithm>
+
 namespace systems
 {
 
@@ -11,7 +13,17 @@ void SystemManager::addSystem(System* system)
   {
     return;
   }
-  systems_.push_back(system);
+  insertSystemBefore(system, nullptr);
+}
+
+void SystemManager::insertSystemBefore(System* system, const System* next)
+{
+  if (system == nullptr)
+  {
+    return;
+  }
+  const auto place = std::find(systems_.begin(), systems_.end(), next);
+  systems_.insert(place, system);
   if (auto* staticDraw = dynamic_cast<StaticDrawSystem*>(system))
   {
     staticDrawSystem_ = staticDraw;

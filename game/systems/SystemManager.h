@@ -34,6 +34,10 @@ public:
   // static drawing system is also remembered (a later one replaces an earlier one): it alone receives the
   // map's terrain art after a scenario is loaded.
   void addSystem(System* system);
+  // Inserts a system just before another registered one (at the end when that one is not registered),
+  // so that a system built after the rest, as the window's drawing, effect and sound systems are, still
+  // takes its place in the fixed update order.
+  void insertSystemBefore(System* system, const System* next);
 
   void setEntityManager(state::EntityManager& entityManager) { entityManager_ = &entityManager; }
 

@@ -1,13 +1,22 @@
-// The program in a real window: it opens the ridge skirmish, draws its map with the terrain art and the
-// units on the graphics device, and the picture it writes of its window shows open ground and
-// units. The picture is kept as pictures/battle-window.png. Needs a display (scripts/test.sh
-// starts Xvfb when none is set).
+// The program in a real window. It opens the ridge skirmish and draws its map on the graphics device:
+// the picture it writes of its window shows open ground, units, their status overlays and the fog
+// over the hexes the local side does not see (kept as pictures/battle-window.png). With the computer
+// playing every side it runs some seconds of battle, with its shots, hits, effects and sounds, and
+// its log names no missing file or frame and no error (the last picture is kept as
+// pictures/battle-window-fighting.png). Needs a display (scripts/test.sh starts Xvfb when none is
+// set); sound goes to OpenAL's null output.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +28,13 @@ struct Picture
   int width = 0;
   int height = 0;
   std::vector<unsigned char> rgba;
+
+  std::array<int, 4> at(int x, int y) const
+  {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
 };
 
 bool readPicture(const std::string& path, Picture& picture)
@@ -34,48 +50,268 @@ bool readPicture(const std::string& path, Picture& picture)
   return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
 }
 
-TEST(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
+std::string readText(const std::string& path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool near(const std::array<int, 4>& c, int r, int g, int b, int tolerance)
+{
+  return std::abs(c[0] - r) < tolerance && std::abs(c[1] - g) < tolerance && std::abs(c[2] - b) < tolerance;
+}
+
+// The flat colours of the sample's art that the checks look for.
+constexpr std::array<int, 3> kGround{112, 168, 72};
+constexpr std::array<int, 3> kBackground{20, 31, 46};
+
+bool isGround(const std::array<int, 4>& c)
+{
+  return near(c, kGround[0], kGround[1], kGround[2], 4);
+}
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
+template <typename Test> int countIn(const Picture& shot, int x0, int y0, int x1, int y1, Test test)
+{
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      count += test(shot.at(x, y)) ? 1 : 0;
+  return count;
+}
+
+// Runs the program under the display with its output in a log file; its exit status.
+int runProgram(const std::string& arguments, const std::string& log)
+{
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "tarvel-battle-window";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
+  // OpenAL's null output, so that the check needs no sound card.
+  const std::string command = "env HOME='" + home.string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
+                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
+                              "timeout 300 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
+  return std::system(command.c_str());
+}
+
+// The overlay icons' sheet of the sample mod, and where a frame lies on its page.
+const std::string kOverlaySheet =
+    std::string(TARVEL_BUNDLE_DIR) + "/art/sd/core-ingame-4444/core-ingame-4444";
+
+struct FrameRect
+{
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::optional<FrameRect> overlayFrame(const std::string& name)
+{
+  const std::string plist = readText(kOverlaySheet + ".plist");
+  const std::size_t key = plist.find("<key>core-ingame-4444/" + name + "</key>");
+  if (key == std::string::npos)
+    return std::nullopt;
+  const std::size_t end = plist.find("</dict>", key);
+  static const std::regex rect(
+      R"(<key>(?:textureRect|frame)</key>\s*<string>\{\{(\d+),(\d+)\},\{(\d+),(\d+)\}\}</string>)");
+  static const std::regex rotated(R"(<key>(?:textureRotated|rotated)</key>\s*<true/>)");
+  const std::string entry = plist.substr(key, end == std::string::npos ? std::string::npos : end - key);
+  std::smatch match;
+  if (!std::regex_search(entry, match, rect))
+    return std::nullopt;
+  FrameRect frame{std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])};
+  if (std::regex_search(entry, rotated))
+    std::swap(frame.width, frame.height);
+  return frame;
+}
+
+// The commonest opaque colour of a frame that is far from the open ground and the window's background,
+// so that finding it in the window means the frame was drawn there.
+std::optional<std::array<int, 3>> telltaleColour(const std::string& name)
+{
+  const std::optional<FrameRect> frame = overlayFrame(name);
+  Picture page;
+  if (!frame || !readPicture(kOverlaySheet + ".png", page))
+    return std::nullopt;
+  std::map<std::array<int, 3>, int> counts;
+  for (int y = frame->y; y < frame->y + frame->height && y < page.height; ++y)
+    for (int x = frame->x; x < frame->x + frame->width && x < page.width; ++x)
+    {
+      const std::array<int, 4> c = page.at(x, y);
+      const auto distance = [&](const std::array<int, 3>& o)
+      { return std::abs(c[0] - o[0]) + std::abs(c[1] - o[1]) + std::abs(c[2] - o[2]); };
+      if (c[3] == 255 && distance(kGround) > 90 && distance(kBackground) > 90)
+        ++counts[{c[0], c[1], c[2]}];
+    }
+  std::optional<std::array<int, 3>> best;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most)
+    {
+      most = count;
+      best = colour;
+    }
+  return best;
+}
+
+// The status overlays' icons are drawn into the sample's sheet separately from the terrain pieces;
+// until they are there, the overlays have nothing to show and say so in the log.
+bool overlayIconsDrawn()
+{
+  return overlayFrame("health-bar.png").has_value();
+}
+
+const std::string& picturesDir()
+{
+  static const std::string dir = []
+  {
+    std::filesystem::create_directories(TARVEL_PICTURES_DIR);
+    return std::string(TARVEL_PICTURES_DIR);
+  }();
+  return dir;
+}
+
+bool haveDisplay()
 {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0')
-    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
-  std::filesystem::create_directories(TARVEL_PICTURES_DIR);
-  const std::string picture = std::string(TARVEL_PICTURES_DIR) + "/battle-window.png";
-  std::filesystem::remove(picture);
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "tarvel-battle-window";
-  std::filesystem::create_directories(home);
-  // The GL driver keeps allocations of its own past unloading; they are not the program's.
-  const std::string command =
-      "env HOME='" + home.string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
-      "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 timeout 300 '" TARVEL_PROGRAM +
-      std::string("' --screenshot '") + picture + "' --frames 10";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  return display != nullptr && *display != '\0';
+}
 
-  Picture shot;
-  ASSERT_TRUE(readPicture(picture, shot)) << picture;
-  ASSERT_EQ(shot.width, 1024);
-  ASSERT_EQ(shot.height, 640);
+// The window after a few frames of the opening: one run of the program shared by the checks.
+class BattleWindow : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    if (!haveDisplay())
+      return;
+    picture_ = picturesDir() + "/battle-window.png";
+    std::filesystem::remove(picture_);
+    log_ = picturesDir() + "/battle-window.log";
+    status_ = runProgram("--screenshot '" + picture_ + "' --frames 10", log_);
+    read_ = readPicture(picture_, shot_);
+  }
+
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+    ASSERT_EQ(status_, 0) << readText(log_);
+    ASSERT_TRUE(read_) << picture_;
+    ASSERT_EQ(shot_.width, 1024);
+    ASSERT_EQ(shot_.height, 640);
+  }
+
+  static inline std::string picture_;
+  static inline std::string log_;
+  static inline int status_ = -1;
+  static inline bool read_ = false;
+  static inline Picture shot_;
+};
+
+TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
+{
+  const Picture& shot = shot_;
   int ground = 0;
   int blue = 0;
   int red = 0;
   int background = 0;
-  for (int i = 0; i < shot.width * shot.height; ++i)
-  {
-    const int r = shot.rgba[static_cast<std::size_t>(i) * 4];
-    const int g = shot.rgba[static_cast<std::size_t>(i) * 4 + 1];
-    const int b = shot.rgba[static_cast<std::size_t>(i) * 4 + 2];
-    // The open ground tile's flat colour, the blue and the red unit discs, and the window's clear colour
-    // around the map.
-    ground += std::abs(r - 112) < 4 && std::abs(g - 168) < 4 && std::abs(b - 72) < 4 ? 1 : 0;
-    blue += b > 170 && r < 110 && g < 140 ? 1 : 0;
-    red += r > 170 && g < 90 && b < 90 ? 1 : 0;
-    background += std::abs(r - 20) < 3 && std::abs(g - 31) < 3 && std::abs(b - 46) < 3 ? 1 : 0;
-  }
-  // The six by five hexes fill most of the window, the units a few discs each.
-  EXPECT_GT(ground, shot.width * shot.height / 5);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+    {
+      const std::array<int, 4> c = shot.at(x, y);
+      // The open ground tile's flat colour, the blue and the red unit discs, and the window's clear
+      // colour around the map.
+      ground += isGround(c) ? 1 : 0;
+      blue += c[2] > 170 && c[0] < 110 && c[1] < 140 ? 1 : 0;
+      red += c[0] > 170 && c[1] < 90 && c[2] < 90 ? 1 : 0;
+      background += near(c, kBackground[0], kBackground[1], kBackground[2], 3) ? 1 : 0;
+    }
+  // The six by five hexes fill most of the window, less what the fog covers; the units a few discs each.
+  EXPECT_GT(ground, shot.width * shot.height / 10);
   EXPECT_GT(blue, 100);
   EXPECT_GT(red, 100);
   EXPECT_GT(background, 1000);
+}
+
+// The local side stands in the west and sees none of the eastern columns: the fog veils their ground,
+// while the ground it sees is drawn clear.
+TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)
+{
+  // The map spans about x 110 to 915 and y 105 to 535 of the window.
+  const int west = countIn(shot_, 115, 110, 400, 530, isGround);
+  const int westArea = (400 - 115) * (530 - 110);
+  const int east = countIn(shot_, 680, 110, 910, 530, isGround);
+  const int eastArea = (910 - 680) * (530 - 110);
+  // The fog drifts in blotches, so some clear ground shows between them; unveiled, a tenth of the
+  // eastern columns would be a fraction of what is clear in the west.
+  EXPECT_GT(west, westArea / 3);
+  EXPECT_LT(east, eastArea / 10);
+  // The veil lightens what it covers: much of the east is lighter than any clear ground tile, little of the
+  // west is.
+  const auto lighter = [](const std::array<int, 4>& c)
+  { return c[0] + c[1] + c[2] > kGround[0] + kGround[1] + kGround[2] + 40; };
+  const int veiledEast = countIn(shot_, 680, 110, 910, 530, lighter);
+  const int lightWest = countIn(shot_, 115, 110, 400, 530, lighter);
+  EXPECT_GT(veiledEast, eastArea / 2);
+  EXPECT_LT(lightWest, westArea / 20);
+}
+
+TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
+{
+  if (!overlayIconsDrawn())
+    GTEST_SKIP() << "the sample's overlay sheet has no overlay icons yet";
+  // A unit's health bar sits by its disc: its colour appears around the units, and nowhere else.
+  const std::optional<std::array<int, 3>> bar = telltaleColour("health-bar.png");
+  ASSERT_TRUE(bar.has_value()) << "the health bar has no colour that stands out from the ground";
+  const auto isBar = [&](const std::array<int, 4>& c) { return near(c, (*bar)[0], (*bar)[1], (*bar)[2], 8); };
+  // The visible units stand in the western half of the map.
+  EXPECT_GT(countIn(shot_, 100, 100, 480, 540, isBar), 30);
+}
+
+TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
+{
+  if (!haveDisplay())
+    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  const std::string picture = picturesDir() + "/battle-window-fighting.png";
+  const std::string log = picturesDir() + "/battle-window-fighting.log";
+  std::filesystem::remove(picture);
+  ASSERT_EQ(runProgram("--ai-test on --screenshot '" + picture + "' --frames 600", log), 0) << readText(log);
+
+  const std::string text = readText(log);
+  // The battle was fought: the computer played both sides and fired.
+  EXPECT_NE(text.find("It is now Turn 1, Side 1 phasing"), std::string::npos) << text;
+  EXPECT_NE(text.find("Dispatched an order: RangedAttack"), std::string::npos) << text;
+  EXPECT_NE(text.find("screenshot " + picture + " written"), std::string::npos);
+
+  // Warnings the sample is known to give: a dense wood with more trees than fit, and the scenario's
+  // script showing a panel of a window the program does not have yet.
+  const std::vector<std::string> expectedWarnings = {"Cannot place tree.",
+                                                     "No such window in setControlVisibility("};
+  const bool iconsDrawn = overlayIconsDrawn();
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::string> unexpected;
+  while (std::getline(lines, line))
+  {
+    const bool missing = line.find("Missing") != std::string::npos;
+    const bool warning = line.find(" warning : ") != std::string::npos;
+    const bool error =
+        line.find(" error : ") != std::string::npos || line.find(" fatal : ") != std::string::npos;
+    if (!missing && !warning && !error)
+      continue;
+    // Until the overlay icons are drawn into the sample's sheet, the overlays report them missing.
+    if (!iconsDrawn && (line.find("core-ingame-4444/") != std::string::npos ||
+                        line.find("no icon available") != std::string::npos))
+      continue;
+    bool known = false;
+    for (const std::string& expected : expectedWarnings)
+      known = known || (warning && !missing && line.find(expected) != std::string::npos);
+    if (!known)
+      unexpected.push_back(line);
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.size()
+                                  << " unexpected lines, the first: " << unexpected.front();
 }
 
 } // namespace

@@ -104,6 +104,32 @@ TEST(SystemManager, UpdatesAndBroadcastsReachEverySystemInRegistrationOrder)
   EXPECT_EQ(resources, (std::set<std::string>{"draw.png", "move.png", "trees.png"}));
 }
 
+// Systems built after the rest take their places in the fixed order: before a named system, or at the end
+// when the named one is not registered.
+TEST(SystemManager, AnInsertedSystemUpdatesJustBeforeTheSystemItIsPlacedBefore)
+{
+  std::vector<std::string> log;
+  NotingSystem move("move", log), replay("replay", log), deploy("deploy", log), draw("draw", log),
+      stats("stats", log), sound("sound", log), late("late", log);
+  NotingSystem stranger("stranger", log);
+  systems::SystemManager manager;
+  manager.addSystem(&move);
+  manager.addSystem(&replay);
+  manager.addSystem(&deploy);
+  manager.insertSystemBefore(&draw, &replay);
+  manager.insertSystemBefore(&stats, &replay);
+  manager.insertSystemBefore(&sound, &deploy);
+  manager.insertSystemBefore(nullptr, &deploy);
+  manager.insertSystemBefore(&late, &stranger);
+
+  manager.update(false, systems::STEP_LENGTH);
+
+  const std::vector<std::string> expected = {"move update last",   "draw update last",  "stats update last",
+                                             "replay update last", "sound update last", "deploy update last",
+                                             "late update last"};
+  EXPECT_EQ(log, expected);
+}
+
 class SpeedControllerTest : public ::testing::Test
 {
 protected:
