@@ -14,7 +14,7 @@ namespace
 // A move no longer than this is standing still.
 constexpr float kStill = 1.1920929e-7f;
 // The most sprites one move drops. A spacing tiny against the distance moved (a unit placed across
-// the map, a spec with a near-zero spacing) would otherwise drop without end.
+// the map, settings with a near-zero spacing) would otherwise drop without end.
 constexpr int kMostDropsPerMove = 256;
 
 } // namespace

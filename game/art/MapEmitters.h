@@ -105,14 +105,14 @@ private:
   float idleTime_ = -1.0f;
 };
 
-// A trail of sprites laid along a moving entity's path at the spacing its spec gives.
+// A trail of sprites laid along a moving entity's path at the spacing its settings give.
 class SpriteEmitter final : public AbstractEmitter
 {
 public:
   // Marks a last position not seen yet.
   static constexpr float NO_POSITION = 3.4028235e38f;
 
-  // Looks the effect's spec up once; the entity store (which may be null) is kept, unused.
+  // Looks the effect's settings up once; the entity store (which may be null) is kept, unused.
   SpriteEmitter(SpriteEmitterParticles& particles, state::EntityManager* store,
                 const z2d::utils::InternedString* effect, uint32_t entity);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The drawn form of one model spec as the map shows it: the facing animation sets of the model's eight
+// The drawn form of one model description as the map shows it: the facing animation sets of the model's eight
 // actions and its standing frames (one frame per sprite facing), each made on first use. Shared by
 // every entity drawn with the model.
 
@@ -22,7 +22,7 @@ class FrameAnimationManager;
 class ModelResource
 {
 public:
-  // An empty resource for a model spec; nothing is looked up yet.
+  // An empty resource for a model description; nothing is looked up yet.
   ModelResource(const staticmodel::ModelSpec& spec, const ArtInfo& artInfo, FrameAnimationManager& frameSets);
   ~ModelResource();
   ModelResource(const ModelResource&) = delete;
@@ -30,7 +30,7 @@ public:
 
   const staticmodel::ModelSpec& modelSpec() const { return spec_; }
   // The action's facing set (staticmodel::ModelSpec::Action), built on first use; null for an action
-  // the model spec leaves empty or an index out of range.
+  // the model description leaves empty or an index out of range.
   FacingAnimationSet* actionFrames(int32_t action);
   // The standing animation (base_standing/), whose frame count is the number of sprite facings; null
   // when the art has none, which is reported once per resource.

@@ -1,6 +1,6 @@
 #pragma once
 // The effect pool of the battle map: makes map emitters by effect name (a 2D property list, a sprite
-// trail spec, or a particle script with an optional material file), attaches their nodes to the
+// trail's settings, or a particle script with an optional material file), attaches their nodes to the
 // effects layer, keeps stopped emitters on screen until their particles are gone, and keeps finished
 // ones per name for reuse. Nothing it makes is destroyed before the pool itself.
 

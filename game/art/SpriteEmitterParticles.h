@@ -1,5 +1,5 @@
 #pragma once
-// The small sprites that moving sprite emitters leave on the map and that fade out: the emitter specs
+// The small sprites that moving sprite emitters leave on the map and that fade out: the emitters' settings
 // of data/emitters/, read on first use, and the live and spare particle sprites of each emitter, all
 // children of one map layer. Built once by the composition root before the particle-system manager.
 
@@ -43,7 +43,7 @@ public:
   // One draw of the random source that scatters new particles: an integer from 0 to 2^31 - 1.
   using RandomDraw = std::function<uint32_t()>;
 
-  // Keeps the references (none owned); no spec is read and no sprite is made yet. Without a random
+  // Keeps the references (none owned); no settings are read and no sprite is made yet. Without a random
   // source the particles scatter by a seeded generator of their own.
   SpriteEmitterParticles(const staticmodel::Mod& mod, engine::Node& mapLayer, Frames& frames,
                          FrameAnimationManager& animations, RandomDraw random = {});
@@ -52,12 +52,12 @@ public:
   SpriteEmitterParticles(const SpriteEmitterParticles&) = delete;
   SpriteEmitterParticles& operator=(const SpriteEmitterParticles&) = delete;
 
-  // The spec of the emitter name, read from "data/emitters/" + name on first use and kept; null, with
+  // The settings of the emitter name, read from "data/emitters/" + name on first use and kept; null, with
   // a warning, when the file cannot be found or read (asked again next time) or when the name would
   // lead out of that folder.
   const SpriteParticleSpec* emitterSpec(const z2d::utils::InternedString* name);
-  // Places one particle of the spec at the map position (x, y, height), pointing along the direction;
-  // nothing for a null spec or when no sprite can be made for it.
+  // Places one particle of the settings at the map position (x, y, height), pointing along the direction;
+  // nothing without settings or when no sprite can be made for it.
   void emit(const engine::Vector3F& position, const engine::Vector2F& direction,
             const SpriteParticleSpec* spec);
   // Fades every live particle by a step of t units of simulated time; a particle that reaches
@@ -86,7 +86,7 @@ private:
   std::unordered_map<std::string, std::vector<std::pair<float, engine::Sprite*>>> active_;
   // Emitter name -> hidden sprites kept for reuse.
   std::unordered_map<std::string, std::vector<engine::Sprite*>> spare_;
-  // Emitter name -> the emitter spec read from data/emitters/.
+  // Emitter name -> the emitter's settings read from data/emitters/.
   std::unordered_map<std::string, std::unique_ptr<const SpriteParticleSpec>> specs_;
   // Every sprite made, each holding one reference of ours.
   std::vector<engine::Sprite*> made_;

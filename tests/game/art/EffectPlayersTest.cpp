@@ -1,4 +1,4 @@
-// The sprite-particle spec record and the two one-shot frame players of the map's effects: the
+// The sprite-particle settings record and the two one-shot frame players of the map's effects: the
 // muzzle flash (turned, flattened, optionally fixed) and the plain impact player.
 #include "engine/foundation/Matrix4F.h"
 #include "game/art/FrameAnimationPlayer.h"

@@ -1,4 +1,4 @@
-// The sprites that sprite trails leave on the map: specs read once from data/emitters/, particles
+// The sprites that sprite trails leave on the map: settings read once from data/emitters/, particles
 // placed on the map's projection, turned along the path and scattered by the random source, faded
 // per step, and recycled through the spare lists.
 #include "game/art/SpriteEmitterParticles.h"
@@ -265,7 +265,7 @@ TEST_F(SpriteParticles, TheFirstFrameOfTheAnimationServesWithoutATileAndMissingA
   EXPECT_THAT(log.warnings(), ElementsAre("Missing frame: gone.png"));
 }
 
-// Spec files cut at every length and mutated: each is refused with a log line or read into a spec
+// Settings files cut at every length and mutated: each is refused with a log line or read into settings
 // whose values are usable; nothing crashes.
 TEST_F(SpriteParticles, CutAndMutatedSpecFilesAreRefusedOrReadWhole)
 {
@@ -317,7 +317,7 @@ TEST_F(SpriteParticles, CutAndMutatedSpecFilesAreRefusedOrReadWhole)
       EXPECT_GT(log.warnings().size(), before) << "refused silently: " << inputs[i];
       continue;
     }
-    // A read spec places and fades a particle without harm.
+    // Read settings place and fades a particle without harm.
     particles->emit({1.0f, 1.0f, 0.0f}, {1.0f, 0.0f}, read);
     particles->update(0.16666667f);
   }
