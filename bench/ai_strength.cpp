@@ -46,7 +46,8 @@ const StrengthScenario STRENGTH_SCENARIOS[] = {
 const char* const DIFFICULTY_NAMES[] = {"Casual", "Standard", "Hard"};
 
 // Dice per pairing and seating; the large battle takes far longer than the others and is played
-// over fewer unless STRENGTH_ALL_DICE is set in the environment.
+// over fewer unless STRENGTH_ALL_DICE is set in the environment. STRENGTH_DICE sets another count
+// for every scenario (more dice narrow the spread of the win rates).
 constexpr int DICE_PER_SEATING = 30;
 constexpr int LARGE_BATTLE_DICE = 2;
 constexpr int64_t STEP_CAP = 2000000;
@@ -131,6 +132,10 @@ StrengthEnvironment& environment()
 
 int diceFor(int scenario)
 {
+  if (const char* count = std::getenv("STRENGTH_DICE"); count != nullptr && std::atoi(count) > 0)
+  {
+    return std::atoi(count);
+  }
   const bool large = std::string(STRENGTH_SCENARIOS[scenario].name) == "marchfeld";
   return large && std::getenv("STRENGTH_ALL_DICE") == nullptr ? LARGE_BATTLE_DICE : DICE_PER_SEATING;
 }

@@ -213,16 +213,16 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameE
   playsOnToTheSameEnd(config, [](std::string&) {});
 }
 
-// With the Allied battalion and its general (20 and 23) a column nearer, on column 4 of row 2, the
-// game takes another course through the save.
-TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionForwardPlaysOnToTheSameEnd)
+// With the Allied battalion and its general (20 and 23) drawn back off the ridge, on column 4 of
+// row 3, the game takes another course through the save.
+TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToTheSameEnd)
 {
   ASSERT_TRUE(searched);
   playsOnToTheSameEnd(config,
                       [](std::string& text)
                       {
-                        const std::string from = "[5.196199893951416,3.0,0.0]";
-                        const std::string to = "[4.6188,2.0,0.0]";
+                        const std::string from = "[4.618800163269043,2.0,0.0]";
+                        const std::string to = "[4.0415,3.0,0.0]";
                         int moved = 0;
                         for (std::size_t at = text.find(from); at != std::string::npos;
                              at = text.find(from, at))

@@ -95,11 +95,11 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   EXPECT_EQ(message(), "Read your orders, then deploy your troops.");
   EXPECT_EQ(scriptUIRecord().controls["ingame"]["messagePanel"][ScriptComponent::Visible], "1");
 
-  // Two game turns pass without a trigger acting.
-  for (int i = 0; i < 4; ++i)
+  // Five game turns pass without a trigger acting.
+  for (int i = 0; i < 10; ++i)
     endTurn();
-  ASSERT_EQ(counter().gameTurn, 3);
-  // Turn 3 begins: the skirmishers are spawned from their template into the orchard, once.
+  ASSERT_EQ(counter().gameTurn, 6);
+  // Turn 6 begins: the skirmishers are spawned from their template into the orchard, once.
   ASSERT_EQ(spawned.size(), 1u);
   const uint32_t guard = spawned[0];
   EXPECT_GE(guard, state::FIRST_AUTOMATIC_ID);
@@ -124,7 +124,7 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   // Once the game is over no trigger fires: not the reinforcement, whose conditions hold again,
   // nor the briefing, nor the turn limit.
   game.stateCommands.setTriggerVar("FarmReinforced", "arrived", "0");
-  counter().gameTurn = 3;
+  counter().gameTurn = 6;
   game.events.raise(scripting::EventData(ev::StartGameTurn));
   game.events.raise(scripting::EventData(ev::StartGame));
   counter().gameTurn = 12;
