@@ -1,9 +1,9 @@
-// How strong each difficulty of the computer player is: every bundled scenario is played between
-// computer sides at every pair of difficulties, seated both ways, over a fixed list of dice. Each
-// row is one scenario with one difficulty on side 0 and one on side 1: the wins of each side, the
-// draws, the battles not over within the step cap, the mean game turn and steps at the end, and the
-// warnings and errors logged. A summary at the end folds the two seatings of each pair together.
-// It reports; it does not pass or fail.
+// How strong each difficulty of the computer player is: every bundled scenario, and the battle of
+// each era's mod beside the bundle, is played between computer sides at every pair of difficulties, seated
+// both ways, over a fixed list of dice. Each row is one scenario with one difficulty on side 0 and one on
+// side 1: the wins of each side, the draws, the battles not over within the step cap, the mean game turn and
+// steps at the end, and the warnings and errors logged. A summary at the end folds the two seatings of each
+// pair together. It reports; it does not pass or fail.
 #include "game/components/SideComponent.h"
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
@@ -31,16 +31,23 @@ namespace
 struct StrengthScenario
 {
   const char* name;
+  // The mod the scenario belongs to: empty for the sample mod in the bundle, else the name of an
+  // era's mod beside it (the era is a setting of the whole mod).
+  const char* mod;
   const char* path;
 };
 
 const StrengthScenario STRENGTH_SCENARIOS[] = {
-    {"ridge", "data/scenarios/pack-skirmishes/ridge/state.json"},
-    {"orchard", "data/scenarios/pack-skirmishes/orchard/state.json"},
-    {"crossing", "data/scenarios/campaign-danube/crossing/state.json"},
-    {"village", "data/scenarios/campaign-danube/village/state.json"},
-    {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json"},
-    {"marchfeld", "data/scenarios/pack-battles/marchfeld/state.json"},
+    {"ridge", "", "data/scenarios/pack-skirmishes/ridge/state.json"},
+    {"orchard", "", "data/scenarios/pack-skirmishes/orchard/state.json"},
+    {"crossing", "", "data/scenarios/campaign-danube/crossing/state.json"},
+    {"village", "", "data/scenarios/campaign-danube/village/state.json"},
+    {"riverbend", "", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json"},
+    {"marchfeld", "", "data/scenarios/pack-battles/marchfeld/state.json"},
+    {"ancient", "ancient", "data/scenarios/field/state.json"},
+    {"tank", "tank", "data/scenarios/crossroads/state.json"},
+    {"space", "space", "data/scenarios/outpost/state.json"},
+    {"fireteam", "fireteam", "data/scenarios/outpost/state.json"},
 };
 
 const char* const DIFFICULTY_NAMES[] = {"Casual", "Standard", "Hard"};
@@ -52,9 +59,13 @@ constexpr int DICE_PER_SEATING = 30;
 constexpr int LARGE_BATTLE_DICE = 2;
 constexpr int64_t STEP_CAP = 2000000;
 
-std::string strengthBundleRoot()
+std::string strengthBundleRoot(const StrengthScenario& scenario)
 {
-  return std::string(TARVEL_BUNDLE_DIR) + "/";
+  if (*scenario.mod == '\0')
+  {
+    return std::string(TARVEL_BUNDLE_DIR) + "/";
+  }
+  return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + scenario.mod + "/";
 }
 
 // Warnings and errors logged while a battle runs.
@@ -107,27 +118,40 @@ std::map<std::tuple<int, int, int>, StrengthRow>& results()
   return rows;
 }
 
+// The file service searching one mod's bundle root.
 struct StrengthEnvironment
 {
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", strengthBundleRoot()};
+  explicit StrengthEnvironment(std::string bundleRoot) : root(std::move(bundleRoot)) {}
+
+  std::string root;
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", root};
   z2d::utils::testing::SharedFiles files;
   core::testing::WritableFolder folder;
   core::Config config;
-  bool searched = core::GameRoot::searchBundle(strengthBundleRoot());
+  bool searched = core::GameRoot::searchBundle(root);
 };
 
-StrengthEnvironment& environment()
+// The environment of the given root; the previous one is taken down first when the root changes,
+// since the file service and the bundle variable are shared by the whole process.
+StrengthEnvironment& environment(const std::string& root)
 {
-  static StrengthEnvironment* made = []
+  static std::unique_ptr<StrengthEnvironment> current;
+  static const bool logging = []
   {
     // The logger hands its lines to the counting sink only at debug level, so every line also goes
     // to standard error: run the benchmark with standard error sent elsewhere.
     logger_initConsoleLogger(stderr);
     logger_setLevel(LOG_LEVEL_DEBUG);
     logger_setHistorySink(&countLogged);
-    return new StrengthEnvironment();
+    return true;
   }();
-  return *made;
+  (void)logging;
+  if (current == nullptr || current->root != root)
+  {
+    current.reset();
+    current = std::make_unique<StrengthEnvironment>(root);
+  }
+  return *current;
 }
 
 int diceFor(int scenario)
@@ -142,7 +166,8 @@ int diceFor(int scenario)
 
 void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
 {
-  StrengthEnvironment& env = environment();
+  const std::string root = strengthBundleRoot(STRENGTH_SCENARIOS[scenario]);
+  StrengthEnvironment& env = environment(root);
   if (!env.searched)
   {
     state.SkipWithError("no file service");
@@ -159,8 +184,7 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
       setup.aiDifficulties = {{0u, static_cast<uint32_t>(first)}, {1u, static_cast<uint32_t>(second)}};
       const LoggedCounts before = logged();
       auto battle = std::make_unique<battletest::ComputerBattle>(env.config);
-      if (!battle->start(strengthBundleRoot() + STRENGTH_SCENARIOS[scenario].path,
-                         std::to_string(7919 * die + 17), setup))
+      if (!battle->start(root + STRENGTH_SCENARIOS[scenario].path, std::to_string(7919 * die + 17), setup))
       {
         state.SkipWithError("the scenario did not start");
         return;

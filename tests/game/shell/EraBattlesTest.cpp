@@ -10,9 +10,13 @@
 #include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,32 @@ TEST_P(EraBattleTest, BothSidesMoveFightAndLoseWithinTheTurnLimit)
   }
   EXPECT_GT(lost[0], 0u) << scenario.name << ": side 0 lost no unit over the dice";
   EXPECT_GT(lost[1], 0u) << scenario.name << ": side 1 lost no unit over the dice";
+}
+
+// Under the space rules a defender without a close weapon cannot strike back and every such melee
+// logs a warning, so every unit of the space mod carries one (the las-cannon teams once did not,
+// and the computer player charges them often).
+TEST(EraMods, EverySpaceUnitCarriesACloseWeapon)
+{
+  const std::filesystem::path folder = eraRoot("space") + "data/blueprints";
+  int units = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+  {
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document blueprint;
+    blueprint.Parse(text.c_str());
+    ASSERT_FALSE(blueprint.HasParseError()) << entry.path();
+    const auto components = blueprint.FindMember("components");
+    ASSERT_NE(components, blueprint.MemberEnd()) << entry.path();
+    if (!components->value.HasMember("sdef"))
+    {
+      continue;
+    }
+    ++units;
+    EXPECT_TRUE(components->value.HasMember("cw")) << entry.path() << " has no close weapon";
+  }
+  EXPECT_GE(units, 4) << "the four unit blueprints of the space mod were not found";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEra, EraBattleTest,
