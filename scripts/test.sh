@@ -33,5 +33,29 @@ status=0
 # driver thread ends during it ("Tracer caught signal 11" after every test passed); a real failure
 # fails both times, and ctest prints both runs.
 (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j "$jobs" "$@") || status=$?
-echo "test.sh: build $((built - started)) s, tests $((SECONDS - built)) s on $jobs jobs"
+tested=$SECONDS
+# The large battle is played to its end only in an optimised build (under the sanitizers without
+# optimisation one battle takes over an hour): its suite's executable is built there, and each die
+# is played in a process of its own.
+release="${RELEASE_BUILD_DIR:-$root/build/release}"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=ON
+cmake --build "$release" -j "$jobs" --target game_shell_tests
+# Each battle logs megabytes: a die's log is kept beside the build and shown, without its info and
+# debug lines, only when the die fails.
+shards=3
+pids=()
+for shard in $(seq 0 $((shards - 1))); do
+  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard BUNDLE_DIR="$root/bundle" \
+    "$release/game_shell_tests" --gtest_filter='*LargeBattleToItsEnd*' >"$release/large-battle-$shard.log" 2>&1 &
+  pids+=($!)
+done
+for shard in $(seq 0 $((shards - 1))); do
+  if ! wait "${pids[$shard]}"; then
+    status=1
+    echo "test.sh: the large battle failed; its log without info and debug lines:"
+    grep -v -e ' info : ' -e ' debug : ' "$release/large-battle-$shard.log" | tail -n 200 || true
+  fi
+done
+echo "test.sh: build $((built - started)) s, tests $((tested - built)) s on $jobs jobs," \
+  "the large battle $((SECONDS - tested)) s"
 exit $status

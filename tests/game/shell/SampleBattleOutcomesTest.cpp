@@ -1,8 +1,8 @@
 // Every bundled scenario played to its end between computer sides, both chosen in the start set-up
 // at one difficulty, over a few dice: each battle ends within its turn limit, both sides move and
 // fight, both lose units over the dice, and nothing is logged as a warning or an error. The large
-// battle takes too long to play to its end here (the benchmarks do); it is started, checked for its
-// size, and played until a score of the first side's units have moved.
+// battle is started, checked for its size and played until a score of the first side's units have
+// moved in every build, and played to its end in an optimised one.
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -132,6 +132,43 @@ TEST_F(LargeSampleBattleTest, StartsWithBothArmiesAndTheirUnitsSetOffCleanly)
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
   EXPECT_EQ(log.warnings(), std::vector<std::string>{});
 }
+
+// The large battle played to its end, once for each of a few dice: it ends within its turn limit,
+// both sides move, fight and lose units, and nothing is logged as a warning or an error. Under the
+// sanitizers in a build without optimisation a battle of this size takes well over an hour, so it is
+// played only in an optimised build: scripts/test.sh builds this suite's executable optimised and
+// runs this test there, one die per process.
+class LargeBattleToItsEnd : public core::testing::BundledRootTest,
+                            public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(LargeBattleToItsEnd, EndsWithinItsTurnLimitWithBothSidesFighting)
+{
+#ifndef NDEBUG
+  GTEST_SKIP() << "played in the optimised build of scripts/test.sh";
+#endif
+  ASSERT_TRUE(searched);
+  constexpr int32_t turnLimit = 12;
+  ComputerBattle battle(config);
+  ASSERT_TRUE(battle.start(core::testing::bundleRoot() + "data/scenarios/pack-battles/marchfeld/state.json",
+                           GetParam(), bothComputerSides(AIDifficulty::Standard)));
+  EXPECT_TRUE(battle.playToEnd(OUTCOME_FRAMES_PER_TURN * turnLimit))
+      << "not over after " << battle.frames() << " steps";
+  ASSERT_NE(battle.counter(), nullptr);
+  EXPECT_LE(battle.counter()->gameTurn, turnLimit);
+  for (const uint32_t side : {0u, 1u})
+  {
+    const battletest::SideTally& tally = battle.tally[side];
+    EXPECT_GE(tally.moved.size(), 20u) << "side " << side << " moved few units";
+    EXPECT_FALSE(tally.fired.empty() && tally.charged.empty()) << "side " << side << " never fought";
+    EXPECT_FALSE(tally.died.empty()) << "side " << side << " lost no unit";
+  }
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dice, LargeBattleToItsEnd, ::testing::Values("3", "4", "5"));
 
 // With both sides played by the computer the orchard's supply wagon sets out for hex 27 on the top
 // row in fast mode; held to fast mode's acceleration limit, below its own, it could not brake on the
