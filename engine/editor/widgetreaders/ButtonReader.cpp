@@ -199,9 +199,8 @@ void ButtonReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjs
   for (const char* key : {"normalData", "pressedData", "disabledData"})
   {
     // A missing object reads as a file with an empty path, which clears that image.
-    const rapidjson::Value& image = json->memberValue(object, key);
-    const int type = json->intField(image, "resourceType", 0);
-    useButtonImage(button, buttonImageOfKey(key), resolveJsonResourcePath(image, "path", type), type);
+    const ResourceImage image = jsonResourceImage(object, key);
+    useButtonImage(button, buttonImageOfKey(key), image.path, image.type);
   }
   if (nineSlice)
   {
@@ -248,9 +247,8 @@ void ButtonReader::applyBinaryJsonProperties(engine::ui::Widget* widget, const B
                             button->setNineSliceEnabled(textToBool(value));
                           else if (image != ButtonImage::None)
                           {
-                            const int type = binaryJsonResourceType(document, &member);
-                            useButtonImage(button, image,
-                                           resolveBinaryJsonResourcePath(document, &member, type), type);
+                            const ResourceImage resource = binaryJsonResourceImage(document, member);
+                            useButtonImage(button, image, resource.path, resource.type);
                           }
                           else if (key == "text")
                             button->changeCaption(value);
@@ -409,17 +407,12 @@ void ButtonReader::applyOptions(engine::ui::Widget* widget, const flatbuffers::T
 
 engine::ui::Widget* ButtonReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::Button* button = engine::ui::Button::make();
-  if (button != nullptr)
-  {
-    applyOptions(button, options);
-  }
-  return button;
+  return makeWidgetApplying<engine::ui::Button>(options);
 }
 
 bool ButtonReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbButtonOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbButtonOptions>(verifier, options);
 }
 
 } // namespace editor

@@ -131,10 +131,7 @@ void ListViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers::T
 
 engine::ui::Widget* ListViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  ListView* list = ListView::make();
-  if (list != nullptr)
-    applyOptions(list, options);
-  return list;
+  return makeWidgetApplying<ListView>(options);
 }
 
 void ListViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)

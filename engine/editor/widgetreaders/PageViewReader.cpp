@@ -56,10 +56,7 @@ void PageViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers::T
 
 engine::ui::Widget* PageViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::PageView* view = engine::ui::PageView::make();
-  if (view != nullptr)
-    applyOptions(view, options);
-  return view;
+  return makeWidgetApplying<engine::ui::PageView>(options);
 }
 
 } // namespace editor

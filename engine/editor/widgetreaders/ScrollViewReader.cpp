@@ -128,10 +128,7 @@ void ScrollViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers:
 
 engine::ui::Widget* ScrollViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  ScrollView* view = ScrollView::make();
-  if (view != nullptr)
-    applyOptions(view, options);
-  return view;
+  return makeWidgetApplying<ScrollView>(options);
 }
 
 void ScrollViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)

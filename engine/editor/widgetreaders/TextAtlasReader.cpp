@@ -106,7 +106,7 @@ TextAtlasReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
 
 bool TextAtlasReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && reinterpret_cast<const CsbTextAtlasOptions*>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbTextAtlasOptions>(verifier, options);
 }
 
 void TextAtlasReader::applyOptions(engine::ui::Widget* node, const flatbuffers::Table* table)
@@ -129,10 +129,7 @@ void TextAtlasReader::applyOptions(engine::ui::Widget* node, const flatbuffers::
 
 engine::ui::Widget* TextAtlasReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  TextAtlas* atlas = TextAtlas::make();
-  if (atlas != nullptr)
-    applyOptions(atlas, options);
-  return atlas;
+  return makeWidgetApplying<TextAtlas>(options);
 }
 
 void TextAtlasReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)

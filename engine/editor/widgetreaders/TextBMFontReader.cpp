@@ -147,17 +147,12 @@ void TextBMFontReader::applyOptions(engine::ui::Widget* widget, const flatbuffer
 
 engine::ui::Widget* TextBMFontReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::TextBMFont* label = engine::ui::TextBMFont::make();
-  if (label != nullptr)
-  {
-    applyOptions(label, options);
-  }
-  return label;
+  return makeWidgetApplying<engine::ui::TextBMFont>(options);
 }
 
 bool TextBMFontReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<TextBMFontOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<TextBMFontOptions>(verifier, options);
 }
 
 } // namespace editor

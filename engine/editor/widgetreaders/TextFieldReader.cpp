@@ -252,17 +252,12 @@ void TextFieldReader::applyOptions(engine::ui::Widget* widget, const flatbuffers
 
 engine::ui::Widget* TextFieldReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::TextField* field = engine::ui::TextField::make();
-  if (field != nullptr)
-  {
-    applyOptions(field, options);
-  }
-  return field;
+  return makeWidgetApplying<engine::ui::TextField>(options);
 }
 
 bool TextFieldReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<TextFieldOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<TextFieldOptions>(verifier, options);
 }
 
 } // namespace editor

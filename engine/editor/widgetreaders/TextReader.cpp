@@ -287,17 +287,12 @@ void TextReader::applyOptions(engine::ui::Widget* widget, const flatbuffers::Tab
 
 engine::ui::Widget* TextReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::Text* text = engine::ui::Text::make();
-  if (text != nullptr)
-  {
-    applyOptions(text, options);
-  }
-  return text;
+  return makeWidgetApplying<engine::ui::Text>(options);
 }
 
 bool TextReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<TextOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<TextOptions>(verifier, options);
 }
 
 } // namespace editor

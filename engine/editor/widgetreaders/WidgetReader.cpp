@@ -462,6 +462,27 @@ std::string WidgetReader::resolveBinaryJsonResourcePath(const BinaryJsonDocument
   return type == 0 ? designFolder() + text : std::string();
 }
 
+WidgetReader::ResourceImage WidgetReader::jsonResourceImage(const rapidjson::Value& object,
+                                                            const char* key) const
+{
+  const JsonFieldReader* json = JsonFieldReader::singleton();
+  const rapidjson::Value& resource = json->memberValue(object, key);
+  ResourceImage image;
+  image.type = json->intField(resource, "resourceType", 0);
+  image.path = resolveJsonResourcePath(resource, "path", image.type);
+  image.named = json->textField(resource, "path", "")[0] != '\0';
+  return image;
+}
+
+WidgetReader::ResourceImage WidgetReader::binaryJsonResourceImage(const BinaryJsonDocument& document,
+                                                                  const BinaryJsonNode& object) const
+{
+  ResourceImage image;
+  image.type = binaryJsonResourceType(document, &object);
+  image.path = resolveBinaryJsonResourcePath(document, &object, image.type);
+  return image;
+}
+
 // ---- Option tables ----
 
 flatbuffers::Offset<flatbuffers::Table>
@@ -563,17 +584,12 @@ void WidgetReader::applyLayoutComponentOptions(engine::ui::Widget* widget, const
 
 engine::ui::Widget* WidgetReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::Widget* widget = engine::ui::Widget::make();
-  if (widget != nullptr)
-  {
-    applyOptions(widget, options);
-  }
-  return widget;
+  return makeWidgetApplying<engine::ui::Widget>(options);
 }
 
 bool WidgetReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbWidgetProperties>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbWidgetProperties>(verifier, options);
 }
 
 // ---- The node reader face ----

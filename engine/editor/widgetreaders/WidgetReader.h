@@ -71,6 +71,21 @@ public:
                                             int type) const;
   // The resource type of a binary JSON resource object: its third child's value.
   int binaryJsonResourceType(const BinaryJsonDocument& document, const BinaryJsonNode* object) const;
+  // An image a resource object names: the path resolved for its type, as the two calls above give it.
+  struct ResourceImage
+  {
+    std::string path;
+    int type = 0;
+    // Whether the JSON object's "path" is a non-empty text (the binary form does not say).
+    bool named = false;
+  };
+  // The JSON resource object under the key: its "resourceType" (0 when absent) and "path". A missing
+  // object reads as a file with an empty path.
+  ResourceImage jsonResourceImage(const rapidjson::Value& object, const char* key) const;
+  // A binary JSON resource object: its type and path.
+  ResourceImage binaryJsonResourceImage(const BinaryJsonDocument& document,
+                                        const BinaryJsonNode& object) const;
+
   // "anchorPointX" and "anchorPointY"; a missing one keeps the widget's current value.
   void applyJsonAnchor(engine::ui::Widget* widget, const rapidjson::Value& object);
 
@@ -101,6 +116,18 @@ public:
 protected:
   WidgetReader();
 
+  // A new widget of the given kind with the options applied by this reader, owed to the release pool;
+  // null when it cannot be made.
+  template <typename Kind> engine::ui::Widget* makeWidgetApplying(const flatbuffers::Table* options)
+  {
+    Kind* widget = Kind::make();
+    if (widget != nullptr)
+    {
+      applyOptions(widget, options);
+    }
+    return widget;
+  }
+
   // Called for each member of a concrete reader's binary JSON object whose key is neither a common
   // key nor one of the colour group; returns whether the key was the reader's.
   using OwnKeyHandler =
@@ -125,6 +152,13 @@ private:
 template <typename Options> const Options* optionsAs(const flatbuffers::Table* table)
 {
   return reinterpret_cast<const Options*>(table);
+}
+
+// Whether a concrete reader's table, read as Options, lies inside the verified buffer; false for null.
+template <typename Options>
+bool verifyOptionsAs(flatbuffers::Verifier& verifier, const flatbuffers::Table* table)
+{
+  return table != nullptr && optionsAs<Options>(table)->Verify(verifier);
 }
 
 // The common table nested in a concrete reader's table, as the base's applyOptions takes it.
