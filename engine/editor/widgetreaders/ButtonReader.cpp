@@ -11,8 +11,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -163,26 +161,6 @@ flatbuffers::Offset<CsbButtonOptions> makeCsbButtonOptions(
                                 text, fontName, fontSize, textColour, capInsets, scale9Size, scale9Enabled,
                                 displayState, outlineEnabled, outlineColour, outlineSize, shadowEnabled,
                                 shadowColour, shadowOffsetX, shadowOffsetY, shadowBlurRadius, isLocalized);
-}
-
-ButtonReader* ButtonReader::singleton()
-{
-  static ButtonReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) ButtonReader();
-  }
-  return instance;
-}
-
-engine::Ref* ButtonReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int ButtonReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 void ButtonReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)

@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 
 #include <array>
-#include <new>
 
 namespace editor
 {
@@ -63,21 +62,6 @@ makeCsbCheckBoxOptions(flatbuffers::FlatBufferBuilder& builder,
 {
   return CreateCsbCheckBoxOptions(builder, widgetOptions, box, boxPressed, tick, boxDisabled, tickDisabled,
                                   selectedState, displayState);
-}
-
-CheckBoxReader* CheckBoxReader::singleton()
-{
-  static CheckBoxReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) CheckBoxReader();
-  }
-  return instance;
-}
-
-engine::Ref* CheckBoxReader::instanceForFactory()
-{
-  return singleton();
 }
 
 int CheckBoxReader::resourceTypeFromWord(const char* word)

@@ -9,8 +9,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -27,26 +25,6 @@ makeCsbImageViewOptions(flatbuffers::FlatBufferBuilder& builder,
                         const CsbVec2* scale9Size, bool scale9Enabled)
 {
   return CreateCsbImageViewOptions(builder, widgetOptions, image, capInsets, scale9Size, scale9Enabled);
-}
-
-ImageViewReader* ImageViewReader::singleton()
-{
-  static ImageViewReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) ImageViewReader();
-  }
-  return instance;
-}
-
-engine::Ref* ImageViewReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int ImageViewReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 void ImageViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)

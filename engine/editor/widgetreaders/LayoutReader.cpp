@@ -16,7 +16,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -104,22 +103,6 @@ flatbuffers::Offset<CsbLayoutOptions> makeCsbLayoutOptions(flatbuffers::FlatBuff
   CsbLayoutOptionsBuilder record(builder);
   addLayoutRecordParts(record, parts);
   return record.Finish();
-}
-
-LayoutReader* LayoutReader::singleton()
-{
-  static LayoutReader* shared = new (std::nothrow) LayoutReader();
-  return shared;
-}
-
-engine::Ref* LayoutReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int LayoutReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 // ---- The source form ----

@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 
 #include <cmath>
-#include <new>
 
 namespace editor
 {
@@ -33,26 +32,6 @@ makeCsbLoadingBarOptions(flatbuffers::FlatBufferBuilder& builder,
                          flatbuffers::Offset<CsbResource> image, std::int32_t percent, std::int32_t direction)
 {
   return CreateCsbLoadingBarOptions(builder, widgetOptions, image, percent, direction);
-}
-
-LoadingBarReader* LoadingBarReader::singleton()
-{
-  static LoadingBarReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) LoadingBarReader();
-  }
-  return instance;
-}
-
-engine::Ref* LoadingBarReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int LoadingBarReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 void LoadingBarReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -74,22 +73,6 @@ makeCsbSliderOptions(flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offse
 {
   return CreateCsbSliderOptions(builder, common, bar, ballNormal, ballPressed, ballDisabled, progressBar,
                                 percent, displayState);
-}
-
-SliderReader* SliderReader::singleton()
-{
-  static SliderReader* shared = new (std::nothrow) SliderReader();
-  return shared;
-}
-
-engine::Ref* SliderReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int SliderReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 flatbuffers::Offset<flatbuffers::Table>

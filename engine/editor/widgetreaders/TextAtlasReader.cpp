@@ -11,7 +11,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -41,17 +40,6 @@ flatbuffers::Offset<CsbTextAtlasOptions> makeCsbTextAtlasOptions(
   record.add_char_map_file_data(charMap);
   record.add_widget_properties(common);
   return record.Finish();
-}
-
-TextAtlasReader* TextAtlasReader::singleton()
-{
-  static TextAtlasReader* shared = new (std::nothrow) TextAtlasReader();
-  return shared;
-}
-
-engine::Ref* TextAtlasReader::instanceForFactory()
-{
-  return singleton();
 }
 
 flatbuffers::Offset<flatbuffers::Table>

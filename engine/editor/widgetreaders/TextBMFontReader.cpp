@@ -10,8 +10,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -19,21 +17,6 @@ namespace
 {
 const engine::ObjectFactory::TypeEntry textBMFontReaderEntry("TextBMFontReader",
                                                              &TextBMFontReader::instanceForFactory);
-}
-
-TextBMFontReader* TextBMFontReader::shared()
-{
-  static TextBMFontReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) TextBMFontReader();
-  }
-  return instance;
-}
-
-engine::Ref* TextBMFontReader::instanceForFactory()
-{
-  return shared();
 }
 
 void TextBMFontReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)

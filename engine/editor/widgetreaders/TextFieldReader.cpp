@@ -10,8 +10,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -66,21 +64,6 @@ std::string firstLineOf(const std::string& text)
   return text.substr(0, text.find('\n'));
 }
 } // namespace
-
-TextFieldReader* TextFieldReader::shared()
-{
-  static TextFieldReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) TextFieldReader();
-  }
-  return instance;
-}
-
-engine::Ref* TextFieldReader::instanceForFactory()
-{
-  return shared();
-}
 
 void TextFieldReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {

@@ -9,8 +9,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -95,21 +93,6 @@ void readTextAttribute(TextSourceValues& v, const std::string& key, const char* 
     v.isLocalized = csd::readSwitch(value);
 }
 } // namespace
-
-TextReader* TextReader::shared()
-{
-  static TextReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) TextReader();
-  }
-  return instance;
-}
-
-engine::Ref* TextReader::instanceForFactory()
-{
-  return shared();
-}
 
 void TextReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace editor
 {
@@ -70,21 +69,6 @@ const std::string& designFolder()
   return reader != nullptr ? reader->readFilePath() : none;
 }
 } // namespace
-
-WidgetReader* WidgetReader::shared()
-{
-  static WidgetReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) WidgetReader();
-  }
-  return instance;
-}
-
-engine::Ref* WidgetReader::instanceForFactory()
-{
-  return shared();
-}
 
 WidgetReader::WidgetReader()
     : textToInt([](const char* text) { return csd::readInteger(text); }),

@@ -6,6 +6,7 @@
 
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/editor/widgetreaders/WidgetReaderProtocol.h"
 #include "engine/foundation/Colour.h"
 #include "engine/foundation/Extent2F.h"
@@ -25,9 +26,9 @@ class WidgetReader : public engine::Ref, public WidgetReaderProtocol, public Nod
 {
 public:
   // The shared reader, made on first use; null when allocation fails (the next call tries again).
-  static WidgetReader* shared();
+  static WidgetReader* shared() { return madeOnDemand<WidgetReader>(); }
   // The class factory's creator: the shared reader.
-  static engine::Ref* instanceForFactory();
+  static engine::Ref* instanceForFactory() { return shared(); }
 
   ~WidgetReader() override;
 
@@ -115,6 +116,7 @@ public:
 
 protected:
   WidgetReader();
+  friend WidgetReader* madeOnDemand<WidgetReader>();
 
   // A new widget of the given kind with the options applied by this reader, owed to the release pool;
   // null when it cannot be made.
