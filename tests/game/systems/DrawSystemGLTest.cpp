@@ -8,8 +8,8 @@
 #include "game/components/AllegianceComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "tests/game/systems/DrawnBattle.h"
-#include "tests/game/systems/DrawnBattleGL.h"
 #include "tests/support/FrameCapture.h"
+#include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -42,7 +42,7 @@ constexpr int kPictureHeight = 280;
 constexpr float kOriginX = 80.0f;
 constexpr float kOriginY = 90.0f;
 
-class DrawSystemGLTest : public core::testing::BundledRootTest, protected DrawnBattleGL
+class DrawSystemGLTest : public core::testing::BundledRootTest, protected testsupport::GLStage
 {
 protected:
   void SetUp() override
@@ -60,7 +60,10 @@ protected:
     closeStage();
   }
 
-  testsupport::Frame draw() { return drawAt(battle->map(), kOriginX, kOriginY); }
+  testsupport::Frame draw()
+  {
+    return drawAt(battle->map(), kOriginX, kOriginY, engine::Color4F(0.42f, 0.62f, 0.30f, 1));
+  }
   // The picture row and column of a point of the layer.
   static int column(float x) { return static_cast<int>(kOriginX + x); }
   static int row(float y) { return kPictureHeight - 1 - static_cast<int>(kOriginY + y); }

@@ -16,8 +16,8 @@
 #include "game/systems/EmitterSystem.h"
 #include "game/utils/InternedString.h"
 #include "tests/game/systems/DrawnBattle.h"
-#include "tests/game/systems/DrawnBattleGL.h"
 #include "tests/support/FrameCapture.h"
+#include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -37,7 +37,7 @@ constexpr float kEffectsOriginY = 90.0f;
 constexpr uint32_t kHussars = 11;
 constexpr uint32_t kFirstGun = 2147483649u;
 
-class EmitterSystemGLTest : public core::testing::BundledRootTest, protected DrawnBattleGL
+class EmitterSystemGLTest : public core::testing::BundledRootTest, protected testsupport::GLStage
 {
 protected:
   void SetUp() override
@@ -66,7 +66,10 @@ protected:
     closeStage();
   }
 
-  testsupport::Frame draw() { return drawAt(battle->layer(), kEffectsOriginX, kEffectsOriginY); }
+  testsupport::Frame draw()
+  {
+    return drawAt(battle->layer(), kEffectsOriginX, kEffectsOriginY, engine::Color4F(0.42f, 0.62f, 0.30f, 1));
+  }
   // Pixels that differ between the two pictures within a box around a layer point.
   static int changedAround(const testsupport::Frame& before, const testsupport::Frame& after,
                            engine::Vector2F at, int half)

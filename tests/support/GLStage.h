@@ -1,6 +1,6 @@
-// The GL stage the drawn battle is pictured on: the headless GL device on the software rasteriser,
-// the director's renderer drawing into a picture of a given size (window pixels, y up) and the
-// release pool of the test, and one captured frame of a node placed at the map's origin.
+// The stage of the drawing tests: the headless GL device on the software rasteriser, the director's
+// renderer drawing into a picture of a given size (window pixels, y up), the test's release pool, and
+// one captured frame of a node placed at an origin over a ground colour.
 #pragma once
 
 #include "engine/render/RenderCommands.h"
@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <optional>
 
-namespace drawtest
+namespace testsupport
 {
 
-class DrawnBattleGL
+class GLStage
 {
 protected:
   // The device and the renderer for a picture of the size, and the pool named for the test. The
@@ -36,7 +36,7 @@ protected:
     director->replaceTopMatrix(engine::Director::Projection, projection);
     pool.emplace(poolName);
   }
-  // Undoes openStage, once the battle and whatever else drew on the stage are gone.
+  // Undoes openStage, once whatever drew on the stage is gone.
   void closeStage()
   {
     pool.reset();
@@ -50,14 +50,14 @@ protected:
     device.reset();
   }
   // One frame of the node, placed at the origin (window pixels) over the ground colour, captured.
-  testsupport::Frame drawAt(engine::Node& node, float originX, float originY)
+  Frame drawAt(engine::Node& node, float originX, float originY, const engine::Color4F& ground)
   {
-    testsupport::Frame frame;
+    Frame frame;
     engine::CaptureScreenCallbackCommand capture;
-    testsupport::captureInto(capture, frame, 1000);
+    captureInto(capture, frame, 1000);
     node.assignPositionXY(originX, originY);
     renderer->openFrame();
-    renderer->clear(engine::ClearFlag::All, engine::Color4F(0.42f, 0.62f, 0.30f, 1), 1.0f, 0, -10000);
+    renderer->clear(engine::ClearFlag::All, ground, 1.0f, 0, -10000);
     node.traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
     renderer->submitCommand(&capture);
     renderer->drawQueuedCommands();
@@ -65,10 +65,10 @@ protected:
     return frame;
   }
 
-  std::optional<testsupport::ScopedGLDevice> device;
+  std::optional<ScopedGLDevice> device;
   engine::Director* director = nullptr;
   engine::Renderer* renderer = nullptr;
   std::optional<engine::DeferredReleasePool> pool;
 };
 
-} // namespace drawtest
+} // namespace testsupport
