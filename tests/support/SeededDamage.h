@@ -8,16 +8,26 @@
 namespace testsupport
 {
 
-class SeededDamage
+// The numbers the damage is chosen by: the same seed, the same sequence.
+class SeededNumbers
 {
 public:
-  explicit SeededDamage(std::uint32_t seed) : state(seed) {}
+  explicit SeededNumbers(std::uint32_t seed) : state(seed) {}
 
   std::uint32_t next()
   {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   }
+
+private:
+  std::uint32_t state;
+};
+
+class SeededDamage : public SeededNumbers
+{
+public:
+  using SeededNumbers::SeededNumbers;
 
   // One damaged copy of a byte container (a string or a vector of bytes): one to three edits, each a
   // bit flip or a 32- or 16-bit field set to 0, -1 or its maximum.
@@ -61,8 +71,6 @@ private:
       bytes[at + i] = static_cast<typename Bytes::value_type>(static_cast<std::uint8_t>(value >> (8 * i)));
     }
   }
-
-  std::uint32_t state;
 };
 
 } // namespace testsupport
