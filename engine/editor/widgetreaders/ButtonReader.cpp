@@ -29,16 +29,9 @@ struct ButtonSourceValues
   std::int32_t fontSize = 14;
   std::string fontName;
   bool displayState = true;
-  bool outlineEnabled = false;
-  std::int32_t outlineSize = 1;
-  bool shadowEnabled = false;
-  float shadowOffsetX = 2.0f;
-  float shadowOffsetY = -2.0f;
-  std::int32_t shadowBlurRadius = 0;
+  SourceTextEffects effects;
   SourceColour textColour{255, 255, 255, 255};
   SourceResource normal, pressed, disabled, font;
-  SourceColour outlineColour;
-  SourceColour shadowColour;
 };
 
 void readButtonAttribute(ButtonSourceValues& v, const std::string& key, const char* value)
@@ -63,18 +56,8 @@ void readButtonAttribute(ButtonSourceValues& v, const std::string& key, const ch
     v.fontName = value;
   else if (key == "DisplayState")
     v.displayState = csd::readSwitch(value);
-  else if (key == "OutlineEnabled")
-    v.outlineEnabled = csd::readSwitch(value);
-  else if (key == "OutlineSize")
-    v.outlineSize = csd::readInteger(value);
-  else if (key == "ShadowEnabled")
-    v.shadowEnabled = csd::readSwitch(value);
-  else if (key == "ShadowOffsetX")
-    v.shadowOffsetX = csd::readFloat(value);
-  else if (key == "ShadowOffsetY")
-    v.shadowOffsetY = csd::readFloat(value);
-  else if (key == "ShadowBlurRadius")
-    v.shadowBlurRadius = csd::readInteger(value);
+  else
+    readSourceTextEffectAttribute(&v.effects, key, value);
 }
 
 void readButtonChild(ButtonSourceValues& v, const tinyxml2::XMLElement* child)
@@ -102,10 +85,8 @@ void readButtonChild(ButtonSourceValues& v, const tinyxml2::XMLElement* child)
     v.disabled = readSourceResource(child, true);
   else if (name == "FontResource")
     v.font = readSourceResource(child, true);
-  else if (name == "OutlineColor")
-    readSourceColour(child, &v.outlineColour);
-  else if (name == "ShadowColor")
-    readSourceColour(child, &v.shadowColour);
+  else
+    readSourceTextEffectChild(&v.effects, child);
 }
 
 // The three state images of the JSON and binary JSON forms, by key.
@@ -295,12 +276,13 @@ ButtonReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
   const CsbColor textColour = v.textColour.toTable();
   const CsbInsets insets(v.capX, v.capY, v.capWidth, v.capHeight);
   const CsbVec2 sliceSize(v.scale9Width, v.scale9Height);
-  const CsbColor outline = v.outlineColour.toTable();
-  const CsbColor shadow = v.shadowColour.toTable();
+  const SourceTextEffects& e = v.effects;
+  const CsbColor outline = e.outlineColour.toTable();
+  const CsbColor shadow = e.shadowColour.toTable();
   const auto table = makeCsbButtonOptions(
       *builder, common, normal, pressed, disabled, font, text, fontName, v.fontSize, &textColour, &insets,
-      &sliceSize, v.scale9Enabled, v.displayState, v.outlineEnabled, &outline, v.outlineSize, v.shadowEnabled,
-      &shadow, v.shadowOffsetX, v.shadowOffsetY, v.shadowBlurRadius, v.isLocalized);
+      &sliceSize, v.scale9Enabled, v.displayState, e.outlineEnabled, &outline, e.outlineSize, e.shadowEnabled,
+      &shadow, e.shadowOffsetX, e.shadowOffsetY, e.shadowBlurRadius, v.isLocalized);
   return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 

@@ -685,6 +685,37 @@ void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour)
   channel("B", &colour->b);
 }
 
+bool readSourceTextEffectAttribute(SourceTextEffects* effects, const std::string& key, const char* value)
+{
+  if (key == "OutlineEnabled")
+    effects->outlineEnabled = csd::readSwitch(value);
+  else if (key == "OutlineSize")
+    effects->outlineSize = csd::readInteger(value);
+  else if (key == "ShadowEnabled")
+    effects->shadowEnabled = csd::readSwitch(value);
+  else if (key == "ShadowOffsetX")
+    effects->shadowOffsetX = csd::readFloat(value);
+  else if (key == "ShadowOffsetY")
+    effects->shadowOffsetY = csd::readFloat(value);
+  else if (key == "ShadowBlurRadius")
+    effects->shadowBlurRadius = csd::readInteger(value);
+  else
+    return false;
+  return true;
+}
+
+bool readSourceTextEffectChild(SourceTextEffects* effects, const tinyxml2::XMLElement* child)
+{
+  const std::string name = child->Name();
+  if (name == "OutlineColor")
+    readSourceColour(child, &effects->outlineColour);
+  else if (name == "ShadowColor")
+    readSourceColour(child, &effects->shadowColour);
+  else
+    return false;
+  return true;
+}
+
 std::string fileUnderLayoutFolderOr(const std::string& name)
 {
   const std::string candidate = designFolder() + name;

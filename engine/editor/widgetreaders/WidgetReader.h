@@ -204,6 +204,22 @@ struct SourceColour
   CsbColor toTable() const { return CsbColor(a, r, g, b); }
 };
 void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour);
+// The outline and shadow of a caption in the source form, at the defaults they start from.
+struct SourceTextEffects
+{
+  bool outlineEnabled = false;
+  std::int32_t outlineSize = 1;
+  SourceColour outlineColour;
+  bool shadowEnabled = false;
+  SourceColour shadowColour;
+  float shadowOffsetX = 2.0f;
+  float shadowOffsetY = -2.0f;
+  std::int32_t shadowBlurRadius = 0;
+};
+// One attribute against the outline and shadow keys; false when it is none of them.
+bool readSourceTextEffectAttribute(SourceTextEffects* effects, const std::string& key, const char* value);
+// One child element against "OutlineColor" and "ShadowColor"; false when it is neither.
+bool readSourceTextEffectChild(SourceTextEffects* effects, const tinyxml2::XMLElement* child);
 // A file name under the layout's folder when such a file exists, else the bare name.
 std::string fileUnderLayoutFolderOr(const std::string& name);
 
