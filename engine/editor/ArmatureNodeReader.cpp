@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace editor
@@ -43,17 +42,6 @@ makeCsbArmatureNodeOptions(flatbuffers::FlatBufferBuilder& builder,
   table.add_is_auto_play(autoPlay);
   table.add_is_loop(loop);
   return table.Finish();
-}
-
-ArmatureNodeReader* ArmatureNodeReader::singleton()
-{
-  static ArmatureNodeReader* shared = new (std::nothrow) ArmatureNodeReader();
-  return shared;
-}
-
-engine::Ref* ArmatureNodeReader::instanceForFactory()
-{
-  return singleton();
 }
 
 flatbuffers::Offset<flatbuffers::Table>

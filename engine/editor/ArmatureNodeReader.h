@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -23,8 +24,8 @@ makeCsbArmatureNodeOptions(flatbuffers::FlatBufferBuilder& builder,
 class ArmatureNodeReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static ArmatureNodeReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static ArmatureNodeReader* singleton() { return madeOnce<ArmatureNodeReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~ArmatureNodeReader() override = default;
 
@@ -38,6 +39,7 @@ public:
 
 protected:
   ArmatureNodeReader() = default;
+  friend ArmatureNodeReader* madeOnce<ArmatureNodeReader>();
 };
 
 } // namespace editor

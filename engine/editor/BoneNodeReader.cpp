@@ -9,7 +9,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 
 namespace editor
 {
@@ -28,17 +27,6 @@ flatbuffers::Offset<CsbBoneOptions> makeCsbBoneOptions(flatbuffers::FlatBufferBu
                                                        float length, const CsbBlendFunc& blend)
 {
   return CreateCsbBoneOptions(builder, nodeOptions, length, &blend);
-}
-
-BoneNodeReader* BoneNodeReader::singleton()
-{
-  static BoneNodeReader* shared = new (std::nothrow) BoneNodeReader();
-  return shared;
-}
-
-engine::Ref* BoneNodeReader::instanceForFactory()
-{
-  return singleton();
 }
 
 flatbuffers::Offset<flatbuffers::Table>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -20,8 +21,8 @@ class BoneNodeReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
   // The shared reader, made on first use; null when allocation fails.
-  static BoneNodeReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static BoneNodeReader* singleton() { return madeOnce<BoneNodeReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~BoneNodeReader() override = default;
 
@@ -35,6 +36,7 @@ public:
 
 protected:
   BoneNodeReader() = default;
+  friend BoneNodeReader* madeOnce<BoneNodeReader>();
   // The reader's own options, then the common ones; null when no node was made.
   engine::Node* applyToNewBone(engine::Node* bone, const flatbuffers::Table* options);
 };

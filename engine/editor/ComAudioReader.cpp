@@ -9,17 +9,10 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
 {
-
-ComAudioReader* ComAudioReader::singleton()
-{
-  static ComAudioReader* shared = new (std::nothrow) ComAudioReader();
-  return shared;
-}
 
 flatbuffers::Offset<flatbuffers::Table>
 ComAudioReader::buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)

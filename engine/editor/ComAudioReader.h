@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 namespace editor
@@ -14,7 +15,7 @@ struct CsbComAudioOptions;
 class ComAudioReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static ComAudioReader* singleton();
+  static ComAudioReader* singleton() { return madeOnce<ComAudioReader>(); }
   ~ComAudioReader() override = default;
 
   flatbuffers::Offset<flatbuffers::Table> buildCsbOptions(const tinyxml2::XMLElement* element,
@@ -29,6 +30,7 @@ public:
 
 protected:
   ComAudioReader() = default;
+  friend ComAudioReader* madeOnce<ComAudioReader>();
 };
 
 } // namespace editor

@@ -10,8 +10,6 @@
 #include "engine/scene/TMXXMLParser.h"
 #include "engine/text/Label.h"
 
-#include <new>
-
 namespace editor
 {
 
@@ -67,17 +65,6 @@ makeCsbGameMapOptions(flatbuffers::FlatBufferBuilder& builder,
     table.add_node_options(nodeOptions);
   }
   return table.Finish();
-}
-
-GameMapReader* GameMapReader::singleton()
-{
-  static GameMapReader* shared = new (std::nothrow) GameMapReader();
-  return shared;
-}
-
-engine::Ref* GameMapReader::instanceForFactory()
-{
-  return singleton();
 }
 
 bool GameMapReader::layersShowTiles(const engine::TMXMapInfo& description)

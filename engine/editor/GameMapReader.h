@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -25,8 +26,8 @@ makeCsbGameMapOptions(flatbuffers::FlatBufferBuilder& builder,
 class GameMapReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static GameMapReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static GameMapReader* singleton() { return madeOnce<GameMapReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
   // Whether every layer of the description can show tiles: a hidden layer passes; a map without
   // layers, a shown layer without tilesets, without rows or columns, or whose non-empty tiles all lie
   // below every tileset's first gid fails.
@@ -42,6 +43,7 @@ public:
 
 protected:
   GameMapReader() = default;
+  friend GameMapReader* madeOnce<GameMapReader>();
 
 private:
   engine::Node* makeFallbackNode(const flatbuffers::Table* options);

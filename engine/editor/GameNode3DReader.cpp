@@ -11,7 +11,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -45,22 +44,6 @@ makeCsbGameNode3DOptions(flatbuffers::FlatBufferBuilder& builder,
   return CreateCsbGameNode3DOptions(builder, name, skyBoxMask, skyBoxEnabled, images[0], images[1], images[2],
                                     images[3], images[4], images[5], frameEvent, customProperty,
                                     useDefaultLight);
-}
-
-GameNode3DReader* GameNode3DReader::singleton()
-{
-  static GameNode3DReader* shared = new (std::nothrow) GameNode3DReader();
-  return shared;
-}
-
-engine::Ref* GameNode3DReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int GameNode3DReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 engine::CameraBackgroundSkyBoxBrush* GameNode3DReader::sceneSkyBox()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -28,9 +29,8 @@ makeCsbGameNode3DOptions(flatbuffers::FlatBufferBuilder& builder,
 class GameNode3DReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static GameNode3DReader* singleton();
-  static engine::Ref* instanceForFactory();
-  static int resourceTypeFromWord(const char* word);
+  static GameNode3DReader* singleton() { return madeOnce<GameNode3DReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   // The sky box of the last scene record applied, null when it had none. The reader holds it until
   // the next scene record or the end of the load, so a brush nobody else holds is never handed out
@@ -49,6 +49,7 @@ public:
 
 protected:
   GameNode3DReader() = default;
+  friend GameNode3DReader* madeOnce<GameNode3DReader>();
 };
 
 } // namespace editor

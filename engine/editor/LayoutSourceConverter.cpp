@@ -14,18 +14,18 @@
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/ImageViewReader.h"
-#include "engine/editor/widgetreaders/LoadingBarReader.h"
-#include "engine/editor/widgetreaders/TextBMFontReader.h"
-#include "engine/editor/widgetreaders/TextFieldReader.h"
-#include "engine/editor/widgetreaders/TextReader.h"
-#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/editor/widgetreaders/LayoutReader.h"
 #include "engine/editor/widgetreaders/ListViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
 #include "engine/editor/widgetreaders/PageViewReader.h"
 #include "engine/editor/widgetreaders/ScrollViewReader.h"
 #include "engine/editor/widgetreaders/SliderReader.h"
 #include "engine/editor/widgetreaders/TabControlReader.h"
 #include "engine/editor/widgetreaders/TextAtlasReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
+#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/runtime/memory/Ref.h"
@@ -94,6 +94,11 @@ int LayoutSourceConverter::resourceTypeFromWord(const char* word)
     return 0;
   }
   return std::strcmp(word, "Normal") == 0 || std::strcmp(word, "Default") == 0 ? 0 : 1;
+}
+
+int NodeReaderProtocol::resourceTypeFromWord(const char* word)
+{
+  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 std::string LayoutSourceConverter::modernClassName(const std::string& className)

@@ -17,7 +17,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -115,17 +114,6 @@ std::int32_t lightFlagOfWord(const char* word, std::int32_t value)
 }
 
 // 3D nodes.
-
-Node3DReader* Node3DReader::singleton()
-{
-  static Node3DReader* shared = new (std::nothrow) Node3DReader();
-  return shared;
-}
-
-engine::Ref* Node3DReader::instanceForFactory()
-{
-  return singleton();
-}
 
 engine::Vector3F Node3DReader::readVector3(const tinyxml2::XMLElement* element)
 {
@@ -277,17 +265,6 @@ engine::Node* Node3DReader::createNodeWithFlatBuffers(const flatbuffers::Table* 
 
 // 3D sprites.
 
-Sprite3DReader* Sprite3DReader::singleton()
-{
-  static Sprite3DReader* shared = new (std::nothrow) Sprite3DReader();
-  return shared;
-}
-
-engine::Ref* Sprite3DReader::instanceForFactory()
-{
-  return singleton();
-}
-
 flatbuffers::Offset<flatbuffers::Table>
 Sprite3DReader::buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
 {
@@ -382,17 +359,6 @@ engine::Node* Sprite3DReader::createNodeWithFlatBuffers(const flatbuffers::Table
 
 // 3D particle systems.
 
-Particle3DReader* Particle3DReader::singleton()
-{
-  static Particle3DReader* shared = new (std::nothrow) Particle3DReader();
-  return shared;
-}
-
-engine::Ref* Particle3DReader::instanceForFactory()
-{
-  return singleton();
-}
-
 flatbuffers::Offset<flatbuffers::Table>
 Particle3DReader::buildCsbOptions(const tinyxml2::XMLElement* element,
                                   flatbuffers::FlatBufferBuilder* builder)
@@ -436,17 +402,6 @@ engine::Node* Particle3DReader::createNodeWithFlatBuffers(const flatbuffers::Tab
 }
 
 // Lights.
-
-Light3DReader* Light3DReader::singleton()
-{
-  static Light3DReader* shared = new (std::nothrow) Light3DReader();
-  return shared;
-}
-
-engine::Ref* Light3DReader::instanceForFactory()
-{
-  return singleton();
-}
 
 flatbuffers::Offset<flatbuffers::Table>
 Light3DReader::buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)

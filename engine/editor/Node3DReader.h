@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/foundation/Vector3F.h"
 #include "engine/runtime/memory/Ref.h"
 
@@ -33,8 +34,8 @@ std::int32_t lightFlagOfWord(const char* word, std::int32_t value);
 class Node3DReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static Node3DReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static Node3DReader* singleton() { return madeOnce<Node3DReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
   // The element's "X", "Y" and "Z" as floats, each 0 when absent.
   static engine::Vector3F readVector3(const tinyxml2::XMLElement* element);
 
@@ -53,13 +54,14 @@ public:
 
 protected:
   Node3DReader() = default;
+  friend Node3DReader* madeOnce<Node3DReader>();
 };
 
 class Sprite3DReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static Sprite3DReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static Sprite3DReader* singleton() { return madeOnce<Sprite3DReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~Sprite3DReader() override = default;
 
@@ -72,13 +74,14 @@ public:
 
 protected:
   Sprite3DReader() = default;
+  friend Sprite3DReader* madeOnce<Sprite3DReader>();
 };
 
 class Particle3DReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static Particle3DReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static Particle3DReader* singleton() { return madeOnce<Particle3DReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~Particle3DReader() override = default;
 
@@ -91,13 +94,14 @@ public:
 
 protected:
   Particle3DReader() = default;
+  friend Particle3DReader* madeOnce<Particle3DReader>();
 };
 
 class Light3DReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static Light3DReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static Light3DReader* singleton() { return madeOnce<Light3DReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~Light3DReader() override = default;
 
@@ -110,6 +114,7 @@ public:
 
 protected:
   Light3DReader() = default;
+  friend Light3DReader* madeOnce<Light3DReader>();
 };
 
 } // namespace editor

@@ -9,7 +9,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -254,17 +253,6 @@ makeCsbLayoutComponent(flatbuffers::FlatBufferBuilder& builder, bool positionXPe
       builder, positionXPercentEnabled, positionYPercentEnabled, positionXPercent, positionYPercent,
       sizeXPercentEnabled, sizeYPercentEnabled, sizeXPercent, sizeYPercent, stretchHorizontalEnabled,
       stretchVerticalEnabled, horizontalEdge, verticalEdge, leftMargin, rightMargin, topMargin, bottomMargin);
-}
-
-NodeReader* NodeReader::singleton()
-{
-  static NodeReader* shared = new (std::nothrow) NodeReader();
-  return shared;
-}
-
-engine::Ref* NodeReader::instanceForFactory()
-{
-  return singleton();
 }
 
 void NodeReader::assignLayoutComponentBinder(LayoutComponentBinder binder)

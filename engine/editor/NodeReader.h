@@ -4,6 +4,7 @@
 
 #include "engine/editor/LayoutComponentSetters.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -49,8 +50,8 @@ class NodeReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
   // The shared reader, made on first use; null when allocation fails.
-  static NodeReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static NodeReader* singleton() { return madeOnce<NodeReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   // Until the widget library installs its binder, a record's layout component is not applied.
   static void assignLayoutComponentBinder(LayoutComponentBinder binder);
@@ -68,6 +69,7 @@ public:
 
 protected:
   NodeReader() = default;
+  friend NodeReader* madeOnce<NodeReader>();
 };
 
 } // namespace editor

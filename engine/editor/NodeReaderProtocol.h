@@ -22,6 +22,10 @@ class NodeReaderProtocol
 public:
   virtual ~NodeReaderProtocol() = default;
 
+  // The resource type a source element's type word names: "Normal" and "Default" a file of its own
+  // (0), any other word a sprite-sheet frame (1).
+  static int resourceTypeFromWord(const char* word);
+
   // Writes the option record of the node that the source element describes; returns its offset.
   virtual flatbuffers::Offset<flatbuffers::Table>
   buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) = 0;

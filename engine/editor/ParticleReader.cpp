@@ -13,7 +13,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 
 namespace editor
 {
@@ -23,17 +22,6 @@ namespace
 const engine::ObjectFactory::TypeEntry particleReaderEntry("ParticleReader",
                                                            &ParticleReader::instanceForFactory);
 } // namespace
-
-ParticleReader* ParticleReader::singleton()
-{
-  static ParticleReader* shared = new (std::nothrow) ParticleReader();
-  return shared;
-}
-
-engine::Ref* ParticleReader::instanceForFactory()
-{
-  return singleton();
-}
 
 flatbuffers::Offset<flatbuffers::Table>
 ParticleReader::buildCsbOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)

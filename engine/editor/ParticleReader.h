@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -14,8 +15,8 @@ namespace editor
 class ParticleReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static ParticleReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static ParticleReader* singleton() { return madeOnce<ParticleReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~ParticleReader() override = default;
 
@@ -28,6 +29,7 @@ public:
 
 protected:
   ParticleReader() = default;
+  friend ParticleReader* madeOnce<ParticleReader>();
 };
 
 } // namespace editor

@@ -8,17 +8,10 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
 {
-
-ProjectNodeReader* ProjectNodeReader::singleton()
-{
-  static ProjectNodeReader* shared = new (std::nothrow) ProjectNodeReader();
-  return shared;
-}
 
 flatbuffers::Offset<flatbuffers::Table>
 ProjectNodeReader::buildCsbOptions(const tinyxml2::XMLElement* element,

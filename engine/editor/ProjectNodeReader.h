@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 namespace editor
@@ -11,7 +12,7 @@ namespace editor
 class ProjectNodeReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static ProjectNodeReader* singleton();
+  static ProjectNodeReader* singleton() { return madeOnce<ProjectNodeReader>(); }
   ~ProjectNodeReader() override = default;
 
   flatbuffers::Offset<flatbuffers::Table> buildCsbOptions(const tinyxml2::XMLElement* element,
@@ -23,6 +24,7 @@ public:
 
 protected:
   ProjectNodeReader() = default;
+  friend ProjectNodeReader* madeOnce<ProjectNodeReader>();
 };
 
 } // namespace editor

@@ -7,8 +7,6 @@
 
 #include "engine/editor/LayoutFile_generated.h"
 
-#include <new>
-
 namespace editor
 {
 
@@ -17,17 +15,6 @@ namespace
 const engine::ObjectFactory::TypeEntry singleNodeReaderEntry("SingleNodeReader",
                                                              &SingleNodeReader::instanceForFactory);
 } // namespace
-
-SingleNodeReader* SingleNodeReader::singleton()
-{
-  static SingleNodeReader* shared = new (std::nothrow) SingleNodeReader();
-  return shared;
-}
-
-engine::Ref* SingleNodeReader::instanceForFactory()
-{
-  return singleton();
-}
 
 flatbuffers::Offset<flatbuffers::Table>
 SingleNodeReader::buildCsbOptions(const tinyxml2::XMLElement* element,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 namespace editor
@@ -11,8 +12,8 @@ class SingleNodeReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
   // The shared reader, made on first use; null when allocation fails.
-  static SingleNodeReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static SingleNodeReader* singleton() { return madeOnce<SingleNodeReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~SingleNodeReader() override = default;
 
@@ -24,6 +25,7 @@ public:
 
 protected:
   SingleNodeReader() = default;
+  friend SingleNodeReader* madeOnce<SingleNodeReader>();
 };
 
 } // namespace editor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/editor/BoneNodeReader.h"
+#include "engine/editor/ReaderInstance.h"
 
 namespace editor
 {
@@ -10,8 +11,8 @@ class SkeletonNodeReader : public BoneNodeReader
 {
 public:
   // The shared reader, made on first use; null when allocation fails.
-  static SkeletonNodeReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static SkeletonNodeReader* singleton() { return madeOnce<SkeletonNodeReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~SkeletonNodeReader() override = default;
 
@@ -19,6 +20,7 @@ public:
 
 protected:
   SkeletonNodeReader() = default;
+  friend SkeletonNodeReader* madeOnce<SkeletonNodeReader>();
 };
 
 } // namespace editor

@@ -13,7 +13,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -33,22 +32,6 @@ makeCsbSpriteOptions(flatbuffers::FlatBufferBuilder& builder,
                      flatbuffers::Offset<CsbResource> image, const CsbBlendFunc* blend)
 {
   return CreateCsbSpriteOptions(builder, nodeOptions, image, blend);
-}
-
-SpriteReader* SpriteReader::singleton()
-{
-  static SpriteReader* shared = new (std::nothrow) SpriteReader();
-  return shared;
-}
-
-engine::Ref* SpriteReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int SpriteReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildCsbOptions(const tinyxml2::XMLElement* element,

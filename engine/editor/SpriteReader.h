@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -19,9 +20,8 @@ makeCsbSpriteOptions(flatbuffers::FlatBufferBuilder& builder,
 class SpriteReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static SpriteReader* singleton();
-  static engine::Ref* instanceForFactory();
-  static int resourceTypeFromWord(const char* word);
+  static SpriteReader* singleton() { return madeOnce<SpriteReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   ~SpriteReader() override = default;
 
@@ -34,6 +34,7 @@ public:
 
 protected:
   SpriteReader() = default;
+  friend SpriteReader* madeOnce<SpriteReader>();
 };
 
 } // namespace editor

@@ -12,7 +12,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 
 namespace editor
 {
@@ -51,22 +50,6 @@ makeCsbUserCameraOptions(flatbuffers::FlatBufferBuilder& builder,
   return CreateCsbUserCameraOptions(builder, nodeOptions, fieldOfView, nearPlane, farPlane, cameraFlag,
                                     skyBoxEnabled, images[0], images[1], images[2], images[3], images[4],
                                     images[5]);
-}
-
-UserCameraReader* UserCameraReader::singleton()
-{
-  static UserCameraReader* shared = new (std::nothrow) UserCameraReader();
-  return shared;
-}
-
-engine::Ref* UserCameraReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int UserCameraReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 engine::Vector2F UserCameraReader::readClipPlane(const tinyxml2::XMLElement* element)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/foundation/Vector2F.h"
 #include "engine/runtime/memory/Ref.h"
 
@@ -23,9 +24,8 @@ makeCsbUserCameraOptions(flatbuffers::FlatBufferBuilder& builder,
 class UserCameraReader : public engine::Ref, public NodeReaderProtocol
 {
 public:
-  static UserCameraReader* singleton();
-  static engine::Ref* instanceForFactory();
-  static int resourceTypeFromWord(const char* word);
+  static UserCameraReader* singleton() { return madeOnce<UserCameraReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
   // The element's "X" and "Y" as the near and far planes, each 0 when absent.
   static engine::Vector2F readClipPlane(const tinyxml2::XMLElement* element);
 
@@ -41,6 +41,7 @@ public:
 
 protected:
   UserCameraReader() = default;
+  friend UserCameraReader* madeOnce<UserCameraReader>();
 };
 
 } // namespace editor

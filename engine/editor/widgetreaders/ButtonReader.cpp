@@ -11,8 +11,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -31,16 +29,9 @@ struct ButtonSourceValues
   std::int32_t fontSize = 14;
   std::string fontName;
   bool displayState = true;
-  bool outlineEnabled = false;
-  std::int32_t outlineSize = 1;
-  bool shadowEnabled = false;
-  float shadowOffsetX = 2.0f;
-  float shadowOffsetY = -2.0f;
-  std::int32_t shadowBlurRadius = 0;
+  SourceTextEffects effects;
   SourceColour textColour{255, 255, 255, 255};
   SourceResource normal, pressed, disabled, font;
-  SourceColour outlineColour;
-  SourceColour shadowColour;
 };
 
 void readButtonAttribute(ButtonSourceValues& v, const std::string& key, const char* value)
@@ -65,18 +56,8 @@ void readButtonAttribute(ButtonSourceValues& v, const std::string& key, const ch
     v.fontName = value;
   else if (key == "DisplayState")
     v.displayState = csd::readSwitch(value);
-  else if (key == "OutlineEnabled")
-    v.outlineEnabled = csd::readSwitch(value);
-  else if (key == "OutlineSize")
-    v.outlineSize = csd::readInteger(value);
-  else if (key == "ShadowEnabled")
-    v.shadowEnabled = csd::readSwitch(value);
-  else if (key == "ShadowOffsetX")
-    v.shadowOffsetX = csd::readFloat(value);
-  else if (key == "ShadowOffsetY")
-    v.shadowOffsetY = csd::readFloat(value);
-  else if (key == "ShadowBlurRadius")
-    v.shadowBlurRadius = csd::readInteger(value);
+  else
+    readSourceTextEffectAttribute(&v.effects, key, value);
 }
 
 void readButtonChild(ButtonSourceValues& v, const tinyxml2::XMLElement* child)
@@ -104,10 +85,8 @@ void readButtonChild(ButtonSourceValues& v, const tinyxml2::XMLElement* child)
     v.disabled = readSourceResource(child, true);
   else if (name == "FontResource")
     v.font = readSourceResource(child, true);
-  else if (name == "OutlineColor")
-    readSourceColour(child, &v.outlineColour);
-  else if (name == "ShadowColor")
-    readSourceColour(child, &v.shadowColour);
+  else
+    readSourceTextEffectChild(&v.effects, child);
 }
 
 // The three state images of the JSON and binary JSON forms, by key.
@@ -165,26 +144,6 @@ flatbuffers::Offset<CsbButtonOptions> makeCsbButtonOptions(
                                 shadowColour, shadowOffsetX, shadowOffsetY, shadowBlurRadius, isLocalized);
 }
 
-ButtonReader* ButtonReader::singleton()
-{
-  static ButtonReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) ButtonReader();
-  }
-  return instance;
-}
-
-engine::Ref* ButtonReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int ButtonReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
-}
-
 void ButtonReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {
   auto* button = dynamic_cast<engine::ui::Button*>(widget);
@@ -199,9 +158,8 @@ void ButtonReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjs
   for (const char* key : {"normalData", "pressedData", "disabledData"})
   {
     // A missing object reads as a file with an empty path, which clears that image.
-    const rapidjson::Value& image = json->memberValue(object, key);
-    const int type = json->intField(image, "resourceType", 0);
-    useButtonImage(button, buttonImageOfKey(key), resolveJsonResourcePath(image, "path", type), type);
+    const ResourceImage image = jsonResourceImage(object, key);
+    useButtonImage(button, buttonImageOfKey(key), image.path, image.type);
   }
   if (nineSlice)
   {
@@ -248,9 +206,8 @@ void ButtonReader::applyBinaryJsonProperties(engine::ui::Widget* widget, const B
                             button->setNineSliceEnabled(textToBool(value));
                           else if (image != ButtonImage::None)
                           {
-                            const int type = binaryJsonResourceType(document, &member);
-                            useButtonImage(button, image,
-                                           resolveBinaryJsonResourcePath(document, &member, type), type);
+                            const ResourceImage resource = binaryJsonResourceImage(document, member);
+                            useButtonImage(button, image, resource.path, resource.type);
                           }
                           else if (key == "text")
                             button->changeCaption(value);
@@ -319,12 +276,13 @@ ButtonReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
   const CsbColor textColour = v.textColour.toTable();
   const CsbInsets insets(v.capX, v.capY, v.capWidth, v.capHeight);
   const CsbVec2 sliceSize(v.scale9Width, v.scale9Height);
-  const CsbColor outline = v.outlineColour.toTable();
-  const CsbColor shadow = v.shadowColour.toTable();
+  const SourceTextEffects& e = v.effects;
+  const CsbColor outline = e.outlineColour.toTable();
+  const CsbColor shadow = e.shadowColour.toTable();
   const auto table = makeCsbButtonOptions(
       *builder, common, normal, pressed, disabled, font, text, fontName, v.fontSize, &textColour, &insets,
-      &sliceSize, v.scale9Enabled, v.displayState, v.outlineEnabled, &outline, v.outlineSize, v.shadowEnabled,
-      &shadow, v.shadowOffsetX, v.shadowOffsetY, v.shadowBlurRadius, v.isLocalized);
+      &sliceSize, v.scale9Enabled, v.displayState, e.outlineEnabled, &outline, e.outlineSize, e.shadowEnabled,
+      &shadow, e.shadowOffsetX, e.shadowOffsetY, e.shadowBlurRadius, v.isLocalized);
   return flatbuffers::Offset<flatbuffers::Table>(table.o);
 }
 
@@ -409,17 +367,12 @@ void ButtonReader::applyOptions(engine::ui::Widget* widget, const flatbuffers::T
 
 engine::ui::Widget* ButtonReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::Button* button = engine::ui::Button::make();
-  if (button != nullptr)
-  {
-    applyOptions(button, options);
-  }
-  return button;
+  return makeWidgetApplying<engine::ui::Button>(options);
 }
 
 bool ButtonReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbButtonOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbButtonOptions>(verifier, options);
 }
 
 } // namespace editor

@@ -22,10 +22,8 @@ flatbuffers::Offset<CsbButtonOptions> makeCsbButtonOptions(
 class ButtonReader : public WidgetReader
 {
 public:
-  static ButtonReader* singleton();
-  static engine::Ref* instanceForFactory();
-  // "Normal" and "Default" name a file (0); any other word a sprite-sheet frame (1).
-  static int resourceTypeFromWord(const char* word);
+  static ButtonReader* singleton() { return madeOnDemand<ButtonReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -39,6 +37,7 @@ public:
 
 protected:
   ButtonReader() = default;
+  friend ButtonReader* madeOnDemand<ButtonReader>();
 };
 
 } // namespace editor

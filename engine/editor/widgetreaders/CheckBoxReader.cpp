@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 
 #include <array>
-#include <new>
 
 namespace editor
 {
@@ -65,21 +64,6 @@ makeCsbCheckBoxOptions(flatbuffers::FlatBufferBuilder& builder,
                                   selectedState, displayState);
 }
 
-CheckBoxReader* CheckBoxReader::singleton()
-{
-  static CheckBoxReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) CheckBoxReader();
-  }
-  return instance;
-}
-
-engine::Ref* CheckBoxReader::instanceForFactory()
-{
-  return singleton();
-}
-
 int CheckBoxReader::resourceTypeFromWord(const char* word)
 {
   return LayoutSourceConverter::resourceTypeFromWord(word);
@@ -93,13 +77,11 @@ void CheckBoxReader::applyJsonProperties(engine::ui::Widget* widget, const rapid
     return;
   }
   WidgetReader::applyJsonProperties(widget, object);
-  const JsonFieldReader* json = JsonFieldReader::singleton();
   // The JSON forms carry neither the selected nor the display state.
   for (const CheckBoxImageKind& kind : checkBoxImages())
   {
-    const rapidjson::Value& image = json->memberValue(object, kind.jsonKey);
-    const int type = json->intField(image, "resourceType", 0);
-    (checkBox->*kind.use)(resolveJsonResourcePath(image, "path", type), type);
+    const ResourceImage image = jsonResourceImage(object, kind.jsonKey);
+    (checkBox->*kind.use)(image.path, image.type);
   }
   applyJsonColourProperties(widget, object);
 }
@@ -121,9 +103,8 @@ void CheckBoxReader::applyBinaryJsonProperties(engine::ui::Widget* widget, const
                           {
                             return false;
                           }
-                          const int type = binaryJsonResourceType(document, &member);
-                          (checkBox->*kind->use)(resolveBinaryJsonResourcePath(document, &member, type),
-                                                 type);
+                          const ResourceImage image = binaryJsonResourceImage(document, member);
+                          (checkBox->*kind->use)(image.path, image.type);
                           return true;
                         });
   endBinaryJsonProperties(widget);
@@ -199,17 +180,12 @@ void CheckBoxReader::applyOptions(engine::ui::Widget* widget, const flatbuffers:
 
 engine::ui::Widget* CheckBoxReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::CheckBox* checkBox = engine::ui::CheckBox::make();
-  if (checkBox != nullptr)
-  {
-    applyOptions(checkBox, options);
-  }
-  return checkBox;
+  return makeWidgetApplying<engine::ui::CheckBox>(options);
 }
 
 bool CheckBoxReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbCheckBoxOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbCheckBoxOptions>(verifier, options);
 }
 
 } // namespace editor

@@ -18,8 +18,8 @@ makeCsbCheckBoxOptions(flatbuffers::FlatBufferBuilder& builder,
 class CheckBoxReader : public WidgetReader
 {
 public:
-  static CheckBoxReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static CheckBoxReader* singleton() { return madeOnDemand<CheckBoxReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -35,6 +35,7 @@ public:
 
 protected:
   CheckBoxReader() = default;
+  friend CheckBoxReader* madeOnDemand<CheckBoxReader>();
 };
 
 } // namespace editor

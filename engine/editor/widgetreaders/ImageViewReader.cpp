@@ -9,8 +9,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -29,26 +27,6 @@ makeCsbImageViewOptions(flatbuffers::FlatBufferBuilder& builder,
   return CreateCsbImageViewOptions(builder, widgetOptions, image, capInsets, scale9Size, scale9Enabled);
 }
 
-ImageViewReader* ImageViewReader::singleton()
-{
-  static ImageViewReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) ImageViewReader();
-  }
-  return instance;
-}
-
-engine::Ref* ImageViewReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int ImageViewReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
-}
-
 void ImageViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {
   auto* view = dynamic_cast<engine::ui::ImageView*>(widget);
@@ -58,11 +36,10 @@ void ImageViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapi
   }
   WidgetReader::applyJsonProperties(widget, object);
   const JsonFieldReader* json = JsonFieldReader::singleton();
-  const rapidjson::Value& image = json->memberValue(object, "fileNameData");
-  const int type = json->intField(image, "resourceType", 0);
-  if (json->textField(image, "path", "")[0] != '\0')
+  const ResourceImage image = jsonResourceImage(object, "fileNameData");
+  if (image.named)
   {
-    view->useImage(resolveJsonResourcePath(image, "path", type), type);
+    view->useImage(image.path, image.type);
   }
   const bool nineSlice =
       hasJsonValue(object, "scale9Enable") && json->boolField(object, "scale9Enable", false);
@@ -98,8 +75,8 @@ void ImageViewReader::applyBinaryJsonProperties(engine::ui::Widget* widget,
           view->setNineSliceEnabled(textToBool(value));
         else if (key == "fileNameData")
         {
-          const int type = binaryJsonResourceType(document, &member);
-          view->useImage(resolveBinaryJsonResourcePath(document, &member, type), type);
+          const ResourceImage image = binaryJsonResourceImage(document, member);
+          view->useImage(image.path, image.type);
         }
         else if (key == "scale9Width")
           view->assignContentExtent(engine::Extent2F(textToFloat(value), view->readContentExtent().height));
@@ -205,17 +182,12 @@ void ImageViewReader::applyOptions(engine::ui::Widget* widget, const flatbuffers
 
 engine::ui::Widget* ImageViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::ImageView* view = engine::ui::ImageView::make();
-  if (view != nullptr)
-  {
-    applyOptions(view, options);
-  }
-  return view;
+  return makeWidgetApplying<engine::ui::ImageView>(options);
 }
 
 bool ImageViewReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbImageViewOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbImageViewOptions>(verifier, options);
 }
 
 } // namespace editor

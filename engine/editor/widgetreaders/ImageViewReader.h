@@ -17,10 +17,8 @@ makeCsbImageViewOptions(flatbuffers::FlatBufferBuilder& builder,
 class ImageViewReader : public WidgetReader
 {
 public:
-  static ImageViewReader* singleton();
-  static engine::Ref* instanceForFactory();
-  // "Normal" and "Default" name a file (0); any other word a sprite-sheet frame (1).
-  static int resourceTypeFromWord(const char* word);
+  static ImageViewReader* singleton() { return madeOnDemand<ImageViewReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -34,6 +32,7 @@ public:
 
 protected:
   ImageViewReader() = default;
+  friend ImageViewReader* madeOnDemand<ImageViewReader>();
 };
 
 } // namespace editor

@@ -16,7 +16,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -104,22 +103,6 @@ flatbuffers::Offset<CsbLayoutOptions> makeCsbLayoutOptions(flatbuffers::FlatBuff
   CsbLayoutOptionsBuilder record(builder);
   addLayoutRecordParts(record, parts);
   return record.Finish();
-}
-
-LayoutReader* LayoutReader::singleton()
-{
-  static LayoutReader* shared = new (std::nothrow) LayoutReader();
-  return shared;
-}
-
-engine::Ref* LayoutReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int LayoutReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
 }
 
 // ---- The source form ----
@@ -276,10 +259,7 @@ void LayoutReader::applyOptions(engine::ui::Widget* node, const flatbuffers::Tab
 
 engine::ui::Widget* LayoutReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  Layout* layout = Layout::make();
-  if (layout != nullptr)
-    applyOptions(layout, options);
-  return layout;
+  return makeWidgetApplying<Layout>(options);
 }
 
 // ---- The JSON forms ----
@@ -320,9 +300,8 @@ void LayoutReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjs
   layout->setBackdropColor(back);
   layout->setBackdropOpacity(layoutLowByte(fillOpacity));
 
-  const rapidjson::Value& image = json->memberValue(options, "backGroundImageData");
-  const int kind = json->intField(image, "resourceType", 0);
-  layout->setBackdropImage(resolveJsonResourcePath(image, "path", kind), kind);
+  const ResourceImage image = jsonResourceImage(options, "backGroundImageData");
+  layout->setBackdropImage(image.path, image.type);
 
   if (sliced)
   {
@@ -369,47 +348,47 @@ void LayoutReader::applyBinaryJsonProperties(engine::ui::Widget* widget, const B
                                                     {"capInsetsWidth", &insets.size.width},
                                                     {"capInsetsHeight", &insets.size.height}};
 
-  readBinaryJsonMembers(
-      widget, document, node,
-      [&](const std::string& key, const BinaryJsonNode& member, const char* value)
-      {
-        if (key == "adaptScreen")
-          fitToScreen = textToBool(value);
-        else if (key == "clipAble")
-          layout->enableClipping(textToBool(value));
-        else if (key == "backGroundScale9Enable")
-          layout->setBackdropSliceEnabled(textToBool(value));
-        else if (key == "colorType")
-          layout->setBackdropFillKind(static_cast<Layout::BackdropFillKind>(textToInt(value)));
-        else if (key == "backGroundImageData")
-        {
-          if (member.childCount(document) == 0)
-            return true;
-          const int kind = binaryJsonResourceType(document, &member);
-          layout->setBackdropImage(resolveBinaryJsonResourcePath(document, &member, kind), kind);
-        }
-        else if (key == "bgColorOpacity")
-          fillOpacity = layoutLowByte(textToInt(value));
-        else if (key == "layoutType")
-          layoutKind = textToInt(value);
-        else
-        {
-          for (const auto& [name, channel] : channels)
-            if (key == name)
-            {
-              *channel = layoutLowByte(textToInt(value));
-              return true;
-            }
-          for (const auto& [name, number] : numbers)
-            if (key == name)
-            {
-              *number = textToFloat(value);
-              return true;
-            }
-          return false;
-        }
-        return true;
-      });
+  readBinaryJsonMembers(widget, document, node,
+                        [&](const std::string& key, const BinaryJsonNode& member, const char* value)
+                        {
+                          if (key == "adaptScreen")
+                            fitToScreen = textToBool(value);
+                          else if (key == "clipAble")
+                            layout->enableClipping(textToBool(value));
+                          else if (key == "backGroundScale9Enable")
+                            layout->setBackdropSliceEnabled(textToBool(value));
+                          else if (key == "colorType")
+                            layout->setBackdropFillKind(
+                                static_cast<Layout::BackdropFillKind>(textToInt(value)));
+                          else if (key == "backGroundImageData")
+                          {
+                            if (member.childCount(document) == 0)
+                              return true;
+                            const ResourceImage image = binaryJsonResourceImage(document, member);
+                            layout->setBackdropImage(image.path, image.type);
+                          }
+                          else if (key == "bgColorOpacity")
+                            fillOpacity = layoutLowByte(textToInt(value));
+                          else if (key == "layoutType")
+                            layoutKind = textToInt(value);
+                          else
+                          {
+                            for (const auto& [name, channel] : channels)
+                              if (key == name)
+                              {
+                                *channel = layoutLowByte(textToInt(value));
+                                return true;
+                              }
+                            for (const auto& [name, number] : numbers)
+                              if (key == name)
+                              {
+                                *number = textToFloat(value);
+                                return true;
+                              }
+                            return false;
+                          }
+                          return true;
+                        });
 
   layout->setBackdropGradient(start, end);
   layout->setBackdropColor(back);

@@ -58,9 +58,8 @@ flatbuffers::Offset<CsbLayoutOptions> makeCsbLayoutOptions(flatbuffers::FlatBuff
 class LayoutReader : public WidgetReader
 {
 public:
-  static LayoutReader* singleton();
-  static engine::Ref* instanceForFactory();
-  static int resourceTypeFromWord(const char* word);
+  static LayoutReader* singleton() { return madeOnce<LayoutReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -84,6 +83,7 @@ public:
 
 protected:
   LayoutReader() = default;
+  friend LayoutReader* madeOnce<LayoutReader>();
 };
 
 } // namespace editor

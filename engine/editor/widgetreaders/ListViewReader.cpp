@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 
 namespace editor
 {
@@ -36,17 +35,6 @@ flatbuffers::Offset<CsbListViewOptions> makeCsbListViewOptions(flatbuffers::Flat
   record.add_horizontal_type(parts.horizontalWord);
   record.add_vertical_type(parts.verticalWord);
   return record.Finish();
-}
-
-ListViewReader* ListViewReader::singleton()
-{
-  static ListViewReader* shared = new (std::nothrow) ListViewReader();
-  return shared;
-}
-
-engine::Ref* ListViewReader::instanceForFactory()
-{
-  return singleton();
 }
 
 flatbuffers::Offset<flatbuffers::Table>
@@ -131,10 +119,7 @@ void ListViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers::T
 
 engine::ui::Widget* ListViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  ListView* list = ListView::make();
-  if (list != nullptr)
-    applyOptions(list, options);
-  return list;
+  return makeWidgetApplying<ListView>(options);
 }
 
 void ListViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)

@@ -32,8 +32,8 @@ flatbuffers::Offset<CsbListViewOptions> makeCsbListViewOptions(flatbuffers::Flat
 class ListViewReader : public ScrollViewReader
 {
 public:
-  static ListViewReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static ListViewReader* singleton() { return madeOnce<ListViewReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -51,6 +51,7 @@ public:
 
 protected:
   ListViewReader() = default;
+  friend ListViewReader* madeOnce<ListViewReader>();
 };
 
 } // namespace editor

@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 
 #include <cmath>
-#include <new>
 
 namespace editor
 {
@@ -35,26 +34,6 @@ makeCsbLoadingBarOptions(flatbuffers::FlatBufferBuilder& builder,
   return CreateCsbLoadingBarOptions(builder, widgetOptions, image, percent, direction);
 }
 
-LoadingBarReader* LoadingBarReader::singleton()
-{
-  static LoadingBarReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) LoadingBarReader();
-  }
-  return instance;
-}
-
-engine::Ref* LoadingBarReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int LoadingBarReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
-}
-
 void LoadingBarReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {
   auto* bar = dynamic_cast<engine::ui::LoadingBar*>(widget);
@@ -64,12 +43,11 @@ void LoadingBarReader::applyJsonProperties(engine::ui::Widget* widget, const rap
   }
   WidgetReader::applyJsonProperties(widget, object);
   const JsonFieldReader* json = JsonFieldReader::singleton();
-  const rapidjson::Value& image = json->memberValue(object, "textureData");
-  const int type = json->intField(image, "resourceType", 0);
+  const ResourceImage image = jsonResourceImage(object, "textureData");
   // A missing or empty path changes nothing, also under a layout folder.
-  if (json->textField(image, "path", "")[0] != '\0')
+  if (image.named)
   {
-    bar->useTexture(resolveJsonResourcePath(image, "path", type), type);
+    bar->useTexture(image.path, image.type);
   }
   const bool nineSlice = json->boolField(object, "scale9Enable", false);
   bar->setNineSliceEnabled(nineSlice);
@@ -108,8 +86,8 @@ void LoadingBarReader::applyBinaryJsonProperties(engine::ui::Widget* widget,
                             bar->setNineSliceEnabled(textToBool(value));
                           else if (key == "textureData")
                           {
-                            const int type = binaryJsonResourceType(document, &member);
-                            bar->useTexture(resolveBinaryJsonResourcePath(document, &member, type), type);
+                            const ResourceImage image = binaryJsonResourceImage(document, member);
+                            bar->useTexture(image.path, image.type);
                           }
                           else if (key == "capInsetsX")
                             insets.origin.x = textToFloat(value);
@@ -186,17 +164,12 @@ void LoadingBarReader::applyOptions(engine::ui::Widget* widget, const flatbuffer
 
 engine::ui::Widget* LoadingBarReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::LoadingBar* bar = engine::ui::LoadingBar::make();
-  if (bar != nullptr)
-  {
-    applyOptions(bar, options);
-  }
-  return bar;
+  return makeWidgetApplying<engine::ui::LoadingBar>(options);
 }
 
 bool LoadingBarReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbLoadingBarOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbLoadingBarOptions>(verifier, options);
 }
 
 } // namespace editor

@@ -15,10 +15,8 @@ flatbuffers::Offset<CsbLoadingBarOptions> makeCsbLoadingBarOptions(
 class LoadingBarReader : public WidgetReader
 {
 public:
-  static LoadingBarReader* singleton();
-  static engine::Ref* instanceForFactory();
-  // "Normal" and "Default" name a file (0); any other word a sprite-sheet frame (1).
-  static int resourceTypeFromWord(const char* word);
+  static LoadingBarReader* singleton() { return madeOnDemand<LoadingBarReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -32,6 +30,7 @@ public:
 
 protected:
   LoadingBarReader() = default;
+  friend LoadingBarReader* madeOnDemand<LoadingBarReader>();
 };
 
 } // namespace editor

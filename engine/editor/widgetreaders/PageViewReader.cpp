@@ -3,8 +3,6 @@
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/widgets/PageView.h"
 
-#include <new>
-
 namespace editor
 {
 
@@ -20,17 +18,6 @@ flatbuffers::Offset<CsbPageViewOptions> makeCsbPageViewOptions(flatbuffers::Flat
   CsbPageViewOptionsBuilder record(builder);
   addLayoutRecordParts(record, parts);
   return record.Finish();
-}
-
-PageViewReader* PageViewReader::singleton()
-{
-  static PageViewReader* shared = new (std::nothrow) PageViewReader();
-  return shared;
-}
-
-engine::Ref* PageViewReader::instanceForFactory()
-{
-  return singleton();
 }
 
 flatbuffers::Offset<flatbuffers::Table>
@@ -56,10 +43,7 @@ void PageViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers::T
 
 engine::ui::Widget* PageViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::PageView* view = engine::ui::PageView::make();
-  if (view != nullptr)
-    applyOptions(view, options);
-  return view;
+  return makeWidgetApplying<engine::ui::PageView>(options);
 }
 
 } // namespace editor

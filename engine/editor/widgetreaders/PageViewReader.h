@@ -13,8 +13,8 @@ flatbuffers::Offset<CsbPageViewOptions> makeCsbPageViewOptions(flatbuffers::Flat
 class PageViewReader : public LayoutReader
 {
 public:
-  static PageViewReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static PageViewReader* singleton() { return madeOnce<PageViewReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   flatbuffers::Offset<flatbuffers::Table>
   convertXmlToOptions(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;
@@ -24,6 +24,7 @@ public:
 
 protected:
   PageViewReader() = default;
+  friend PageViewReader* madeOnce<PageViewReader>();
 };
 
 } // namespace editor

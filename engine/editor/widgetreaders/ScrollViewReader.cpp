@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -38,17 +37,6 @@ flatbuffers::Offset<CsbScrollViewOptions> makeCsbScrollViewOptions(flatbuffers::
   record.add_scrollbar_auto_hide(parts.barsAutoHide);
   record.add_scrollbar_auto_hide_time(parts.barsAutoHideTime);
   return record.Finish();
-}
-
-ScrollViewReader* ScrollViewReader::singleton()
-{
-  static ScrollViewReader* shared = new (std::nothrow) ScrollViewReader();
-  return shared;
-}
-
-engine::Ref* ScrollViewReader::instanceForFactory()
-{
-  return singleton();
 }
 
 CsbVec2 ScrollViewReader::innerSizeOf(const tinyxml2::XMLElement* element)
@@ -128,10 +116,7 @@ void ScrollViewReader::applyOptions(engine::ui::Widget* node, const flatbuffers:
 
 engine::ui::Widget* ScrollViewReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  ScrollView* view = ScrollView::make();
-  if (view != nullptr)
-    applyOptions(view, options);
-  return view;
+  return makeWidgetApplying<ScrollView>(options);
 }
 
 void ScrollViewReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)

@@ -29,8 +29,8 @@ flatbuffers::Offset<CsbScrollViewOptions> makeCsbScrollViewOptions(flatbuffers::
 class ScrollViewReader : public LayoutReader
 {
 public:
-  static ScrollViewReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static ScrollViewReader* singleton() { return madeOnce<ScrollViewReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -46,6 +46,7 @@ public:
 
 protected:
   ScrollViewReader() = default;
+  friend ScrollViewReader* madeOnce<ScrollViewReader>();
 };
 
 } // namespace editor

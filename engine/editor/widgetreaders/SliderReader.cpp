@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -76,22 +75,6 @@ makeCsbSliderOptions(flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offse
                                 percent, displayState);
 }
 
-SliderReader* SliderReader::singleton()
-{
-  static SliderReader* shared = new (std::nothrow) SliderReader();
-  return shared;
-}
-
-engine::Ref* SliderReader::instanceForFactory()
-{
-  return singleton();
-}
-
-int SliderReader::resourceTypeFromWord(const char* word)
-{
-  return LayoutSourceConverter::resourceTypeFromWord(word);
-}
-
 flatbuffers::Offset<flatbuffers::Table>
 SliderReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
                                   flatbuffers::FlatBufferBuilder* builder)
@@ -151,7 +134,7 @@ SliderReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
 
 bool SliderReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && reinterpret_cast<const CsbSliderOptions*>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbSliderOptions>(verifier, options);
 }
 
 void SliderReader::applyOptions(engine::ui::Widget* node, const flatbuffers::Table* table)
@@ -175,10 +158,7 @@ void SliderReader::applyOptions(engine::ui::Widget* node, const flatbuffers::Tab
 
 engine::ui::Widget* SliderReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  Slider* slider = Slider::make();
-  if (slider != nullptr)
-    applyOptions(slider, options);
-  return slider;
+  return makeWidgetApplying<Slider>(options);
 }
 
 void SliderReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)
@@ -196,9 +176,8 @@ void SliderReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjs
   const float length = json->floatField(options, "length", 290.0f);
   for (std::size_t i = 0; i < sliderImages.size(); ++i)
   {
-    const rapidjson::Value& image = json->memberValue(options, sliderImages[i].jsonKey);
-    const int kind = json->intField(image, "resourceType", 0);
-    (slider->*sliderImages[i].setter)(resolveJsonResourcePath(image, "path", kind), kind);
+    const ResourceImage image = jsonResourceImage(options, sliderImages[i].jsonKey);
+    (slider->*sliderImages[i].setter)(image.path, image.type);
     if (i == 0 && slider->isNineSliceEnabled())
       slider->assignContentExtent(engine::Extent2F(length, slider->readContentExtent().height));
   }
@@ -232,9 +211,8 @@ void SliderReader::applyBinaryJsonProperties(engine::ui::Widget* widget, const B
                             {
                               if (key != image.jsonKey)
                                 continue;
-                              const int kind = binaryJsonResourceType(document, &member);
-                              (slider->*image.setter)(resolveBinaryJsonResourcePath(document, &member, kind),
-                                                      kind);
+                              const ResourceImage resource = binaryJsonResourceImage(document, member);
+                              (slider->*image.setter)(resource.path, resource.type);
                               return true;
                             }
                             return false;

@@ -21,9 +21,8 @@ makeCsbSliderOptions(flatbuffers::FlatBufferBuilder& builder, flatbuffers::Offse
 class SliderReader : public WidgetReader
 {
 public:
-  static SliderReader* singleton();
-  static engine::Ref* instanceForFactory();
-  static int resourceTypeFromWord(const char* word);
+  static SliderReader* singleton() { return madeOnce<SliderReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -36,6 +35,7 @@ public:
 
 protected:
   SliderReader() = default;
+  friend SliderReader* madeOnce<SliderReader>();
 };
 
 } // namespace editor

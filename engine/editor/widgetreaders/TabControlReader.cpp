@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -109,12 +108,6 @@ flatbuffers::Offset<CsbTabHeaderOptions> makeCsbTabHeaderOptions(
 } // namespace editor
 
 // ---- Tab header ----
-
-TabHeaderReader* TabHeaderReader::singleton()
-{
-  static TabHeaderReader* shared = new (std::nothrow) TabHeaderReader();
-  return shared;
-}
 
 int TabHeaderReader::resourceTypeFromWord(const char* word)
 {
@@ -225,12 +218,6 @@ engine::Node* TabHeaderReader::createNodeWithFlatBuffers(const flatbuffers::Tabl
 
 // ---- Tab item ----
 
-TabItemReader* TabItemReader::singleton()
-{
-  static TabItemReader* shared = new (std::nothrow) TabItemReader();
-  return shared;
-}
-
 flatbuffers::Offset<flatbuffers::Table> TabItemReader::buildCsbOptions(const tinyxml2::XMLElement*,
                                                                        flatbuffers::FlatBufferBuilder*)
 {
@@ -299,17 +286,6 @@ TabItemReader::buildTabItemOptions(const tinyxml2::XMLElement* element,
 }
 
 // ---- Tab control ----
-
-TabControlReader* TabControlReader::singleton()
-{
-  static TabControlReader* shared = new (std::nothrow) TabControlReader();
-  return shared;
-}
-
-engine::Ref* TabControlReader::instanceForFactory()
-{
-  return singleton();
-}
 
 flatbuffers::Offset<flatbuffers::Table>
 TabControlReader::buildCsbOptions(const tinyxml2::XMLElement* element,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include "engine/editor/LayoutFile_generated.h"
@@ -31,7 +32,7 @@ flatbuffers::Offset<CsbTabHeaderOptions> makeCsbTabHeaderOptions(
 class TabHeaderReader : public engine::Ref, public editor::NodeReaderProtocol
 {
 public:
-  static TabHeaderReader* singleton();
+  static TabHeaderReader* singleton() { return editor::madeOnce<TabHeaderReader>(); }
   // "Normal" and "Default" name a file (0); every other word, the empty one too, a sprite frame (1).
   static int resourceTypeFromWord(const char* word);
 
@@ -43,12 +44,13 @@ public:
 
 private:
   TabHeaderReader() = default;
+  friend TabHeaderReader* editor::madeOnce<TabHeaderReader>();
 };
 
 class TabItemReader : public engine::Ref, public editor::NodeReaderProtocol
 {
 public:
-  static TabItemReader* singleton();
+  static TabItemReader* singleton() { return editor::madeOnce<TabItemReader>(); }
 
   // A tab is not a node of its own: these build, apply and make nothing.
   flatbuffers::Offset<flatbuffers::Table> buildCsbOptions(const tinyxml2::XMLElement* element,
@@ -64,13 +66,14 @@ public:
 
 private:
   TabItemReader() = default;
+  friend TabItemReader* editor::madeOnce<TabItemReader>();
 };
 
 class TabControlReader : public engine::Ref, public editor::NodeReaderProtocol
 {
 public:
-  static TabControlReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static TabControlReader* singleton() { return editor::madeOnce<TabControlReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   flatbuffers::Offset<flatbuffers::Table> buildCsbOptions(const tinyxml2::XMLElement* element,
                                                           flatbuffers::FlatBufferBuilder* builder) override;
@@ -82,4 +85,5 @@ public:
 
 private:
   TabControlReader() = default;
+  friend TabControlReader* editor::madeOnce<TabControlReader>();
 };

@@ -11,7 +11,6 @@
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace editor
@@ -41,17 +40,6 @@ flatbuffers::Offset<CsbTextAtlasOptions> makeCsbTextAtlasOptions(
   record.add_char_map_file_data(charMap);
   record.add_widget_properties(common);
   return record.Finish();
-}
-
-TextAtlasReader* TextAtlasReader::singleton()
-{
-  static TextAtlasReader* shared = new (std::nothrow) TextAtlasReader();
-  return shared;
-}
-
-engine::Ref* TextAtlasReader::instanceForFactory()
-{
-  return singleton();
 }
 
 flatbuffers::Offset<flatbuffers::Table>
@@ -106,7 +94,7 @@ TextAtlasReader::convertXmlToOptions(const tinyxml2::XMLElement* element,
 
 bool TextAtlasReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && reinterpret_cast<const CsbTextAtlasOptions*>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbTextAtlasOptions>(verifier, options);
 }
 
 void TextAtlasReader::applyOptions(engine::ui::Widget* node, const flatbuffers::Table* table)
@@ -129,10 +117,7 @@ void TextAtlasReader::applyOptions(engine::ui::Widget* node, const flatbuffers::
 
 engine::ui::Widget* TextAtlasReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  TextAtlas* atlas = TextAtlas::make();
-  if (atlas != nullptr)
-    applyOptions(atlas, options);
-  return atlas;
+  return makeWidgetApplying<TextAtlas>(options);
 }
 
 void TextAtlasReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& options)

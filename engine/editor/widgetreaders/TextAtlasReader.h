@@ -20,8 +20,8 @@ flatbuffers::Offset<CsbTextAtlasOptions> makeCsbTextAtlasOptions(
 class TextAtlasReader : public WidgetReader
 {
 public:
-  static TextAtlasReader* singleton();
-  static engine::Ref* instanceForFactory();
+  static TextAtlasReader* singleton() { return madeOnce<TextAtlasReader>(); }
+  static engine::Ref* instanceForFactory() { return singleton(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -34,6 +34,7 @@ public:
 
 protected:
   TextAtlasReader() = default;
+  friend TextAtlasReader* madeOnce<TextAtlasReader>();
 };
 
 } // namespace editor

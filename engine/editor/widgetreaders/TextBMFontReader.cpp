@@ -10,8 +10,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -19,21 +17,6 @@ namespace
 {
 const engine::ObjectFactory::TypeEntry textBMFontReaderEntry("TextBMFontReader",
                                                              &TextBMFontReader::instanceForFactory);
-}
-
-TextBMFontReader* TextBMFontReader::shared()
-{
-  static TextBMFontReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) TextBMFontReader();
-  }
-  return instance;
-}
-
-engine::Ref* TextBMFontReader::instanceForFactory()
-{
-  return shared();
 }
 
 void TextBMFontReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
@@ -147,17 +130,12 @@ void TextBMFontReader::applyOptions(engine::ui::Widget* widget, const flatbuffer
 
 engine::ui::Widget* TextBMFontReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::TextBMFont* label = engine::ui::TextBMFont::make();
-  if (label != nullptr)
-  {
-    applyOptions(label, options);
-  }
-  return label;
+  return makeWidgetApplying<engine::ui::TextBMFont>(options);
 }
 
 bool TextBMFontReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<TextBMFontOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<TextBMFontOptions>(verifier, options);
 }
 
 } // namespace editor

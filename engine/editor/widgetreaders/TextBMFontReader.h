@@ -10,8 +10,8 @@ namespace editor
 class TextBMFontReader : public WidgetReader
 {
 public:
-  static TextBMFontReader* shared();
-  static engine::Ref* instanceForFactory();
+  static TextBMFontReader* shared() { return madeOnDemand<TextBMFontReader>(); }
+  static engine::Ref* instanceForFactory() { return shared(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -25,6 +25,7 @@ public:
 
 protected:
   TextBMFontReader() = default;
+  friend TextBMFontReader* madeOnDemand<TextBMFontReader>();
 };
 
 } // namespace editor

@@ -10,8 +10,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -66,21 +64,6 @@ std::string firstLineOf(const std::string& text)
   return text.substr(0, text.find('\n'));
 }
 } // namespace
-
-TextFieldReader* TextFieldReader::shared()
-{
-  static TextFieldReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) TextFieldReader();
-  }
-  return instance;
-}
-
-engine::Ref* TextFieldReader::instanceForFactory()
-{
-  return shared();
-}
 
 void TextFieldReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {
@@ -252,17 +235,12 @@ void TextFieldReader::applyOptions(engine::ui::Widget* widget, const flatbuffers
 
 engine::ui::Widget* TextFieldReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::TextField* field = engine::ui::TextField::make();
-  if (field != nullptr)
-  {
-    applyOptions(field, options);
-  }
-  return field;
+  return makeWidgetApplying<engine::ui::TextField>(options);
 }
 
 bool TextFieldReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<TextFieldOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<TextFieldOptions>(verifier, options);
 }
 
 } // namespace editor

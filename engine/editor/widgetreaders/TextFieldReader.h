@@ -10,8 +10,8 @@ namespace editor
 class TextFieldReader : public WidgetReader
 {
 public:
-  static TextFieldReader* shared();
-  static engine::Ref* instanceForFactory();
+  static TextFieldReader* shared() { return madeOnDemand<TextFieldReader>(); }
+  static engine::Ref* instanceForFactory() { return shared(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -25,6 +25,7 @@ public:
 
 protected:
   TextFieldReader() = default;
+  friend TextFieldReader* madeOnDemand<TextFieldReader>();
 };
 
 } // namespace editor

@@ -9,8 +9,6 @@
 
 #include <tinyxml2.h>
 
-#include <new>
-
 namespace editor
 {
 
@@ -42,14 +40,7 @@ struct TextSourceValues
   std::int32_t vAlignment = 0;
   bool touchScaleEnable = false;
   bool isCustomSize = false;
-  bool outlineEnabled = false;
-  std::int32_t outlineSize = 1;
-  SourceColour outlineColour;
-  bool shadowEnabled = false;
-  SourceColour shadowColour;
-  float shadowOffsetX = 2.0f;
-  float shadowOffsetY = -2.0f;
-  std::int32_t shadowBlurRadius = 0;
+  SourceTextEffects effects;
   bool isLocalized = false;
 };
 
@@ -79,37 +70,12 @@ void readTextAttribute(TextSourceValues& v, const std::string& key, const char* 
     v.touchScaleEnable = csd::readSwitch(value);
   else if (key == "IsCustomSize")
     v.isCustomSize = csd::readSwitch(value);
-  else if (key == "OutlineEnabled")
-    v.outlineEnabled = csd::readSwitch(value);
-  else if (key == "OutlineSize")
-    v.outlineSize = csd::readInteger(value);
-  else if (key == "ShadowEnabled")
-    v.shadowEnabled = csd::readSwitch(value);
-  else if (key == "ShadowOffsetX")
-    v.shadowOffsetX = csd::readFloat(value);
-  else if (key == "ShadowOffsetY")
-    v.shadowOffsetY = csd::readFloat(value);
-  else if (key == "ShadowBlurRadius")
-    v.shadowBlurRadius = csd::readInteger(value);
   else if (key == "IsLocalized")
     v.isLocalized = csd::readSwitch(value);
+  else
+    readSourceTextEffectAttribute(&v.effects, key, value);
 }
 } // namespace
-
-TextReader* TextReader::shared()
-{
-  static TextReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) TextReader();
-  }
-  return instance;
-}
-
-engine::Ref* TextReader::instanceForFactory()
-{
-  return shared();
-}
 
 void TextReader::applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object)
 {
@@ -187,26 +153,23 @@ TextReader::convertXmlToOptions(const tinyxml2::XMLElement* element, flatbuffers
   for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
        child = child->NextSiblingElement())
   {
-    const std::string name = child->Name();
-    if (name == "FontResource")
+    if (std::string(child->Name()) == "FontResource")
       v.font = readSourceResource(child, false);
-    else if (name == "OutlineColor")
-      readSourceColour(child, &v.outlineColour);
-    else if (name == "ShadowColor")
-      readSourceColour(child, &v.shadowColour);
+    else
+      readSourceTextEffectChild(&v.effects, child);
   }
 
   const auto font = makeResourceReference(*builder, v.font.path, v.font.plistFile, 0);
   const auto fontName = builder->CreateString(v.fontName);
   const auto text = builder->CreateString(v.text);
-  const CsbColor outline = v.outlineColour.toTable();
-  const CsbColor shadow = v.shadowColour.toTable();
+  const CsbColor outline = v.effects.outlineColour.toTable();
+  const CsbColor shadow = v.effects.shadowColour.toTable();
   TextOptionsBuilder table(*builder);
-  table.add_shadow_blur_radius(v.shadowBlurRadius);
-  table.add_shadow_offset_y(v.shadowOffsetY);
-  table.add_shadow_offset_x(v.shadowOffsetX);
+  table.add_shadow_blur_radius(v.effects.shadowBlurRadius);
+  table.add_shadow_offset_y(v.effects.shadowOffsetY);
+  table.add_shadow_offset_x(v.effects.shadowOffsetX);
   table.add_shadow_colour(&shadow);
-  table.add_outline_size(v.outlineSize);
+  table.add_outline_size(v.effects.outlineSize);
   table.add_outline_colour(&outline);
   table.add_v_alignment(v.vAlignment);
   table.add_h_alignment(v.hAlignment);
@@ -218,8 +181,8 @@ TextReader::convertXmlToOptions(const tinyxml2::XMLElement* element, flatbuffers
   table.add_font_resource(font);
   table.add_widget_options(common);
   table.add_is_localized(v.isLocalized);
-  table.add_shadow_enabled(v.shadowEnabled);
-  table.add_outline_enabled(v.outlineEnabled);
+  table.add_shadow_enabled(v.effects.shadowEnabled);
+  table.add_outline_enabled(v.effects.outlineEnabled);
   table.add_is_custom_size(v.isCustomSize);
   table.add_touch_scale_enable(v.touchScaleEnable);
   return flatbuffers::Offset<flatbuffers::Table>(table.Finish().o);
@@ -287,17 +250,12 @@ void TextReader::applyOptions(engine::ui::Widget* widget, const flatbuffers::Tab
 
 engine::ui::Widget* TextReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::Text* text = engine::ui::Text::make();
-  if (text != nullptr)
-  {
-    applyOptions(text, options);
-  }
-  return text;
+  return makeWidgetApplying<engine::ui::Text>(options);
 }
 
 bool TextReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<TextOptions>(options)->Verify(verifier);
+  return verifyOptionsAs<TextOptions>(verifier, options);
 }
 
 } // namespace editor

@@ -10,8 +10,8 @@ namespace editor
 class TextReader : public WidgetReader
 {
 public:
-  static TextReader* shared();
-  static engine::Ref* instanceForFactory();
+  static TextReader* shared() { return madeOnDemand<TextReader>(); }
+  static engine::Ref* instanceForFactory() { return shared(); }
 
   void applyJsonProperties(engine::ui::Widget* widget, const rapidjson::Value& object) override;
   void applyBinaryJsonProperties(engine::ui::Widget* widget, const BinaryJsonDocument& document,
@@ -25,6 +25,7 @@ public:
 
 protected:
   TextReader() = default;
+  friend TextReader* madeOnDemand<TextReader>();
 };
 
 } // namespace editor

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace editor
 {
@@ -70,21 +69,6 @@ const std::string& designFolder()
   return reader != nullptr ? reader->readFilePath() : none;
 }
 } // namespace
-
-WidgetReader* WidgetReader::shared()
-{
-  static WidgetReader* instance = nullptr;
-  if (instance == nullptr)
-  {
-    instance = new (std::nothrow) WidgetReader();
-  }
-  return instance;
-}
-
-engine::Ref* WidgetReader::instanceForFactory()
-{
-  return shared();
-}
 
 WidgetReader::WidgetReader()
     : textToInt([](const char* text) { return csd::readInteger(text); }),
@@ -462,6 +446,27 @@ std::string WidgetReader::resolveBinaryJsonResourcePath(const BinaryJsonDocument
   return type == 0 ? designFolder() + text : std::string();
 }
 
+WidgetReader::ResourceImage WidgetReader::jsonResourceImage(const rapidjson::Value& object,
+                                                            const char* key) const
+{
+  const JsonFieldReader* json = JsonFieldReader::singleton();
+  const rapidjson::Value& resource = json->memberValue(object, key);
+  ResourceImage image;
+  image.type = json->intField(resource, "resourceType", 0);
+  image.path = resolveJsonResourcePath(resource, "path", image.type);
+  image.named = json->textField(resource, "path", "")[0] != '\0';
+  return image;
+}
+
+WidgetReader::ResourceImage WidgetReader::binaryJsonResourceImage(const BinaryJsonDocument& document,
+                                                                  const BinaryJsonNode& object) const
+{
+  ResourceImage image;
+  image.type = binaryJsonResourceType(document, &object);
+  image.path = resolveBinaryJsonResourcePath(document, &object, image.type);
+  return image;
+}
+
 // ---- Option tables ----
 
 flatbuffers::Offset<flatbuffers::Table>
@@ -563,17 +568,12 @@ void WidgetReader::applyLayoutComponentOptions(engine::ui::Widget* widget, const
 
 engine::ui::Widget* WidgetReader::makeWidgetFromOptions(const flatbuffers::Table* options)
 {
-  engine::ui::Widget* widget = engine::ui::Widget::make();
-  if (widget != nullptr)
-  {
-    applyOptions(widget, options);
-  }
-  return widget;
+  return makeWidgetApplying<engine::ui::Widget>(options);
 }
 
 bool WidgetReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
-  return options != nullptr && optionsAs<CsbWidgetProperties>(options)->Verify(verifier);
+  return verifyOptionsAs<CsbWidgetProperties>(verifier, options);
 }
 
 // ---- The node reader face ----
@@ -683,6 +683,37 @@ void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour)
   channel("R", &colour->r);
   channel("G", &colour->g);
   channel("B", &colour->b);
+}
+
+bool readSourceTextEffectAttribute(SourceTextEffects* effects, const std::string& key, const char* value)
+{
+  if (key == "OutlineEnabled")
+    effects->outlineEnabled = csd::readSwitch(value);
+  else if (key == "OutlineSize")
+    effects->outlineSize = csd::readInteger(value);
+  else if (key == "ShadowEnabled")
+    effects->shadowEnabled = csd::readSwitch(value);
+  else if (key == "ShadowOffsetX")
+    effects->shadowOffsetX = csd::readFloat(value);
+  else if (key == "ShadowOffsetY")
+    effects->shadowOffsetY = csd::readFloat(value);
+  else if (key == "ShadowBlurRadius")
+    effects->shadowBlurRadius = csd::readInteger(value);
+  else
+    return false;
+  return true;
+}
+
+bool readSourceTextEffectChild(SourceTextEffects* effects, const tinyxml2::XMLElement* child)
+{
+  const std::string name = child->Name();
+  if (name == "OutlineColor")
+    readSourceColour(child, &effects->outlineColour);
+  else if (name == "ShadowColor")
+    readSourceColour(child, &effects->shadowColour);
+  else
+    return false;
+  return true;
 }
 
 std::string fileUnderLayoutFolderOr(const std::string& name)

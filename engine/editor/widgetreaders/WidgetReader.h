@@ -6,6 +6,7 @@
 
 #include "engine/editor/NodeReader.h"
 #include "engine/editor/NodeReaderProtocol.h"
+#include "engine/editor/ReaderInstance.h"
 #include "engine/editor/widgetreaders/WidgetReaderProtocol.h"
 #include "engine/foundation/Colour.h"
 #include "engine/foundation/Extent2F.h"
@@ -25,9 +26,9 @@ class WidgetReader : public engine::Ref, public WidgetReaderProtocol, public Nod
 {
 public:
   // The shared reader, made on first use; null when allocation fails (the next call tries again).
-  static WidgetReader* shared();
+  static WidgetReader* shared() { return madeOnDemand<WidgetReader>(); }
   // The class factory's creator: the shared reader.
-  static engine::Ref* instanceForFactory();
+  static engine::Ref* instanceForFactory() { return shared(); }
 
   ~WidgetReader() override;
 
@@ -71,6 +72,21 @@ public:
                                             int type) const;
   // The resource type of a binary JSON resource object: its third child's value.
   int binaryJsonResourceType(const BinaryJsonDocument& document, const BinaryJsonNode* object) const;
+  // An image a resource object names: the path resolved for its type, as the two calls above give it.
+  struct ResourceImage
+  {
+    std::string path;
+    int type = 0;
+    // Whether the JSON object's "path" is a non-empty text (the binary form does not say).
+    bool named = false;
+  };
+  // The JSON resource object under the key: its "resourceType" (0 when absent) and "path". A missing
+  // object reads as a file with an empty path.
+  ResourceImage jsonResourceImage(const rapidjson::Value& object, const char* key) const;
+  // A binary JSON resource object: its type and path.
+  ResourceImage binaryJsonResourceImage(const BinaryJsonDocument& document,
+                                        const BinaryJsonNode& object) const;
+
   // "anchorPointX" and "anchorPointY"; a missing one keeps the widget's current value.
   void applyJsonAnchor(engine::ui::Widget* widget, const rapidjson::Value& object);
 
@@ -100,6 +116,19 @@ public:
 
 protected:
   WidgetReader();
+  friend WidgetReader* madeOnDemand<WidgetReader>();
+
+  // A new widget of the given kind with the options applied by this reader, owed to the release pool;
+  // null when it cannot be made.
+  template <typename Kind> engine::ui::Widget* makeWidgetApplying(const flatbuffers::Table* options)
+  {
+    Kind* widget = Kind::make();
+    if (widget != nullptr)
+    {
+      applyOptions(widget, options);
+    }
+    return widget;
+  }
 
   // Called for each member of a concrete reader's binary JSON object whose key is neither a common
   // key nor one of the colour group; returns whether the key was the reader's.
@@ -125,6 +154,13 @@ private:
 template <typename Options> const Options* optionsAs(const flatbuffers::Table* table)
 {
   return reinterpret_cast<const Options*>(table);
+}
+
+// Whether a concrete reader's table, read as Options, lies inside the verified buffer; false for null.
+template <typename Options>
+bool verifyOptionsAs(flatbuffers::Verifier& verifier, const flatbuffers::Table* table)
+{
+  return table != nullptr && optionsAs<Options>(table)->Verify(verifier);
 }
 
 // The common table nested in a concrete reader's table, as the base's applyOptions takes it.
@@ -168,6 +204,22 @@ struct SourceColour
   CsbColor toTable() const { return CsbColor(a, r, g, b); }
 };
 void readSourceColour(const tinyxml2::XMLElement* element, SourceColour* colour);
+// The outline and shadow of a caption in the source form, at the defaults they start from.
+struct SourceTextEffects
+{
+  bool outlineEnabled = false;
+  std::int32_t outlineSize = 1;
+  SourceColour outlineColour;
+  bool shadowEnabled = false;
+  SourceColour shadowColour;
+  float shadowOffsetX = 2.0f;
+  float shadowOffsetY = -2.0f;
+  std::int32_t shadowBlurRadius = 0;
+};
+// One attribute against the outline and shadow keys; false when it is none of them.
+bool readSourceTextEffectAttribute(SourceTextEffects* effects, const std::string& key, const char* value);
+// One child element against "OutlineColor" and "ShadowColor"; false when it is neither.
+bool readSourceTextEffectChild(SourceTextEffects* effects, const tinyxml2::XMLElement* child);
 // A file name under the layout's folder when such a file exists, else the bare name.
 std::string fileUnderLayoutFolderOr(const std::string& name);
 

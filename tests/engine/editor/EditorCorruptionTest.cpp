@@ -15,6 +15,7 @@
 #include "tests/engine/editor/BinaryJsonTestSupport.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 #include "tests/engine/editor/widgetreaders/ReaderFormsTestSupport.h"
+#include "tests/support/SeededDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -30,58 +31,7 @@ using editortest::convert;
 using editortest::csdDocument;
 using editortest::dataOf;
 
-class Mutator
-{
-public:
-  explicit Mutator(std::uint32_t seed) : state(seed) {}
-
-  std::uint32_t next()
-  {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-
-  // One damaged copy: bit flips, or a 32- or 16-bit field set to 0, -1 or its maximum.
-  std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& input)
-  {
-    std::vector<std::uint8_t> out = input;
-    const int edits = 1 + static_cast<int>(next() % 3);
-    for (int e = 0; e < edits && !out.empty(); ++e)
-    {
-      const std::size_t at = next() % out.size();
-      switch (next() % 5)
-      {
-      case 0:
-        out[at] ^= static_cast<std::uint8_t>(1u << (next() % 8));
-        break;
-      case 1:
-        put(out, at, 0u, 4);
-        break;
-      case 2:
-        put(out, at, 0xFFFFFFFFu, 4);
-        break;
-      case 3:
-        put(out, at, 0x7FFFFFFFu, 4);
-        break;
-      default:
-        put(out, at, 0xFFFFu, 2);
-        break;
-      }
-    }
-    return out;
-  }
-
-private:
-  static void put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, std::size_t width)
-  {
-    for (std::size_t i = 0; i < width && at + i < bytes.size(); ++i)
-    {
-      bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-  }
-
-  std::uint32_t state;
-};
+using Mutator = testsupport::SeededDamage;
 
 class EditorCorruptionTest : public editortest::EditorFixture
 {

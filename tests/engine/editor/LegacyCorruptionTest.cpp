@@ -8,6 +8,7 @@
 #include "engine/editor/WidgetPropertiesReader.h"
 #include "tests/engine/editor/EditorTestSupport.h"
 #include "tests/engine/editor/armature/ArmatureFormTestSupport.h"
+#include "tests/support/SeededDamage.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -19,16 +20,10 @@
 namespace legacycorruption
 {
 
-class TextMutator
+class TextMutator : public testsupport::SeededNumbers
 {
 public:
-  explicit TextMutator(std::uint32_t seed) : state(seed) {}
-
-  std::uint32_t next()
-  {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
+  using SeededNumbers::SeededNumbers;
 
   std::string mutate(const std::string& input)
   {
@@ -74,8 +69,6 @@ private:
     const std::size_t end = text.find_first_not_of("-+.eE0123456789", start);
     text.replace(start, (end == std::string::npos ? text.size() : end) - start, values[next() % 8]);
   }
-
-  std::uint32_t state;
 };
 
 std::vector<std::string> damagedTexts(const std::string& valid, int mutations, std::uint32_t seed)

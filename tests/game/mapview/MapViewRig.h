@@ -23,6 +23,7 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/staticmodel/WorldTestSupport.h"
 #include "tests/support/FrameCapture.h"
+#include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/SourcePaths.h"
@@ -39,7 +40,7 @@
 namespace mapviewtest
 {
 
-class MapViewRig : public ::testing::Test
+class MapViewRig : public ::testing::Test, protected testsupport::GLStage
 {
 protected:
   static constexpr int kWidth = 320;
@@ -49,16 +50,7 @@ protected:
   void SetUp() override
   {
     TARVEL_REQUIRE_GL();
-    device.emplace(kWidth, kHeight);
-    engine::Director::assignExitHook([](int) {});
-    director = engine::Director::singleton();
-    renderer = director->readRenderer();
-    renderer->prepareDevice();
-    renderer->assignViewport(0, 0, kWidth, kHeight);
-    engine::Matrix4F projection;
-    engine::Matrix4F::buildOrthoProjection(0, kWidth, 0, kHeight, -1024, 1024, projection);
-    director->replaceTopMatrix(engine::Director::Projection, projection);
-    pool.emplace("map view test");
+    openStage(kWidth, kHeight, "map view test");
     shaders.emplace();
     layer = engine::Node::make();
     layer->addReference();
@@ -77,15 +69,7 @@ protected:
     {
       layer->dropReference();
     }
-    pool.reset();
-    engine::SpriteFrameCache::discardSingleton();
-    if (director != nullptr)
-    {
-      director->requestShutdown();
-      director->runFrame();
-    }
-    engine::Director::assignExitHook([](int status) { std::exit(status); });
-    device.reset();
+    closeStage();
     ownMod.reset();
     map.reset();
   }
@@ -173,17 +157,7 @@ protected:
   // pixels.
   testsupport::Frame draw(float originX, float originY, const engine::Color4F& ground)
   {
-    testsupport::Frame frame;
-    engine::CaptureScreenCallbackCommand capture;
-    testsupport::captureInto(capture, frame, 1000);
-    layer->assignPositionXY(originX, originY);
-    renderer->openFrame();
-    renderer->clear(engine::ClearFlag::All, ground, 1.0f, 0, -10000);
-    layer->traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
-    renderer->submitCommand(&capture);
-    renderer->drawQueuedCommands();
-    renderer->closeFrame();
-    return frame;
+    return drawAt(*layer, originX, originY, ground);
   }
 
   // A uniform's float values as a program state holds them.
@@ -201,10 +175,6 @@ protected:
     return values;
   }
 
-  std::optional<testsupport::ScopedGLDevice> device;
-  engine::Director* director = nullptr;
-  engine::Renderer* renderer = nullptr;
-  std::optional<engine::DeferredReleasePool> pool;
   engine::Node* layer = nullptr;
   std::optional<staticmodel::testing::MapMod> map;
   std::unique_ptr<staticmodel::Mod> ownMod;

@@ -9,6 +9,7 @@
 #include "game/components/HitPointsComponent.h"
 #include "tests/game/systems/DrawnBattle.h"
 #include "tests/support/FrameCapture.h"
+#include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -41,23 +42,14 @@ constexpr int kPictureHeight = 280;
 constexpr float kOriginX = 80.0f;
 constexpr float kOriginY = 90.0f;
 
-class DrawSystemGLTest : public core::testing::BundledRootTest
+class DrawSystemGLTest : public core::testing::BundledRootTest, protected testsupport::GLStage
 {
 protected:
   void SetUp() override
   {
     TARVEL_REQUIRE_GL();
     skipExitLeakScan = true;
-    device.emplace(kPictureWidth, kPictureHeight);
-    engine::Director::assignExitHook([](int) {});
-    director = engine::Director::singleton();
-    renderer = director->readRenderer();
-    renderer->prepareDevice();
-    renderer->assignViewport(0, 0, kPictureWidth, kPictureHeight);
-    engine::Matrix4F projection;
-    engine::Matrix4F::buildOrthoProjection(0, kPictureWidth, 0, kPictureHeight, -1024, 1024, projection);
-    director->replaceTopMatrix(engine::Director::Projection, projection);
-    pool.emplace("draw system GL test");
+    openStage(kPictureWidth, kPictureHeight, "draw system GL test");
     battle.emplace(config);
     ASSERT_TRUE(battle->start());
     battle->startOverlays();
@@ -65,30 +57,12 @@ protected:
   void TearDown() override
   {
     battle.reset();
-    pool.reset();
-    engine::SpriteFrameCache::discardSingleton();
-    if (director != nullptr)
-    {
-      director->requestShutdown();
-      director->runFrame();
-    }
-    engine::Director::assignExitHook([](int status) { std::exit(status); });
-    device.reset();
+    closeStage();
   }
 
   testsupport::Frame draw()
   {
-    testsupport::Frame frame;
-    engine::CaptureScreenCallbackCommand capture;
-    testsupport::captureInto(capture, frame, 1000);
-    battle->map().assignPositionXY(kOriginX, kOriginY);
-    renderer->openFrame();
-    renderer->clear(engine::ClearFlag::All, engine::Color4F(0.42f, 0.62f, 0.30f, 1), 1.0f, 0, -10000);
-    battle->map().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
-    renderer->submitCommand(&capture);
-    renderer->drawQueuedCommands();
-    renderer->closeFrame();
-    return frame;
+    return drawAt(battle->map(), kOriginX, kOriginY, engine::Color4F(0.42f, 0.62f, 0.30f, 1));
   }
   // The picture row and column of a point of the layer.
   static int column(float x) { return static_cast<int>(kOriginX + x); }
@@ -98,10 +72,6 @@ protected:
     return frame.pixelIs(x, y, {107, 158, 77, 255}, 3);
   }
 
-  std::optional<testsupport::ScopedGLDevice> device;
-  engine::Director* director = nullptr;
-  engine::Renderer* renderer = nullptr;
-  std::optional<engine::DeferredReleasePool> pool;
   std::optional<DrawnBattle> battle;
 };
 

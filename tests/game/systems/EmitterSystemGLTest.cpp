@@ -17,6 +17,7 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/systems/DrawnBattle.h"
 #include "tests/support/FrameCapture.h"
+#include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -36,22 +37,13 @@ constexpr float kEffectsOriginY = 90.0f;
 constexpr uint32_t kHussars = 11;
 constexpr uint32_t kFirstGun = 2147483649u;
 
-class EmitterSystemGLTest : public core::testing::BundledRootTest
+class EmitterSystemGLTest : public core::testing::BundledRootTest, protected testsupport::GLStage
 {
 protected:
   void SetUp() override
   {
     TARVEL_REQUIRE_GL();
-    device.emplace(kEffectsWidth, kEffectsHeight);
-    engine::Director::assignExitHook([](int) {});
-    director = engine::Director::singleton();
-    renderer = director->readRenderer();
-    renderer->prepareDevice();
-    renderer->assignViewport(0, 0, kEffectsWidth, kEffectsHeight);
-    engine::Matrix4F projection;
-    engine::Matrix4F::buildOrthoProjection(0, kEffectsWidth, 0, kEffectsHeight, -1024, 1024, projection);
-    director->replaceTopMatrix(engine::Director::Projection, projection);
-    pool.emplace("emitter system GL test");
+    openStage(kEffectsWidth, kEffectsHeight, "emitter system GL test");
     battle.emplace(config);
     ASSERT_TRUE(battle->start());
     core::GameServices& g = battle->game();
@@ -71,30 +63,12 @@ protected:
     particles.reset();
     frames.reset();
     battle.reset();
-    pool.reset();
-    engine::SpriteFrameCache::discardSingleton();
-    if (director != nullptr)
-    {
-      director->requestShutdown();
-      director->runFrame();
-    }
-    engine::Director::assignExitHook([](int status) { std::exit(status); });
-    device.reset();
+    closeStage();
   }
 
   testsupport::Frame draw()
   {
-    testsupport::Frame frame;
-    engine::CaptureScreenCallbackCommand capture;
-    testsupport::captureInto(capture, frame, 1000);
-    battle->layer().assignPositionXY(kEffectsOriginX, kEffectsOriginY);
-    renderer->openFrame();
-    renderer->clear(engine::ClearFlag::All, engine::Color4F(0.42f, 0.62f, 0.30f, 1), 1.0f, 0, -10000);
-    battle->layer().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
-    renderer->submitCommand(&capture);
-    renderer->drawQueuedCommands();
-    renderer->closeFrame();
-    return frame;
+    return drawAt(battle->layer(), kEffectsOriginX, kEffectsOriginY, engine::Color4F(0.42f, 0.62f, 0.30f, 1));
   }
   // Pixels that differ between the two pictures within a box around a layer point.
   static int changedAround(const testsupport::Frame& before, const testsupport::Frame& after,
@@ -119,10 +93,6 @@ protected:
   }
   engine::Vector3F& position(uint32_t entity) { return battle->position(entity); }
 
-  std::optional<testsupport::ScopedGLDevice> device;
-  engine::Director* director = nullptr;
-  engine::Renderer* renderer = nullptr;
-  std::optional<engine::DeferredReleasePool> pool;
   std::optional<DrawnBattle> battle;
   engine::Node* effects = nullptr;
   std::optional<art::Frames> frames;

@@ -5,6 +5,7 @@
 
 #include "engine/editor/armature/Armature.h"
 #include "engine/editor/armature/ArmatureAnimation.h"
+#include "tests/support/SeededDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,46 +25,11 @@ std::string corruptionFixture(const std::string& name)
   return testsupport::readFile(std::string(TARVEL_FIXTURES_DIR) + "/armature/" + name);
 }
 
-class FormDamage
+// Besides damaged bytes, extreme numbers and deep nesting in the text forms.
+class FormDamage : public testsupport::SeededDamage
 {
 public:
-  explicit FormDamage(std::uint32_t seed) : state(seed) {}
-
-  std::uint32_t next()
-  {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-
-  // Bit flips, and 32- or 16-bit fields set to 0, -1 or their maximum.
-  std::string bytes(const std::string& input)
-  {
-    std::string out = input;
-    const int edits = 1 + static_cast<int>(next() % 3);
-    for (int e = 0; e < edits && !out.empty(); ++e)
-    {
-      const std::size_t at = next() % out.size();
-      switch (next() % 5)
-      {
-      case 0:
-        out[at] = static_cast<char>(out[at] ^ (1 << (next() % 8)));
-        break;
-      case 1:
-        put(out, at, 0u, 4);
-        break;
-      case 2:
-        put(out, at, 0xFFFFFFFFu, 4);
-        break;
-      case 3:
-        put(out, at, 0x7FFFFFFFu, 4);
-        break;
-      default:
-        put(out, at, 0xFFFFu, 2);
-        break;
-      }
-    }
-    return out;
-  }
+  using SeededDamage::SeededDamage;
 
   // A number of the text replaced by an extreme one.
   std::string number(const std::string& input)
@@ -98,15 +64,6 @@ public:
         run += close;
     return input.substr(0, at) + run + input.substr(at);
   }
-
-private:
-  static void put(std::string& bytes, std::size_t at, std::uint32_t value, std::size_t width)
-  {
-    for (std::size_t i = 0; i < width && at + i < bytes.size(); ++i)
-      bytes[at + i] = static_cast<char>(value >> (8 * i));
-  }
-
-  std::uint32_t state;
 };
 
 class ArmatureFormCorruptionTest : public armatureformtest::FormFixture
@@ -168,7 +125,7 @@ TEST_F(ArmatureFormCorruptionTest, XmlFilesCutOrDamagedReadWithoutFaults)
   FormDamage damage(0xA17u);
   for (int i = 0; i < 300; ++i)
   {
-    readAndPlay(read, damage.bytes(valid));
+    readAndPlay(read, damage.mutate(valid));
     readAndPlay(read, damage.number(valid));
   }
   for (int i = 0; i < 20; ++i)
@@ -184,7 +141,7 @@ TEST_F(ArmatureFormCorruptionTest, JsonFilesCutOrDamagedReadWithoutFaults)
   FormDamage damage(0x15u);
   for (int i = 0; i < 300; ++i)
   {
-    readAndPlay(read, damage.bytes(valid));
+    readAndPlay(read, damage.mutate(valid));
     readAndPlay(read, damage.number(valid));
   }
   for (int i = 0; i < 20; ++i)
@@ -205,7 +162,7 @@ TEST_F(ArmatureFormCorruptionTest, BinaryFilesCutOrDamagedReadWithoutFaults)
       EXPECT_FALSE(readAndPlay(read, valid.substr(0, length))) << length;
     ASSERT_TRUE(readAndPlay(read, valid));
     for (int i = 0; i < (compressed ? 100 : 500); ++i)
-      readAndPlay(read, damage.bytes(valid));
+      readAndPlay(read, damage.mutate(valid));
   }
   // Text values damaged before the document is written: every number of the fixture in turn.
   for (int i = 0; i < 100; ++i)
