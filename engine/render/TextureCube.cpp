@@ -1,10 +1,12 @@
 #include "engine/render/TextureCube.h"
 
+#include "engine/device/image/Image.h"
 #include "engine/render/PixelConversion.h"
 #include "engine/render/backend/Device.h"
 #include "engine/render/backend/LogLine.h"
 #include "engine/render/backend/TextureBackend.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -49,20 +51,36 @@ TextureCube::~TextureCube()
 bool TextureCube::prepare(const Paths& paths)
 {
   imagePaths.assign(paths.begin(), paths.end());
-  const FaceDecoder& decoder = decoderSlot();
-  if (!decoder)
-  {
-    backend::logLine("TextureCube: no image decoder to read the faces");
-    return false;
-  }
+  const FaceDecoder& assigned = decoderSlot();
   std::array<FaceImage, 6> faces;
   for (std::size_t i = 0; i < faces.size(); ++i)
-    if (!decoder(paths[i], faces[i]))
+    if (!(assigned ? assigned(paths[i], faces[i]) : decodeFaceFile(paths[i], faces[i])))
     {
       backend::logLine("TextureCube: cannot read face %zu '%s'", i, paths[i].c_str());
       return false;
     }
   return prepareFromFaces(faces);
+}
+
+bool TextureCube::decodeFaceFile(const std::string& path, FaceImage& face)
+{
+  Image image;
+  if (!image.loadFromFile(path))
+    return false;
+  const backend::PixelFormat format = image.readPixelFormat();
+  std::int64_t bytesPerPixel = 0;
+  if (!image.isCompressed() && format == backend::PixelFormat::RGBA8888)
+    bytesPerPixel = 4;
+  else if (!image.isCompressed() && format == backend::PixelFormat::RGB888)
+    bytesPerPixel = 3;
+  const std::int64_t needed = std::int64_t{image.readWidth()} * image.readHeight() * bytesPerPixel;
+  if (needed <= 0 || image.readData() == nullptr || image.readDataLength() < needed)
+    return false;
+  face.width = image.readWidth();
+  face.height = image.readHeight();
+  face.format = format;
+  face.bytes.assign(image.readData(), image.readData() + needed);
+  return true;
 }
 
 bool TextureCube::prepareFromFaces(const std::array<FaceImage, 6>& faces)

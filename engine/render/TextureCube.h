@@ -30,10 +30,15 @@ public:
     backend::PixelFormat format = backend::PixelFormat::None;
     std::vector<unsigned char> bytes;
   };
-  // Resolves and decodes one face file; false when there is no such image. Image decoding stands
-  // above the renderer, so the image layer hands its decoder in.
+  // Resolves and decodes one face file; false when there is no such image.
   using FaceDecoder = std::function<bool(const std::string& path, FaceImage& face)>;
+  // Replaces the decoder faces are read with; an empty one restores decodeFaceFile.
   static void assignFaceDecoder(FaceDecoder decoder);
+  // The decoder used unless another is assigned: the path resolved through the file service and
+  // decoded by the image layer, RGBA8888 for an image with alpha and RGB888 for one without. False
+  // for a missing or undecodable file and for any other format (grey, 16-bit or compressed), which a
+  // face cannot take.
+  static bool decodeFaceFile(const std::string& path, FaceImage& face);
 
   using Paths = std::array<std::string, 6>;
 
