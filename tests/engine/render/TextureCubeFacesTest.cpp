@@ -26,12 +26,12 @@ void writeBytes(const std::string& path, const Bytes& bytes)
 
 Bytes pngOf(int colourType, int width, int height, const Bytes& rows)
 {
-  imagefixtures::PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colourType = colourType;
-  spec.rows = rows;
-  return imagefixtures::encodePng(spec);
+  imagefixtures::PngSpec png;
+  png.width = width;
+  png.height = height;
+  png.colourType = colourType;
+  png.rows = rows;
+  return imagefixtures::encodePng(png);
 }
 
 class CubeFaceFilesTest : public ::testing::Test
