@@ -156,9 +156,12 @@ StrengthEnvironment& environment(const std::string& root)
 
 int diceFor(int scenario)
 {
-  if (const char* count = std::getenv("STRENGTH_DICE"); count != nullptr && std::atoi(count) > 0)
+  if (const char* count = std::getenv("STRENGTH_DICE"); count != nullptr)
   {
-    return std::atoi(count);
+    if (const int dice = std::atoi(count); dice > 0)
+    {
+      return dice;
+    }
   }
   const bool large = std::string(STRENGTH_SCENARIOS[scenario].name) == "marchfeld";
   return large && std::getenv("STRENGTH_ALL_DICE") == nullptr ? LARGE_BATTLE_DICE : DICE_PER_SEATING;
@@ -179,9 +182,8 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
     row = StrengthRow{};
     for (int die = 1; die <= diceFor(scenario); ++die)
     {
-      state::StartSetup setup;
-      setup.aiSides = {0u, 1u};
-      setup.aiDifficulties = {{0u, static_cast<uint32_t>(first)}, {1u, static_cast<uint32_t>(second)}};
+      const state::StartSetup setup = battletest::computerSides(
+          static_cast<components::AIDifficulty>(first), static_cast<components::AIDifficulty>(second));
       const LoggedCounts before = logged();
       auto battle = std::make_unique<battletest::ComputerBattle>(env.config);
       if (!battle->start(root + STRENGTH_SCENARIOS[scenario].path, std::to_string(7919 * die + 17), setup))

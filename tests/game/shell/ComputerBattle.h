@@ -9,6 +9,7 @@
 #include "game/components/AllegianceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/menuui/WindowManager.h"
 #include "game/orders/ChargeOrder.h"
@@ -271,6 +272,16 @@ private:
   core::GameRoot root_;
   std::pair<int32_t, uint32_t> lastTurn_{-1, 0};
 };
+
+// Both sides played by the computer, side 0 at the first difficulty and side 1 at the second, as the
+// start window sets them.
+inline state::StartSetup computerSides(components::AIDifficulty first, components::AIDifficulty second)
+{
+  state::StartSetup setup;
+  setup.aiSides = {0u, 1u};
+  setup.aiDifficulties = {{0u, static_cast<uint32_t>(first)}, {1u, static_cast<uint32_t>(second)}};
+  return setup;
+}
 
 // The die of the battles the root's tests play through, and a step cap that reaches well past
 // their ends.

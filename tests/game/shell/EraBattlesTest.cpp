@@ -5,9 +5,11 @@
 // is logged as a warning or an error.
 
 #include "game/staticmodel/Mod.h"
+#include "tests/game/shell/BattleChecks.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,8 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,14 +53,6 @@ std::string eraRoot(const char* mod)
   return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + mod + "/";
 }
 
-state::StartSetup eraComputerSides(AIDifficulty difficulty)
-{
-  state::StartSetup setup;
-  setup.aiSides = {0u, 1u};
-  setup.aiDifficulties = {{0u, static_cast<uint32_t>(difficulty)}, {1u, static_cast<uint32_t>(difficulty)}};
-  return setup;
-}
-
 // The era's mod on the root, as the bundled root test sets up the sample mod.
 class EraBattleTest : public ::testing::TestWithParam<int>
 {
@@ -84,22 +76,17 @@ TEST_P(EraBattleTest, BothSidesMoveFightAndLoseWithinTheTurnLimit)
     SCOPED_TRACE(std::string(scenario.name) + " die " + die);
     log.clear();
     ComputerBattle battle(config);
-    ASSERT_TRUE(battle.start(root + scenario.path, die, eraComputerSides(AIDifficulty::Standard)));
+    ASSERT_TRUE(battle.start(root + scenario.path, die,
+                             battletest::computerSides(AIDifficulty::Standard, AIDifficulty::Standard)));
     EXPECT_EQ(battle.game().mod.era(), scenario.era);
-    EXPECT_TRUE(battle.playToEnd(ERA_FRAMES_PER_TURN * scenario.turnLimit))
-        << "not over after " << battle.frames() << " steps";
+    const bool over = battle.playToEnd(ERA_FRAMES_PER_TURN * scenario.turnLimit);
+    battletest::expectFoughtToItsEnd(battle, over, scenario.turnLimit, log);
     ASSERT_NE(battle.counter(), nullptr);
-    EXPECT_LE(battle.counter()->gameTurn, scenario.turnLimit);
     EXPECT_LT(battle.counter()->winnerSide, 2u) << "no side won";
     for (const uint32_t side : {0u, 1u})
     {
-      const battletest::SideTally& tally = battle.tally[side];
-      EXPECT_FALSE(tally.moved.empty()) << "side " << side << " moved no unit";
-      EXPECT_FALSE(tally.fired.empty() && tally.charged.empty()) << "side " << side << " never fought";
-      lost[side] += tally.died.size();
+      lost[side] += battle.tally[side].died.size();
     }
-    EXPECT_EQ(log.errors(), std::vector<std::string>{});
-    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
   }
   EXPECT_GT(lost[0], 0u) << scenario.name << ": side 0 lost no unit over the dice";
   EXPECT_GT(lost[1], 0u) << scenario.name << ": side 1 lost no unit over the dice";
@@ -114,8 +101,7 @@ TEST(EraMods, EverySpaceUnitCarriesACloseWeapon)
   int units = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
   {
-    std::ifstream in(entry.path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::readFile(entry.path().string());
     rapidjson::Document blueprint;
     blueprint.Parse(text.c_str());
     ASSERT_FALSE(blueprint.HasParseError()) << entry.path();

@@ -7,6 +7,7 @@
 #include "game/components/AllegianceComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/PositionComponent.h"
+#include "tests/game/shell/BattleChecks.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/support/LogLines.h"
@@ -45,14 +46,8 @@ const char* const OUTCOME_DICE[] = {"3", "4", "5"};
 
 constexpr int64_t OUTCOME_FRAMES_PER_TURN = 40000;
 
-// Both sides played by the computer at the same difficulty, as the start window sets them.
-state::StartSetup bothComputerSides(AIDifficulty difficulty)
-{
-  state::StartSetup setup;
-  setup.aiSides = {0u, 1u};
-  setup.aiDifficulties = {{0u, static_cast<uint32_t>(difficulty)}, {1u, static_cast<uint32_t>(difficulty)}};
-  return setup;
-}
+const state::StartSetup STANDARD_SIDES =
+    battletest::computerSides(AIDifficulty::Standard, AIDifficulty::Standard);
 
 class SampleBattleOutcomesTest : public core::testing::BundledRootTest,
                                  public ::testing::WithParamInterface<int>
@@ -69,21 +64,13 @@ TEST_P(SampleBattleOutcomesTest, BothSidesMoveFightAndLoseWithinTheTurnLimit)
     SCOPED_TRACE(std::string(scenario.name) + " die " + die);
     log.clear();
     ComputerBattle battle(config);
-    ASSERT_TRUE(battle.start(core::testing::bundleRoot() + scenario.path, die,
-                             bothComputerSides(AIDifficulty::Standard)));
-    EXPECT_TRUE(battle.playToEnd(OUTCOME_FRAMES_PER_TURN * scenario.turnLimit))
-        << "not over after " << battle.frames() << " steps";
-    ASSERT_NE(battle.counter(), nullptr);
-    EXPECT_LE(battle.counter()->gameTurn, scenario.turnLimit);
+    ASSERT_TRUE(battle.start(core::testing::bundleRoot() + scenario.path, die, STANDARD_SIDES));
+    const bool over = battle.playToEnd(OUTCOME_FRAMES_PER_TURN * scenario.turnLimit);
+    battletest::expectFoughtToItsEnd(battle, over, scenario.turnLimit, log);
     for (const uint32_t side : {0u, 1u})
     {
-      const battletest::SideTally& tally = battle.tally[side];
-      EXPECT_FALSE(tally.moved.empty()) << "side " << side << " moved no unit";
-      EXPECT_FALSE(tally.fired.empty() && tally.charged.empty()) << "side " << side << " never fought";
-      lost[side] += tally.died.size();
+      lost[side] += battle.tally[side].died.size();
     }
-    EXPECT_EQ(log.errors(), std::vector<std::string>{});
-    EXPECT_EQ(log.warnings(), std::vector<std::string>{});
   }
   EXPECT_GT(lost[0], 0u) << scenario.name << ": side 0 lost no unit over the dice";
   EXPECT_GT(lost[1], 0u) << scenario.name << ": side 1 lost no unit over the dice";
@@ -117,7 +104,7 @@ TEST_F(LargeSampleBattleTest, StartsWithBothArmiesAndTheirUnitsSetOffCleanly)
   ASSERT_TRUE(searched);
   ComputerBattle battle(config);
   ASSERT_TRUE(battle.start(core::testing::bundleRoot() + "data/scenarios/pack-battles/marchfeld/state.json",
-                           "3", bothComputerSides(AIDifficulty::Hard)));
+                           "3", battletest::computerSides(AIDifficulty::Hard, AIDifficulty::Hard)));
   const std::map<uint32_t, int> units = unitsBySide(battle.game());
   EXPECT_GE(units.count(0) != 0 ? units.at(0) : 0, 100);
   EXPECT_GE(units.count(1) != 0 ? units.at(1) : 0, 100);
@@ -152,20 +139,13 @@ TEST_P(LargeBattleToItsEnd, EndsWithinItsTurnLimitWithBothSidesFighting)
   constexpr int32_t turnLimit = 12;
   ComputerBattle battle(config);
   ASSERT_TRUE(battle.start(core::testing::bundleRoot() + "data/scenarios/pack-battles/marchfeld/state.json",
-                           GetParam(), bothComputerSides(AIDifficulty::Standard)));
-  EXPECT_TRUE(battle.playToEnd(OUTCOME_FRAMES_PER_TURN * turnLimit))
-      << "not over after " << battle.frames() << " steps";
-  ASSERT_NE(battle.counter(), nullptr);
-  EXPECT_LE(battle.counter()->gameTurn, turnLimit);
+                           GetParam(), STANDARD_SIDES));
+  const bool over = battle.playToEnd(OUTCOME_FRAMES_PER_TURN * turnLimit);
+  battletest::expectFoughtToItsEnd(battle, over, turnLimit, log, 20);
   for (const uint32_t side : {0u, 1u})
   {
-    const battletest::SideTally& tally = battle.tally[side];
-    EXPECT_GE(tally.moved.size(), 20u) << "side " << side << " moved few units";
-    EXPECT_FALSE(tally.fired.empty() && tally.charged.empty()) << "side " << side << " never fought";
-    EXPECT_FALSE(tally.died.empty()) << "side " << side << " lost no unit";
+    EXPECT_FALSE(battle.tally[side].died.empty()) << "side " << side << " lost no unit";
   }
-  EXPECT_EQ(log.errors(), std::vector<std::string>{});
-  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dice, LargeBattleToItsEnd, ::testing::Values("3", "4", "5"));
@@ -179,7 +159,7 @@ TEST_F(LargeSampleBattleTest, TheOrchardsSupplyWagonStaysOnTheMap)
   ASSERT_TRUE(searched);
   ComputerBattle battle(config);
   ASSERT_TRUE(battle.start(core::testing::bundleRoot() + "data/scenarios/pack-skirmishes/orchard/state.json",
-                           "3", bothComputerSides(AIDifficulty::Standard)));
+                           "3", STANDARD_SIDES));
   constexpr uint32_t wagon = 14;
   while (battle.frames() < 4000 && !battle.playToEnd(battle.frames() + 1))
   {
