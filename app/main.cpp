@@ -218,6 +218,7 @@ int main(int argc, char** argv)
   if (!application.launched())
   {
     battle.close();
+    director->assignExitStatus(1);
     director->requestShutdown();
     director->runFrame();
     return 1;
@@ -235,7 +236,9 @@ int main(int argc, char** argv)
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
   // The engine's shutdown ends the process: the battle, with its sound and music, goes first.
   battle.close();
+  const int status = arguments.screenshot.empty() || captured ? 0 : 1;
+  director->assignExitStatus(status);
   director->requestShutdown();
   director->runFrame();
-  return arguments.screenshot.empty() || captured ? 0 : 1;
+  return status;
 }

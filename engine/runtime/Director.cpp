@@ -784,8 +784,9 @@ void Director::shutDown()
     view = nullptr;
     closing->shutDown();
   }
+  const int status = exitStatus;
   dropReference();
-  exitHook()(0);
+  exitHook()(status);
 }
 
 } // namespace engine

@@ -153,6 +153,9 @@ public:
   Vector2F mapScreenToScene(const Vector2F& viewPoint) const;
 
   void requestShutdown() { shutdownRequested = true; }
+  // The status the shutdown hands to the exit hook (0 unless a failure was assigned), so that a
+  // program that fails does not end as a success.
+  void assignExitStatus(int status) { exitStatus = status; }
   bool isShutdownRequested() const { return shutdownRequested; }
 
 private:
@@ -170,6 +173,7 @@ private:
   std::vector<Matrix4F>* selectStack(std::int32_t kind);
 
   bool shutdownRequested = false;
+  int exitStatus = 0;
   std::array<std::vector<Matrix4F>, 3> matrixStacks;
   Scheduler* scheduler = nullptr;
   ActionManager* actionManager = nullptr;

@@ -581,7 +581,20 @@ void TMXMapInfo::startObject(const Attributes& attributes)
 void TMXMapInfo::startProperty(const Attributes& attributes)
 {
   const std::string& key = tmxdetail::textOf(attributes, "name");
-  const Value value(tmxdetail::textOf(attributes, "value"));
+  if (attributes.find("value") != attributes.end())
+  {
+    storeProperty(key, Value(tmxdetail::textOf(attributes, "value")));
+    return;
+  }
+  // Values with line breaks are written as the element's text instead of an attribute.
+  propertyTextPending = true;
+  pendingPropertyKey = key;
+  storingCharacters = true;
+  currentString.clear();
+}
+
+void TMXMapInfo::storeProperty(const std::string& key, const Value& value)
+{
   switch (parentElement)
   {
   case ParentMap:
@@ -663,7 +676,17 @@ void TMXMapInfo::onText(const char* text, std::size_t length)
 
 void TMXMapInfo::onElementEnd(const std::string& element)
 {
-  if (element == "data")
+  if (element == "property")
+  {
+    if (propertyTextPending)
+    {
+      propertyTextPending = false;
+      storingCharacters = false;
+      storeProperty(pendingPropertyKey, Value(currentString));
+      currentString.clear();
+    }
+  }
+  else if (element == "data")
     endData();
   else if (element == "layer")
   {

@@ -148,6 +148,9 @@ public:
   std::string tmxFileName;
   std::string resources;
   std::string currentString;
+  // A property whose value is the element's text (multi-line values) waits for its end tag.
+  bool propertyTextPending = false;
+  std::string pendingPropertyKey;
   std::unordered_map<std::int32_t, Value> tileProperties;
   std::int32_t currentFirstGid = -1;
   bool recordFirstGid = true;
@@ -169,6 +172,7 @@ private:
   void startData(const Attributes& attributes);
   void startObject(const Attributes& attributes);
   void startProperty(const Attributes& attributes);
+  void storeProperty(const std::string& key, const Value& value);
   void startPoints(const Attributes& attributes, const char* key);
   void endData();
   void endLayer();

@@ -15,9 +15,15 @@ namespace
 
 constexpr std::size_t kTrailerSize = 32;
 constexpr int kMaxDepth = 256;
-// Shared objects may be referenced many times (keys above all), but not exponentially often.
-constexpr std::uint64_t kReadsPerObject = 32;
-constexpr std::uint64_t kReadsAllowance = 4096;
+// Writers share equal objects (keys, small numbers) between any number of references, so a list
+// may rightly yield far more values than it has objects; but each value read needs a reference
+// of at least one byte in the file, unless containers are shared, which can make the tree grow
+// exponentially with the file. The tree read is bounded by the file's size: values (and bytes of
+// texts and data) per byte of the object area.
+constexpr std::uint64_t kValuesPerByte = 8;
+constexpr std::uint64_t kValuesAllowance = 4096;
+constexpr std::uint64_t kPayloadPerByte = 64;
+constexpr std::uint64_t kPayloadAllowance = std::uint64_t{1} << 20;
 
 class Reader
 {
@@ -48,6 +54,8 @@ public:
         return std::nullopt;
     }
     objectsEnd = tableOffset;
+    valuesLeft = objectsEnd * kValuesPerByte + kValuesAllowance;
+    payloadLeft = objectsEnd * kPayloadPerByte + kPayloadAllowance;
     visiting.assign(offsets.size(), false);
     return readObject(top, 0);
   }
@@ -90,9 +98,16 @@ private:
       return std::string();
     const std::time_t time = static_cast<std::time_t>(std::floor(unixSeconds));
     std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    if (gmtime_r(&time, &parts) == nullptr)
+      return std::string();
+    // The text form has four year digits: years before 1000 keep their zeros, and years before 1
+    // have no such form.
+    const long year = static_cast<long>(parts.tm_year) + 1900;
+    if (year < 1)
+      return std::string();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04ld-%02d-%02dT%02d:%02d:%02dZ", year, parts.tm_mon + 1, parts.tm_mday,
+                  parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
   }
 
@@ -122,11 +137,12 @@ private:
 
   std::optional<PlistObject> readObject(std::uint64_t index, int depth)
   {
-    // Shared objects are read once per reference; a file that shares them into an exponential
-    // tree is refused once the work passes what any real property list needs.
+    // Shared objects are read once per reference; a file that shares them into a tree far larger
+    // than itself is refused.
     if (index >= offsets.size() || depth > kMaxDepth || visiting[static_cast<std::size_t>(index)] ||
-        ++objectsRead > offsets.size() * kReadsPerObject + kReadsAllowance)
+        valuesLeft == 0)
       return std::nullopt;
+    --valuesLeft;
     std::uint64_t at = offsets[static_cast<std::size_t>(index)];
     const unsigned char marker = bytes[at++];
     switch (marker >> 4)
@@ -185,8 +201,9 @@ private:
       if (!readCount(at, marker, count))
         return std::nullopt;
       const std::uint64_t unit = (marker >> 4) == 0x6 ? 2 : 1;
-      if (count > objectsEnd / unit || !has(at, count * unit))
+      if (count > objectsEnd / unit || !has(at, count * unit) || count * unit > payloadLeft)
         return std::nullopt;
+      payloadLeft -= count * unit;
       const unsigned char* start = bytes + at;
       if ((marker >> 4) == 0x4)
         return PlistObject::makeData(std::vector<std::uint8_t>(start, start + count));
@@ -275,7 +292,8 @@ private:
   std::uint64_t objectsEnd = 0;
   std::vector<std::uint64_t> offsets;
   std::vector<bool> visiting;
-  std::uint64_t objectsRead = 0;
+  std::uint64_t valuesLeft = 0;
+  std::uint64_t payloadLeft = 0;
 };
 
 } // namespace

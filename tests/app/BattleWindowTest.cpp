@@ -6,6 +6,8 @@
 // pictures/battle-window-fighting.png). Needs a display (scripts/test.sh starts Xvfb when none is
 // set); sound goes to OpenAL's null output.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 #include <png.h>
 
 #include <array>
@@ -208,6 +210,30 @@ protected:
   static inline bool read_ = false;
   static inline Picture shot_;
 };
+
+// A program that fails ends with a failure status: a scenario that cannot be opened, and a screenshot
+// that cannot be written.
+TEST(BattleWindowFailures, AFailingRunExitsWithAFailureStatus)
+{
+  if (!haveDisplay())
+    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  struct Case
+  {
+    const char* what;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"missing scenario", "--scenario data/scenarios/none/state.json --screenshot '" + picturesDir() +
+                               "/never.png' --frames 5"},
+      {"unwritable screenshot", "--screenshot '/nonexistent-folder/shot.png' --frames 5"},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string log = picturesDir() + "/battle-window-failure.log";
+    const int status = runProgram(c.arguments, log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << c.what << "\n" << readText(log);
+  }
+}
 
 TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
 {

@@ -392,6 +392,14 @@ TEST_F(DirectorFrameTest, ShutdownResetsCancelsDropsListenersAndCallsTheExitHook
   director = Director::singleton();
   EXPECT_FALSE(director->isShutdownRequested());
   EXPECT_EQ(director->readTotalFrames(), 0u);
+
+  // A failure's status reaches the exit hook.
+  attachView(960.0f, 640.0f);
+  director->assignExitStatus(3);
+  director->requestShutdown();
+  director->runFrameWithStep(0.1f);
+  EXPECT_EQ(exitStatuses, (std::vector<int>{0, 3}));
+  director = Director::singleton();
 }
 
 TEST_F(DirectorFrameTest, AssigningTheViewGathersDeviceFactsAndEnablesEvents)

@@ -314,6 +314,30 @@ TEST_F(TMXMapInfoObjects, ObjectsPolygonsPolylinesAndProperties)
   EXPECT_EQ(points[0].stringMapRef().at("y").intValue(), 66);
 }
 
+// Tile editors write a value with line breaks as the property's text instead of its attribute.
+TEST_F(TMXMapInfoObjects, MultiLinePropertyValuesAreReadFromTheText)
+{
+  const std::string text =
+      "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
+      "<properties><property name=\"notes\">first line\nsecond line</property>"
+      "<property name=\"empty\"/><property name=\"inline\" value=\"v\"/></properties>"
+      "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"8\">"
+      "<image source=\"t.png\" width=\"128\" height=\"64\"/></tileset>"
+      "<layer name=\"g\" width=\"1\" height=\"1\"><properties><property name=\"story\">a\nb</property>"
+      "</properties><data encoding=\"csv\">1</data></layer>"
+      "<objectgroup name=\"o\"><object id=\"1\" x=\"0\" y=\"0\"><properties>"
+      "<property name=\"orders\">hold\nthe ford</property></properties></object></objectgroup></map>";
+  ReadResult read = readText(text);
+  ASSERT_NE(read.info, nullptr) << read.log;
+  EXPECT_EQ(read.info->properties.at("notes").stringValue(), "first line\nsecond line");
+  EXPECT_EQ(read.info->properties.at("empty").stringValue(), "");
+  EXPECT_EQ(read.info->properties.at("inline").stringValue(), "v");
+  EXPECT_EQ(read.info->layers[0]->properties.at("story").stringValue(), "a\nb");
+  EXPECT_EQ(read.info->objectGroups[0]->objects[0].stringMapRef().at("orders").stringValue(), "hold\nthe ford");
+  // The layer's tiles are read as before the text property.
+  EXPECT_EQ(tilesOf(read.info->layers[0]), (std::vector<std::uint32_t>{1}));
+}
+
 TEST_F(TMXMapInfoLayers, VisibilityAndOpacity)
 {
   const std::string data = "<data encoding=\"csv\">1</data>";

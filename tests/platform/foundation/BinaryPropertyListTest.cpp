@@ -177,6 +177,81 @@ TEST(BinaryPropertyList, ReadsEveryKindOfObject)
   EXPECT_EQ(d.at("when").stringValue(), "2001-01-01T00:00:00Z");
 }
 
+// Common writers store each distinct value once and refer to it from every place it occurs, so a
+// list may hold far more values than objects.
+TEST(BinaryPropertyList, ValuesSharedByManyReferencesAreRead)
+{
+  {
+    Builder b;
+    const std::size_t zero = b.integer(0, 0);
+    const std::size_t top = b.array(std::vector<std::size_t>(5000, zero));
+    const Bytes bytes = b.finish(top);
+    const std::optional<PlistObject> root = readBinaryPropertyList(bytes.data(), bytes.size());
+    ASSERT_TRUE(root.has_value()) << "an array of 5,000 zeros";
+    ASSERT_EQ(root->arrayValue().size(), 5000u);
+    EXPECT_EQ(root->arrayValue()[4999].integerValue(), 0);
+  }
+  {
+    Builder b;
+    std::vector<std::size_t> digits;
+    for (int i = 0; i < 10; ++i)
+      digits.push_back(b.integer(static_cast<std::uint64_t>(i), 0));
+    std::vector<std::size_t> rows;
+    for (int r = 0; r < 100; ++r)
+    {
+      std::vector<std::size_t> row;
+      for (int c = 0; c < 100; ++c)
+        row.push_back(digits[static_cast<std::size_t>((r + c) % 10)]);
+      rows.push_back(b.array(row));
+    }
+    const Bytes bytes = b.finish(b.array(rows));
+    const std::optional<PlistObject> root = readBinaryPropertyList(bytes.data(), bytes.size());
+    ASSERT_TRUE(root.has_value()) << "a 100x100 grid of small integers";
+    ASSERT_EQ(root->arrayValue().size(), 100u);
+    EXPECT_EQ(root->arrayValue()[99].arrayValue()[98].integerValue(), (99 + 98) % 10);
+  }
+}
+
+// A text shared by every reference is copied once per reference: a small file must not grow into
+// gigabytes of copies.
+TEST(BinaryPropertyList, ATextCopiedFarBeyondTheFileIsRefused)
+{
+  Builder b;
+  const std::size_t text = b.ascii(std::string(60000, 'x'));
+  const std::size_t inner = b.array(std::vector<std::size_t>(200, text));
+  const Bytes bytes = b.finish(b.array(std::vector<std::size_t>(200, inner)));
+  EXPECT_FALSE(readBinaryPropertyList(bytes.data(), bytes.size()).has_value());
+}
+
+// Dates keep four year digits, so that the text form reads back here and in other readers.
+TEST(BinaryPropertyList, DatesKeepFourYearDigits)
+{
+  struct Case
+  {
+    double seconds;
+    const char* text;
+  };
+  const Case cases[] = {{-63113904000.0, "0001-01-01T00:00:00Z"},
+                        {-31588531201.0, "0999-12-31T23:59:59Z"},
+                        {0.0, "2001-01-01T00:00:00Z"}};
+  for (const Case& c : cases)
+  {
+    Builder b;
+    const Bytes bytes = b.finish(b.array({b.date(c.seconds)}));
+    const std::optional<PlistObject> root = readBinaryPropertyList(bytes.data(), bytes.size());
+    ASSERT_TRUE(root.has_value()) << c.text;
+    EXPECT_EQ(root->arrayValue()[0].stringValue(), c.text);
+    const std::optional<std::string> xml = PropertyList::serialize(*root);
+    ASSERT_TRUE(xml.has_value());
+    const std::optional<PlistObject> again = PropertyList::readFromData(xml->data(), xml->size());
+    ASSERT_TRUE(again.has_value()) << *xml;
+    EXPECT_EQ(again->arrayValue()[0].stringValue(), c.text);
+  }
+  Builder b;
+  const Bytes bytes = b.finish(b.array({b.date(-63113904001.0)}));
+  EXPECT_FALSE(readBinaryPropertyList(bytes.data(), bytes.size()).has_value()) << "a date before the year 1";
+}
+
 TEST(BinaryPropertyList, MalformedListsAreRefused)
 {
   struct Case
