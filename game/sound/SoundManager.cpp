@@ -309,6 +309,12 @@ const SoundBuffer* SoundManager::findSound(const std::string& name)
   {
     return found->second.get();
   }
+  // Without a device nothing can be heard: the device's warning said so once, and a warning for
+  // every sound the battle asks for would only bury it.
+  if (!hasDevice_)
+  {
+    return nullptr;
+  }
   const auto row = table_.find(name);
   if (row == table_.end())
   {

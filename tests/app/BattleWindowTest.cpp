@@ -295,6 +295,39 @@ TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
   EXPECT_GT(countIn(shot_, 100, 100, 480, 540, isBar), 30);
 }
 
+// Every sample battle lays out its woods and opens without a warning (until the battle screen's windows
+// exist, its script's panel is the one window it cannot find).
+TEST(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
+{
+  if (!haveDisplay())
+    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  const char* const scenarios[] = {"data/scenarios/pack-skirmishes/ridge/state.json",
+                                   "data/scenarios/pack-skirmishes/orchard/state.json",
+                                   "data/scenarios/campaign-danube/crossing/state.json",
+                                   "data/scenarios/campaign-danube/village/state.json",
+                                   "data/scenarios/pack-battles/marchfeld/state.json",
+                                   "data/data-packs/rhine/scenarios/meeting/river-bend/state.json"};
+  for (const char* scenario : scenarios)
+  {
+    const std::string picture = picturesDir() + "/battle-window-opening.png";
+    const std::string log = picturesDir() + "/battle-window-opening.log";
+    ASSERT_EQ(runProgram(std::string("--scenario ") + scenario + " --screenshot '" + picture + "' --frames 3", log),
+              0)
+        << readText(log);
+    std::istringstream lines(readText(log));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+      const bool warning = line.find(" warning : ") != std::string::npos ||
+                           line.find(" error : ") != std::string::npos;
+      // A campaign's later battle opened on its own, not from the campaign, finds no army history.
+      const bool known = line.find("No such window in setControlVisibility(") != std::string::npos ||
+                         line.find("ArmyHistory: Error parsing") != std::string::npos;
+      EXPECT_FALSE(warning && !known) << scenario << ": " << line;
+    }
+  }
+}
+
 TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
 {
   if (!haveDisplay())
@@ -310,10 +343,9 @@ TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
   EXPECT_NE(text.find("Dispatched an order: RangedAttack"), std::string::npos) << text;
   EXPECT_NE(text.find("screenshot " + picture + " written"), std::string::npos);
 
-  // Warnings the sample is known to give: a dense wood with more trees than fit, and the scenario's
-  // script showing a panel of a window the program does not have yet.
-  const std::vector<std::string> expectedWarnings = {"Cannot place tree.",
-                                                     "No such window in setControlVisibility("};
+  // The one warning the sample is known to give: the scenario's script showing a panel of a window the
+  // program does not have yet.
+  const std::vector<std::string> expectedWarnings = {"No such window in setControlVisibility("};
   const bool iconsDrawn = overlayIconsDrawn();
   std::istringstream lines(text);
   std::string line;

@@ -381,8 +381,8 @@ TEST_F(SoundManagerTest, WithoutADeviceEverySoundIsSilent)
   source->play();
   EXPECT_FALSE(source->isPlaying());
   manager->setListenerPosition({1, 2, 6});
-  EXPECT_EQ(rig.log.warnings(),
-            std::vector<std::string>(2, "No sound buffer configuration with name 'click'."));
+  // The device's warning is the only one: a battle without sound asks for many sounds.
+  EXPECT_TRUE(rig.log.warnings().empty()) << rig.log.warnings().front();
   EXPECT_TRUE(rig.record->sources.empty());
 }
 
