@@ -287,6 +287,7 @@ void BattleMapView::advanceFrame(float dt)
   {
     refreshFog();
   }
+  pulse_.advance(dt);
   if (highlights_)
   {
     highlights_->updateOpacity();

@@ -377,3 +377,29 @@ TEST_F(HexHighlightTest, MarksAreDrawnInTheirColourAtThePulsedOpacity)
 
 } // namespace
 } // namespace gameui
+
+// The shared pulse the marks take their opacity from: a wave between 0.4 and 1.0 of about 1.4 seconds.
+TEST(PulseValueTest, ThePulseRunsBetweenItsBoundsAndResetsToFullStrength)
+{
+  gameui::PulseValue pulse;
+  pulse.advance(0.35f);
+  EXPECT_NEAR(pulse.value, 0.4f, 1e-4f) << "a quarter turn back from phase 0";
+  float low = 1.0f;
+  float high = 0.0f;
+  for (int frame = 0; frame < 200; ++frame)
+  {
+    pulse.advance(1.0f / 60.0f);
+    low = std::min(low, pulse.value);
+    high = std::max(high, pulse.value);
+    EXPECT_GE(pulse.phase, 0.0f);
+    EXPECT_LT(pulse.phase, 6.2832f);
+  }
+  EXPECT_NEAR(low, 0.4f, 0.01f);
+  EXPECT_NEAR(high, 1.0f, 0.01f);
+  pulse.reset();
+  EXPECT_EQ(pulse.value, 1.0f);
+  EXPECT_FLOAT_EQ(pulse.phase, 1.5707964f);
+  // A whole period later the value is back where it started.
+  pulse.advance(6.283185307179586f / 4.488f);
+  EXPECT_NEAR(pulse.value, 1.0f, 1e-3f);
+}
