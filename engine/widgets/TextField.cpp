@@ -330,7 +330,10 @@ bool TextField::containsScreenPoint(const Vector2F& point, const Camera* camera,
 
 bool TextField::handleTouchBegan(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   const bool taken = Widget::handleTouchBegan(touch, event);
+  if (!hold.stillPlaced())
+    return taken;
   if (hit)
   {
     if (acceptsFocus())

@@ -199,6 +199,24 @@ public:
   void copyWidgetProperties(Widget* model);
 
 protected:
+  // Kept by a handler for its whole length: a callback it runs may detach or free the widget or the
+  // parent it hands the touch to, so both stay alive until the handler returns, and the handler goes
+  // on only while the widget is still where it was (same parent, still on stage if it was).
+  class HandlerHold
+  {
+  public:
+    explicit HandlerHold(Widget* widget);
+    ~HandlerHold();
+    HandlerHold(const HandlerHold&) = delete;
+    HandlerHold& operator=(const HandlerHold&) = delete;
+    bool stillPlaced() const;
+
+  private:
+    Widget* widget;
+    Node* parent;
+    bool wasOnStage;
+  };
+
   // Allocates, prepares and owes the widget to the release pool; null when either step fails.
   template <typename T> static T* makePrepared()
   {
