@@ -500,8 +500,10 @@ Vector2F ListView::measureOverrun(const Vector2F& addition)
 
 void ListView::finishDrag(Touch* touch)
 {
+  const HandlerHold place(this);
   ScrollView::finishDrag(touch);
-  if (!gliding)
+  // A list taken away by its scroll-ended callback does not settle.
+  if (!gliding && place.stillPlaced())
     startSnap();
 }
 

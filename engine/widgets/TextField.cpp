@@ -338,7 +338,9 @@ bool TextField::handleTouchBegan(Touch* touch, Event* event)
   {
     if (acceptsFocus())
       takeFocus();
-    renderer->openKeyboard();
+    // The focus callbacks may have taken the field away: no keyboard for it then.
+    if (hold.stillPlaced())
+      renderer->openKeyboard();
   }
   else
   {

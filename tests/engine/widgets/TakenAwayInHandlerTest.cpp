@@ -35,6 +35,7 @@ enum class Hook
   TouchEnded,
   TouchCancelled,
   Click,
+  FocusChanged,
   Ticked,
   HeaderEvent,
   TabChanged,
@@ -52,12 +53,25 @@ enum class Hook
 
 const char* hookName(Hook hook)
 {
-  static const char* const names[] = {"touch began",        "touch moved",     "touch ended",
-                                      "touch cancelled",    "click",           "ticked",
-                                      "header event",       "tab changed",     "grabbed",
-                                      "value changed",      "released",        "grab cancelled",
-                                      "selection started",  "selection ended", "scrolling began",
-                                      "scrolled to bottom", "scrolling ended", "other scroll event"};
+  static const char* const names[] = {"touch began",
+                                      "touch moved",
+                                      "touch ended",
+                                      "touch cancelled",
+                                      "click",
+                                      "focus changed",
+                                      "ticked",
+                                      "header event",
+                                      "tab changed",
+                                      "grabbed",
+                                      "value changed",
+                                      "released",
+                                      "grab cancelled",
+                                      "selection started",
+                                      "selection ended",
+                                      "scrolling began",
+                                      "scrolled to bottom",
+                                      "scrolling ended",
+                                      "other scroll event"};
   return names[static_cast<int>(hook)];
 }
 
@@ -269,6 +283,12 @@ protected:
           heard(target, hooks[static_cast<int>(type)]);
         });
     target->setClickCallback([this, target](Ref*) { heard(target, Hook::Click); });
+    target->setFocusChangedCallback(
+        [this, target](Widget*, Widget* gaining)
+        {
+          if (gaining == target)
+            heard(target, Hook::FocusChanged);
+        });
     auto* probe = new DeathProbe(&targetFreed);
     probe->prepare();
     target->attachProtectedChild(probe);
@@ -409,6 +429,7 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
       {Kind::Button, H::TouchMoved, G::Drag, A::RemoveWidget},
       {Kind::Button, H::TouchEnded, G::Tap, A::RemoveWidget},
       {Kind::Button, H::Click, G::Tap, A::RemoveWidget},
+      {Kind::Button, H::FocusChanged, G::Tap, A::RemoveWidget},
       {Kind::Button, H::TouchCancelled, G::SlideOff, A::RemoveWidget},
       {Kind::Button, H::TouchCancelled, G::SystemCancel, A::RemoveWidget},
       {Kind::CheckBox, H::TouchEnded, G::Tap, A::RemoveWidget},
@@ -427,6 +448,7 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
       {Kind::Slider, H::TouchCancelled, G::SystemCancel, A::RemoveWidget},
       {Kind::Slider, H::GrabCancelled, G::SystemCancel, A::RemoveWidget},
       {Kind::TextField, H::TouchBegan, G::Tap, A::RemoveWidget},
+      {Kind::TextField, H::FocusChanged, G::Tap, A::RemoveWidget},
       {Kind::TextField, H::Click, G::Tap, A::RemoveWidget},
       {Kind::ScrollView, H::TouchBegan, G::Drag, A::RemoveWidget},
       {Kind::ScrollView, H::TouchMoved, G::Drag, A::RemoveWidget},
@@ -446,10 +468,13 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
       {Kind::ListRow, H::ScrolledToBottom, G::Drag, A::RebuildList},
       {Kind::ListRow, H::ScrolledToBottom, G::Drag, A::RemoveContainer},
       {Kind::ListRow, H::ScrollingEnded, G::Drag, A::RemoveContainer},
+      {Kind::ListRow, H::ScrollingEnded, G::Drag, A::ClearList},
       {Kind::ListRow, H::TouchCancelled, G::SlideOff, A::RebuildList},
       {Kind::Page, H::SelectionEnded, G::Tap, A::ClearList},
       {Kind::Page, H::ScrollingBegan, G::Drag, A::RebuildList},
       {Kind::Page, H::TouchEnded, G::Tap, A::RemoveContainer},
+      {Kind::Page, H::ScrollingEnded, G::Drag, A::RemoveContainer},
+      {Kind::Page, H::ScrollingEnded, G::Drag, A::ClearList},
   };
   const std::vector<Node*> initial(scene->readChildren().begin(), scene->readChildren().end());
   ASSERT_EQ(initial.size(), 1u);
@@ -465,9 +490,14 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
     rig = build(c.kind);
     // The parent alone owns the widgets from here: taking them away frees them.
     pool.drain();
-    const std::string name = std::to_string(static_cast<int>(c.kind)) + " " + hookName(c.hook) + " gesture " +
-                             std::to_string(static_cast<int>(c.gesture)) + " action " +
-                             std::to_string(static_cast<int>(c.action));
+    static const char* const kindNames[] = {"button",     "check box",   "tab header", "slider",
+                                            "text field", "scroll view", "list row",   "page"};
+    static const char* const gestureNames[] = {"tap", "slide off", "drag", "system cancel"};
+    static const char* const actionNames[] = {"removes the widget", "clears the list", "rebuilds the list",
+                                              "removes the container"};
+    const std::string name = std::string(kindNames[static_cast<int>(c.kind)]) + ", " +
+                             gestureNames[static_cast<int>(c.gesture)] + ": " + hookName(c.hook) + " " +
+                             actionNames[static_cast<int>(c.action)];
     perform(rig, c.gesture);
     EXPECT_TRUE(acted) << name << ": the callback never ran";
     EXPECT_TRUE(targetFreed) << name << ": the touched widget was not freed";
