@@ -943,16 +943,8 @@ void ScrollView::interceptChildTouch(TouchEventType kind, Widget* sender, Touch*
     }
     if (std::sqrt(dx * dx + dy * dy) > kDragStartInches)
     {
-      const HandlerHold senderPlace(sender);
       sender->assignHighlighted(false);
       continueDrag(touch);
-      // A callback took the child away (a list rebuilt at its end): the rest of this touch went with
-      // it, so the drag ends here rather than wait for a release that never comes.
-      if (!senderPlace.stillPlaced())
-      {
-        finishDrag(touch);
-        assignTouchIntercept(false);
-      }
     }
     break;
   }

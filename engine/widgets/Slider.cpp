@@ -376,10 +376,11 @@ bool Slider::handleTouchBegan(Touch* touch, Event* event)
     percent = p;
     refreshVisual();
     raise(EventType::ValueChanged);
-    if (!hold.stillPlaced())
-      return taken;
   }
-  raise(EventType::Grabbed);
+  if (hold.stillPlaced())
+    raise(EventType::Grabbed);
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
   return taken;
 }
 
@@ -395,6 +396,8 @@ void Slider::handleTouchMoved(Touch* touch, Event* event)
     refreshVisual();
     raise(EventType::ValueChanged);
   }
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
 }
 
 void Slider::handleTouchEnded(Touch* touch, Event* event)

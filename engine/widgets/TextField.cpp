@@ -339,8 +339,12 @@ bool TextField::handleTouchBegan(Touch* touch, Event* event)
     if (acceptsFocus())
       takeFocus();
     // The focus callbacks may have taken the field away: no keyboard for it then.
-    if (hold.stillPlaced())
-      renderer->openKeyboard();
+    if (!hold.stillPlaced())
+    {
+      leaveTouchMidway(hold, touch);
+      return taken;
+    }
+    renderer->openKeyboard();
   }
   else
   {

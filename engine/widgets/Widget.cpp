@@ -40,7 +40,8 @@ const ObjectFactory::TypeEntry widgetFactoryEntry("Widget", []() -> Ref* { retur
 } // namespace
 
 Widget::HandlerHold::HandlerHold(Widget* widget)
-    : widget(widget), parent(widget->readParent()), wasOnStage(widget->isOnStage())
+    : widget(widget), parent(widget->readParent()), wasOnStage(widget->isOnStage()),
+      parentWasOnStage(parent != nullptr && parent->isOnStage())
 {
   widget->addReference();
   if (parent != nullptr)
@@ -57,6 +58,13 @@ Widget::HandlerHold::~HandlerHold()
 bool Widget::HandlerHold::stillPlaced() const
 {
   return widget->readParent() == parent && (!wasOnStage || widget->isOnStage());
+}
+
+Node* Widget::HandlerHold::placedFormerParent() const
+{
+  if (parent == nullptr || (parentWasOnStage && !parent->isOnStage()))
+    return nullptr;
+  return parent;
 }
 
 Widget::~Widget()
@@ -503,6 +511,17 @@ void Widget::passTouchToParent(TouchEventType kind, Touch* touch)
   up->hitCamera = nullptr;
 }
 
+void Widget::leaveTouchMidway(const HandlerHold& hold, Touch* touch)
+{
+  assignHighlighted(false);
+  auto* former = dynamic_cast<Widget*>(hold.placedFormerParent());
+  if (!propagateTouchEvents || former == nullptr)
+    return;
+  former->hitCamera = hitCamera;
+  former->interceptChildTouch(TouchEventType::Cancelled, this, touch);
+  former->hitCamera = nullptr;
+}
+
 void Widget::callTouchCallback(TouchEventType kind)
 {
   if (!touchCallback)
@@ -564,6 +583,8 @@ bool Widget::handleTouchBegan(Touch* touch, Event* event)
   passTouchToParent(TouchEventType::Began, touch);
   if (hold.stillPlaced())
     callTouchCallback(TouchEventType::Began);
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
   return true;
 }
 
@@ -576,6 +597,8 @@ void Widget::handleTouchMoved(Touch* touch, Event* event)
   passTouchToParent(TouchEventType::Moved, touch);
   if (hold.stillPlaced())
     callTouchCallback(TouchEventType::Moved);
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
 }
 
 void Widget::handleTouchEnded(Touch* touch, Event* event)

@@ -508,13 +508,10 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
                                : c.action == Action::RemoveWidget ? 2u
                                                                   : 0u;
       EXPECT_EQ(rig.list->allItems().size(), left) << name;
-      // A list that lost the row carrying a drag ends that drag rather than wait for a release
-      // that cannot reach it.
-      if (c.gesture == Gesture::Drag)
-      {
-        EXPECT_FALSE(rig.list->isDragging()) << name;
-        EXPECT_FALSE(rig.list->readTouchIntercept()) << name;
-      }
+      // A list that lost the row carrying a touch ends that touch's drag rather than wait for a
+      // release that cannot reach it.
+      EXPECT_FALSE(rig.list->isDragging()) << name;
+      EXPECT_FALSE(rig.list->readTouchIntercept()) << name;
     }
     // The widgets go; the scene's own camera stays.
     const std::vector<Node*> before(scene->readChildren().begin(), scene->readChildren().end());
