@@ -278,9 +278,10 @@ CheckBox* CheckBox::make()
 
 void CheckBox::handleTouchEnded(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   const bool wasHighlighted = highlighted;
   AbstractCheckButton::handleTouchEnded(touch, event);
-  if (!wasHighlighted)
+  if (!wasHighlighted || !hold.stillPlaced())
     return;
   const bool nowTicked = !isTicked();
   setTicked(nowTicked);

@@ -518,7 +518,8 @@ void Layout::copyKindProperties(Widget* model)
   setBackdropGradient(layout->gradientStart, layout->gradientEnd);
   setBackdropOpacity(layout->fillOpacity);
   setBackdropVector(layout->gradientVector);
-  chooseLayoutType(layout->type);
+  // Through the getter: a scroll view's type is its content area's.
+  chooseLayoutType(layout->layoutType());
   enableClipping(layout->clipping);
   touchIntercept = layout->touchIntercept;
 }

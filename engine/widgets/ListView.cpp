@@ -14,18 +14,6 @@ namespace listview_detail
 
 const ObjectFactory::TypeEntry listViewFactoryEntry("ListView", []() -> Ref* { return ListView::make(); });
 
-class ListHold
-{
-public:
-  explicit ListHold(Ref* object) : held(object) { held->addReference(); }
-  ~ListHold() { held->dropReference(); }
-  ListHold(const ListHold&) = delete;
-  ListHold& operator=(const ListHold&) = delete;
-
-private:
-  Ref* held;
-};
-
 float distanceOf(const Vector2F& a, const Vector2F& b)
 {
   return a.distanceBetween(b);
@@ -512,8 +500,10 @@ Vector2F ListView::measureOverrun(const Vector2F& addition)
 
 void ListView::finishDrag(Touch* touch)
 {
+  const HandlerHold place(this);
   ScrollView::finishDrag(touch);
-  if (!gliding)
+  // A list taken away by its scroll-ended callback does not settle.
+  if (!gliding && place.stillPlaced())
     startSnap();
 }
 
@@ -521,8 +511,11 @@ void ListView::finishDrag(Touch* touch)
 
 void ListView::interceptChildTouch(TouchEventType kind, Widget* sender, Touch* touch)
 {
+  const HandlerHold place(this);
+  const HandlerHold senderPlace(sender);
   ScrollView::interceptChildTouch(kind, sender, touch);
-  if (kind == TouchEventType::Moved || !touchEnabled)
+  // What the scroll events' callbacks took away gets no selection.
+  if (kind == TouchEventType::Moved || !touchEnabled || !place.stillPlaced() || !senderPlace.stillPlaced())
     return;
   Widget* reached = sender;
   while (reached != nullptr)
@@ -537,10 +530,10 @@ void ListView::interceptChildTouch(TouchEventType kind, Widget* sender, Touch* t
   }
   if (!sender->readHighlighted() || !eventCallback)
     return;
-  listview_detail::ListHold hold(this);
   const ListEventKind event =
       kind == TouchEventType::Began ? ListEventKind::SelectionStarted : ListEventKind::SelectionEnded;
-  eventCallback(this, static_cast<std::int32_t>(event));
+  const EventCallback callback = eventCallback;
+  callback(this, static_cast<std::int32_t>(event));
 }
 
 // ---- Copying ----

@@ -150,8 +150,10 @@ void PageView::glideToPage(std::int64_t index)
 void PageView::finishDrag(Touch* touch)
 {
   // The plain release: paging decides the settling itself.
+  const HandlerHold place(this);
   ScrollView::finishDrag(touch);
-  if (items.empty())
+  // Nothing to settle without pages, or for a view its scroll-ended callback took away.
+  if (items.empty() || !place.stillPlaced())
     return;
   const Vector2F v = flattenByAxis(measureTouchVelocity());
   if (v.euclideanLength() < kTurnSpeed)

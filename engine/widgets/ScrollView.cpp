@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace engine::ui
 {
@@ -34,19 +35,6 @@ bool outside(const Vector2F& overrun)
   return std::fabs(overrun.x) > ScrollView::kOverrunTolerance ||
          std::fabs(overrun.y) > ScrollView::kOverrunTolerance;
 }
-
-// Holds a reference on the view while its callbacks run, so a callback may drop the last other one.
-class ScrollHold
-{
-public:
-  explicit ScrollHold(Ref* object) : held(object) { held->addReference(); }
-  ~ScrollHold() { held->dropReference(); }
-  ScrollHold(const ScrollHold&) = delete;
-  ScrollHold& operator=(const ScrollHold&) = delete;
-
-private:
-  Ref* held;
-};
 
 const ObjectFactory::TypeEntry scrollViewFactoryEntry("ScrollView",
                                                       []() -> Ref* { return ScrollView::make(); });
@@ -213,11 +201,19 @@ void ScrollView::stepFrame(float dt)
 
 void ScrollView::raiseEvent(ScrollEventKind kind)
 {
-  scrollview_detail::ScrollHold hold(this);
+  const HandlerHold hold(this);
   if (scrollCallback)
-    scrollCallback(this, kind);
+  {
+    const ScrollCallback callback = scrollCallback;
+    callback(this, kind);
+    if (!hold.stillPlaced())
+      return;
+  }
   if (eventCallback)
-    eventCallback(this, static_cast<std::int32_t>(kind));
+  {
+    const EventCallback callback = eventCallback;
+    callback(this, static_cast<std::int32_t>(kind));
+  }
 }
 
 void ScrollView::followWithBars(const Vector2F& overrun)
@@ -758,10 +754,13 @@ Vector2F ScrollView::measureTouchVelocity() const
 
 void ScrollView::raiseScrollingEvents()
 {
+  const HandlerHold hold(this);
   if (!scrolling)
   {
     scrolling = true;
     raiseEvent(ScrollEventKind::ScrollingBegan);
+    if (!hold.stillPlaced())
+      return;
   }
   raiseEvent(ScrollEventKind::Scrolling);
 }
@@ -828,6 +827,7 @@ void ScrollView::finishDrag(Touch* touch)
 
 void ScrollView::dragContent(const Vector2F& delta)
 {
+  const HandlerHold hold(this);
   Vector2F move = delta;
   if (bounce)
   {
@@ -846,47 +846,57 @@ void ScrollView::dragContent(const Vector2F& delta)
   const bool toRight = move.x < 0.0f && content->rightEdge() + move.x <= boundRight;
   const bool toLeft = move.x > 0.0f && content->leftEdge() + move.x >= boundLeft;
   shiftContent(move, false);
+  if (!hold.stillPlaced())
+    return;
   if (move.x != 0.0f || move.y != 0.0f)
     raiseScrollingEvents();
-  if (toBottom)
-    raiseEvent(ScrollEventKind::ScrolledToBottom);
-  if (toTop)
-    raiseEvent(ScrollEventKind::ScrolledToTop);
-  if (toLeft)
-    raiseEvent(ScrollEventKind::ScrolledToLeft);
-  if (toRight)
-    raiseEvent(ScrollEventKind::ScrolledToRight);
+  // The edge events in their order, until a callback takes the view away.
+  const std::pair<bool, ScrollEventKind> edges[] = {{toBottom, ScrollEventKind::ScrolledToBottom},
+                                                    {toTop, ScrollEventKind::ScrolledToTop},
+                                                    {toLeft, ScrollEventKind::ScrolledToLeft},
+                                                    {toRight, ScrollEventKind::ScrolledToRight}};
+  for (const auto& [reached, kind] : edges)
+  {
+    if (!hold.stillPlaced())
+      return;
+    if (reached)
+      raiseEvent(kind);
+  }
 }
 
 // ---- Touches ----
 
 bool ScrollView::handleTouchBegan(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   const bool taken = Layout::handleTouchBegan(touch, event);
-  if (!readTouchIntercept() && hit)
+  if (!readTouchIntercept() && hit && hold.stillPlaced())
     beginDrag(touch);
   return taken;
 }
 
 void ScrollView::handleTouchMoved(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   Layout::handleTouchMoved(touch, event);
-  if (!readTouchIntercept())
+  if (!readTouchIntercept() && hold.stillPlaced())
     continueDrag(touch);
 }
 
 void ScrollView::handleTouchEnded(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   Layout::handleTouchEnded(touch, event);
-  if (!readTouchIntercept())
+  if (!readTouchIntercept() && hold.stillPlaced())
     finishDrag(touch);
   assignTouchIntercept(false);
 }
 
 void ScrollView::handleTouchCancelled(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   Layout::handleTouchCancelled(touch, event);
-  if (!readTouchIntercept())
+  if (!readTouchIntercept() && hold.stillPlaced())
     finishDrag(touch);
   assignTouchIntercept(false);
 }

@@ -19,18 +19,6 @@ namespace slider_detail
 {
 const ObjectFactory::TypeEntry sliderFactoryEntry("Slider", &Slider::makeInstance);
 
-class SliderHold
-{
-public:
-  explicit SliderHold(Ref* object) : held(object) { held->addReference(); }
-  ~SliderHold() { held->dropReference(); }
-  SliderHold(const SliderHold&) = delete;
-  SliderHold& operator=(const SliderHold&) = delete;
-
-private:
-  Ref* held;
-};
-
 void loadRenderer(Scale9Sprite* renderer, const std::string& name, std::int32_t kind)
 {
   if (name.empty())
@@ -206,11 +194,19 @@ void Slider::assignIgnoreContentSize(bool ignore)
 
 void Slider::raise(EventType type)
 {
-  slider_detail::SliderHold hold(this);
+  const HandlerHold hold(this);
   if (sliderCallback)
-    sliderCallback(this, type);
+  {
+    const SliderCallback callback = sliderCallback;
+    callback(this, type);
+    if (!hold.stillPlaced())
+      return;
+  }
   if (eventCallback)
-    eventCallback(this, 0);
+  {
+    const Widget::EventCallback callback = eventCallback;
+    callback(this, 0);
+  }
 }
 
 void Slider::moveToPercent(std::int32_t value)
@@ -370,24 +366,28 @@ bool Slider::percentAt(const Vector2F& scenePoint, std::int32_t* result) const
 
 bool Slider::handleTouchBegan(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   const bool taken = Widget::handleTouchBegan(touch, event);
-  if (hit)
+  if (!hit || !hold.stillPlaced())
+    return taken;
+  std::int32_t p = percent;
+  if (percentAt(touchBeganPointValue, &p) && p != percent)
   {
-    std::int32_t p = percent;
-    if (percentAt(touchBeganPointValue, &p) && p != percent)
-    {
-      percent = p;
-      refreshVisual();
-      raise(EventType::ValueChanged);
-    }
-    raise(EventType::Grabbed);
+    percent = p;
+    refreshVisual();
+    raise(EventType::ValueChanged);
   }
+  if (hold.stillPlaced())
+    raise(EventType::Grabbed);
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
   return taken;
 }
 
 void Slider::handleTouchMoved(Touch* touch, Event* event)
 {
   (void)event;
+  const HandlerHold hold(this);
   touchMovedPointValue = touch->currentPointInScene();
   std::int32_t p = percent;
   if (percentAt(touchMovedPointValue, &p) && p != percent)
@@ -396,18 +396,24 @@ void Slider::handleTouchMoved(Touch* touch, Event* event)
     refreshVisual();
     raise(EventType::ValueChanged);
   }
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
 }
 
 void Slider::handleTouchEnded(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   Widget::handleTouchEnded(touch, event);
-  raise(EventType::Released);
+  if (hold.stillPlaced())
+    raise(EventType::Released);
 }
 
 void Slider::handleTouchCancelled(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   Widget::handleTouchCancelled(touch, event);
-  raise(EventType::GrabCancelled);
+  if (hold.stillPlaced())
+    raise(EventType::GrabCancelled);
 }
 
 // ---- Press states ----

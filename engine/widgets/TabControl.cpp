@@ -132,8 +132,9 @@ void TabHeader::assignTitleFontName(const std::string& name)
 
 void TabHeader::confirmTouch()
 {
+  const HandlerHold hold(this);
   Widget::confirmTouch();
-  if (isTicked())
+  if (!hold.stillPlaced() || isTicked())
     return;
   setTicked(true);
   raiseTickChanged(true);
@@ -143,17 +144,25 @@ void TabHeader::raiseTickChanged(bool nowTicked)
 {
   if (owner == nullptr)
     return;
+  const HandlerHold hold(this);
   if (selectedCallback)
   {
     for (std::int32_t i = 0; i < owner->tabCount(); ++i)
       if (owner->headerAt(i) == this)
       {
-        selectedCallback(i, nowTicked ? EventType::Selected : EventType::Unselected);
+        const SelectedCallback callback = selectedCallback;
+        callback(i, nowTicked ? EventType::Selected : EventType::Unselected);
         break;
       }
+    // The control's own callback may have taken the header away.
+    if (!hold.stillPlaced())
+      return;
   }
   if (eventCallback)
-    eventCallback(this, nowTicked ? 0 : 1);
+  {
+    const EventCallback callback = eventCallback;
+    callback(this, nowTicked ? 0 : 1);
+  }
 }
 
 void TabHeader::copyKindProperties(Widget* model)

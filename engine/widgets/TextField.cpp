@@ -330,11 +330,20 @@ bool TextField::containsScreenPoint(const Vector2F& point, const Camera* camera,
 
 bool TextField::handleTouchBegan(Touch* touch, Event* event)
 {
+  const HandlerHold hold(this);
   const bool taken = Widget::handleTouchBegan(touch, event);
+  if (!hold.stillPlaced())
+    return taken;
   if (hit)
   {
     if (acceptsFocus())
       takeFocus();
+    // The focus callbacks may have taken the field away: no keyboard for it then.
+    if (!hold.stillPlaced())
+    {
+      leaveTouchMidway(hold, touch);
+      return taken;
+    }
     renderer->openKeyboard();
   }
   else

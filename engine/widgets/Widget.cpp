@@ -39,6 +39,34 @@ float widgetFractionOf(float part, float whole)
 const ObjectFactory::TypeEntry widgetFactoryEntry("Widget", []() -> Ref* { return Widget::make(); });
 } // namespace
 
+Widget::HandlerHold::HandlerHold(Widget* widget)
+    : widget(widget), parent(widget->readParent()), wasOnStage(widget->isOnStage()),
+      parentWasOnStage(parent != nullptr && parent->isOnStage())
+{
+  widget->addReference();
+  if (parent != nullptr)
+    parent->addReference();
+}
+
+Widget::HandlerHold::~HandlerHold()
+{
+  if (parent != nullptr)
+    parent->dropReference();
+  widget->dropReference();
+}
+
+bool Widget::HandlerHold::stillPlaced() const
+{
+  return widget->readParent() == parent && (!wasOnStage || widget->isOnStage());
+}
+
+Node* Widget::HandlerHold::placedFormerParent() const
+{
+  if (parent == nullptr || (parentWasOnStage && !parent->isOnStage()))
+    return nullptr;
+  return parent;
+}
+
 Widget::~Widget()
 {
   if (touchListener != nullptr)
@@ -477,17 +505,31 @@ void Widget::passTouchToParent(TouchEventType kind, Touch* touch)
   Widget* up = parentWidget();
   if (!propagateTouchEvents || up == nullptr)
     return;
+  const WidgetHold holdParent(up);
   up->hitCamera = hitCamera;
   up->interceptChildTouch(kind, this, touch);
   up->hitCamera = nullptr;
+}
+
+void Widget::leaveTouchMidway(const HandlerHold& hold, Touch* touch)
+{
+  assignHighlighted(false);
+  auto* former = dynamic_cast<Widget*>(hold.placedFormerParent());
+  if (!propagateTouchEvents || former == nullptr)
+    return;
+  former->hitCamera = hitCamera;
+  former->interceptChildTouch(TouchEventType::Cancelled, this, touch);
+  former->hitCamera = nullptr;
 }
 
 void Widget::callTouchCallback(TouchEventType kind)
 {
   if (!touchCallback)
     return;
-  WidgetHold hold(this);
-  touchCallback(this, kind);
+  const WidgetHold hold(this);
+  // A copy: the callback may replace itself while it runs.
+  const TouchCallback callback = touchCallback;
+  callback(this, kind);
 }
 
 bool Widget::handleTouchBegan(Touch* touch, Event* event)
@@ -536,26 +578,41 @@ bool Widget::handleTouchBegan(Touch* touch, Event* event)
 
   hitCamera = camera;
   hit = true;
+  const HandlerHold hold(this);
   assignHighlighted(true);
   passTouchToParent(TouchEventType::Began, touch);
-  callTouchCallback(TouchEventType::Began);
+  if (hold.stillPlaced())
+    callTouchCallback(TouchEventType::Began);
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
   return true;
 }
 
 void Widget::handleTouchMoved(Touch* touch, Event* event)
 {
   (void)event;
+  const HandlerHold hold(this);
   touchMovedPointValue = touch->currentPointInScene();
   assignHighlighted(containsScreenPoint(touchMovedPointValue, hitCamera, nullptr));
   passTouchToParent(TouchEventType::Moved, touch);
-  callTouchCallback(TouchEventType::Moved);
+  if (hold.stillPlaced())
+    callTouchCallback(TouchEventType::Moved);
+  if (!hold.stillPlaced())
+    leaveTouchMidway(hold, touch);
 }
 
 void Widget::handleTouchEnded(Touch* touch, Event* event)
 {
   (void)event;
+  const HandlerHold hold(this);
   touchEndedPointValue = touch->currentPointInScene();
   passTouchToParent(TouchEventType::Ended, touch);
+  if (!hold.stillPlaced())
+  {
+    // Taken away by what the parent raised: no press is confirmed, but it must not look pressed.
+    assignHighlighted(false);
+    return;
+  }
   if (highlighted)
   {
     assignHighlighted(false);
@@ -570,27 +627,32 @@ void Widget::handleTouchEnded(Touch* touch, Event* event)
 void Widget::handleTouchCancelled(Touch* touch, Event* event)
 {
   (void)event;
+  const HandlerHold hold(this);
   passTouchToParent(TouchEventType::Cancelled, touch);
   assignHighlighted(false);
-  abandonTouch();
+  if (hold.stillPlaced())
+    abandonTouch();
 }
 
 void Widget::confirmTouch()
 {
-  WidgetHold hold(this);
+  const HandlerHold hold(this);
   if (focusEnabled && focusedWidgetValue != this)
+  {
     dispatchFocusChange(focusedWidgetValue, this);
-  if (touchCallback)
-    touchCallback(this, TouchEventType::Ended);
-  if (clickCallback)
-    clickCallback(this);
+    if (!hold.stillPlaced())
+      return;
+  }
+  callTouchCallback(TouchEventType::Ended);
+  if (!clickCallback || !hold.stillPlaced())
+    return;
+  const ClickCallback callback = clickCallback;
+  callback(this);
 }
 
 void Widget::abandonTouch()
 {
-  WidgetHold hold(this);
-  if (touchCallback)
-    touchCallback(this, TouchEventType::Cancelled);
+  callTouchCallback(TouchEventType::Cancelled);
 }
 
 void Widget::interceptChildTouch(TouchEventType kind, Widget* sender, Touch* touch)
@@ -598,6 +660,7 @@ void Widget::interceptChildTouch(TouchEventType kind, Widget* sender, Touch* tou
   Widget* up = parentWidget();
   if (up == nullptr)
     return;
+  const WidgetHold holdParent(up);
   up->hitCamera = hitCamera;
   up->interceptChildTouch(kind, sender, touch);
   up->hitCamera = nullptr;

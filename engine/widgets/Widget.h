@@ -199,6 +199,28 @@ public:
   void copyWidgetProperties(Widget* model);
 
 protected:
+  // Kept by a handler for its whole length: a callback it runs may detach or free the widget or the
+  // parent it hands the touch to, so both stay alive until the handler returns, and the handler goes
+  // on only while the widget is still where it was (same parent, still on stage if it was).
+  class HandlerHold
+  {
+  public:
+    explicit HandlerHold(Widget* widget);
+    ~HandlerHold();
+    HandlerHold(const HandlerHold&) = delete;
+    HandlerHold& operator=(const HandlerHold&) = delete;
+    bool stillPlaced() const;
+    // The parent the widget had when the handler began, while that parent is still on stage (if it
+    // was); null otherwise.
+    Node* placedFormerParent() const;
+
+  private:
+    Widget* widget;
+    Node* parent;
+    bool wasOnStage;
+    bool parentWasOnStage;
+  };
+
   // Allocates, prepares and owes the widget to the release pool; null when either step fails.
   template <typename T> static T* makePrepared()
   {
@@ -220,6 +242,10 @@ protected:
   // Offers a touch phase to the parent widget under this widget's hit camera.
   void passTouchToParent(TouchEventType kind, Touch* touch);
   void callTouchCallback(TouchEventType kind);
+  // For a widget taken away in the middle of a touch, whose rest it will never hear: it stops looking
+  // pressed, and the parent widget that was offered the beginning hears the touch cancelled, so a
+  // scrolling container ends its drag instead of waiting for a release.
+  void leaveTouchMidway(const HandlerHold& hold, Touch* touch);
 
   FocusChangedCallback focusChangedCallback;
   NextFocusCallback nextFocusCallback;
