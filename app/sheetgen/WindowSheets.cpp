@@ -20,7 +20,8 @@ Shader outlined(int width, int height, int line, Colour fill, Colour outline)
 {
   return [=](float x, float y)
   {
-    const float edge = std::min(std::min(x, static_cast<float>(width) - x), std::min(y, static_cast<float>(height) - y));
+    const float edge =
+        std::min(std::min(x, static_cast<float>(width) - x), std::min(y, static_cast<float>(height) - y));
     return edge < static_cast<float>(line) ? outline : fill;
   };
 }
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
   const Colour borderLine{232, 206, 96, 255};
   std::vector<Frame> frames = {
       Frame("windows/panel.png", 32, 32, outlined(32, 32, 2, panel, panelLine)),
-      Frame("windows/inset.png", 32, 32, outlined(32, 32, 1, Colour{20, 26, 38, 255}, Colour{90, 100, 120, 255})),
+      Frame("windows/inset.png", 32, 32,
+            outlined(32, 32, 1, Colour{20, 26, 38, 255}, Colour{90, 100, 120, 255})),
       Frame("windows/button.png", 32, 32, button(Colour{70, 96, 140, 255})),
       Frame("windows/button-pressed.png", 32, 32, button(Colour{46, 64, 98, 255})),
       Frame("windows/button-disabled.png", 32, 32, button(Colour{90, 90, 90, 255})),

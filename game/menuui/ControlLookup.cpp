@@ -130,7 +130,8 @@ engine::ui::ImageView* requireImageView(engine::Node* root, const std::string& n
 {
   return requireOf<engine::ui::ImageView>(root, name, owner);
 }
-engine::ui::ScrollView* requireScrollView(engine::Node* root, const std::string& name, const std::string& owner)
+engine::ui::ScrollView* requireScrollView(engine::Node* root, const std::string& name,
+                                          const std::string& owner)
 {
   return requireOf<engine::ui::ScrollView>(root, name, owner);
 }

@@ -47,8 +47,10 @@ engine::ui::Slider* findNamedSlider(engine::Node* root, const std::string& name)
 
 // Reporting lookups: as the quiet ones, but a missing control logs "In <owner>, missing control
 // '<name>'" and one of another kind "In <owner>, wrong type control '<name>'".
-engine::ui::ImageView* requireImageView(engine::Node* root, const std::string& name, const std::string& owner);
-engine::ui::ScrollView* requireScrollView(engine::Node* root, const std::string& name, const std::string& owner);
+engine::ui::ImageView* requireImageView(engine::Node* root, const std::string& name,
+                                        const std::string& owner);
+engine::ui::ScrollView* requireScrollView(engine::Node* root, const std::string& name,
+                                          const std::string& owner);
 engine::ui::Button* requireButton(engine::Node* root, const std::string& name, const std::string& owner);
 engine::ui::Text* requireText(engine::Node* root, const std::string& name, const std::string& owner);
 engine::ui::ListView* requireListView(engine::Node* root, const std::string& name, const std::string& owner);

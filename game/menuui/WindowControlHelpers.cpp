@@ -12,8 +12,8 @@
 namespace menuui
 {
 
-bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location, const engine::Vector2F& delta,
-                   WheelHitTest hitTest)
+bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location,
+                   const engine::Vector2F& delta, WheelHitTest hitTest)
 {
   if (delta.y == 0.0f || view == nullptr)
   {
@@ -43,7 +43,8 @@ bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& locatio
   return true;
 }
 
-std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list, engine::ui::Widget* templateRow,
+std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list,
+                                                  engine::ui::Widget* templateRow,
                                                   const std::vector<std::string>& texts,
                                                   const std::string& textName,
                                                   std::function<void(std::size_t)> onSelect)

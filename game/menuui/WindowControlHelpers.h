@@ -35,14 +35,15 @@ enum class WheelHitTest
 // One wheel step on the view: scrolls it at once by the delta's vertical part, kept between the two
 // ends, and returns true; false (nothing scrolled) for a null view, a delta without vertical part,
 // content that fits in the view, or a pointer the hit test rejects.
-bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location, const engine::Vector2F& delta,
-                   WheelHitTest hitTest);
+bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location,
+                   const engine::Vector2F& delta, WheelHitTest hitTest);
 
 // Fills the list with one row per text: row 0 is the template itself, the others full copies of it
 // added to the list, stacked downwards from the top of an inner area of 2h + max(h (n - 1), view
 // height). Each row's text control named textName gets its text (local depth 10), and a touch that
 // ends on row i calls onSelect(i). Returns the rows in order; empty for a null list or template.
-std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list, engine::ui::Widget* templateRow,
+std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list,
+                                                  engine::ui::Widget* templateRow,
                                                   const std::vector<std::string>& texts,
                                                   const std::string& textName,
                                                   std::function<void(std::size_t)> onSelect);

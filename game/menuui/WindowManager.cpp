@@ -88,7 +88,8 @@ std::string translated(const std::string& text)
 }
 
 // Depth-first pre-order search for a node of that name whose kind the test accepts; no recursion.
-template <typename Accept> engine::Node* findInTree(engine::Node* root, const std::string& name, Accept accept)
+template <typename Accept>
+engine::Node* findInTree(engine::Node* root, const std::string& name, Accept accept)
 {
   std::vector<engine::Node*> stack{root};
   while (!stack.empty())
@@ -162,18 +163,25 @@ void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerF
     return;
   }
   scripting::CommandManager& commands = services->commands;
-  commands.registerCommandS("showWindow", [this](const std::string& name) { showWindow(name); }, "", this);
-  commands.registerCommandS("switchWindow", [this](const std::string& name) { switchWindow(name); }, "", this);
-  commands.registerCommandS("showWindowClosingOthers",
-                            [this](const std::string& name) { showWindowClosingOthers(name); }, "", this);
-  commands.registerCommand("closeAllWindows", [this] { closeAllWindows(); }, "", this);
-  commands.registerCommand("closeCurrentWindow", [this] { closeCurrentWindow(); }, "", this);
-  commands.registerCommand("genericContinue", [this] { genericContinue(); }, "", this);
-  commands.registerCommand("genericCancel", [this] { genericCancel(); }, "", this);
+  commands.registerCommandS(
+      "showWindow", [this](const std::string& name) { showWindow(name); }, "", this);
+  commands.registerCommandS(
+      "switchWindow", [this](const std::string& name) { switchWindow(name); }, "", this);
+  commands.registerCommandS(
+      "showWindowClosingOthers", [this](const std::string& name) { showWindowClosingOthers(name); }, "",
+      this);
+  commands.registerCommand(
+      "closeAllWindows", [this] { closeAllWindows(); }, "", this);
+  commands.registerCommand(
+      "closeCurrentWindow", [this] { closeCurrentWindow(); }, "", this);
+  commands.registerCommand(
+      "genericContinue", [this] { genericContinue(); }, "", this);
+  commands.registerCommand(
+      "genericCancel", [this] { genericCancel(); }, "", this);
   if (!frameStepRegistered)
   {
-    engine::Director::singleton()->readScheduler()->addFrameCallback([this](float dt) { update(dt); }, this, 2,
-                                                                      false);
+    engine::Director::singleton()->readScheduler()->addFrameCallback([this](float dt) { update(dt); }, this,
+                                                                     2, false);
     frameStepRegistered = true;
   }
 }
@@ -214,9 +222,9 @@ wincontrollers::WindowController* WindowManager::findController(const std::strin
   return found == windows.end() ? nullptr : found->second.get();
 }
 
-void WindowManager::switchWindow(const std::string& name)
+std::string WindowManager::currentWindowName() const
 {
-  // The current window: the newest menu window, or the newest HUD window when no menu window is open.
+  // The newest menu window, or the newest HUD window when no menu window is open.
   const std::string* current = nullptr;
   std::int32_t currentOrder = 0;
   bool currentIsMenu = false;
@@ -231,31 +239,20 @@ void WindowManager::switchWindow(const std::string& name)
       currentIsMenu = menu;
     }
   }
-  const std::string closeName = current != nullptr ? *current : std::string();
-  openWindow(name, closeName, false);
+  return current != nullptr ? *current : std::string();
+}
+
+void WindowManager::switchWindow(const std::string& name)
+{
+  openWindow(name, currentWindowName(), false);
 }
 
 void WindowManager::closeCurrentWindow()
 {
-  if (windows.empty())
+  if (!windows.empty())
   {
-    return;
+    closeWindow(currentWindowName());
   }
-  const std::string* current = nullptr;
-  std::int32_t currentOrder = 0;
-  bool currentIsMenu = false;
-  for (const auto& [windowName, controller] : windows)
-  {
-    const bool menu = !isHud(windowName);
-    if (current == nullptr || (menu && !currentIsMenu) ||
-        (menu == currentIsMenu && controller->order > currentOrder))
-    {
-      current = &windowName;
-      currentOrder = controller->order;
-      currentIsMenu = menu;
-    }
-  }
-  closeWindow(std::string(*current));
 }
 
 void WindowManager::showWindowOnFailure(const std::string& name, bool succeeded)
@@ -615,8 +612,9 @@ void WindowManager::prepareNodes(engine::Node* root, wincontrollers::WindowContr
   }
 }
 
-std::string WindowManager::processUIElementScript(engine::Node* node, bool attachHandlers, bool& dynamicMultiline,
-                                                  bool& useScrollViewWidth, std::string& error)
+std::string WindowManager::processUIElementScript(engine::Node* node, bool attachHandlers,
+                                                  bool& dynamicMultiline, bool& useScrollViewWidth,
+                                                  std::string& error)
 {
   auto* extension = dynamic_cast<editor::ComExtensionData*>(node->findComponent("ComExtensionData"));
   if (extension == nullptr)
@@ -719,7 +717,8 @@ void WindowManager::fitScrollViewWidths(const wincontrollers::TooltipCollection&
   }
 }
 
-void WindowManager::setControlText(const std::string& window, const std::string& control, const std::string& text)
+void WindowManager::setControlText(const std::string& window, const std::string& control,
+                                   const std::string& text)
 {
   auto found = windows.find(window);
   if (found == windows.end() || found->second->rootNode() == nullptr)
@@ -727,12 +726,13 @@ void WindowManager::setControlText(const std::string& window, const std::string&
     return;
   }
   wincontrollers::WindowController& controller = *found->second;
-  auto* label = static_cast<engine::ui::Text*>(findInTree(controller.rootNode(), control, [](engine::Node* node)
-                                                          { return dynamic_cast<engine::ui::Text*>(node) != nullptr; }));
+  auto* label = static_cast<engine::ui::Text*>(
+      findInTree(controller.rootNode(), control,
+                 [](engine::Node* node) { return dynamic_cast<engine::ui::Text*>(node) != nullptr; }));
   if (label == nullptr)
   {
-    logger_log(LOG_LEVEL_WARNING, "No such control in setControlText(%s, %s, %s)", window.c_str(), control.c_str(),
-               text.c_str());
+    logger_log(LOG_LEVEL_WARNING, "No such control in setControlText(%s, %s, %s)", window.c_str(),
+               control.c_str(), text.c_str());
     return;
   }
   const float oldHeight = label->readContentExtent().height;
@@ -843,7 +843,8 @@ void WindowManager::update(float dt)
   }
 }
 
-wincontrollers::ChooseDifficultyController* WindowManager::findChooseDifficultyController(const std::string& name)
+wincontrollers::ChooseDifficultyController*
+WindowManager::findChooseDifficultyController(const std::string& name)
 {
   return dynamic_cast<wincontrollers::ChooseDifficultyController*>(findController(name));
 }
@@ -853,7 +854,8 @@ wincontrollers::ChooseForceController* WindowManager::findChooseForceController(
   return dynamic_cast<wincontrollers::ChooseForceController*>(findController(name));
 }
 
-wincontrollers::ScenarioBriefingController* WindowManager::findScenarioBriefingController(const std::string& name)
+wincontrollers::ScenarioBriefingController*
+WindowManager::findScenarioBriefingController(const std::string& name)
 {
   return dynamic_cast<wincontrollers::ScenarioBriefingController*>(findController(name));
 }

@@ -158,6 +158,8 @@ private:
   };
 
   void openWindow(const std::string& name, const std::string& closeName, bool closeOthers);
+  // The open menu window with the highest order number, else the newest HUD window; empty for none.
+  std::string currentWindowName() const;
   void loadWindow(const std::string& name);
   SceneChange switchScene();
   void moveSharedLayers(engine::Scene& from, engine::Scene& to);

@@ -132,8 +132,8 @@ const char* WindowControllerFactory::controllerClassFor(const std::string& windo
 }
 
 std::unique_ptr<WindowController> WindowControllerFactory::makeController(const std::string& windowName,
-                                                                          engine::Node* root, bool variantLoaded,
-                                                                          bool isTablet)
+                                                                          engine::Node* root,
+                                                                          bool variantLoaded, bool isTablet)
 {
   (void)variantLoaded;
   (void)isTablet;

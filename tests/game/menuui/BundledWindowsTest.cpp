@@ -44,8 +44,8 @@ TEST_F(BundledWindowsTest, EveryWindowOpensWithItsControllerAndWithoutAMissingCo
     EXPECT_EQ(windows->isMenuSceneCurrent(), !mod->isHudWindow(name));
     for (const std::string& warning : log.warnings())
     {
-      for (const char* fault : {"missing control", "wrong type control", "Window file", "In window", "Missing",
-                                "direct button caption"})
+      for (const char* fault : {"missing control", "wrong type control", "Window file", "In window",
+                                "Missing", "direct button caption"})
       {
         EXPECT_EQ(warning.find(fault), std::string::npos) << warning;
       }
@@ -55,7 +55,8 @@ TEST_F(BundledWindowsTest, EveryWindowOpensWithItsControllerAndWithoutAMissingCo
       // A menu window's panel lies in the middle of the screen; nothing draws the ground there.
       const testsupport::Frame shot = picture("window-" + name);
       ASSERT_EQ(shot.width, kWidth);
-      EXPECT_FALSE(shot.pixelIs(kWidth / 2, mod->isHudWindow(name) ? 28 : kHeight / 2, {89, 115, 77, 255}, 3));
+      EXPECT_FALSE(
+          shot.pixelIs(kWidth / 2, mod->isHudWindow(name) ? 28 : kHeight / 2, {89, 115, 77, 255}, 3));
     }
   }
   windows->closeAllWindows();

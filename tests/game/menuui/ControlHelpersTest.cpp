@@ -117,7 +117,8 @@ TEST_F(ControlHelpersTest, PointTestInsetsAndChildLayouts)
   {
     float x, y;
     bool inside;
-  } cases[] = {{100, 100, true}, {150, 120, true}, {150.5f, 110, false}, {99.5f, 110, false}, {120, 120.5f, false}};
+  } cases[] = {
+      {100, 100, true}, {150, 120, true}, {150.5f, 110, false}, {99.5f, 110, false}, {120, 120.5f, false}};
   for (const Case& c : cases)
   {
     EXPECT_EQ(menuui::nodeContainsPoint(node, engine::Vector2F(c.x, c.y)), c.inside) << c.x << ", " << c.y;
@@ -168,7 +169,8 @@ TEST_F(ControlHelpersTest, AnImageBorderSurroundsARectangleAndAMissingPieceMakes
   for (int i = 0; i < 8; ++i)
   {
     auto* piece = add<engine::ui::ImageView>(root, "fieldBorder" + std::to_string(i));
-    piece->useImage(i == 0 || i == 2 || i == 5 || i == 7 ? "windows/border-corner.png" : "windows/border-edge.png", 1);
+    piece->useImage(
+        i == 0 || i == 2 || i == 5 || i == 7 ? "windows/border-corner.png" : "windows/border-edge.png", 1);
     piece->assignIgnoreContentSize(false);
     piece->assignContentExtent(engine::Extent2F(4, 4));
     pieces.push_back(piece);
@@ -238,8 +240,8 @@ TEST_F(ControlHelpersTest, TemplateRowsFillAListAndATouchOnARowSelectsIt)
   {
     texts.push_back("Row " + std::to_string(i));
   }
-  const std::vector<engine::ui::Widget*> rows =
-      menuui::fillTemplateRows(list, row, texts, "entryText", [&selected](std::size_t i) { selected.push_back(i); });
+  const std::vector<engine::ui::Widget*> rows = menuui::fillTemplateRows(
+      list, row, texts, "entryText", [&selected](std::size_t i) { selected.push_back(i); });
   ASSERT_EQ(rows.size(), 12u);
   EXPECT_EQ(rows[0], row);
   // Inner height 2h + max(h (n - 1), view height) = 60 + 330; rows from the top down.
@@ -297,8 +299,10 @@ TEST_F(ControlHelpersTest, TheStandardControllerScrollsItsMainScrollViewByTheWhe
 
   // The full hit test rejects a point off the view; horizontal only looks at x.
   view->assignPositionXY(50, 50);
-  EXPECT_FALSE(menuui::scrollByWheel(view, engine::Vector2F(10, 60), engine::Vector2F(0, 10), menuui::WheelHitTest::Full));
-  EXPECT_TRUE(menuui::scrollByWheel(view, engine::Vector2F(60, 60), engine::Vector2F(0, 10), menuui::WheelHitTest::Full));
+  EXPECT_FALSE(menuui::scrollByWheel(view, engine::Vector2F(10, 60), engine::Vector2F(0, 10),
+                                     menuui::WheelHitTest::Full));
+  EXPECT_TRUE(menuui::scrollByWheel(view, engine::Vector2F(60, 60), engine::Vector2F(0, 10),
+                                    menuui::WheelHitTest::Full));
   EXPECT_TRUE(menuui::scrollByWheel(view, engine::Vector2F(60, 900), engine::Vector2F(0, 10),
                                     menuui::WheelHitTest::HorizontalOnly));
   EXPECT_FALSE(menuui::scrollByWheel(view, engine::Vector2F(251, 60), engine::Vector2F(0, 10),

@@ -94,15 +94,17 @@ protected:
   }
   static std::string textNode(const std::string& name, const std::string& script, float y)
   {
-    return "<AbstractNodeData Name=\"" + name + "\" ctype=\"TextObjectData\" LabelText=\"Text\" FontSize=\"18\" UserData=\"" +
-           script + "\"><Position X=\"100\" Y=\"" + std::to_string(y) + "\" /></AbstractNodeData>";
+    return "<AbstractNodeData Name=\"" + name +
+           "\" ctype=\"TextObjectData\" LabelText=\"Text\" FontSize=\"18\" UserData=\"" + script +
+           "\"><Position X=\"100\" Y=\"" + std::to_string(y) + "\" /></AbstractNodeData>";
   }
   static std::string buttonNode(const std::string& name, const std::string& script, float x)
   {
     return "<AbstractNodeData Name=\"" + name +
-           "\" ctype=\"ButtonObjectData\" TouchEnable=\"True\" UserData=\"" + script + "\"><Size X=\"120\" Y=\"40\" /><Position X=\"" +
-           std::to_string(x) +
-           "\" Y=\"300\" /><NormalFileData Type=\"MarkedSubImage\" Path=\"windows/button.png\" Plist=\"art/sd/windows/windows.plist\" /></AbstractNodeData>";
+           "\" ctype=\"ButtonObjectData\" TouchEnable=\"True\" UserData=\"" + script +
+           "\"><Size X=\"120\" Y=\"40\" /><Position X=\"" + std::to_string(x) +
+           "\" Y=\"300\" /><NormalFileData Type=\"MarkedSubImage\" Path=\"windows/button.png\" "
+           "Plist=\"art/sd/windows/windows.plist\" /></AbstractNodeData>";
   }
 
   testsupport::TempFolder folder;
@@ -116,11 +118,15 @@ TEST_F(ElementScriptTest, SettingsOfTheScriptAreTakenAndTheRestRunsOnATouch)
                   textNode("notOne", "dynamicMultiline(0.9999);", 600) +
                   buttonNode("tipOnly", "tooltip(&quot;Nothing to run&quot;);", 200) +
                   buttonNode("opener", "tooltip(&quot;Opens&quot;); showWindow(&quot;message&quot;);", 500) +
-                  "<AbstractNodeData Name=\"list\" ctype=\"ScrollViewObjectData\" ScrollDirectionType=\"Vertical\"><Size X=\"400\" Y=\"100\" />"
+                  "<AbstractNodeData Name=\"list\" ctype=\"ScrollViewObjectData\" "
+                  "ScrollDirectionType=\"Vertical\"><Size X=\"400\" Y=\"100\" />"
                   "<Position X=\"500\" Y=\"500\" /><InnerNodeSize Width=\"400\" Height=\"300\" /><Children>" +
-                  "<AbstractNodeData Name=\"wide\" ctype=\"PanelObjectData\" UserData=\"\"><Size X=\"100\" Y=\"25\" /></AbstractNodeData>" +
-                  "<AbstractNodeData Name=\"fitted\" ctype=\"ImageViewObjectData\" Scale9Enable=\"True\" UserData=\"useScrollViewWidth(1);\"><Size X=\"100\" Y=\"25\" />"
-                  "<FileData Type=\"MarkedSubImage\" Path=\"windows/inset.png\" Plist=\"art/sd/windows/windows.plist\" /></AbstractNodeData>" +
+                  "<AbstractNodeData Name=\"wide\" ctype=\"PanelObjectData\" UserData=\"\"><Size X=\"100\" "
+                  "Y=\"25\" /></AbstractNodeData>" +
+                  "<AbstractNodeData Name=\"fitted\" ctype=\"ImageViewObjectData\" Scale9Enable=\"True\" "
+                  "UserData=\"useScrollViewWidth(1);\"><Size X=\"100\" Y=\"25\" />"
+                  "<FileData Type=\"MarkedSubImage\" Path=\"windows/inset.png\" "
+                  "Plist=\"art/sd/windows/windows.plist\" /></AbstractNodeData>" +
                   "</Children></AbstractNodeData>",
               "{&quot;cancelAction&quot;:&quot;closeCurrentWindow();&quot;}");
   testsupport::LogLines log;
@@ -167,10 +173,12 @@ TEST_F(ElementScriptTest, AScriptThatDoesNotParseIsReportedWithItsWindowAndTheWi
   ASSERT_TRUE(windows->isWindowOpen("badly-scripted"));
   const std::vector<std::string> warnings = log.warnings();
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "In window \"badly-scripted\": Node script on 'broken':\n42(\"about\");\nLine 1, col 12: Command: first token was INTNUMBER, not an identifier.")
+  EXPECT_EQ(warnings[0], "In window \"badly-scripted\": Node script on 'broken':\n42(\"about\");\nLine 1, "
+                         "col 12: Command: first token was INTNUMBER, not an identifier.")
       << warnings[0];
   // The first error ends the walk: later nodes are not prepared.
-  engine::Node* later = menuui::findTextByName(windows->findController("badly-scripted")->rootNode(), "later");
+  engine::Node* later =
+      menuui::findTextByName(windows->findController("badly-scripted")->rootNode(), "later");
   EXPECT_EQ(windows->findController("badly-scripted")->tooltips->tooltipOf(later), "");
   frame();
 }
@@ -186,6 +194,72 @@ TEST_F(ElementScriptTest, AWindowWithoutExtensionDataHasNoActions)
   EXPECT_EQ(controller->cancelAction, "");
   commands->runText("genericContinue();");
   EXPECT_TRUE(windows->isWindowOpen("plain"));
+}
+
+// HUD windows of the bundled mod's list, written for the test.
+class HudStackTest : public ElementScriptTest
+{
+protected:
+  void SetUp() override
+  {
+    ElementScriptTest::SetUp();
+    if (windows == nullptr)
+    {
+      return;
+    }
+    writeWindow("event-log", textNode("logText", "", 100));
+    writeWindow("unit-panel", textNode("unitText", "", 100));
+  }
+  bool shown(const std::string& name) { return windows->findController(name)->rootNode()->readVisibility(); }
+};
+
+TEST_F(HudStackTest, ANewerHudWindowHidesTheOlderOnesUntilOnlyOneIsLeft)
+{
+  std::vector<menuui::KeyMap*> offered;
+  int offers = 0;
+  windows->assignWindowKeyMapSink([&](menuui::KeyMap* map) { offered.push_back(map), ++offers; });
+  windows->showWindowClosingOthers("map-overlay");
+  windows->showWindow("event-log");
+  EXPECT_FALSE(shown("map-overlay"));
+  EXPECT_TRUE(shown("event-log"));
+  windows->showWindow("unit-panel");
+  EXPECT_FALSE(shown("event-log"));
+  EXPECT_EQ(windows->hudWindowCount(), 3);
+  // Closing one of three leaves the two older ones hidden; closing another shows the last.
+  windows->closeWindow("unit-panel");
+  EXPECT_FALSE(shown("map-overlay"));
+  EXPECT_FALSE(shown("event-log"));
+  windows->closeWindow("event-log");
+  EXPECT_TRUE(shown("map-overlay"));
+  // With only HUD windows open, switching replaces the newest of them.
+  windows->showWindow("event-log");
+  windows->switchWindow("unit-panel");
+  EXPECT_FALSE(windows->isWindowOpen("event-log"));
+  EXPECT_TRUE(windows->isWindowOpen("map-overlay"));
+  EXPECT_TRUE(windows->isWindowOpen("unit-panel"));
+  // Every operation offers the top window's key map (none of these controllers has one).
+  EXPECT_EQ(offers, 7);
+  EXPECT_EQ(offered.back(), nullptr);
+  frame();
+}
+
+TEST_F(HudStackTest, CommandsOfAClosedWindowGoWithItAndSwitchingToTheCurrentWindowClosesIt)
+{
+  windows->showWindow("start-menu");
+  windows->showWindow("message");
+  int runs = 0;
+  commands->registerCommand(
+      "messageCommand", [&runs] { ++runs; }, "", windows->findController("message"));
+  commands->registerCommand(
+      "menuCommand", [&runs] { runs += 10; }, "", windows->findController("start-menu"));
+  windows->closeWindow("message");
+  commands->runText("messageCommand(); menuCommand();");
+  EXPECT_EQ(runs, 10);
+  // The current window is asked for: it is open, so nothing opens, and then it is closed.
+  windows->switchWindow("start-menu");
+  EXPECT_FALSE(windows->isWindowOpen("start-menu"));
+  EXPECT_EQ(windows->openWindowCount(), 0u);
+  frame();
 }
 
 } // namespace

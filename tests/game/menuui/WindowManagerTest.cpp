@@ -94,7 +94,8 @@ TEST_F(WindowManagerTest, AModalWindowTakesTouchesMeantForTheWindowBelow)
 {
   windows->showWindow("start-menu");
   frame();
-  engine::Node* about = menuui::findTextByName(windows->findController("start-menu")->rootNode(), "aboutButton");
+  engine::Node* about =
+      menuui::findTextByName(windows->findController("start-menu")->rootNode(), "aboutButton");
   const engine::Vector2F aboutPoint = about->mapLocalToWorld(engine::Vector2F(10, 10));
   windows->showWindow("message");
   frame();
@@ -183,7 +184,8 @@ TEST_F(WindowManagerTest, AnUnknownNameOrABrokenFileIsRefusedAndTheOpenWindowsSt
     bytes[i] = static_cast<char>(0xff);
   }
   folder.writeFile("broken-window.csb", bytes);
-  engine::FileUtils::shared()->assignSearchDirectories({folder.path(), TARVEL_WINDOWS_DIR, TARVEL_BUNDLE_DIR});
+  engine::FileUtils::shared()->assignSearchDirectories(
+      {folder.path(), TARVEL_WINDOWS_DIR, TARVEL_BUNDLE_DIR});
   windows->showWindow("broken-window");
   EXPECT_TRUE(log.warned("Window file could not be loaded: broken-window.csb"));
   EXPECT_EQ(openWindows(), before);
@@ -223,9 +225,10 @@ TEST_F(WindowManagerTest, ControlTextsAndVisibilityOfOpenWindowsAndTheirMissingC
   windows->setControlText("not-open", "windowText", "x");
   windows->setControlVisibility("message", "noSuchNode", true);
   windows->setControlVisibility("not-open", "okButton", true);
-  EXPECT_EQ(log.warnings(), (std::vector<std::string>{"No such control in setControlText(message, noSuchText, x)",
-                                                      "No such control in setControlVisibility(message, noSuchNode, 1)",
-                                                      "No such window in setControlVisibility(not-open, okButton, 1)"}));
+  EXPECT_EQ(log.warnings(),
+            (std::vector<std::string>{"No such control in setControlText(message, noSuchText, x)",
+                                      "No such control in setControlVisibility(message, noSuchNode, 1)",
+                                      "No such window in setControlVisibility(not-open, okButton, 1)"}));
   EXPECT_EQ(menuui::findNamedText(root, "windowText")->currentText(), "The enemy has withdrawn.");
   frame();
 }
@@ -234,7 +237,8 @@ TEST_F(WindowManagerTest, TheWheelScrollsTheTopWindowsMainScrollViewWithinItsEnd
 {
   windows->showWindow("documentation");
   frame();
-  auto* view = menuui::findNamedScrollView(windows->findController("documentation")->rootNode(), "mainScrollView");
+  auto* view =
+      menuui::findNamedScrollView(windows->findController("documentation")->rootNode(), "mainScrollView");
   ASSERT_NE(view, nullptr);
   const float lowest = view->readContentExtent().height - view->contentAreaSize().height;
   ASSERT_LT(lowest, 0.0f);

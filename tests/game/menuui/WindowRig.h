@@ -104,7 +104,10 @@ protected:
   }
 
   // The converted windows first, then the bundle (art, fonts, data).
-  virtual std::vector<std::string> searchFolders() const { return {TARVEL_WINDOWS_DIR, TARVEL_BUNDLE_DIR, std::string(TARVEL_BUNDLE_DIR) + "/art/sd"}; }
+  virtual std::vector<std::string> searchFolders() const
+  {
+    return {TARVEL_WINDOWS_DIR, TARVEL_BUNDLE_DIR, std::string(TARVEL_BUNDLE_DIR) + "/art/sd"};
+  }
 
   // One frame of the loop: input, the scheduler (the window manager's step), drawing.
   void frame() { director->runFrameWithStep(1.0f / 60.0f); }
@@ -153,9 +156,9 @@ protected:
     return shot;
   }
 
-  static constexpr const char* kKnownNames[] = {"start-menu", "settings", "new-game", "message", "about",
-                                                 "documentation", "map-overlay", "event-log", "confirm-end-turn",
-                                                 "load-game", "choose-campaign", "choose-scenario"};
+  static constexpr const char* kKnownNames[] = {
+      "start-menu",  "settings",  "new-game",         "message",   "about",           "documentation",
+      "map-overlay", "event-log", "confirm-end-turn", "load-game", "choose-campaign", "choose-scenario"};
 
   scripting::QueryManager queries;
   std::optional<scripting::CommandManager> commands;
