@@ -161,6 +161,32 @@ TEST_F(ControlHelpersTest, PointTestInsetsAndChildLayouts)
   menuui::refreshChildLayouts(nullptr);
 }
 
+TEST_F(ControlHelpersTest, ATextBackdropFramesTheTextWithAMarginOfAThirtiethOfItsHeight)
+{
+  engine::Node* text = engine::Node::make();
+  text->assignPositionXY(10, 50);
+  text->assignContentExtent(engine::Extent2F(200, 30));
+  engine::DrawNode* backdrop = engine::DrawNode::make();
+  menuui::drawTextBackdrop(text, backdrop);
+  ASSERT_GT(backdrop->readTriangleCount(), 0);
+  // m = 1, H = 32, e = 16: the rectangle runs from (9, 34) to (211, 66), black at half opacity.
+  float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+  for (std::int32_t i = 0; i < backdrop->readTriangleCount(); ++i)
+  {
+    const engine::FlatVertex& vertex = backdrop->readTriangleVertices()[i];
+    left = std::min(left, vertex.position.x);
+    right = std::max(right, vertex.position.x);
+    bottom = std::min(bottom, vertex.position.y);
+    top = std::max(top, vertex.position.y);
+    EXPECT_EQ(vertex.colour.r, 0);
+    EXPECT_NEAR(vertex.colour.a, 127, 1);
+  }
+  EXPECT_FLOAT_EQ(left, 9.0f);
+  EXPECT_FLOAT_EQ(bottom, 34.0f);
+  EXPECT_FLOAT_EQ(right, 211.0f);
+  EXPECT_FLOAT_EQ(top, 66.0f);
+}
+
 TEST_F(ControlHelpersTest, AnImageBorderSurroundsARectangleAndAMissingPieceMakesItInert)
 {
   loadWindowArt();
