@@ -1,66 +1,193 @@
-// The manager of the game's windows, as far as scripts and the game flow reach it: setting the text
-// of a control and showing or hiding one, addressed by window and control name; opening and closing
-// windows by name and finding the controller of an open one. No window is open in this form, so
-// texts go nowhere, visibility changes report the missing window and no controller is found.
+// The one object through which every window of the game is shown. A window is an editor-made layout
+// file named by a short window name; the manager loads it, puts its node tree on the HUD layer of the
+// game scene (windows the mod lists as HUD windows) or on the menu layer of the menu scene, has the
+// window factory make its controller, prepares the nodes (translated captions, tool tips, touch
+// scripts), and keeps the window open until it is closed by name, replaced, or swept away by an
+// operation that closes all others. The running scene follows the open windows.
+//
+// A manager made without layers and scenes (a headless run) opens no window: texts go nowhere,
+// visibility changes report the missing window and no controller is found. The operations that the
+// game flow and the scenario scripts call stay virtual so that headless tests can record them.
 #pragma once
 
-#include "game/core/log/Logger.h"
+#include "engine/foundation/Vector2F.h"
+#include "game/wincontrollers/WindowController.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine
+{
+class Layer;
+class Node;
+class Scene;
+} // namespace engine
+
+namespace art
+{
+class Frames;
+}
+namespace core
+{
+class SpeedController;
+}
+namespace scripting
+{
+class CommandManager;
+class QueryManager;
+class Timer;
+} // namespace scripting
+namespace sound
+{
+class SoundManager;
+}
+namespace staticmodel
+{
+class Mod;
+}
 
 namespace wincontrollers
 {
 class ChooseDifficultyController;
 class ChooseForceController;
 class ScenarioBriefingController;
+class WindowControllerFactory;
 } // namespace wincontrollers
 
 namespace menuui
 {
 
+class KeyMap;
+
 class WindowManager
 {
 public:
-  WindowManager() = default;
-  virtual ~WindowManager() = default;
+  // What the manager works with. The sound manager, the speed controller and the frames may be left
+  // out (null) where a run has no sound, no simulation or no bitmap-font scaling.
+  struct Services
+  {
+    engine::Layer& hudLayer;
+    engine::Layer& menuLayer;
+    engine::Scene& gameScene;
+    engine::Scene& menuScene;
+    scripting::CommandManager& commands;
+    // Parses element scripts and action texts.
+    const scripting::QueryManager& scriptMethods;
+    scripting::Timer& timer;
+    const staticmodel::Mod& mod;
+    core::SpeedController* speedController = nullptr;
+    sound::SoundManager* sounds = nullptr;
+    const art::Frames* frames = nullptr;
+  };
+
+  // A headless manager: no window ever opens.
+  WindowManager();
+  explicit WindowManager(const Services& services);
+  virtual ~WindowManager();
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
+  // Stores the factory, registers the window commands ("showWindow", "switchWindow",
+  // "showWindowClosingOthers", "closeAllWindows", "closeCurrentWindow", "genericContinue",
+  // "genericCancel") and runs the per-frame step on the engine scheduler at priority 2. Windows open
+  // only after this call.
+  void setWindowControllerFactory(wincontrollers::WindowControllerFactory* factory);
+  // The game's input layer (stored only), and the console and overlay layers, which always follow
+  // the running scene; the two layers are retained.
+  void attachSharedLayers(engine::Node* inputLayer, engine::Node* consoleLayer, engine::Node* overlayLayer);
+  // Told the top window's key map (null for none) after every open or close; the key handler's
+  // window key map.
+  void assignWindowKeyMapSink(std::function<void(KeyMap*)> sink) { windowKeyMapSink = std::move(sink); }
+
+  // Opens the window above the open ones; an open window stays where it is.
+  virtual void showWindow(const std::string& name) { openWindow(name, "", false); }
+  // Opens the window and closes every other one.
+  virtual void showWindowClosingOthers(const std::string& name) { openWindow(name, "", true); }
+  // Opens the window in place of the current window.
+  void switchWindow(const std::string& name);
+  void closeWindow(const std::string& name) { openWindow("", name, false); }
+  virtual void closeAllWindows() { openWindow("", "", true); }
+  void closeCurrentWindow();
+  // Brings the window back after a failed game start or load.
+  void showWindowOnFailure(const std::string& name, bool succeeded);
+  // Whether the window's file (without variants) is found.
+  bool windowFileExists(const std::string& name) const;
+
+  // The controller of the top window (highest order number), or null.
+  wincontrollers::WindowController* topWindowController() const;
+  // The controller of the open window of that name, or null.
+  wincontrollers::WindowController* findController(const std::string& name) const;
+  bool isWindowOpen(const std::string& name) const { return windows.count(name) != 0; }
+  std::size_t openWindowCount() const { return windows.size(); }
+  bool isMenuSceneCurrent() const { return inMenuScene; }
+  std::int32_t hudWindowCount() const { return hudCount; }
+  std::int32_t menuWindowCount() const { return menuCount; }
+
   // Sets the text of the first text control of that name in the open window; a window that is not
   // open is passed over silently.
-  virtual void setControlText(const std::string& window, const std::string& control, const std::string& text)
-  {
-    (void)window;
-    (void)control;
-    (void)text;
-  }
-
+  virtual void setControlText(const std::string& window, const std::string& control, const std::string& text);
   // Shows or hides the first node of that name in the open window.
-  virtual void setControlVisibility(const std::string& window, const std::string& control, bool visible)
-  {
-    logger_log(LOG_LEVEL_WARNING, "No such window in setControlVisibility(%s, %s, %d)", window.c_str(),
-               control.c_str(), visible ? 1 : 0);
-  }
+  virtual void setControlVisibility(const std::string& window, const std::string& control, bool visible);
 
-  virtual void showWindow(const std::string& name) { (void)name; }
-  virtual void showWindowClosingOthers(const std::string& name) { (void)name; }
-  virtual void closeAllWindows() {}
+  // A scroll from the in-game input: true when it was consumed and the map must not pan or zoom.
+  bool handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta);
+  void handlePinch(const engine::Vector2F& location, float scale);
+
+  // The top window's continue and cancel actions.
+  void genericContinue() { runTopAction(true); }
+  void genericCancel() { runTopAction(false); }
+
+  // Deletes the controllers closed in the last frame and runs every open window's per-frame hook.
+  void update(float dt);
+
   // The controller of the open window of that name when it is of that kind; null otherwise.
-  virtual wincontrollers::ChooseDifficultyController* findChooseDifficultyController(const std::string& name)
+  virtual wincontrollers::ChooseDifficultyController* findChooseDifficultyController(const std::string& name);
+  virtual wincontrollers::ChooseForceController* findChooseForceController(const std::string& name);
+  virtual wincontrollers::ScenarioBriefingController* findScenarioBriefingController(const std::string& name);
+
+private:
+  using ControllerPtr = std::unique_ptr<wincontrollers::WindowController>;
+  struct SceneChange
   {
-    (void)name;
-    return nullptr;
-  }
-  virtual wincontrollers::ChooseForceController* findChooseForceController(const std::string& name)
-  {
-    (void)name;
-    return nullptr;
-  }
-  virtual wincontrollers::ScenarioBriefingController* findScenarioBriefingController(const std::string& name)
-  {
-    (void)name;
-    return nullptr;
-  }
+    bool replaced = false;
+    bool flushPending = false;
+  };
+
+  void openWindow(const std::string& name, const std::string& closeName, bool closeOthers);
+  // The open menu window with the highest order number, else the newest HUD window; empty for none.
+  std::string currentWindowName() const;
+  void loadWindow(const std::string& name);
+  SceneChange switchScene();
+  void moveSharedLayers(engine::Scene& from, engine::Scene& to);
+  void flushPendingWindows();
+  // Removes the window's commands, runs its closing hook, detaches its tree and queues it.
+  void retire(ControllerPtr controller);
+  bool isHud(const std::string& name) const;
+  void prepareNodes(engine::Node* root, wincontrollers::WindowController& controller, std::string& error);
+  std::string processUIElementScript(engine::Node* node, bool attachHandlers, bool& dynamicMultiline,
+                                     bool& useScrollViewWidth, std::string& error);
+  void fitScrollViewWidths(const wincontrollers::TooltipCollection& tooltips);
+  void runTopAction(bool continuing);
+  void offerWindowKeyMap();
+
+  std::unique_ptr<Services> services;
+  engine::Node* inputLayer = nullptr;
+  engine::Node* consoleLayer = nullptr;
+  engine::Node* overlayLayer = nullptr;
+  std::unordered_map<std::string, ControllerPtr> windows;
+  wincontrollers::WindowControllerFactory* factory = nullptr;
+  std::vector<ControllerPtr> deletionQueue;
+  std::vector<ControllerPtr> pendingUnload;
+  bool inMenuScene = true;
+  std::int32_t hudCount = 0;
+  std::int32_t menuCount = 0;
+  std::int32_t nextOrder = -2147483647;
+  bool frameStepRegistered = false;
+  std::function<void(KeyMap*)> windowKeyMapSink;
 };
 
 } // namespace menuui

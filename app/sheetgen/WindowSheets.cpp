@@ -1,0 +1,78 @@
+// Draws the art of the game's windows and writes it as one sheet, <output folder>/windows/windows.png
+// with windows.plist beside it:
+//   tarvel-windowsheets <output folder>
+// Flat panels with an outline, buttons in three states, the selection highlight of list rows and the
+// eight pieces of a frame border; the windows stretch them as nine-slice images.
+#include "app/sheetgen/SheetDrawing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace sheetgen;
+
+// A rectangle of the fill with an outline of the given width (frame pixels).
+Shader outlined(int width, int height, int line, Colour fill, Colour outline)
+{
+  return [=](float x, float y)
+  {
+    const float edge =
+        std::min(std::min(x, static_cast<float>(width) - x), std::min(y, static_cast<float>(height) - y));
+    return edge < static_cast<float>(line) ? outline : fill;
+  };
+}
+
+// A button: a flat fill, lighter at the top, with a dark outline.
+Shader button(Colour fill)
+{
+  return [fill](float x, float y)
+  {
+    const float edge = std::min(std::min(x, 32.0f - x), std::min(y, 32.0f - y));
+    if (edge < 2.0f)
+    {
+      return outlineColour;
+    }
+    return y < 14.0f ? shadeOf(fill, 1.15f) : fill;
+  };
+}
+
+Shader flat(Colour colour)
+{
+  return [colour](float, float) { return colour; };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 2)
+  {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const Colour panel{34, 44, 62, 255};
+  const Colour panelLine{196, 176, 120, 255};
+  const Colour borderLine{232, 206, 96, 255};
+  std::vector<Frame> frames = {
+      Frame("windows/panel.png", 32, 32, outlined(32, 32, 2, panel, panelLine)),
+      Frame("windows/inset.png", 32, 32,
+            outlined(32, 32, 1, Colour{20, 26, 38, 255}, Colour{90, 100, 120, 255})),
+      Frame("windows/button.png", 32, 32, button(Colour{70, 96, 140, 255})),
+      Frame("windows/button-pressed.png", 32, 32, button(Colour{46, 64, 98, 255})),
+      Frame("windows/button-disabled.png", 32, 32, button(Colour{90, 90, 90, 255})),
+      Frame("windows/row-highlight.png", 16, 16, flat(Colour{232, 206, 96, 90})),
+      Frame("windows/border-corner.png", 4, 4, flat(borderLine)),
+      Frame("windows/border-edge.png", 4, 4, flat(borderLine)),
+  };
+  for (Frame& frame : frames)
+  {
+    // Flat areas and straight outlines: the colour at each pixel's centre, no blended edges.
+    frame.samples = 1;
+  }
+  const std::string folder = std::string(argv[1]) + "/windows";
+  return writeSheet(folder, "windows", "windows", frames, {256, 2, true}) ? 0 : 1;
+}

@@ -1,0 +1,114 @@
+#include "game/menuui/WindowControlHelpers.h"
+
+#include "engine/scene/Node.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Text.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WidgetImages.h"
+
+#include <algorithm>
+
+namespace menuui
+{
+
+bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location,
+                   const engine::Vector2F& delta, WheelHitTest hitTest)
+{
+  if (delta.y == 0.0f || view == nullptr)
+  {
+    return false;
+  }
+  const float viewHeight = view->readContentExtent().height;
+  const float innerHeight = view->contentAreaSize().height;
+  if (viewHeight >= innerHeight)
+  {
+    return false;
+  }
+  if (hitTest == WheelHitTest::HorizontalOnly)
+  {
+    const float left = view->readPosition().x;
+    if (location.x < left || location.x > left + view->readContentExtent().width)
+    {
+      return false;
+    }
+  }
+  else if (hitTest == WheelHitTest::Full && !nodeContainsPoint(view, location))
+  {
+    return false;
+  }
+  const float lowest = viewHeight - innerHeight;
+  const float target = std::clamp(view->contentAreaPosition().y + delta.y, lowest, 0.0f);
+  view->snapToPercentVertical(100.0f - target / lowest * 100.0f);
+  return true;
+}
+
+std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list,
+                                                  engine::ui::Widget* templateRow,
+                                                  const std::vector<std::string>& texts,
+                                                  const std::string& textName,
+                                                  std::function<void(std::size_t)> onSelect)
+{
+  std::vector<engine::ui::Widget*> rows;
+  if (list == nullptr || templateRow == nullptr)
+  {
+    return rows;
+  }
+  const float rowHeight = templateRow->readContentExtent().height;
+  const engine::Vector2F origin = templateRow->readPosition();
+  const float viewHeight = list->readContentExtent().height;
+  const std::size_t count = texts.size();
+  const float stacked = std::max(rowHeight * static_cast<float>(count > 0 ? count - 1 : 0), viewHeight);
+  list->resizeContentArea(engine::Extent2F(list->readContentExtent().width, 2.0f * rowHeight + stacked));
+  auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(onSelect));
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    engine::ui::Widget* row = templateRow;
+    if (i > 0)
+    {
+      row = templateRow->duplicate();
+      if (row == nullptr)
+      {
+        break;
+      }
+      list->attachChild(row);
+    }
+    row->assignPositionXY(origin.x, origin.y + rowHeight + stacked - static_cast<float>(i) * rowHeight);
+    if (engine::ui::Text* text = findNamedText(row, textName))
+    {
+      text->replaceText(texts[i]);
+      text->assignLocalDepth(10);
+    }
+    row->setTouchCallback(
+        [shared, i](engine::Ref*, engine::ui::Widget::TouchEventType kind)
+        {
+          if (kind == engine::ui::Widget::TouchEventType::Ended && *shared)
+          {
+            // The selection may clear the list, and with it this row and its handler: the callable is
+            // shared, so it outlives the row for the call.
+            auto keep = shared;
+            (*keep)(i);
+          }
+        });
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void placeRowHighlight(engine::ui::ImageView* highlight, engine::Node* row, float listWidth, float rowHeight)
+{
+  if (highlight == nullptr || row == nullptr)
+  {
+    return;
+  }
+  highlight->addReference();
+  highlight->detachFromParentWithCleanup(false);
+  row->attachChildAtDepth(highlight, 5);
+  highlight->dropReference();
+  highlight->assignContentExtent(engine::Extent2F(listWidth, rowHeight));
+  highlight->assignVisibility(true);
+  highlight->assignAnchor(engine::Vector2F(0.0f, 0.0f));
+  highlight->assignPositionXY(0.0f, 5.0f);
+}
+
+} // namespace menuui

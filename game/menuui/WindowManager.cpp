@@ -1,0 +1,863 @@
+#include "game/menuui/WindowManager.h"
+
+#include "engine/editor/ComExtensionData.h"
+#include "engine/editor/LayoutLoader.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CheckBox.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Text.h"
+#include "engine/widgets/WidgetUtils.h"
+#include "game/art/Frames.h"
+#include "game/core/log/Logger.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/CommandParser.h"
+#include "game/scripting/EvalContext.h"
+#include "game/scripting/Timer.h"
+#include "game/sound/SoundManager.h"
+#include "game/staticmodel/MessageCatalogue.h"
+#include "game/staticmodel/Mod.h"
+#include "game/systems/SpeedController.h"
+#include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/ChooseForceController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
+#include "game/wincontrollers/WindowControllerFactory.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace menuui
+{
+
+namespace
+{
+
+constexpr const char* layoutExtension = ".csb";
+
+bool fileFound(const std::string& name)
+{
+  return engine::FileUtils::shared()->isFileExist(name);
+}
+
+// The file of a window and the two flags the factory gets with it. The desktop is no tablet and has no
+// screen notch, so "map-overlay" tries only its small variant; the other variants are probed the same
+// way, with the missing-file notice off while they are.
+struct WindowFile
+{
+  std::string path;
+  bool variantLoaded = false;
+  bool isTablet = false;
+};
+
+WindowFile resolveWindowFile(const std::string& name)
+{
+  WindowFile file{name + layoutExtension};
+  const char* variant = nullptr;
+  if (name == "new-game" || name == "settings" || name == "start-menu" || name == "map-overlay")
+  {
+    variant = "-small";
+  }
+  if (variant == nullptr)
+  {
+    return file;
+  }
+  engine::FileUtils* files = engine::FileUtils::shared();
+  const bool notice = files->readMissingFileNotice();
+  files->assignMissingFileNotice(false);
+  const std::string candidate = name + variant + layoutExtension;
+  if (files->isFileExist(candidate))
+  {
+    file.path = candidate;
+    file.variantLoaded = name == "map-overlay";
+  }
+  files->assignMissingFileNotice(notice);
+  return file;
+}
+
+std::string translated(const std::string& text)
+{
+  return MessageCatalogue::translate(text.c_str());
+}
+
+// Depth-first pre-order search for a node of that name whose kind the test accepts; no recursion.
+template <typename Accept>
+engine::Node* findInTree(engine::Node* root, const std::string& name, Accept accept)
+{
+  std::vector<engine::Node*> stack{root};
+  while (!stack.empty())
+  {
+    engine::Node* node = stack.back();
+    stack.pop_back();
+    if (node->readName() == name && accept(node))
+    {
+      return node;
+    }
+    const auto& children = node->readChildren();
+    for (std::size_t i = children.size(); i > 0; --i)
+    {
+      stack.push_back(children[i - 1]);
+    }
+  }
+  return nullptr;
+}
+
+bool isSettingWithValue(const scripting::Command& command, const char* name)
+{
+  return command.name() == name && command.parameterCount() >= 1;
+}
+
+bool nearOne(double value)
+{
+  return std::fabs(value - 1.0) <= 1.1920929e-07;
+}
+
+} // namespace
+
+WindowManager::WindowManager() = default;
+
+WindowManager::WindowManager(const Services& given) : services(std::make_unique<Services>(given))
+{
+  windows.max_load_factor(1.0f);
+}
+
+WindowManager::~WindowManager()
+{
+  if (frameStepRegistered)
+  {
+    if (engine::Director* director = engine::Director::readExisting())
+    {
+      director->readScheduler()->removeFrameCallback(this);
+    }
+  }
+  if (services != nullptr)
+  {
+    services->commands.removeOwner(this);
+    for (auto& [name, controller] : windows)
+    {
+      services->commands.removeOwner(controller.get());
+    }
+  }
+  if (consoleLayer != nullptr)
+  {
+    consoleLayer->dropReference();
+  }
+  if (overlayLayer != nullptr)
+  {
+    overlayLayer->dropReference();
+  }
+}
+
+void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerFactory* given)
+{
+  factory = given;
+  if (services == nullptr)
+  {
+    return;
+  }
+  scripting::CommandManager& commands = services->commands;
+  commands.registerCommandS(
+      "showWindow", [this](const std::string& name) { showWindow(name); }, "", this);
+  commands.registerCommandS(
+      "switchWindow", [this](const std::string& name) { switchWindow(name); }, "", this);
+  commands.registerCommandS(
+      "showWindowClosingOthers", [this](const std::string& name) { showWindowClosingOthers(name); }, "",
+      this);
+  commands.registerCommand(
+      "closeAllWindows", [this] { closeAllWindows(); }, "", this);
+  commands.registerCommand(
+      "closeCurrentWindow", [this] { closeCurrentWindow(); }, "", this);
+  commands.registerCommand(
+      "genericContinue", [this] { genericContinue(); }, "", this);
+  commands.registerCommand(
+      "genericCancel", [this] { genericCancel(); }, "", this);
+  if (!frameStepRegistered)
+  {
+    engine::Director::singleton()->readScheduler()->addFrameCallback([this](float dt) { update(dt); }, this,
+                                                                     2, false);
+    frameStepRegistered = true;
+  }
+}
+
+void WindowManager::attachSharedLayers(engine::Node* input, engine::Node* console, engine::Node* overlay)
+{
+  inputLayer = input;
+  for (auto [slot, layer] : {std::pair{&consoleLayer, console}, std::pair{&overlayLayer, overlay}})
+  {
+    if (layer != nullptr)
+    {
+      layer->addReference();
+    }
+    if (*slot != nullptr)
+    {
+      (*slot)->dropReference();
+    }
+    *slot = layer;
+  }
+}
+
+wincontrollers::WindowController* WindowManager::topWindowController() const
+{
+  wincontrollers::WindowController* top = nullptr;
+  for (const auto& [name, controller] : windows)
+  {
+    if (top == nullptr || controller->order > top->order)
+    {
+      top = controller.get();
+    }
+  }
+  return top;
+}
+
+wincontrollers::WindowController* WindowManager::findController(const std::string& name) const
+{
+  auto found = windows.find(name);
+  return found == windows.end() ? nullptr : found->second.get();
+}
+
+std::string WindowManager::currentWindowName() const
+{
+  // The newest menu window, or the newest HUD window when no menu window is open.
+  const std::string* current = nullptr;
+  std::int32_t currentOrder = 0;
+  bool currentIsMenu = false;
+  for (const auto& [windowName, controller] : windows)
+  {
+    const bool menu = !isHud(windowName);
+    if (current == nullptr || (menu && !currentIsMenu) ||
+        (menu == currentIsMenu && controller->order > currentOrder))
+    {
+      current = &windowName;
+      currentOrder = controller->order;
+      currentIsMenu = menu;
+    }
+  }
+  return current != nullptr ? *current : std::string();
+}
+
+void WindowManager::switchWindow(const std::string& name)
+{
+  openWindow(name, currentWindowName(), false);
+}
+
+void WindowManager::closeCurrentWindow()
+{
+  if (!windows.empty())
+  {
+    closeWindow(currentWindowName());
+  }
+}
+
+void WindowManager::showWindowOnFailure(const std::string& name, bool succeeded)
+{
+  if (!succeeded)
+  {
+    showWindow(name);
+  }
+}
+
+bool WindowManager::windowFileExists(const std::string& name) const
+{
+  return fileFound(name + layoutExtension);
+}
+
+bool WindowManager::isHud(const std::string& name) const
+{
+  return services != nullptr && services->mod.isHudWindow(name);
+}
+
+void WindowManager::openWindow(const std::string& name, const std::string& closeName, bool closeOthers)
+{
+  if (services == nullptr || factory == nullptr)
+  {
+    return;
+  }
+  if (closeOthers)
+  {
+    hudCount = 0;
+    menuCount = 0;
+  }
+  else if (!closeName.empty() && windows.count(closeName) != 0)
+  {
+    (isHud(closeName) ? hudCount : menuCount) -= 1;
+  }
+
+  if (!name.empty())
+  {
+    if (windows.count(name) == 0)
+    {
+      loadWindow(name);
+    }
+    else if (closeOthers)
+    {
+      (isHud(name) ? hudCount : menuCount) = 1;
+    }
+  }
+
+  const SceneChange change = switchScene();
+
+  if (!closeOthers && !closeName.empty())
+  {
+    auto closing = windows.find(closeName);
+    if (closing != windows.end())
+    {
+      ControllerPtr controller = std::move(closing->second);
+      windows.erase(closing);
+      logger_log(LOG_LEVEL_DEBUG, "Unloading window: %s", closeName.c_str());
+      if (change.replaced)
+      {
+        pendingUnload.push_back(std::move(controller));
+      }
+      else
+      {
+        retire(std::move(controller));
+      }
+    }
+  }
+
+  if (closeOthers)
+  {
+    std::vector<std::pair<std::string, ControllerPtr>> closing;
+    for (auto it = windows.begin(); it != windows.end();)
+    {
+      if (it->first == name)
+      {
+        ++it;
+        continue;
+      }
+      closing.emplace_back(it->first, std::move(it->second));
+      it = windows.erase(it);
+    }
+    if (change.replaced)
+    {
+      for (auto& [windowName, controller] : closing)
+      {
+        logger_log(LOG_LEVEL_DEBUG, "Will unload window after transition: %s", windowName.c_str());
+        pendingUnload.push_back(std::move(controller));
+      }
+    }
+    else
+    {
+      // Every closing hook runs before any tree leaves the scene.
+      for (auto& [windowName, controller] : closing)
+      {
+        services->commands.removeOwner(controller.get());
+        controller->windowClosing();
+      }
+      for (auto& [windowName, controller] : closing)
+      {
+        if (engine::Node* root = controller->rootNode())
+        {
+          root->detachFromParent();
+        }
+        logger_log(LOG_LEVEL_DEBUG, "Unloading window: %s", windowName.c_str());
+        deletionQueue.push_back(std::move(controller));
+      }
+    }
+  }
+
+  if (hudCount == 1)
+  {
+    for (const auto& [windowName, controller] : windows)
+    {
+      if (isHud(windowName) && controller->rootNode() != nullptr)
+      {
+        controller->rootNode()->assignVisibility(true);
+      }
+    }
+  }
+  offerWindowKeyMap();
+  if (change.flushPending)
+  {
+    flushPendingWindows();
+  }
+}
+
+void WindowManager::loadWindow(const std::string& name)
+{
+  const WindowFile file = resolveWindowFile(name);
+  if (!fileFound(file.path))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Window file does not exist: %s", file.path.c_str());
+    return;
+  }
+  logger_log(LOG_LEVEL_DEBUG, "Loading window: %s", file.path.c_str());
+  engine::Node* root = engine::LayoutLoader::makeNodeFromFile(file.path);
+  if (root == nullptr)
+  {
+    // The loader has said why; the open windows and the counts stay as they were.
+    logger_log(LOG_LEVEL_WARNING, "Window file could not be loaded: %s", file.path.c_str());
+    return;
+  }
+  const bool hud = isHud(name);
+  if (hud)
+  {
+    services->hudLayer.attachChild(root);
+    ++hudCount;
+    for (const auto& [windowName, controller] : windows)
+    {
+      if (isHud(windowName) && controller->rootNode() != nullptr)
+      {
+        controller->rootNode()->assignVisibility(false);
+      }
+    }
+  }
+  else
+  {
+    services->menuLayer.attachChild(root);
+    ++menuCount;
+  }
+  root->assignContentExtent(engine::Director::singleton()->readVisibleSize());
+  engine::ui::WidgetUtils::applyLayoutComponents(root);
+
+  ControllerPtr controller = factory->makeController(name, root, file.variantLoaded, file.isTablet);
+  std::string error;
+  prepareNodes(root, *controller, error);
+  if (controller->tooltips != nullptr)
+  {
+    fitScrollViewWidths(*controller->tooltips);
+  }
+  if (!error.empty())
+  {
+    logger_log(LOG_LEVEL_WARNING, "In window \"%s\": %s", name.c_str(), error.c_str());
+  }
+  controller->order = nextOrder++;
+  windows[name] = std::move(controller);
+}
+
+WindowManager::SceneChange WindowManager::switchScene()
+{
+  SceneChange change;
+  engine::Director* director = engine::Director::singleton();
+  if (inMenuScene && menuCount == 0 && hudCount > 0)
+  {
+    if (services->speedController != nullptr)
+    {
+      services->speedController->tick(true);
+    }
+    director->replaceRunningScene(&services->gameScene);
+    inMenuScene = false;
+    moveSharedLayers(services->menuScene, services->gameScene);
+    change.replaced = true;
+    change.flushPending = true;
+  }
+  else if (!inMenuScene && menuCount > 0)
+  {
+    director->replaceRunningScene(&services->menuScene);
+    inMenuScene = true;
+    moveSharedLayers(services->gameScene, services->menuScene);
+    change.replaced = true;
+  }
+  return change;
+}
+
+void WindowManager::moveSharedLayers(engine::Scene& from, engine::Scene& to)
+{
+  for (engine::Node* layer : {consoleLayer, overlayLayer})
+  {
+    if (layer == nullptr)
+    {
+      continue;
+    }
+    if (layer->readParent() == &from)
+    {
+      layer->detachFromParent();
+    }
+    if (layer->readParent() != &to)
+    {
+      to.attachChild(layer);
+    }
+  }
+}
+
+void WindowManager::flushPendingWindows()
+{
+  std::vector<ControllerPtr> pending;
+  pending.swap(pendingUnload);
+  for (ControllerPtr& controller : pending)
+  {
+    services->commands.removeOwner(controller.get());
+    controller->windowClosing();
+  }
+  for (ControllerPtr& controller : pending)
+  {
+    if (engine::Node* root = controller->rootNode())
+    {
+      root->detachFromParent();
+    }
+    deletionQueue.push_back(std::move(controller));
+  }
+}
+
+void WindowManager::retire(ControllerPtr controller)
+{
+  services->commands.removeOwner(controller.get());
+  controller->windowClosing();
+  if (engine::Node* root = controller->rootNode())
+  {
+    root->detachFromParent();
+  }
+  deletionQueue.push_back(std::move(controller));
+}
+
+void WindowManager::offerWindowKeyMap()
+{
+  if (!windowKeyMapSink)
+  {
+    return;
+  }
+  wincontrollers::WindowController* top = topWindowController();
+  windowKeyMapSink(top != nullptr ? top->keyMap() : nullptr);
+}
+
+void WindowManager::prepareNodes(engine::Node* root, wincontrollers::WindowController& controller,
+                                 std::string& error)
+{
+  // Depth-first from the root without recursion; the first script error ends the walk.
+  std::vector<engine::Node*> stack{root};
+  while (!stack.empty() && error.empty())
+  {
+    engine::Node* node = stack.back();
+    stack.pop_back();
+    bool dynamicMultiline = false;
+    bool useScrollViewWidth = false;
+    std::string tooltip;
+    bool walkChildren = true;
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node))
+    {
+      tooltip = processUIElementScript(node, true, dynamicMultiline, useScrollViewWidth, error);
+      const std::string caption = button->currentCaption();
+      if (!caption.empty())
+      {
+        if (!services->mod.directButtonCaptionsOK() && caption != "Test Scenarios")
+        {
+          logger_log(LOG_LEVEL_WARNING,
+                     "Button '%s' has a direct button caption '%s', and directButtonCaptionsOK is not set.",
+                     button->readName().c_str(), caption.c_str());
+        }
+        button->changeCaption(translated(caption));
+      }
+    }
+    else if (dynamic_cast<engine::ui::CheckBox*>(node) != nullptr)
+    {
+      tooltip = processUIElementScript(node, true, dynamicMultiline, useScrollViewWidth, error);
+      walkChildren = false;
+    }
+    else if (auto* text = dynamic_cast<engine::ui::Text*>(node))
+    {
+      if (!text->currentText().empty())
+      {
+        text->replaceText(translated(text->currentText()));
+      }
+      tooltip = processUIElementScript(node, false, dynamicMultiline, useScrollViewWidth, error);
+    }
+    else if (dynamic_cast<engine::Sprite*>(node) != nullptr)
+    {
+      tooltip = processUIElementScript(node, false, dynamicMultiline, useScrollViewWidth, error);
+    }
+    else if (auto* image = dynamic_cast<engine::ui::ImageView*>(node))
+    {
+      const std::string& name = image->readName();
+      if (name.starts_with("auto_"))
+      {
+        image->useImage(name.substr(5) + ".png", 0);
+      }
+      else
+      {
+        tooltip = processUIElementScript(node, true, dynamicMultiline, useScrollViewWidth, error);
+      }
+    }
+    else if (auto* bitmapText = dynamic_cast<engine::ui::TextBMFont*>(node))
+    {
+      if (services->frames != nullptr)
+      {
+        services->frames->applyScale(*bitmapText);
+      }
+      if (!bitmapText->currentText().empty())
+      {
+        bitmapText->replaceText(translated(bitmapText->currentText()));
+      }
+    }
+
+    if (controller.tooltips != nullptr)
+    {
+      if (!tooltip.empty())
+      {
+        controller.tooltips->addTooltip(node, tooltip);
+      }
+      if (dynamicMultiline)
+      {
+        controller.tooltips->markDynamicMultiline(node);
+      }
+      if (useScrollViewWidth)
+      {
+        controller.tooltips->markScrollViewWidth(node);
+      }
+    }
+    if (walkChildren)
+    {
+      const auto& children = node->readChildren();
+      for (std::size_t i = children.size(); i > 0; --i)
+      {
+        stack.push_back(children[i - 1]);
+      }
+    }
+  }
+}
+
+std::string WindowManager::processUIElementScript(engine::Node* node, bool attachHandlers,
+                                                  bool& dynamicMultiline, bool& useScrollViewWidth,
+                                                  std::string& error)
+{
+  auto* extension = dynamic_cast<editor::ComExtensionData*>(node->findComponent("ComExtensionData"));
+  if (extension == nullptr)
+  {
+    return "";
+  }
+  const std::string& script = extension->readCustomProperty();
+  std::string parseError;
+  scripting::CommandList commands = scripting::parseCommandList(services->scriptMethods, script, parseError);
+  if (!parseError.empty())
+  {
+    error = "Node script on '" + node->readName() + "':\n" + script + "\n" + parseError;
+    return "";
+  }
+  const scripting::EvalContext context;
+  std::string tooltip;
+  for (const auto& command : commands)
+  {
+    if (isSettingWithValue(*command, "tooltip"))
+    {
+      tooltip = command->parameter(0)->evalString(context);
+    }
+    else if (isSettingWithValue(*command, "dynamicMultiline"))
+    {
+      dynamicMultiline = dynamicMultiline || nearOne(command->parameter(0)->evalNumber(context));
+    }
+    else if (isSettingWithValue(*command, "useScrollViewWidth"))
+    {
+      useScrollViewWidth = useScrollViewWidth || nearOne(command->parameter(0)->evalNumber(context));
+    }
+  }
+  if (!attachHandlers)
+  {
+    return tooltip;
+  }
+  for (std::size_t i = commands.size(); i > 0; --i)
+  {
+    const scripting::Command& command = *commands[i - 1];
+    if (isSettingWithValue(command, "tooltip") || isSettingWithValue(command, "dynamicMultiline") ||
+        isSettingWithValue(command, "useScrollViewWidth"))
+    {
+      commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    }
+  }
+  auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+  if (widget == nullptr || commands.empty())
+  {
+    return tooltip;
+  }
+  auto shared = std::make_shared<const scripting::CommandList>(std::move(commands));
+  const bool delayed = dynamic_cast<engine::ui::CheckBox*>(node) != nullptr;
+  Services* used = services.get();
+  widget->setTouchCallback(
+      [used, shared, delayed](engine::Ref* sender, engine::ui::Widget::TouchEventType kind)
+      {
+        if (kind != engine::ui::Widget::TouchEventType::Ended)
+        {
+          return;
+        }
+        // The commands may close the window and free this widget, and with it this handler: what the
+        // call still uses is held in locals, and the widget lives until the frame's pool drains.
+        auto list = shared;
+        Services* run = used;
+        if (sender != nullptr)
+        {
+          sender->addReference();
+          sender->deferRelease();
+        }
+        if (run->sounds != nullptr)
+        {
+          run->sounds->playSound("button-press");
+        }
+        if (delayed)
+        {
+          run->timer.addFrameCallback(1, [run, list]
+                                      { run->commands.runUserCommands(*list, scripting::EvalContext()); });
+          return;
+        }
+        run->commands.runUserCommands(*list, scripting::EvalContext());
+      });
+  return tooltip;
+}
+
+void WindowManager::fitScrollViewWidths(const wincontrollers::TooltipCollection& tooltips)
+{
+  for (engine::Node* node : tooltips.scrollViewWidthNodes())
+  {
+    engine::ui::ScrollView* view = nullptr;
+    for (engine::Node* up = node->readParent(); up != nullptr && view == nullptr; up = up->readParent())
+    {
+      view = dynamic_cast<engine::ui::ScrollView*>(up);
+    }
+    const engine::Extent2F size = node->readContentExtent();
+    if (view == nullptr || size.width == 0.0f)
+    {
+      continue;
+    }
+    const float k = view->readContentExtent().width / size.width;
+    node->assignContentExtent(engine::Extent2F(size.width * k, std::nearbyint(size.height * k)));
+  }
+}
+
+void WindowManager::setControlText(const std::string& window, const std::string& control,
+                                   const std::string& text)
+{
+  auto found = windows.find(window);
+  if (found == windows.end() || found->second->rootNode() == nullptr)
+  {
+    return;
+  }
+  wincontrollers::WindowController& controller = *found->second;
+  auto* label = static_cast<engine::ui::Text*>(
+      findInTree(controller.rootNode(), control,
+                 [](engine::Node* node) { return dynamic_cast<engine::ui::Text*>(node) != nullptr; }));
+  if (label == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "No such control in setControlText(%s, %s, %s)", window.c_str(),
+               control.c_str(), text.c_str());
+    return;
+  }
+  const float oldHeight = label->readContentExtent().height;
+  if (controller.tooltips != nullptr && controller.tooltips->isDynamicMultiline(label))
+  {
+    label->setWrapArea(engine::Extent2F(label->readContentExtent().width, 0.0f));
+    label->assignIgnoreContentSize(true);
+    label->replaceText(text);
+    label->assignIgnoreContentSize(false);
+  }
+  else
+  {
+    label->replaceText(text);
+  }
+  const float newHeight = label->readContentExtent().height;
+  if (newHeight != oldHeight)
+  {
+    controller.controlTextResized(label, oldHeight, newHeight);
+  }
+}
+
+void WindowManager::setControlVisibility(const std::string& window, const std::string& control, bool visible)
+{
+  auto found = windows.find(window);
+  if (found == windows.end() || found->second->rootNode() == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "No such window in setControlVisibility(%s, %s, %d)", window.c_str(),
+               control.c_str(), visible ? 1 : 0);
+    return;
+  }
+  engine::Node* node = findInTree(found->second->rootNode(), control, [](engine::Node*) { return true; });
+  if (node == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "No such control in setControlVisibility(%s, %s, %d)", window.c_str(),
+               control.c_str(), visible ? 1 : 0);
+    return;
+  }
+  if (node->readVisibility() != visible)
+  {
+    node->assignVisibility(visible);
+    found->second->controlVisibilityChanged(node);
+  }
+}
+
+bool WindowManager::handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
+{
+  wincontrollers::WindowController* top = topWindowController();
+  if (top != nullptr && top->onScroll(location, delta))
+  {
+    return true;
+  }
+  return windows.size() > 1;
+}
+
+void WindowManager::handlePinch(const engine::Vector2F& location, float scale)
+{
+  if (wincontrollers::WindowController* top = topWindowController())
+  {
+    top->onPinch(location, scale);
+  }
+}
+
+void WindowManager::runTopAction(bool continuing)
+{
+  wincontrollers::WindowController* top = topWindowController();
+  if (top == nullptr || services == nullptr)
+  {
+    return;
+  }
+  const std::string action = continuing ? top->continueAction : top->cancelAction;
+  if (action.empty())
+  {
+    return;
+  }
+  std::string parseError;
+  scripting::CommandList commands = scripting::parseCommandList(services->scriptMethods, action, parseError);
+  if (!parseError.empty())
+  {
+    logger_log(LOG_LEVEL_WARNING, continuing ? "In window continue: %s" : "In window cancel: %s",
+               parseError.c_str());
+    return;
+  }
+  services->commands.runCommands(commands, scripting::EvalContext());
+}
+
+void WindowManager::update(float dt)
+{
+  // Deleted from the last queued to the first; a controller deleted here may queue nothing new.
+  std::vector<ControllerPtr> queued;
+  queued.swap(deletionQueue);
+  while (!queued.empty())
+  {
+    queued.pop_back();
+  }
+  // A hook may open or close windows: walk a snapshot of the names and skip those closed meanwhile.
+  std::vector<std::string> names;
+  names.reserve(windows.size());
+  for (const auto& [name, controller] : windows)
+  {
+    names.push_back(name);
+  }
+  for (const std::string& name : names)
+  {
+    if (wincontrollers::WindowController* controller = findController(name))
+    {
+      controller->update(dt);
+    }
+  }
+}
+
+wincontrollers::ChooseDifficultyController*
+WindowManager::findChooseDifficultyController(const std::string& name)
+{
+  return dynamic_cast<wincontrollers::ChooseDifficultyController*>(findController(name));
+}
+
+wincontrollers::ChooseForceController* WindowManager::findChooseForceController(const std::string& name)
+{
+  return dynamic_cast<wincontrollers::ChooseForceController*>(findController(name));
+}
+
+wincontrollers::ScenarioBriefingController*
+WindowManager::findScenarioBriefingController(const std::string& name)
+{
+  return dynamic_cast<wincontrollers::ScenarioBriefingController*>(findController(name));
+}
+
+} // namespace menuui

@@ -1,0 +1,160 @@
+#include "game/wincontrollers/WindowControllerFactory.h"
+
+#include "engine/editor/ComExtensionData.h"
+#include "engine/scene/Node.h"
+#include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/StandardWindowController.h"
+
+#include <rapidjson/document.h>
+
+#include <string_view>
+
+namespace wincontrollers
+{
+
+namespace
+{
+
+enum class Match
+{
+  Is,
+  StartsWith,
+};
+
+struct ControllerRow
+{
+  Match match;
+  const char* name;
+  const char* controller;
+};
+
+// In matching order: the first row that matches decides.
+constexpr ControllerRow controllerTable[] = {
+    {Match::Is, "objectives", "ObjectivesController"},
+    {Match::Is, "score-screen-defeat", "ScoreScreenController"},
+    {Match::Is, "score-screen-victory", "ScoreScreenController"},
+    {Match::Is, "score-screen-draw", "ScoreScreenController"},
+    {Match::Is, "start-menu", "StartMenuController"},
+    {Match::Is, "test-scenario", "TestScenarioController"},
+    {Match::Is, "screen-res", "ScreenResController"},
+    {Match::StartsWith, "campaign-menu-", "CampaignMenuController"},
+    {Match::Is, "scenario-briefing", "ScenarioBriefingController"},
+    {Match::StartsWith, "campaign-victory", "CampaignVictoryController"},
+    {Match::Is, "confirm-end-turn", "SettingsController"},
+    {Match::Is, "settings-general", "SettingsController"},
+    {Match::Is, "settings", "SettingsController"},
+    {Match::Is, "save-game", "SaveGameController"},
+    {Match::Is, "load-game", "LoadGameController"},
+    {Match::Is, "choose-difficulty-level", "ChooseDifficultyController"},
+    {Match::Is, "choose-difficulty-level-army-builder", "ChooseDifficultyController"},
+    {Match::Is, "unit-info", "UnitInfoController"},
+    {Match::Is, "chart-ranged-weapons", "WeaponsChartController"},
+    {Match::StartsWith, "scenario-menu", "ChooseScenarioController"},
+    {Match::StartsWith, "choose-campaign-menu", "ChooseCampaignController"},
+    {Match::Is, "how-to-overlay", "HowToController"},
+    {Match::Is, "settings-mouse", "MouseSettingsController"},
+    {Match::Is, "settings-keyboard", "KeyboardSettingsController"},
+    {Match::Is, "map-overlay", "MapOverlayController"},
+    {Match::Is, "choose-campaign", "SingleWindowChooseCampaignController"},
+    {Match::Is, "choose-campaign-force", "ChooseForceController"},
+    {Match::Is, "choose-scenario", "SingleWindowChooseScenarioController"},
+    {Match::Is, "changelog", "ChangeLogController"},
+    {Match::Is, "new-game", "CombinedNewGameController"},
+    {Match::Is, "message", "MessageController"},
+    {Match::Is, "campaign-selection-map", "CampaignSelectionMapController"},
+    {Match::Is, "documentation", "DocumentationController"},
+    {Match::Is, "armies-list", "ArmiesListController"},
+    {Match::Is, "edit-army", "EditArmyController"},
+    {Match::Is, "new-army", "NewArmyController"},
+    {Match::Is, "choose-ai-army", "ChooseAIArmyController"},
+    {Match::Is, "choose-map", "ChooseMapController"},
+    {Match::Is, "choose-army-builder-scenario", "ChooseArmyBuilderScenarioController"},
+    {Match::Is, "multiplayer", "MultiplayerController"},
+    {Match::Is, "multiplayer-login", "LogInController"},
+    {Match::Is, "multiplayer-register", "LogInController"},
+    {Match::Is, "about", "AboutController"},
+};
+
+constexpr const char* standardController = "StandardWindowController";
+
+bool matches(const ControllerRow& row, std::string_view name)
+{
+  return row.match == Match::Is ? name == row.name : name.starts_with(row.name);
+}
+
+} // namespace
+
+WindowActions readWindowActions(const std::string& text)
+{
+  WindowActions actions;
+  rapidjson::Document document;
+  document.Parse(text.c_str(), text.size());
+  if (document.HasParseError() || !document.IsObject())
+  {
+    return actions;
+  }
+  const auto take = [&document](const char* key, std::string& into)
+  {
+    auto member = document.FindMember(key);
+    if (member != document.MemberEnd() && member->value.IsString())
+    {
+      into.assign(member->value.GetString(), member->value.GetStringLength());
+    }
+  };
+  take("continueAction", actions.continueAction);
+  take("cancelAction", actions.cancelAction);
+  return actions;
+}
+
+WindowControllerFactory::WindowControllerFactory(scripting::CommandManager& commands,
+                                                 menuui::WindowManager& windows, const staticmodel::Mod& mod)
+    : commands(commands), windows(windows), mod(mod)
+{
+}
+
+const char* WindowControllerFactory::controllerClassFor(const std::string& windowName,
+                                                        bool usesCombinedNewGameWindow)
+{
+  for (const ControllerRow& row : controllerTable)
+  {
+    if (!matches(row, windowName))
+    {
+      continue;
+    }
+    // "new-game" has a controller of its own only where the mod uses the combined window.
+    if (std::string_view(row.name) == "new-game" && !usesCombinedNewGameWindow)
+    {
+      return standardController;
+    }
+    return row.controller;
+  }
+  return standardController;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::makeController(const std::string& windowName,
+                                                                          engine::Node* root,
+                                                                          bool variantLoaded, bool isTablet)
+{
+  (void)variantLoaded;
+  (void)isTablet;
+  // The dedicated controllers of the table come with their windows; until then every window gets the
+  // standard controller, which runs the command texts written into the window file.
+  (void)controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
+  std::unique_ptr<WindowController> controller = std::make_unique<StandardWindowController>(root);
+
+  std::string extension;
+  if (root != nullptr)
+  {
+    if (auto* data = dynamic_cast<editor::ComExtensionData*>(root->findComponent("ComExtensionData")))
+    {
+      extension = data->readCustomProperty();
+    }
+  }
+  WindowActions actions = readWindowActions(extension);
+  controller->continueAction = std::move(actions.continueAction);
+  controller->cancelAction = std::move(actions.cancelAction);
+  controller->tooltips = std::make_unique<TooltipCollection>(root);
+  return controller;
+}
+
+} // namespace wincontrollers

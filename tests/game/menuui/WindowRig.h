@@ -1,0 +1,176 @@
+// The rig of the window tests: the GL device on the software rasteriser under a Director with a
+// headless view (scripted touches arrive through the platform layer), the two scenes with their HUD and
+// menu layers, the bundled mod and its converted windows, the command manager and the window manager
+// with its factory, as the composition root wires them.
+#pragma once
+
+#include "engine/device/FileUtilsApple.h"
+#include "engine/device/GLViewImpl.h"
+#include "engine/editor/LayoutLoader.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WindowManager.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/QueryManager.h"
+#include "game/scripting/Timer.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/WindowControllerFactory.h"
+#include "platform/uikit/TouchInput.h"
+#include "tests/support/GLStage.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/PngPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace menuuitest
+{
+
+class WindowRig : public ::testing::Test, protected testsupport::GLStage
+{
+protected:
+  // The smallest desktop design resolution of the bundle's start.json.
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+  void SetUp() override
+  {
+    TARVEL_REQUIRE_GL();
+    logger_initConsoleLogger(stderr);
+    openStage(kWidth, kHeight, "window manager test");
+    engine::FileUtils::destroyShared();
+    engine::FileUtilsApple::installShared();
+    engine::FileUtils::shared()->assignSearchDirectories(searchFolders());
+    engine::LayoutLoader::registerReaders();
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
+    view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
+    director->assignView(view);
+
+    sides = std::make_unique<staticmodel::SideSpecList>();
+    mod = std::make_unique<staticmodel::Mod>(*sides, false, 1.0f, 1.0f);
+    commands.emplace(queries);
+    timer.emplace(*commands);
+
+    gameScene = engine::Scene::make();
+    menuScene = engine::Scene::make();
+    hudLayer = engine::Layer::make();
+    menuLayer = engine::Layer::make();
+    for (engine::Node* node : std::initializer_list<engine::Node*>{gameScene, menuScene, hudLayer, menuLayer})
+    {
+      node->addReference();
+    }
+    gameScene->attachChild(hudLayer);
+    menuScene->attachChild(menuLayer);
+    director->stackScene(menuScene);
+
+    windows = std::make_unique<menuui::WindowManager>(menuui::WindowManager::Services{
+        *hudLayer, *menuLayer, *gameScene, *menuScene, *commands, queries, *timer, *mod});
+    factory = std::make_unique<wincontrollers::WindowControllerFactory>(*commands, *windows, *mod);
+    windows->setWindowControllerFactory(factory.get());
+    frame();
+    director->applyProjection(engine::Director::Flat2D);
+  }
+
+  void TearDown() override
+  {
+    if (director == nullptr)
+    {
+      return;
+    }
+    windows.reset();
+    factory.reset();
+    for (engine::Node* node : std::initializer_list<engine::Node*>{hudLayer, menuLayer, gameScene, menuScene})
+    {
+      if (node != nullptr)
+      {
+        node->dropReference();
+      }
+    }
+    timer.reset();
+    commands.reset();
+    mod.reset();
+    sides.reset();
+    closeStage();
+    engine::FileUtils::destroyShared();
+  }
+
+  // The converted windows first, then the bundle (art, fonts, data).
+  virtual std::vector<std::string> searchFolders() const
+  {
+    return {TARVEL_WINDOWS_DIR, TARVEL_BUNDLE_DIR, std::string(TARVEL_BUNDLE_DIR) + "/art/sd"};
+  }
+
+  // One frame of the loop: input, the scheduler (the window manager's step), drawing.
+  void frame() { director->runFrameWithStep(1.0f / 60.0f); }
+
+  // A tap at a scene point, as the host reports it: began and ended, each taken on its own frame.
+  void tapAt(float x, float y)
+  {
+    platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Began});
+    frame();
+    platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Ended});
+    frame();
+  }
+
+  // A tap on the middle of a control of an open window.
+  void tapControl(const std::string& window, const std::string& control)
+  {
+    wincontrollers::WindowController* controller = windows->findController(window);
+    ASSERT_NE(controller, nullptr) << window;
+    engine::Node* node = menuui::findTextByName(controller->rootNode(), control);
+    ASSERT_NE(node, nullptr) << control;
+    const engine::Extent2F size = node->readContentExtent();
+    const engine::Vector2F middle = node->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
+    tapAt(middle.x, middle.y);
+  }
+
+  // The open windows' names with their order numbers, sorted by name.
+  std::vector<std::pair<std::string, int>> openWindows() const
+  {
+    std::vector<std::pair<std::string, int>> open;
+    for (const char* name : kKnownNames)
+    {
+      if (wincontrollers::WindowController* controller = windows->findController(name))
+      {
+        open.emplace_back(name, controller->order);
+      }
+    }
+    return open;
+  }
+
+  // What the running scene shows now, written as a picture.
+  testsupport::Frame picture(const std::string& name)
+  {
+    engine::Scene* running = director->readRunningScene();
+    testsupport::Frame shot = drawAt(*running, 0.0f, 0.0f, engine::Color4F(0.35f, 0.45f, 0.30f, 1.0f));
+    testsupport::writePicture(name, shot.pixels, shot.width, shot.height);
+    return shot;
+  }
+
+  static constexpr const char* kKnownNames[] = {
+      "start-menu",  "settings",  "new-game",         "message",   "about",           "documentation",
+      "map-overlay", "event-log", "confirm-end-turn", "load-game", "choose-campaign", "choose-scenario"};
+
+  scripting::QueryManager queries;
+  std::optional<scripting::CommandManager> commands;
+  std::optional<scripting::Timer> timer;
+  std::unique_ptr<staticmodel::SideSpecList> sides;
+  std::unique_ptr<staticmodel::Mod> mod;
+  engine::Scene* gameScene = nullptr;
+  engine::Scene* menuScene = nullptr;
+  engine::Layer* hudLayer = nullptr;
+  engine::Layer* menuLayer = nullptr;
+  std::unique_ptr<menuui::WindowManager> windows;
+  std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
+};
+
+} // namespace menuuitest
