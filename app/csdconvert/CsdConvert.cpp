@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,17 +16,9 @@ int main(int argc, char** argv)
   }
   const std::string sourcePath = argv[1];
   const std::string outputPath = argv[2];
-  std::ifstream in(sourcePath, std::ios::binary);
-  if (!in)
-  {
-    std::fprintf(stderr, "csdconvert: cannot read '%s'\n", sourcePath.c_str());
-    return 1;
-  }
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
   editor::LayoutSourceConverter* converter = editor::LayoutSourceConverter::singleton();
   std::vector<std::uint8_t> bytes;
-  if (converter == nullptr || !converter->convertDocument(source, sourcePath, &bytes))
+  if (converter == nullptr || !converter->convertFile(sourcePath, &bytes))
   {
     std::fprintf(stderr, "csdconvert: '%s' was not converted\n", sourcePath.c_str());
     return 1;

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -98,6 +99,30 @@ void ActionTimeline::showFrame(std::int32_t frame)
   fireFrameHandlers(currentFrame);
 }
 
+namespace
+{
+
+// The frame of a clock position; extreme speeds from a file can take the clock past every frame
+// number, so the position saturates at the 32-bit limits (NaN keeps the frame shown).
+std::int32_t frameAtPosition(double position, std::int32_t shown)
+{
+  if (std::isnan(position))
+  {
+    return shown;
+  }
+  if (position >= 2147483647.0)
+  {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (position <= -2147483648.0)
+  {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(position);
+}
+
+} // namespace
+
 void ActionTimeline::advance(float dt)
 {
   if (!playing || timelinesByTag.empty() || duration == 0)
@@ -113,7 +138,7 @@ void ActionTimeline::advance(float dt)
   const float endOffset = static_cast<float>(time) - interval * static_cast<float>(endFrame);
   if (endOffset < interval)
   {
-    showFrame(static_cast<std::int32_t>(time / interval));
+    showFrame(frameAtPosition(time / interval, currentFrame));
     if (endOffset >= 0.0f && lastFrameHandler)
     {
       lastFrameHandler();

@@ -19,19 +19,20 @@
 #include "engine/editor/widgetreaders/ButtonReader.h"
 #include "engine/editor/widgetreaders/CheckBoxReader.h"
 #include "engine/editor/widgetreaders/ImageViewReader.h"
-#include "engine/editor/widgetreaders/LoadingBarReader.h"
-#include "engine/editor/widgetreaders/TextBMFontReader.h"
-#include "engine/editor/widgetreaders/TextFieldReader.h"
-#include "engine/editor/widgetreaders/TextReader.h"
-#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/editor/widgetreaders/LayoutReader.h"
 #include "engine/editor/widgetreaders/ListViewReader.h"
+#include "engine/editor/widgetreaders/LoadingBarReader.h"
 #include "engine/editor/widgetreaders/PageViewReader.h"
 #include "engine/editor/widgetreaders/ScrollViewReader.h"
 #include "engine/editor/widgetreaders/SliderReader.h"
 #include "engine/editor/widgetreaders/TabControlReader.h"
 #include "engine/editor/widgetreaders/TextAtlasReader.h"
+#include "engine/editor/widgetreaders/TextBMFontReader.h"
+#include "engine/editor/widgetreaders/TextFieldReader.h"
+#include "engine/editor/widgetreaders/TextReader.h"
+#include "engine/editor/widgetreaders/WidgetReader.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/runtime/PrintLog.h"
 #include "engine/scene/Node.h"
@@ -100,6 +101,13 @@ bool verifyRecords(const editor::CsbNode* record, int depth, flatbuffers::Verifi
              editor::LayoutSourceConverter::maxNodeDepth);
     return false;
   }
+  // Every record visited is charged, a record reused by offset at each of its uses: the load's one
+  // budget, shared with the files around this one, bounds what the tree can grow into.
+  LoadBudget* budget = LoadBudget::current();
+  if (budget != nullptr && !budget->chargeNodes(1, sourceName))
+  {
+    return false;
+  }
   editor::NodeReaderProtocol* reader = readerForRecord(record);
   if (reader == nullptr)
   {
@@ -132,6 +140,25 @@ bool verifyRecords(const editor::CsbNode* record, int depth, flatbuffers::Verifi
   return true;
 }
 } // namespace
+
+void LayoutLoader::haltTreeActions(Node* root)
+{
+  std::vector<Node*> pending;
+  if (root != nullptr)
+  {
+    pending.push_back(root);
+  }
+  while (!pending.empty())
+  {
+    Node* node = pending.back();
+    pending.pop_back();
+    node->haltAllActions();
+    for (Node* child : node->readChildren())
+    {
+      pending.push_back(child);
+    }
+  }
+}
 
 LayoutLoader* LayoutLoader::singleton()
 {
@@ -291,7 +318,8 @@ bool LayoutLoader::verifyDocument(const std::uint8_t* bytes, std::size_t length,
 Node* LayoutLoader::makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length,
                                          const ChildCallback& callback, const std::string& sourceName)
 {
-  if (!verifyDocument(bytes, length, sourceName))
+  LoadScope load;
+  if (!load.budget().chargeBytes(length, sourceName) || !verifyDocument(bytes, length, sourceName))
   {
     return nullptr;
   }
@@ -303,7 +331,16 @@ Node* LayoutLoader::makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t 
       SpriteFrameCache::singleton()->loadSheet(sheet->str());
     }
   }
-  return makeNodeFromCsbRecord(document->node_tree(), callback);
+  Node* root = makeNodeFromCsbRecord(document->node_tree(), callback);
+  // A nested file that went over the budget left its place empty; the load as a whole is refused.
+  if (load.isOutermost() && load.budget().isExhausted())
+  {
+    printLog("LayoutLoader: '%s' builds more than one load may; refused", sourceName.c_str());
+    popHandlerWhenRootIsOne(root);
+    haltTreeActions(root);
+    return nullptr;
+  }
+  return root;
 }
 
 Node* LayoutLoader::makeNodeFromCsbRecord(const editor::CsbNode* record, const ChildCallback& callback)

@@ -119,6 +119,9 @@ private:
   Node* makeNodeFromCsbBytes(const std::uint8_t* bytes, std::size_t length, const ChildCallback& callback,
                              const std::string& sourceName);
   void popHandlerWhenRootIsOne(Node* root);
+  // Stops the actions of a tree that a refused load built (nested files' timelines run on their
+  // roots), so that nothing keeps the refused nodes alive.
+  static void haltTreeActions(Node* root);
   // False, with a log line, for a file already being loaded or one nested too deep.
   bool admitsFile(const std::string& fullPath, const std::string& fileName) const;
   // A nested layout file loaded in the record's place, frozen at frame 0 of its own action; a plain
@@ -135,6 +138,7 @@ private:
   WidgetHooks widgetHooks;
 
   // The JSON path.
+  Node* makeNodeFromJsonDocument(const std::string& text);
   Node* makeNodeFromJsonAt(const rapidjson::Value& object, int depth);
   void attachJsonChild(Node* parent, Node* child);
 

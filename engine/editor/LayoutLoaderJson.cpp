@@ -11,6 +11,7 @@
 #include "engine/editor/WidgetPropertiesReader.h"
 #include "engine/editor/widgetreaders/WidgetReaderProtocol.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/runtime/PrintLog.h"
@@ -175,6 +176,25 @@ Node* LayoutLoader::makeNodeFromJsonFile(const std::string& fileName)
 
 Node* LayoutLoader::makeNodeFromJsonText(const std::string& text)
 {
+  LoadScope load;
+  const std::string sourceName =
+      filesInProgress.empty() ? std::string("JSON layout") : filesInProgress.back();
+  if (!load.budget().chargeBytes(text.size(), sourceName))
+  {
+    return nullptr;
+  }
+  Node* root = makeNodeFromJsonDocument(text);
+  if (load.isOutermost() && load.budget().isExhausted())
+  {
+    printLog("LayoutLoader: '%s' builds more than one load may; refused", sourceName.c_str());
+    haltTreeActions(root);
+    return nullptr;
+  }
+  return root;
+}
+
+Node* LayoutLoader::makeNodeFromJsonDocument(const std::string& text)
+{
   rapidjson::Document document;
   // The iterative parser keeps deep nesting in damaged files off the call stack.
   document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
@@ -220,6 +240,12 @@ Node* LayoutLoader::makeNodeFromJsonAt(const rapidjson::Value& object, int depth
     printLog("LayoutLoader: a JSON layout nests nodes deeper than %d levels; the deeper nodes are "
              "skipped",
              editor::LayoutSourceConverter::maxNodeDepth);
+    return nullptr;
+  }
+  LoadBudget* budget = LoadBudget::current();
+  if (budget != nullptr &&
+      !budget->chargeNodes(1, filesInProgress.empty() ? std::string("JSON layout") : filesInProgress.back()))
+  {
     return nullptr;
   }
   const editor::JsonFieldReader* fields = jsonFields();

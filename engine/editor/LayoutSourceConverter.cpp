@@ -32,7 +32,9 @@
 
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace editor
@@ -166,7 +168,9 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
   }
 
   std::vector<flatbuffers::Offset<CsbNode>> children;
-  if (const tinyxml2::XMLElement* list = element->FirstChildElement("Children"))
+  const tinyxml2::XMLElement* list = element->FirstChildElement("Children");
+  // An empty child list at the deepest level adds no level.
+  if (list != nullptr && list->FirstChildElement() != nullptr)
   {
     if (depth >= maxNodeDepth)
     {
@@ -190,6 +194,39 @@ flatbuffers::Offset<CsbNode> LayoutSourceConverter::buildNodeTreeAt(const tinyxm
   auto childList = builder->CreateVector(children);
   auto customText = builder->CreateString(custom != nullptr ? custom : "");
   return makeCsbNode(*builder, classText, childList, options, customText);
+}
+
+bool LayoutSourceConverter::convertFile(const std::string& sourcePath, std::vector<std::uint8_t>* out)
+{
+  // Read without streams: a folder or an unreadable file is refused with a line, never thrown at the
+  // caller.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(sourcePath, error))
+  {
+    engine::printLog("LayoutSourceConverter: '%s' is not a file; refused", sourcePath.c_str());
+    return false;
+  }
+  std::FILE* file = std::fopen(sourcePath.c_str(), "rb");
+  if (file == nullptr)
+  {
+    engine::printLog("LayoutSourceConverter: cannot read '%s'", sourcePath.c_str());
+    return false;
+  }
+  std::string source;
+  char chunk[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+  {
+    source.append(chunk, got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed)
+  {
+    engine::printLog("LayoutSourceConverter: cannot read '%s'", sourcePath.c_str());
+    return false;
+  }
+  return convertDocument(source, sourcePath, out);
 }
 
 bool LayoutSourceConverter::convertDocument(const std::string& sourceText, const std::string& sourceName,

@@ -63,6 +63,8 @@ public:
   // text is not a layout source.
   bool convertDocument(const std::string& sourceText, const std::string& sourceName,
                        std::vector<std::uint8_t>* out);
+  // The same for a source file; a path that is not a readable file is refused with a log line.
+  bool convertFile(const std::string& sourcePath, std::vector<std::uint8_t>* out);
 
 private:
   flatbuffers::Offset<CsbNode> buildNodeTreeAt(const tinyxml2::XMLElement* element, const std::string& ctype,

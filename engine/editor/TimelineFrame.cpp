@@ -8,6 +8,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <cmath>
+#include <limits>
 #include <new>
 
 namespace editor::timeline
@@ -28,11 +30,26 @@ template <typename T> T* deferred(T* frame)
   return frame;
 }
 
-// c' = d * p + c, truncated toward zero, keeping the low 8 bits.
+// c' = d * p + c, truncated toward zero, keeping the low 8 bits. A curve from a file can take p
+// anywhere: the value saturates at the 64-bit limits (NaN gives the channel as it is) so that the
+// conversion stays defined.
 std::uint8_t tweenChannel(std::int32_t difference, float p, std::uint8_t channel)
 {
   const float value = static_cast<float>(difference) * p + static_cast<float>(channel);
-  return static_cast<std::uint8_t>(static_cast<std::int64_t>(value) & 0xff);
+  std::int64_t whole = channel;
+  if (value >= 9223372036854775808.0f)
+  {
+    whole = std::numeric_limits<std::int64_t>::max();
+  }
+  else if (value < -9223372036854775808.0f)
+  {
+    whole = std::numeric_limits<std::int64_t>::min();
+  }
+  else if (!std::isnan(value))
+  {
+    whole = static_cast<std::int64_t>(value);
+  }
+  return static_cast<std::uint8_t>(whole & 0xff);
 }
 
 } // namespace frame_detail

@@ -1,4 +1,5 @@
 #include "engine/editor/WidgetPropertiesReader.h"
+#include "engine/foundation/LoadBudget.h"
 
 #include "engine/editor/ActionManagerEx.h"
 #include "engine/editor/BinaryJson.h"
@@ -136,13 +137,25 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildDocument(const rapidjson::V
   {
     guiReader->recordDesignSize(fileName, legacyDesignSize(width, height));
   }
+  engine::LoadScope load;
+  loadingFile = fileName;
   engine::ui::Widget* root = buildWidget(fields->memberValue(document, "widgetTree"));
+  if (load.isOutermost() && load.budget().isExhausted())
+  {
+    return nullptr;
+  }
   legacyFitRoot(root, width, height);
   if (ActionManagerEx* actions = ActionManagerEx::singleton())
   {
     actions->readActions(fileName, fields->memberValue(document, "animation"), root, 1600);
   }
   return root;
+}
+
+bool WidgetPropertiesReader0300::chargeWidget()
+{
+  engine::LoadBudget* budget = engine::LoadBudget::current();
+  return budget == nullptr || budget->chargeNodes(1, loadingFile.empty() ? "widget document" : loadingFile);
 }
 
 engine::ui::Widget* WidgetPropertiesReader0300::buildWidget(const rapidjson::Value& object)
@@ -156,6 +169,10 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildWidgetAt(const rapidjson::V
   {
     engine::printLog("GUIReader: a widget tree nests deeper than %d levels; the deeper widgets are skipped",
                      maxWidgetDepth);
+    return nullptr;
+  }
+  if (!chargeWidget())
+  {
     return nullptr;
   }
   const JsonFieldReader* fields = JsonFieldReader::singleton();
@@ -258,6 +275,8 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildBinaryDocument(const Binary
   {
     return nullptr;
   }
+  engine::LoadScope load;
+  loadingFile = fileName;
   float width = 0.0f;
   float height = 0.0f;
   engine::ui::Widget* widget = nullptr;
@@ -317,7 +336,7 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildBinaryDocument(const Binary
   {
     actions->readBinaryActions(fileName, widget, document, animation);
   }
-  return widget;
+  return load.isOutermost() && load.budget().isExhausted() ? nullptr : widget;
 }
 
 engine::ui::Widget* WidgetPropertiesReader0300::buildBinaryWidget(const BinaryJsonDocument& document,
@@ -337,6 +356,11 @@ engine::ui::Widget* WidgetPropertiesReader0300::buildBinaryWidgetAt(const Binary
   {
     engine::printLog("GUIReader: a widget tree nests deeper than %d levels; the deeper widgets are skipped",
                      maxWidgetDepth);
+    return nullptr;
+  }
+  // Children shared by several objects are built at each use: every one is charged.
+  if (!chargeWidget())
+  {
     return nullptr;
   }
   std::string className;

@@ -76,6 +76,8 @@ public:
   const std::string& readFilePath() const { return filePath; }
 
 private:
+  // Charges one widget to the load's budget; false once the load is over it.
+  bool chargeWidget();
   engine::ui::Widget* buildWidgetAt(const rapidjson::Value& object, int depth);
   engine::ui::Widget* buildBinaryWidgetAt(const BinaryJsonDocument& document, const BinaryJsonNode* object,
                                           int depth);
@@ -86,6 +88,8 @@ private:
                         const BinaryJsonNode* binaryOptions, const char* customText);
 
   std::string filePath;
+  // The document being built, named when the load's budget refuses it.
+  std::string loadingFile;
 };
 
 // Places a widget child under a parent that is not a layout: the editor stores such children

@@ -1,4 +1,5 @@
 #include "engine/models3d/Bundle3D.h"
+#include "engine/foundation/LoadBudget.h"
 
 #include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/FileUtils.h"
@@ -242,6 +243,7 @@ bool Bundle3D::readNodes(NodeDatas& nodes)
 bool Bundle3D::readSkin(const std::string&, SkinSourceData& skin)
 {
   skin.reset();
+  LoadScope load;
   return binary ? readSkinBinary(skin) : readSkinJson(skin);
 }
 

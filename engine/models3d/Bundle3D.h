@@ -89,6 +89,9 @@ private:
   bool openBinaryForm(const std::string& path);
   // One log line naming the open file; returns false so that readers can `return refuse(...)`.
   [[gnu::format(printf, 2, 3)]] bool refuse(const char* format, ...) const;
+  // Charges a skin bone, and the names its lookup reads, to the load's budget; false once the load
+  // is over it.
+  bool admitsSkinBone(const SkinSourceData& skin) const;
   bool isVersion(std::initializer_list<const char*> versions) const;
   std::string texturePath(const std::string& name) const;
 

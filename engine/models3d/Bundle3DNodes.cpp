@@ -1,4 +1,5 @@
 // The node, skin and animation sections of both model forms, in every content version.
+#include "engine/foundation/LoadBudget.h"
 #include "engine/models3d/Bundle3D.h"
 #include "engine/models3d/Bundle3DJson.h"
 
@@ -55,6 +56,61 @@ std::int32_t skinBoneWithoutTransform(SkinSourceData& skin, const std::string& n
   return skinIndex >= 0 ? skinIndex : skinExtraBone(skin, name, nullptr);
 }
 
+// Frees a node tree without recursion: skin links can chain bones deeper than the call stack.
+void releaseSkinTree(std::unique_ptr<NodeData> root)
+{
+  std::vector<std::unique_ptr<NodeData>> pending;
+  pending.push_back(std::move(root));
+  while (!pending.empty())
+  {
+    std::unique_ptr<NodeData> node = std::move(pending.back());
+    pending.pop_back();
+    if (!node)
+    {
+      continue;
+    }
+    for (std::unique_ptr<NodeData>& child : node->children)
+    {
+      pending.push_back(std::move(child));
+    }
+    node->children.clear();
+  }
+}
+
+// The depth of the deepest bone (a root is 1), found in linear time without recursion.
+std::size_t deepestSkinBone(const std::vector<std::int32_t>& parentOf)
+{
+  std::vector<std::size_t> depth(parentOf.size(), 0);
+  std::vector<std::size_t> walk;
+  std::size_t deepest = 0;
+  for (std::size_t i = 0; i < parentOf.size(); ++i)
+  {
+    walk.clear();
+    std::size_t at = i;
+    std::size_t base = 0;
+    for (;;)
+    {
+      if (depth[at] != 0)
+      {
+        base = depth[at];
+        break;
+      }
+      walk.push_back(at);
+      if (parentOf[at] < 0)
+      {
+        break;
+      }
+      at = static_cast<std::size_t>(parentOf[at]);
+    }
+    for (std::size_t k = walk.size(); k-- > 0;)
+    {
+      depth[walk[k]] = ++base;
+    }
+    deepest = std::max(deepest, base);
+  }
+  return deepest;
+}
+
 std::unique_ptr<NodeData> skinPlaceholderNode()
 {
   auto node = std::make_unique<NodeData>();
@@ -87,15 +143,28 @@ bool Bundle3D::readNodesFromSkin(NodeDatas& nodes)
   }
   auto inRange = [total](std::int32_t index)
   { return index >= 0 && static_cast<std::size_t>(index) < total; };
+  bool tooDeep = false;
   for (const auto& [parent, children] : skin.childIndices)
   {
+    if (tooDeep)
+    {
+      break;
+    }
     for (std::int32_t child : children)
     {
-      // A bone has one parent and the tree has no cycles, whatever the links claim.
+      // A bone has one parent and the tree has no cycles, whatever the links claim. The walk up is
+      // bounded: a parent deeper than any tree the skin may build is refused below anyway.
       bool cycle = false;
-      for (std::int32_t up = parent; inRange(up) && !cycle; up = parentOf[static_cast<std::size_t>(up)])
+      int steps = 0;
+      for (std::int32_t up = parent; inRange(up) && !cycle && steps <= MAX_TREE_DEPTH;
+           up = parentOf[static_cast<std::size_t>(up)], ++steps)
       {
         cycle = up == child;
+      }
+      if (steps > MAX_TREE_DEPTH)
+      {
+        tooDeep = true;
+        break;
       }
       if (!inRange(parent) || !inRange(child) || cycle || !owned[static_cast<std::size_t>(child)])
       {
@@ -106,6 +175,16 @@ bool Bundle3D::readNodesFromSkin(NodeDatas& nodes)
       byIndex[static_cast<std::size_t>(parent)]->children.push_back(
           std::move(owned[static_cast<std::size_t>(child)]));
     }
+  }
+  if (tooDeep || deepestSkinBone(parentOf) > static_cast<std::size_t>(MAX_TREE_DEPTH))
+  {
+    refuse("skin bones nest deeper than %d; the skin is left out", MAX_TREE_DEPTH);
+    for (std::unique_ptr<NodeData>& node : owned)
+    {
+      releaseSkinTree(std::move(node));
+    }
+    nodes.nodes.push_back(skinPlaceholderNode());
+    return true;
   }
   if (inRange(skin.rootBone))
   {
@@ -350,6 +429,10 @@ bool Bundle3D::readSkinBinary(SkinSourceData& skin)
     {
       return refuse("skin bone cut short");
     }
+    if (!admitsSkinBone(skin))
+    {
+      return false;
+    }
     skin.skinBoneIds.push_back(name);
     skin.bindPoseInverses.push_back(bindPose);
   }
@@ -375,6 +458,10 @@ bool Bundle3D::readSkinBinary(SkinSourceData& skin)
         !reader.readMatrix4F(transform))
     {
       return refuse("skin link cut short");
+    }
+    if (!admitsSkinBone(skin))
+    {
+      return false;
     }
     const std::int32_t boneIndex = skinBoneWithTransform(skin, name, transform);
     const std::int32_t parentIndex = skinBoneWithoutTransform(skin, parentName);
@@ -404,6 +491,11 @@ bool Bundle3D::readSkinJson(SkinSourceData& skin)
     {
       skin.reset();
       return refuse("skin bone without a node name or of the wrong shape");
+    }
+    if (!admitsSkinBone(skin))
+    {
+      skin.reset();
+      return false;
     }
     skin.addSkinBoneId(std::string(name->GetString(), name->GetStringLength()));
     skin.bindPoseInverses.push_back(bindPose);
@@ -445,6 +537,10 @@ bool Bundle3D::readBoneTreeJson(const JsonValueRef& objectRef, SkinSourceData& s
     if (!bundle3ddetail::jsonOptionalString(child, "id", childId))
     {
       return refuse("bone tree child without a text id");
+    }
+    if (!admitsSkinBone(skin))
+    {
+      return false;
     }
     skin.childIndices[index].push_back(skinBoneWithoutTransform(skin, childId));
     if (!readBoneTreeJson(JsonValueRef{child}, skin, depth + 1))
@@ -635,6 +731,16 @@ bool Bundle3D::readAnimationJson(const std::string& id, AnimationSourceData& ani
     }
   }
   return true;
+}
+
+bool Bundle3D::admitsSkinBone(const SkinSourceData& skin) const
+{
+  // Every bone name is looked up among all the names read before it: the load's budget bounds the
+  // bones and the names those lookups read.
+  LoadBudget* budget = LoadBudget::current();
+  return budget == nullptr ||
+         (budget->chargeNodes(1, loadedPath) &&
+          budget->chargeElements(skin.skinBoneIds.size() + skin.extraBoneIds.size(), loadedPath));
 }
 
 } // namespace engine

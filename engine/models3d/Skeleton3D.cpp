@@ -1,5 +1,11 @@
 #include "engine/models3d/Skeleton3D.h"
 
+#include "engine/foundation/LoadBudget.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace engine
 {
 
@@ -156,12 +162,54 @@ void Bone3D::refreshWorldMatrices()
   }
 }
 
+namespace
+{
+
+// The number of nodes under a root (itself included) and the depth of its deepest one, counted
+// without recursion.
+std::pair<std::size_t, std::size_t> skeletonTreeSize(const NodeData& root)
+{
+  std::size_t count = 0;
+  std::size_t deepest = 0;
+  std::vector<std::pair<const NodeData*, std::size_t>> pending{{&root, 1}};
+  while (!pending.empty())
+  {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    ++count;
+    deepest = std::max(deepest, depth);
+    for (const std::unique_ptr<NodeData>& child : node->children)
+    {
+      if (child)
+      {
+        pending.emplace_back(child.get(), depth + 1);
+      }
+    }
+  }
+  return {count, deepest};
+}
+
+} // namespace
+
 Skeleton3D* Skeleton3D::make(const std::vector<std::unique_ptr<NodeData>>& skeletonRoots)
 {
+  // Bone updates walk the trees: a skeleton deeper or larger than one load may build is refused as a
+  // whole (it gets no bones), before any bone is made.
+  LoadScope load;
+  bool admitted = true;
+  for (const std::unique_ptr<NodeData>& root : skeletonRoots)
+  {
+    if (root)
+    {
+      const auto [count, depth] = skeletonTreeSize(*root);
+      const std::string name = "skeleton '" + root->id + "'";
+      admitted = admitted && load.budget().admitsDepth(depth, name) && load.budget().chargeNodes(count, name);
+    }
+  }
   auto* skeleton = new Skeleton3D();
   for (const std::unique_ptr<NodeData>& root : skeletonRoots)
   {
-    if (!root)
+    if (!root || !admitted)
     {
       continue;
     }
@@ -173,23 +221,52 @@ Skeleton3D* Skeleton3D::make(const std::vector<std::unique_ptr<NodeData>>& skele
   return skeleton;
 }
 
-Bone3D* Skeleton3D::buildBone(const NodeData& node)
+Bone3D* Skeleton3D::buildBone(const NodeData& root)
 {
-  auto* bone = new Bone3D(node.id);
-  bone->deferRelease();
-  for (const std::unique_ptr<NodeData>& childNode : node.children)
+  // On an explicit stack, so that no file can make the build exhaust the call stack. Each bone is
+  // finished (listed in bones, given its pose and attached to its parent) after its children, in
+  // the order a depth-first walk gives.
+  struct Pending
   {
-    if (!childNode)
+    const NodeData* node;
+    Bone3D* bone;
+    std::size_t next;
+  };
+  std::vector<Pending> pending;
+  auto start = [&pending](const NodeData& node)
+  {
+    auto* bone = new Bone3D(node.id);
+    bone->deferRelease();
+    pending.push_back(Pending{&node, bone, 0});
+    return bone;
+  };
+  Bone3D* top = start(root);
+  while (!pending.empty())
+  {
+    const NodeData* node = pending.back().node;
+    std::size_t& next = pending.back().next;
+    while (next < node->children.size() && !node->children[next])
     {
+      ++next;
+    }
+    if (next < node->children.size())
+    {
+      const NodeData& child = *node->children[next++];
+      start(child);
       continue;
     }
-    Bone3D* child = buildBone(*childNode);
-    Bone3D::attachChildBone(bone->children, child);
-    child->parent = bone;
+    Bone3D* bone = pending.back().bone;
+    pending.pop_back();
+    Bone3D::attachChildBone(bones, bone);
+    bone->initialPose = node->transform;
+    if (!pending.empty())
+    {
+      Bone3D* parent = pending.back().bone;
+      Bone3D::attachChildBone(parent->children, bone);
+      bone->parent = parent;
+    }
   }
-  Bone3D::attachChildBone(bones, bone);
-  bone->initialPose = node.transform;
-  return bone;
+  return top;
 }
 
 Skeleton3D::~Skeleton3D()

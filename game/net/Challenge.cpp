@@ -273,6 +273,32 @@ Challenge* ChallengeStore::keep(const Challenge& scratch)
   return record.get();
 }
 
+void ChallengeStore::keepOnly(const std::unordered_set<const Challenge*>& held)
+{
+  for (auto record = records_.begin(); record != records_.end();)
+  {
+    record = held.count(record->second.get()) != 0 ? std::next(record) : records_.erase(record);
+  }
+}
+
+namespace
+{
+
+// The entries of a list that are read: the first MAX_LISTED_CHALLENGES, with a warning for the rest.
+rapidjson::SizeType listedCount(const rapidjson::Value& array)
+{
+  const rapidjson::SizeType size = array.Size();
+  if (size > ChallengeStore::MAX_LISTED_CHALLENGES)
+  {
+    logger_log(LOG_LEVEL_WARNING, "A list of %u challenges was cut to its first %zu", size,
+               ChallengeStore::MAX_LISTED_CHALLENGES);
+    return static_cast<rapidjson::SizeType>(ChallengeStore::MAX_LISTED_CHALLENGES);
+  }
+  return size;
+}
+
+} // namespace
+
 void ChallengeStore::readLoginChallenges(const rapidjson::Value& array, std::vector<Challenge*>& pregame,
                                          std::vector<Challenge*>& running)
 {
@@ -280,8 +306,10 @@ void ChallengeStore::readLoginChallenges(const rapidjson::Value& array, std::vec
   {
     return;
   }
-  for (const rapidjson::Value& entry : array.GetArray())
+  const rapidjson::SizeType count = listedCount(array);
+  for (rapidjson::SizeType i = 0; i < count; ++i)
   {
+    const rapidjson::Value& entry = array[i];
     Challenge scratch;
     if (!scratch.read(entry, campaigns_))
     {
@@ -304,8 +332,10 @@ void ChallengeStore::readChallengeList(const rapidjson::Value& array, ServerChal
   {
     return;
   }
-  for (const rapidjson::Value& entry : array.GetArray())
+  const rapidjson::SizeType count = listedCount(array);
+  for (rapidjson::SizeType i = 0; i < count; ++i)
   {
+    const rapidjson::Value& entry = array[i];
     Challenge scratch;
     if (!scratch.read(entry, campaigns_))
     {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace staticmodel
@@ -115,6 +116,10 @@ int64_t parseIsoTime(const std::string& text);
 class ChallengeStore
 {
 public:
+  // One list of a reply holds at most this many challenges: the lobby shows a handful, and a reply
+  // of a hundred thousand would hold the main thread for seconds.
+  static constexpr std::size_t MAX_LISTED_CHALLENGES = 1000;
+
   explicit ChallengeStore(const staticmodel::CampaignList& campaigns) : campaigns_(campaigns) {}
   ChallengeStore(const ChallengeStore&) = delete;
   ChallengeStore& operator=(const ChallengeStore&) = delete;
@@ -128,6 +133,8 @@ public:
                          std::vector<Challenge*>& list);
   // Deletes every record; holders of pointers must have dropped them.
   void clear() { records_.clear(); }
+  // Deletes every record but those named: what a newer listing replaced is no longer held.
+  void keepOnly(const std::unordered_set<const Challenge*>& held);
   std::size_t size() const { return records_.size(); }
   Challenge* find(const std::string& id);
 

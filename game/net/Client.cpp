@@ -104,7 +104,8 @@ bool parseReply(rapidjson::Document& document, const std::string& body, const ch
     logger_log(LOG_LEVEL_WARNING, "Server reply of %zu bytes refused as too large", body.size());
     return false;
   }
-  document.Parse(body.c_str(), body.size());
+  // Iterative: a reply nested deeper than any real one must not exhaust the call stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
   if (document.HasParseError())
   {
     if (message != nullptr)
@@ -332,6 +333,7 @@ void Client::logInReply(long status, const std::string& body)
         challenges_.readLoginChallenges(reply["challenges"], pregame_, playing_);
         splitPregame();
         splitPlaying();
+        forgetUnheldChallenges();
       }
       success = true;
     }
@@ -342,6 +344,24 @@ void Client::logInReply(long status, const std::string& body)
   {
     callback(success, versionNotFound);
   }
+}
+
+void Client::forgetUnheldChallenges()
+{
+  std::unordered_set<const Challenge*> held(pregame_.begin(), pregame_.end());
+  held.insert(playing_.begin(), playing_.end());
+  held.insert(completed_.begin(), completed_.end());
+  held.insert(awaitingDownload_);
+  held.insert(loadedChallenge_);
+  for (const OutgoingStep& step : outgoing_)
+  {
+    held.insert(step.challenge);
+  }
+  for (const auto& [number, batch] : awaiting_)
+  {
+    held.insert(batch.challenge);
+  }
+  challenges_.keepOnly(held);
 }
 
 void Client::splitPregame()
@@ -531,6 +551,7 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
     {
       splitPlaying();
     }
+    forgetUnheldChallenges();
     if (reply.HasMember("versionChecks") && reply["versionChecks"].IsArray())
     {
       for (const rapidjson::Value& check : reply["versionChecks"].GetArray())

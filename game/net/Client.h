@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine::network
@@ -170,6 +171,8 @@ private:
   void versionReply(const std::string& versionText, long status, const std::string& body);
   void splitPregame();
   void splitPlaying();
+  // Frees the challenge records that no list, download, loaded game or queued step holds.
+  void forgetUnheldChallenges();
 
   void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
   void nextBatch();

@@ -4,8 +4,8 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/scripting/CommandManager.h"
-#include "game/scripting/QueryManager.h"
 #include "game/scripting/EventData.h"
+#include "game/scripting/QueryManager.h"
 #include "game/scripting/Timer.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/utils/NestedJsonReader.h"
@@ -39,8 +39,8 @@ PlayerManager::ComputerPlayerFactory GameServices::computerPlayerFactory()
 namespace
 {
 
-// What the multiplayer client of a game without a program around it is built from: its own
-// challenge store and frame timer. Nobody logs it in, so it never sends a request.
+// What the multiplayer client the root builds for itself is made of: its own challenge store and
+// frame timer, which the root's frames tick so that its batch checks and resends run.
 struct HeadlessClientParts
 {
   explicit HeadlessClientParts(const staticmodel::CampaignList& campaigns) : store(campaigns) {}
@@ -54,20 +54,24 @@ class HeadlessClient : private HeadlessClientParts, public net::Client
 {
 public:
   explicit HeadlessClient(const staticmodel::Mod& mod)
-      : HeadlessClientParts(mod.campaigns()),
-        net::Client(store, timer, mod.multiplayerProduct(), mod.multiplayerVersion())
+      : HeadlessClientParts(mod.campaigns()), net::Client(store, timer, mod.multiplayerProduct(),
+                                                          mod.multiplayerVersion())
   {
   }
+  scripting::Timer& frameTimer() { return timer; }
 };
 
 } // namespace
 
-GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options, const staticmodel::Mod& mod)
+GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options,
+                                                   const staticmodel::Mod& mod)
 {
   Owned owned;
   if (options.client == nullptr)
   {
-    owned.client = std::make_unique<HeadlessClient>(mod);
+    auto client = std::make_unique<HeadlessClient>(mod);
+    owned.clientTimer = &client->frameTimer();
+    owned.client = std::move(client);
   }
   if (options.windows == nullptr)
   {
@@ -95,8 +99,8 @@ PlayerManager::LoggedInUser GameServices::loggedInUser()
 
 GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmodel::Mod& gameMod,
                            Config& settings, GameRootOptions options)
-    : options_(std::move(options)), owned_(headlessStandIns(options_, gameMod)), sides(sideSpecs), mod(gameMod),
-      config(settings), client(options_.client ? *options_.client : *owned_.client),
+    : options_(std::move(options)), owned_(headlessStandIns(options_, gameMod)), sides(sideSpecs),
+      mod(gameMod), config(settings), client(options_.client ? *options_.client : *owned_.client),
       windows(options_.windows ? *options_.windows : *owned_.windows),
       inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),
       loadScreen(options_.loadScreen ? *options_.loadScreen : *owned_.loadScreen)
@@ -258,6 +262,11 @@ void GameServices::runFrames(int32_t frames)
     if (session.loadState() == Session::LoadState::Idle)
     {
       speed.tick(true);
+    }
+    // The root's own client paces its step batches on frames whatever the game is doing.
+    if (owned_.clientTimer != nullptr)
+    {
+      owned_.clientTimer->tickFrame();
     }
   }
 }

@@ -142,7 +142,7 @@ public:
   void closeGame();
   // Runs display frames as the battle screen does: while no load is under way, each advances the
   // simulation by the steps the speed controller gives (one at the default speed) and the
-  // frame-counted timers by one.
+  // frame-counted timers by one; every frame ticks the frame timer of the root's own client.
   void runFrames(int32_t frames);
   // The end of a finished battle as the objectives and score windows take it: the battle report is
   // built and written to the run log; the local side's score is recorded (against the computer only
@@ -157,6 +157,8 @@ private:
   struct Owned
   {
     std::unique_ptr<net::Client> client;
+    // The frame timer of the root's own client; null when the caller gave a client.
+    scripting::Timer* clientTimer = nullptr;
     std::unique_ptr<menuui::WindowManager> windows;
     std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<menuui::LoadScreen> loadScreen;

@@ -62,6 +62,15 @@ public:
   PrivateKeyring(const PrivateKeyring&) = delete;
   PrivateKeyring& operator=(const PrivateKeyring&) = delete;
 
+  // The keyring of this test process, started on first use and stopped at exit. The secret-service
+  // client and the session-bus connection stay with the first bus they meet for the life of the
+  // process, so a process keeps one keyring (one started for a repeated run would never be reached).
+  static PrivateKeyring& processKeyring()
+  {
+    static PrivateKeyring keyring;
+    return keyring;
+  }
+
   bool available() const { return available_; }
   const std::string& reason() const { return reason_; }
 

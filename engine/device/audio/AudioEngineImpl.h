@@ -53,6 +53,9 @@ public:
   ALuint readSourceOf(int audioId);
   bool isUpdateScheduled() const { return !updateIdle; }
   bool hasCache(const std::string& filePath) const { return caches.count(filePath) != 0; }
+  // The scheduler that runs the engine's updates and main-thread reports: the Director's when the
+  // engine started, kept for the engine's life.
+  Scheduler* readScheduler() const { return scheduler; }
 
 private:
   // The OpenAL notification callback for processed buffers, on OpenAL's own thread.

@@ -3,6 +3,7 @@
 #include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ImageContainers.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/TextureDecoders.h"
 #include "engine/runtime/memory/Data.h"
 
@@ -41,7 +42,6 @@ constexpr std::int64_t kMaxDeflateRatio = 1032;
 // A JPEG cannot be trusted by its size alone (progressive scans pack flat areas very tightly):
 // 64 million pixels is far past any texture.
 constexpr std::int64_t kMaxJpegPixels = std::int64_t{1} << 26;
-
 
 std::uint32_t readLittle32(const unsigned char* p)
 {
@@ -324,6 +324,7 @@ bool Image::loadFromMemory(const unsigned char* bytes, std::int64_t length)
     return false;
   }
   reset();
+  LoadScope load;
   unsigned char* unpackedBytes = nullptr;
   std::int64_t unpackedLength = 0;
   if (engineutil::isEtzData(bytes, length))
@@ -337,10 +338,14 @@ bool Image::loadFromMemory(const unsigned char* bytes, std::int64_t length)
   }
   else if (engineutil::isGzipData(bytes, length))
   {
-    unpackedLength = static_cast<std::int64_t>(
-        engineutil::inflateGzipBuffer(bytes, static_cast<std::size_t>(length), &unpackedBytes));
-    if (unpackedBytes == nullptr)
+    // The buffer grows with what the stream yields, never past what the load may still allocate.
+    const std::size_t allowed = load.budget().remainingBytes();
+    unpackedLength = static_cast<std::int64_t>(engineutil::inflateGzipBufferBounded(
+        bytes, static_cast<std::size_t>(length), &unpackedBytes, allowed));
+    if (unpackedBytes == nullptr || !load.budget().chargeBytes(static_cast<std::size_t>(unpackedLength),
+                                                               filePath.empty() ? "image data" : filePath))
     {
+      std::free(unpackedBytes);
       return false;
     }
   }
@@ -378,6 +383,42 @@ bool Image::decodeBody(const unsigned char* bytes, std::int64_t length)
     return decodeTga(bytes, length);
   }
 }
+
+namespace
+{
+
+// The bytes that the image-data chunks of a PNG hold, as far as the data goes.
+std::int64_t pngImageDataBytes(const unsigned char* bytes, std::int64_t length)
+{
+  std::int64_t sum = 0;
+  std::int64_t offset = 8;
+  while (offset + 8 <= length)
+  {
+    const std::int64_t chunk = (std::int64_t{bytes[offset]} << 24) | (std::int64_t{bytes[offset + 1]} << 16) |
+                               (std::int64_t{bytes[offset + 2]} << 8) | std::int64_t{bytes[offset + 3]};
+    const unsigned char* type = bytes + offset + 4;
+    const std::int64_t present = std::min(chunk, length - offset - 8);
+    if (std::memcmp(type, "IDAT", 4) == 0)
+    {
+      sum += present;
+    }
+    else if (std::memcmp(type, "IEND", 4) == 0)
+    {
+      break;
+    }
+    offset += 12 + chunk;
+  }
+  return sum;
+}
+
+// Charges what a decoder is about to allocate to the load's budget; outside any load there is none.
+bool chargeImageBytes(std::size_t bytes, const std::string& filePath)
+{
+  LoadBudget* budget = LoadBudget::current();
+  return budget == nullptr || budget->chargeBytes(bytes, filePath.empty() ? "image data" : filePath);
+}
+
+} // namespace
 
 bool Image::decodePng(const unsigned char* bytes, std::int64_t length)
 {
@@ -441,12 +482,20 @@ bool Image::decodePng(const unsigned char* bytes, std::int64_t length)
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  // The pixel rows come out of a deflate stream that the file holds whole.
+  // The pixel rows come out of the deflate stream of the image-data chunks: the rest of the file
+  // (padding chunks a wrapper packs to nothing) yields no pixels. The rows are allocated within the
+  // load's budget.
   const std::int64_t total = static_cast<std::int64_t>(rowBytes) * h;
-  if (total > length * kMaxDeflateRatio)
+  const std::int64_t imageData = pngImageDataBytes(bytes, length);
+  if (total > imageData * kMaxDeflateRatio)
   {
-    logDataRefusal("PNG: %u x %u claims %lld bytes from a %lld-byte file, refused", w, h,
-                   static_cast<long long>(total), static_cast<long long>(length));
+    logDataRefusal("PNG: %u x %u claims %lld bytes from %lld bytes of image data, refused", w, h,
+                   static_cast<long long>(total), static_cast<long long>(imageData));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  if (!chargeImageBytes(static_cast<std::size_t>(total) + sizeof(png_bytep) * h, filePath))
+  {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -567,6 +616,18 @@ bool Image::decodeJpeg(const unsigned char* bytes, std::int64_t length)
 
 bool Image::decodeTga(const unsigned char* bytes, std::int64_t length)
 {
+  // The reader allocates the pixels its header claims: that much is charged to the load's budget
+  // first. Run-length data can fill it from far fewer bytes, so the claim alone decides.
+  if (length >= 18)
+  {
+    const std::int64_t width = static_cast<std::int16_t>(bytes[12] | (bytes[13] << 8));
+    const std::int64_t height = static_cast<std::int16_t>(bytes[14] | (bytes[15] << 8));
+    const std::int64_t claimed = width > 0 && height > 0 ? width * height * (bytes[16] / 8) : 0;
+    if (!chargeImageBytes(static_cast<std::size_t>(claimed), filePath))
+    {
+      return false;
+    }
+  }
   engineutil::TgaImage* tga = engineutil::readTgaImage(bytes, length);
   if (tga == nullptr)
   {

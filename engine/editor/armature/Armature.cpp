@@ -8,6 +8,7 @@
 #include "engine/editor/armature/DisplayManager.h"
 #include "engine/editor/armature/Skin.h"
 #include "engine/foundation/Box2F.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
@@ -16,6 +17,9 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace editor
@@ -104,8 +108,72 @@ void Armature::releaseDisplayParents(Bone* bone)
   }
 }
 
+namespace
+{
+
+// How many armatures are being prepared, one inside another's bone display, on this thread.
+thread_local std::size_t armatureNesting = 0;
+
+struct ArmatureNestingLevel
+{
+  ArmatureNestingLevel() { ++armatureNesting; }
+  ~ArmatureNestingLevel() { --armatureNesting; }
+};
+
+// The longest parent chain among the armature's bones, found without recursion and in linear time
+// (each bone's depth is kept once known). A chain that loops ends where it closes.
+std::size_t longestBoneChain(const ArmatureData& data)
+{
+  // 0 marks a bone on the walk under way.
+  std::unordered_map<std::string, std::size_t> depthOf;
+  std::vector<const std::string*> walk;
+  std::size_t longest = 0;
+  for (const auto& entry : data.bones)
+  {
+    walk.clear();
+    std::size_t base = 0;
+    const std::string* name = &entry.first;
+    for (;;)
+    {
+      const auto known = depthOf.find(*name);
+      if (known != depthOf.end())
+      {
+        base = known->second;
+        break;
+      }
+      const BoneData* bone = data.findBone(*name);
+      if (bone == nullptr)
+        break;
+      depthOf.emplace(*name, 0);
+      walk.push_back(name);
+      if (bone->parentName.empty())
+        break;
+      name = &bone->parentName;
+    }
+    for (std::size_t i = walk.size(); i-- > 0;)
+      depthOf[*walk[i]] = ++base;
+    longest = std::max(longest, base);
+  }
+  return longest;
+}
+
+// Charges an armature, its bones and their displays (each a node) to the load's budget, with the
+// depth of its bone chains and of its nesting in other armatures' displays.
+bool admitsArmature(engine::LoadBudget& budget, const ArmatureData& data, const std::string& fileName)
+{
+  std::size_t nodes = 1 + data.bones.size();
+  for (const auto& entry : data.bones)
+    nodes += entry.second->displays.size();
+  return budget.admitsDepth(armatureNesting, fileName) && budget.chargeNodes(nodes, fileName) &&
+         budget.admitsDepth(longestBoneChain(data), fileName);
+}
+
+} // namespace
+
 bool Armature::prepareWithName(const std::string& name)
 {
+  engine::LoadScope load;
+  const ArmatureNestingLevel level;
   for (const auto& entry : boneDictionary)
     releaseDisplayParents(entry.second);
   detachAllChildrenAndCleanup();
@@ -122,6 +190,15 @@ bool Armature::prepareWithName(const std::string& name)
     AnimationData* animationData = manager != nullptr ? manager->findAnimation(name) : nullptr;
     animation->assignAnimationData(animationData);
     armatureData = manager != nullptr ? manager->findArmature(name) : nullptr;
+    // Displays that nest armatures in armatures, and long bone chains, are bounded by the one budget
+    // of the outermost armature's load.
+    if (armatureData != nullptr &&
+        !admitsArmature(load.budget(), *armatureData, manager->fileOfArmature(name)))
+    {
+      engine::printLog("Armature: '%s' is refused: it builds more than one load may", name.c_str());
+      armatureData = nullptr;
+      return false;
+    }
 
     // Bones start in the pose of the first movement's first frame.
     const MovementData* firstMovement = nullptr;
@@ -141,6 +218,11 @@ bool Armature::prepareWithName(const std::string& name)
         bone->readTweenData()->copyFrom(*first);
         bone->showDisplayAt(first->displayIndex, false);
       }
+    }
+    if (load.isOutermost() && load.budget().isExhausted())
+    {
+      engine::printLog("Armature: '%s' is refused: it builds more than one load may", name.c_str());
+      return false;
     }
     stepFrame(0.0f);
     refreshOffsetPoint();
@@ -177,23 +259,46 @@ Bone* Armature::makeBone(const std::string& boneName)
   if (data == nullptr)
     return nullptr;
 
-  // A parent chain that comes back to a bone being made would never end: such a bone is a top bone.
-  const bool cyclic =
-      std::find(bonesBeingMade.begin(), bonesBeingMade.end(), data->parentName) != bonesBeingMade.end();
-  bonesBeingMade.push_back(boneName);
-  if (!data->parentName.empty() && !cyclic)
-    makeBone(data->parentName);
-  bonesBeingMade.pop_back();
-  if (Bone* madeMeanwhile = boneDictionary.find(boneName))
-    return madeMeanwhile;
+  // The bone's parent chain up to the first bone already made, walked without recursion since a
+  // file can make the chain as long as it likes; then made from the top down. A chain that comes
+  // back to one of its own bones would never end: the bone whose parent closes it is a top bone.
+  std::vector<std::pair<std::string, BoneData*>> chain{{boneName, data}};
+  std::unordered_set<std::string> onChain{boneName};
+  bool cyclic = false;
+  for (;;)
+  {
+    const std::string& parentName = chain.back().second->parentName;
+    if (parentName.empty() || boneDictionary.find(parentName) != nullptr)
+      break;
+    if (onChain.count(parentName) != 0)
+    {
+      cyclic = true;
+      break;
+    }
+    BoneData* parentData = armatureData->findBone(parentName);
+    if (parentData == nullptr)
+      break;
+    chain.emplace_back(parentName, parentData);
+    onChain.insert(parentName);
+  }
 
-  Bone* bone = Bone::make(boneName);
-  if (bone == nullptr)
-    return nullptr;
-  attachBone(bone, cyclic ? std::string() : data->parentName);
-  bone->assignBoneData(data);
-  bone->readDisplayManager()->showDisplayAt(-1, false);
-  return bone;
+  Bone* made = nullptr;
+  for (std::size_t i = chain.size(); i-- > 0;)
+  {
+    const auto& [name, boneData] = chain[i];
+    if (boneDictionary.find(name) != nullptr)
+    {
+      made = boneDictionary.find(name);
+      continue;
+    }
+    made = Bone::make(name);
+    if (made == nullptr)
+      continue;
+    attachBone(made, cyclic && i + 1 == chain.size() ? std::string() : boneData->parentName);
+    made->assignBoneData(boneData);
+    made->readDisplayManager()->showDisplayAt(-1, false);
+  }
+  return made;
 }
 
 void Armature::attachBone(Bone* bone, const std::string& parentName)

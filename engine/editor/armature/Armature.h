@@ -101,8 +101,6 @@ private:
   engine::Vector2F offsetPoint;
   engine::Vector2F realAnchorInPoints;
   std::unique_ptr<ArmatureAnimation, AnimationDeleter> animation;
-  // The names on the way down makeBone's parent chain, to stop at a chain that loops.
-  std::vector<std::string> bonesBeingMade;
 };
 
 } // namespace editor

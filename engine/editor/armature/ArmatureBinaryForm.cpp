@@ -6,13 +6,16 @@
 #include "engine/editor/armature/ArmatureFormSupport.h"
 #include "engine/editor/armature/BoneTransformMath.h"
 #include "engine/editor/armature/DataReaderHelper.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/TextParsing.h"
 #include "engine/foundation/graphics/BlendFactorMapping.h"
 #include "engine/runtime/PrintLog.h"
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace editor
 {
@@ -22,6 +25,9 @@ namespace
 
 using BinaryNode = BinaryJsonNode;
 using BinaryDocument = BinaryJsonDocument;
+
+// The file whose document is being read, named when the load's budget refuses it.
+thread_local const std::string* armatureBinaryFile = nullptr;
 
 // The children of a node as a range: none when the node has none or they lie outside the document.
 struct BinaryChildren
@@ -33,6 +39,16 @@ struct BinaryChildren
   {
     first = node.childNodes(document);
     count = first != nullptr ? node.childCount(document) : 0;
+    // Nodes may share one block of children, which is then read at each use: every walk is charged,
+    // so that sharing cannot multiply the reads past the load's budget. Over it, no children.
+    engine::LoadBudget* budget = engine::LoadBudget::current();
+    if (count > 0 && budget != nullptr &&
+        !budget->chargeElements(static_cast<std::size_t>(count),
+                                armatureBinaryFile != nullptr ? *armatureBinaryFile : "armature data"))
+    {
+      first = nullptr;
+      count = 0;
+    }
   }
   const BinaryNode* begin() const { return first; }
   const BinaryNode* end() const { return first + count; }
@@ -87,6 +103,14 @@ void binaryEachElement(const BinaryNode& array, const BinaryDocument& document, 
   }
 }
 
+// An addition to the manager that holds the record until it runs or is dropped.
+template <typename Record, typename Add> std::function<void()> heldAddition(Record* record, Add add)
+{
+  record->addReference();
+  std::shared_ptr<Record> held(record, [](Record* kept) { kept->dropReference(); });
+  return [held, add] { add(held.get()); };
+}
+
 } // namespace
 
 void DataReaderHelper::readBinaryDocument(const std::string& bytes, ReadContext& context)
@@ -116,6 +140,13 @@ void DataReaderHelper::readBinaryDocument(const std::string& bytes, ReadContext&
     return;
   }
 
+  engine::LoadScope load;
+  if (!load.budget().chargeBytes(bytes.size(), context.fileName))
+    return;
+  const std::string* outerFile = armatureBinaryFile;
+  armatureBinaryFile = &context.fileName;
+  // The records go to the manager only once the whole document was read within the budget.
+  std::vector<std::function<void()>> additions;
   context.contentScale = 1.0f;
   const BinaryChildren members(*root, document);
   for (const BinaryNode& member : members)
@@ -125,17 +156,40 @@ void DataReaderHelper::readBinaryDocument(const std::string& bytes, ReadContext&
     else if (binaryKeyIs(member, document, "armature_data"))
       binaryEachElement<ArmatureData>(
           member, document, [&](const BinaryNode& node) { return readArmature(node, document, context); },
-          [&](ArmatureData* armature) { manager->addArmature(armature->name, armature, context.fileName); });
+          [&](ArmatureData* armature)
+          {
+            additions.push_back(
+                heldAddition(armature, [manager, &context](ArmatureData* record)
+                             { manager->addArmature(record->name, record, context.fileName); }));
+          });
     else if (binaryKeyIs(member, document, "animation_data"))
       binaryEachElement<AnimationData>(
           member, document, [&](const BinaryNode& node) { return readAnimation(node, document, context); },
           [&](AnimationData* animation)
-          { manager->addAnimation(animation->name, animation, context.fileName); });
+          {
+            additions.push_back(
+                heldAddition(animation, [manager, &context](AnimationData* record)
+                             { manager->addAnimation(record->name, record, context.fileName); }));
+          });
     else if (binaryKeyIs(member, document, "texture_data"))
       binaryEachElement<TextureData>(
           member, document, [&](const BinaryNode& node) { return readTexture(node, document, context); },
-          [&](TextureData* texture) { manager->addTexture(texture->name, texture, context.fileName); });
+          [&](TextureData* texture)
+          {
+            additions.push_back(
+                heldAddition(texture, [manager, &context](TextureData* record)
+                             { manager->addTexture(record->name, record, context.fileName); }));
+          });
   }
+  armatureBinaryFile = outerFile;
+  if (load.budget().isExhausted())
+  {
+    engine::printLog("DataReaderHelper: '%s' reads more than one load may; nothing read",
+                     context.fileName.c_str());
+    return;
+  }
+  for (const std::function<void()>& add : additions)
+    add();
 
   if (!manager->autoLoadsSpriteSheets())
     return;

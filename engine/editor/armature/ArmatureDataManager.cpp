@@ -3,6 +3,7 @@
 #include "engine/editor/armature/DataReaderHelper.h"
 #include "engine/editor/armature/SheetFrameKeeper.h"
 
+#include <algorithm>
 #include <new>
 
 namespace editor
@@ -82,6 +83,17 @@ void ArmatureDataManager::unloadFile(const std::string& filePath)
   fileRecords.erase(filePath);
   if (DataReaderHelper* reader = DataReaderHelper::singleton())
     reader->forgetFile(filePath);
+}
+
+std::string ArmatureDataManager::fileOfArmature(const std::string& name) const
+{
+  for (const auto& [filePath, record] : fileRecords)
+  {
+    if (std::find(record.armatureNames.begin(), record.armatureNames.end(), name) !=
+        record.armatureNames.end())
+      return filePath;
+  }
+  return name;
 }
 
 } // namespace editor

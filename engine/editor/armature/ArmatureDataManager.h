@@ -44,6 +44,8 @@ public:
 
   // Not held for the caller.
   ArmatureData* findArmature(const std::string& name) const { return armatures.find(name); }
+  // The file an armature was added from; the name itself when no loaded file holds it.
+  std::string fileOfArmature(const std::string& name) const;
   AnimationData* findAnimation(const std::string& name) const { return animations.find(name); }
   TextureData* findTexture(const std::string& name) const { return textures.find(name); }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,33 @@ TEST_F(ActionTimelineTest, WithoutLoopTheEndFrameIsShownOnceAndPlayingStops)
   action->advance(5.0f * kInterval);
   EXPECT_EQ(lastFrameCalls, 1);
   EXPECT_EQ(handled.size(), 1u);
+}
+
+// A speed from a file can take the clock past every frame number: the frame saturates at the 32-bit
+// limits instead of converting undefined (which gave the lowest frame for a clock past the highest).
+TEST_F(ActionTimelineTest, AClockPastEveryFrameNumberSaturates)
+{
+  struct Case
+  {
+    const char* what;
+    float speed;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      // 35791396 s at 60 frames a second is frame 2147483705, past the last of 2147483647.
+      {"past the highest frame", 35791396.0f, std::numeric_limits<std::int32_t>::max()},
+      {"far below the first frame", -1e38f, std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    lastFrameCalls = 0;
+    action->assignDuration(std::numeric_limits<std::int32_t>::max());
+    action->playRange(0, std::numeric_limits<std::int32_t>::max(), false);
+    action->assignSpeed(c.speed);
+    action->advance(1.0f);
+    EXPECT_EQ(action->readCurrentFrame(), c.expected);
+  }
 }
 
 TEST_F(ActionTimelineTest, NearTheEndTheLastFrameIsShownWhilePlayingGoesOnAndALoopRestarts)

@@ -1,6 +1,8 @@
 // The editor's components: the extension record with its action tag, and the audio component read
 // from JSON or binary JSON editor data, which starts music at once, preloads effects and silences every
 // sound when its node leaves the stage.
+#include "engine/device/audio/AudioEngine.h"
+#include "engine/device/audio/AudioEngineImpl.h"
 #include "engine/device/audio/SimpleAudioEngine.h"
 #include "engine/editor/ActionTimelineData.h"
 #include "engine/editor/BinaryJson.h"
@@ -169,13 +171,16 @@ TEST_F(ComAudioTest, JsonDataWithoutItsRequiredPartsReadsAsFalse)
 TEST_F(ComAudioTest, AnEffectIsOnlyPreloadedAndMusicStartsWhileItIsRead)
 {
   legacyaudio::SimpleAudioEngine* facade = legacyaudio::SimpleAudioEngine::shared();
+  // The facade remembers the last music of the process, which an earlier run may have played.
+  const bool musicBefore = facade->willPlayMusic();
   ComAudio* effect = ComAudio::make();
   ASSERT_TRUE(readJson(effect, R"({"classname": "EngineComAudio", "name": "click", "loop": 1,
                                    "fileData": {"path": "sound/click.wav", "resourceType": 0}})"));
   EXPECT_EQ(effect->readName(), "click");
   EXPECT_EQ(effect->readFilePath(), folder.path("sound/click.wav"));
   EXPECT_FALSE(effect->readLoop()); // effects never loop from editor data
-  EXPECT_FALSE(facade->willPlayMusic());
+  EXPECT_EQ(facade->willPlayMusic(), musicBefore);
+  EXPECT_FALSE(facade->isMusicPlaying());
 
   ComAudio* music = ComAudio::make();
   ASSERT_TRUE(readJson(music, R"({"classname": "EngineBackgroundAudio", "loop": 1,
@@ -184,9 +189,17 @@ TEST_F(ComAudioTest, AnEffectIsOnlyPreloadedAndMusicStartsWhileItIsRead)
   EXPECT_TRUE(music->readLoop());
   EXPECT_TRUE(facade->willPlayMusic());
   // The music starts on the main thread once its file has loaded.
+  // The audio engine runs on the scheduler of the Director it started under, which an earlier test
+  // may have ended: that one is ticked too.
   for (int i = 0; i < 2000 && !facade->isMusicPlaying(); ++i)
   {
     director->readScheduler()->tick(0.0f);
+    engine::AudioEngineImpl* audio = engine::AudioEngine::readEngine();
+    if (audio != nullptr && audio->readScheduler() != nullptr &&
+        audio->readScheduler() != director->readScheduler())
+    {
+      audio->readScheduler()->tick(0.0f);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(facade->isMusicPlaying());

@@ -8,9 +8,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/engine/editor/EditorTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,93 @@ TEST_F(LayoutSourceConverterTest, SourcesThatAreNotLayoutsAreRefusedWithTheirNam
         { EXPECT_FALSE(editor::LayoutSourceConverter::singleton()->convertDocument(text, "w.csd", &out)); });
     EXPECT_NE(log.find("LayoutSourceConverter: 'w.csd'"), std::string::npos) << log;
   }
+}
+
+// The deepest level the limit allows may carry an empty child list; one more node is refused.
+TEST_F(LayoutSourceConverterTest, TheDeepestAllowedLevelMayCarryAnEmptyChildList)
+{
+  const int limit = editor::LayoutSourceConverter::maxNodeDepth;
+  // Nodes nested `levels` deep; the deepest holds `deepest` as its child list.
+  auto nested = [](int levels, const std::string& deepest)
+  {
+    std::string text = "<ObjectData Name=\"n1\" ctype=\"NodeObjectData\">";
+    for (int level = 2; level <= levels; ++level)
+    {
+      text += "<Children><AbstractNodeData Name=\"n" + std::to_string(level) + "\" ctype=\"NodeObjectData\">";
+    }
+    text += deepest;
+    for (int level = 2; level <= levels; ++level)
+    {
+      text += "</AbstractNodeData></Children>";
+    }
+    return csdDocument(text + "</ObjectData>");
+  };
+  struct Case
+  {
+    int levels;
+    std::string deepest;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {limit, "<Children/>", true},
+      {limit, "<Children></Children>", true},
+      {limit - 1, "<Children><AbstractNodeData ctype=\"NodeObjectData\"/></Children>", true},
+      {limit, "<Children><AbstractNodeData ctype=\"NodeObjectData\"/></Children>", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.levels) + " " + c.deepest);
+    std::vector<std::uint8_t> out;
+    bool converted = false;
+    const std::string log = testsupport::capturedLog(
+        [&]
+        {
+          converted = editor::LayoutSourceConverter::singleton()->convertDocument(nested(c.levels, c.deepest),
+                                                                                  "deep.csd", &out);
+        });
+    EXPECT_EQ(converted, c.accepted);
+    const std::string refusal = "LayoutSourceConverter: 'deep.csd' nests nodes deeper than " +
+                                std::to_string(limit) + " levels; refused";
+    EXPECT_EQ(log.find(refusal) != std::string::npos, !c.accepted) << log;
+    if (!c.accepted)
+    {
+      continue;
+    }
+    // The loader takes the whole tree.
+    engine::Node* root = engine::LayoutLoader::singleton()->makeNodeFromCsbData(editortest::dataOf(out));
+    ASSERT_NE(root, nullptr);
+    int depth = 1;
+    for (engine::Node* node = root; !node->readChildren().empty(); node = node->readChildren()[0])
+    {
+      ++depth;
+    }
+    EXPECT_EQ(depth, limit);
+  }
+}
+
+// A source path that is not a readable file (a folder, a missing file) is refused with a line naming
+// it; a file converts as its text does.
+TEST_F(LayoutSourceConverterTest, ASourcePathThatIsNotAReadableFileIsRefusedWithItsName)
+{
+  testsupport::TempFolder folder("csd");
+  const std::string text = csdDocument("<ObjectData Name=\"r\" ctype=\"NodeObjectData\"/>");
+  const std::string file = folder.path("window.csd");
+  testsupport::writeFile(file, text);
+  editor::LayoutSourceConverter* converter = editor::LayoutSourceConverter::singleton();
+  for (const std::string& path : {folder.path(""), folder.path("sub"), folder.path("missing.csd")})
+  {
+    SCOPED_TRACE(path);
+    std::filesystem::create_directories(folder.path("sub"));
+    std::vector<std::uint8_t> out;
+    bool converted = true;
+    const std::string log = testsupport::capturedLog([&] { converted = converter->convertFile(path, &out); });
+    EXPECT_FALSE(converted);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(log.find("LayoutSourceConverter: '" + path + "' is not a file; refused"), std::string::npos)
+        << log;
+  }
+  std::vector<std::uint8_t> fromFile;
+  ASSERT_TRUE(converter->convertFile(file, &fromFile));
+  EXPECT_EQ(fromFile, convert(text));
 }
 
 // The sample window converted by the tool, against the same window built in code.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -129,6 +131,59 @@ TEST_F(TimelineTest, AlphaAndColourTweensTruncateAndKeepTheLowEightBits)
   red->enterFrame(blue, 0);
   red->applyProgress(0.5f);
   EXPECT_EQ(node->readColour(), engine::ByteRGB(127, 0, 127));
+}
+
+// Curve points from a file can take the tween anywhere: values past the 64-bit range saturate (the
+// low byte of the largest is 255, of the smallest 0) and a progress that is not a number keeps the
+// starting channel, instead of an undefined conversion.
+TEST_F(TimelineTest, TweensDrivenPastEveryRangeSaturateInsteadOfConvertingUndefined)
+{
+  struct Case
+  {
+    const char* what;
+    std::uint8_t from;
+    std::uint8_t to;
+    std::vector<float> curve; // a custom curve; none for a linear tween
+    float progress;
+    std::uint8_t expected;
+  };
+  const float huge = 1e38f;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"curve points of 1e38 upward", 100, 200, {0, 0, 0.25f, huge, 0.75f, huge, 1, 1}, 0.5f, 255},
+      {"curve points of 1e38 downward", 200, 100, {0, 0, 0.25f, huge, 0.75f, huge, 1, 1}, 0.5f, 0},
+      {"curve points of -1e38 upward", 100, 200, {0, 0, 0.25f, -huge, 0.75f, -huge, 1, 1}, 0.5f, 0},
+      {"progress that is not a number", 100, 200, {}, nan, 100},
+      {"ordinary progress", 100, 200, {0, 0, 0.25f, 1, 0.75f, 1, 1, 1}, 0.5f, 187},
+  };
+  engine::Node* node = engine::Node::make();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    auto* from = AlphaFrame::make();
+    from->assignAlpha(c.from);
+    auto* to = AlphaFrame::make();
+    to->assignAlpha(c.to);
+    auto* red = ColorFrame::make();
+    red->assignColour(engine::ByteRGB(c.from, 0, 0));
+    auto* redder = ColorFrame::make();
+    redder->assignColour(engine::ByteRGB(c.to, 0, 0));
+    for (Frame* frame : {static_cast<Frame*>(from), static_cast<Frame*>(red)})
+    {
+      if (!c.curve.empty())
+      {
+        frame->assignEasingKind(-1);
+        frame->assignEasingParameters(c.curve);
+      }
+      frame->assignNode(node);
+    }
+    from->enterFrame(to, 0);
+    from->applyProgress(c.progress);
+    EXPECT_EQ(node->readOpacity(), c.expected);
+    red->enterFrame(redder, 0);
+    red->applyProgress(c.progress);
+    EXPECT_EQ(node->readColour().r, c.expected);
+  }
 }
 
 TEST_F(TimelineTest, EasingKindsSelectTheirCurves)

@@ -1,3 +1,4 @@
+#include "engine/foundation/LoadBudget.h"
 #include "engine/models3d/Bundle3D.h"
 #include "tests/engine/models3d/ModelTestRig.h"
 
@@ -186,6 +187,69 @@ TEST_F(Bundle3DJson, VersionSpecificEdgeCases)
   EXPECT_TRUE(loader->readMeshes(meshes));
   EXPECT_TRUE(meshes.meshes.empty());
   EXPECT_FALSE(loader->readMaterials(materials));
+}
+
+// Skin links can chain bones one under another from a flat file (each child object names the next
+// bone): a chain deeper than any tree the readers build leaves the skin out with a line, and one
+// whose name lookups would read more than the load's budget is refused while it is read.
+TEST_F(Bundle3DJson, SkinLinkChainsDeeperThanAnyTreeAreLeftOut)
+{
+  auto chain = [](int links)
+  {
+    std::string bones;
+    std::string children;
+    for (int i = links; i >= 1; --i)
+    {
+      bones += "{\"node\":\"b" + std::to_string(i) + "\"},";
+    }
+    for (int i = 1; i < links; ++i)
+    {
+      children += std::string(i == 1 ? "" : ",") + "{\"id\":\"b" + std::to_string(i) +
+                  "\",\"children\":[{\"id\":\"b" + std::to_string(i + 1) + "\"}]}";
+    }
+    return "{\"version\": \"1.2\", \"skin\": [{\"bones\":[" + bones +
+           "{\"node\":\"r\"}]}, {\"id\":\"r\",\"children\":[" + children + "]}]}";
+  };
+  struct Case
+  {
+    int links;
+    std::string refusal; // empty: the chain is the skeleton
+  };
+  const Case cases[] = {
+      {100000,
+       "takes the load past its " + std::to_string(engine::LoadLimits().elements) + " elements; refused"},
+      {300, "skin bones nest deeper than 256; the skin is left out"},
+      {200, ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.links);
+    openText(chain(c.links));
+    refusals.clear();
+    engine::NodeDatas nodes;
+    EXPECT_TRUE(loader->readNodes(nodes));
+    std::string lines;
+    for (const std::string& line : refusals)
+    {
+      lines += line + "\n";
+    }
+    if (!c.refusal.empty())
+    {
+      EXPECT_TRUE(nodes.skeletonRoots.empty());
+      ASSERT_EQ(nodes.nodes.size(), 1u);
+      EXPECT_TRUE(nodes.nodes[0]->models[0]->boneIds.empty());
+      EXPECT_NE(lines.find(c.refusal), std::string::npos) << lines.substr(0, 2000);
+      continue;
+    }
+    ASSERT_EQ(nodes.skeletonRoots.size(), 1u);
+    int depth = 0;
+    for (const engine::NodeData* node = nodes.skeletonRoots[0].get(); node != nullptr;
+         node = node->children.empty() ? nullptr : node->children[0].get())
+    {
+      ++depth;
+    }
+    EXPECT_EQ(depth, c.links + 1);
+  }
 }
 
 TEST_F(Bundle3DJson, MembersOfTheWrongTypeAreRefusedWithALogLine)

@@ -1,3 +1,5 @@
+#include "engine/foundation/DataRefusalLog.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/models3d/Skeleton3D.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,73 @@ TEST_F(SkeletonTest, BonesArePostOrderedAndUndrivenBonesChainTheirInitialPoses)
   Skeleton3D* empty = Skeleton3D::make({});
   EXPECT_TRUE(empty->readBones().empty());
   empty->refreshBoneMatrices();
+}
+
+// A chain of bones as long as a file may make it: built without recursion up to the depth budget,
+// and left out (with a line) beyond it. The test frees its own chain without recursion too.
+TEST_F(SkeletonTest, ChainsBeyondTheDepthBudgetAreLeftOutAndShorterOnesBuildWithoutRecursion)
+{
+  auto chain = [](int length)
+  {
+    auto root = skeletonNode("c0", 1);
+    NodeData* last = root.get();
+    for (int i = 1; i < length; ++i)
+    {
+      last->children.push_back(skeletonNode("c" + std::to_string(i), 1));
+      last = last->children.back().get();
+    }
+    return root;
+  };
+  // Frees the roots without recursion, also when an assertion leaves the test early.
+  struct Roots
+  {
+    ~Roots()
+    {
+      std::vector<std::unique_ptr<NodeData>> pending = std::move(list);
+      while (!pending.empty())
+      {
+        std::unique_ptr<NodeData> node = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<NodeData>& child : node->children)
+        {
+          pending.push_back(std::move(child));
+        }
+        node->children.clear();
+      }
+    }
+    std::vector<std::unique_ptr<NodeData>> list;
+  };
+  const int limit = static_cast<int>(engine::LoadLimits().depth);
+  std::vector<std::string> lines;
+  engine::engineutil::assignDataRefusalSink([&lines](const std::string& line) { lines.push_back(line); });
+  for (const int length : {100000, limit + 1, limit})
+  {
+    SCOPED_TRACE(length);
+    lines.clear();
+    Roots roots;
+    roots.list.push_back(chain(length));
+    roots.list.push_back(skeletonNode("tail", 10));
+    Skeleton3D* skeleton = Skeleton3D::make(roots.list);
+    const bool fits = length <= limit;
+    // Over the budget the whole load is refused: the other root too.
+    ASSERT_EQ(skeleton->readBones().size(), fits ? static_cast<std::size_t>(length) + 1 : 0u);
+    ASSERT_EQ(skeleton->readRootBones().size(), fits ? 2u : 0u);
+    if (fits)
+    {
+      EXPECT_EQ(skeleton->readBones()[0]->readName(), "c" + std::to_string(length - 1));
+      EXPECT_EQ(skeleton->findBone("c7")->readParent(), skeleton->findBone("c6"));
+      skeleton->refreshBoneMatrices();
+      EXPECT_EQ(skeleton->findBone("c9")->readWorldMatrix().m[13], 10.0f);
+      EXPECT_TRUE(lines.empty());
+    }
+    else
+    {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], "Load budget: 'skeleton 'c0'' takes the load past its " + std::to_string(limit) +
+                              " levels of nesting; refused");
+    }
+  }
+  engine::engineutil::assignDataRefusalSink({});
 }
 
 TEST_F(SkeletonTest, BlendStatesMixByWeightAndAreOwnedByTheirDepositor)

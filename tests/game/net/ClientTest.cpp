@@ -3,6 +3,7 @@
 // failed, unreadable, oversized or late reply does (a clear log line, no change to local state).
 
 #include "game/core/SavedGames.h"
+#include "game/orders/MoveOrder.h"
 #include "game/utils/Paths.h"
 #include "tests/game/net/NetRig.h"
 
@@ -377,6 +378,96 @@ TEST_F(ClientTest, LogOutForgetsEverythingAndNoEarlierCallbackRuns)
   EXPECT_EQ(requestsTo("GameSession/logout")[0].body, R"({"SessionID":")" + session + "\"}");
   client.clearLoggedOut();
   EXPECT_FALSE(client.wasLoggedOut());
+}
+
+// A reply nested far deeper than any real one (well-formed or cut short) is read without
+// exhausting the call stack, at each reply that is read as JSON, and is refused as the wrong shape.
+TEST_F(ClientTest, RepliesNestedFarPastAnyRealOneAreRefusedWithoutExhaustingTheStack)
+{
+  ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+  client.issueChallenge(0, 0, RIDGE_PATH, nullptr);
+  client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(client.sentChallengeCount(), 1u);
+  client.setLoadedChallenge(client.sentChallenge(0));
+  std::string session = client.sessionId();
+  const std::string open(200000, '[');
+  for (const std::string& body : {open, open + std::string(200000, ']')})
+  {
+    server.setOverride([&](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
+                       { return nettest::reply(200, body); });
+    bool loggedIn = true;
+    client.logIn("ann", "ann-secret-1", version, [&](bool ok, bool) { loggedIn = ok; });
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(client.sessionId(), session);
+
+    bool listed = false;
+    client.listChallenges([&] { listed = true; }, net::ServerChallengeStage::Pregame);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(client.sentChallengeCount(), 1u);
+
+    std::vector<net::StepMessage> messages{net::StepMessage{}};
+    client.checkMessages(0, [&](const std::vector<net::StepMessage>& got) { messages = got; });
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(messages.empty());
+
+    // The batch's reply is no acknowledgement: it is still pending.
+    client.queueOutgoingStep(orders::MoveOrder(7, 12), 1);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(client.hasPendingSteps());
+    client.logOut();
+    server.setOverride(nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+    session = client.sessionId();
+    client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(client.sentChallengeCount(), 1u);
+    client.setLoadedChallenge(client.sentChallenge(0));
+  }
+  EXPECT_THAT(log.warnings(), testing::Contains("Could not parse Pregame challenges response"));
+}
+
+// One listing holds at most MAX_LISTED_CHALLENGES challenges, and the records that a newer listing
+// replaced are freed, except those still in use (the loaded game).
+TEST_F(ClientTest, AListingIsBoundedAndANewerOneFreesTheRecordsItReplaced)
+{
+  ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+  auto listing = [](int first, int count)
+  {
+    std::string body = R"({"challenges":[)";
+    for (int i = first; i < first + count; ++i)
+    {
+      body +=
+          (i == first ? "" : ",") + std::string(R"({"id":"c)") + std::to_string(i) + R"(","scenarioPath":")" +
+          RIDGE_PATH +
+          R"(","sideCount":2,"stage":0,"participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1}]})";
+    }
+    return body + "]}";
+  };
+  const std::string large = listing(0, 3000);
+  server.setOverride([&](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
+                     { return nettest::reply(200, large); });
+  client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(client.sentChallengeCount(), net::ChallengeStore::MAX_LISTED_CHALLENGES);
+  EXPECT_EQ(store.size(), net::ChallengeStore::MAX_LISTED_CHALLENGES);
+  EXPECT_EQ(client.sentChallenge(999)->id(), "c999");
+  EXPECT_THAT(log.warnings(), testing::Contains("A list of 3000 challenges was cut to its first 1000"));
+
+  client.setLoadedChallenge(client.sentChallenge(5));
+  const std::string small = listing(5000, 3);
+  server.setOverride([&](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
+                     { return nettest::reply(200, small); });
+  client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(client.sentChallengeCount(), 3u);
+  EXPECT_EQ(store.size(), 4u);
+  ASSERT_NE(client.loadedChallenge(), nullptr);
+  EXPECT_EQ(client.loadedChallenge()->id(), "c5");
+  EXPECT_EQ(store.find("c6"), nullptr);
 }
 
 TEST_F(ClientTest, ResultCodesAreNamed)

@@ -13,21 +13,17 @@ namespace
 class PasswordStoreTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { keyring = std::make_unique<testsupport::PrivateKeyring>(); }
-  static void TearDownTestSuite() { keyring.reset(); }
   void SetUp() override
   {
-    if (!keyring->available())
+    if (!keyring.available())
     {
-      GTEST_SKIP() << "No private secret service could start: " << keyring->reason();
+      GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
     }
   }
-  static std::unique_ptr<testsupport::PrivateKeyring> keyring;
+  testsupport::PrivateKeyring& keyring = testsupport::PrivateKeyring::processKeyring();
   testsupport::LogLines log;
   z2d::utils::PasswordStore store;
 };
-
-std::unique_ptr<testsupport::PrivateKeyring> PasswordStoreTest::keyring;
 
 TEST_F(PasswordStoreTest, EachUserKeepsTheirOwnLatestPassword)
 {

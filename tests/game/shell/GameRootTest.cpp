@@ -6,10 +6,13 @@
 #include "game/components/DeploymentComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/orders/BasicOrders.h"
+#include "game/orders/MoveOrder.h"
+#include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
@@ -95,6 +98,58 @@ TEST_F(GameRootTest, AStartedScenarioPlaysTurnsThroughTheDispatcherAndTheSystems
   EXPECT_TRUE(game.store.componentMap(components::TurnCounter).empty());
   // A closed game makes room for the next one.
   EXPECT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+}
+
+// The client the root builds for itself paces its step batches on frames the root ticks: a batch
+// whose send failed goes again 120 frames later, without the test touching the client's timer.
+TEST_F(GameRootTest, TheRootsOwnClientResendsAFailedBatchAsTheRootsFramesRun)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-secret-1");
+  net::Client& client = game.client;
+  client.setServerRoot(server.root());
+  auto settle = [&] { return enginetest::pumpMainThreadUntil([&] { return !client.hasRequestInFlight(); }); };
+  bool loggedIn = false;
+  client.logIn("ann", "ann-secret-1", game.mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(loggedIn);
+  client.issueChallenge(0, 0, "scenarios/pack-skirmishes/ridge/state.json", nullptr);
+  client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(client.sentChallengeCount(), 1u);
+  client.setLoadedChallenge(client.sentChallenge(0));
+
+  auto failed = std::make_shared<bool>(false);
+  server.setOverride(
+      [failed](const testsupport::LocalHttpRequest& request) -> std::optional<testsupport::LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/send") == std::string::npos || *failed)
+        {
+          return std::nullopt;
+        }
+        *failed = true;
+        testsupport::LocalHttpReply reply;
+        reply.status = 500;
+        return reply;
+      });
+  client.queueOutgoingStep(orders::MoveOrder(7, 12), 1);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(client.awaitingBatchCount(), 1u);
+  for (int frame = 0; frame < 160 && client.hasPendingSteps(); ++frame)
+  {
+    game.runFrames(1);
+    ASSERT_TRUE(settle());
+  }
+  EXPECT_FALSE(client.hasPendingSteps());
+  const std::vector<testsupport::LocalHttpRequest> requests = server.requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const testsupport::LocalHttpRequest& request)
+                          { return request.target.find("/api/GameMessage/send") != std::string::npos; }),
+            2);
 }
 
 // The crossing's reinforcement (16) waits for turn 2 at the bridgehead; a script bringing reserves

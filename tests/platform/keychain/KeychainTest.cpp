@@ -13,19 +13,15 @@ namespace
 class KeychainTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { keyring = std::make_unique<testsupport::PrivateKeyring>(); }
-  static void TearDownTestSuite() { keyring.reset(); }
   void SetUp() override
   {
-    if (!keyring->available())
+    if (!keyring.available())
     {
-      GTEST_SKIP() << "No private secret service could start: " << keyring->reason();
+      GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
     }
   }
-  static std::unique_ptr<testsupport::PrivateKeyring> keyring;
+  testsupport::PrivateKeyring& keyring = testsupport::PrivateKeyring::processKeyring();
 };
-
-std::unique_ptr<testsupport::PrivateKeyring> KeychainTest::keyring;
 
 TEST_F(KeychainTest, ItemsAreFoundByServiceAndAccountTogether)
 {

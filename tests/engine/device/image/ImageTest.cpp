@@ -1,9 +1,11 @@
 #include "engine/device/image/Image.h"
 #include "engine/foundation/DataRefusalLog.h"
+#include "engine/foundation/LoadBudget.h"
 #include "tests/engine/device/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <stdexcept>
 
@@ -157,6 +159,84 @@ TEST(Image, PngHeaderClaimingFarMorePixelsThanTheFileCanHoldIsRefused)
   Image image;
   EXPECT_FALSE(load(image, png));
   EXPECT_TRUE(lines.mention("refused"));
+}
+
+// Images in the gzip wrapper whose headers claim 4 GiB: the wrapper packs padding to nothing, so the
+// claim is measured against the image data that yields pixels, and every allocation is charged to
+// the load's budget before it is made.
+TEST(Image, WrappedImagesClaimingGigabytesAreRefusedBeforeAllocating)
+{
+  // A 65536 x 16384 RGBA header over one tiny image-data chunk, padded by a 5 MB ancillary chunk.
+  Bytes png = encodeRgbaPng(1, 1, {1, 2, 3, 4});
+  const std::uint32_t sides[] = {65536, 16384};
+  for (int side = 0; side < 2; ++side)
+  {
+    for (int i = 0; i < 4; ++i)
+      png[16 + 4 * side + i] = static_cast<unsigned char>(sides[side] >> (24 - 8 * i));
+  }
+  const uLong headerCrc = crc32(crc32(0, nullptr, 0), png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i)
+    png[29 + i] = static_cast<unsigned char>(headerCrc >> (24 - 8 * i));
+  const std::uint32_t padding = 5u << 20;
+  Bytes chunk = {static_cast<unsigned char>(padding >> 24),
+                 static_cast<unsigned char>(padding >> 16),
+                 static_cast<unsigned char>(padding >> 8),
+                 static_cast<unsigned char>(padding),
+                 'p',
+                 'A',
+                 'D',
+                 'd'};
+  chunk.resize(chunk.size() + padding, 0);
+  const uLong paddingCrc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, padding + 4);
+  for (int i = 0; i < 4; ++i)
+    chunk.push_back(static_cast<unsigned char>(paddingCrc >> (24 - 8 * i)));
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+
+  // A 16384 x 16384 run-length TGA at 32 bits (1 GiB) whose runs do fill every pixel.
+  Bytes tga(18, 0);
+  tga[2] = 10;
+  tga[12] = 0;
+  tga[13] = 0x40;
+  tga[14] = 0;
+  tga[15] = 0x40;
+  tga[16] = 32;
+  const std::size_t runs = (std::size_t{16384} * 16384) / 128;
+  const unsigned char run[5] = {0xFF, 1, 2, 3, 4};
+  tga.resize(18 + runs * 5);
+  for (std::size_t i = 0; i < runs; ++i)
+  {
+    std::memcpy(tga.data() + 18 + i * 5, run, 5);
+  }
+
+  struct Case
+  {
+    const char* what;
+    Bytes file;
+    std::vector<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"PNG",
+       gzipWrap(png),
+       {"PNG: 65536 x 16384 claims 4294967296 bytes from ", " bytes of image data, refused"}},
+      {"TGA",
+       gzipWrap(tga),
+       {"Load budget: 'image data' takes the load past its " + std::to_string(engine::LoadLimits().bytes) +
+        " bytes; refused"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.file.size(), 200000u);
+    RefusalLines lines;
+    Image image;
+    EXPECT_FALSE(load(image, c.file));
+    for (const std::string& part : c.refusal)
+    {
+      EXPECT_TRUE(lines.mention(part)) << (lines.lines.empty() ? "" : lines.lines[0]);
+    }
+    // The image stays usable.
+    EXPECT_TRUE(load(image, gzipWrap(encodeRgbaPng(1, 1, {1, 2, 3, 4}))));
+  }
 }
 
 TEST(Image, JpegGreyAndColour)
