@@ -204,6 +204,8 @@ void Animate3D::forgetRunningEntry()
 void Animate3D::halt()
 {
   forgetRunningEntry();
+  // A halted action starts afresh on its next target: what it drove is let go now.
+  unbindCurves();
   ActionInterval::halt();
 }
 
