@@ -48,7 +48,7 @@ public:
   // Drives the armature's bones from now on; null lets go of the armature and of every tween.
   virtual bool prepareWithArmature(Armature* owner);
   Armature* readArmature() const { return armature; }
-  // Stops driving the tween (its bone leaves the armature); its queued frame events are dropped.
+  // Stops driving the tween of a bone that leaves the armature.
   void releaseTween(Tween* tween);
   virtual void assignSpeedScale(float value);
   virtual float readSpeedScale() const { return speedScale; }
