@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 
 #include <new>
+#include <vector>
 
 namespace engine
 {
@@ -41,6 +42,7 @@ Animate3D* Animate3D::make(Animation3D* animation)
 Animate3D::~Animate3D()
 {
   forgetRunningEntry();
+  unbindCurves();
   if (animation != nullptr)
     animation->dropReference();
 }
@@ -77,42 +79,94 @@ Action* Animate3D::makeReversed() const
 
 Node* Animate3D::findNodeNamed(Node* node, const std::string& name)
 {
-  if (node == nullptr)
-    return nullptr;
-  if (node->readName() == name)
-    return node;
-  for (Node* child : node->readChildren())
-    if (Node* found = findNodeNamed(child, name))
-      return found;
+  // Depth first, a node before its children, without recursion: model files set the depth.
+  std::vector<Node*> pending;
+  if (node != nullptr)
+    pending.push_back(node);
+  while (!pending.empty())
+  {
+    Node* visited = pending.back();
+    pending.pop_back();
+    if (visited->readName() == name)
+      return visited;
+    const auto& children = visited->readChildren();
+    for (auto it = children.end(); it != children.begin();)
+    {
+      --it;
+      if (*it != nullptr)
+        pending.push_back(*it);
+    }
+  }
   return nullptr;
+}
+
+void Animate3D::unbindCurves()
+{
+  boneCurves.clear();
+  std::unordered_map<Node*, const Animation3D::BoneCurves*> nodes;
+  nodes.swap(nodeCurves);
+  for (const auto& entry : nodes)
+    entry.first->dropReference();
+  if (boundSkeleton != nullptr)
+    boundSkeleton->dropReference();
+  boundSkeleton = nullptr;
+}
+
+void Animate3D::bindCurves(Node* node)
+{
+  unbindCurves();
+  auto* sprite = dynamic_cast<Sprite3D*>(node);
+  Skeleton3D* skeleton = sprite != nullptr ? sprite->readSkeleton() : nullptr;
+  if (skeleton != nullptr)
+  {
+    skeleton->addReference();
+    boundSkeleton = skeleton;
+  }
+  for (const auto& entry : animation->readAllBoneCurves())
+  {
+    const Animation3D::BoneCurves* curves = entry.second.get();
+    if (sprite != nullptr)
+    {
+      if (skeleton == nullptr)
+        continue;
+      if (Bone3D* bone = skeleton->findBone(entry.first))
+      {
+        boneCurves[bone] = curves;
+        continue;
+      }
+    }
+    Node* named = findNodeNamed(node, entry.first);
+    if (named == nullptr || curves == nullptr)
+      continue;
+    if (nodeCurves.emplace(named, curves).second)
+      named->addReference();
+    else
+      nodeCurves[named] = curves;
+  }
+}
+
+bool Animate3D::isBindingStale(Node* node) const
+{
+  const auto* sprite = dynamic_cast<const Sprite3D*>(node);
+  if (sprite != nullptr && sprite->readSkeleton() != boundSkeleton)
+    return true;
+  for (const auto& entry : nodeCurves)
+  {
+    const Node* ancestor = entry.first;
+    while (ancestor != nullptr && ancestor != node)
+      ancestor = ancestor->readParent();
+    if (ancestor == nullptr)
+      return true;
+  }
+  return false;
 }
 
 void Animate3D::startWithTarget(Node* node)
 {
   Node* previous = target;
   ActionInterval::startWithTarget(node);
-  if (node != previous)
-  {
-    boneCurves.clear();
-    nodeCurves.clear();
-    auto* sprite = dynamic_cast<Sprite3D*>(node);
-    for (const auto& entry : animation->readAllBoneCurves())
-    {
-      const Animation3D::BoneCurves* curves = entry.second.get();
-      if (sprite != nullptr)
-      {
-        if (sprite->readSkeleton() == nullptr)
-          continue;
-        if (Bone3D* bone = sprite->readSkeleton()->findBone(entry.first))
-        {
-          boneCurves[bone] = curves;
-          continue;
-        }
-      }
-      if (Node* named = findNodeNamed(node, entry.first); named != nullptr && curves != nullptr)
-        nodeCurves[named] = curves;
-    }
-  }
+  if (node != previous || isBindingStale(node))
+    bindCurves(node);
 
   auto& table = runningByNode();
   const auto found = table.find(node);
@@ -150,6 +204,8 @@ void Animate3D::forgetRunningEntry()
 void Animate3D::halt()
 {
   forgetRunningEntry();
+  // A halted action starts afresh on its next target: what it drove is let go now.
+  unbindCurves();
   ActionInterval::halt();
 }
 
@@ -192,6 +248,9 @@ void Animate3D::applyProgress(float t)
   lastProgress = t;
   if (quality == 0 || weight <= 0.0f)
     return;
+  // The target may have loaded another model or lost a node since the curves were bound.
+  if (isBindingStale(target))
+    bindCurves(target);
 
   const float position = start + (reversed ? 1.0f - t : t) * span;
   for (const auto& entry : boneCurves)

@@ -13,6 +13,7 @@ namespace engine
 
 class Bone3D;
 class Node;
+class Skeleton3D;
 
 class Animate3D : public ActionInterval
 {
@@ -56,6 +57,12 @@ public:
 private:
   Animate3D() = default;
   void forgetRunningEntry();
+  // Binds the curves to the bones of the node's skeleton and to the nodes named like them.
+  void bindCurves(Node* node);
+  void unbindCurves();
+  // True when the bound bones are no longer the skeleton's (the sprite loaded another model) or a
+  // bound node has left the target's subtree.
+  bool isBindingStale(Node* node) const;
 
   FadeState state = Running;
   Animation3D* animation = nullptr;
@@ -69,7 +76,11 @@ private:
   CurveEvaluation rotationKind = CurveEvaluation::Spherical;
   CurveEvaluation scaleKind = CurveEvaluation::Linear;
   std::int32_t quality = 1;
+  // The skeleton whose bones are bound, with one reference, so that its bones live while they are
+  // driven and a reloaded sprite is noticed by identity.
+  Skeleton3D* boundSkeleton = nullptr;
   std::unordered_map<Bone3D*, const Animation3D::BoneCurves*> boneCurves;
+  // One reference on each node key.
   std::unordered_map<Node*, const Animation3D::BoneCurves*> nodeCurves;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/models3d/Sprite3D.h"
 
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/models3d/AttachNode.h"
 #include "engine/models3d/Bundle3D.h"
@@ -16,9 +17,11 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace engine
 {
@@ -106,6 +109,132 @@ bool sprite3DSceneLights(std::uint32_t mask)
   return false;
 }
 
+// The blend indices of one vertex element as the device reads them: floats, or integers packed into
+// the float slots of the record.
+std::vector<double> sprite3DBlendIndexValues(const unsigned char* bytes, std::int32_t format)
+{
+  using backend::VertexFormat;
+  std::vector<double> values;
+  const auto code = static_cast<VertexFormat>(format);
+  switch (code)
+  {
+  case VertexFormat::Float4:
+  case VertexFormat::Float3:
+  case VertexFormat::Float2:
+  case VertexFormat::Float:
+    for (int i = 0; i < 4 - (format - static_cast<std::int32_t>(VertexFormat::Float4)); ++i)
+    {
+      float value;
+      std::memcpy(&value, bytes + 4 * i, 4);
+      values.push_back(value);
+    }
+    break;
+  case VertexFormat::Int4:
+  case VertexFormat::Int3:
+  case VertexFormat::Int2:
+  case VertexFormat::Int:
+    for (int i = 0; i < 4 - (format - static_cast<std::int32_t>(VertexFormat::Int4)); ++i)
+    {
+      std::int32_t value;
+      std::memcpy(&value, bytes + 4 * i, 4);
+      values.push_back(value);
+    }
+    break;
+  case VertexFormat::UShort4:
+  case VertexFormat::UShort2:
+    for (int i = 0; i < (code == VertexFormat::UShort4 ? 4 : 2); ++i)
+    {
+      std::uint16_t value;
+      std::memcpy(&value, bytes + 2 * i, 2);
+      values.push_back(value);
+    }
+    break;
+  case VertexFormat::UByte4:
+    for (int i = 0; i < 4; ++i)
+      values.push_back(bytes[i]);
+    break;
+  }
+  return values;
+}
+
+// The skinning program picks each vertex's bones from the palette by its blend indices: an index
+// outside the palette reads matrices that were never uploaded. Every vertex that a skinned part
+// draws must name bones of that part's palette (its bone list, at most the program's 60).
+bool sprite3DBlendIndicesFitPalettes(const NodeDatas& nodes, const MeshSourceDatas& meshes,
+                                     const std::string& path)
+{
+  std::vector<const NodeData*> pending;
+  for (const auto* roots : {&nodes.nodes, &nodes.skeletonRoots})
+    for (const auto& node : *roots)
+      if (node != nullptr)
+        pending.push_back(node.get());
+  while (!pending.empty())
+  {
+    const NodeData* node = pending.back();
+    pending.pop_back();
+    for (const auto& child : node->children)
+      if (child != nullptr)
+        pending.push_back(child.get());
+    for (const auto& model : node->models)
+    {
+      if (model == nullptr || model->boneIds.empty())
+        continue;
+      const std::size_t palette = std::min(model->boneIds.size(), MeshSkin::maxBones);
+      // The part a mesh draws is the first of that id, records in order, as the sprite finds it.
+      const MeshSourceData* record = nullptr;
+      const std::vector<std::uint16_t>* indices = nullptr;
+      for (const auto& candidate : meshes.meshes)
+      {
+        if (candidate == nullptr)
+          continue;
+        for (std::size_t i = 0; i < candidate->partIndices.size() && indices == nullptr; ++i)
+        {
+          const std::string id = i < candidate->partIds.size() ? candidate->partIds[i] : std::string();
+          if (id == model->meshPartId)
+          {
+            record = candidate.get();
+            indices = &candidate->partIndices[i];
+          }
+        }
+        if (indices != nullptr)
+          break;
+      }
+      if (record == nullptr)
+        continue;
+      const std::size_t stride = static_cast<std::size_t>(std::max(record->readStride(), 0));
+      std::size_t offset = 0;
+      for (const VertexAttribSpec& attribute : record->vertexAttribs)
+      {
+        const std::size_t size = static_cast<std::size_t>(std::max(attribute.byteSize(), 0));
+        if (attribute.kind == static_cast<std::int32_t>(VertexAttribKind::VERTEX_ATTRIB_BLEND_INDEX) &&
+            size > 0)
+        {
+          const auto* bytes = reinterpret_cast<const unsigned char*>(record->vertexFloats.data());
+          const std::size_t available = record->vertexFloats.size() * sizeof(float);
+          for (std::uint16_t vertex : *indices)
+          {
+            const std::size_t at = stride * vertex + offset;
+            // Vertices past the record's floats are not the palette's concern.
+            if (at + size > available)
+              continue;
+            for (double index : sprite3DBlendIndexValues(bytes + at, attribute.format))
+            {
+              if (index >= 0.0 && index < static_cast<double>(palette))
+                continue;
+              engineutil::logDataRefusal("Model file %s: vertex %u of part \"%s\" names bone %g, outside "
+                                         "its palette of %zu bones",
+                                         path.c_str(), static_cast<unsigned>(vertex),
+                                         model->meshPartId.c_str(), index, palette);
+              return false;
+            }
+          }
+        }
+        offset += size;
+      }
+    }
+  }
+  return true;
+}
 } // namespace
 
 ModelFileCache::Entry::~Entry()
@@ -194,6 +323,8 @@ bool Sprite3D::prepareWithFile(const std::string& path)
   auto meshRecords = std::make_unique<MeshSourceDatas>();
   auto entry = std::make_unique<ModelFileCache::Entry>();
   if (!readModelFile(path, entry->nodes, *meshRecords, entry->materials))
+    return false;
+  if (!sprite3DBlendIndicesFitPalettes(entry->nodes, *meshRecords, path))
     return false;
   prepareFromRecords(entry->nodes, *meshRecords, entry->materials);
 
@@ -284,6 +415,9 @@ bool Sprite3D::restoreFromModelCache(const std::string& path)
     if (entry->programStates[i] == nullptr)
       continue;
     backend::ProgramState* copy = entry->programStates[i]->duplicate();
+    if (copy == nullptr)
+      continue;
+    copy->assignOwnVertexLayout();
     meshes[i]->assignProgramState(copy);
     copy->dropReference();
   }

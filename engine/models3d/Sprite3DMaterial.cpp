@@ -121,6 +121,10 @@ Material* Sprite3DMaterial::duplicate() const
     const Pass* first = technique->passAt(0);
     backend::ProgramState* firstState =
         first != nullptr && first->programState() != nullptr ? first->programState()->duplicate() : nullptr;
+    // Each copy describes the vertices of its own mesh: meshes of different formats drawn with
+    // copies of one built-in must not share one layout.
+    if (firstState != nullptr)
+      firstState->assignOwnVertexLayout();
     const bool made = first != nullptr && copy->prepareWithProgramState(firstState);
     if (firstState != nullptr)
       firstState->dropReference();
@@ -142,6 +146,8 @@ Material* Sprite3DMaterial::duplicate() const
         copy->dropReference();
         return nullptr;
       }
+      if (passCopy->programState() != nullptr)
+        passCopy->programState()->assignOwnVertexLayout();
       passCopy->assignTechnique(techniqueCopy);
       techniqueCopy->addPass(passCopy);
     }

@@ -7,6 +7,7 @@
 #include "engine/editor/armature/ColliderDetector.h"
 #include "engine/editor/armature/DisplayManager.h"
 #include "engine/editor/armature/Skin.h"
+#include "engine/editor/armature/Tween.h"
 #include "engine/foundation/Box2F.h"
 #include "engine/foundation/LoadBudget.h"
 #include "engine/render/Texture2D.h"
@@ -60,20 +61,19 @@ engine::BlendFactors chooseSkinBlend(const Bone& bone, const engine::BlendFactor
 
 } // namespace
 
-void Armature::AnimationDeleter::operator()(ArmatureAnimation* held) const
-{
-  delete held;
-}
-
 Armature::Armature() = default;
 
 Armature::~Armature()
 {
+  // A bone someone else still holds must not point at this armature or its player.
   for (const auto& entry : boneDictionary)
+  {
     releaseDisplayParents(entry.second);
+    entry.second->assignArmature(nullptr);
+  }
   boneDictionary.clear();
   topBones.clear();
-  animation.reset();
+  replaceAnimation(nullptr);
 }
 
 Armature* Armature::make()
@@ -177,8 +177,10 @@ bool Armature::prepareWithName(const std::string& name)
   for (const auto& entry : boneDictionary)
     releaseDisplayParents(entry.second);
   detachAllChildrenAndCleanup();
-  animation.reset(new ArmatureAnimation());
-  animation->prepareWithArmature(this);
+  auto* player = new ArmatureAnimation();
+  player->prepareWithArmature(this);
+  replaceAnimation(player);
+  player->dropReference();
   boneDictionary.clear();
   topBones.clear();
   blend = kArmatureDefaultBlend;
@@ -326,6 +328,9 @@ void Armature::detachBone(Bone* bone, bool recursive)
     return;
   bone->addReference();
   releaseDisplayParents(bone);
+  // The player stops driving the bone's tween before the bone may go.
+  if (animation != nullptr)
+    animation->releaseTween(bone->readTween());
   bone->assignArmature(nullptr);
   bone->detachFromParentBone(recursive);
   const std::int64_t topIndex = topBones.indexOf(bone);
@@ -368,7 +373,26 @@ void Armature::assignParentBone(Bone* bone)
 
 void Armature::assignAnimation(ArmatureAnimation* replacement)
 {
-  animation.reset(replacement);
+  replaceAnimation(replacement);
+}
+
+void Armature::replaceAnimation(ArmatureAnimation* replacement)
+{
+  if (replacement == animation)
+    return;
+  if (replacement != nullptr)
+    replacement->addReference();
+  ArmatureAnimation* previous = animation;
+  animation = replacement;
+  // The tweens queue their frame events with the player that now drives them.
+  for (const auto& entry : boneDictionary)
+    entry.second->readTween()->assignAnimation(animation);
+  if (previous == nullptr)
+    return;
+  // Whoever else still holds the old player finds it driving nothing.
+  if (previous->readArmature() == this)
+    previous->prepareWithArmature(nullptr);
+  previous->dropReference();
 }
 
 void Armature::stepFrame(float dt)

@@ -61,8 +61,9 @@ public:
   const engine::BlendFactors& readBlend() const override { return blend; }
   virtual void refreshOffsetPoint();
   virtual const engine::Vector2F& readOffsetPoint() const { return offsetPoint; }
+  // The armature holds a reference on its player; the one it replaces lets go of the bones.
   virtual void assignAnimation(ArmatureAnimation* animation);
-  virtual ArmatureAnimation* readAnimation() const { return animation.get(); }
+  virtual ArmatureAnimation* readAnimation() const { return animation; }
   virtual bool isArmatureTransformDirty() const { return armatureTransformDirty; }
   // A debug listing of the collider polygons in the log.
   virtual void drawContour();
@@ -84,10 +85,9 @@ private:
   // goes when the bone leaves, so that no display outlives the armature still pointing at it.
   void releaseDisplayParents(Bone* bone);
 
-  struct AnimationDeleter
-  {
-    void operator()(ArmatureAnimation* animation) const;
-  };
+  // Holds the player and points every bone's tween at it; the previous player lets go of this
+  // armature and of the tweens it drove.
+  void replaceAnimation(ArmatureAnimation* replacement);
 
   ArmatureData* armatureData = nullptr;
   void* batchNode = nullptr;
@@ -100,7 +100,7 @@ private:
                              engine::backend::BlendFactor::OneMinusSourceAlpha};
   engine::Vector2F offsetPoint;
   engine::Vector2F realAnchorInPoints;
-  std::unique_ptr<ArmatureAnimation, AnimationDeleter> animation;
+  ArmatureAnimation* animation = nullptr;
 };
 
 } // namespace editor

@@ -19,11 +19,23 @@ ArmatureAnimation::~ArmatureAnimation()
     userObject->dropReference();
 }
 
+void ArmatureAnimation::BoneRelease::operator()(Bone* bone) const
+{
+  bone->dropReference();
+}
+
 bool ArmatureAnimation::prepareWithArmature(Armature* owner)
 {
   armature = owner;
   tweenList.clear();
   return true;
+}
+
+void ArmatureAnimation::releaseTween(Tween* tween)
+{
+  const std::int64_t index = tweenList.indexOf(tween);
+  if (index >= 0)
+    tweenList.eraseAt(static_cast<std::size_t>(index));
 }
 
 void ArmatureAnimation::assignAnimationData(AnimationData* data)
@@ -134,7 +146,7 @@ void ArmatureAnimation::playMovement(const std::string& name, std::int32_t trans
       if (boneMovement != nullptr && !boneMovement->frames.empty())
       {
         Tween* tween = bone->readTween();
-        tweenList.push_back(tween);
+        tweenList.append(tween);
         boneMovement->duration = static_cast<float>(movementData->duration);
         tween->playBoneMovement(boneMovement, transition, tweenFrames, looping, easing);
         tween->assignProcessScale(processScale);
@@ -235,10 +247,19 @@ void ArmatureAnimation::jumpAndPause(std::int32_t frameIndex)
 
 void ArmatureAnimation::advance(float dt)
 {
+  // A listener may replace this player or let its armature go: both live to the end of the step.
+  addReference();
   ProcessBase::advance(dt);
-  for (Tween* tween : tweenList)
+  // A snapshot: a tween's key frame may start movements that change the list.
+  const engine::RefVector<Tween> driven = tweenList;
+  for (Tween* tween : driven)
     tween->advance(dt);
+  dispatchQueuedEvents();
+  dropReference();
+}
 
+void ArmatureAnimation::dispatchQueuedEvents()
+{
   if ((frameEventQueue.empty() && movementEventQueue.empty()) || armature == nullptr)
   {
     frameEventQueue.clear();
@@ -249,22 +270,28 @@ void ArmatureAnimation::advance(float dt)
   armature->addReference();
   armature->deferRelease();
 
-  while (!frameEventQueue.empty())
+  // The events stop when a handler takes the armature from this player; a bone that a handler took
+  // out of the armature gets no more events.
+  while (!frameEventQueue.empty() && armature != nullptr)
   {
     const FrameEvent event = std::move(frameEventQueue.front());
     frameEventQueue.pop_front();
+    if (event.bone->readArmature() != armature)
+      continue;
     ignoreFrameEvent = true;
     if (frameListener)
-      frameListener(event.bone, event.eventName, event.originFrameIndex, event.currentFrameIndex);
+      frameListener(event.bone.get(), event.eventName, event.originFrameIndex, event.currentFrameIndex);
     ignoreFrameEvent = false;
   }
-  while (!movementEventQueue.empty())
+  while (!movementEventQueue.empty() && armature != nullptr)
   {
     const MovementEvent event = std::move(movementEventQueue.front());
     movementEventQueue.pop_front();
     if (movementListener)
       movementListener(event.armature, static_cast<MovementEventKind>(event.kind), event.movementId);
   }
+  frameEventQueue.clear();
+  movementEventQueue.clear();
 }
 
 void ArmatureAnimation::onProgress()
@@ -310,9 +337,11 @@ void ArmatureAnimation::onProgress()
 void ArmatureAnimation::queueFrameEvent(Bone* bone, const std::string& name, std::int32_t originFrameIndex,
                                         std::int32_t currentFrameIndex)
 {
-  if (!frameListener)
+  if (!frameListener || bone == nullptr)
     return;
-  frameEventQueue.push_back(FrameEvent{bone, name, originFrameIndex, currentFrameIndex});
+  bone->addReference();
+  frameEventQueue.push_back(
+      FrameEvent{std::unique_ptr<Bone, BoneRelease>(bone), name, originFrameIndex, currentFrameIndex});
 }
 
 void ArmatureAnimation::queueMovementEvent(Armature* owner, MovementEventKind kind, const std::string& id)

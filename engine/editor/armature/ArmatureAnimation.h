@@ -4,10 +4,12 @@
 #pragma once
 
 #include "engine/editor/armature/ProcessBase.h"
+#include "engine/scene/RefVector.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,11 @@ public:
   void advance(float dt) override;
   void onProgress() override;
 
+  // Drives the armature's bones from now on; null lets go of the armature and of every tween.
   virtual bool prepareWithArmature(Armature* owner);
+  Armature* readArmature() const { return armature; }
+  // Stops driving the tween of a bone that leaves the armature.
+  void releaseTween(Tween* tween);
   virtual void assignSpeedScale(float value);
   virtual float readSpeedScale() const { return speedScale; }
   // The clock is fixed at 60 frames a second; kept for callers that set it.
@@ -77,9 +83,14 @@ public:
   const std::string& readMovementId() const { return movementId; }
 
 private:
+  struct BoneRelease
+  {
+    void operator()(Bone* bone) const;
+  };
   struct FrameEvent
   {
-    Bone* bone = nullptr;
+    // Held, so that a listener that lets a bone go cannot free the bone of a later event.
+    std::unique_ptr<Bone, BoneRelease> bone;
     std::string eventName;
     std::int32_t originFrameIndex = 0;
     std::int32_t currentFrameIndex = 0;
@@ -92,6 +103,7 @@ private:
   };
 
   void advanceMovementList();
+  void dispatchQueuedEvents();
   void stepArmatureOnce();
 
   AnimationData* animationData = nullptr;
@@ -100,7 +112,8 @@ private:
   Armature* armature = nullptr;
   std::string movementId;
   std::int32_t toIndex = 0;
-  std::vector<Tween*> tweenList;
+  // One reference on each tween driven, so that no step reaches a tween that was freed.
+  engine::RefVector<Tween> tweenList;
   bool ignoreFrameEvent = false;
   std::deque<FrameEvent> frameEventQueue;
   std::deque<MovementEvent> movementEventQueue;

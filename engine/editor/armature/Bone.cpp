@@ -109,6 +109,7 @@ void Bone::assignArmature(Armature* owner)
   armature = owner;
   if (armature == nullptr)
   {
+    tween->assignAnimation(nullptr);
     armatureParentBone = nullptr;
     return;
   }

@@ -34,6 +34,9 @@ public:
   // A new state (reference count 1) for the same program with copies of both uniform blocks and
   // texture tables, sharing the vertex layout.
   ProgramState* duplicate() const;
+  // Replaces the (possibly shared) vertex layout with a new empty one of this state's own, for a
+  // duplicate that will draw vertices of another format than its source.
+  void assignOwnVertexLayout() { vertexLayout = std::make_shared<VertexLayout>(); }
 
   UniformPlace locateUniform(const std::string& name) const;
   UniformPlace locateStandardUniform(StandardUniform code) const;

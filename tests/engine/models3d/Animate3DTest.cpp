@@ -1,10 +1,13 @@
 // The 3D animation action: cross-fades between a node's animations finish in their time, a
 // restart on the same node changes nothing, the reversed copy shows the last key first, quality 0
-// applies nothing, and nodes named like curves get the sampled transform.
+// applies nothing, and nodes named like curves get the sampled transform. The action never writes into
+// bones or nodes that were freed: a sprite that loads its model again while the action repeats has its
+// new bones driven, and a named node that leaves the tree is let go.
 #include "engine/models3d/Animate3D.h"
 #include "engine/models3d/Skeleton3D.h"
 #include "engine/models3d/Sprite3D.h"
 #include "engine/scene/ActionManager.h"
+#include "engine/scene/CompositeActions.h"
 #include "tests/engine/models3d/ModelTestRig.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 
@@ -152,6 +155,61 @@ TEST_F(Animate3DTest, OnAPlainNodeTheNamedDescendantGetsTheSampledTransform)
   EXPECT_FLOAT_EQ(local.m[13], 2.0f);
   EXPECT_FLOAT_EQ(local.m[0], 2.0f) << "the last key's scale";
   action->halt();
+}
+
+TEST_F(Animate3DTest, ASpriteReloadedWhileItsAnimationRepeatsHasItsNewBonesDriven)
+{
+  const std::string path = std::string(TARVEL_FIXTURES_DIR) + "/models3d/skinned_arm.c3t";
+  ActionManager* manager = director->readActionManager();
+  sprite->startAction(RepeatForever::make(Animate3D::make(animation)));
+  manager->thawTarget(sprite);
+  manager->stepFrame(0.0f);
+  manager->stepFrame(0.5f);
+  Skeleton3D* before = sprite->readSkeleton();
+  ASSERT_FALSE(elbow->readBlendStates().empty());
+
+  // The reload builds a new skeleton from the cached model; only the action could still reach the
+  // old one's bones once the pool has paid what it was owed.
+  pool.drain();
+  ASSERT_TRUE(sprite->prepareWithFile(path));
+  pool.drain();
+  ASSERT_NE(sprite->readSkeleton(), before);
+  elbow = sprite->readSkeleton()->findBone("elbow");
+  ASSERT_NE(elbow, nullptr);
+  ASSERT_TRUE(elbow->readBlendStates().empty());
+
+  // Mid-loop, then across the repeat's restart.
+  manager->stepFrame(0.25f);
+  EXPECT_FALSE(elbow->readBlendStates().empty());
+  elbow->refreshWorldMatrices();
+  manager->stepFrame(1.0f);
+  EXPECT_FALSE(elbow->readBlendStates().empty());
+}
+
+TEST_F(Animate3DTest, ANamedNodeRebuiltWhileTheAnimationRunsIsLetGoForItsSuccessor)
+{
+  Node* root = Node::make();
+  root->addReference();
+  Node* arm = Node::make();
+  arm->assignName("elbow");
+  root->attachChild(arm);
+  auto* action = Animate3D::make(animation);
+  action->addReference();
+  action->startWithTarget(root);
+  action->applyProgress(0.25f);
+  pool.drain();
+
+  // The arm is rebuilt: the old node leaves the tree (nothing but the action may still know it), and a
+  // new one of the name takes its place before the next step.
+  root->detachChild(arm, true);
+  Node* replacement = Node::make();
+  replacement->assignName("elbow");
+  root->attachChild(replacement);
+  action->applyProgress(1.0f);
+  EXPECT_FLOAT_EQ(replacement->readLocalToParentMatrix().m[13], 2.0f);
+  action->halt();
+  action->dropReference();
+  root->dropReference();
 }
 
 } // namespace

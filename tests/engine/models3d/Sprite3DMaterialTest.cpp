@@ -93,8 +93,8 @@ TEST_F(Sprite3DMaterialTest, EachKindIsACopyOfItsBuiltInProgram)
     be::ProgramState* secondState = second->currentTechnique()->passAt(0)->programState();
     EXPECT_NE(firstState, secondState);
     EXPECT_EQ(firstState->readProgram()->readProgramType(), c.program);
-    // Copies of one built-in write their vertex description into one shared layout.
-    EXPECT_EQ(firstState->readVertexLayout(), secondState->readVertexLayout());
+    // Each copy describes its own mesh's vertices: meshes of different formats must not share one.
+    EXPECT_NE(firstState->readVertexLayout(), secondState->readVertexLayout());
   }
   for (std::int32_t code : {2, 6, -1})
     EXPECT_EQ(Sprite3DMaterial::make(code, false), nullptr) << code;

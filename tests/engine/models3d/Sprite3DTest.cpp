@@ -2,6 +2,7 @@
 // become child sprites, attachment nodes or plain nodes; the model cache; materials that follow the
 // scene's lights through the light mask; the world box and the 3D flag of its subtree.
 #include "engine/models3d/Sprite3D.h"
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/models3d/AttachNode.h"
 #include "engine/models3d/Mesh.h"
 #include "engine/models3d/MeshVertexData.h"
@@ -211,6 +212,50 @@ TEST_F(Sprite3DTest, TheExtensionIsComparedInLowerCaseAndUnknownOnesAreRefused)
   EXPECT_FALSE(sprite->prepareWithFile(text));
   EXPECT_TRUE(sprite->readMeshes().empty());
   EXPECT_TRUE(sprite->readVertexDatas().empty());
+}
+
+// The skinned part "upper" of the arm model draws vertices 0, 1 and 2 with a palette of its two bones.
+TEST_F(Sprite3DTest, AModelWhoseBlendIndicesLieOutsideTheirPartsPaletteIsRefusedWithALine)
+{
+  const std::string arm =
+      testsupport::readFile(std::string(TARVEL_FIXTURES_DIR) + "/models3d/skinned_arm.c3t");
+  const std::string firstVertex = "0, 0, 0,  0, 0, 1,  1, 0, 0, 0,  0, 0, 0, 0,";
+  ASSERT_NE(arm.find(firstVertex), std::string::npos);
+  struct Case
+  {
+    const char* indices;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"0, 0, 0, 1", true},  {"1, 1, 1, 1", true},   {"500, 0, 0, 0", false},
+      {"0, 0, 0, 2", false}, {"-1, 0, 0, 0", false}, {"0, 1e9, 0, 0", false},
+  };
+  std::vector<std::string> refusals;
+  engineutil::assignDataRefusalSink([&](const std::string& line) { refusals.push_back(line); });
+  int fileNumber = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.indices);
+    std::string text = arm;
+    text.replace(text.find(firstVertex), firstVertex.size(),
+                 std::string("0, 0, 0,  0, 0, 1,  1, 0, 0, 0,  ") + c.indices + ",");
+    const std::string path = folder.writeFile("arm" + std::to_string(fileNumber++) + ".c3t", text);
+    refusals.clear();
+    Sprite3D* sprite = Sprite3D::makeFromFile(path);
+    EXPECT_EQ(sprite != nullptr, c.accepted);
+    if (c.accepted)
+    {
+      EXPECT_TRUE(refusals.empty());
+      continue;
+    }
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find(path), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[0].find("part \"upper\""), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[0].find("palette of 2 bones"), std::string::npos) << refusals[0];
+    // Nothing of the refused file is kept for the next sprite of the path.
+    EXPECT_EQ(ModelFileCache::find(path), nullptr);
+  }
+  engineutil::assignDataRefusalSink({});
 }
 
 TEST_F(Sprite3DTest, CullingSurvivesAMaterialChangeAndMeshesOverOneVertexDataGetTheirOwnMaterials)
