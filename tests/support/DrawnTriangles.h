@@ -1,0 +1,70 @@
+// Reads back what the recorded indexed triangle draws drew: the vertices of every triangle, in draw
+// order, looked up through each draw's index buffer (16- or 32-bit) in its vertex buffer as the
+// recording buffers hold them after the frame.
+#pragma once
+
+#include "engine/render/VertexRecords.h"
+#include "tests/support/RecordingDevice.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace testsupport
+{
+
+struct DrawnTriangles
+{
+  std::vector<engine::ColourTexVertex> vertices; // three per triangle
+  int unreadable = 0;                            // indices or vertices outside their buffers
+};
+
+inline DrawnTriangles readDrawnTriangles(const CallLog& log)
+{
+  DrawnTriangles drawn;
+  for (const RecordedDraw& draw : log.draws)
+  {
+    if (!draw.indexed || draw.primitive != be::PrimitiveKind::Triangle)
+      continue;
+    const auto* indexBuffer = dynamic_cast<const RecordingBuffer*>(draw.indexBuffer);
+    const auto* vertexBuffer = dynamic_cast<const RecordingBuffer*>(draw.vertexBuffer);
+    if (indexBuffer == nullptr || vertexBuffer == nullptr)
+    {
+      ++drawn.unreadable;
+      continue;
+    }
+    const std::size_t width = draw.indexWidth == be::IndexWidth::U16 ? 2 : 4;
+    const std::size_t vertexCount = vertexBuffer->bytes.size() / sizeof(engine::ColourTexVertex);
+    for (std::uint64_t i = 0; i < draw.count; ++i)
+    {
+      const std::size_t at = static_cast<std::size_t>(draw.start + i * width);
+      if (at + width > indexBuffer->bytes.size())
+      {
+        ++drawn.unreadable;
+        continue;
+      }
+      std::uint32_t index = 0;
+      if (width == 2)
+      {
+        std::uint16_t narrow = 0;
+        std::memcpy(&narrow, indexBuffer->bytes.data() + at, 2);
+        index = narrow;
+      }
+      else
+      {
+        std::memcpy(&index, indexBuffer->bytes.data() + at, 4);
+      }
+      if (index >= vertexCount)
+      {
+        ++drawn.unreadable;
+        continue;
+      }
+      engine::ColourTexVertex vertex;
+      std::memcpy(&vertex, vertexBuffer->bytes.data() + std::size_t(index) * sizeof vertex, sizeof vertex);
+      drawn.vertices.push_back(vertex);
+    }
+  }
+  return drawn;
+}
+
+} // namespace testsupport
