@@ -3,6 +3,7 @@
 // recording buffers hold them after the frame.
 #pragma once
 
+#include "engine/foundation/Matrix4F.h"
 #include "engine/render/VertexRecords.h"
 #include "tests/support/RecordingDevice.h"
 
@@ -65,6 +66,34 @@ inline DrawnTriangles readDrawnTriangles(const CallLog& log)
     }
   }
   return drawn;
+}
+
+// How many of the quads were not drawn as the triangles (top-left, bottom-left, top-right) and
+// (bottom-right, top-right, bottom-left) at their place in the drawn sequence, from the first drawn
+// vertex on: positions moved by the model-view where the renderer moves them (quad commands),
+// texture coordinates as they are. Quads beyond what was drawn count as misdrawn.
+inline std::size_t countMisdrawnQuads(const DrawnTriangles& drawn, const engine::ColourTexQuad* quads,
+                                      std::size_t count, const engine::Matrix4F* modelView)
+{
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    const engine::ColourTexQuad& quad = quads[i];
+    const engine::ColourTexVertex* expected[6] = {&quad.topLeft,     &quad.bottomLeft, &quad.topRight,
+                                                  &quad.bottomRight, &quad.topRight,   &quad.bottomLeft};
+    bool right = 6 * i + 6 <= drawn.vertices.size();
+    for (int k = 0; right && k < 6; ++k)
+    {
+      const engine::ColourTexVertex& got = drawn.vertices[6 * i + static_cast<std::size_t>(k)];
+      engine::Vector3F at(expected[k]->x, expected[k]->y, expected[k]->z);
+      if (modelView != nullptr)
+        modelView->transformXYZW(expected[k]->x, expected[k]->y, expected[k]->z, 1.0f, at);
+      right = got.x == at.x && got.y == at.y && got.u == expected[k]->u && got.v == expected[k]->v;
+    }
+    if (!right)
+      ++wrong;
+  }
+  return wrong;
 }
 
 } // namespace testsupport

@@ -353,24 +353,9 @@ TEST_F(LabelDrawing, LongLabelsDrawEveryLetterFromItsOwnQuad)
     ASSERT_EQ(drawn.vertices.size(), 6u * static_cast<std::size_t>(c.letters));
     // The quad path leaves moving the vertices to the renderer; page commands leave it to the shader.
     const bool moved = label->readPageCommands().empty();
-    const Matrix4F& modelView = label->readModelViewMatrix();
-    int wrong = 0;
-    for (int i = 0; i < c.letters; ++i)
-    {
-      const ColourTexQuad& quad = atlas->readQuads()[i];
-      const ColourTexVertex* expected[6] = {&quad.topLeft,     &quad.bottomLeft, &quad.topRight,
-                                            &quad.bottomRight, &quad.topRight,   &quad.bottomLeft};
-      for (int k = 0; k < 6; ++k)
-      {
-        const ColourTexVertex& got = drawn.vertices[static_cast<std::size_t>(6 * i + k)];
-        Vector3F at(expected[k]->x, expected[k]->y, expected[k]->z);
-        if (moved)
-          modelView.transformXYZW(expected[k]->x, expected[k]->y, expected[k]->z, 1.0f, at);
-        if (got.x != at.x || got.y != at.y || got.u != expected[k]->u || got.v != expected[k]->v)
-          ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(testsupport::countMisdrawnQuads(drawn, atlas->readQuads(), atlas->quadCount(),
+                                              moved ? &label->readModelViewMatrix() : nullptr),
+              0u);
   }
 }
 
