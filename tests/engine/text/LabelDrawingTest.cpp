@@ -350,7 +350,7 @@ TEST_F(LabelDrawing, LongLabelsDrawEveryLetterFromItsOwnQuad)
     ASSERT_EQ(atlas->quadCount(), static_cast<std::uint64_t>(c.letters));
     const testsupport::DrawnTriangles drawn = testsupport::readDrawnTriangles(*device->log);
     EXPECT_EQ(drawn.unreadable, 0);
-    ASSERT_EQ(drawn.vertices.size(), 6u * static_cast<std::size_t>(c.letters));
+    EXPECT_EQ(drawn.vertices.size(), 6u * static_cast<std::size_t>(c.letters));
     // The quad path leaves moving the vertices to the renderer; page commands leave it to the shader.
     const bool moved = label->readPageCommands().empty();
     EXPECT_EQ(testsupport::countMisdrawnQuads(drawn, atlas->readQuads(), atlas->quadCount(),
