@@ -290,13 +290,15 @@ void QuadCommand::prepareQuads(float order, const Texture2D* textureValue, const
                                const Matrix4F& modelViewValue, std::uint32_t flags)
 {
   Triangles geometry;
-  if (quadCount > maxQuads)
+  if (quadCount > maxCommandQuads)
   {
-    // The shared 16-bit list cannot describe them: drawing would read past its end.
-    backend::logLine("QuadCommand: refused %u quads; at most %u fit one quad list", quadCount, maxQuads);
+    // Their vertex and index counts would not fit the command's counts.
+    backend::logLine("QuadCommand: refused %u quads; one command takes at most %u", quadCount,
+                     maxCommandQuads);
     quadCount = 0;
   }
-  const auto wantedIndices = static_cast<std::int32_t>(6 * quadCount);
+  // Longer lists reuse the first run's indices for every run.
+  const auto wantedIndices = static_cast<std::int32_t>(6 * std::min(quadCount, maxQuads));
   if (quadCount > 0 && indexCapacity < wantedIndices && !growSharedIndices(wantedIndices))
     quadCount = 0;
   if (quadCount > 0)
@@ -306,6 +308,7 @@ void QuadCommand::prepareQuads(float order, const Texture2D* textureValue, const
     geometry.vertexCount = 4 * quadCount;
     geometry.indexCount = 6 * quadCount;
   }
+  indexedAsQuadRuns = true;
   TrianglesCommand::prepare(order, textureValue, blend, geometry, modelViewValue, flags);
 }
 

@@ -144,6 +144,9 @@ public:
 
   std::uint32_t materialId = 0;
   Triangles triangles;
+  // Set by quad commands: the indices describe runs of at most QuadCommand::maxQuads quads, each run
+  // numbering its vertices from 0, so the renderer draws a longer quad list run by run.
+  bool indexedAsQuadRuns = false;
   Matrix4F modelView;
   backend::BlendFactor sourceFactor = backend::BlendFactor::One;
   backend::BlendFactor destinationFactor = backend::BlendFactor::Zero;
@@ -155,15 +158,18 @@ public:
 class QuadCommand : public TrianglesCommand
 {
 public:
-  // The largest quad count the shared 16-bit index list can describe.
+  // The largest quad count the shared 16-bit index list describes: one run of a quad list.
   static constexpr std::uint32_t maxQuads = 65536 / 6;
+  // The most quads one command takes: their vertex and index counts must fit 32 bits.
+  static constexpr std::uint32_t maxCommandQuads = 0xFFFFFFFFu / 6;
 
   QuadCommand() = default;
   QuadCommand(const QuadCommand&) = delete;
   QuadCommand& operator=(const QuadCommand&) = delete;
   ~QuadCommand() override;
 
-  // More than maxQuads quads are refused with a log line: the command then draws nothing.
+  // Any number of quads up to maxCommandQuads: beyond maxQuads the index list covers the first run
+  // and the renderer draws the quads run by run (more are refused with a log line and draw nothing).
   void prepareQuads(float order, const Texture2D* texture, const BlendFactors& blend,
                     const ColourTexQuad* quads, std::uint32_t quadCount, const Matrix4F& modelViewValue,
                     std::uint32_t flags);

@@ -392,6 +392,16 @@ void Renderer::queueTriangles(TrianglesCommand* command)
 {
   const std::uint32_t vertexCount = command->triangles.vertexCount;
   const std::uint32_t indexCount = command->triangles.indexCount;
+  if ((indexCount > 0 && !command->triangles.indices) || (vertexCount > 0 && !command->triangles.vertices))
+  {
+    backend::logLine("Renderer: refused a triangles command without its geometry");
+    return;
+  }
+  if (command->indexedAsQuadRuns && vertexCount / 4 > QuadCommand::maxQuads)
+  {
+    queueQuadRuns(command);
+    return;
+  }
   if (vertexCount > stagingVertexCapacity || indexCount > stagingIndexCapacity)
   {
     backend::logLine(
@@ -400,22 +410,46 @@ void Renderer::queueTriangles(TrianglesCommand* command)
         vertexCount, indexCount, stagingVertexCapacity, stagingIndexCapacity);
     return;
   }
-  if ((indexCount > 0 && !command->triangles.indices) || (vertexCount > 0 && !command->triangles.vertices))
-  {
-    backend::logLine("Renderer: refused a triangles command without its geometry");
-    return;
-  }
   if (totalVertices + vertexCount > stagingVertexCapacity || totalIndices + indexCount > stagingIndexCapacity)
+    startNextStagingPair();
+  queueRun(TrianglesRun{command, 0, vertexCount, indexCount});
+}
+
+void Renderer::queueQuadRuns(TrianglesCommand* command)
+{
+  // Every run reuses the command's index list, which numbers one run's vertices from 0; runs fill
+  // what is left of the staging pair before the next pair is taken.
+  const std::uint32_t quads = std::min(command->triangles.vertexCount / 4, command->triangles.indexCount / 6);
+  std::uint32_t first = 0;
+  while (first < quads)
   {
-    flushTriangles();
-    totalVertices = totalIndices = queuedVertices = queuedIndices = 0;
-    moveToNextStagingPair();
+    const std::uint32_t room =
+        std::min((stagingVertexCapacity - totalVertices) / 4, (stagingIndexCapacity - totalIndices) / 6);
+    if (room == 0)
+    {
+      startNextStagingPair();
+      continue;
+    }
+    const std::uint32_t taken = std::min({quads - first, QuadCommand::maxQuads, room});
+    queueRun(TrianglesRun{command, 4 * first, 4 * taken, 6 * taken});
+    first += taken;
   }
-  queuedTriangles.push_back(command);
-  queuedVertices += vertexCount;
-  queuedIndices += indexCount;
-  totalVertices += vertexCount;
-  totalIndices += indexCount;
+}
+
+void Renderer::queueRun(const TrianglesRun& run)
+{
+  queuedTriangles.push_back(run);
+  queuedVertices += run.vertexCount;
+  queuedIndices += run.indexCount;
+  totalVertices += run.vertexCount;
+  totalIndices += run.indexCount;
+}
+
+void Renderer::startNextStagingPair()
+{
+  flushTriangles();
+  totalVertices = totalIndices = queuedVertices = queuedIndices = 0;
+  moveToNextStagingPair();
 }
 
 void Renderer::drawGroup(GroupCommand* command)
@@ -613,13 +647,14 @@ void Renderer::flushTriangles()
   std::int64_t previousMaterial = -1;
   bool first = true;
 
-  for (TrianglesCommand* command : queuedTriangles)
+  for (const TrianglesRun& run : queuedTriangles)
   {
+    TrianglesCommand* const command = run.command;
     const TrianglesCommand::Triangles& geometry = command->triangles;
     ColourTexVertex* vertices = vertexStaging.data() + filledVertices;
-    if (geometry.vertexCount > 0)
-      std::memcpy(vertices, geometry.vertices, geometry.vertexCount * vertexBytes);
-    for (std::uint32_t i = 0; i < geometry.vertexCount; ++i)
+    if (run.vertexCount > 0)
+      std::memcpy(vertices, geometry.vertices + run.firstVertex, std::size_t(run.vertexCount) * vertexBytes);
+    for (std::uint32_t i = 0; i < run.vertexCount; ++i)
     {
       Vector3F world;
       command->modelView.transformXYZW(vertices[i].x, vertices[i].y, vertices[i].z, 1.0f, world);
@@ -629,15 +664,15 @@ void Renderer::flushTriangles()
     }
     const auto shift = static_cast<std::uint16_t>(vertexOffset + filledVertices);
     std::uint16_t* indices = indexStaging.data() + filledIndices;
-    for (std::uint32_t i = 0; i < geometry.indexCount; ++i)
+    for (std::uint32_t i = 0; i < run.indexCount; ++i)
       indices[i] = static_cast<std::uint16_t>(geometry.indices[i] + shift);
-    filledIndices += geometry.indexCount;
-    filledVertices += geometry.vertexCount;
+    filledIndices += run.indexCount;
+    filledVertices += run.vertexCount;
 
     const std::int64_t material = command->materialId;
     if (!command->skipBatching && (first || material == previousMaterial))
     {
-      batches[batchNumber].indexCount += geometry.indexCount;
+      batches[batchNumber].indexCount += run.indexCount;
       batches[batchNumber].command = command;
     }
     else
@@ -649,7 +684,7 @@ void Renderer::flushTriangles()
         batches[batchNumber].firstIndex = previous.firstIndex + previous.indexCount;
       }
       batches[batchNumber].command = command;
-      batches[batchNumber].indexCount = geometry.indexCount;
+      batches[batchNumber].indexCount = run.indexCount;
     }
     if (batchNumber + 1 >= batches.size())
       batches.resize(static_cast<std::size_t>(static_cast<double>(batches.size()) * 1.4));

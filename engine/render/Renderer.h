@@ -173,7 +173,19 @@ private:
 
   void drawQueue(DrawQueue& queue);
   void executeCommand(RenderCommand* command);
+  // A stretch of one triangles command's geometry: the whole of it, or one run of a long quad list.
+  struct TrianglesRun
+  {
+    TrianglesCommand* command = nullptr;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+  };
+
   void queueTriangles(TrianglesCommand* command);
+  void queueQuadRuns(TrianglesCommand* command);
+  void queueRun(const TrianglesRun& run);
+  void startNextStagingPair();
   void drawGroup(GroupCommand* command);
   void drawCustom(CustomCommand* command);
   void applyPipeline(const backend::PipelineSetup& pipelineSetup);
@@ -189,7 +201,7 @@ private:
   std::deque<std::int32_t> queueIdStack;
   // A deque keeps queue references valid when a group command makes a queue while one is drawn.
   std::deque<DrawQueue> queues;
-  std::vector<TrianglesCommand*> queuedTriangles;
+  std::vector<TrianglesRun> queuedTriangles;
   std::vector<ColourTexVertex> vertexStaging;
   std::vector<std::uint16_t> indexStaging;
   backend::Buffer* currentVertexBuffer = nullptr;

@@ -12,8 +12,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TMXXMLParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine
 {
@@ -44,6 +47,26 @@ TMXLayer::~TMXLayer()
     tileset->dropReference();
     tileset = nullptr;
   }
+  dropExtraTilesets();
+}
+
+void TMXLayer::dropExtraTilesets()
+{
+  for (ExtraTileset& extra : extraTilesets)
+  {
+    if (extra.reusedTile != nullptr)
+    {
+      extra.reusedTile->assignBatchNode(nullptr);
+      extra.reusedTile->dropReference();
+    }
+    if (extra.batch != nullptr)
+      extra.batch->dropReference();
+    extra.tileset->dropReference();
+  }
+  extraTilesets.clear();
+  for (TMXTilesetInfo* each : mapTilesets)
+    each->dropReference();
+  mapTilesets.clear();
 }
 
 TMXLayer* TMXLayer::make(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo)
@@ -88,42 +111,65 @@ bool TMXLayer::prepare(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMX
     return false;
   }
 
-  // The description is outside data: every tile this layer will draw must be one of the tileset's
-  // and lie inside its image, and all of them must fit the one command that draws the layer.
+  // The map's tilesets by first gid, so that each gid finds the one that serves it.
+  dropExtraTilesets();
+  for (TMXTilesetInfo* each : mapInfo->tilesets)
+  {
+    if (each != nullptr && each != tilesetInfo)
+    {
+      each->addReference();
+      mapTilesets.push_back(each);
+    }
+  }
+  tilesetInfo->addReference();
+  mapTilesets.push_back(tilesetInfo);
+  std::stable_sort(mapTilesets.begin(), mapTilesets.end(),
+                   [](const TMXTilesetInfo* a, const TMXTilesetInfo* b)
+                   { return a->firstGid < b->firstGid; });
+
+  // The description is outside data: every tile this layer will draw must be one of the tileset
+  // that serves its gid and lie inside that tileset's image.
   const auto cells = static_cast<std::int64_t>(size.width) * static_cast<std::int64_t>(size.height);
-  TMXTilesetInfo bounds;
-  bounds.firstGid = tilesetInfo->firstGid;
-  bounds.tileSize = tilesetInfo->tileSize;
-  bounds.spacing = tilesetInfo->spacing;
-  bounds.margin = tilesetInfo->margin;
-  bounds.imageSize = texture->sizeInPixels();
-  std::int64_t drawn = 0;
+  // Each tileset's image size is known once its texture is loaded: the same size the layer gives
+  // the tileset when it builds its tiles.
+  std::unordered_set<const TMXTilesetInfo*> loaded;
   for (std::int64_t cell = 0; cell < cells; ++cell)
   {
     const std::uint32_t gid = layerInfo->tiles[static_cast<std::size_t>(cell)];
-    const std::uint32_t number = gid & kTMXFlippedMask;
-    if (gid == 0 || number < tilesetInfo->firstGid)
+    TMXTilesetInfo* const owner = gid != 0 ? tilesetOfGid(gid) : nullptr;
+    if (owner == nullptr)
     {
       continue;
     }
-    const Box2F rect = bounds.rectForGid(gid);
-    const bool counted =
-        tilesetInfo->tileCount == 0 || number - tilesetInfo->firstGid < tilesetInfo->tileCount;
+    if (loaded.find(owner) == loaded.end())
+    {
+      Texture2D* const image = owner == tilesetInfo ? texture : cache->textureForFile(owner->sourceImage);
+      if (image == nullptr)
+      {
+        printLog("TMXLayer: layer '%s' cannot load its tileset image '%s'", layerInfo->name.c_str(),
+                 owner->sourceImage.c_str());
+        return false;
+      }
+      owner->imageSize = image->sizeInPixels();
+      loaded.insert(owner);
+    }
+    const std::uint32_t number = gid & kTMXFlippedMask;
+    const Box2F rect = owner->rectForGid(gid);
+    const Extent2F& imageSize = owner->imageSize;
+    const bool counted = owner->tileCount == 0 || number - owner->firstGid < owner->tileCount;
     if (!counted || rect.origin.x < 0.0f || rect.origin.y < 0.0f ||
-        rect.origin.x + rect.size.width > bounds.imageSize.width ||
-        rect.origin.y + rect.size.height > bounds.imageSize.height)
+        rect.origin.x + rect.size.width > imageSize.width ||
+        rect.origin.y + rect.size.height > imageSize.height)
     {
       printLog("TMXLayer: layer '%s' uses gid %u, which is not a tile of the %g x %g image '%s'",
-               layerInfo->name.c_str(), number, static_cast<double>(bounds.imageSize.width),
-               static_cast<double>(bounds.imageSize.height), tilesetInfo->sourceImage.c_str());
+               layerInfo->name.c_str(), number, static_cast<double>(imageSize.width),
+               static_cast<double>(imageSize.height), owner->sourceImage.c_str());
       return false;
     }
-    ++drawn;
   }
-  if (drawn > static_cast<std::int64_t>(QuadCommand::maxQuads))
+
+  if (!prepareExtraTilesets(tilesetInfo, layerInfo->tiles.get(), cells))
   {
-    printLog("TMXLayer: layer '%s' has %lld tiles; one layer draws at most %u", layerInfo->name.c_str(),
-             static_cast<long long>(drawn), QuadCommand::maxQuads);
     return false;
   }
 
@@ -214,6 +260,62 @@ std::int64_t TMXLayer::cellOfAtlasEntry(std::int32_t entry) const
   return row * width + column;
 }
 
+TMXTilesetInfo* TMXLayer::tilesetOfGid(std::uint32_t gid) const
+{
+  const std::uint32_t number = gid & kTMXFlippedMask;
+  const auto after = std::upper_bound(mapTilesets.begin(), mapTilesets.end(), number,
+                                      [](std::uint32_t value, const TMXTilesetInfo* each)
+                                      { return value < each->firstGid; });
+  return after == mapTilesets.begin() ? nullptr : *(after - 1);
+}
+
+bool TMXLayer::prepareExtraTilesets(TMXTilesetInfo* own, const std::uint32_t* cellGids, std::int64_t cells)
+{
+  std::unordered_map<TMXTilesetInfo*, std::int64_t> counts;
+  for (std::int64_t cell = 0; cell < cells; ++cell)
+  {
+    const std::uint32_t gid = cellGids[static_cast<std::size_t>(cell)];
+    TMXTilesetInfo* const owner = gid != 0 ? tilesetOfGid(gid) : nullptr;
+    if (owner != nullptr && owner != own)
+    {
+      ++counts[owner];
+    }
+  }
+  Director* const director = Director::singleton();
+  TextureCache* const cache = director != nullptr ? director->readTextureCache() : nullptr;
+  // In first-gid order, which is the order they are drawn in.
+  for (TMXTilesetInfo* each : mapTilesets)
+  {
+    const auto count = counts.find(each);
+    if (count == counts.end())
+    {
+      continue;
+    }
+    Texture2D* const image = cache != nullptr ? cache->textureForFile(each->sourceImage) : nullptr;
+    SpriteBatchNode* const batch =
+        image != nullptr ? SpriteBatchNode::makeWithTexture(image, count->second + 1) : nullptr;
+    if (batch == nullptr)
+    {
+      printLog("TMXLayer: no batch for the tiles of tileset '%s'", each->name.c_str());
+      return false;
+    }
+    batch->addReference();
+    each->addReference();
+    extraTilesets.push_back(ExtraTileset{each, batch, nullptr});
+  }
+  return true;
+}
+
+std::vector<SpriteBatchNode*> TMXLayer::readExtraBatches() const
+{
+  std::vector<SpriteBatchNode*> batches;
+  for (const ExtraTileset& extra : extraTilesets)
+  {
+    batches.push_back(extra.batch);
+  }
+  return batches;
+}
+
 void TMXLayer::prepareTiles()
 {
   Texture2D* const texture = readTexture();
@@ -223,6 +325,14 @@ void TMXLayer::prepareTiles()
   }
   tileset->imageSize = texture->sizeInPixels();
   texture->useNearestFiltering();
+  for (ExtraTileset& extra : extraTilesets)
+  {
+    if (Texture2D* const image = extra.batch->readTexture())
+    {
+      extra.tileset->imageSize = image->sizeInPixels();
+      image->useNearestFiltering();
+    }
+  }
   applyLayerProperties();
 
   const auto width = static_cast<std::int64_t>(layerSize.width);
@@ -278,15 +388,24 @@ void TMXLayer::applyLayerProperties()
   useAutomaticVertexZ = true;
   const auto alphaFunc = properties.find("engine_alpha_func");
   const float alpha = alphaFunc != properties.end() ? alphaFunc->second.floatValue() : 0.0f;
-  backend::ProgramState* const state = readProgramState();
+  useAlphaTest(this, alpha);
+  for (ExtraTileset& extra : extraTilesets)
+  {
+    useAlphaTest(extra.batch, alpha);
+  }
+}
+
+void TMXLayer::useAlphaTest(SpriteBatchNode* batch, float alpha)
+{
+  backend::ProgramState* const state = batch->readProgramState();
   if (state == nullptr || state->readProgram() == nullptr)
   {
     return;
   }
   // Depth-tested tiles must not let their transparent texels hide what lies behind them.
   const std::string vertexSource = state->readProgram()->readVertexSource();
-  assignShaderSources(vertexSource.c_str(), backend::shaders::alphaTestFragment);
-  if (backend::ProgramState* const alphaState = readProgramState())
+  batch->assignShaderSources(vertexSource.c_str(), backend::shaders::alphaTestFragment);
+  if (backend::ProgramState* const alphaState = batch->readProgramState())
   {
     const backend::UniformPlace place = alphaState->locateUniform("u_alpha_value");
     if (place.isLocated())
@@ -298,8 +417,21 @@ void TMXLayer::applyLayerProperties()
 
 Sprite* TMXLayer::appendTileForGid(std::uint32_t gid, const Vector2F& cell)
 {
-  if (gid == 0 || tileset == nullptr || (gid & kTMXFlippedMask) < tileset->firstGid)
+  if (gid == 0 || tileset == nullptr)
   {
+    return nullptr;
+  }
+  // A gid of another tileset of the map is that tileset's tile, never one of this tileset's image.
+  TMXTilesetInfo* const owner = tilesetOfGid(gid);
+  if (owner != tileset)
+  {
+    for (ExtraTileset& extra : extraTilesets)
+    {
+      if (extra.tileset == owner)
+      {
+        return appendExtraTile(extra, gid, cell);
+      }
+    }
     return nullptr;
   }
   Box2F rect = tileset->rectForGid(gid);
@@ -349,6 +481,53 @@ Sprite* TMXLayer::appendTileForGid(std::uint32_t gid, const Vector2F& cell)
   }
   atlasIndexArray.insert(atlasIndexArray.begin() + index, static_cast<std::int32_t>(z));
   return reusedTile;
+}
+
+Sprite* TMXLayer::appendExtraTile(ExtraTileset& extra, std::uint32_t gid, const Vector2F& cell)
+{
+  Box2F rect = extra.tileset->rectForGid(gid);
+  rect = Box2F(rect.origin.x / contentScale, rect.origin.y / contentScale, rect.size.width / contentScale,
+               rect.size.height / contentScale);
+  if (extra.reusedTile != nullptr)
+  {
+    extra.reusedTile->assignBatchNode(nullptr);
+    extra.reusedTile->assignTextureRectFull(rect, false, rect.size);
+    extra.reusedTile->assignBatchNode(extra.batch);
+  }
+  else
+  {
+    extra.reusedTile = Sprite::makeFromTextureRect(extra.batch->readTexture(), rect, false);
+    if (extra.reusedTile == nullptr)
+    {
+      return nullptr;
+    }
+    extra.reusedTile->assignBatchNode(extra.batch);
+    extra.reusedTile->addReference();
+  }
+  placingTileset = extra.tileset;
+  placeTileSprite(extra.reusedTile, cell, gid);
+  placingTileset = nullptr;
+  TextureAtlas* const atlas = extra.batch->readTextureAtlas();
+  extra.batch->insertSpriteQuad(extra.reusedTile, static_cast<std::int64_t>(atlas->quadCount()));
+  return extra.reusedTile;
+}
+
+void TMXLayer::emitDrawCommands(Renderer* renderer, const Matrix4F& modelView, std::uint32_t flags)
+{
+  // Tilesets draw in the order of their first gids, the layer's own among them.
+  std::size_t next = 0;
+  const auto drawExtrasBelow = [&](std::uint32_t limit)
+  {
+    for (; next < extraTilesets.size() && extraTilesets[next].tileset->firstGid < limit; ++next)
+    {
+      SpriteBatchNode* const batch = extraTilesets[next].batch;
+      batch->assignGlobalDepth(globalDepth);
+      batch->emitDrawCommands(renderer, modelView, flags);
+    }
+  };
+  drawExtrasBelow(tileset != nullptr ? tileset->firstGid : 0);
+  SpriteBatchNode::emitDrawCommands(renderer, modelView, flags);
+  drawExtrasBelow(0xFFFFFFFFu);
 }
 
 void TMXLayer::placeTileSprite(Sprite* sprite, const Vector2F& cell, std::uint32_t gid)
@@ -446,7 +625,8 @@ Vector2F TMXLayer::hexCellPosition(const Vector2F& cell) const
   const float tw = mapTileSize.width;
   const float th = mapTileSize.height;
   const auto hs = static_cast<float>(hexSideLength);
-  const Vector2F offset = tileset != nullptr ? tileset->tileOffset : Vector2F();
+  const TMXTilesetInfo* const placed = placingTileset != nullptr ? placingTileset : tileset;
+  const Vector2F offset = placed != nullptr ? placed->tileOffset : Vector2F();
   const bool evenIndex = staggerIndex == TMXMapInfo::StaggerIndexEven;
   if (staggerAxis == TMXMapInfo::StaggerAxisY)
   {

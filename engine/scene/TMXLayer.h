@@ -1,6 +1,7 @@
 // One tile layer of a TMX map: a sprite batch that keeps every non-empty cell of the layer as one quad
 // of its tileset's texture, placed by the map orientation, flipped by the gid's flip bits and drawn in
-// one command.
+// one command. Cells whose gids belong to other tilesets of the map are quads of one extra batch per
+// such tileset, drawn with the layer in the order of the tilesets' first gids.
 #pragma once
 
 #include "engine/foundation/Extent2F.h"
@@ -49,6 +50,8 @@ public:
   void attachChildWithName(Node* child, std::int32_t depth, const std::string& childName) override;
   // A tile sprite of this layer gives up its cell (gid 0) and its quad.
   void detachChild(Node* child, bool cleanup) override;
+  // Draws the extra tilesets' batches around the layer's own quads.
+  void emitDrawCommands(Renderer* renderer, const Matrix4F& modelView, std::uint32_t flags) override;
 
   const std::string& readLayerName() const { return layerName; }
   std::uint8_t readLayerOpacity() const { return opacity; }
@@ -67,8 +70,24 @@ public:
   std::int32_t readStaggerIndex() const { return staggerIndex; }
   std::int32_t readHexSideLength() const { return hexSideLength; }
   const ValueStringMap& readProperties() const { return properties; }
+  // The batches of the tiles of tilesets other than the layer's own, by first gid.
+  std::vector<SpriteBatchNode*> readExtraBatches() const;
 
 private:
+  // The tiles of one further tileset of the map that this layer uses.
+  struct ExtraTileset
+  {
+    TMXTilesetInfo* tileset = nullptr;
+    SpriteBatchNode* batch = nullptr;
+    Sprite* reusedTile = nullptr;
+  };
+
+  // The map's tileset that serves the gid: the one with the highest first gid not above its number.
+  TMXTilesetInfo* tilesetOfGid(std::uint32_t gid) const;
+  bool prepareExtraTilesets(TMXTilesetInfo* own, const std::uint32_t* cellGids, std::int64_t cells);
+  Sprite* appendExtraTile(ExtraTileset& extra, std::uint32_t gid, const Vector2F& cell);
+  void useAlphaTest(SpriteBatchNode* batch, float alpha);
+  void dropExtraTilesets();
   std::int64_t cellCount() const;
   // The cell (x + y x width) of an atlasIndexArray entry, which in layers of staggered hexagon
   // columns is the drawing order rather than the cell.
@@ -85,6 +104,11 @@ private:
   Extent2F mapTileSize;
   std::unique_ptr<std::uint32_t[]> tiles;
   TMXTilesetInfo* tileset = nullptr;
+  // Every tileset of the map (references held), to tell which one serves a gid.
+  std::vector<TMXTilesetInfo*> mapTilesets;
+  std::vector<ExtraTileset> extraTilesets;
+  // The tileset whose tile is being placed: its tile offset shifts hexagonal cells.
+  const TMXTilesetInfo* placingTileset = nullptr;
   std::int32_t layerOrientation = 0;
   std::int32_t staggerAxis = 1;  // y
   std::int32_t staggerIndex = 1; // even

@@ -320,6 +320,13 @@ void TMXMapInfo::onElementStart(const std::string& element, const char** attribu
     startImage(gathered);
   else if (element == "data")
     startData(gathered);
+  else if (element == "chunk" && insideData)
+  {
+    // An infinite map keeps its cells in chunks placed by their own coordinates: their text is no
+    // layer's data as written, and reading it as such would put every tile in a wrong cell.
+    refuse("layer '%s' holds the chunks of an infinite map, which are not read",
+           layers.empty() ? "" : layers.back()->name.c_str());
+  }
   else if (element == "object")
     startObject(gathered);
   else if (element == "property")

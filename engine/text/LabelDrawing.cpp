@@ -1,8 +1,8 @@
 // How a label looks and reaches the renderer: effects, the program for the font kind and effect, the
 // per-page shadow, outline and text passes, the quad path of plain bitmap fonts and character maps,
 // and the traversal with its lazy refresh.
-#include "engine/text/Label.h"
 #include "engine/scene/NodeProgram.h"
+#include "engine/text/Label.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -19,6 +19,7 @@
 #include "engine/text/FontAtlas.h"
 
 #include <new>
+#include <vector>
 
 namespace engine
 {
@@ -502,13 +503,35 @@ void Label::emitDrawCommands(Renderer* renderer, const Matrix4F& modelView, std:
 void Label::fillBatchCommand(TextureAtlas* atlas, CustomCommand& command)
 {
   const std::uint64_t n = atlas->quadCount();
+  // 16-bit indices reach the first 16,384 letters only: a longer page takes 32-bit indices.
+  const bool wide = 4 * n > 65536;
   if (command.vertexCapacity < n)
   {
     command.allocateVertexStorage(drawingQuadBytes, n, backend::BufferUpdate::Dynamic);
-    command.allocateIndexStorage(backend::IndexWidth::U16, 6 * n, backend::BufferUpdate::Dynamic);
+    command.allocateIndexStorage(wide ? backend::IndexWidth::U32 : backend::IndexWidth::U16, 6 * n,
+                                 backend::BufferUpdate::Dynamic);
   }
   command.uploadVertices(atlas->readQuads(), drawingQuadBytes * n);
-  command.uploadIndices(atlas->readIndices(), 12 * n);
+  if (command.indexWidth == backend::IndexWidth::U32)
+  {
+    std::vector<std::uint32_t> indices(static_cast<std::size_t>(6 * n));
+    for (std::uint64_t i = 0; i < n; ++i)
+    {
+      const auto base = static_cast<std::uint32_t>(4 * i);
+      std::uint32_t* at = indices.data() + 6 * i;
+      at[0] = base;
+      at[1] = base + 1;
+      at[2] = base + 2;
+      at[3] = base + 3;
+      at[4] = base + 2;
+      at[5] = base + 1;
+    }
+    command.uploadIndices(indices.data(), indices.size() * sizeof(std::uint32_t));
+  }
+  else
+  {
+    command.uploadIndices(atlas->readIndices(), 12 * n);
+  }
   command.indexDrawOffset = 0;
   command.indexDrawCount = 6 * n;
 }

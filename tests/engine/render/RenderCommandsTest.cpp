@@ -4,6 +4,7 @@
 #include "tests/engine/render/RenderTestKit.h"
 
 #include "tests/support/CapturedStdout.h"
+#include "tests/support/DrawnTriangles.h"
 
 #include <gtest/gtest.h>
 
@@ -93,23 +94,58 @@ TEST(QuadCommand, SharedIndexListGrowsByAQuarterAndHoldsTheQuadPattern)
   EXPECT_EQ(first.triangles.indices[5], 1);
 }
 
-TEST(QuadCommand, MoreQuadsThanOneIndexListDescribesAreRefusedWithALogLine)
+// A quad list longer than one run of the shared index list is drawn run by run, across staging
+// pairs, with every quad in its place; only counts whose sizes overflow are refused.
+TEST(QuadCommand, AListLongerThanTheIndexListIsDrawnWholeRunByRun)
 {
   RendererKit kit;
-  std::vector<ColourTexQuad> quads(QuadCommand::maxQuads + 1);
+  const std::uint32_t counts[] = {QuadCommand::maxQuads, QuadCommand::maxQuads + 1,
+                                  2 * QuadCommand::maxQuads + 5};
+  for (const std::uint32_t count : counts)
+  {
+    SCOPED_TRACE(count);
+    std::vector<ColourTexQuad> quads;
+    for (std::uint32_t i = 0; i < count; ++i)
+      quads.push_back(rendertest::quadAt(static_cast<float>(i), 0, static_cast<std::uint8_t>(i % 251)));
+    QuadCommand command;
+    command.pipelineSetup.programState = kit.spriteState;
+    command.prepareQuads(0, kit.texture, {}, quads.data(), count, Matrix4F(), 0);
+    EXPECT_EQ(command.triangles.vertexCount, 4 * count);
+    EXPECT_EQ(command.triangles.indexCount, 6 * count);
+    EXPECT_LE(QuadCommand::readSharedIndexCapacity(), 65536);
+
+    kit.device.log().clear();
+    kit.renderer.openFrame();
+    kit.renderer.submitCommand(&command);
+    kit.renderer.drawQueuedCommands();
+    kit.renderer.closeFrame();
+    const testsupport::DrawnTriangles drawn = testsupport::readDrawnTriangles(kit.device.log());
+    EXPECT_EQ(drawn.unreadable, 0);
+    ASSERT_EQ(drawn.vertices.size(), 6u * count);
+    // Each quad: (top-left, bottom-left, top-right) and (bottom-right, top-right, bottom-left).
+    const float corners[6][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}};
+    std::uint32_t misplaced = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+      for (int k = 0; k < 6; ++k)
+      {
+        const ColourTexVertex& vertex = drawn.vertices[6 * i + static_cast<std::uint32_t>(k)];
+        if (vertex.x != static_cast<float>(i) + corners[k][0] || vertex.y != corners[k][1] ||
+            vertex.r != i % 251)
+          ++misplaced;
+      }
+    EXPECT_EQ(misplaced, 0u);
+  }
+
+  // Counts whose vertex and index counts would overflow are refused before any quad is read.
+  ColourTexQuad one = rendertest::quadAt(0, 0);
   QuadCommand command;
   command.pipelineSetup.programState = kit.spriteState;
   const std::string log = capturedLog(
       [&]
-      { command.prepareQuads(0, kit.texture, {}, quads.data(), QuadCommand::maxQuads + 1, Matrix4F(), 0); });
-  EXPECT_NE(log.find("refused 10923 quads"), std::string::npos) << log;
+      { command.prepareQuads(0, kit.texture, {}, &one, QuadCommand::maxCommandQuads + 1, Matrix4F(), 0); });
+  EXPECT_NE(log.find("refused 715827883 quads"), std::string::npos) << log;
   EXPECT_EQ(command.triangles.indexCount, 0u);
   EXPECT_EQ(command.triangles.vertexCount, 0u);
-
-  // The largest list that fits is accepted whole.
-  command.prepareQuads(0, kit.texture, {}, quads.data(), QuadCommand::maxQuads, Matrix4F(), 0);
-  EXPECT_EQ(command.triangles.indexCount, 6u * QuadCommand::maxQuads);
-  EXPECT_GE(QuadCommand::readSharedIndexCapacity(), static_cast<std::int32_t>(6 * QuadCommand::maxQuads));
 }
 
 TEST(GroupCommand, QueueIdsAreDistinctWhileHeldAndReusedLastInFirstOut)

@@ -17,6 +17,8 @@ namespace be = engine::backend;
 class AtlasNodeCells : public scenetest::GLSceneDrawing
 {
 protected:
+  explicit AtlasNodeCells(int side = kSide) : GLSceneDrawing(side, side) {}
+
   void TearDown() override
   {
     engine::Texture2D::assignContentScaleFactor(1.0f);
@@ -120,6 +122,51 @@ TEST_F(AtlasNodeCells, DrawsOnlyTheQuadsItsAtlasHolds)
   // Window rows 8-23 are rows 40-55 from the top.
   EXPECT_TRUE(frame.pixelIs(16, 48, {0, 0, 255, 255}));
   EXPECT_TRUE(frame.pixelIs(40, 48, {0, 0, 0, 255}));
+}
+
+// A frame of 128 x 128 pixels, one quad of the atlas node for each: more than one quad index list
+// describes.
+class AtlasNodeLarge : public AtlasNodeCells
+{
+protected:
+  AtlasNodeLarge() : AtlasNodeCells(128) {}
+};
+
+TEST_F(AtlasNodeLarge, AnAtlasOfMoreQuadsThanOneIndexListDrawsThemAll)
+{
+  constexpr int side = 128;
+  scenetest::Held<engine::AtlasNode> node;
+  ASSERT_TRUE(node->prepareWithTileTexture(texture(1, 1, true, {0, 255, 0, 255}), 1, 1, side * side));
+  engine::ColourTexVertex corner{0, 0, 0, 255, 255, 255, 255, 0, 0};
+  for (int i = 0; i < side * side; ++i)
+  {
+    const auto x = static_cast<float>(i % side);
+    const auto y = static_cast<float>(i / side);
+    engine::ColourTexQuad quad;
+    quad.topLeft = corner;
+    quad.topLeft.x = x;
+    quad.topLeft.y = y + 1;
+    quad.bottomLeft = quad.topLeft;
+    quad.bottomLeft.y = y;
+    quad.bottomLeft.v = 1;
+    quad.topRight = quad.topLeft;
+    quad.topRight.x = x + 1;
+    quad.topRight.u = 1;
+    quad.bottomRight = quad.bottomLeft;
+    quad.bottomRight.x = x + 1;
+    quad.bottomRight.u = 1;
+    node->readTextureAtlas()->writeQuad(quad, static_cast<std::uint64_t>(i));
+  }
+  node->assignQuadsToDraw(side * side);
+  const testsupport::Frame frame = drawFrame(node);
+  testsupport::writePicture("atlas_node_every_pixel", frame.pixels, frame.width, frame.height);
+  EXPECT_EQ(node->readCommand().triangles.vertexCount, 4u * side * side);
+  int undrawn = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (!frame.pixelIs(x, y, {0, 255, 0, 255}))
+        ++undrawn;
+  EXPECT_EQ(undrawn, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/TextureAtlas.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/scene/SpriteTestSupport.h"
+#include "tests/support/DrawnTriangles.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,22 @@ TEST_F(SpriteBatchTest, AThousandSpritesAreOneCommandAndOneDraw)
   EXPECT_EQ(batch->readCommand().triangles.vertexCount, 4000u);
   EXPECT_EQ(batch->readCommand().triangles.indexCount, 6000u);
   EXPECT_EQ(batch->readCommand().pipelineSetup.programState, batch->readProgramState());
+}
+
+TEST_F(SpriteBatchTest, MoreSpritesThanOneQuadIndexListDrawEveryQuad)
+{
+  const int count = static_cast<int>(QuadCommand::maxQuads) + 1;
+  batch->reserveQuads(count);
+  for (int i = 0; i < count; ++i)
+    batch->attachChild(spriteAt(float(i % 200) * 4, float(i / 200) * 2));
+  (*device)->log->clear();
+  draw();
+  const testsupport::DrawnTriangles drawn = testsupport::readDrawnTriangles(*(*device)->log);
+  EXPECT_EQ(drawn.unreadable, 0);
+  ASSERT_EQ(drawn.vertices.size(), 6u * static_cast<std::size_t>(count));
+  EXPECT_EQ(testsupport::countMisdrawnQuads(drawn, batch->readTextureAtlas()->readQuads(),
+                                            static_cast<std::size_t>(count), &batch->readModelViewMatrix()),
+            0u);
 }
 
 TEST_F(SpriteBatchTest, AChildTheTreeRefusesTakesNoPlaceInTheAtlas)

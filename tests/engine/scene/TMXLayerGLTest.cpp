@@ -29,6 +29,8 @@ constexpr int kFrameSide = 64;
 class TMXLayerGL : public scenetest::GLSceneDrawing
 {
 protected:
+  explicit TMXLayerGL(int side = kFrameSide) : GLSceneDrawing(side, side) {}
+
   void SetUp() override
   {
     GLSceneDrawing::SetUp();
@@ -131,6 +133,74 @@ TEST_F(TMXLayerGL, AHexagonalLayerOffsetsItsOddRowsAndOverlapsItsRows)
   EXPECT_TRUE(frame.pixelIs(4, kFrameSide - 1 - 18, {0, 0, 0, 255}));
   EXPECT_FLOAT_EQ(map->readContentExtent().width, 56);
   EXPECT_FLOAT_EQ(map->readContentExtent().height, 40);
+}
+
+TEST_F(TMXLayerGL, ALayerUsingTwoTilesetsDrawsTheTilesOfEach)
+{
+  // A second tileset of two darker tiles from gid 9 on, mixed with the first one's in one layer.
+  const std::vector<std::vector<int>> dark = {{128, 0, 0, 255}, {0, 128, 0, 255}};
+  ASSERT_TRUE(tmxtest::writeTilesetImage(folder.file("dark.png"), 2, 1, 16, dark));
+  const std::vector<std::uint32_t> gids = {1, 9, 2 | kH, 10, 9 | kV, 3, 10 | kD, 4};
+  std::string text = tmxtest::mapText("orientation=\"orthogonal\" width=\"4\" height=\"2\"", 16,
+                                      tmxtest::csvLayer("ground", 4, 2, gids));
+  text.insert(text.find(" <layer"), " <tileset firstgid=\"9\" name=\"dark\" tilewidth=\"16\" "
+                                    "tileheight=\"16\" tilecount=\"2\"><image source=\"dark.png\" "
+                                    "width=\"32\" height=\"16\"/></tileset>\n");
+  TMXTiledMap* map = makeMap(text);
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->countChildren(), 1);
+  const std::uint32_t batchesBefore = renderer->drawnBatches;
+  const testsupport::Frame frame = drawFrame(map);
+  testsupport::writePicture("tmx_two_tilesets", frame.pixels, frame.width, frame.height);
+  EXPECT_EQ(renderer->drawnBatches, batchesBefore + 2) << "one draw per tileset";
+
+  const auto& W = markWhite;
+  const auto& K = markBlack;
+  const auto c = [](int number) { return tileColour(number); };
+  const auto d = [&dark](int number) { return dark[static_cast<std::size_t>(number - 1)]; };
+  struct Case
+  {
+    const char* name;
+    int column, row;
+    std::vector<std::vector<int>> quarters;
+  };
+  const Case cases[] = {
+      {"first tileset", 0, 0, {W, K, c(1), c(1)}},       {"second tileset", 1, 0, {W, K, d(1), d(1)}},
+      {"first, mirrored", 2, 0, {K, W, c(2), c(2)}},     {"second's second tile", 3, 0, {W, K, d(2), d(2)}},
+      {"second, upside down", 0, 1, {d(1), d(1), W, K}}, {"first's third tile", 1, 1, {W, K, c(3), c(3)}},
+      {"second, turned", 2, 1, {W, d(2), K, d(2)}},      {"first's fourth tile", 3, 1, {W, K, c(4), c(4)}},
+  };
+  for (const Case& t : cases)
+    expectQuarters(frame, 16 * t.column, 16 * (1 - t.row), t.quarters, t.name);
+}
+
+// A frame of 128 x 128 pixels for a layer of one-pixel tiles, one per pixel.
+class TMXLayerGLLarge : public TMXLayerGL
+{
+protected:
+  TMXLayerGLLarge() : TMXLayerGL(128) {}
+};
+
+TEST_F(TMXLayerGLLarge, ALayerOfMoreTilesThanOneQuadIndexListDrawsEveryTile)
+{
+  constexpr int side = 128;
+  ASSERT_TRUE(tmxtest::writeTilesetImage(folder.file("tiles.png"), 4, 2, 1));
+  const auto gidAt = [](int x, int y) { return static_cast<std::uint32_t>((x + 3 * y) % 8 + 1); };
+  std::vector<std::uint32_t> gids;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      gids.push_back(gidAt(x, y));
+  TMXTiledMap* map = makeMap(tmxtest::mapText("orientation=\"orthogonal\" width=\"128\" height=\"128\"", 1,
+                                              tmxtest::csvLayer("ground", side, side, gids)));
+  ASSERT_NE(map, nullptr);
+  const testsupport::Frame frame = drawFrame(map);
+  testsupport::writePicture("tmx_one_pixel_tiles", frame.pixels, frame.width, frame.height);
+  int wrong = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (!frame.pixelIs(x, y, tileColour(static_cast<int>(gidAt(x, y)))))
+        ++wrong;
+  EXPECT_EQ(wrong, 0);
 }
 
 } // namespace tmxgltest

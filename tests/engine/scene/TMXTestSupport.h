@@ -2,8 +2,8 @@
 // map texts of a chosen orientation and size, and the fixture maps copied beside their images.
 #pragma once
 
-#include "tests/support/ScopedFileService.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScopedFileService.h"
 
 #include "engine/device/FileUtilsApple.h"
 #include "engine/foundation/FileUtils.h"
@@ -35,9 +35,11 @@ inline std::vector<int> tileColour(int number)
 const std::vector<int> markWhite = {255, 255, 255, 255};
 const std::vector<int> markBlack = {0, 0, 0, 255};
 
-// A PNG of columns x rows square tiles of the given side: each tile its base colour, with its
-// top-left quarter white and its top-right quarter black, so that flips and turns show.
-inline bool writeTilesetImage(const std::string& path, int columns, int rows, int side)
+// A PNG of columns x rows square tiles of the given side: each tile its base colour (from the
+// palette when one is given), with its top-left quarter white and its top-right quarter black, so
+// that flips and turns show.
+inline bool writeTilesetImage(const std::string& path, int columns, int rows, int side,
+                              const std::vector<std::vector<int>>& palette = {})
 {
   const int width = columns * side;
   const int height = rows * side;
@@ -46,7 +48,9 @@ inline bool writeTilesetImage(const std::string& path, int columns, int rows, in
     for (int x = 0; x < width; ++x)
     {
       const int number = (y / side) * columns + x / side + 1;
-      std::vector<int> colour = tileColour(number);
+      std::vector<int> colour = palette.empty()
+                                    ? tileColour(number)
+                                    : palette[static_cast<std::size_t>(number - 1) % palette.size()];
       if (y % side < side / 2)
         colour = x % side < side / 2 ? markWhite : markBlack;
       for (int i = 0; i < 4; ++i)

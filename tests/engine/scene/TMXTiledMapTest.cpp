@@ -560,15 +560,15 @@ TEST_F(TMXMapTest, AMapWhoseLayerCannotBeMadeIsRefusedWholeWithALogLine)
   std::string uncounted = mapText("orientation=\"orthogonal\" width=\"2\" height=\"1\"", 32,
                                   ground + csvLayer("far", 1, 1, {12}));
   uncounted.replace(uncounted.find(" tilecount=\"8\""), 14, "");
-  const int side = 105;
+  // A second tileset over the same image, whose gids 9 on reach beyond the image's 8 tiles.
+  std::string second =
+      mapText("orientation=\"orthogonal\" width=\"2\" height=\"1\"", 32, csvLayer("mixed", 2, 1, {1, 9 + 8}));
+  second.insert(second.find(" <layer"), " <tileset firstgid=\"9\" name=\"more\" tilewidth=\"32\" "
+                                        "tileheight=\"32\"><image source=\"tiles.png\"/></tileset>\n");
   const Case cases[] = {
       {"missing image", missing, "cannot load its tileset image"},
       {"gid beyond the image", uncounted, "uses gid 12, which is not a tile of the 128 x 64 image"},
-      {"more tiles than one draw holds",
-       mapText("orientation=\"orthogonal\" width=\"" + std::to_string(side) + "\" height=\"" +
-                   std::to_string(side) + "\"",
-               32, ground + csvLayer("huge", side, side, filled(side * side, 1))),
-       "has 11025 tiles; one layer draws at most 10922"},
+      {"gid beyond the second tileset's image", second, "uses gid 17, which is not a tile of the 128 x 64"},
   };
   for (const Case& c : cases)
   {
@@ -578,11 +578,13 @@ TEST_F(TMXMapTest, AMapWhoseLayerCannotBeMadeIsRefusedWholeWithALogLine)
     EXPECT_NE(made.log.find(c.message), std::string::npos) << made.log;
     EXPECT_NE(made.log.find("the map is refused"), std::string::npos) << made.log;
   }
-  // As many tiles as one draw holds are fine.
-  const Made most = makeMap(mapText("orientation=\"orthogonal\" width=\"10922\" height=\"1\"", 32,
-                                    csvLayer("most", 10922, 1, filled(10922, 3))));
+  // More tiles than one run of the quad index list are fine: the layer is drawn run by run.
+  const int side = 105;
+  const Made most = makeMap(mapText("orientation=\"orthogonal\" width=\"" + std::to_string(side) +
+                                        "\" height=\"" + std::to_string(side) + "\"",
+                                    32, csvLayer("most", side, side, filled(side * side, 3))));
   ASSERT_NE(most.map, nullptr) << most.log;
-  EXPECT_EQ(dynamic_cast<TMXLayer*>(most.map->readChildren()[0])->readTextureAtlas()->quadCount(), 10922u);
+  EXPECT_EQ(dynamic_cast<TMXLayer*>(most.map->readChildren()[0])->readTextureAtlas()->quadCount(), 11025u);
   // A map that cannot be read at all gives no map either.
   const Made unread = makeMap("<map");
   EXPECT_EQ(unread.map, nullptr);

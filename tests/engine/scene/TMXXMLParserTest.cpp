@@ -429,6 +429,16 @@ TEST_F(TMXMapInfoRefusals, DataThatDoesNotFitTheMapIsRefusedWithALogLine)
        "has a size of -2 x 1 tiles"},
       {"a layer too large to hold", oneLayerMap(100000, 100000, "<data encoding=\"csv\">1</data>"),
        "has a size of 100000 x 100000 tiles"},
+      {"csv chunks of an infinite map",
+       oneLayerMap(
+           2, 1,
+           "<data encoding=\"csv\"><chunk x=\"-16\" y=\"0\" width=\"2\" height=\"1\">1,2</chunk></data>"),
+       "layer 'g' holds the chunks of an infinite map, which are not read"},
+      {"base64 chunks of an infinite map",
+       oneLayerMap(1, 1,
+                   "<data encoding=\"base64\"><chunk x=\"0\" y=\"0\" width=\"1\" "
+                   "height=\"1\">AQAAAA==</chunk></data>"),
+       "holds the chunks of an infinite map"},
       {"a tileset file naming another",
        "<map width=\"1\" height=\"1\"><tileset firstgid=\"1\" source=\"nested.tsx\"/></map>",
        "names another tileset file"},

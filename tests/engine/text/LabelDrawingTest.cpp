@@ -8,8 +8,10 @@
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "tests/engine/text/LabelTestKit.h"
+#include "tests/support/DrawnTriangles.h"
 
 #include <cstring>
+#include <functional>
 
 namespace engine
 {
@@ -302,6 +304,59 @@ TEST_F(LabelDrawing, BoldUnderlineAndStrikethroughComeAndGoTogetherWithTheirPart
   label->clearEffect(TextEffect::Strikethrough);
   EXPECT_EQ(label->readUnderlineNode(), nullptr);
   EXPECT_EQ(label->countChildren(), 0);
+}
+
+// Labels longer than one 16-bit index list reaches: every letter is drawn from its own quad, by
+// the quad path of bitmap fonts and character maps and by the page commands of TrueType fonts.
+TEST_F(LabelDrawing, LongLabelsDrawEveryLetterFromItsOwnQuad)
+{
+  struct Case
+  {
+    const char* name;
+    int letters;
+    std::function<Label*(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"bitmap font", 12000, [this](const std::string& text) { return bitmapLabel(text); }},
+      {"character map", 12000,
+       [this](const std::string& text)
+       {
+         Label* label = Label::makeEmpty();
+         EXPECT_TRUE(label->assignCharMapImage(charMapPath, 16, 24, ' '));
+         label->assignText(text);
+         return label;
+       }},
+      {"TrueType font", 17000, [this](const std::string& text) { return trueTypeLabel(text); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    // Lines of 100 letters cycling through the alphabet, so that neighbours differ.
+    std::string text;
+    for (int i = 0; i < c.letters; ++i)
+    {
+      if (i > 0 && i % 100 == 0)
+        text += '\n';
+      text += static_cast<char>('A' + i % 26);
+    }
+    Label* label = c.make(text);
+    ASSERT_NE(label, nullptr);
+    device->log->clear();
+    renderer->openFrame();
+    draw(label);
+    renderer->closeFrame();
+    ASSERT_EQ(label->readPageBatches().size(), 1u);
+    const TextureAtlas* atlas = label->readPageBatches()[0]->readTextureAtlas();
+    ASSERT_EQ(atlas->quadCount(), static_cast<std::uint64_t>(c.letters));
+    const testsupport::DrawnTriangles drawn = testsupport::readDrawnTriangles(*device->log);
+    EXPECT_EQ(drawn.unreadable, 0);
+    EXPECT_EQ(drawn.vertices.size(), 6u * static_cast<std::size_t>(c.letters));
+    // The quad path leaves moving the vertices to the renderer; page commands leave it to the shader.
+    const bool moved = label->readPageCommands().empty();
+    EXPECT_EQ(testsupport::countMisdrawnQuads(drawn, atlas->readQuads(), atlas->quadCount(),
+                                              moved ? &label->readModelViewMatrix() : nullptr),
+              0u);
+  }
 }
 
 TEST_F(LabelDrawing, ASecondAtlasPageBringsASecondPageRecord)
