@@ -7,6 +7,9 @@
 #include "game/core/ResourceManager.h"
 #include "game/scripting/CommandManager.h"
 #include "tests/game/art/EffectArtRig.h"
+#include "tests/game/menuui/WindowStage.h"
+#include "tests/game/staticmodel/WorldTestSupport.h"
+#include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,56 @@ TEST_F(LoadScreenTest, AnEmptyListCompletesInTheFirstFrameAndACompletionMayStart
   EXPECT_EQ(loadedSheets(), 1);
   frame();
   EXPECT_EQ(completions, 11) << "the completion the first one stored runs too";
+}
+
+// The bar as the player sees it, on the GL device at a width of 1024: its outline, and the share of
+// three sheets done after two loading frames of 600 ms each.
+class LoadScreenPictureTest : public menuuitest::WindowStage
+{
+protected:
+  LoadScreenPictureTest()
+  {
+    stageWidth = 1024;
+    stageHeight = 64;
+  }
+};
+
+TEST_F(LoadScreenPictureTest, TheBarShowsItsOutlineAndTheShareDone)
+{
+  staticmodel::testing::MapMod map;
+  scripting::QueryManager queries;
+  scripting::CommandManager commands{queries};
+  core::ResourceManager resources(commands, [](bool) {});
+  engine::Node* parent = engine::Node::make();
+  scene->attachChild(parent);
+  menuui::LoadScreen screen(*parent, map.mod(), resources);
+  // Every look at the clock finds 600 ms more gone: each frame loads one sheet, and the bar shows
+  // from the first loading frame.
+  int reads = 0;
+  screen.assignClock([&reads] { return nanoseconds(milliseconds(600) * reads++); });
+  // Sheets that cannot be loaded are the resource manager's to report; the screen goes on.
+  testsupport::LogLines log;
+  screen.startLoading({"missing-a.plist", "missing-b.plist", "missing-c.plist"}, [] {});
+  for (int i = 0; i < 3; ++i)
+    frame();
+  const testsupport::Frame picture = drawAt(*parent, 0.0f, 0.0f, engine::Color4F(0, 0, 0, 1));
+  testsupport::writePicture("load_screen_bar", picture.pixels, picture.width, picture.height);
+  const auto brightness = [&picture](int x, int y)
+  {
+    const unsigned char* p = picture.at(x, picture.height - 1 - y);
+    return std::max({int(p[0]), int(p[1]), int(p[2])});
+  };
+  EXPECT_GT(brightness(300, 12), 100) << "two thirds are filled: 108 to 647";
+  EXPECT_GT(brightness(640, 12), 100);
+  EXPECT_LT(brightness(660, 12), 10) << "the rest of the bar is empty";
+  EXPECT_LT(brightness(60, 12), 10) << "left of the outline";
+  int outline = 0;
+  for (int x = 100; x <= 104; ++x)
+    outline = std::max(outline, brightness(x, 12));
+  EXPECT_GT(outline, 60) << "the outline's left edge";
+  screen.update(0.0f);
+  screen.update(0.0f);
+  parent->detachFromParent();
 }
 
 TEST(LoadScreenWithoutAScene, CompletesAtOnce)

@@ -33,9 +33,9 @@ protected:
     TARVEL_REQUIRE_GL();
     engine::FileUtils::destroyShared();
     engine::FileUtilsApple::installShared();
-    openStage(kWidth, kHeight, "window stage");
-    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
-    view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
+    openStage(stageWidth, stageHeight, "window stage");
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(stageWidth, stageHeight));
+    view->assignDesignResolution(stageWidth, stageHeight, engine::ResolutionPolicy::Stretch);
     director->assignView(view);
     scene = engine::Scene::make();
     director->stackScene(scene);
@@ -57,7 +57,7 @@ protected:
   // One touch phase at a scene point (y up), delivered through the view at the next frame.
   void touchAt(float x, float y, platform::uikit::TouchPhase phase)
   {
-    platform::uikit::pushScriptedTouch({1, x, kHeight - y, phase});
+    platform::uikit::pushScriptedTouch({1, x, stageHeight - y, phase});
     frame();
   }
   void tap(float x, float y)
@@ -76,6 +76,9 @@ protected:
     return path;
   }
 
+  // A test may choose another size before SetUp.
+  int stageWidth = kWidth;
+  int stageHeight = kHeight;
   testsupport::TempFolder folder{"menuui"};
   engine::Scene* scene = nullptr;
 };
