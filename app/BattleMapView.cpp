@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-void SheetLoader::start(std::vector<std::string> resources, std::function<void()> completion)
+void SheetLoader::startLoading(std::vector<std::string> resources, std::function<void()> completion)
 {
   engine::SpriteFrameCache* cache = engine::SpriteFrameCache::singleton();
   for (const std::string& resource : resources)

@@ -44,7 +44,7 @@ class Scene;
 class SheetLoader final : public menuui::LoadScreen
 {
 public:
-  void start(std::vector<std::string> resources, std::function<void()> completion) override;
+  void startLoading(std::vector<std::string> resources, std::function<void()> completion) override;
 };
 
 // Stands in for the battle screen towards the session: it names the sheets its layers need and binds

@@ -1,6 +1,9 @@
 #include "engine/device/GLViewImpl.h"
 
 #include "engine/device/EngineDirectorCaller.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Event.h"
+#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/TextInputDispatcher.h"
 
 #include <new>
@@ -218,6 +221,18 @@ void GLViewImpl::touchesCancelled(std::int32_t count, const std::intptr_t ids[],
                                   const float ys[])
 {
   deliverTouchesCancelled(count, ids, xs, ys);
+}
+
+void GLViewImpl::keyChanged(std::int32_t code, bool pressed)
+{
+  EventKeyboard event(code, pressed);
+  Director::singleton()->readEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLViewImpl::characterTyped(std::uint16_t character)
+{
+  std::uint16_t typed = character;
+  Director::singleton()->readEventDispatcher()->dispatchNamedEvent("iOSKeyboard", &typed);
 }
 
 void GLViewImpl::keyboardNotification(platform::uikit::KeyboardNotification kind,

@@ -1,6 +1,6 @@
 // The platform's view: a GLView over the native view (an SDL window with its GL context, or a
 // headless stand-in of a given size for tests and runs without a display). It receives the native
-// view's touches and keyboard notices and hands typed text to the text-input dispatcher.
+// view's touches, keys and keyboard notices and hands typed text to the text-input dispatcher.
 #pragma once
 
 #include "engine/device/GLView.h"
@@ -60,6 +60,10 @@ private:
   void keyboardNotification(platform::uikit::KeyboardNotification kind,
                             const platform::uikit::ViewRect& begin, const platform::uikit::ViewRect& end,
                             double duration) override;
+  // Keys become the engine's keyboard events; typed characters the custom event "iOSKeyboard",
+  // whose user data points to the 16-bit character.
+  void keyChanged(std::int32_t code, bool pressed) override;
+  void characterTyped(std::uint16_t character) override;
 
   std::unique_ptr<platform::uikit::EngineEAGLView> nativeView;
   std::uint32_t presentedFrames = 0;

@@ -283,8 +283,8 @@ bool Session::load(const z2d::utils::DataSource& source)
   {
     terrainArt_->collectSpriteSheets(resources, *world_);
   }
-  s_.loadScreen.start(std::vector<std::string>(resources.begin(), resources.end()),
-                      [this] { resourcesLoaded(); });
+  s_.loadScreen.startLoading(std::vector<std::string>(resources.begin(), resources.end()),
+                             [this] { resourcesLoaded(); });
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/uikit/EngineEAGLView.h"
 
 #include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
 
 #include <SDL.h>
@@ -340,6 +341,10 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     {
       inputView.insertText(event.text.text);
     }
+    else
+    {
+      deliverTypedText(event.text.text);
+    }
     break;
   case SDL_TEXTEDITING:
     if (inputView.isFirstResponder())
@@ -347,7 +352,11 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
       inputView.setMarkedText(event.edit.text);
     }
     break;
+  case SDL_KEYUP:
+    deliverKey(event);
+    break;
   case SDL_KEYDOWN:
+    deliverKey(event);
     if (!inputView.isFirstResponder())
     {
       break;
@@ -364,6 +373,58 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     break;
   default:
     break;
+  }
+}
+
+void EngineEAGLView::deliverKey(const SDL_Event& event)
+{
+  // A held key's repeats are not presses of their own.
+  if (delegate == nullptr || event.key.repeat != 0)
+  {
+    return;
+  }
+  const std::int32_t code = engineKeyCode(event.key.keysym.sym);
+  if (code != 0)
+  {
+    delegate->keyChanged(code, event.type == SDL_KEYDOWN);
+  }
+}
+
+void EngineEAGLView::deliverTypedText(const char* utf8)
+{
+  if (delegate == nullptr)
+  {
+    return;
+  }
+  // Each character of the basic plane as one code unit; longer sequences, and bytes that begin no
+  // sequence, are passed over.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+  while (*bytes != 0)
+  {
+    const unsigned char lead = *bytes;
+    std::int32_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0)
+    {
+      ++bytes;
+      continue;
+    }
+    std::uint32_t unit = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
+    bool whole = true;
+    for (std::int32_t i = 1; i < length; ++i)
+    {
+      if ((bytes[i] & 0xC0) != 0x80)
+      {
+        whole = false;
+        length = i;
+        break;
+      }
+      unit = (unit << 6) | (bytes[i] & 0x3Fu);
+    }
+    bytes += length;
+    if (whole)
+    {
+      delegate->characterTyped(static_cast<std::uint16_t>(unit));
+    }
   }
 }
 
@@ -411,6 +472,21 @@ bool EngineEAGLView::pumpEvents()
     case TouchPhase::Cancelled:
       delegate->touchesCancelled(1, &report.id, &report.x, &report.y);
       break;
+    }
+  }
+  for (const KeyReport& report : takeKeyReports())
+  {
+    if (delegate == nullptr)
+    {
+      continue;
+    }
+    if (report.kind == KeyReport::Kind::Character)
+    {
+      delegate->characterTyped(report.character);
+    }
+    else
+    {
+      delegate->keyChanged(report.code, report.kind == KeyReport::Kind::Press);
     }
   }
   return !closeRequested;

@@ -1,7 +1,7 @@
 // The native view: an SDL window with an OpenGL context that the graphics device draws into (the
 // default framebuffer is the drawable), or a headless stand-in of a given size. It turns the host's
-// mouse, finger, text and key events into touches and text entry for its delegate, and keyboard
-// showing and hiding into host text input starting and stopping.
+// mouse, finger, text and key events into touches, text entry, key presses and typed characters for
+// its delegate, and keyboard showing and hiding into host text input starting and stopping.
 #pragma once
 
 #include "platform/uikit/EngineInputView.h"
@@ -49,6 +49,14 @@ public:
   // Keyboard frames in the view's own points, origin top left.
   virtual void keyboardNotification(KeyboardNotification kind, const ViewRect& begin, const ViewRect& end,
                                     double duration) = 0;
+  // A hardware key went down or up, as the engine's key code (KeyInput.h).
+  virtual void keyChanged(std::int32_t code, bool pressed)
+  {
+    (void)code;
+    (void)pressed;
+  }
+  // A character typed while no text field takes the text (UTF-16 code unit).
+  virtual void characterTyped(std::uint16_t character) { (void)character; }
 };
 
 // The context the view is asked for, as the application states it.
@@ -118,6 +126,8 @@ private:
   void deliverTouch(std::int32_t phase, std::intptr_t id, float x, float y);
   std::intptr_t fingerTouchId(std::int64_t device, std::int64_t finger, bool began, bool& known);
   void postKeyboard(bool showing);
+  void deliverKey(const SDL_Event& event);
+  void deliverTypedText(const char* utf8);
 
   SDL_Window* window = nullptr;
   void* glContext = nullptr;

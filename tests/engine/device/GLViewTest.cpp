@@ -4,6 +4,7 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/runtime/TextInputDispatcher.h"
 #include "engine/runtime/Touch.h"
+#include "platform/uikit/KeyInput.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 
 #include <SDL.h>
@@ -244,6 +245,75 @@ TEST_F(GLViewTouchTest, HostEventsBecomeTouchesTextAndKeys)
   EXPECT_EQ(seen[4].id, 1);
   receiver.releaseTextInput();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(GLViewTouchTest, HostKeysBecomeKeyboardEventsAndTypedCharactersNamedEvents)
+{
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  std::vector<std::string> heard;
+  EventListenerKeyboard* keys = EventListenerKeyboard::make();
+  keys->onPress = [&](EventKeyboard::KeyCode code, Event*)
+  { heard.push_back("down " + std::to_string(code)); };
+  keys->onRelease = [&](EventKeyboard::KeyCode code, Event*)
+  { heard.push_back("up " + std::to_string(code)); };
+  director->readEventDispatcher()->addListenerWithPriority(keys, 1);
+  director->readEventDispatcher()->addCustomListener(
+      "iOSKeyboard", [&](EventCustom* event)
+      { heard.push_back("typed " + std::to_string(*static_cast<const std::uint16_t*>(event->userData))); });
+
+  auto key = [](Uint32 type, SDL_Keycode code, Uint8 repeat = 0)
+  {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = code;
+    event.key.repeat = repeat;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+  key(SDL_KEYDOWN, SDLK_LCTRL);
+  key(SDL_KEYDOWN, SDLK_c);
+  key(SDL_KEYDOWN, SDLK_c, 1); // a held key's repeat
+  key(SDL_KEYUP, SDLK_c);
+  key(SDL_KEYUP, SDLK_LCTRL);
+  key(SDL_KEYDOWN, SDLK_RETURN);
+  key(SDL_KEYDOWN, SDLK_F12);
+  key(SDL_KEYDOWN, SDLK_CARET);
+  key(SDL_KEYDOWN, SDLK_LGUI);
+  key(SDL_KEYDOWN, SDLK_VOLUMEUP); // no engine key
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "a\xc2\xa7\xf0\x9f\x98\x80", sizeof text.text.text);
+  ASSERT_EQ(SDL_PushEvent(&text), 1);
+  // Tests queue keys as the host would deliver them.
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Press, 300, 0});
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Character, 0, 10});
+  view->pollInput();
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"down 14", "down 126", "up 126", "up 14", "down 164", "down 58",
+                                      "down 65", "down 19", "typed 97", "typed 167", "down 300", "typed 10"}))
+      << "a four-byte character is passed over";
+  director->readEventDispatcher()->dropListener(keys);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(HostKeyCodes, PrintableKeysFollowTheEnginesKeyOrder)
+{
+  struct Case
+  {
+    SDL_Keycode host;
+    std::int32_t engine;
+  };
+  const Case cases[] = {
+      {SDLK_SPACE, 59},       {SDLK_EXCLAIM, 60},    {SDLK_HASH, 62},         {SDLK_PERCENT, 64},
+      {SDLK_CARET, 65},       {SDLK_AMPERSAND, 66},  {SDLK_SLASH, 75},        {SDLK_0, 76},
+      {SDLK_9, 85},           {SDLK_AT, 92},         {SDLK_LEFTBRACKET, 119}, {SDLK_BACKSLASH, 120},
+      {SDLK_UNDERSCORE, 122}, {SDLK_BACKQUOTE, 123}, {SDLK_a, 124},           {SDLK_z, 149},
+      {SDLK_ESCAPE, 6},       {SDLK_BACKSPACE, 7},   {SDLK_TAB, 8},           {SDLK_LSHIFT, 12},
+      {SDLK_RCTRL, 15},       {SDLK_UP, 28},         {SDLK_KP_PLUS, 31},      {SDLK_KP_ENTER, 35},
+      {SDLK_F1, 47},          {SDLK_AC_SEARCH, 158}, {SDLK_AUDIOPLAY, 165},   {SDLK_VOLUMEUP, 0}};
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(platform::uikit::engineKeyCode(c.host), c.engine) << SDL_GetKeyName(c.host);
+  }
 }
 
 TEST(GLViewImplAttributes, ContextAttributesConvertToFormatNames)

@@ -76,7 +76,7 @@ struct RecordingInGameUI : gameui::InGameUI
 // Completes at once unless told to hold the load, as a screen that is still loading art does.
 struct HoldingLoadScreen : menuui::LoadScreen
 {
-  void start(std::vector<std::string>, std::function<void()> completion) override
+  void startLoading(std::vector<std::string>, std::function<void()> completion) override
   {
     if (hold)
     {
