@@ -680,7 +680,9 @@ void PSParticleSystem3D::unprepareSystem()
   }
   for (PSEmitter* emitter : emitters)
   {
-    if (emitter->readEnabled())
+    // A slave is disabled between its master's particles; it still leaves the master it follows
+    // (and the reference it holds on it), or a copy that carries the master would keep it alive.
+    if (emitter->readEnabled() || dynamic_cast<PSSlaveEmitter*>(emitter) != nullptr)
     {
       emitter->finishRun();
     }
@@ -708,6 +710,12 @@ void PSParticleSystem3D::unprepareSystem()
       psCarriedSystem(particle)->unprepareSystem();
     }
     store.retireAll();
+    // Copies are prepared when the stores are filled, emitted or not: a prepared copy's slave
+    // emitters hold the technique they follow, which may be the one that carries the copy.
+    for (Particle3D* particle : store.readSpare())
+    {
+      psCarriedSystem(particle)->unprepareSystem();
+    }
   }
   isPrepared = false;
 }
