@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 namespace engine
 {
@@ -28,11 +29,13 @@ Vector3F offsetFrom(const Vector3F& point, const Vector3F& base)
 // Particles still pointing at a record that is about to go let go of it.
 void forgetRecords(const ParticleStore& store, const std::vector<PSParticle3DBeamVisualData*>& records)
 {
+  // A set, as a store and the records both run to the store's cap.
+  const std::unordered_set<const void*> known(records.begin(), records.end());
   for (const ParticleStore::ParticleList* list : {&store.readLive(), &store.readSpare()})
     for (Particle3D* base : *list)
     {
       auto* particle = static_cast<PSParticle3D*>(base);
-      if (std::find(records.begin(), records.end(), particle->renderData) != records.end())
+      if (known.count(particle->renderData) != 0)
         particle->renderData = nullptr;
     }
 }
@@ -120,13 +123,16 @@ void PSBeamRender::prepareForRun()
     return;
   PSParticleSystem3D* technique = techniqueOf(owner);
   technique->attachListener(this);
-  chainCapacity = technique->readParticleQuota();
+  // One chain per particle the store can hold, never per particle the script's quota names.
+  chainCapacity = PSParticleSystem3D::readStoredQuota(technique);
+  const std::size_t perChain =
+      PSBillboardChain::elementsPerChainWithin(chainCapacity, maxElements, "PSBeamRender");
   chain = new (std::nothrow) PSBillboardChain(textureFile, 20, 1, true, true, true);
   if (chain == nullptr)
     return;
   chain->assignDynamic(true);
   chain->assignChainCount(chainCapacity);
-  chain->assignElementsPerChain(maxElements);
+  chain->assignElementsPerChain(perChain);
   chain->assignTexCoordDirection(texCoordDirection);
   chain->assignUseVertexColours(useVertexColours);
   chain->assignUseTextureCoords(!useVertexColours);
@@ -136,7 +142,7 @@ void PSBeamRender::prepareForRun()
   const float width = elementWidth();
   for (std::size_t c = 0; c < chainCapacity; ++c)
   {
-    for (std::size_t j = 0; j < maxElements; ++j)
+    for (std::size_t j = 0; j < perChain; ++j)
       chain->addChainElement(c, PSBillboardChain::Element(Vector3F(0.0f, 0.0f, 0.0f), width, 0.0f,
                                                           Vector4F(1.0f, 1.0f, 1.0f, 1.0f), Rotation4F()));
     auto* record = new (std::nothrow) PSParticle3DBeamVisualData();
@@ -245,12 +251,13 @@ void PSBeamRender::drawParticles(Renderer* renderer, const Matrix4F& transform, 
     for (std::size_t k = 0; k < segmentCount; ++k)
       spline.appendPoint(record->segmentPositions[k]);
     spline.appendPoint(offsetFrom(particle->position, base));
-    for (std::size_t j = 0; j < maxElements; ++j)
+    const std::size_t perChain = chain->readElementsPerChain();
+    for (std::size_t j = 0; j < perChain; ++j)
     {
       PSBillboardChain::Element element = chain->readChainElement(record->chainIndex, j);
       if (particle->hasOwnSize)
         element.width = systemScale.x * particle->width;
-      element.position = spline.evaluate(static_cast<float>(j) / static_cast<float>(maxElements));
+      element.position = spline.evaluate(static_cast<float>(j) / static_cast<float>(perChain));
       element.colour = particle->colour;
       chain->updateChainElement(record->chainIndex, j, element);
     }

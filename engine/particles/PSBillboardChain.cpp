@@ -1,7 +1,10 @@
 #include "engine/particles/PSBillboardChain.h"
 
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/Matrix4F.h"
 #include "engine/particles/ParticleSystem3D.h"
+
+#include <algorithm>
 
 namespace engine
 {
@@ -176,6 +179,16 @@ void PSBillboardChain::clearAllChains()
     clearChain(c);
 }
 
+std::size_t PSBillboardChain::elementsPerChainWithin(std::size_t chains, std::size_t wanted, const char* who)
+{
+  const std::size_t most = maxElementSlots / std::max<std::size_t>(chains, 1);
+  if (wanted <= most)
+    return wanted;
+  engineutil::logDataRefusal("%s: %zu chains of %zu elements exceed %zu element slots; each chain keeps %zu",
+                             who, chains, wanted, maxElementSlots, most);
+  return most;
+}
+
 void PSBillboardChain::prepareBuffers()
 {
   if (!buffersNeedRebuild)
@@ -184,7 +197,7 @@ void PSBillboardChain::prepareBuffers()
   // The buffers are always dynamic: chains change every frame.
   drawCommand.allocateVertexStorage(sizeof(Vertex), slots * 2, backend::BufferUpdate::Dynamic);
   vertices.resize(slots * 2, pschaindetail::blankVertex());
-  drawCommand.allocateIndexStorage(backend::IndexWidth::U16, slots * 6, backend::BufferUpdate::Dynamic);
+  drawCommand.allocateIndexStorage(backend::IndexWidth::U32, slots * 6, backend::BufferUpdate::Dynamic);
   indices.resize(slots * 6, 0);
   buffersNeedRebuild = false;
 }
@@ -219,9 +232,9 @@ void PSBillboardChain::rebuildVertexData(const Matrix4F& cameraWorld)
       side.makeUnit();
       const float half = here.width / 2.0f;
       side = Vector3F(side.x * half, side.y * half, side.z * half);
-      const auto v = static_cast<std::uint16_t>(2 * (seg.start + e));
+      const std::size_t v = 2 * (seg.start + e);
       Vertex& minus = vertices[v];
-      Vertex& plus = vertices[static_cast<std::uint16_t>(v + 1)];
+      Vertex& plus = vertices[v + 1];
       minus.position = difference(here.position, side);
       plus.position = sum(here.position, side);
       if (useVertexColours)
@@ -262,13 +275,11 @@ void PSBillboardChain::rebuildIndexData()
     while (true)
     {
       const std::size_t n = slotAfter(e);
-      const auto b = static_cast<std::uint16_t>(seg.start + e);
-      const auto bn = static_cast<std::uint16_t>(seg.start + n);
-      const std::uint16_t quad[6] = {
-          static_cast<std::uint16_t>(2 * b),      static_cast<std::uint16_t>(2 * b + 1),
-          static_cast<std::uint16_t>(2 * bn),     static_cast<std::uint16_t>(2 * b + 1),
-          static_cast<std::uint16_t>(2 * bn + 1), static_cast<std::uint16_t>(2 * bn)};
-      for (const std::uint16_t index : quad)
+      // 32-bit: chains of every particle of a large quota hold more than 65536 vertices.
+      const auto b = static_cast<std::uint32_t>(seg.start + e);
+      const auto bn = static_cast<std::uint32_t>(seg.start + n);
+      const std::uint32_t quad[6] = {2 * b, 2 * b + 1, 2 * bn, 2 * b + 1, 2 * bn + 1, 2 * bn};
+      for (const std::uint32_t index : quad)
         indices[k++] = index;
       e = n;
       if (n == seg.tail)
@@ -277,7 +288,7 @@ void PSBillboardChain::rebuildIndexData()
   }
   indexCount = k;
   if (drawCommand.readIndexBuffer() != nullptr)
-    drawCommand.uploadIndices(indices.data(), indices.size() * sizeof(std::uint16_t));
+    drawCommand.uploadIndices(indices.data(), indices.size() * sizeof(std::uint32_t));
   indexContentDirty = false;
 }
 

@@ -47,6 +47,13 @@ public:
   };
   static constexpr std::size_t emptyMark = std::numeric_limits<std::size_t>::max();
 
+  // The most element slots one chain object holds over all its chains: renderers that give every
+  // particle a chain shorten the chains rather than allocate without bound.
+  static constexpr std::size_t maxElementSlots = std::size_t{1} << 18;
+  // wanted, or the most elements per chain that keep chains x elements within maxElementSlots
+  // (logged, naming who asked).
+  static std::size_t elementsPerChainWithin(std::size_t chains, std::size_t wanted, const char* who);
+
   PSBillboardChain(const std::string& textureFile, std::size_t elementsPerChain, std::size_t chainCount,
                    bool useTextureCoords, bool useVertexColours, bool dynamic);
   ~PSBillboardChain() override;

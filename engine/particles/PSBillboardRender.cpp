@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Matrix4F.h"
 #include "engine/particles/PSParticle3D.h"
+#include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/ParticleSystem3D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -184,7 +185,7 @@ bool PSTexturedGeometry::ensureBuffers(std::size_t vertexCount, std::size_t inde
   }
   if (drawCommand.readIndexBuffer() == nullptr)
   {
-    drawCommand.allocateIndexStorage(backend::IndexWidth::U16, indexCount, backend::BufferUpdate::Dynamic);
+    drawCommand.allocateIndexStorage(backend::IndexWidth::U32, indexCount, backend::BufferUpdate::Dynamic);
   }
   return drawCommand.readVertexBuffer() != nullptr && drawCommand.readIndexBuffer() != nullptr;
 }
@@ -205,7 +206,7 @@ void PSTexturedGeometry::submitGeometry(Renderer* renderer, ParticleSystem3D* sy
     return;
   }
   drawCommand.uploadVertices(vertices.data(), vertexCount * sizeof(Vertex));
-  drawCommand.uploadIndices(indices.data(), indexCount * sizeof(std::uint16_t));
+  drawCommand.uploadIndices(indices.data(), indexCount * sizeof(std::uint32_t));
   submitDraw(renderer, system, indexCount, systemBlend);
 }
 
@@ -304,7 +305,7 @@ void PSParticle3DQuadRender::drawParticles(Renderer* renderer, const Matrix4F& t
   {
     return;
   }
-  const std::size_t quota = system->readParticleQuota();
+  const std::size_t quota = PSParticleSystem3D::readStoredQuota(system);
   if (!ensureBuffers(quota * 4, quota * 6))
   {
     return;
@@ -417,8 +418,8 @@ void PSParticle3DQuadRender::buildQuads(ParticleSystem3D* system, Vector3F right
       v.texCoord[1] = uv[corner][1];
       v.colour = particle->colour;
     }
-    std::uint16_t* out = &indices[6 * (i / 4)];
-    const auto at = [i](std::size_t k) { return static_cast<std::uint16_t>(i + k); };
+    std::uint32_t* out = &indices[6 * (i / 4)];
+    const auto at = [i](std::size_t k) { return static_cast<std::uint32_t>(i + k); };
     out[0] = at(0);
     out[1] = at(1);
     out[2] = at(3);

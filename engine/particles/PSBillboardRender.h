@@ -49,7 +49,7 @@ public:
   Texture2D* readTexture() const { return texture; }
   backend::ProgramState* readProgramState() const { return programState; }
   const std::vector<Vertex>& readVertices() const { return vertices; }
-  const std::vector<std::uint16_t>& readIndices() const { return indices; }
+  const std::vector<std::uint32_t>& readIndices() const { return indices; }
   MeshCommand& readDrawCommand() { return drawCommand; }
 
   // The world matrix of the camera visiting now; the identity outside a camera's visit.
@@ -86,7 +86,8 @@ protected:
   Texture2D* texture = nullptr;
   backend::ProgramState* programState = nullptr;
   std::vector<Vertex> vertices;
-  std::vector<std::uint16_t> indices;
+  // 32-bit, so that a large quota of boxes, spheres or chains never wraps its vertex numbers.
+  std::vector<std::uint32_t> indices;
   backend::UniformPlace colourUniform;
   backend::UniformPlace textureUniform;
   backend::UniformPlace projectionUniform;

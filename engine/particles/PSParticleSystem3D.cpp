@@ -8,10 +8,12 @@
 #include "engine/particles/PSListener.h"
 #include "engine/particles/PSObserver.h"
 #include "engine/particles/PSRender.h"
+#include "engine/particles/PSSurfaceAndSlaveEmitters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace engine
 {
@@ -60,6 +62,75 @@ PSParticleSystem3D* psCarriedSystem(const Particle3D* particle)
 PSEmitter* psCarriedEmitter(const Particle3D* particle)
 {
   return static_cast<PSEmitter*>(static_cast<const PSParticle3D*>(particle)->carriedObject);
+}
+
+// How deep technique copies are being prepared inside one another, how deep emission runs inside
+// emission, and the particles one outermost preparation may still make (main thread only).
+int ps3dCarriedDepth = 0;
+int ps3dEmissionDepth = 0;
+std::uint32_t ps3dParticlesLeft = 0;
+std::uint32_t ps3dCopiesLeft = 0;
+// One line per outermost preparation or emission, however many copies meet the bound.
+bool ps3dBudgetLogged = false;
+bool ps3dNestingLogged = false;
+bool ps3dEmissionLogged = false;
+
+struct Ps3dDepthHold
+{
+  explicit Ps3dDepthHold(int& held) : depth(held) { ++depth; }
+  ~Ps3dDepthHold() { --depth; }
+  Ps3dDepthHold(const Ps3dDepthHold&) = delete;
+  Ps3dDepthHold& operator=(const Ps3dDepthHold&) = delete;
+  int& depth;
+};
+
+// The first cycle of a graph given as edge lists, as the node numbers along it with the first
+// repeated at the end; empty when there is none. Iterative, as the graph comes from a file.
+std::vector<std::size_t> ps3dFindCycle(const std::vector<std::vector<std::size_t>>& edges)
+{
+  enum Mark : std::uint8_t
+  {
+    Unseen,
+    OnPath,
+    Done
+  };
+  std::vector<Mark> marks(edges.size(), Unseen);
+  std::vector<std::pair<std::size_t, std::size_t>> path; // node, next edge to follow
+  for (std::size_t root = 0; root < edges.size(); ++root)
+  {
+    if (marks[root] != Unseen)
+      continue;
+    marks[root] = OnPath;
+    path.emplace_back(root, 0);
+    while (!path.empty())
+    {
+      auto& [node, next] = path.back();
+      if (next == edges[node].size())
+      {
+        marks[node] = Done;
+        path.pop_back();
+        continue;
+      }
+      const std::size_t to = edges[node][next++];
+      if (marks[to] == OnPath)
+      {
+        std::vector<std::size_t> cycle;
+        std::size_t i = path.size();
+        while (path[i - 1].first != to)
+          --i;
+        for (; i <= path.size(); ++i)
+          cycle.push_back(path[i - 1].first);
+        cycle.push_back(to);
+        return cycle;
+      }
+      if (marks[to] == Unseen)
+      {
+        marks[to] = OnPath;
+        path.emplace_back(to, 0);
+      }
+    }
+  }
+  return {};
 }
 
 } // namespace
@@ -343,6 +414,11 @@ void PSParticleSystem3D::applyRotationDelta(Vector3F& point) const
 
 PSParticle3D* PSParticleSystem3D::makeParticle(PSParticle3D::Kind kind, Ref* carried)
 {
+  if (!preparationBudgetLeft(ps3dParticlesLeft))
+  {
+    return nullptr;
+  }
+  --ps3dParticlesLeft;
   auto* particle = new (std::nothrow) PSParticle3D();
   if (particle == nullptr)
   {
@@ -354,17 +430,93 @@ PSParticle3D* PSParticleSystem3D::makeParticle(PSParticle3D::Kind kind, Ref* car
   return particle;
 }
 
-std::uint32_t PSParticleSystem3D::storedCountFor(std::uint32_t quota, std::uint32_t most, const char* what) const
+std::uint32_t PSParticleSystem3D::storedCountFor(std::uint32_t quota, std::uint32_t most,
+                                                 const char* what) const
 {
   if (quota <= most)
     return quota;
-  engineutil::logDataRefusal("PSParticleSystem3D: technique '%s' asks for %u %s; it keeps %u", readName().c_str(),
-                             quota, what, most);
+  engineutil::logDataRefusal("PSParticleSystem3D: technique '%s' asks for %u %s; it keeps %u",
+                             readName().c_str(), quota, what, most);
   return most;
+}
+
+bool PSParticleSystem3D::preparationBudgetLeft(std::uint32_t left) const
+{
+  if (left != 0)
+    return true;
+  if (!ps3dBudgetLogged)
+  {
+    engineutil::logDataRefusal(
+        "PSParticleSystem3D: technique '%s': one preparation makes at most %u particles "
+        "and %u technique copies in all its nested copies; it makes no more",
+        readName().c_str(), preparationParticleBudget, maxStoredCopies);
+    ps3dBudgetLogged = true;
+  }
+  return false;
+}
+
+std::string PSParticleSystem3D::describeEmissionCycle() const
+{
+  std::vector<const PSParticleSystem3D*> techniques;
+  for (Node* child : children)
+  {
+    if (auto* technique = dynamic_cast<const PSParticleSystem3D*>(child))
+      techniques.push_back(technique);
+  }
+  // Targets are found as the emitters find them: the first technique of that name.
+  const auto indexOf = [&techniques](const std::string& wanted)
+  {
+    for (std::size_t i = 0; i < techniques.size(); ++i)
+    {
+      if (techniques[i]->readName() == wanted)
+        return i;
+    }
+    return techniques.size();
+  };
+  std::vector<std::vector<std::size_t>> carries(techniques.size());
+  std::vector<std::vector<std::size_t>> triggers(techniques.size());
+  for (std::size_t i = 0; i < techniques.size(); ++i)
+  {
+    for (const PSEmitter* emitter : techniques[i]->emitters)
+    {
+      if (emitter->emittedKind == PSParticle3D::CarriesSystem)
+      {
+        const std::size_t j = indexOf(emitter->emittedName);
+        if (j < techniques.size())
+          carries[i].push_back(j);
+      }
+      if (const auto* slave = dynamic_cast<const PSSlaveEmitter*>(emitter))
+      {
+        // Each particle the master emits makes the slave's technique emit.
+        const std::size_t j = indexOf(slave->masterTechniqueName);
+        if (j < techniques.size())
+          triggers[j].push_back(i);
+      }
+    }
+  }
+  for (const auto* graph : {&carries, &triggers})
+  {
+    const std::vector<std::size_t> cycle = ps3dFindCycle(*graph);
+    if (cycle.empty())
+      continue;
+    std::string names;
+    for (const std::size_t i : cycle)
+      names += (names.empty() ? "'" : " -> '") + techniques[i]->readName() + "'";
+    return names;
+  }
+  return {};
 }
 
 void PSParticleSystem3D::fillStores()
 {
+  // The outermost preparation sets the budget its nested copies share.
+  if (ps3dCarriedDepth == 0)
+  {
+    ps3dParticlesLeft = preparationParticleBudget;
+    ps3dCopiesLeft = maxStoredCopies;
+    ps3dBudgetLogged = false;
+    ps3dNestingLogged = false;
+  }
   for (PSEmitter* emitter : emitters)
   {
     Ref* target = emitter->readEmissionTarget();
@@ -375,10 +527,20 @@ void PSParticleSystem3D::fillStores()
     if (emitter->emittedKind == PSParticle3D::CarriesSystem)
     {
       auto* technique = static_cast<PSParticleSystem3D*>(target);
+      if (ps3dCarriedDepth >= maxCarriedNesting)
+      {
+        if (!std::exchange(ps3dNestingLogged, true))
+          engineutil::logDataRefusal(
+              "PSParticleSystem3D: technique '%s' carries copies of '%s' nested %d deep; "
+              "these copies carry none",
+              readName().c_str(), technique->readName().c_str(), ps3dCarriedDepth);
+        continue;
+      }
       ParticleStore& store = systemStores[technique->readName()];
       const std::uint32_t copies = storedCountFor(systemQuota, maxStoredCopies, "technique copies");
-      for (std::uint32_t i = 0; i < copies; ++i)
+      for (std::uint32_t i = 0; i < copies && preparationBudgetLeft(ps3dCopiesLeft); ++i)
       {
+        --ps3dCopiesLeft;
         PSParticleSystem3D* copy = technique->duplicate();
         if (copy == nullptr)
         {
@@ -392,6 +554,7 @@ void PSParticleSystem3D::fillStores()
           continue;
         }
         store.addSpare(particle);
+        const Ps3dDepthHold nested(ps3dCarriedDepth);
         copy->prepareSystem();
       }
     }
@@ -400,7 +563,7 @@ void PSParticleSystem3D::fillStores()
       auto* source = static_cast<PSEmitter*>(target);
       ParticleStore& store = emitterStores[source->name];
       const std::uint32_t copies = storedCountFor(emitterQuota, maxStoredCopies, "emitter copies");
-      for (std::uint32_t i = 0; i < copies; ++i)
+      for (std::uint32_t i = 0; i < copies && preparationBudgetLeft(ps3dParticlesLeft); ++i)
       {
         PSEmitter* copy = source->clone();
         if (copy == nullptr)
@@ -517,7 +680,9 @@ void PSParticleSystem3D::unprepareSystem()
   }
   for (PSEmitter* emitter : emitters)
   {
-    if (emitter->readEnabled())
+    // A slave is disabled between its master's particles; it still leaves the master it follows
+    // (and the reference it holds on it), or a copy that carries the master would keep it alive.
+    if (emitter->readEnabled() || dynamic_cast<PSSlaveEmitter*>(emitter) != nullptr)
     {
       emitter->finishRun();
     }
@@ -545,6 +710,12 @@ void PSParticleSystem3D::unprepareSystem()
       psCarriedSystem(particle)->unprepareSystem();
     }
     store.retireAll();
+    // Copies are prepared when the stores are filled, emitted or not: a prepared copy's slave
+    // emitters hold the technique they follow, which may be the one that carries the copy.
+    for (Particle3D* particle : store.readSpare())
+    {
+      psCarriedSystem(particle)->unprepareSystem();
+    }
   }
   isPrepared = false;
 }
@@ -555,6 +726,19 @@ void PSParticleSystem3D::emitParticles(PSEmitter* emitter, std::uint32_t count, 
   {
     return;
   }
+  if (ps3dEmissionDepth == 0)
+  {
+    ps3dEmissionLogged = false;
+  }
+  if (ps3dEmissionDepth >= maxEmissionNesting)
+  {
+    if (!std::exchange(ps3dEmissionLogged, true))
+      engineutil::logDataRefusal("PSParticleSystem3D: technique '%s': emission nested %d deep inside other "
+                                 "emissions; it emits nothing more",
+                                 readName().c_str(), ps3dEmissionDepth);
+    return;
+  }
+  const Ps3dDepthHold nested(ps3dEmissionDepth);
   ParticleStore* store = nullptr;
   switch (emitter->emittedKind)
   {

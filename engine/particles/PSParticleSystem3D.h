@@ -9,6 +9,7 @@
 #include "engine/particles/PSRandom.h"
 #include "engine/particles/ParticleSystem3D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +41,12 @@ public:
   // (with a log line) instead of allocating without bound.
   static constexpr std::uint32_t maxStoredParticles = 65536;
   static constexpr std::uint32_t maxStoredCopies = 1024;
+  // The most drawn particles the system can hold: its quota, clamped to the store's cap. Renderers
+  // size their buffers by it rather than by the raw quota of the script.
+  static std::uint32_t readStoredQuota(const ParticleSystem3D* system)
+  {
+    return system != nullptr ? std::min(system->readParticleQuota(), maxStoredParticles) : 0;
+  }
   // A system built from a particle script (and a material file), owed to the release pool; null
   // when the script yields no system. These four are defined in the script library
   // (engine_particles_script), which their callers link.
@@ -80,6 +87,19 @@ public:
   void unprepareSystem();
   // The quota, or the most a store holds when the quota is larger (logged).
   std::uint32_t storedCountFor(std::uint32_t quota, std::uint32_t most, const char* what) const;
+  // Emission that would never end among this system's techniques, as the technique names of the
+  // cycle ("a -> b -> a"); empty when there is none. Two kinds of cycle count: techniques whose
+  // copies carry each other (each copy would fill its stores with copies of the next, without
+  // end), and slave emitters whose masters lead back to their own technique (each emitted particle
+  // would emit the next from inside its own emission).
+  std::string describeEmissionCycle() const;
+  // Guards against such cycles in systems that are put together in code: technique copies nest at
+  // most this deep, emission from inside emission as deep as the other, and one preparation makes
+  // at most preparationParticleBudget particles and maxStoredCopies technique copies in all its
+  // nested copies.
+  static constexpr int maxCarriedNesting = 4;
+  static constexpr int maxEmissionNesting = 8;
+  static constexpr std::uint32_t preparationParticleBudget = 4 * maxStoredParticles;
 
   // Each: nothing for null or a part already attached; the part's owner becomes this system.
   void attachEmitter(PSEmitter* emitter);
@@ -150,6 +170,8 @@ private:
   void refreshPlacement();
   void fillStores();
   PSParticle3D* makeParticle(PSParticle3D::Kind kind, Ref* carried);
+  // False (logged once per preparation) when the preparation's budget counter is spent.
+  bool preparationBudgetLeft(std::uint32_t left) const;
   void broadcastScale(const Vector3F& scale);
   void runBeforeFrame(float dt);
   void runAfterFrame(float dt);

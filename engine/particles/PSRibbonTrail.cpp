@@ -70,8 +70,13 @@ void PSRibbonTrail::assignChainCount(std::size_t n)
   }
   else
   {
-    for (std::size_t k = old; k < n; ++k)
-      freeChains.insert(freeChains.begin(), k);
+    // n - 1, ..., old in front of the earlier entries, inserted at once (one by one at the front is
+    // quadratic in the chain count).
+    std::vector<std::size_t> added;
+    added.reserve(n - old);
+    for (std::size_t k = n; k-- > old;)
+      added.push_back(k);
+    freeChains.insert(freeChains.begin(), added.begin(), added.end());
   }
   // Tracked nodes whose chain no longer exists stop being tracked.
   for (std::size_t i = trackedNodes.size(); i-- > 0;)
@@ -251,6 +256,12 @@ void PSRibbonTrail::updateTrail(std::size_t chain, Node* node)
       elementsPerChain < 2)
     return;
   const std::size_t start = segments[chain].start;
+  // Without a positive spacing no element can ever close the gap to the node: the newest element
+  // just follows it.
+  const bool laysElements = elementLength > 0.0f && std::isfinite(squaredElementLength);
+  // A node that jumps further than the whole trail lays at most one chain's worth of elements;
+  // the oldest of them would be overwritten in the same pass anyway.
+  std::size_t laidLeft = elementsPerChain;
   while (true)
   {
     const ChainSegment& seg = segments[chain];
@@ -260,8 +271,9 @@ void PSRibbonTrail::updateTrail(std::size_t chain, Node* node)
     Vector3F d = between(next.position, p);
     const float s = squaredLength(d);
     bool done = true;
-    if (s >= squaredElementLength && s > 0.0f)
+    if (laysElements && laidLeft > 0 && s >= squaredElementLength && s > 0.0f)
     {
+      --laidLeft;
       newest.position = along(next.position, d, elementLength / std::sqrt(s));
       addChainElement(chain, freshElement(chain, node));
       d = between(elements[start + slotAfter(segments[chain].head)].position, p);

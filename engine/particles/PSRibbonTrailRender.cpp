@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 namespace engine
 {
@@ -26,11 +27,13 @@ PSParticleSystem3D* trailTechniqueOf(ParticleSystem3D* owner)
 // Particles still pointing at a record that is about to go let go of it.
 void forgetTrailRecords(const ParticleStore& store, const std::vector<PSRibbonTrailVisualData*>& records)
 {
+  // A set, as a store and the records both run to the store's cap.
+  const std::unordered_set<const void*> known(records.begin(), records.end());
   for (const ParticleStore::ParticleList* list : {&store.readLive(), &store.readSpare()})
     for (Particle3D* base : *list)
     {
       auto* particle = static_cast<PSParticle3D*>(base);
-      if (std::find(records.begin(), records.end(), particle->renderData) != records.end())
+      if (known.count(particle->renderData) != 0)
         particle->renderData = nullptr;
     }
 }
@@ -125,7 +128,8 @@ void PSRibbonTrailRender::prepareForRun()
     return;
   PSParticleSystem3D* technique = trailTechniqueOf(owner);
   technique->attachListener(this);
-  chainCapacity = technique->readParticleQuota();
+  // One chain per particle the store can hold, never per particle the script's quota names.
+  chainCapacity = PSParticleSystem3D::readStoredQuota(technique);
   if (holderNode == nullptr && technique->readParent() != nullptr)
   {
     holderNode = Node::make();
@@ -138,7 +142,8 @@ void PSRibbonTrailRender::prepareForRun()
   if (trail == nullptr)
     return;
   trail->assignChainCount(chainCapacity);
-  trail->assignElementsPerChain(maxElements);
+  trail->assignElementsPerChain(
+      PSBillboardChain::elementsPerChainWithin(chainCapacity, maxElements, "PSRibbonTrailRender"));
   trail->assignTrailLength(systemScale.y * unscaledLength());
   trail->assignUseVertexColours(useVertexColours);
   const float width = systemScale.x * unscaledWidth();

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Matrix4F.h"
 #include "engine/particles/PSParticleSystem3D.h"
+#include "engine/particles/PSVectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,20 +174,8 @@ void PSCircleEmitter::assignCircleAngle(float value)
 void PSCircleEmitter::assignNormal(const Vector3F& normal)
 {
   circleNormal = normal;
-  Vector3F to = normal;
-  to.makeUnit();
-  const Vector3F from(0.0f, 1.0f, 0.0f);
-  const float cosine = from.dotWith(to);
-  if (cosine <= -1.0f + 1e-6f)
-  {
-    Rotation4F::rotationAboutAxis(Vector3F(1.0f, 0.0f, 0.0f), std::numbers::pi_v<float>, circleOrientation);
-    return;
-  }
-  // The half-way quaternion: (from × to, 1 + from · to), normalised.
-  Vector3F axis;
-  Vector3F::crossProduct(from, to, axis);
-  circleOrientation.assign(axis.x, axis.y, axis.z, 1.0f + cosine);
-  circleOrientation.makeUnit();
+  circleOrientation =
+      PSVectorMath::rotationBetween(Vector3F(0.0f, 1.0f, 0.0f), normal, Vector3F(1.0f, 0.0f, 0.0f));
 }
 
 void PSCircleEmitter::placeParticle(PSParticle3D* particle)

@@ -2,8 +2,10 @@
 
 #include "engine/foundation/Matrix4F.h"
 #include "engine/particles/PSParticle3D.h"
+#include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/ParticleSystem3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -42,7 +44,7 @@ PSRender* PSParticle3DBoxRender::clone()
 
 void PSParticle3DBoxRender::prepareBoxTemplate(std::size_t quota)
 {
-  static const std::uint16_t offsets[36] = {0, 2, 3, 0, 1, 2, 1, 7, 2, 1, 4, 7, 4, 6, 7, 4, 5, 6,
+  static const std::uint32_t offsets[36] = {0, 2, 3, 0, 1, 2, 1, 7, 2, 1, 4, 7, 4, 6, 7, 4, 5, 6,
                                             5, 3, 6, 5, 0, 3, 3, 7, 6, 3, 2, 7, 5, 1, 0, 5, 4, 1};
   vertices.assign(8 * quota, Vertex());
   indices.assign(36 * quota, 0);
@@ -50,7 +52,7 @@ void PSParticle3DBoxRender::prepareBoxTemplate(std::size_t quota)
   {
     const std::size_t b = 8 * p;
     for (int k = 0; k < 36; ++k)
-      indices[36 * p + k] = static_cast<std::uint16_t>(b + offsets[k]);
+      indices[36 * p + k] = static_cast<std::uint32_t>(b + offsets[k]);
   }
 }
 
@@ -90,7 +92,8 @@ void PSParticle3DBoxRender::drawParticles(Renderer* renderer, const Matrix4F& tr
   (void)transform;
   if (!isRendering || system == nullptr || system->readParticleStore().liveCount() == 0)
     return;
-  const std::size_t quota = system->readParticleQuota();
+  // The script's quota may be anything up to four thousand million: the store holds at most its cap.
+  const std::size_t quota = PSParticleSystem3D::readStoredQuota(system);
   const bool fresh = drawCommand.readVertexBuffer() == nullptr && drawCommand.readIndexBuffer() == nullptr;
   if (!ensureBuffers(quota * 8, quota * 36))
     return;
@@ -117,21 +120,18 @@ PSRender* PSSphereRender::clone()
   return copy;
 }
 
-void PSSphereRender::prepareSphereTemplate(std::size_t quota)
+void PSSphereRender::prepareSphereTemplate(std::size_t spheres)
 {
   const std::size_t perSphere = verticesPerSphere();
-  vertices.assign(perSphere * quota, Vertex());
-  indices.clear();
-  indices.reserve(indicesPerSphere() * quota);
-  sphereTemplate.clear();
-  sphereTemplate.reserve(perSphere * quota);
-  const auto ringStep = static_cast<float>(std::numbers::pi / ringCount);
-  const auto segmentStep = static_cast<float>(2.0 * std::numbers::pi / segmentCount);
-  const std::uint16_t s = segmentCount;
-  // One running vertex number over all spheres: 16-bit, so a quota above what it can address wraps.
-  std::uint16_t n = 0;
-  for (std::size_t sphere = 0; sphere < quota; ++sphere)
+  const std::size_t perSphereIndices = indicesPerSphere();
+  if (sphereTemplate.size() != perSphere)
   {
+    // One unit sphere serves every particle: a copy per particle of a large quota would take
+    // gigabytes before a single sphere is drawn.
+    sphereTemplate.clear();
+    indices.clear();
+    const auto ringStep = static_cast<float>(std::numbers::pi / ringCount);
+    const auto segmentStep = static_cast<float>(2.0 * std::numbers::pi / segmentCount);
     for (std::uint16_t k = 0; k <= ringCount; ++k)
     {
       const float t = ringStep * static_cast<float>(k);
@@ -146,15 +146,45 @@ void PSSphereRender::prepareSphereTemplate(std::size_t quota)
         v.texCoord[1] = 1.0f - static_cast<float>(k) / static_cast<float>(ringCount);
         v.colour = Vector4F(1.0f, 1.0f, 1.0f, 1.0f);
         sphereTemplate.push_back(v);
-        if (k != ringCount)
-        {
-          for (const int add : {s + 1, 0, static_cast<int>(s), s + 1, 1, 0})
-            indices.push_back(static_cast<std::uint16_t>(n + add));
-        }
-        ++n;
       }
     }
   }
+  vertices.resize(perSphere * spheres);
+  // Indices of the spheres not yet laid out; 32-bit, so that sphere 227 and beyond (with the
+  // default counts) address their own vertices.
+  const std::uint32_t s = segmentCount;
+  for (std::size_t sphere = indices.size() / perSphereIndices; sphere < spheres; ++sphere)
+  {
+    for (std::uint32_t k = 0; k < ringCount; ++k)
+    {
+      for (std::uint32_t l = 0; l <= s; ++l)
+      {
+        const auto n = static_cast<std::uint32_t>(sphere * perSphere + k * (s + 1) + l);
+        for (const std::uint32_t add : {s + 1, 0u, s, s + 1, 1u, 0u})
+          indices.push_back(n + add);
+      }
+    }
+  }
+  indices.resize(perSphereIndices * spheres);
+}
+
+bool PSSphereRender::ensureSphereCapacity(std::size_t spheres, std::size_t most)
+{
+  if (spheres <= sphereCapacity && drawCommand.readVertexBuffer() != nullptr &&
+      drawCommand.readIndexBuffer() != nullptr)
+    return true;
+  // Grown as more spheres live at once, doubling, up to what the technique's store can hold.
+  const std::size_t grown = std::min(most, std::max(spheres, 2 * sphereCapacity));
+  sphereCapacity = 0;
+  drawCommand.allocateVertexStorage(sizeof(Vertex), grown * verticesPerSphere(),
+                                    backend::BufferUpdate::Dynamic);
+  drawCommand.allocateIndexStorage(backend::IndexWidth::U32, grown * indicesPerSphere(),
+                                   backend::BufferUpdate::Dynamic);
+  if (drawCommand.readVertexBuffer() == nullptr || drawCommand.readIndexBuffer() == nullptr)
+    return false;
+  prepareSphereTemplate(grown);
+  sphereCapacity = grown;
+  return true;
 }
 
 std::size_t PSSphereRender::buildSpheres(ParticleSystem3D* system, const Vector3F& back)
@@ -163,7 +193,7 @@ std::size_t PSSphereRender::buildSpheres(ParticleSystem3D* system, const Vector3
   std::size_t p = 0;
   for (Particle3D* base : system->readParticleStore().readLive())
   {
-    if (perSphere * (p + 1) > sphereTemplate.size())
+    if (perSphere * (p + 1) > vertices.size() || sphereTemplate.size() != perSphere)
       break;
     auto* particle = static_cast<PSParticle3D*>(base);
     const float r = particle->width / 2.0f;
@@ -179,7 +209,7 @@ std::size_t PSSphereRender::buildSpheres(ParticleSystem3D* system, const Vector3
     Matrix4F::buildAxisRotation(back, particle->textureSpin, turn);
     for (std::size_t j = p * perSphere; j < (p + 1) * perSphere; ++j)
     {
-      const Vertex& unit = sphereTemplate[j];
+      const Vertex& unit = sphereTemplate[j - p * perSphere];
       Vertex& v = vertices[j];
       place.transformXYZW(unit.position.x, unit.position.y, unit.position.z, 1.0f, v.position);
       turnedCoords(turn, unit.texCoord[0], unit.texCoord[1], v.texCoord);
@@ -195,12 +225,10 @@ void PSSphereRender::drawParticles(Renderer* renderer, const Matrix4F& transform
   (void)transform;
   if (!isRendering || system == nullptr || system->readParticleStore().liveCount() == 0)
     return;
-  const std::size_t quota = system->readParticleQuota();
-  const bool fresh = drawCommand.readVertexBuffer() == nullptr && drawCommand.readIndexBuffer() == nullptr;
-  if (!ensureBuffers(quota * verticesPerSphere(), quota * indicesPerSphere()))
+  const std::size_t most = PSParticleSystem3D::readStoredQuota(system);
+  const std::size_t live = std::min(system->readParticleStore().liveCount(), most);
+  if (live == 0 || !ensureSphereCapacity(live, most))
     return;
-  if (fresh)
-    prepareSphereTemplate(quota);
   const Matrix4F camera = visitingCameraWorld();
   const std::size_t spheres = buildSpheres(system, Vector3F(camera.m[8], camera.m[9], camera.m[10]));
   // Spheres replace what lies behind them: the system's blend is not taken.

@@ -1,7 +1,8 @@
 // Renderers of script techniques that draw every live particle as a small solid: a box of the
 // particle's width, height and depth that stays parallel to the world axes, or a sphere of half
-// its width turned by its orientation. Index data is laid out once for the whole quota; each frame
-// only the live particles' vertices are rewritten.
+// its width turned by its orientation. Index data is laid out ahead (for the whole quota of boxes,
+// for as many spheres as have lived at once); each frame only the live particles' vertices are
+// rewritten.
 #pragma once
 
 #include "engine/particles/PSBillboardRender.h"
@@ -46,14 +47,22 @@ public:
   {
     return 6 * static_cast<std::size_t>(ringCount) * (static_cast<std::size_t>(segmentCount) + 1);
   }
-  // Sizes the lists for the quota and builds the unit-sphere template and its indices.
-  void prepareSphereTemplate(std::size_t quota);
+  // Builds the unit-sphere template (once) and sizes the vertices and the index template for the
+  // given number of spheres.
+  void prepareSphereTemplate(std::size_t spheres);
+  // Buffers and lists for at least spheres spheres (at most most); false when a buffer cannot be
+  // made.
+  bool ensureSphereCapacity(std::size_t spheres, std::size_t most);
   // Writes the vertices of every live particle's sphere; the count of spheres written.
   std::size_t buildSpheres(ParticleSystem3D* system, const Vector3F& back);
 
   std::uint16_t ringCount = 16;
   std::uint16_t segmentCount = 16;
+  // The unit sphere's vertices, shared by every particle.
   std::vector<Vertex> sphereTemplate;
+
+private:
+  std::size_t sphereCapacity = 0;
 };
 
 } // namespace engine

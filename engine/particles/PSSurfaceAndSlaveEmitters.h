@@ -1,7 +1,6 @@
-// Emitters that do not place particles by a fixed shape: one on the triangles of a named mesh (no
-// triangle data is loaded anywhere, so its description stays empty and it never places a
-// particle), and one that emits a particle for every particle a named master technique emits, at
-// that particle's place and along its velocity.
+// Emitters that do not place particles by a fixed shape: one on the triangles of a named model file
+// (.obj, .c3b or .c3t), and one that emits a particle for every particle a named master technique
+// emits, at that particle's place and along its velocity.
 #pragma once
 
 #include "engine/foundation/Rotation4F.h"
@@ -9,6 +8,7 @@
 #include "engine/particles/PSListener.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,17 +16,43 @@
 namespace engine
 {
 
-// The triangles of a mesh and how points are spread over them.
-struct PSMeshDescription
-{
-  struct Triangle
-  {
-    Vector3F corners[3];
-    Vector3F normal;
-  };
+// A number in [0, 1) from the emitter's random source.
+using PSUnitDraw = std::function<float()>;
 
-  std::vector<Triangle> triangles;
+// One triangle of an emitter's mesh: corners P, Q, R with their normals, the face normal and the
+// normal of each edge (the mean of its two corner normals).
+struct PSMeshTriangle
+{
+  Vector3F p, q, r;
+  Vector3F normalP, normalQ, normalR;
+  Vector3F surfaceNormal;
+  Vector3F edgeNormalPQ, edgeNormalQR, edgeNormalRP;
+
+  // The face normal from the corners and the edge normals from the corner normals.
+  void completeNormals();
+  // A point on one of the three edges, the edge chosen by the second draw in thirds, with that
+  // edge's normal.
+  void pickEdgePoint(const PSUnitDraw& draw, Vector3F& position, Vector3F& normal) const;
+};
+
+// The triangles of a mesh and how points are spread over them: 0 homogeneous, 1 and 2
+// heterogeneous (they differ in how a triangle is chosen), 3 a corner, 4 an edge.
+struct PSMeshTriangleSet
+{
+  // A model file may hold any number of triangles; an emitter keeps at most this many.
+  static constexpr std::size_t maxTriangles = std::size_t{1} << 18;
+
+  std::vector<PSMeshTriangle> triangles;
   std::int32_t distribution = 0;
+
+  // The triangle the next particle goes to (the set must not be empty).
+  std::size_t pickTriangleIndex(const PSUnitDraw& draw) const;
+  // A point on triangle index and the normal there, by the distribution; zero point and normal
+  // for a distribution the set does not know or an index beyond the list.
+  void pickPoint(std::size_t index, const PSUnitDraw& draw, Vector3F& position, Vector3F& normal) const;
+  // The triangles of every mesh part of a model file; false, with a log line, when the file does
+  // not read or holds no triangle with positions.
+  static bool loadTriangles(const std::string& modelFile, std::vector<PSMeshTriangle>& out);
 };
 
 class PSMeshSurfaceEmitter : public PSEmitter
@@ -36,20 +62,22 @@ public:
   PSEmitter* clone() override;
   void copySettingsTo(PSEmitter* target) const override;
 
-  // Rebuilds the (empty) description when a mesh is named.
+  // Rebuilds the description from the named model file (empty when it does not read).
   void prepareForRun() override;
   void finishRun() override;
   // Nothing without a description.
   std::uint16_t countParticlesToEmit(float dt) override;
-  // Leaves the particle where it was when there is no triangle to place it on.
+  // A point on one triangle of the mesh; leaves the particle where it was when there is no
+  // triangle or the picked normal is zero.
   void placeParticle(PSParticle3D* particle) override;
   void aimParticle(PSParticle3D* particle) override;
 
-  // With rebuild, the description is made anew (empty) with the present distribution.
+  // With rebuild, the description is made anew with the present distribution (its triangles are
+  // loaded at the next preparation).
   void assignMeshName(const std::string& value, bool rebuild);
   void assignTriangleDistribution(std::int32_t value) { triangleDistribution = value; }
   void assignMeshScale(const Vector3F& value) { meshScale = value; }
-  const PSMeshDescription* readMeshDescription() const { return meshDescription.get(); }
+  const PSMeshTriangleSet* readMeshDescription() const { return meshDescription.get(); }
 
   std::string meshName;
   Rotation4F meshOrientation;
@@ -61,7 +89,7 @@ public:
 private:
   void rebuildDescription();
 
-  std::unique_ptr<PSMeshDescription> meshDescription;
+  std::unique_ptr<PSMeshTriangleSet> meshDescription;
 };
 
 class PSSlaveEmitter : public PSEmitter, public PSListener

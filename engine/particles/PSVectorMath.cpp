@@ -45,6 +45,40 @@ Vector3F deviateByDraw(const Vector3F& direction, float angle, const Vector3F& u
   return rotateAbout(direction, axis, angle);
 }
 
+Rotation4F rotationBetween(const Vector3F& from, const Vector3F& to, const Vector3F& fallbackAxis)
+{
+  Vector3F a = from;
+  Vector3F b = to;
+  a.makeUnit();
+  b.makeUnit();
+  const float d = a.dotWith(b);
+  if (d >= 1.0f)
+    return Rotation4F::identity();
+  constexpr float halfTurn = 3.1415927f;
+  Rotation4F result;
+  if (d < 1e-6f - 1.0f)
+  {
+    if (fallbackAxis.x != 0.0f || fallbackAxis.y != 0.0f || fallbackAxis.z != 0.0f)
+    {
+      Rotation4F::rotationAboutAxis(fallbackAxis, halfTurn, result);
+      return result;
+    }
+    Vector3F axis;
+    Vector3F::crossProduct(Vector3F(1.0f, 0.0f, 0.0f), from, axis);
+    if (static_cast<double>(axis.dotWith(axis)) < 1e-12)
+      Vector3F::crossProduct(Vector3F(0.0f, 1.0f, 0.0f), from, axis);
+    axis.makeUnit();
+    Rotation4F::rotationAboutAxis(axis, halfTurn, result);
+    return result;
+  }
+  const float s = std::sqrt((1.0f + d) * 2.0f);
+  Vector3F c;
+  Vector3F::crossProduct(a, b, c);
+  result.assign(c.x / s, c.y / s, c.z / s, s * 0.5f);
+  result.makeUnit();
+  return result;
+}
+
 Vector3F deviateRandomly(const Vector3F& direction, float angle, const Vector3F& up)
 {
   const float r = static_cast<float>(std::rand()) * 4.656612873077393e-10f; // 2^-31

@@ -1,5 +1,6 @@
 // Building script particle systems from files: these members of PSParticleSystem3D live in the
 // script library because they need its compiler, translators and material store.
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/script/PSMaterial.h"
@@ -56,13 +57,19 @@ bool translateScriptInto(PSParticleSystem3D* system, const std::string& path)
     return false;
   }
   PSTranslateManager::shared()->translateParticleSystem(system, *nodes);
+  const std::string cycle = system->describeEmissionCycle();
+  if (!cycle.empty())
+  {
+    engineutil::logDataRefusal("PSParticleSystem3D: %s: techniques emit each other without end: %s",
+                               path.c_str(), cycle.c_str());
+    return false;
+  }
   return true;
 }
 
 // Makes a system, prepares it, and hands it to the release pool; a system whose preparation fails
 // is deleted at once and the caller gets null.
-template <typename Prepare>
-PSParticleSystem3D* makePrepared(Prepare prepare)
+template <typename Prepare> PSParticleSystem3D* makePrepared(Prepare prepare)
 {
   auto* system = new (std::nothrow) PSParticleSystem3D();
   if (system == nullptr)
@@ -111,8 +118,8 @@ PSParticleSystem3D* PSParticleSystem3D::make(const std::string& scriptFile)
 
 PSParticleSystem3D* PSParticleSystem3D::make(const std::string& scriptFile, const std::string& materialFile)
 {
-  return makePrepared(
-      [&](PSParticleSystem3D* system) { return system->prepareFromFiles(scriptFile, materialFile); });
+  return makePrepared([&](PSParticleSystem3D* system)
+                      { return system->prepareFromFiles(scriptFile, materialFile); });
 }
 
 } // namespace engine

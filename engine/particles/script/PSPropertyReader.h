@@ -95,6 +95,11 @@ struct PSPropertyReader
   {
     return check(PSValueCheck::UInt) && PSScriptTranslator::readUIntValue(first(), out);
   }
+  // A count that sizes buffers: negative numbers are refused with a log line instead of wrapping.
+  bool sizeCount(std::uint32_t& out) const
+  {
+    return check(PSValueCheck::UInt) && PSScriptTranslator::readCountValue(first(), property.name, out);
+  }
   // A number made into a fixed attribute (owned by the caller); null when it does not read.
   PSDynamicAttribute* fixed() const
   {

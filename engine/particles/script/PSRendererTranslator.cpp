@@ -183,7 +183,7 @@ void PSRendererTranslator::readBeamProperty(const PSPropertyReader& read, PSBeam
   }
   else if (isScriptWordOneOf(name, {"max_elements", "beam_max_elements"}))
   {
-    if (read.count(count))
+    if (read.sizeCount(count))
       beam.assignMaxElements(count);
   }
 }
@@ -202,7 +202,7 @@ void PSRendererTranslator::readRibbonTrailProperty(const PSPropertyReader& read,
   }
   else if (isScriptWordOneOf(name, {"max_elements", "ribbontrail_max_elements"}))
   {
-    if (read.count(count))
+    if (read.sizeCount(count))
       ribbon.assignMaxElements(count);
   }
   else if (name == "ribbontrail_length")

@@ -2,6 +2,10 @@
 
 #include "engine/particles/script/PSTranslateManager.h"
 
+#include "engine/foundation/DataRefusalLog.h"
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace engine
@@ -106,6 +110,28 @@ bool PSScriptTranslator::readUIntValue(const PSAbstractNode* node, std::uint32_t
 {
   const PSAtomAbstractNode* atom = asAtomNode(node);
   return atom != nullptr && scanUnsigned(atom->value, out);
+}
+
+bool PSScriptTranslator::readCountValue(const PSAbstractNode* node, const std::string& propertyName,
+                                        std::uint32_t& out)
+{
+  const PSAtomAbstractNode* atom = asAtomNode(node);
+  if (atom == nullptr)
+    return false;
+  const char* start = atom->value.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(start, &end, 10);
+  if (end == start)
+    return false;
+  if (value < 0 || errno == ERANGE || value > static_cast<long long>(UINT32_MAX))
+  {
+    engineutil::logDataRefusal("PSScriptTranslator: %s %s is not a count; the property is ignored",
+                               propertyName.c_str(), atom->value.c_str());
+    return false;
+  }
+  out = static_cast<std::uint32_t>(value);
+  return true;
 }
 
 bool PSScriptTranslator::readBoolValue(const PSAbstractNode* node, bool& out)

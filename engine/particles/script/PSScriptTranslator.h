@@ -60,6 +60,10 @@ public:
   static bool readFloatValue(const PSAbstractNode* node, float& out);
   // A minus sign is accepted and wraps, as the C library's "%u" reads.
   static bool readUIntValue(const PSAbstractNode* node, std::uint32_t& out);
+  // A count that sizes stores or buffers (a quota, a number of elements): as readUIntValue, but a
+  // negative or out-of-range number is refused with a log line naming the property, instead of
+  // wrapping into a count of about four thousand million.
+  static bool readCountValue(const PSAbstractNode* node, const std::string& propertyName, std::uint32_t& out);
   // True for an atom; the value is true only for the exact text "true".
   static bool readBoolValue(const PSAbstractNode* node, bool& out);
   static bool readStringValue(const PSAbstractNode* node, std::string& out);

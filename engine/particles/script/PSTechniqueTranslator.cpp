@@ -65,17 +65,17 @@ void PSTechniqueTranslator::translateProperty(PSScriptCompiler* compiler, PSProp
   }
   else if (K::matches(name, K::visualParticleQuota))
   {
-    if (check(PSValueCheck::UInt) && readUIntValue(first, count))
+    if (check(PSValueCheck::UInt) && readCountValue(first, name, count))
       made->assignParticleQuota(count);
   }
   else if (K::matches(name, K::emittedEmitterQuota))
   {
-    if (check(PSValueCheck::UInt) && readUIntValue(first, count))
+    if (check(PSValueCheck::UInt) && readCountValue(first, name, count))
       made->assignEmitterQuota(count);
   }
   else if (K::matches(name, K::emittedTechniqueQuota))
   {
-    if (check(PSValueCheck::UInt) && readUIntValue(first, count))
+    if (check(PSValueCheck::UInt) && readCountValue(first, name, count))
       made->assignSystemQuota(count);
   }
   else if (K::matches(name, K::material))

@@ -113,8 +113,8 @@ TEST_F(PSBillboardChainTest, IndicesJoinNeighboursAndChainsShareOneDraw)
   chain.rebuildIndexData();
   ASSERT_EQ(chain.readIndexCount(), 6u);
   // Head in slot 1, the older element in slot 2: one quad between them.
-  EXPECT_EQ(std::vector<std::uint16_t>(chain.readIndices().begin(), chain.readIndices().begin() + 6),
-            (std::vector<std::uint16_t>{2, 3, 4, 3, 5, 4}));
+  EXPECT_EQ(std::vector<std::uint32_t>(chain.readIndices().begin(), chain.readIndices().begin() + 6),
+            (std::vector<std::uint32_t>{2, 3, 4, 3, 5, 4}));
   chain.addChainElement(1, at(1));
   chain.addChainElement(1, at(2));
   chain.addChainElement(1, at(3));

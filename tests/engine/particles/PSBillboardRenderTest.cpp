@@ -112,7 +112,7 @@ TEST_F(PSBillboardTest, OriginsAnchorTheQuadAtThePoint)
     expectAt(corner(2), Vector3F(c.low.x, c.high.y, 0));
     expectAt(corner(3), c.high);
   }
-  EXPECT_EQ(render->readIndices(), (std::vector<std::uint16_t>{0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6}));
+  EXPECT_EQ(render->readIndices(), (std::vector<std::uint32_t>{0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6}));
   EXPECT_EQ(render->readVertices()[5].colour.z, 0.75f);
 }
 

@@ -87,6 +87,33 @@ TEST_F(PSRibbonTrailTest, TheNewestElementIsDraggedAndNewOnesLaidOneSpacingApart
   EXPECT_TRUE(straight.isVertexContentDirty());
 }
 
+// A trail whose length is 0 (or too small to be a float spacing) must not lay elements for ever
+// trying to close the gap to its node, and a node that jumps far beyond the whole trail lays at most
+// one chain's worth of them; the newest element ends at the node either way.
+TEST_F(PSRibbonTrailTest, ZeroOrTinySpacingAndHugeJumpsEndWithTheNewestAtTheNode)
+{
+  struct Case
+  {
+    float trailLength;
+    float jump;
+    std::size_t elements;
+  };
+  const Case cases[] = {{0.0f, 25.0f, 2}, {-10.0f, 25.0f, 2}, {1e-30f, 25.0f, 10}, {100.0f, 1e12f, 10}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "length " << c.trailLength << ", jump " << c.jump);
+    PSRibbonTrail trail("", 10, 1, true, true);
+    trail.assignTrailLength(c.trailLength);
+    Node* n = node();
+    trail.addNode(n);
+    n->assignPosition3D(Vector3F(c.jump, 0, 0));
+    trail.advance(0.0f);
+    const std::vector<float> x = xs(trail, 0);
+    ASSERT_EQ(x.size(), c.elements);
+    EXPECT_FLOAT_EQ(x.front(), c.jump);
+  }
+}
+
 TEST_F(PSRibbonTrailTest, AFullTrailPullsInItsTail)
 {
   PSRibbonTrail trail("", 3, 1, true, true);

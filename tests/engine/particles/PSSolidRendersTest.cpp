@@ -4,8 +4,12 @@
 // and copies that keep their texture and counts.
 #include "engine/particles/PSSolidRenders.h"
 #include "engine/foundation/Rotation4F.h"
+#include "engine/particles/PSBeamRender.h"
 #include "engine/particles/PSParticleSystem3D.h"
+#include "engine/particles/PSRibbonTrail.h"
+#include "engine/particles/PSRibbonTrailRender.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
 
 #include "tests/engine/particles/ParticleDirectorFixture.h"
 #include "tests/engine/particles/ScriptParticleTestParts.h"
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -94,8 +100,8 @@ TEST_F(PSSolidRenders, BoxCornersStayAxisAlignedWhateverTheOrientation)
   // The second box's vertices follow the first's, and its indices point at them.
   expectAt(vertices[8].position, vertices[0].position);
   const auto& indices = box->readIndices();
-  EXPECT_EQ(std::vector<std::uint16_t>(indices.begin(), indices.begin() + 6),
-            (std::vector<std::uint16_t>{0, 2, 3, 0, 1, 2}));
+  EXPECT_EQ(std::vector<std::uint32_t>(indices.begin(), indices.begin() + 6),
+            (std::vector<std::uint32_t>{0, 2, 3, 0, 1, 2}));
   EXPECT_EQ(indices[36 + 5], 8 + 2);
   EXPECT_EQ(indices[36 * 3 + 35], 24 + 1);
 }
@@ -172,6 +178,88 @@ TEST_F(PSSolidRenders, DrawsIndexTheLiveParticlesAndOnlyTheBoxTakesTheBlend)
   auto* idle = engine::PSSphereRender::make("");
   idle->drawParticles(renderer(), engine::Matrix4F(), empty);
   EXPECT_EQ(idle->readDrawCommand().readVertexBuffer(), nullptr);
+}
+
+// 226 spheres of 289 vertices fill 16-bit vertex numbers: the default quota of 500 must still give
+// every live sphere indices into its own vertices.
+TEST_F(PSSolidRenders, SpheresBeyondSixteenBitVertexNumbersIndexTheirOwnVertices)
+{
+  PSParticleSystem3D* many = PSParticleSystem3D::make();
+  ASSERT_EQ(many->readParticleQuota(), 500u);
+  many->attachEmitter(scriptparticletest::TestEmitter::make(300, Vector3F(0, 0, 0), 100.0f));
+  auto* sphere = engine::PSSphereRender::make("");
+  many->assignRenderer(sphere);
+  many->startSystem();
+  many->stepFrame(0.01f);
+  ASSERT_EQ(many->readParticleStore().liveCount(), 300u);
+  sphere->drawParticles(renderer(), engine::Matrix4F(), many);
+  EXPECT_EQ(sphere->readDrawCommand().indexDrawCount, 300u * 1632u);
+  EXPECT_EQ(sphere->readDrawCommand().indexWidth, engine::backend::IndexWidth::U32);
+  const auto& indices = sphere->readIndices();
+  ASSERT_GE(indices.size(), 300u * 1632u);
+  EXPECT_EQ(indices[299 * 1632], 299u * 289u + 17u);
+  EXPECT_EQ(indices[299 * 1632 + 1], 299u * 289u);
+  EXPECT_EQ(*std::max_element(indices.begin(), indices.begin() + 300 * 1632), 300u * 289u - 1u);
+}
+
+// A script's quota can be anything up to 4294967295 (which "-1" used to wrap to): each renderer sizes
+// its buffers by what the technique's store can hold, and the sphere by what lives.
+TEST_F(PSSolidRenders, AQuotaBeyondTheStoreSizesBuffersByTheStore)
+{
+  static constexpr std::uint64_t cap = PSParticleSystem3D::maxStoredParticles;
+  struct Case
+  {
+    const char* what;
+    std::function<engine::PSRender*()> make;
+    std::function<void(engine::PSRender*)> check;
+  };
+  const auto command = [](engine::PSRender* render)
+  { return &static_cast<engine::PSParticle3DEntityRender*>(render)->readDrawCommand(); };
+  const Case cases[] = {
+      {"box", [] { return engine::PSParticle3DBoxRender::make(""); },
+       [&](engine::PSRender* render) { EXPECT_EQ(command(render)->indexCapacity, 36 * cap); }},
+      {"sphere", [] { return engine::PSSphereRender::make(""); },
+       [&](engine::PSRender* render) { EXPECT_EQ(command(render)->indexCapacity, 3u * 1632u); }},
+      {"billboard", [] { return engine::PSParticle3DQuadRender::make(""); },
+       [&](engine::PSRender* render) { EXPECT_EQ(command(render)->indexCapacity, 6 * cap); }},
+      {"beam", [] { return engine::PSBeamRender::make(""); },
+       [](engine::PSRender* render)
+       {
+         const engine::PSBillboardChain* chain = static_cast<engine::PSBeamRender*>(render)->readChain();
+         ASSERT_NE(chain, nullptr);
+         EXPECT_EQ(chain->readChainCount(), cap);
+         EXPECT_LE(chain->readChainCount() * chain->readElementsPerChain(),
+                   engine::PSBillboardChain::maxElementSlots);
+       }},
+      {"ribbon trail", [] { return engine::PSRibbonTrailRender::make(""); },
+       [](engine::PSRender* render)
+       {
+         const engine::PSRibbonTrail* trail = static_cast<engine::PSRibbonTrailRender*>(render)->readTrail();
+         ASSERT_NE(trail, nullptr);
+         EXPECT_EQ(trail->readChainCount(), cap);
+         EXPECT_LE(trail->readChainCount() * trail->readElementsPerChain(),
+                   engine::PSBillboardChain::maxElementSlots);
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    engine::Node* parent = engine::Node::make();
+    PSParticleSystem3D* huge = PSParticleSystem3D::make();
+    parent->attachChild(huge);
+    huge->assignParticleQuota(UINT32_MAX);
+    huge->attachEmitter(scriptparticletest::TestEmitter::make(3, Vector3F(0, 0, 0), 100.0f));
+    engine::PSRender* render = c.make();
+    huge->assignRenderer(render);
+    huge->startSystem();
+    huge->stepFrame(0.01f);
+    ASSERT_EQ(huge->readParticleStore().liveCount(), 3u);
+    render->drawParticles(renderer(), engine::Matrix4F(), huge);
+    c.check(render);
+    huge->stopSystem();
+    huge->unprepareSystem();
+    parent->detachAllChildrenAndCleanup();
+  }
 }
 
 TEST_F(PSSolidRenders, CopiesKeepTextureAndCounts)

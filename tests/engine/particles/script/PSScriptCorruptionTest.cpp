@@ -1,16 +1,24 @@
 // Particle scripts and material files cut short and mutated: each is refused with a located
 // message or compiled into a consistent tree that compiles the same again and translates into a
-// particle system and a material cache; nothing crashes, hangs or recurses without bound.
+// particle system and a material cache, which runs and draws; nothing crashes, hangs or recurses
+// without bound. Hand-made hostile forms of each script set its counts and quotas to 0, -1 and their
+// maximum, draw it with every renderer at the largest quota, and make its techniques emit each
+// other (cycles included) and follow each other as slaves.
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/script/PSMaterial.h"
 #include "engine/particles/script/PSTranslateManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "tests/engine/particles/ParticleDirectorFixture.h"
 #include "tests/engine/particles/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,7 +94,70 @@ std::string mutate(const std::string& source, std::mt19937& random)
   return text;
 }
 
-class PSScriptCorruption : public ::testing::Test
+// The names that follow the keyword ("technique", "emitter") in the script, in order.
+std::vector<std::string> namesAfter(const std::string& text, const std::string& keyword)
+{
+  std::vector<std::string> names;
+  const std::regex pattern("\\b" + keyword + "\\s+([A-Za-z_][A-Za-z0-9_]*)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1].str());
+  return names;
+}
+
+// The text with line inserted after the opening brace of the first object that starts with the
+// keyword and name; unchanged when there is none.
+std::string insertInto(const std::string& text, const std::string& keyword, const std::string& line)
+{
+  const std::size_t at = text.find(keyword);
+  const std::size_t brace = at == std::string::npos ? std::string::npos : text.find('{', at);
+  if (brace == std::string::npos)
+    return text;
+  std::string out = text;
+  out.insert(brace + 1, "\n" + line + "\n");
+  return out;
+}
+
+// Every occurrence of the property's value replaced by value; the property added to the first
+// technique when the script has none.
+std::string withCount(const std::string& text, const std::string& property, const std::string& value)
+{
+  const std::regex pattern("\\b" + property + "[ \\t]+[^\\n}]*");
+  if (std::regex_search(text, pattern))
+    return std::regex_replace(text, pattern, property + " " + value);
+  return insertInto(text, "technique", property + " " + value);
+}
+
+// The script's hand-made hostile forms, each with what it is.
+std::vector<std::pair<std::string, std::string>> hostileForms(const std::string& source)
+{
+  std::vector<std::pair<std::string, std::string>> forms;
+  for (const char* property : {"visual_particle_quota", "emitted_emitter_quota", "emitted_technique_quota",
+                               "max_elements", "ribbontrail_length"})
+    for (const char* value : {"0", "-1", "4294967295"})
+      forms.emplace_back(withCount(source, property, value), std::string(property) + " " + value);
+  for (const char* kind : {"Box", "Sphere", "Beam", "RibbonTrail", "Billboard"})
+  {
+    std::string drawn =
+        std::regex_replace(source, std::regex("renderer[ \\t]+[A-Za-z]+"), "renderer " + std::string(kind));
+    if (drawn.find("renderer") == std::string::npos)
+      drawn = insertInto(drawn, "technique", "renderer " + std::string(kind) + "\n{\n}");
+    forms.emplace_back(withCount(drawn, "visual_particle_quota", "4294967295"),
+                       std::string("renderer ") + kind + " at the largest quota");
+  }
+  const std::vector<std::string> techniques = namesAfter(source, "technique");
+  for (const std::string& from : techniques)
+    for (const std::string& to : techniques)
+    {
+      const std::string emitting =
+          "emitter Point\n{\n emission_rate 30\n emits technique_particle " + to + "\n}";
+      forms.emplace_back(insertInto(source, "technique " + from, emitting), from + " emits " + to);
+      const std::string slave = "emitter Slave\n{\n master_technique_name " + to + "\n}";
+      forms.emplace_back(insertInto(source, "technique " + from, slave), from + " follows " + to);
+    }
+  return forms;
+}
+
+class PSScriptCorruption : public particletest::ParticleDirectorFixture
 {
 protected:
   // Compiles and translates one input; counts refusals.
@@ -115,21 +186,22 @@ protected:
     engine::PSTranslateManager::shared()->translateMaterials(&store, *nodes);
     engine::PSParticleSystem3D* system = engine::PSParticleSystem3D::make();
     engine::PSTranslateManager::shared()->translateParticleSystem(system, *nodes);
-    runBriefly(system);
-    pool.drain();
+    // A script whose techniques emit each other without end is refused when a system is made
+    // from its file; its runtime bounds have tests of their own.
+    if (!system->describeEmissionCycle().empty())
+      ++cycles;
+    else
+      runBriefly(system);
+    pool->drain();
   }
 
   // Runs the translated emitters and affectors for a few frames, so that whatever values reached
-  // them are used. Quotas are checked first: the technique fills its stores up to them at once.
-  static void runBriefly(engine::PSParticleSystem3D* system)
+  // them are used, and draws the result. Stores hold at most their cap whatever the quota.
+  void runBriefly(engine::PSParticleSystem3D* system)
   {
-    for (engine::Node* child : system->readChildren())
-    {
-      const auto* technique = dynamic_cast<engine::PSParticleSystem3D*>(child);
-      if (technique == nullptr || technique->readParticleQuota() > 1000 ||
-          technique->readEmitterQuota() > 1000 || technique->readSystemQuota() > 1000)
-        return;
-    }
+    // The ribbon trail renderer needs its technique's system under a parent.
+    engine::Node* scene = engine::Node::make();
+    scene->attachChild(system);
     system->startSystem();
     for (int frame = 0; frame < 2; ++frame)
     {
@@ -137,7 +209,17 @@ protected:
       for (engine::Node* child : system->readChildren())
         child->stepFrame(0.1f);
     }
+    if (system->countLiveParticles() > 0)
+      ++drawn;
+    engine::Renderer* renderer = engine::Director::singleton()->readRenderer();
+    scene->traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
+    renderer->drawQueuedCommands();
     system->stopSystem();
+    // The renderers' prepared parts go before the nodes they hang from.
+    for (engine::Node* child : system->readChildren())
+      if (auto* technique = dynamic_cast<engine::PSParticleSystem3D*>(child))
+        technique->unprepareSystem();
+    scene->detachAllChildrenAndCleanup();
   }
 
   void run(const std::string& fixture)
@@ -151,6 +233,8 @@ protected:
     std::mt19937 random(20261215);
     for (int i = 0; i < 1000; ++i)
       tryInput(mutate(source, random), fixture + " mutation " + std::to_string(i));
+    for (const auto& [text, what] : hostileForms(source))
+      tryInput(text, fixture + ": " + what);
     const std::string out = ::testing::internal::GetCapturedStdout();
 
     EXPECT_GT(refused, 0) << "some mutations nest past the limit";
@@ -159,10 +243,16 @@ protected:
          at = out.find("nests deeper than", at + 1))
       ++messages;
     EXPECT_EQ(messages, refused) << "each refusal says where";
+    if (fixture.ends_with(".pu"))
+    {
+      EXPECT_GT(cycles, 0u) << "some forms make techniques emit each other";
+      EXPECT_GT(drawn, 0u) << "forms that run are drawn";
+    }
   }
 
-  engine::DeferredReleasePool pool{"script corruption test"};
   std::size_t refused = 0;
+  std::size_t cycles = 0;
+  std::size_t drawn = 0;
 };
 
 TEST_F(PSScriptCorruption, ParticleScripts)

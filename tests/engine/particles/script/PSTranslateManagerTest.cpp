@@ -203,7 +203,7 @@ TEST_F(PSScriptSystemTranslation, FillsTheSystemAndItsTechniques)
   EXPECT_EQ(t1->readPosition3D().y, 2.0f);
   EXPECT_EQ(t1->readPosition3D().z, 3.0f);
   EXPECT_TRUE(t1->readKeepLocal());
-  EXPECT_EQ(t1->readParticleQuota(), 4294967295u);
+  EXPECT_EQ(t1->readParticleQuota(), 500u) << "a negative quota is refused (it would wrap to 4294967295)";
   EXPECT_EQ(t1->readEmitterQuota(), 7u);
   EXPECT_EQ(t1->readSystemQuota(), 8u);
   EXPECT_EQ(t1->readDefaultWidth(), 11.0f);
