@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace engine::engineutil
@@ -252,7 +253,7 @@ PvrColour pvrColourB(std::uint32_t word)
            widen((word >> 28) & 0x7, 3)}};
 }
 
-// Morton order of block coordinates over a grid of the given size (powers of two, or not: the
+// Morton order of block coordinates over a grid whose sides are powers of two (the
 // interleave covers the smaller side and the rest of the larger side's bits follow).
 std::size_t mortonIndex(std::uint32_t x, std::uint32_t y, std::uint32_t blocksX, std::uint32_t blocksY)
 {
@@ -275,6 +276,39 @@ std::int32_t wrapIndex(std::int32_t v, std::int32_t n)
 {
   v %= n;
   return v < 0 ? v + n : v;
+}
+
+std::uint32_t nextPowerOfTwoOf(std::uint32_t v)
+{
+  std::uint32_t p = 1;
+  while (p < v)
+    p <<= 1;
+  return p;
+}
+
+// Where each block of the grid (row-major) sits in the data: its rank in the Morton order of the
+// grid padded to powers of two. On power-of-two grids that is the Morton index itself; on other
+// grids the padded Morton index would point past the blocks the data holds.
+std::vector<std::uint32_t> pvrtcBlockOrder(std::int32_t blocksX, std::int32_t blocksY)
+{
+  const std::uint32_t paddedX = nextPowerOfTwoOf(static_cast<std::uint32_t>(blocksX));
+  const std::uint32_t paddedY = nextPowerOfTwoOf(static_cast<std::uint32_t>(blocksY));
+  const std::size_t count = static_cast<std::size_t>(blocksX) * static_cast<std::size_t>(blocksY);
+  std::vector<std::pair<std::size_t, std::uint32_t>> keyed(count);
+  for (std::int32_t by = 0; by < blocksY; ++by)
+    for (std::int32_t bx = 0; bx < blocksX; ++bx)
+    {
+      const std::size_t cell =
+          static_cast<std::size_t>(by) * static_cast<std::size_t>(blocksX) + static_cast<std::size_t>(bx);
+      keyed[cell] = {
+          mortonIndex(static_cast<std::uint32_t>(bx), static_cast<std::uint32_t>(by), paddedX, paddedY),
+          static_cast<std::uint32_t>(cell)};
+    }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t rank = 0; rank < count; ++rank)
+    order[keyed[rank].second] = static_cast<std::uint32_t>(rank);
+  return order;
 }
 
 } // namespace
@@ -410,12 +444,13 @@ void decodePvrtcImage(const unsigned char* source, std::int32_t width, std::int3
   const std::int32_t blockWidth = twoBitsPerPixel ? 8 : 4;
   const std::int32_t blocksX = std::max(width / blockWidth, 2);
   const std::int32_t blocksY = std::max(height / 4, 2);
+  const std::vector<std::uint32_t> order = pvrtcBlockOrder(blocksX, blocksY);
   auto blockAt = [&](std::int32_t bx, std::int32_t by)
   {
-    return source + mortonIndex(static_cast<std::uint32_t>(wrapIndex(bx, blocksX)),
-                                static_cast<std::uint32_t>(wrapIndex(by, blocksY)),
-                                static_cast<std::uint32_t>(blocksX), static_cast<std::uint32_t>(blocksY)) *
-                        8;
+    const std::size_t cell =
+        static_cast<std::size_t>(wrapIndex(by, blocksY)) * static_cast<std::size_t>(blocksX) +
+        static_cast<std::size_t>(wrapIndex(bx, blocksX));
+    return source + std::size_t{order[cell]} * 8;
   };
 
   // Modulation weight (0-8) of every pixel of the grid, and whether it is punched through.

@@ -8,6 +8,7 @@
 #include "engine/foundation/Vector3F.h"
 #include "engine/foundation/Vector4F.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/backend/Device.h"
 #include "engine/render/backend/DeviceInfo.h"
@@ -129,6 +130,8 @@ void Director::assignExitHook(std::function<void(int)> hook)
 bool Director::prepare()
 {
   prepareDefaults();
+  // A new Director starts at scale 1; textures must not keep a previous Director's factor.
+  Texture2D::assignContentScaleFactor(contentScale);
   sceneStack.reserve(15);
   lastFrameTime = std::chrono::steady_clock::now();
   console.store(new (std::nothrow) Console(), std::memory_order_release);
@@ -496,6 +499,8 @@ void Director::assignContentScale(float scale)
     contentScale = scale;
     statsLabelsStale = true;
   }
+  // Textures size their points and their rendered text by the same factor.
+  Texture2D::assignContentScaleFactor(scale);
 }
 
 Extent2F Director::readVisibleSize() const

@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace platform::metal
 {
@@ -200,6 +202,8 @@ void RenderCommandEncoder::setFrontFacingWinding(Winding winding)
 
 void RenderCommandEncoder::setVertexBuffer(const Buffer* buffer, std::uint64_t offset)
 {
+  vertexBuffer = buffer;
+  vertexBufferOffset = offset;
   if (pipeline)
     pipeline->bindVertexBuffer(buffer, offset);
 }
@@ -264,30 +268,63 @@ void RenderCommandEncoder::applyDepthStencil()
     glDisable(GL_STENCIL_TEST);
 }
 
-void RenderCommandEncoder::drawPrimitives(PrimitiveType primitive, std::uint64_t start, std::uint64_t count)
+std::uint64_t RenderCommandEncoder::readableVertexCount() const
 {
-  if (!pipeline || count == 0)
-    return;
-  applyDepthStencil();
-  glDrawArrays(toGLPrimitive(primitive), static_cast<GLint>(start), static_cast<GLsizei>(count));
+  return pipeline->vertexCountIn(vertexBuffer ? vertexBuffer->length() : 0, vertexBufferOffset);
 }
 
-void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType primitive, std::uint64_t indexCount,
+bool RenderCommandEncoder::drawPrimitives(PrimitiveType primitive, std::uint64_t start, std::uint64_t count)
+{
+  if (!pipeline || count == 0)
+    return true;
+  const std::uint64_t readable = readableVertexCount();
+  if (start > readable || count > readable - start ||
+      start + count > static_cast<std::uint64_t>(std::numeric_limits<GLint>::max()))
+    return false;
+  applyDepthStencil();
+  glDrawArrays(toGLPrimitive(primitive), static_cast<GLint>(start), static_cast<GLsizei>(count));
+  return true;
+}
+
+bool RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType primitive, std::uint64_t indexCount,
                                                  IndexType type, const Buffer* indexBuffer,
                                                  std::uint64_t indexBufferOffset)
 {
-  if (!pipeline || !indexBuffer || indexCount == 0)
-    return;
+  if (!pipeline || indexCount == 0)
+    return true;
+  if (!indexBuffer)
+    return false;
   const std::uint64_t indexBytes = type == IndexType::UInt16 ? 2 : 4;
-  // Indices read past the buffer's end would be a GL error at best: refuse the draw.
   if (indexBufferOffset > indexBuffer->length() ||
-      indexCount > (indexBuffer->length() - indexBufferOffset) / indexBytes)
-    return;
+      indexCount > (indexBuffer->length() - indexBufferOffset) / indexBytes ||
+      indexCount > static_cast<std::uint64_t>(std::numeric_limits<GLsizei>::max()))
+    return false;
+  // Every index must name a vertex the vertex buffer holds.
+  const std::uint64_t readable = readableVertexCount();
+  const unsigned char* indices = indexBuffer->contents();
+  std::uint64_t largest = 0;
+  if (type == IndexType::UInt16)
+    for (std::uint64_t i = 0; i < indexCount; ++i)
+    {
+      std::uint16_t index = 0;
+      std::memcpy(&index, indices + indexBufferOffset + i * 2, 2);
+      largest = std::max<std::uint64_t>(largest, index);
+    }
+  else
+    for (std::uint64_t i = 0; i < indexCount; ++i)
+    {
+      std::uint32_t index = 0;
+      std::memcpy(&index, indices + indexBufferOffset + i * 4, 4);
+      largest = std::max<std::uint64_t>(largest, index);
+    }
+  if (largest >= readable)
+    return false;
   applyDepthStencil();
   pipeline->bindIndexBuffer(indexBuffer);
   glDrawElements(toGLPrimitive(primitive), static_cast<GLsizei>(indexCount),
                  type == IndexType::UInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(indexBufferOffset)));
+  return true;
 }
 
 void CommandBuffer::commit()

@@ -52,9 +52,11 @@ public:
   // Null restores the defaults: no depth test or write, no stencil test.
   void setDepthStencilState(const DepthStencilState* state);
   void setStencilReferenceValues(std::uint32_t front, std::uint32_t back);
-  // Draws nothing without a pipeline state.
-  void drawPrimitives(PrimitiveType primitive, std::uint64_t start, std::uint64_t count);
-  void drawIndexedPrimitives(PrimitiveType primitive, std::uint64_t indexCount, IndexType type,
+  // Draws nothing without a pipeline state. False when the draw is refused: vertices past the
+  // vertex buffer's end, indices past the index buffer's end, or an index naming a vertex the vertex
+  // buffer does not hold (GL would read outside the buffers).
+  bool drawPrimitives(PrimitiveType primitive, std::uint64_t start, std::uint64_t count);
+  bool drawIndexedPrimitives(PrimitiveType primitive, std::uint64_t indexCount, IndexType type,
                              const Buffer* indexBuffer, std::uint64_t indexBufferOffset);
   void endEncoding();
 
@@ -64,7 +66,12 @@ public:
 private:
   void applyDepthStencil();
 
+  // The vertices the pipeline's attributes can read from the bound vertex buffer.
+  std::uint64_t readableVertexCount() const;
+
   std::shared_ptr<RenderPipelineState> pipeline;
+  const Buffer* vertexBuffer = nullptr;
+  std::uint64_t vertexBufferOffset = 0;
   std::uint32_t framebuffer = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -117,6 +118,19 @@ struct VertexFormatFacts
   GLenum type;
   GLboolean normalised;
 };
+
+std::uint64_t glTypeBytes(GLenum type)
+{
+  switch (type)
+  {
+  case GL_UNSIGNED_BYTE:
+    return 1;
+  case GL_UNSIGNED_SHORT:
+    return 2;
+  default:
+    return 4;
+  }
+}
 
 VertexFormatFacts vertexFacts(VertexFormat format)
 {
@@ -357,13 +371,15 @@ FormatFacts factsOf(PixelFormat format)
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 32, false};
   case PixelFormat::BGRA8Unorm:
     return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 32, false};
-  // The packed 16-bit formats keep the engine's bit order: red in the highest bits, alpha lowest.
+  // The packed 16-bit formats name their fields from the lowest bits up: B5G6R5 and ABGR4 have red
+  // in the highest bits; BGR5A1 has blue lowest and alpha in the top bit, the engine's RGB5A1 being
+  // rotated into it before upload.
   case PixelFormat::B5G6R5Unorm:
     return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, false};
   case PixelFormat::ABGR4Unorm:
     return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false};
   case PixelFormat::BGR5A1Unorm:
-    return {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false};
+    return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 16, false};
   case PixelFormat::ETC2_RGB8:
     return {GL_COMPRESSED_RGB8_ETC2, 0, 0, 4, true};
   case PixelFormat::Depth32Float_Stencil8:
@@ -380,11 +396,11 @@ bool supportsFormat(PixelFormat format)
 
 // ---- Buffer
 
-Buffer::Buffer(std::size_t length) : byteLength(length)
+Buffer::Buffer(std::size_t length) : byteLength(length), shadow(std::max<std::size_t>(length, 1), 0)
 {
+  // Zeroed on both sides, so what an index draw checks is what GL would read.
   glCreateBuffers(1, &glName);
-  glNamedBufferData(glName, static_cast<GLsizeiptr>(std::max<std::size_t>(length, 1)), nullptr,
-                    GL_DYNAMIC_DRAW);
+  glNamedBufferData(glName, static_cast<GLsizeiptr>(shadow.size()), shadow.data(), GL_DYNAMIC_DRAW);
 }
 
 Buffer::~Buffer()
@@ -398,7 +414,10 @@ bool Buffer::write(std::size_t offset, const void* bytes, std::size_t count)
   if (offset > byteLength || count > byteLength - offset || (count > 0 && bytes == nullptr))
     return false;
   if (count > 0)
+  {
     glNamedBufferSubData(glName, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(count), bytes);
+    std::memcpy(shadow.data() + offset, bytes, count);
+  }
   return true;
 }
 
@@ -772,6 +791,9 @@ std::shared_ptr<RenderPipelineState> RenderPipelineState::make(const RenderPipel
       if (!attribute.used)
         continue;
       const VertexFormatFacts facts = vertexFacts(attribute.format);
+      if (vertices.stepFunction == VertexStepFunction::PerVertex)
+        state->vertexExtent = std::max(state->vertexExtent, attribute.offset + std::uint64_t(facts.size) *
+                                                                                   glTypeBytes(facts.type));
       const auto index = static_cast<GLuint>(location);
       glEnableVertexArrayAttrib(state->vertexArray, index);
       glVertexArrayAttribFormat(state->vertexArray, index, facts.size, facts.type, facts.normalised,
@@ -823,6 +845,17 @@ void RenderPipelineState::bindVertexBuffer(const Buffer* buffer, std::uint64_t o
 {
   glVertexArrayVertexBuffer(vertexArray, 0, buffer ? buffer->name() : 0, static_cast<GLintptr>(offset),
                             static_cast<GLsizei>(stride));
+}
+
+std::uint64_t RenderPipelineState::vertexCountIn(std::uint64_t bufferBytes, std::uint64_t offset) const
+{
+  if (vertexExtent == 0)
+    return std::numeric_limits<std::uint64_t>::max();
+  if (offset > bufferBytes || bufferBytes - offset < vertexExtent)
+    return 0;
+  // Vertex i reads [offset + i * stride, offset + i * stride + extent).
+  return stride == 0 ? std::numeric_limits<std::uint64_t>::max()
+                     : (bufferBytes - offset - vertexExtent) / stride + 1;
 }
 
 void RenderPipelineState::bindIndexBuffer(const Buffer* buffer) const

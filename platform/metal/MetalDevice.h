@@ -33,10 +33,13 @@ public:
   bool write(std::size_t offset, const void* bytes, std::size_t count);
   std::size_t length() const { return byteLength; }
   std::uint32_t name() const { return glName; }
+  // What was written, kept on this side so that index draws can be checked before GL reads them.
+  const unsigned char* contents() const { return shadow.data(); }
 
 private:
   std::uint32_t glName = 0;
   std::size_t byteLength = 0;
+  std::vector<unsigned char> shadow;
 };
 
 struct TextureDescriptor
@@ -235,6 +238,9 @@ public:
   void bindVertexBuffer(const Buffer* buffer, std::uint64_t offset) const;
   void bindIndexBuffer(const Buffer* buffer) const;
   std::uint32_t programName() const;
+  // How many vertices the attributes can read from a buffer of that many bytes, from the offset on;
+  // the largest count when no attribute reads per vertex.
+  std::uint64_t vertexCountIn(std::uint64_t bufferBytes, std::uint64_t offset) const;
 
 private:
   RenderPipelineState() = default;
@@ -242,6 +248,8 @@ private:
   std::shared_ptr<LinkedProgram> program;
   std::uint32_t vertexArray = 0;
   std::uint64_t stride = 0;
+  // Bytes one vertex's attributes read from its start (0: nothing is read per vertex).
+  std::uint64_t vertexExtent = 0;
   ColourAttachmentDescriptor colour;
 };
 

@@ -504,8 +504,8 @@ public:
   {
     switch (feature)
     {
+    // Like the GL device: S3TC is not claimed, as textures have no S3TC format.
     case be::DeviceFeature::Etc1:
-    case be::DeviceFeature::S3tc:
     case be::DeviceFeature::Bgra8888:
     case be::DeviceFeature::DiscardFramebuffer:
     case be::DeviceFeature::PackedDepthStencil:

@@ -211,19 +211,49 @@ bool Image::adoptCopy(const unsigned char* bytes, std::int64_t length)
   return true;
 }
 
+namespace
+{
+
+// The texture table's facts, and those of the compressed formats an image keeps only where the
+// device claims to sample them (DDS and KTX data), which textures do not accept. An image without a
+// format (nothing loaded, or a refused file) has no bits, alpha or compression.
+PixelFormatFacts imageFormatFacts(PixelFormat format)
+{
+  if (const PixelFormatFacts* facts = findPixelFormatFacts(format))
+  {
+    return *facts;
+  }
+  switch (format)
+  {
+  case PixelFormat::DXT1:
+    return {4, true, true};
+  case PixelFormat::DXT3:
+  case PixelFormat::DXT5:
+  case PixelFormat::ATC_EXPLICIT_ALPHA:
+  case PixelFormat::ATC_INTERPOLATED_ALPHA:
+    return {8, true, true};
+  case PixelFormat::ATC_RGB:
+    return {4, true, false};
+  default:
+    return {};
+  }
+}
+
+} // namespace
+
 std::int32_t Image::bitsPerPixel() const
 {
-  return pixelFormatFactsTable().at(pixelFormat).bitsPerPixel;
+  return imageFormatFacts(pixelFormat).bitsPerPixel;
 }
 
 bool Image::hasAlpha() const
 {
-  return pixelFormatFactsTable().at(pixelFormat).alpha;
+  return imageFormatFacts(pixelFormat).alpha;
 }
 
 bool Image::isCompressed() const
 {
-  return pixelFormatFactsTable().at(pixelFormat).compressed;
+  return imageFormatFacts(pixelFormat).compressed;
 }
 
 bool Image::loadFromFile(const std::string& name)
@@ -752,9 +782,22 @@ bool Image::walkPvrLevels(std::int32_t containerFormatCode, bool isVersion3, std
       engineutil::decodeEtc1Image(data + offset, decoded.get(), w, h, w * 3);
       bits = 4;
     }
-    blocksX = std::max(blocksX, 2);
-    blocksY = std::max(blocksY, 2);
-    const std::int64_t levelSize = std::int64_t{blocksX} * blocksY * (blockSize * bits / 8);
+    // PVRTC levels are stored over a grid of at least 2x2 blocks. Other formats hold exactly their
+    // texels (ETC1 in whole 4x4 blocks): padding them to that grid too would make a small level
+    // claim the bytes of the levels after it.
+    std::int64_t levelSize = 0;
+    if (pvrtc4 || pvrtc2)
+    {
+      levelSize = std::int64_t{std::max(blocksX, 2)} * std::max(blocksY, 2) * (blockSize * bits / 8);
+    }
+    else if (etc)
+    {
+      levelSize = std::int64_t{(w + 3) / 4} * ((h + 3) / 4) * (blockSize * bits / 8);
+    }
+    else
+    {
+      levelSize = std::int64_t{w} * h * bits / 8;
+    }
     // A level the data does not hold whole would be read past the end on upload.
     if (levelSize > remaining)
     {

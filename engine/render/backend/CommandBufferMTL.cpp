@@ -48,11 +48,17 @@ CommandBufferMTL::~CommandBufferMTL()
   swapHeld(indexBuffer, static_cast<BufferMTL*>(nullptr));
   swapHeld(renderPipeline, static_cast<RenderPipeline*>(nullptr));
   swapHeld(programState, static_cast<ProgramState*>(nullptr));
-  frameSemaphore.release();
 }
 
 void CommandBufferMTL::openFrame()
 {
+  // Each open frame holds one of the three slots until its commit finishes; a second opening of the
+  // same frame would take another, and the fourth would wait for ever on this very thread.
+  if (frame)
+  {
+    logLine("CommandBuffer: a frame is opened while one is open; the open frame goes on");
+    return;
+  }
   frameSemaphore.acquire();
   frame = std::make_shared<mtl::CommandBuffer>();
   BufferMTL::startFrameForAll();
@@ -222,7 +228,9 @@ void CommandBufferMTL::drawVertices(PrimitiveKind primitive, std::uint64_t first
   if (!encoder)
     return;
   prepareDraw();
-  encoder->drawPrimitives(metalutil::toMetalPrimitive(primitive), firstVertex, vertexCount);
+  if (!encoder->drawPrimitives(metalutil::toMetalPrimitive(primitive), firstVertex, vertexCount))
+    logLine("CommandBuffer: a draw of %llu vertices from vertex %llu reads past its vertex buffer; refused",
+            static_cast<unsigned long long>(vertexCount), static_cast<unsigned long long>(firstVertex));
 }
 
 void CommandBufferMTL::drawIndexed(PrimitiveKind primitive, IndexWidth width, std::uint64_t indexCount,
@@ -231,8 +239,12 @@ void CommandBufferMTL::drawIndexed(PrimitiveKind primitive, IndexWidth width, st
   if (!encoder)
     return;
   prepareDraw();
-  encoder->drawIndexedPrimitives(metalutil::toMetalPrimitive(primitive), indexCount,
-                                 metalutil::toMetalIndexType(width), indexMetalBuffer, byteOffset);
+  if (!encoder->drawIndexedPrimitives(metalutil::toMetalPrimitive(primitive), indexCount,
+                                      metalutil::toMetalIndexType(width), indexMetalBuffer, byteOffset))
+    logLine(
+        "CommandBuffer: a draw of %llu indices at byte %llu reads past its index buffer or names a vertex "
+        "past its vertex buffer; refused",
+        static_cast<unsigned long long>(indexCount), static_cast<unsigned long long>(byteOffset));
 }
 
 void CommandBufferMTL::closeRenderPass()

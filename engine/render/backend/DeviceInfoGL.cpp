@@ -36,7 +36,6 @@ bool DeviceInfoGL::prepare()
       extensions += ' ';
     extensions += name;
   }
-  s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
   astc = epoxy_has_gl_extension("GL_KHR_texture_compression_astc_ldr");
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxVertexAttributes);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -49,6 +48,8 @@ bool DeviceInfoGL::supportsFeature(DeviceFeature feature) const
 {
   switch (feature)
   {
+  // S3TC is not claimed even where GL has the extension: the texture layer has no S3TC format (as
+  // the Metal devices it stands in for have none), so DDS data must reach it decoded.
   // ETC2 is core in GL 4.3 and decodes ETC1 data.
   case DeviceFeature::Etc1:
   case DeviceFeature::Bgra8888:
@@ -58,8 +59,6 @@ bool DeviceInfoGL::supportsFeature(DeviceFeature feature) const
   case DeviceFeature::MapBuffer:
   case DeviceFeature::Depth24:
     return true;
-  case DeviceFeature::S3tc:
-    return s3tc;
   case DeviceFeature::Astc:
     return astc;
   default:

@@ -23,7 +23,6 @@ private:
   std::string renderer;
   std::string version;
   std::string extensions;
-  bool s3tc = false;
   bool astc = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -225,6 +226,50 @@ TEST(TextureDecoders, PvrtcSizesThatAreNotWholeBlocksStayInsideTheirBuffers)
     Bytes out(10 * 6 * 4, 0);
     decodePvrtcImage(source.data(), 10, 6, out.data(), twoBits);
     EXPECT_EQ(texelAt(out, 10, 9, 5), texelAt(out, 10, 9 % (twoBits ? 16 : 8), 5));
+  }
+}
+
+TEST(TextureDecoders, PvrtcGridsThatAreNotPowersOfTwoReadOnlyTheirOwnBlocks)
+{
+  // Each block a different opaque grey (its place in the data); every block must be read, and none
+  // past the data's end (the sanitizers watch the exact-sized source).
+  const struct
+  {
+    int width, height;
+    bool twoBits;
+  } cases[] = {{12, 12, false}, {24, 12, false}, {12, 24, false}, {24, 12, true}, {40, 20, true}};
+  for (const auto& c : cases)
+  {
+    const std::size_t blocks = pvrtcSourceBytes(c.width, c.height, c.twoBits) / 8;
+    Bytes source(blocks * 8, 0);
+    for (std::size_t i = 0; i < blocks; ++i)
+    {
+      const std::uint32_t grey = static_cast<std::uint32_t>(i) & 31u;
+      const std::uint32_t colour = 0x8000u | (grey << 10) | (grey << 5) | grey;
+      put32(source, i * 8 + 4, colour | (colour << 16));
+    }
+    Bytes out(static_cast<std::size_t>(c.width) * c.height * 4, 0);
+    decodePvrtcImage(source.data(), c.width, c.height, out.data(), c.twoBits);
+    // A pixel at a block's centre takes that block's colour alone: the greys seen are the blocks'.
+    const int blockWidth = c.twoBits ? 8 : 4;
+    std::vector<int> seen;
+    for (int by = 0; by < c.height / 4; ++by)
+      for (int bx = 0; bx < c.width / blockWidth; ++bx)
+      {
+        const Texel t = texelAt(out, c.width, bx * blockWidth + blockWidth / 2, by * 4 + 2);
+        EXPECT_EQ(t[0], t[1]);
+        EXPECT_EQ(t[3], 255);
+        seen.push_back(t[0]);
+      }
+    std::sort(seen.begin(), seen.end());
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < blocks; ++i)
+    {
+      const int grey = static_cast<int>(i & 31u);
+      expected.push_back((grey << 3) | (grey >> 2));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected) << c.width << "x" << c.height << " 2bpp " << c.twoBits;
   }
 }
 

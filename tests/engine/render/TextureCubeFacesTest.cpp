@@ -1,6 +1,7 @@
 // Cube-texture faces read through the image layer: the formats a face may have, the files it may
 // not, and cube textures that find their faces in files when no other decoder is assigned.
 #include "engine/device/FileUtilsApple.h"
+#include "engine/device/image/Image.h"
 #include "engine/render/TextureCube.h"
 #include "tests/engine/device/image/ImageFixtures.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
@@ -111,6 +112,16 @@ TEST_F(CubeFaceFilesTest, FilesACubeFaceCannotTakeAreRefused)
     EXPECT_FALSE(TextureCube::decodeFaceFile(c.path, face)) << c.name;
     EXPECT_TRUE(face.bytes.empty()) << c.name;
   }
+
+  // On a device that keeps S3TC compressed, a DDS face is refused like the others, not thrown over.
+  const engine::ImageDeviceSupport before = engine::Image::readDeviceSupport();
+  engine::ImageDeviceSupport s3tc;
+  s3tc.s3tc = true;
+  engine::Image::assignDeviceSupport(s3tc);
+  TextureCube::FaceImage face;
+  EXPECT_FALSE(
+      TextureCube::decodeFaceFile(write("face.dds", imagefixtures::dds(4, 4, 1, "DXT1", Bytes(8, 0))), face));
+  engine::Image::assignDeviceSupport(before);
 }
 
 // The program never assigns a decoder: cubes read their faces through the image layer.

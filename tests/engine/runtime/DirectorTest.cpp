@@ -2,6 +2,7 @@
 #include "engine/device/EngineDirectorCaller.h"
 #include "engine/device/GLViewImpl.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Configuration.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/Touch.h"
@@ -413,6 +414,31 @@ TEST_F(DirectorFrameTest, AssigningTheViewGathersDeviceFactsAndEnablesEvents)
   EXPECT_EQ(director->readRenderer()->depthComparison(), backend::CompareRule::LessEqual);
   EXPECT_EQ(director->readSceneExtent().width, 960.0f);
   EXPECT_EQ(director->readVisibleSize().height, 640.0f);
+}
+
+TEST_F(DirectorFrameTest, TheContentScaleReachesTexturesAndANewDirectorStartsAtOne)
+{
+  auto* texture = new Texture2D;
+  const std::vector<unsigned char> texels(std::size_t{64} * 32 * 4, 7);
+  ASSERT_TRUE(texture->prepareFromData(texels.data(), static_cast<std::int32_t>(texels.size()),
+                                       be::PixelFormat::RGBA8888, be::PixelFormat::RGBA8888, 64, 32, {},
+                                       false));
+  const struct
+  {
+    float scale;
+    float width, height;
+  } steps[] = {{2.0f, 32.0f, 16.0f}, {4.0f, 16.0f, 8.0f}, {1.0f, 64.0f, 32.0f}, {2.0f, 32.0f, 16.0f}};
+  for (const auto& step : steps)
+  {
+    director->assignContentScale(step.scale);
+    EXPECT_EQ(texture->sizeInPoints().width, step.width) << "scale " << step.scale;
+    EXPECT_EQ(texture->sizeInPoints().height, step.height) << "scale " << step.scale;
+  }
+  shutDown();
+  director = Director::singleton();
+  EXPECT_EQ(director->readContentScale(), 1.0f);
+  EXPECT_EQ(texture->sizeInPoints().width, 64.0f) << "a new Director's scale reaches textures too";
+  texture->dropReference();
 }
 
 } // namespace

@@ -425,6 +425,93 @@ TEST(Image, PvrV3FormatsAndSubstitution)
   }
 }
 
+// "rgba" 8888 as a version 3 pixel format.
+constexpr std::uint64_t kPvrV3Rgba8888 = 0x0808080861626772ull;
+
+TEST(Image, PvrtcFilesWhoseBlockGridIsNotAPowerOfTwoDecodeWithinTheirBytes)
+{
+  // Decoded in software (no PVRTC on the device); every block opaque red. The file holds exactly the
+  // blocks its size needs, so a read past them is a read past the copied data.
+  ScopedSupport support(ImageDeviceSupport{});
+  const struct
+  {
+    std::uint32_t width, height;
+    std::uint64_t format; // 2: 4 bits a pixel, 0: 2 bits
+    std::size_t blocks;
+  } cases[] = {{12, 12, 2, 9}, {24, 12, 2, 18}, {24, 12, 0, 9}, {12, 24, 2, 18}};
+  for (const auto& c : cases)
+  {
+    Bytes blocks(c.blocks * 8, 0);
+    for (std::size_t i = 0; i < c.blocks; ++i)
+      put32(blocks, i * 8 + 4, 0xFC00FC00u | 0x80008000u);
+    Image image;
+    ASSERT_TRUE(load(image, pvrV3(c.width, c.height, c.format, 1, blocks))) << c.width << "x" << c.height;
+    ASSERT_EQ(image.readPixelFormat(), PixelFormat::RGBA8888);
+    ASSERT_EQ(image.readDataLength(), std::int64_t{c.width} * c.height * 4);
+    const Bytes pixels = pixelsOf(image);
+    for (std::size_t at = 0; at < pixels.size(); at += 4)
+      ASSERT_EQ((Bytes{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]}), (Bytes{255, 0, 0, 255}))
+          << c.width << "x" << c.height << " pixel " << at / 4;
+  }
+}
+
+TEST(Image, MipmappedPvrFilesKeepEachLevelToItsOwnBytes)
+{
+  const struct
+  {
+    const char* name;
+    bool version3;
+    bool etc1;
+    std::uint64_t format;
+    std::uint32_t width, height, levels;
+    std::vector<std::int32_t> sizes;   // bytes of each level in the file
+    std::vector<std::int32_t> lengths; // the image's level lengths
+  } cases[] = {
+      {"RGBA ending in 1x1", true, false, kPvrV3Rgba8888, 4, 4, 3, {64, 16, 4}, {64, 16, 4}},
+      {"RGBA 4x2 down to 1x1", true, false, kPvrV3Rgba8888, 4, 2, 3, {32, 8, 4}, {32, 8, 4}},
+      {"version 2 RGBA ending in 1x1", false, false, 0x12, 2, 2, 0, {16, 4}, {16, 4}},
+      {"ETC1 kept, levels below 8x8", true, true, 6, 16, 16, 5, {128, 32, 8, 8, 8}, {128, 32, 8, 8, 8}},
+      {"ETC1 decoded, levels below 8x8",
+       true,
+       false,
+       6,
+       16,
+       16,
+       5,
+       {128, 32, 8, 8, 8},
+       {16 * 16 * 3, 8 * 8 * 3, 4 * 4 * 3, 2 * 2 * 3, 3}},
+  };
+  for (const auto& c : cases)
+  {
+    ImageDeviceSupport chosen;
+    chosen.etc1 = c.etc1;
+    ScopedSupport support(chosen);
+    Bytes levels;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      levels.insert(levels.end(), static_cast<std::size_t>(c.sizes[i]), static_cast<unsigned char>(i + 1));
+    const Bytes file = c.version3 ? pvrV3(c.width, c.height, c.format, c.levels, levels)
+                                  : pvrV2(c.width, c.height, static_cast<std::uint32_t>(c.format), levels);
+    Image image;
+    ASSERT_TRUE(load(image, file)) << c.name;
+    ASSERT_EQ(image.readMipmapCount(), static_cast<std::int32_t>(c.lengths.size())) << c.name;
+    for (std::size_t i = 0; i < c.lengths.size(); ++i)
+    {
+      EXPECT_EQ(image.readMipmaps()[i].length, c.lengths[i]) << c.name << " level " << i;
+      if (!c.etc1 && c.format != 6)
+      {
+        EXPECT_EQ(image.readMipmaps()[i].address[0], i + 1)
+            << c.name << " level " << i << " starts on its bytes";
+      }
+    }
+  }
+  // A last level the data does not hold whole is still refused, with a line.
+  ScopedSupport support(ImageDeviceSupport{});
+  RefusalLines lines;
+  Image image;
+  EXPECT_FALSE(load(image, pvrV3(4, 4, kPvrV3Rgba8888, 3, Bytes(64 + 16 + 3, 1))));
+  EXPECT_TRUE(lines.mention("level 2"));
+}
+
 TEST(Image, PkmWithAndWithoutEtc1Support)
 {
   const Bytes blocks(2 * 2 * 8, 0x11);
@@ -460,7 +547,10 @@ TEST(Image, DdsLevelsWithAndWithoutS3tcSupport)
     EXPECT_EQ(image.readMipmapCount(), 1) << "mipmap count 0 gives one level";
     EXPECT_EQ(image.readPixelFormat(), PixelFormat::DXT1);
     EXPECT_EQ(image.readMipmaps()[0].length, 32);
-    EXPECT_THROW(image.bitsPerPixel(), std::out_of_range);
+    // Kept compressed, the image still answers for its format rather than throwing.
+    EXPECT_EQ(image.bitsPerPixel(), 4);
+    EXPECT_TRUE(image.isCompressed());
+    EXPECT_TRUE(image.hasAlpha());
     ASSERT_TRUE(load(image, dds(8, 8, 4, "DXT5", Bytes(64 + 16 + 16 + 16, 0))));
     EXPECT_EQ(image.readMipmapCount(), 4);
     EXPECT_EQ(image.readMipmaps()[3].length, 16);

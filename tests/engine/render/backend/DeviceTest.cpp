@@ -76,7 +76,7 @@ TEST(RecordingDevice, ReportsTheFactsOfAnOpenGl45Context)
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(std::string(info->readVersion()).rfind("4.5", 0), 0u);
   EXPECT_EQ(info->readMaxTextureSize(), 16384);
-  EXPECT_TRUE(info->supportsFeature(DeviceFeature::S3tc));
+  EXPECT_FALSE(info->supportsFeature(DeviceFeature::S3tc));
   EXPECT_FALSE(info->supportsFeature(DeviceFeature::Pvrtc));
   TextureSetup cube;
   cube.type = TextureType::Cube;

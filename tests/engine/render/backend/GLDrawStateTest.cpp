@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -246,6 +250,112 @@ TEST_F(GLDrawState, EqualPassSetupsShareOnePassAndAChangedClearOpensAnother)
   // The reopened pass cleared to blue and drew white on the left: the green right half is gone.
   EXPECT_TRUE(frame.pixelIs(10, 32, {255, 255, 255, 255}));
   EXPECT_TRUE(frame.pixelIs(50, 32, {0, 0, 255, 255}));
+}
+
+// Draws from the kit's vertex buffer (384 vertices of 12 bytes), its first six vertices a red quad
+// over the frame, with the draw call the test gives; returns the frame.
+testsupport::Frame drawRedWith(DrawKit& kit, const std::function<void(be::CommandBuffer&)>& drawCall)
+{
+  const float quad[18] = {-1, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, -1, 1, 0.5f};
+  kit.vertices->replaceRange(quad, 0, sizeof quad);
+  const float red[4] = {1, 0, 0, 1};
+  kit.state->storeUniformValue(kit.state->locateUniform("u_color"), red, sizeof red);
+  kit.openFrame();
+  const be::PassSetup pass = kit.pass();
+  kit.commandBuffer->openRenderPass(pass);
+  kit.commandBuffer->assignViewport(0, 0, 64, 64);
+  kit.commandBuffer->assignScissorRect(false, 0, 0, 0, 0);
+  be::PipelineSetup pipelineSetup;
+  pipelineSetup.programState = kit.state;
+  kit.pipeline->prepareFor(pipelineSetup, pass);
+  kit.commandBuffer->assignDepthStencilState(nullptr);
+  kit.commandBuffer->assignRenderPipeline(kit.pipeline);
+  kit.commandBuffer->assignVertexBuffer(kit.vertices);
+  kit.commandBuffer->assignProgramState(kit.state);
+  drawCall(*kit.commandBuffer);
+  kit.commandBuffer->closeRenderPass();
+  return kit.closeFrame();
+}
+
+TEST_F(GLDrawState, DrawsReadingPastTheirBuffersAreRefusedWithALine)
+{
+  be::Buffer* indices16 = kit->scoped->makeBuffer(12, be::BufferRole::Index, be::BufferUpdate::Static);
+  be::Buffer* indices32 = kit->scoped->makeBuffer(24, be::BufferRole::Index, be::BufferUpdate::Static);
+  const struct
+  {
+    const char* name;
+    std::vector<std::uint16_t> shortIndices; // empty: a vertex draw, or 32-bit indices
+    std::vector<std::uint32_t> longIndices;
+    std::uint64_t first, count; // vertices, or indices and their byte offset
+    bool drawn;
+  } cases[] = {
+      {"six vertices", {}, {}, 0, 6, true},
+      {"the last six vertices", {}, {}, 378, 6, true},
+      {"one vertex past the end", {}, {}, 379, 6, false},
+      {"a count past the end", {}, {}, 0, 385, false},
+      {"a first vertex far past the end", {}, {}, 0xFFFFFFFFFFull, 6, false},
+      {"16-bit indices within", {0, 1, 2, 3, 4, 5}, {}, 0, 6, true},
+      {"a 16-bit index of a vertex past the end", {0, 1, 2, 3, 4, 384}, {}, 0, 6, false},
+      {"indices past the index buffer", {0, 1, 2, 3, 4, 5}, {}, 4, 6, false},
+      {"32-bit indices within", {}, {0, 1, 2, 3, 4, 383}, 0, 6, true},
+      {"a 32-bit index far past the end", {}, {0, 1, 2, 3, 4, 0xFFFFFFFFu}, 0, 6, false},
+  };
+  for (const auto& c : cases)
+  {
+    const bool indexed = !c.shortIndices.empty() || !c.longIndices.empty();
+    if (!c.shortIndices.empty())
+      indices16->replaceData(c.shortIndices.data(), c.shortIndices.size() * 2);
+    if (!c.longIndices.empty())
+      indices32->replaceData(c.longIndices.data(), c.longIndices.size() * 4);
+    testing::internal::CaptureStdout();
+    const testsupport::Frame frame = drawRedWith(
+        *kit,
+        [&](be::CommandBuffer& commands)
+        {
+          if (!indexed)
+          {
+            commands.drawVertices(be::PrimitiveKind::Triangle, c.first, c.count);
+            return;
+          }
+          const bool wide = !c.longIndices.empty();
+          commands.assignIndexBuffer(wide ? indices32 : indices16);
+          commands.drawIndexed(be::PrimitiveKind::Triangle, wide ? be::IndexWidth::U32 : be::IndexWidth::U16,
+                               c.count, c.first);
+        });
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.find("refused") != std::string::npos, !c.drawn) << c.name << ": " << output;
+    if (c.drawn && c.first == 0)
+    {
+      EXPECT_TRUE(frame.pixelIs(32, 32, {255, 0, 0, 255})) << c.name;
+    }
+    if (!c.drawn)
+    {
+      EXPECT_TRUE(frame.pixelIs(32, 32, {0, 0, 0, 255})) << c.name << ": nothing is drawn";
+    }
+  }
+  indices16->dropReference();
+  indices32->dropReference();
+}
+
+TEST_F(GLDrawState, OpeningAFrameThatIsOpenKeepsItAndNeverWaits)
+{
+  // Three frames may be in flight; opening the open frame again must not count as another.
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 4; ++i)
+    kit->openFrame();
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("a frame is opened while one is open"), std::string::npos);
+  kit->draw(kit->pass(), DrawState{}, whole, 0.5f, {0, 1, 0, 1});
+  testsupport::Frame frame = kit->closeFrame();
+  EXPECT_TRUE(frame.pixelIs(32, 32, {0, 255, 0, 255}));
+  // And the frames after it open and close as ever.
+  for (int i = 0; i < 5; ++i)
+  {
+    kit->openFrame();
+    kit->draw(kit->pass(), DrawState{}, whole, 0.5f, {0, 0, 1, 1});
+    frame = kit->closeFrame();
+  }
+  EXPECT_TRUE(frame.pixelIs(32, 32, {0, 0, 255, 255}));
 }
 
 } // namespace

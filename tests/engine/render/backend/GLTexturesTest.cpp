@@ -58,7 +58,8 @@ TEST_F(GLTextures, EachUploadFormatSamplesAsItsTexels)
 {
   const std::uint16_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
   const std::uint16_t rgba4444[4] = {0xF00F, 0x0F0F, 0x00FF, 0xFFF0};
-  const std::uint16_t rgb5a1[4] = {0xF801, 0x07C1, 0x003F, 0xFFFE};
+  // BGR5A1 is blue in the lowest bits and alpha in the top one.
+  const std::uint16_t bgr5a1[4] = {0xFC00, 0x83E0, 0x801F, 0x7FFF};
   const unsigned char rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0};
   const unsigned char bgra[16] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 0};
   const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
@@ -83,7 +84,7 @@ TEST_F(GLTextures, EachUploadFormatSamplesAsItsTexels)
        rgb565,
        {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}}},
       {"4444 as ABGR4", be::PixelFormat::ABGR4, rgba4444, primaries},
-      {"5551 as BGR5A1", be::PixelFormat::BGR5A1, rgb5a1, primaries},
+      {"1555 as BGR5A1", be::PixelFormat::BGR5A1, bgr5a1, primaries},
       {"A8 samples as alpha",
        be::PixelFormat::A8,
        alpha,
