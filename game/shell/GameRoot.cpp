@@ -4,12 +4,14 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/scripting/CommandManager.h"
-#include "game/scripting/QueryManager.h"
 #include "game/scripting/EventData.h"
+#include "game/scripting/QueryManager.h"
 #include "game/scripting/Timer.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/DisplayLink.h"
 
 #include <initializer_list>
 #include <map>
@@ -54,15 +56,16 @@ class HeadlessClient : private HeadlessClientParts, public net::Client
 {
 public:
   explicit HeadlessClient(const staticmodel::Mod& mod)
-      : HeadlessClientParts(mod.campaigns()),
-        net::Client(store, timer, mod.multiplayerProduct(), mod.multiplayerVersion())
+      : HeadlessClientParts(mod.campaigns()), net::Client(store, timer, mod.multiplayerProduct(),
+                                                          mod.multiplayerVersion())
   {
   }
 };
 
 } // namespace
 
-GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options, const staticmodel::Mod& mod)
+GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& options,
+                                                   const staticmodel::Mod& mod)
 {
   Owned owned;
   if (options.client == nullptr)
@@ -95,12 +98,16 @@ PlayerManager::LoggedInUser GameServices::loggedInUser()
 
 GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmodel::Mod& gameMod,
                            Config& settings, GameRootOptions options)
-    : options_(std::move(options)), owned_(headlessStandIns(options_, gameMod)), sides(sideSpecs), mod(gameMod),
-      config(settings), client(options_.client ? *options_.client : *owned_.client),
+    : options_(std::move(options)), owned_(headlessStandIns(options_, gameMod)), sides(sideSpecs),
+      mod(gameMod), config(settings), client(options_.client ? *options_.client : *owned_.client),
       windows(options_.windows ? *options_.windows : *owned_.windows),
       inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),
       loadScreen(options_.loadScreen ? *options_.loadScreen : *owned_.loadScreen)
 {
+  // The system's memory warning frees the art that nothing draws.
+  platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      this, platform::uikit::kApplicationDidReceiveMemoryWarningNotification,
+      [this](void*) { resources.freeResources(true); });
   // The links that construction order cannot give.
   systemManager.setEntityManager(store);
   config.setCommandManager(commands);
@@ -194,6 +201,7 @@ void GameServices::rebuildLocalOrders()
 
 GameServices::~GameServices()
 {
+  platform::foundation::NotificationCenter::defaultCenter().removeObserver(this);
   for (int32_t event : ORDER_LIST_EVENTS)
   {
     events.unsubscribe(event, this);
