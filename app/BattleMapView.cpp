@@ -162,7 +162,7 @@ void BattleMapView::buildPresentation(core::GameServices& g)
                       });
 
   unitDrawing_.emplace(g.store, g.mod, layer(Units), g.players, g.events, g.config, g.artInfo, *frames_,
-                       g.weapons, g.combatInfo, g.positions, random_);
+                       g.weapons, g.combatInfo, g.positions, camera_, random_);
   unitDrawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
   statsDrawing_.emplace(g.store, g.mod, layer(UnitStats), g.players, g.blueprints, g.events, g.config,
                         *frames_, g.entityInfo, g.combatInfo, g.positions);

@@ -10,6 +10,7 @@
 #include "game/art/ParticleSystemManager.h"
 #include "game/art/SpriteEmitterParticles.h"
 #include "game/art/WorldRepresentationBuilder.h"
+#include "game/gameui/CameraHandler.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/PulseValue.h"
 #include "game/mapview/FogOfWar.h"
@@ -118,6 +119,8 @@ private:
   std::array<engine::Node*, MapLayerCount> layers_{};
   std::optional<art::Frames> frames_;
   systems::NonRuleRandom random_{1};
+  // The map's camera as the unit drawing asks it what is in view.
+  gameui::CameraHandler camera_;
   std::optional<staticview::WorldRepresentationBuilder> terrainArt_;
   std::optional<systems::DrawSystem> unitDrawing_;
   std::optional<systems::StaticDrawSystem> staticDrawing_;

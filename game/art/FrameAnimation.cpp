@@ -45,19 +45,31 @@ FrameAnimation::FrameAnimation(std::string name, uint32_t frameCount)
 FrameAnimation::~FrameAnimation()
 {
   engine::Texture2D* texture = frames_.empty() ? nullptr : frames_.front()->readTexture();
+  if (texture != nullptr)
+  {
+    // Held while the frames go, so that it can be asked who else still uses it.
+    texture->addReference();
+  }
   for (engine::SpriteFrame* frame : frames_)
   {
     frame->dropReference();
   }
-  if (texture != nullptr && cache_ != nullptr)
+  if (texture == nullptr)
   {
-    // The texture cache still holds the texture, so the pointer outlives the sheet's frames.
+    return;
+  }
+  if (cache_ != nullptr)
+  {
     cache_->unloadSheet(sheetName(name_));
-    if (engine::Director* director = engine::Director::readExisting())
+    // A model's animations share one page: the texture leaves the cache only when nothing but the
+    // cache and this hold it, not while other animations' frames or a sprite still draw from it.
+    engine::Director* director = engine::Director::readExisting();
+    if (director != nullptr && texture->readReferenceCount() <= 2)
     {
       director->readTextureCache()->dropTexture(texture);
     }
   }
+  texture->dropReference();
 }
 
 engine::SpriteFrame* FrameAnimation::frameAt(uint32_t index) const

@@ -18,6 +18,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/HexPathSearch.h"
 #include "game/gamerules/RoutEvadeHexPath.h"
+#include "game/logic/ActionDuration.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
@@ -393,13 +394,9 @@ bool GoUnformedAction::canGoUnformed(uint32_t unit, const logic::EntityInfo* ent
 void GoUnformedAction::start(components::BehaviourTreeComponent& component, BehaviourContext& context,
                              uint32_t entity) const
 {
-  // The models' own timings stand in for what the drawing system would report as the longest
-  // taken-hit animation among the unit's drawn models; headless games have no drawing system.
-  float shotTime = 0.0f;
+  // The drawing system's own measure, which headless games compute just the same.
   const float duration =
-      context.entityInfo != nullptr
-          ? context.entityInfo->actionDuration(entity, staticmodel::ModelSpec::TakenHit, shotTime)
-          : 0.0f;
+      logic::longestActionDuration(context.entities, entity, staticmodel::ModelSpec::TakenHit);
   actionRecord<GoUnformedActionData>(component, GoUnformed).timer = UNFORMED_WAIT_FACTOR * duration;
 }
 

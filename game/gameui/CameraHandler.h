@@ -3,6 +3,7 @@
 // (side, target) and the per-frame update of the screen's layer carries it out.
 
 #include "engine/foundation/Vector2F.h"
+#include "engine/foundation/Vector3F.h"
 
 #include <cstdint>
 
@@ -24,6 +25,13 @@ public:
   {
     panSide_ = side;
     panTarget_ = target;
+  }
+
+  // Whether a map position (map units) shows on the screen; with no view, everything counts as seen.
+  virtual bool isInView(const engine::Vector3F& position) const
+  {
+    (void)position;
+    return true;
   }
 
   // The side whose camera is panning, NO_PAN when none; and where it is heading.

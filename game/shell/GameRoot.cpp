@@ -10,6 +10,8 @@
 #include "game/staticmodel/CampaignList.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/DisplayLink.h"
 
 #include <initializer_list>
 #include <map>
@@ -105,6 +107,10 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
       inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),
       loadScreen(options_.loadScreen ? *options_.loadScreen : *owned_.loadScreen)
 {
+  // The system's memory warning frees the art that nothing draws.
+  platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      this, platform::uikit::kApplicationDidReceiveMemoryWarningNotification,
+      [this](void*) { resources.freeResources(true); });
   // The links that construction order cannot give.
   systemManager.setEntityManager(store);
   config.setCommandManager(commands);
@@ -198,6 +204,7 @@ void GameServices::rebuildLocalOrders()
 
 GameServices::~GameServices()
 {
+  platform::foundation::NotificationCenter::defaultCenter().removeObserver(this);
   for (int32_t event : ORDER_LIST_EVENTS)
   {
     events.unsubscribe(event, this);

@@ -28,12 +28,15 @@
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/MovementAbility.h"
+#include "game/gameui/CameraHandler.h"
+#include "game/logic/ActionDuration.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/PlayerManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
+#include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/HeightField.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
@@ -118,10 +121,10 @@ DrawSystem::DrawSystem(state::EntityManager& store, const staticmodel::Mod& mod,
                        core::PlayerManager& players, scripting::EventManager& events, core::Config& settings,
                        const art::ArtInfo& artInfo, const art::Frames& frames,
                        staticmodel::WeaponSpecManager& weapons, logic::CombatInfo& combatInfo,
-                       logic::PositionInfo& positions, NonRuleRandom& random)
+                       logic::PositionInfo& positions, gameui::CameraHandler& camera, NonRuleRandom& random)
     : store_(store), mod_(mod), settings_(settings), unitLayer_(unitLayer), weapons_(weapons),
       players_(players), artInfo_(artInfo), frames_(frames), combatInfo_(combatInfo), positions_(positions),
-      events_(events), random_(random)
+      camera_(camera), events_(events), random_(random)
 {
   namespace ev = scripting::events;
   events_.subscribeU(ev::Morph, this, [this](uint32_t entity) { onMorph(entity); });
@@ -310,7 +313,10 @@ void DrawSystem::countDownIdles(const components::TurnCounterComponent& counter)
         const float off = std::fabs(std::remainder(a, sector));
         aligned = off < 0.06544984694978735f;
       }
-      if (aligned)
+      // Idle animations start only where the player can see them.
+      const auto* position = componentOf<components::PositionComponent>(store_, entity, components::Position);
+      const bool inView = position == nullptr || camera_.isInView(position->position);
+      if (aligned && inView)
       {
         animations_[entity] = AnimationState{staticmodel::ModelSpec::Idle, 0.0f, 1};
         draw->redraw = true;
@@ -739,10 +745,11 @@ bool DrawSystem::hidden(uint32_t entity, const components::ModelDrawComponent& d
     const auto* links = componentOf<components::ChildLinksComponent>(store_, parent, components::ChildLinks);
     if (links != nullptr && links->transport && !links->contentsVisible)
     {
-      // Aboard a closed transport, a unit shows only while its slot marks it present.
-      const bool present =
-          std::any_of(links->links.begin(), links->links.end(),
-                      [entity](const components::ChildLink& link) { return link.entity == entity; });
+      // Aboard a closed transport, a unit shows only while its slot marks it present ("p"): the
+      // transport's own make-up shows, passengers that boarded stay inside.
+      const bool present = std::any_of(links->links.begin(), links->links.end(),
+                                       [entity](const components::ChildLink& link)
+                                       { return link.entity == entity && link.permanent; });
       if (!present)
       {
         return true;
@@ -945,31 +952,7 @@ void DrawSystem::collectResources(std::set<std::string>& sheets)
 
 float DrawSystem::longestActionDuration(uint32_t entity, int32_t action) const
 {
-  float longest = 0.0f;
-  auto consider = [&](uint32_t id)
-  {
-    const auto* draw = componentOf<components::ModelDrawComponent>(store_, id, components::ModelDraw);
-    if (draw != nullptr && draw->modelResource != nullptr)
-    {
-      if (const art::FacingAnimationSet* set = draw->modelResource->actionFrames(action))
-      {
-        longest = std::max(longest, set->getDuration());
-      }
-    }
-  };
-  consider(entity);
-  if (const auto* links =
-          componentOf<components::ChildLinksComponent>(store_, entity, components::ChildLinks))
-  {
-    for (const components::ChildLink& link : links->links)
-    {
-      if (link.entity != NO_ENTITY_ID)
-      {
-        consider(link.entity);
-      }
-    }
-  }
-  return longest;
+  return logic::longestActionDuration(store_, entity, action);
 }
 
 void DrawSystem::onMorph(uint32_t entity)
@@ -1056,15 +1039,22 @@ void DrawSystem::onPreFire(uint32_t attacker, const std::string& weapon, int32_t
     start(attacker);
     return;
   }
-  if (const auto* links =
-          componentOf<components::ChildLinksComponent>(store_, attacker, components::ChildLinks))
+  // An undrawn unit animates through its members, but only those whose figure in the unit's layout
+  // takes part in that kind of combat.
+  const auto* links = componentOf<components::ChildLinksComponent>(store_, attacker, components::ChildLinks);
+  if (links == nullptr || links->formationLayout == nullptr)
   {
-    for (const components::ChildLink& link : links->links)
+    return;
+  }
+  const std::vector<staticmodel::FormationFigure>& figures = links->formationLayout->figures();
+  for (std::size_t slot = 0; slot < links->links.size() && slot < figures.size(); ++slot)
+  {
+    const staticmodel::FormationFigure& figure = figures[slot];
+    const bool shows = action == staticmodel::ModelSpec::Shoot ? figure.takesPartInRangedCombat()
+                                                               : figure.takesPartInCloseCombat();
+    if (shows && links->links[slot].entity != NO_ENTITY_ID)
     {
-      if (link.entity != NO_ENTITY_ID)
-      {
-        start(link.entity);
-      }
+      start(links->links[slot].entity);
     }
   }
 }

@@ -35,6 +35,11 @@ class Config;
 class PlayerManager;
 } // namespace core
 
+namespace gameui
+{
+class CameraHandler;
+}
+
 namespace logic
 {
 class CombatInfo;
@@ -86,12 +91,14 @@ public:
     int32_t step = 1;
   };
 
-  // Subscribes Morph, Fire, PreFire, Hit, EntitySpawned, EntityWillMove and DoorOpenClose. The random
-  // source times idle animations and idle turning; it is not the rule die.
+  // Subscribes Morph, Fire, PreFire, Hit, EntitySpawned, EntityWillMove and DoorOpenClose. The camera
+  // tells which units are in view for idle animations. The random source times idle animations and
+  // idle turning; it is not the rule die.
   DrawSystem(state::EntityManager& store, const staticmodel::Mod& mod, engine::Node& unitLayer,
              core::PlayerManager& players, scripting::EventManager& events, core::Config& settings,
              const art::ArtInfo& artInfo, const art::Frames& frames, staticmodel::WeaponSpecManager& weapons,
-             logic::CombatInfo& combatInfo, logic::PositionInfo& positions, NonRuleRandom& random);
+             logic::CombatInfo& combatInfo, logic::PositionInfo& positions, gameui::CameraHandler& camera,
+             NonRuleRandom& random);
   ~DrawSystem();
   DrawSystem(const DrawSystem&) = delete;
   DrawSystem& operator=(const DrawSystem&) = delete;
@@ -180,6 +187,7 @@ private:
   const art::Frames& frames_;
   logic::CombatInfo& combatInfo_;
   logic::PositionInfo& positions_;
+  gameui::CameraHandler& camera_;
   const art::ArtSubstitutionSet* substitutions_ = nullptr;
   scripting::EventManager& events_;
   NonRuleRandom& random_;

@@ -15,6 +15,9 @@ inline constexpr const char* kApplicationDidBecomeActiveNotification =
     "UIApplicationDidBecomeActiveNotification";
 inline constexpr const char* kApplicationWillResignActiveNotification =
     "UIApplicationWillResignActiveNotification";
+// Posted on the main thread when the system reports that memory runs short.
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 
 // Seconds on the clock of every timestamp the links hand out.
 double hostClockSeconds();

@@ -1,5 +1,6 @@
 #include "platform/uikit/EngineEAGLView.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
@@ -266,6 +267,10 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
   {
   case SDL_QUIT:
     closeRequested = true;
+    break;
+  case SDL_APP_LOWMEMORY:
+    foundation::NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification,
+                                                         nullptr);
     break;
   case SDL_WINDOWEVENT:
     if (event.window.event == SDL_WINDOWEVENT_CLOSE)

@@ -7,8 +7,8 @@
 // set); sound goes to OpenAL's null output.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -223,8 +223,8 @@ TEST(BattleWindowFailures, AFailingRunExitsWithAFailureStatus)
     std::string arguments;
   };
   const Case cases[] = {
-      {"missing scenario", "--scenario data/scenarios/none/state.json --screenshot '" + picturesDir() +
-                               "/never.png' --frames 5"},
+      {"missing scenario",
+       "--scenario data/scenarios/none/state.json --screenshot '" + picturesDir() + "/never.png' --frames 5"},
       {"unwritable screenshot", "--screenshot '/nonexistent-folder/shot.png' --frames 5"},
   };
   for (const Case& c : cases)
@@ -254,9 +254,11 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
       background += near(c, kBackground[0], kBackground[1], kBackground[2], 3) ? 1 : 0;
     }
   // The six by five hexes fill most of the window, less what the fog covers; the units a few discs each.
+  // No red disc: the British stand in the French fog, and the French grenadiers ride unseen inside
+  // their supply wagon.
   EXPECT_GT(ground, shot.width * shot.height / 10);
   EXPECT_GT(blue, 100);
-  EXPECT_GT(red, 100);
+  EXPECT_EQ(red, 0);
   EXPECT_GT(background, 1000);
 }
 
@@ -311,15 +313,16 @@ TEST(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
   {
     const std::string picture = picturesDir() + "/battle-window-opening.png";
     const std::string log = picturesDir() + "/battle-window-opening.log";
-    ASSERT_EQ(runProgram(std::string("--scenario ") + scenario + " --screenshot '" + picture + "' --frames 3", log),
-              0)
+    ASSERT_EQ(
+        runProgram(std::string("--scenario ") + scenario + " --screenshot '" + picture + "' --frames 3", log),
+        0)
         << readText(log);
     std::istringstream lines(readText(log));
     std::string line;
     while (std::getline(lines, line))
     {
-      const bool warning = line.find(" warning : ") != std::string::npos ||
-                           line.find(" error : ") != std::string::npos;
+      const bool warning =
+          line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos;
       // A campaign's later battle opened on its own, not from the campaign, finds no army history.
       const bool known = line.find("No such window in setControlVisibility(") != std::string::npos ||
                          line.find("ArmyHistory: Error parsing") != std::string::npos;

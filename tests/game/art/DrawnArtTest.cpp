@@ -1,6 +1,7 @@
 // The art as the drawing service sees it: sprites made at the display scale, frame animations loaded
 // from their sheets through the engine's sprite-frame cache, the sheet names, and the freeing of the
 // least recently used facing animations with their sheets and textures.
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/memory/Ref.h"
 #include "engine/scene/Sprite.h"
@@ -233,6 +234,8 @@ TEST_F(DrawnArt, FrameSetsAreCachedNullIncludedAndUnloadingDropsSheetAndTexture)
   EXPECT_EQ(world->frameSets.frameSet("troop_walk-0/"), walk);
   EXPECT_EQ(world->frameSets.frameSet("troop_walk-0"), nullptr) << "the trailing / is part of the name";
   EXPECT_NE(frameCache().lookupFrameNamed("troop_walk-0/0001.png"), nullptr);
+  // The frame's end lets go of what the loading owed the pool: only the caches hold the art.
+  pool->drain();
   const std::size_t textures = textureCount();
 
   world->frameSets.unload("troop_walk-0/");
@@ -324,6 +327,44 @@ TEST_F(DrawnArt, TheFreeingPassKeepsTheNewestWithinTheBudgetAndFreesWhatIsOlder)
   testsupport::LogLines quiet;
   world->resources.freeArt(false);
   EXPECT_TRUE(quiet.at(LOG_LEVEL_INFO).empty());
+}
+
+// The facings of a model share one page. Freeing one facing leaves the page in the texture cache for
+// the others and for a sprite still showing the freed facing's frame: the freed facing loads again
+// onto the same texture instead of a second copy of the page.
+TEST_F(DrawnArt, FreeingAFacingKeepsTheModelsSharedPage)
+{
+  build(R"("troop_walk-0/": 1, "troop_walk-1/": 1)", {0, 0});
+  writeAnimation("troop_walk-0/", 1);
+  writeAnimation("troop_walk-1/", 1);
+  FacingAnimationSet& walk = *world->resources.getResource(world->specs.modelSpec("trooper"))
+                                  ->actionFrames(staticmodel::ModelSpec::Walk);
+  world->now = 1;
+  ASSERT_NE(walk.animationForFacing(0), nullptr);
+  world->now = 2;
+  ASSERT_NE(walk.animationForFacing(1), nullptr);
+  engine::SpriteFrame* shown = frameCache().lookupFrameNamed("troop_walk-0/0000.png");
+  ASSERT_NE(shown, nullptr);
+  engine::Texture2D* page = shown->readTexture();
+  ASSERT_EQ(frameCache().lookupFrameNamed("troop_walk-1/0000.png")->readTexture(), page);
+  engine::Sprite* sprite = world->frames.createEmptySprite();
+  sprite->addReference();
+  sprite->assignFrame(shown);
+  pool->drain();
+  const std::size_t textures = textureCount();
+
+  world->resources.freeArt(false);
+  ASSERT_EQ(world->frameSets.find("troop_walk-0/"), nullptr) << "the older facing is freed";
+  EXPECT_EQ(textureCount(), textures);
+  EXPECT_EQ(sprite->readFrame()->readTexture(), page);
+  EXPECT_EQ(sprite->readTexture(), page);
+  EXPECT_GT(page->sizeInPixels().width, 0.0f) << "the page the sprite draws is alive";
+  world->now = 3;
+  ASSERT_NE(walk.animationForFacing(0), nullptr);
+  EXPECT_EQ(frameCache().lookupFrameNamed("troop_walk-0/0000.png")->readTexture(), page)
+      << "loaded again onto the page still in the cache";
+  EXPECT_EQ(textureCount(), textures);
+  sprite->dropReference();
 }
 
 TEST_F(DrawnArt, EveryEighthCompletedActionRunsAFreeingPass)

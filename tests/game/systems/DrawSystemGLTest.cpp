@@ -6,15 +6,22 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/ChildLinksComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/ModelDrawComponent.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/DisplayLink.h"
 #include "tests/game/systems/DrawnBattle.h"
 #include "tests/support/FrameCapture.h"
 #include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/PngPicture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -148,6 +155,103 @@ TEST_F(DrawSystemGLTest, TheRidgeUnitsAppearOnTheirHexesAndTheGroundBetweenStays
   {
     EXPECT_TRUE(isGround(frame, column(x), row(y))) << x << ", " << y;
   }
+}
+
+// Whether two frames agree over the square of the given half size around a picture point.
+bool sameAround(const testsupport::Frame& one, const testsupport::Frame& two, int x, int y, int half)
+{
+  for (int row = std::max(0, y - half); row <= std::min(one.height - 1, y + half); ++row)
+  {
+    for (int col = std::max(0, x - half); col <= std::min(one.width - 1, x + half); ++col)
+    {
+      if (!std::equal(one.at(col, row), one.at(col, row) + 4, two.at(col, row)))
+      {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The grenadiers ride in the supply wagon in a slot that is not part of its make-up: the wagon's hex
+// shows the wagon alone, exactly as with the grenadiers taken off the map, until their slot is marked
+// present. The pictures are pictures/ridge-wagon-loaded.png and pictures/ridge-wagon-present.png.
+TEST_F(DrawSystemGLTest, TheRidgesWagonHidesItsPassengers)
+{
+  constexpr uint32_t WAGON = 14;
+  constexpr uint32_t GRENADIERS = 15;
+  auto& store = battle->game().store;
+  auto* grenadiers =
+      static_cast<components::ModelDrawComponent*>(store.getComponent(GRENADIERS, components::ModelDraw));
+  auto* links =
+      static_cast<components::ChildLinksComponent*>(store.getComponent(WAGON, components::ChildLinks));
+  ASSERT_NE(grenadiers, nullptr);
+  ASSERT_NE(links, nullptr);
+  ASSERT_EQ(links->links.size(), 1u);
+  ASSERT_EQ(links->links[0].entity, GRENADIERS);
+  battle->drawFrame();
+  const testsupport::Frame loaded = draw();
+  testsupport::writePicture("ridge-wagon-loaded", loaded.pixels, loaded.width, loaded.height);
+  engine::Sprite* wagon = battle->drawing().unitSprite(WAGON);
+  ASSERT_NE(wagon, nullptr);
+  ASSERT_TRUE(wagon->readVisibility());
+  const int x = column(wagon->readPositionX());
+  const int y = row(wagon->readPositionY());
+  EXPECT_FALSE(isGround(loaded, x, y)) << "the wagon shows on its hex";
+
+  grenadiers->linkHidden = true;
+  battle->drawFrame();
+  const testsupport::Frame alone = draw();
+  EXPECT_TRUE(sameAround(loaded, alone, x, y, 20)) << "nothing of the passengers shows over the wagon";
+
+  // Marked present, the same grenadiers do show on the wagon's hex.
+  grenadiers->linkHidden = false;
+  links->links[0].permanent = true;
+  battle->drawFrame();
+  const testsupport::Frame present = draw();
+  testsupport::writePicture("ridge-wagon-present", present.pixels, present.width, present.height);
+  EXPECT_FALSE(sameAround(present, alone, x, y, 20));
+}
+
+// A memory warning frees what nothing draws: the ridge draws the same picture afterwards, and the
+// sprites still hold live frames and textures (the sanitizers watch the drawing).
+TEST_F(DrawSystemGLTest, TheRidgeDrawsTheSameAfterAMemoryWarning)
+{
+  battle->drawFrame();
+  battle->drawOverlays();
+  const testsupport::Frame before = draw();
+  {
+    testsupport::LogLines log;
+    platform::foundation::NotificationCenter::defaultCenter().post(
+        platform::uikit::kApplicationDidReceiveMemoryWarningNotification, nullptr);
+    EXPECT_THAT(log.at(LOG_LEVEL_INFO), ::testing::Contains("Received memory warning"));
+  }
+  // Everything in the store chooses its frame again from its art, as after a load.
+  for (const auto& [id, component] : battle->game().store.componentMap(components::ModelDraw))
+  {
+    static_cast<components::ModelDrawComponent&>(*component).redraw = true;
+  }
+  battle->drawFrame();
+  battle->drawOverlays();
+  const testsupport::Frame after = draw();
+  testsupport::writePicture("ridge-after-memory-warning", after.pixels, after.width, after.height);
+  int shown = 0;
+  for (const auto& [id, component] : battle->game().store.componentMap(components::ModelDraw))
+  {
+    engine::Sprite* sprite = battle->drawing().unitSprite(id);
+    if (sprite == nullptr || !sprite->readVisibility())
+    {
+      continue;
+    }
+    SCOPED_TRACE(id);
+    const int x = column(sprite->readPositionX());
+    const int y = row(sprite->readPositionY());
+    const unsigned char* was = before.at(x, y);
+    EXPECT_TRUE(after.pixelIs(x, y, {was[0], was[1], was[2], was[3]}, 3)) << "the unit looks as before";
+    EXPECT_FALSE(isGround(after, x, y));
+    ++shown;
+  }
+  EXPECT_GE(shown, 4);
 }
 
 } // namespace

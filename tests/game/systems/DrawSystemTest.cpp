@@ -4,6 +4,10 @@
 #include "game/art/FrameAnimation.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
+#include "game/behaviours/BehaviourContext.h"
+#include "game/behaviours/BehaviourNode.h"
+#include "game/behaviours/RoutActions.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/BuffComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/CoverComponent.h"
@@ -22,6 +26,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/scripting/EventData.h"
+#include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
 #include "game/staticmodel/ModelSpec.h"
 #include "game/staticmodel/RangedWeaponSpec.h"
@@ -38,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace drawtest
@@ -339,27 +345,108 @@ TEST_F(DrawSystemTest, VisibilityRules)
   battle->drawFrame();
   EXPECT_TRUE(sprite(FRENCH_LINE).readVisibility());
 
-  // A closed transport hides its members.
+  // A closed transport shows the members its slots mark present ("p") and hides the others, which
+  // stay listed in their slots.
   auto& links = component<components::ChildLinksComponent>(12, components::ChildLinks);
   links.transport = true;
   links.contentsVisible = false;
-  const uint32_t second = links.links.size() > 1 ? links.links[1].entity : GUN;
+  battle->drawFrame();
+  EXPECT_TRUE(sprite(GUN).readVisibility()) << "a present member shows";
+  components::ChildLink* gunSlot = nullptr;
   for (components::ChildLink& link : links.links)
   {
-    if (link.entity == GUN)
-    {
-      link.entity = 0xFFFFFFFF; // the gun's slot no longer marks it present
-    }
+    gunSlot = link.entity == GUN ? &link : gunSlot;
   }
+  ASSERT_NE(gunSlot, nullptr);
+  gunSlot->permanent = false;
   battle->drawFrame();
-  EXPECT_FALSE(sprite(GUN).readVisibility());
-  if (second != GUN && second != 0xFFFFFFFF)
-  {
-    EXPECT_TRUE(sprite(second).readVisibility());
-  }
+  EXPECT_FALSE(sprite(GUN).readVisibility()) << "listed but not present";
   links.contentsVisible = true;
   battle->drawFrame();
   EXPECT_TRUE(sprite(GUN).readVisibility());
+}
+
+// Idle animations start only for units the camera shows; out of view the countdown runs out and
+// restarts without playing.
+TEST_F(DrawSystemTest, IdleAnimationsStartOnlyInView)
+{
+  face(FRENCH_LINE, 1, 0);
+  const auto& draw = component<components::ModelDrawComponent>(FRENCH_LINE, components::ModelDraw);
+  ASSERT_NE(draw.modelResource->actionFrames(staticmodel::ModelSpec::Idle), nullptr);
+  for (const bool seen : {false, true})
+  {
+    SCOPED_TRACE(seen);
+    battle->camera().seen = seen;
+    battle->drawing().reset();
+    battle->drawing().scenarioLoaded(*battle->game().world());
+    bool idled = false;
+    // Longer than the longest first countdown (1023 frames) and the restarted one after it.
+    for (int frame = 0; frame < 2400 && !idled; ++frame)
+    {
+      battle->drawFrame();
+      const systems::DrawSystem::AnimationState* state = battle->drawing().animationState(FRENCH_LINE);
+      idled = state != nullptr && state->action == staticmodel::ModelSpec::Idle;
+    }
+    EXPECT_EQ(idled, seen);
+  }
+}
+
+// The ridge's supply wagon carries the grenadiers in a slot that is not part of its make-up: they ride
+// inside, unseen, until they get off.
+TEST_F(DrawSystemTest, PassengersOfTheRidgesWagonRideUnseen)
+{
+  constexpr uint32_t WAGON = 14;
+  constexpr uint32_t GRENADIERS = 15;
+  const auto& links = component<components::ChildLinksComponent>(WAGON, components::ChildLinks);
+  ASSERT_TRUE(links.transport);
+  ASSERT_FALSE(links.contentsVisible);
+  battle->drawFrame();
+  EXPECT_TRUE(sprite(WAGON).readVisibility());
+  EXPECT_FALSE(sprite(GRENADIERS).readVisibility());
+}
+
+// A unit drawn through its members animates only the members whose figure in the unit's layout takes
+// part in that kind of combat; without a layout no member animates.
+TEST_F(DrawSystemTest, OnlyMembersWhoseFigureTakesPartPlayTheUnitsShotOrMelee)
+{
+  constexpr uint32_t BATTERY = 12;
+  auto& links = component<components::ChildLinksComponent>(BATTERY, components::ChildLinks);
+  ASSERT_EQ(store().getComponent(BATTERY, components::ModelDraw), nullptr);
+  std::size_t gunSlot = links.links.size();
+  for (std::size_t slot = 0; slot < links.links.size(); ++slot)
+  {
+    gunSlot = links.links[slot].entity == GUN ? slot : gunSlot;
+  }
+  ASSERT_LT(gunSlot, links.links.size());
+  const std::string ranged = "cannon-6pdr";
+  ASSERT_NE(battle->game().weapons.rangedWeaponSpecQuiet(ranged), nullptr);
+  struct Case
+  {
+    bool rangedCombat;
+    bool closeCombat;
+    bool withLayout;
+    bool gunShoots;
+  } cases[] = {
+      {true, false, true, true},
+      {false, true, true, false},
+      {true, true, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.rangedCombat << c.closeCombat << c.withLayout);
+    std::vector<staticmodel::FormationFigure> figures(
+        links.links.size(), staticmodel::FormationFigure(engine::Vector3F(), true, true, 0.0f));
+    figures[gunSlot] = staticmodel::FormationFigure(engine::Vector3F(), c.rangedCombat, c.closeCombat, 0.0f);
+    const staticmodel::FormationLayout layout(figures, "test", "cannon", false);
+    const staticmodel::FormationLayout* before = links.formationLayout;
+    links.formationLayout = c.withLayout ? &layout : nullptr;
+    battle->drawing().reset();
+    battle->game().events.raise(
+        scripting::EventDataUUSII(scripting::events::PreFire, BATTERY, BRITISH_LINE, ranged, 0, 1));
+    const systems::DrawSystem::AnimationState* state = battle->drawing().animationState(GUN);
+    EXPECT_EQ(state != nullptr && state->action == staticmodel::ModelSpec::Shoot, c.gunShoots);
+    links.formationLayout = before;
+  }
 }
 
 TEST_F(DrawSystemTest, SpritesArePooledAcrossRemovalAndReset)
@@ -376,6 +463,82 @@ TEST_F(DrawSystemTest, SpritesArePooledAcrossRemovalAndReset)
   battle->drawFrame();
   EXPECT_EQ(battle->layer().countChildren(), children) << "nothing made, nothing destroyed";
   EXPECT_TRUE(sprite(FRENCH_LINE).readVisibility());
+}
+
+// A unit loses its formation after ten times its longest taken-hit animation among its own model and
+// its members' models, with or without a drawing system: here the unit's own model has no such
+// animation and its member's has.
+TEST_F(DrawSystemTest, GoingUnformedWaitsForTheLongestTakenHitOfTheUnitAndItsMembers)
+{
+  constexpr uint32_t MEMBER = 920;
+  constexpr uint32_t WAGON = 14;
+  auto& draw = component<components::ModelDrawComponent>(FRENCH_LINE, components::ModelDraw);
+  art::ModelResource* fusilier = draw.modelResource;
+  ASSERT_NE(fusilier->actionFrames(staticmodel::ModelSpec::TakenHit), nullptr);
+  draw.modelResource = component<components::ModelDrawComponent>(WAGON, components::ModelDraw).modelResource;
+  ASSERT_EQ(draw.modelResource->actionFrames(staticmodel::ModelSpec::TakenHit), nullptr);
+  store().addComponent(std::make_unique<components::ModelDrawComponent>(), MEMBER);
+  component<components::ModelDrawComponent>(MEMBER, components::ModelDraw).modelResource = fusilier;
+  if (store().getComponent(FRENCH_LINE, components::ChildLinks) == nullptr)
+  {
+    store().addComponent(std::make_unique<components::ChildLinksComponent>(), FRENCH_LINE);
+  }
+  components::ChildLink link;
+  link.entity = MEMBER;
+  component<components::ChildLinksComponent>(FRENCH_LINE, components::ChildLinks).links.push_back(link);
+
+  const float longest =
+      battle->drawing().longestActionDuration(FRENCH_LINE, staticmodel::ModelSpec::TakenHit);
+  EXPECT_FLOAT_EQ(longest, battle->game().artInfo.animationDuration("fusilier_hit-0/"));
+  behaviours::BehaviourContext& context = battle->game().behaviourTreeSystem.context();
+  ASSERT_TRUE(behaviours::GoUnformedAction::canGoUnformed(FRENCH_LINE, context.entityInfo, store(), false));
+  auto& tree = component<components::BehaviourTreeComponent>(FRENCH_LINE, components::BehaviourTree);
+  const behaviours::GoUnformedAction action(3, false);
+  const scripting::EventDataUII failed(scripting::events::LeadershipTest, FRENCH_LINE, 1, 0);
+  action.handleEvent(&failed, tree, context, FRENCH_LINE);
+  int steps = 1;
+  while (action.tick(tree, context, FRENCH_LINE, systems::STEP_LENGTH) == behaviours::NodeStatus::Running &&
+         steps < 10000)
+  {
+    ++steps;
+  }
+  // Without the members' animations the wait would be over at the first step.
+  EXPECT_NEAR(steps, 10.0f * longest / systems::STEP_LENGTH, 1.0f);
+}
+
+// The drawing system changes nothing in the battle: the ridge fought by the computer on both sides
+// with the same die writes the same state at every side's turn with the drawing system among the
+// root's systems as without it.
+TEST_F(DrawSystemTest, ABattlePlaysTheSameWithAndWithoutTheDrawingSystem)
+{
+  battle.reset();
+  std::vector<std::string> headless;
+  {
+    battletest::ComputerBattle plain(config);
+    ASSERT_TRUE(plain.start(battletest::RIDGE, battletest::DIE));
+    plain.game().runFrames(2);
+    ASSERT_TRUE(plain.playToEnd(battletest::FRAME_CAP));
+    plain.turnStates.push_back(plain.writeState());
+    headless = plain.turnStates;
+  }
+  battle.emplace(config);
+  ASSERT_TRUE(battle->start(battletest::DIE));
+  battle->joinSystems();
+  ASSERT_TRUE(battle->battle().playToEnd(battletest::FRAME_CAP));
+  battle->battle().turnStates.push_back(battle->battle().writeState());
+  const std::vector<std::string>& drawn = battle->battle().turnStates;
+  ASSERT_GE(headless.size(), 3u);
+  ASSERT_EQ(drawn.size(), headless.size());
+  // The one written difference: a drawn unit's ModelDraw, whose run-time redraw flag the drawing
+  // clears, is written out in full ("md" with the blueprint's own model) instead of being left to
+  // the blueprint. It reads back the same.
+  const std::regex modelDraw(R"("md":\{"s":"[^"]*"\},)");
+  for (std::size_t turn = 0; turn < headless.size(); ++turn)
+  {
+    ASSERT_EQ(std::regex_replace(drawn[turn], modelDraw, ""),
+              std::regex_replace(headless[turn], modelDraw, ""))
+        << "side turn " << turn;
+  }
 }
 
 TEST_F(DrawSystemTest, LongestActionDurationCoversTheMembers)

@@ -14,6 +14,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/art/Frames.h"
 #include "game/components/PositionComponent.h"
+#include "game/gameui/CameraHandler.h"
 #include "game/systems/DrawSystem.h"
 #include "game/systems/RemnantSystem.h"
 #include "game/systems/StatsDrawSystem.h"
@@ -25,6 +26,18 @@
 
 namespace drawtest
 {
+
+// A camera whose view a test switches: everything or nothing is in view.
+class SwitchedCamera final : public gameui::CameraHandler
+{
+public:
+  bool isInView(const engine::Vector3F& position) const override
+  {
+    (void)position;
+    return seen;
+  }
+  bool seen = true;
+};
 
 class DrawnBattle
 {
@@ -42,7 +55,7 @@ public:
   }
   ~DrawnBattle()
   {
-    if (remnants_.has_value())
+    if (remnants_.has_value() || joined_)
     {
       // The game closes while the remnant system still hears of it; afterwards the root's system
       // manager calls no system again.
@@ -56,16 +69,17 @@ public:
   DrawnBattle(const DrawnBattle&) = delete;
   DrawnBattle& operator=(const DrawnBattle&) = delete;
 
-  // Starts the ridge skirmish and builds the drawing system over it.
-  bool start()
+  // Starts the ridge skirmish (with the rule die in the given state) and builds the drawing system
+  // over it.
+  bool start(const std::string& dieState = "")
   {
-    if (!battle_.isBuilt() || !battle_.start(battletest::RIDGE, ""))
+    if (!battle_.isBuilt() || !battle_.start(battletest::RIDGE, dieState))
     {
       return false;
     }
     core::GameServices& g = game();
     drawing_.emplace(g.store, g.mod, *layer_, g.players, g.events, g.config, g.artInfo, frames_, g.weapons,
-                     g.combatInfo, g.positions, random_);
+                     g.combatInfo, g.positions, camera_, random_);
     drawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
     drawing_->scenarioLoaded(*g.world());
     // The first frames work out what each side sees.
@@ -90,6 +104,13 @@ public:
     remnants_->scenarioLoaded(*g.world());
     g.systemManager.addSystem(&*remnants_);
   }
+  // After start: the drawing system joins the root's systems where the battle screen puts it, so that
+  // it draws as the battle plays.
+  void joinSystems()
+  {
+    game().systemManager.insertSystemBefore(&*drawing_, &game().replaySystem);
+    joined_ = true;
+  }
   // One displayed frame of the unit drawing: the last step of a frame.
   void drawFrame() { drawing_->update(false, systems::STEP_LENGTH); }
   // The same frame's status overlays, which follow the units in the update order.
@@ -103,6 +124,7 @@ public:
   systems::DrawSystem& drawing() { return *drawing_; }
   systems::StatsDrawSystem& overlays() { return *overlays_; }
   systems::RemnantSystem& remnants() { return *remnants_; }
+  SwitchedCamera& camera() { return camera_; }
   // The units' layer, and the map node that holds it with the overlays' layer above it.
   engine::Node& layer() { return *layer_; }
   engine::Node& map() { return *map_; }
@@ -119,6 +141,8 @@ private:
   engine::Node* layer_ = nullptr;
   art::Frames frames_{*engine::SpriteFrameCache::singleton(), 1.0f, 1.0f};
   systems::NonRuleRandom random_{7};
+  SwitchedCamera camera_;
+  bool joined_ = false;
   std::optional<systems::DrawSystem> drawing_;
   engine::Node* overlayLayer_ = nullptr;
   std::optional<systems::StatsDrawSystem> overlays_;
