@@ -29,10 +29,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   fi
 fi
 status=0
-# A suite that fails is run once more: LeakSanitizer's exit scan can crash on its own when a
-# driver thread ends during it ("Tracer caught signal 11" after every test passed); a real failure
-# fails both times, and ctest prints both runs.
-(cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j "$jobs" "$@") || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
 tested=$SECONDS
 # The large battle is played to its end only in an optimised build (under the sanitizers without
 # optimisation one battle takes over an hour): its suite's executable is built there, and each die

@@ -3,6 +3,7 @@
 // test, minefields, leader capture and collision warnings.
 
 #include "game/behaviours/PathMoveAction.h"
+#include "game/behaviours/Path.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/PositionComponent.h"
@@ -16,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <rapidjson/document.h>
@@ -136,6 +138,70 @@ TEST_F(PathMove, ACurveShorterThanHalfAUnitIsDrivenByVelocity)
   const float speed = std::sqrt((0.3f - 0.05f) * 2.0f * 0.3f);
   EXPECT_NEAR(rig.drifts.entries[0].x, speed, 1e-4f);
   EXPECT_NEAR(rig.drifts.entries[0].y, 0.0f, 1e-4f);
+}
+
+// A path bent towards a look hex runs on past its stop. A unit that set out off the path, nearer its
+// far part, finds itself beyond the stop: led on along the path it would circle the path's end and
+// never come near enough to arrive, until the action was cut off for taking too long. It heads
+// straight back for the stop; a unit short of the stop follows the path as before.
+TEST_F(PathMove, AUnitBeyondItsStopOnABentPathHeadsStraightForTheStop)
+{
+  struct Case
+  {
+    const char* where;
+    // How far along the curve from the stop the unit stands (negative: short of it).
+    float pastStop;
+    bool headsForStop;
+  };
+  const Case cases[] = {
+      {"well beyond the stop", 0.6f, true},
+      {"just beyond the stop", 0.3f, true},
+      {"short of the stop", -0.6f, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.where);
+    const int32_t a = rig.at(2, 3);
+    const int32_t b = next(a, 1);
+    const int32_t stop = next(b, 1);
+    // Two hexes on from the stop, turned away from the line of the path.
+    const int32_t look = next(next(stop, 2), 2);
+    const uint32_t unit = rig.mover(a);
+    record(unit).assignPath({a, b, stop});
+    record(unit).curve =
+        std::make_unique<behaviours::Path>(std::vector<int32_t>{a, b, stop}, look, *rig.rules.world);
+    const behaviours::Path& curve = *record(unit).curve;
+    size_t stopItem = 0;
+    float stopAlong = 0.0f;
+    curve.nearestPoint(curve.endPoint(), stopItem, stopAlong);
+    ASSERT_GT(curve.length(), stopAlong + 0.6f) << "the bent path runs on past its stop";
+    Vector2F travel;
+    const Vector2F standing = c.pastStop > 0.0f
+                                  ? curve.advance(stopItem, curve.endPoint(), c.pastStop, travel)
+                                  : curve.retreat(stopItem, curve.endPoint(), -c.pastStop, travel);
+    rig.place(unit, standing);
+    rig.clearQueues();
+    EXPECT_EQ(tick(unit), NodeStatus::Running);
+    ASSERT_EQ(rig.turns.count, 1u);
+    const Vector2F heading(rig.turns.entries[0].directionX, rig.turns.entries[0].directionY);
+    const auto towards = [&standing](const Vector2F& point)
+    { return Vector2F(point.x - standing.x, point.y - standing.y).unitCopy(); };
+    // Where following the path would lead: half a unit on along it from the nearest point.
+    size_t item = 0;
+    float along = 0.0f;
+    const Vector2F nearest = curve.nearestPoint(standing, item, along);
+    const Vector2F onwards =
+        towards(curve.advance(item, nearest, std::min(0.5f, curve.length() - along), travel));
+    const Vector2F toStop = towards(curve.endPoint());
+    if (c.headsForStop)
+    {
+      ASSERT_LT(onwards.dotWith(toStop), 0.99f) << "following the path leads away from the stop";
+    }
+    const Vector2F expected = c.headsForStop ? toStop : onwards;
+    EXPECT_NEAR(heading.x, expected.x, 1e-4f);
+    EXPECT_NEAR(heading.y, expected.y, 1e-4f);
+    rig.rules.store.destroyEntity(unit, systems::RemovalReason::Removed);
+  }
 }
 
 TEST_F(PathMove, RaisesTheMoveAndHexChangesWithNoHexBeforeTheFirst)

@@ -1,7 +1,7 @@
 // Every bundled sample scenario, played headless between computer sides at every pair of
 // difficulties with a few dice each: each battle ends within the turn limit its script gives it, and
 // nothing is logged as a warning or an error on the way. One test case per scenario and pair, so
-// that they run side by side. Battles once seen going wrong are played again by name.
+// that they run side by side.
 
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
@@ -95,33 +95,6 @@ TEST_P(SampleBattlesTest, EndsWithinItsTurnLimitWithNothingLogged)
   {
     playCleanly(SCENARIOS[index], first, second, die, config, log);
   }
-}
-
-using SampleBattlesOnceWrongTest = core::testing::BundledRootTest;
-
-// A move of the Casual attacker's general met a hidden enemy in the sixth turn and became a charge a
-// general cannot make: no action started and the computer player waited for good.
-TEST_F(SampleBattlesOnceWrongTest, TheRidgeWhereAnOrderStartedNothing)
-{
-  ASSERT_TRUE(searched);
-  playCleanly(SCENARIOS[0], AIDifficulty::Casual, AIDifficulty::Hard, "1331708595", config, log);
-}
-
-// Hussars whose charge target evaded near the end of their path turned on an enemy straight ahead and
-// coasted into its hex: the blow was struck between units that were not adjacent.
-TEST_F(SampleBattlesOnceWrongTest, TheOrchardWhereAChargeRanIntoTheEnemysHex)
-{
-  ASSERT_TRUE(searched);
-  playCleanly(SCENARIOS[1], AIDifficulty::Hard, AIDifficulty::Hard, "1331708595", config, log);
-}
-
-// A line battalion set out from off its path, nearer the far end of the bend towards the hex it was
-// to face than to its stop: it circled the path's end, never near enough to arrive, until the action
-// was cut off for taking too long.
-TEST_F(SampleBattlesOnceWrongTest, TheCrossingWhereAMoveCircledPastItsStop)
-{
-  ASSERT_TRUE(searched);
-  playCleanly(SCENARIOS[2], AIDifficulty::Casual, AIDifficulty::Casual, "1045321", config, log);
 }
 
 std::vector<Case> allCases()

@@ -27,19 +27,6 @@
 
 namespace drawtest
 {
-// Set by this suite's fixture: the leak checker's exit scan of a process that drew the ridge with
-// its overlays crashes inside the checker itself ("Tracer caught signal 11") on some machines, after
-// every test passed; the suite's own drawing is what it checks.
-bool skipExitLeakScan = false;
-} // namespace drawtest
-
-extern "C" int __lsan_is_turned_off()
-{
-  return drawtest::skipExitLeakScan ? 1 : 0;
-}
-
-namespace drawtest
-{
 namespace
 {
 
@@ -55,7 +42,6 @@ protected:
   void SetUp() override
   {
     TARVEL_REQUIRE_GL();
-    skipExitLeakScan = true;
     openStage(kPictureWidth, kPictureHeight, "draw system GL test");
     battle.emplace(config);
     ASSERT_TRUE(battle->start());
