@@ -4,7 +4,6 @@
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
-#include "engine/widgets/ImageView.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Text.h"
 #include "game/menuui/KeyMap.h"
