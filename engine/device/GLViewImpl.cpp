@@ -235,6 +235,15 @@ void GLViewImpl::characterTyped(std::uint16_t character)
   Director::singleton()->readEventDispatcher()->dispatchNamedEvent("iOSKeyboard", &typed);
 }
 
+void GLViewImpl::wheelScrolled(float x, float y, float scrollX, float scrollY)
+{
+  EventMouse event(EventMouse::Scroll);
+  event.scrollX = scrollX;
+  event.scrollY = scrollY;
+  event.cursor = Vector2F((x - viewport.origin.x) / scaleX, (y - viewport.origin.y) / scaleY);
+  Director::singleton()->readEventDispatcher()->dispatchEvent(&event);
+}
+
 void GLViewImpl::keyboardNotification(platform::uikit::KeyboardNotification kind,
                                       const platform::uikit::ViewRect& begin,
                                       const platform::uikit::ViewRect& end, double duration)

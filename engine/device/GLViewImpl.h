@@ -64,6 +64,9 @@ private:
   // whose user data points to the 16-bit character.
   void keyChanged(std::int32_t code, bool pressed) override;
   void characterTyped(std::uint16_t character) override;
+  // A wheel turn becomes the engine's mouse scroll event, its cursor in design points from the top
+  // left.
+  void wheelScrolled(float x, float y, float scrollX, float scrollY) override;
 
   std::unique_ptr<platform::uikit::EngineEAGLView> nativeView;
   std::uint32_t presentedFrames = 0;

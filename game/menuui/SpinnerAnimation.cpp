@@ -4,11 +4,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/art/FrameAnimation.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/utils/Paths.h"
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace menuui
 {
@@ -18,37 +18,6 @@ namespace
 
 // The spinner's animations run at 30 frames a second.
 constexpr float SPINNER_FRAMES_PER_SECOND = 30.0f;
-
-// The first descendant of that name in depth-first pre-order, as a sprite; null when missing or of
-// another kind. Walked with an explicit stack, since window files come from outside.
-engine::Sprite* findSpinnerSprite(engine::Node* root, const std::string& name)
-{
-  if (root == nullptr)
-  {
-    return nullptr;
-  }
-  std::vector<engine::Node*> pending;
-  const auto pushChildren = [&pending](engine::Node* node)
-  {
-    const auto& children = node->readChildren();
-    for (std::size_t i = children.size(); i > 0; --i)
-    {
-      pending.push_back(children[i - 1]);
-    }
-  };
-  pushChildren(root);
-  while (!pending.empty())
-  {
-    engine::Node* node = pending.back();
-    pending.pop_back();
-    if (node->readName() == name)
-    {
-      return dynamic_cast<engine::Sprite*>(node);
-    }
-    pushChildren(node);
-  }
-  return nullptr;
-}
 
 // The animation of an image in the bundle: the name of the folder that holds it, with a trailing
 // "/"; empty for an image outside the bundle or in a top-level folder of it.
@@ -78,7 +47,7 @@ std::string animationOfImage(const std::string& imagePath)
 
 SpinnerAnimation::SpinnerAnimation(engine::Node* root, const std::string& spriteName,
                                    art::FrameAnimationManager& frameSets)
-    : sprite_(findSpinnerSprite(root, spriteName))
+    : sprite_(findNamedSprite(root, spriteName))
 {
   if (sprite_ == nullptr)
   {

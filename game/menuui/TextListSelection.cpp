@@ -5,6 +5,8 @@
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Widget.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WindowControlHelpers.h"
 
 #include <algorithm>
 
@@ -17,48 +19,6 @@ namespace
 // The highlight sits under the row's texts, a little above the row's bottom edge.
 constexpr std::int32_t HIGHLIGHT_DEPTH = 5;
 constexpr float HIGHLIGHT_Y = 5.0f;
-
-// The first descendant of that name in depth-first pre-order (a child before its own subtree), as a
-// control of the kind; null when missing or of another kind. Walked with an explicit stack, since
-// window files come from outside.
-template <typename T> T* findListControl(engine::Node* root, const std::string& name)
-{
-  if (root == nullptr)
-  {
-    return nullptr;
-  }
-  std::vector<engine::Node*> pending;
-  const auto pushChildren = [&pending](engine::Node* node)
-  {
-    const auto& children = node->readChildren();
-    for (std::size_t i = children.size(); i > 0; --i)
-    {
-      pending.push_back(children[i - 1]);
-    }
-  };
-  pushChildren(root);
-  while (!pending.empty())
-  {
-    engine::Node* node = pending.back();
-    pending.pop_back();
-    if (node->readName() == name)
-    {
-      return dynamic_cast<T*>(node);
-    }
-    pushChildren(node);
-  }
-  return nullptr;
-}
-
-// Inside the node's rectangle: its world-space origin to that origin plus its content size, edges
-// included.
-bool listContainsPoint(const engine::Node* node, const engine::Vector2F& point)
-{
-  const engine::Vector2F origin = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
-  const engine::Extent2F& size = node->readContentExtent();
-  return point.x >= origin.x && point.x <= origin.x + size.width && point.y >= origin.y &&
-         point.y <= origin.y + size.height;
-}
 
 // Takes the node out of the tree without clean-up. A node in the list's content area is an item of
 // the list, which must forget it as well; otherwise the list would go on laying it out and counting it.
@@ -77,9 +37,9 @@ void detachFromWindow(engine::Node* node, engine::ui::ListView* list)
 TextListSelection::TextListSelection(engine::Node* root, const std::string& listName,
                                      const std::string& templateName, const std::string& highlightName)
 {
-  auto* list = findListControl<engine::ui::ListView>(root, listName);
-  auto* row = findListControl<engine::ui::Layout>(root, templateName);
-  auto* highlight = findListControl<engine::ui::ImageView>(root, highlightName);
+  auto* list = findNamedListView(root, listName);
+  auto* row = findNamedLayout(root, templateName);
+  auto* highlight = findNamedImageView(root, highlightName);
   if (list == nullptr || row == nullptr || highlight == nullptr)
   {
     return;
@@ -172,21 +132,7 @@ void TextListSelection::clear()
 
 bool TextListSelection::handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
-  if (!isValid() || delta.y == 0.0f || !listContainsPoint(listView_, location))
-  {
-    return false;
-  }
-  const float viewHeight = listView_->readContentExtent().height;
-  const float contentHeight = listView_->contentAreaSize().height;
-  if (viewHeight >= contentHeight)
-  {
-    return false;
-  }
-  const float lowest = viewHeight - contentHeight;
-  float y = listView_->contentAreaPosition().y + delta.y;
-  y = std::min(std::max(y, lowest), 0.0f);
-  listView_->snapToPercentVertical(100.0f - y / lowest * 100.0f);
-  return true;
+  return isValid() && scrollByWheel(listView_, location, delta, WheelHitTest::Full);
 }
 
 } // namespace menuui

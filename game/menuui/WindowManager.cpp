@@ -17,6 +17,8 @@
 #include "engine/widgets/WidgetUtils.h"
 #include "game/art/Frames.h"
 #include "game/core/log/Logger.h"
+#include "game/menuui/KeyHandler.h"
+#include "game/menuui/KeyMap.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/CommandParser.h"
 #include "game/scripting/EvalContext.h"
@@ -130,6 +132,11 @@ WindowManager::WindowManager(const Services& given) : services(std::make_unique<
 
 WindowManager::~WindowManager()
 {
+  if (keyMap != nullptr)
+  {
+    services->keyHandler->setPrimaryKeyMap(nullptr);
+    services->keyHandler->setWindowKeyMap(nullptr);
+  }
   if (frameStepRegistered)
   {
     if (engine::Director* director = engine::Director::readExisting())
@@ -178,6 +185,7 @@ void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerF
       "genericContinue", [this] { genericContinue(); }, "", this);
   commands.registerCommand(
       "genericCancel", [this] { genericCancel(); }, "", this);
+  prepareKeyMap();
   if (!frameStepRegistered)
   {
     engine::Director::singleton()->readScheduler()->addFrameCallback([this](float dt) { update(dt); }, this,
@@ -507,14 +515,29 @@ void WindowManager::retire(ControllerPtr controller)
   deletionQueue.push_back(std::move(controller));
 }
 
+void WindowManager::prepareKeyMap()
+{
+  if (keyMap != nullptr || services->keyHandler == nullptr || services->config == nullptr ||
+      services->keyNames == nullptr)
+  {
+    return;
+  }
+  keyMap = std::make_unique<KeyMap>(services->scriptMethods, services->commands, "", "", *services->config,
+                                    nullptr, *services->keyNames);
+  keyMap->setShortcut(kGraveAccentKey, "showCommandInterface();");
+  keyMap->setShortcut(kEscapeKey, "genericCancel();");
+  keyMap->setShortcut(kSpaceKey, "genericContinue();");
+  services->keyHandler->setPrimaryKeyMap(keyMap.get());
+}
+
 void WindowManager::offerWindowKeyMap()
 {
-  if (!windowKeyMapSink)
+  if (services->keyHandler == nullptr)
   {
     return;
   }
   wincontrollers::WindowController* top = topWindowController();
-  windowKeyMapSink(top != nullptr ? top->keyMap() : nullptr);
+  services->keyHandler->setWindowKeyMap(top != nullptr ? top->keyMap() : nullptr);
 }
 
 void WindowManager::prepareNodes(engine::Node* root, wincontrollers::WindowController& controller,

@@ -33,8 +33,9 @@ class Frames;
 }
 namespace core
 {
+class Config;
 class SpeedController;
-}
+} // namespace core
 namespace scripting
 {
 class CommandManager;
@@ -49,6 +50,10 @@ namespace staticmodel
 {
 class Mod;
 }
+namespace z2d::utils
+{
+class KeyDescriptions;
+}
 
 namespace wincontrollers
 {
@@ -61,6 +66,7 @@ class WindowControllerFactory;
 namespace menuui
 {
 
+class KeyHandler;
 class KeyMap;
 
 class WindowManager
@@ -82,6 +88,11 @@ public:
     core::SpeedController* speedController = nullptr;
     sound::SoundManager* sounds = nullptr;
     const art::Frames* frames = nullptr;
+    // The keyboard: without all three the manager binds no keys of its own and hands on no window
+    // key maps.
+    KeyHandler* keyHandler = nullptr;
+    const core::Config* config = nullptr;
+    const z2d::utils::KeyDescriptions* keyNames = nullptr;
   };
 
   // A headless manager: no window ever opens.
@@ -93,15 +104,14 @@ public:
 
   // Stores the factory, registers the window commands ("showWindow", "switchWindow",
   // "showWindowClosingOthers", "closeAllWindows", "closeCurrentWindow", "genericContinue",
-  // "genericCancel") and runs the per-frame step on the engine scheduler at priority 2. Windows open
-  // only after this call.
+  // "genericCancel"), binds the grave accent, escape and space to "showCommandInterface();",
+  // "genericCancel();" and "genericContinue();" in its own key map, which becomes the key handler's
+  // primary map, and runs the per-frame step on the engine scheduler at priority 2. Windows open only
+  // after this call.
   void setWindowControllerFactory(wincontrollers::WindowControllerFactory* factory);
   // The game's input layer (stored only), and the console and overlay layers, which always follow
   // the running scene; the two layers are retained.
   void attachSharedLayers(engine::Node* inputLayer, engine::Node* consoleLayer, engine::Node* overlayLayer);
-  // Told the top window's key map (null for none) after every open or close; the key handler's
-  // window key map.
-  void assignWindowKeyMapSink(std::function<void(KeyMap*)> sink) { windowKeyMapSink = std::move(sink); }
 
   // Opens the window above the open ones; an open window stays where it is.
   virtual void showWindow(const std::string& name) { openWindow(name, "", false); }
@@ -151,6 +161,10 @@ public:
 
 private:
   using ControllerPtr = std::unique_ptr<wincontrollers::WindowController>;
+  // The engine's codes of the keys the manager binds.
+  static constexpr std::int32_t kEscapeKey = 6;
+  static constexpr std::int32_t kSpaceKey = 59;
+  static constexpr std::int32_t kGraveAccentKey = 123;
   struct SceneChange
   {
     bool replaced = false;
@@ -172,6 +186,7 @@ private:
                                      bool& useScrollViewWidth, std::string& error);
   void fitScrollViewWidths(const wincontrollers::TooltipCollection& tooltips);
   void runTopAction(bool continuing);
+  void prepareKeyMap();
   void offerWindowKeyMap();
 
   std::unique_ptr<Services> services;
@@ -187,7 +202,8 @@ private:
   std::int32_t menuCount = 0;
   std::int32_t nextOrder = -2147483647;
   bool frameStepRegistered = false;
-  std::function<void(KeyMap*)> windowKeyMapSink;
+  // The manager's own key bindings, the key handler's primary map.
+  std::unique_ptr<KeyMap> keyMap;
 };
 
 } // namespace menuui

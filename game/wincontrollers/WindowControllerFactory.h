@@ -43,6 +43,9 @@ class WindowControllerFactory
 public:
   WindowControllerFactory(scripting::CommandManager& commands, menuui::WindowManager& windows,
                           const staticmodel::Mod& mod);
+  virtual ~WindowControllerFactory() = default;
+  WindowControllerFactory(const WindowControllerFactory&) = delete;
+  WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
 
   // The controller class the window name calls for, by the first matching row of the controller table
   // ("WindowControllerFactory.cpp"): "StandardWindowController" for a name that matches none.
@@ -50,8 +53,8 @@ public:
 
   // A new controller for the window, never null. The flags tell a "map-overlay" window that a layout
   // variant replaced its file and that the device is a tablet.
-  std::unique_ptr<WindowController> makeController(const std::string& windowName, engine::Node* root,
-                                                   bool variantLoaded, bool isTablet);
+  virtual std::unique_ptr<WindowController> makeController(const std::string& windowName, engine::Node* root,
+                                                           bool variantLoaded, bool isTablet);
 
 private:
   scripting::CommandManager& commands;

@@ -309,6 +309,21 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
       deliverTouch(1, kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
     }
     break;
+  case SDL_MOUSEWHEEL:
+  {
+    // A touch screen's emulated wheel is not a wheel; a flipped wheel reports the other way round.
+    if (event.wheel.which == SDL_TOUCH_MOUSEID)
+    {
+      break;
+    }
+    // The pointer is in points; the view reports pixels.
+    const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    const float scale = contentScaleFactor();
+    deliverWheel({static_cast<float>(event.wheel.mouseX) * scale,
+                  static_cast<float>(event.wheel.mouseY) * scale, sign * event.wheel.preciseX,
+                  sign * event.wheel.preciseY});
+    break;
+  }
   case SDL_FINGERDOWN:
   case SDL_FINGERMOTION:
   case SDL_FINGERUP:
@@ -395,6 +410,14 @@ void EngineEAGLView::deliverKey(const SDL_Event& event)
   }
 }
 
+void EngineEAGLView::deliverWheel(const WheelReport& report)
+{
+  if (delegate != nullptr && (report.scrollX != 0.0f || report.scrollY != 0.0f))
+  {
+    delegate->wheelScrolled(report.x, report.y, report.scrollX, -report.scrollY);
+  }
+}
+
 void EngineEAGLView::deliverTypedText(const char* utf8)
 {
   if (delegate == nullptr)
@@ -478,6 +501,10 @@ bool EngineEAGLView::pumpEvents()
       delegate->touchesCancelled(1, &report.id, &report.x, &report.y);
       break;
     }
+  }
+  for (const WheelReport& report : takeWheelReports())
+  {
+    deliverWheel(report);
   }
   for (const KeyReport& report : takeKeyReports())
   {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/uikit/EngineInputView.h"
+#include "platform/uikit/TouchInput.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,15 @@ public:
   {
     (void)code;
     (void)pressed;
+  }
+  // The wheel turned with the pointer at (x, y): amounts positive to the right and toward the user
+  // (the way the content scrolls on), not as the host counts them.
+  virtual void wheelScrolled(float x, float y, float scrollX, float scrollY)
+  {
+    (void)x;
+    (void)y;
+    (void)scrollX;
+    (void)scrollY;
   }
   // A character typed while no text field takes the text (UTF-16 code unit).
   virtual void characterTyped(std::uint16_t character) { (void)character; }
@@ -127,6 +137,7 @@ private:
   std::intptr_t fingerTouchId(std::int64_t device, std::int64_t finger, bool began, bool& known);
   void postKeyboard(bool showing);
   void deliverKey(const SDL_Event& event);
+  void deliverWheel(const WheelReport& report);
   void deliverTypedText(const char* utf8);
 
   SDL_Window* window = nullptr;

@@ -1,8 +1,8 @@
 #include "platform/uikit/KeyInput.h"
 
-#include <SDL.h>
+#include "platform/uikit/ScriptedQueue.h"
 
-#include <mutex>
+#include <SDL.h>
 
 namespace platform::uikit
 {
@@ -10,8 +10,7 @@ namespace platform::uikit
 namespace
 {
 
-std::mutex scriptedKeyMutex;
-std::vector<KeyReport> scriptedKeys;
+ScriptedQueue<KeyReport> scriptedKeys;
 
 // Printable keys report their unshifted character; the engine numbers them in its own order, which
 // is the character order except for "^" and "_", and "#" and "&" placed around them.
@@ -151,16 +150,12 @@ std::int32_t engineKeyCode(std::int32_t hostKeyCode)
 
 void pushScriptedKey(const KeyReport& report)
 {
-  std::lock_guard<std::mutex> lock(scriptedKeyMutex);
-  scriptedKeys.push_back(report);
+  scriptedKeys.push(report);
 }
 
 std::vector<KeyReport> takeKeyReports()
 {
-  std::lock_guard<std::mutex> lock(scriptedKeyMutex);
-  std::vector<KeyReport> reports;
-  reports.swap(scriptedKeys);
-  return reports;
+  return scriptedKeys.take();
 }
 
 } // namespace platform::uikit

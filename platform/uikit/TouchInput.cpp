@@ -1,6 +1,6 @@
 #include "platform/uikit/TouchInput.h"
 
-#include <mutex>
+#include "platform/uikit/ScriptedQueue.h"
 
 namespace platform::uikit
 {
@@ -8,23 +8,29 @@ namespace platform::uikit
 namespace
 {
 
-std::mutex scriptedMutex;
-std::vector<TouchReport> scripted;
+ScriptedQueue<TouchReport> scriptedTouches;
+ScriptedQueue<WheelReport> scriptedWheel;
 
 } // namespace
 
 void pushScriptedTouch(const TouchReport& report)
 {
-  std::lock_guard<std::mutex> lock(scriptedMutex);
-  scripted.push_back(report);
+  scriptedTouches.push(report);
 }
 
 std::vector<TouchReport> takeTouchReports()
 {
-  std::lock_guard<std::mutex> lock(scriptedMutex);
-  std::vector<TouchReport> reports;
-  reports.swap(scripted);
-  return reports;
+  return scriptedTouches.take();
+}
+
+void pushScriptedWheel(const WheelReport& report)
+{
+  scriptedWheel.push(report);
+}
+
+std::vector<WheelReport> takeWheelReports()
+{
+  return scriptedWheel.take();
 }
 
 } // namespace platform::uikit

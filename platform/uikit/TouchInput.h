@@ -1,5 +1,5 @@
-// Scripted touches: tests and headless runs queue touches as the host would report them, and the
-// view takes them with the host's own events on its next poll.
+// Scripted touches and wheel turns: tests and headless runs queue them as the host would report them,
+// and the view takes them with the host's own events on its next poll.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +28,20 @@ struct TouchReport
 void pushScriptedTouch(const TouchReport& report);
 // Every scripted touch queued since the last call, in arrival order.
 std::vector<TouchReport> takeTouchReports();
+
+// A turn of the mouse wheel (or a two-finger scroll on a touch pad) with the pointer at a point.
+struct WheelReport
+{
+  float x = 0.0f; // view pixels of the pointer, origin top left, y down
+  float y = 0.0f;
+  // As the host counts them: positive y turned away from the user, positive x to the right.
+  float scrollX = 0.0f;
+  float scrollY = 0.0f;
+};
+
+// Queues a wheel turn; taken by the next takeWheelReports. Any thread.
+void pushScriptedWheel(const WheelReport& report);
+// Every scripted wheel turn queued since the last call, in arrival order.
+std::vector<WheelReport> takeWheelReports();
 
 } // namespace platform::uikit

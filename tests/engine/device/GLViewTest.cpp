@@ -5,6 +5,7 @@
 #include "engine/runtime/TextInputDispatcher.h"
 #include "engine/runtime/Touch.h"
 #include "platform/uikit/KeyInput.h"
+#include "platform/uikit/TouchInput.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 
 #include <SDL.h>
@@ -292,6 +293,56 @@ TEST_F(GLViewTouchTest, HostKeysBecomeKeyboardEventsAndTypedCharactersNamedEvent
                                       "down 65", "down 19", "typed 97", "typed 167", "down 300", "typed 10"}))
       << "a four-byte character is passed over";
   director->readEventDispatcher()->dropListener(keys);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(GLViewTouchTest, HostWheelTurnsBecomeMouseScrollEventsAtTheDesignPoint)
+{
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  struct Scroll
+  {
+    float x, y, scrollX, scrollY;
+  };
+  std::vector<Scroll> heard;
+  EventListenerMouse* mouse = EventListenerMouse::make();
+  mouse->onScroll = [&](EventMouse* event)
+  {
+    EXPECT_EQ(event->action, EventMouse::Scroll);
+    heard.push_back({event->cursor.x, event->cursor.y, event->scrollX, event->scrollY});
+  };
+  director->readEventDispatcher()->addListenerWithPriority(mouse, 1);
+
+  auto wheel = [](float y, Uint32 direction, Uint32 which = 0)
+  {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = which;
+    event.wheel.preciseY = y;
+    event.wheel.y = static_cast<Sint32>(y);
+    event.wheel.direction = direction;
+    event.wheel.mouseX = 1024;
+    event.wheel.mouseY = 768;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+  wheel(1.0f, SDL_MOUSEWHEEL_NORMAL);                    // away from the user: the content goes back up
+  wheel(-2.0f, SDL_MOUSEWHEEL_NORMAL);                   // toward the user
+  wheel(1.0f, SDL_MOUSEWHEEL_FLIPPED);                   // a flipped wheel's "away" is a turn toward the user
+  wheel(1.0f, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID); // a touch screen's emulated wheel
+  // Tests queue wheel turns as the host reports them, in pixels of the view.
+  platform::uikit::pushScriptedWheel({0.0f, 128.0f, 0.5f, -3.0f});
+  platform::uikit::pushScriptedWheel({0.0f, 128.0f, 0.0f, 0.0f}); // no movement at all
+  view->pollInput();
+  // Pixels become design points (the 2x scale and the 128-pixel bar of the Contain policy), from the
+  // top left.
+  ASSERT_EQ(heard.size(), 4u);
+  const std::vector<std::vector<float>> expected = {
+      {512, 320, 0, -1}, {512, 320, 0, 2}, {512, 320, 0, 1}, {0, 0, 0.5f, 3}};
+  for (std::size_t i = 0; i < heard.size(); ++i)
+  {
+    EXPECT_EQ((std::vector<float>{heard[i].x, heard[i].y, heard[i].scrollX, heard[i].scrollY}), expected[i])
+        << i;
+  }
+  director->readEventDispatcher()->dropListener(mouse);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

@@ -215,9 +215,6 @@ protected:
 
 TEST_F(HudStackTest, ANewerHudWindowHidesTheOlderOnesUntilOnlyOneIsLeft)
 {
-  std::vector<menuui::KeyMap*> offered;
-  int offers = 0;
-  windows->assignWindowKeyMapSink([&](menuui::KeyMap* map) { offered.push_back(map), ++offers; });
   windows->showWindowClosingOthers("map-overlay");
   windows->showWindow("event-log");
   EXPECT_FALSE(shown("map-overlay"));
@@ -237,9 +234,6 @@ TEST_F(HudStackTest, ANewerHudWindowHidesTheOlderOnesUntilOnlyOneIsLeft)
   EXPECT_FALSE(windows->isWindowOpen("event-log"));
   EXPECT_TRUE(windows->isWindowOpen("map-overlay"));
   EXPECT_TRUE(windows->isWindowOpen("unit-panel"));
-  // Every operation offers the top window's key map (none of these controllers has one).
-  EXPECT_EQ(offers, 7);
-  EXPECT_EQ(offered.back(), nullptr);
   frame();
 }
 

@@ -11,19 +11,23 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "game/core/Config.h"
 #include "game/menuui/ControlLookup.h"
+#include "game/menuui/KeyHandler.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/QueryManager.h"
 #include "game/scripting/Timer.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/utils/KeyDescriptions.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,9 @@ protected:
     engine::FileUtils::destroyShared();
     engine::FileUtilsApple::installShared();
     engine::FileUtils::shared()->assignSearchDirectories(searchFolders());
+    // The settings of the key bindings live in the test's own writable folder.
+    engine::FileUtils::shared()->assignWritablePath(writable.path());
+    config.emplace();
     engine::LayoutLoader::registerReaders();
     engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
     view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
@@ -72,9 +79,14 @@ protected:
     menuScene->attachChild(menuLayer);
     director->stackScene(menuScene);
 
-    windows = std::make_unique<menuui::WindowManager>(menuui::WindowManager::Services{
-        *hudLayer, *menuLayer, *gameScene, *menuScene, *commands, queries, *timer, *mod});
-    factory = std::make_unique<wincontrollers::WindowControllerFactory>(*commands, *windows, *mod);
+    keyHandler.emplace();
+    menuui::WindowManager::Services services{*hudLayer, *menuLayer, *gameScene, *menuScene,
+                                             *commands, queries,    *timer,     *mod};
+    services.keyHandler = &*keyHandler;
+    services.config = &*config;
+    services.keyNames = &keyNames;
+    windows = std::make_unique<menuui::WindowManager>(services);
+    factory = makeFactory();
     windows->setWindowControllerFactory(factory.get());
     frame();
     director->applyProjection(engine::Director::Flat2D);
@@ -88,6 +100,8 @@ protected:
     }
     windows.reset();
     factory.reset();
+    keyHandler.reset();
+    config.reset();
     for (engine::Node* node : std::initializer_list<engine::Node*>{hudLayer, menuLayer, gameScene, menuScene})
     {
       if (node != nullptr)
@@ -101,6 +115,12 @@ protected:
     sides.reset();
     closeStage();
     engine::FileUtils::destroyShared();
+  }
+
+  // The factory the manager gets; a test may make controllers of its own for some windows.
+  virtual std::unique_ptr<wincontrollers::WindowControllerFactory> makeFactory()
+  {
+    return std::make_unique<wincontrollers::WindowControllerFactory>(*commands, *windows, *mod);
   }
 
   // The converted windows first, then the bundle (art, fonts, data).
@@ -160,6 +180,10 @@ protected:
       "start-menu",  "settings",  "new-game",         "message",   "about",           "documentation",
       "map-overlay", "event-log", "confirm-end-turn", "load-game", "choose-campaign", "choose-scenario"};
 
+  testsupport::TempFolder writable{"window-settings"};
+  std::optional<core::Config> config;
+  z2d::utils::KeyDescriptions keyNames;
+  std::optional<menuui::KeyHandler> keyHandler;
   scripting::QueryManager queries;
   std::optional<scripting::CommandManager> commands;
   std::optional<scripting::Timer> timer;
