@@ -9,6 +9,7 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -87,7 +88,12 @@ template <typename Test> int countIn(const Picture& shot, int x0, int y0, int x1
 // Runs the program under the display with its output in a log file; its exit status.
 int runProgram(const std::string& arguments, const std::string& log)
 {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "tarvel-battle-window";
+  // Each run has a home of its own: the suites run at once, and one run's clean start must not
+  // take away another's settings folder.
+  static int runs = 0;
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("tarvel-battle-window-" + std::to_string(getpid()) + "-" +
+                                      std::to_string(++runs));
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
@@ -95,7 +101,9 @@ int runProgram(const std::string& arguments, const std::string& log)
   const std::string command = "env HOME='" + home.string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
                               "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
                               "timeout 300 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
-  return std::system(command.c_str());
+  const int status = std::system(command.c_str());
+  std::filesystem::remove_all(home);
+  return status;
 }
 
 // The overlay icons' sheet of the sample mod, and where a frame lies on its page.

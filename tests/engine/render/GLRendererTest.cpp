@@ -6,6 +6,7 @@
 #include "engine/render/backend/Program.h"
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/TextureBackend.h"
+#include "tests/engine/render/PixelSpriteState.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
@@ -32,24 +33,7 @@ protected:
   // A sprite state (program 6) projecting window pixels, with the texture bound.
   be::ProgramState* spriteState(engine::Texture2D* texture)
   {
-    be::Program* program = be::Program::standardProgram(be::ProgramType::PositionTextureColour);
-    auto* state = new be::ProgramState(program);
-    const auto layout = state->readVertexLayout();
-    layout->defineAttribute("a_position", static_cast<std::uint64_t>(program->locateAttribute("a_position")),
-                            be::VertexFormat::Float3, 0, false);
-    layout->defineAttribute("a_color", static_cast<std::uint64_t>(program->locateAttribute("a_color")),
-                            be::VertexFormat::UByte4, 12, true);
-    layout->defineAttribute("a_texCoord", static_cast<std::uint64_t>(program->locateAttribute("a_texCoord")),
-                            be::VertexFormat::Float2, 16, false);
-    layout->setStrideBytes(24);
-    const float w = frameWidth;
-    const float h = frameHeight;
-    const float projection[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    state->storeUniformValue(state->locateStandardUniform(be::StandardUniform::MvpMatrix), projection,
-                             sizeof projection);
-    state->bindTextureAt(state->locateStandardUniform(be::StandardUniform::Texture), 0,
-                         texture->gpuTexture());
-    return state;
+    return testsupport::pixelSpriteState(texture, static_cast<float>(frameWidth), static_cast<float>(frameHeight));
   }
 
   // Draws one white-tinted quad over (left, bottom)-(right, top) in window pixels, captures the frame.

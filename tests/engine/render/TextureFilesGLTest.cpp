@@ -12,6 +12,7 @@
 #include "engine/render/backend/TextureBackend.h"
 #include "tests/engine/device/image/ImageFixtures.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
+#include "tests/engine/render/PixelSpriteState.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/TempFolder.h"
@@ -55,23 +56,9 @@ protected:
   // Draws the texture over the whole frame (straight alpha over mid grey) and captures the frame.
   testsupport::Frame drawWhole(engine::Texture2D* texture)
   {
-    be::Program* program = be::Program::standardProgram(be::ProgramType::PositionTextureColour);
-    auto* state = new be::ProgramState(program);
-    const auto layout = state->readVertexLayout();
-    layout->defineAttribute("a_position", static_cast<std::uint64_t>(program->locateAttribute("a_position")),
-                            be::VertexFormat::Float3, 0, false);
-    layout->defineAttribute("a_color", static_cast<std::uint64_t>(program->locateAttribute("a_color")),
-                            be::VertexFormat::UByte4, 12, true);
-    layout->defineAttribute("a_texCoord", static_cast<std::uint64_t>(program->locateAttribute("a_texCoord")),
-                            be::VertexFormat::Float2, 16, false);
-    layout->setStrideBytes(24);
     const float w = kFrameWidth;
     const float h = kFrameHeight;
-    const float projection[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    state->storeUniformValue(state->locateStandardUniform(be::StandardUniform::MvpMatrix), projection,
-                             sizeof projection);
-    state->bindTextureAt(state->locateStandardUniform(be::StandardUniform::Texture), 0,
-                         texture->gpuTexture());
+    be::ProgramState* state = testsupport::pixelSpriteState(texture, w, h);
     engine::ColourTexQuad quad;
     quad.topLeft = {0, h, 0, 255, 255, 255, 255, 0, 0};
     quad.bottomLeft = {0, 0, 0, 255, 255, 255, 255, 0, 1};
