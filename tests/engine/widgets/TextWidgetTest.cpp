@@ -19,30 +19,7 @@ namespace textwidget_test
 using namespace engine;
 using engine::ui::Text;
 
-class TextWidgetTest : public widgettest::WidgetFixture
-{
-protected:
-  void TearDown() override
-  {
-    BMFontConfiguration::purgeCache();
-    FontAtlasRegistry::purgeAll();
-    WidgetFixture::TearDown();
-  }
-  // A bitmap font of one 20 x 24 glyph "A" on a 64 x 64 sheet.
-  std::string bitmapFont()
-  {
-    imageFile("sheet", 64, 64);
-    const std::string path = folder.path("tiny.fnt");
-    std::ofstream out(path);
-    out << "info face=\"Tiny\" size=24 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-           "padding=0,0,0,0 spacing=1,1\n"
-           "common lineHeight=24 base=20 scaleW=64 scaleH=64 pages=1 packed=0\n"
-           "page id=0 file=\"sheet.png\"\n"
-           "chars count=1\n"
-           "char id=65 x=0 y=0 width=20 height=24 xoffset=0 yoffset=0 xadvance=20 page=0 chnl=15\n";
-    return path;
-  }
-};
+using TextWidgetTest = widgettest::BitmapFontWidgetFixture;
 
 TEST_F(TextWidgetTest, ANewTextRecordsTheDefaultFontButLeavesTheLabelsOwn)
 {

@@ -8,6 +8,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/memory/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/BMFontConfiguration.h"
+#include "engine/text/FontAtlasRegistry.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/support/PngPicture.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,33 @@ protected:
   testsupport::TempFolder folder{"widgets"};
   testsupport::ScopedEnv bundle;
   engine::Scene* scene = nullptr;
+};
+
+// A widget fixture with a bitmap font of one 20 x 24 glyph "A" on a 64 x 64 sheet; font caches are
+// emptied after each test.
+class BitmapFontWidgetFixture : public WidgetFixture
+{
+protected:
+  void TearDown() override
+  {
+    engine::BMFontConfiguration::purgeCache();
+    engine::FontAtlasRegistry::purgeAll();
+    WidgetFixture::TearDown();
+  }
+
+  std::string bitmapFont()
+  {
+    imageFile("sheet", 64, 64);
+    const std::string path = folder.path("tiny.fnt");
+    std::ofstream out(path);
+    out << "info face=\"Tiny\" size=24 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+           "padding=0,0,0,0 spacing=1,1\n"
+           "common lineHeight=24 base=20 scaleW=64 scaleH=64 pages=1 packed=0\n"
+           "page id=0 file=\"sheet.png\"\n"
+           "chars count=1\n"
+           "char id=65 x=0 y=0 width=20 height=24 xoffset=0 yoffset=0 xadvance=20 page=0 chnl=15\n";
+    return path;
+  }
 };
 
 } // namespace widgettest
