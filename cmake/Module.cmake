@@ -149,4 +149,7 @@ function(tarvel_one_library)
   add_dependencies(tarvel_modules ${libs})
   target_link_libraries(tarvel_modules PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive)
   target_link_libraries(tarvel_modules PUBLIC ${outside})
+  # The sanitizers' metadata carries millions of pointers: packed, their relocations take a
+  # megabyte instead of over a hundred.
+  target_link_options(tarvel_modules PRIVATE -Wl,-z,pack-relative-relocs)
 endfunction()
