@@ -13,6 +13,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/art/Frames.h"
+#include "game/art/WorldRepresentationBuilder.h"
+#include "game/gamerules/base/HexGrid.h"
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/OverlayLookup.h"
@@ -29,6 +31,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +83,8 @@ protected:
     hudLayer = engine::Layer::make();
     menuLayer = engine::Layer::make();
     mapRoot = engine::Node::make();
+    terrainLayer = engine::Node::make();
+    unitsLayer = engine::Node::make();
     highlightLayer = engine::Node::make();
     fogLayer = engine::Node::make();
     for (engine::Node* node : nodes())
@@ -87,7 +92,9 @@ protected:
       node->addReference();
     }
     gameScene->attachChild(mapRoot);
+    mapRoot->attachChildAtDepth(terrainLayer, 0);
     mapRoot->attachChildAtDepth(highlightLayer, 2);
+    mapRoot->attachChildAtDepth(unitsLayer, 5);
     mapRoot->attachChildAtDepth(fogLayer, 10);
     gameScene->attachChild(hudLayer);
     menuScene->attachChild(menuLayer);
@@ -109,6 +116,9 @@ protected:
     g.frameSets.assignFrameCache(cache);
     frames.emplace(*cache, 1.0f, 1.0f);
     cache->loadSheet("core-ingame-alpha.plist");
+    // The map's terrain art is placed as each battle loads.
+    terrainArt.emplace(g.mod, *terrainLayer, *unitsLayer, *frames, g.artInfo, g.frameSets, false);
+    g.session.assignWorldRepresentationBuilder(&*terrainArt);
     factory = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
     factory->setInGameUI(&screen, nullptr);
     g.windows.setWindowControllerFactory(factory.get());
@@ -127,9 +137,11 @@ protected:
     }
     if (root != nullptr && root->isBuilt())
     {
+      game().session.assignWorldRepresentationBuilder(nullptr);
       game().closeGame();
     }
     screen.releaseScreen();
+    terrainArt.reset();
     root.reset();
     factory.reset();
     for (engine::Node* node : nodes())
@@ -146,7 +158,8 @@ protected:
 
   std::vector<engine::Node*> nodes()
   {
-    return {gameScene, menuScene, hudLayer, menuLayer, mapRoot, highlightLayer, fogLayer};
+    return {gameScene,    menuScene,  hudLayer,       menuLayer, mapRoot,
+            terrainLayer, unitsLayer, highlightLayer, fogLayer};
   }
 
   core::GameServices& game() { return root->game(); }
@@ -155,6 +168,16 @@ protected:
   void startRidge()
   {
     ASSERT_TRUE(game().startScenario(core::testing::RIDGE));
+    // The whole map centred between the overlay's bars, as large as fits.
+    core::GameServices& g = game();
+    const gamerules::HexGrid& grid = g.world()->gridGeometry();
+    const engine::Extent2F hex = g.mod.hexSize();
+    const float width = (grid.upperCorner().x - grid.lowerCorner().x) * hex.width;
+    const float height = (grid.upperCorner().y - grid.lowerCorner().y) * hex.height;
+    const float scale = std::min(std::min(kWidth * 0.9f / width, 560.0f / height), 2.0f);
+    mapRoot->assignScale(scale);
+    mapRoot->assignPositionXY((kWidth - width * scale) / 2 - grid.lowerCorner().x * hex.width * scale,
+                              (kHeight - height * scale) / 2 - grid.lowerCorner().y * hex.height * scale);
     frames_(2);
   }
 
@@ -211,6 +234,7 @@ protected:
   std::unique_ptr<core::GameRoot> root;
   std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
   std::optional<art::Frames> frames;
+  std::optional<staticview::WorldRepresentationBuilder> terrainArt;
   std::optional<z2d::utils::ShaderManager> shaders;
   gameui::CameraHandler camera;
   systems::NonRuleRandom random{1};
@@ -219,6 +243,8 @@ protected:
   engine::Layer* hudLayer = nullptr;
   engine::Layer* menuLayer = nullptr;
   engine::Node* mapRoot = nullptr;
+  engine::Node* terrainLayer = nullptr;
+  engine::Node* unitsLayer = nullptr;
   engine::Node* highlightLayer = nullptr;
   engine::Node* fogLayer = nullptr;
 };

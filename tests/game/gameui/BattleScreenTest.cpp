@@ -275,6 +275,17 @@ TEST_F(BattleScreen, PictureOfTheBattleScreenWithItsOverlay)
   const std::array<int, 3> background{20, 31, 46};
   EXPECT_NE(at(600, 744), background);
   EXPECT_NE(at(600, 20), background);
+  // Between the bars the map's ground shows through the overlay's empty panels.
+  int ground = 0;
+  for (int y = 100; y < 660; y += 4)
+  {
+    for (int x = 0; x < kWidth; x += 4)
+    {
+      const std::array<int, 3> c = at(x, y);
+      ground += c[1] > c[0] + 30 && c[1] > c[2] + 30 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ground, 5000);
 }
 
 } // namespace
