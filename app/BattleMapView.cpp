@@ -1,16 +1,17 @@
 #include "app/BattleMapView.h"
 
+#include "engine/foundation/FileUtils.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/components/SideComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/HexGrid.h"
-#include "game/orders/PossibleOrders.h"
-#include "game/scripting/EventData.h"
+#include "game/gameui/EventLogView.h"
 #include "game/utils/Paths.h"
 
 #include <algorithm>
+#include <filesystem>
 
 void SheetLoader::startLoading(std::vector<std::string> resources, std::function<void()> completion)
 {
@@ -40,10 +41,14 @@ void BattleMapView::close()
   {
     root_->game().session.assignWorldRepresentationBuilder(nullptr);
     root_->game().closeGame();
-    root_->game().events.unsubscribe(scripting::events::FogOfWarChange, this);
   }
-  // The systems leave before the services they hold; the sound system before its sound manager, the
-  // emitters before their pool and the pool before its sprite particles.
+  // The screen lets go of the services before they go; the systems leave before the services they
+  // hold; the sound system before its sound manager, the emitters before their pool and the pool
+  // before its sprite particles.
+  if (screen_ != nullptr)
+  {
+    screen_->releaseScreen();
+  }
   floatingItems_.reset();
   remnants_.reset();
   soundSystem_.reset();
@@ -53,17 +58,12 @@ void BattleMapView::close()
   effectPool_.reset();
   spriteParticles_.reset();
   statsDrawing_.reset();
-  fog_.reset();
-  highlights_.reset();
   unitDrawing_.reset();
   staticDrawing_.reset();
   terrainArt_.reset();
   root_.reset();
-  if (markerNode_ != nullptr)
-  {
-    markerNode_->dropReference();
-  }
-  markerNode_ = nullptr;
+  windowFactory_.reset();
+  screen_.reset();
   for (engine::Node*& layer : layers_)
   {
     if (layer != nullptr)
@@ -72,16 +72,30 @@ void BattleMapView::close()
       layer = nullptr;
     }
   }
-  if (mapRoot_ != nullptr)
+  const auto drop = [](auto*& node)
   {
-    mapRoot_->dropReference();
-    mapRoot_ = nullptr;
-  }
-  if (scene_ != nullptr)
-  {
-    scene_->dropReference();
-    scene_ = nullptr;
-  }
+    if (node != nullptr)
+    {
+      node->dropReference();
+      node = nullptr;
+    }
+  };
+  drop(mapRoot_);
+  drop(hudLayer_);
+  drop(menuLayer_);
+  drop(scene_);
+  drop(menuScene_);
+}
+
+std::unique_ptr<menuui::WindowManager> BattleMapView::makeWindows(const staticmodel::Mod& mod,
+                                                                  scripting::CommandManager& commands,
+                                                                  const scripting::QueryManager& queries,
+                                                                  scripting::Timer& timer)
+{
+  menuui::WindowManager::Services services{*hudLayer_, *menuLayer_, *scene_, *menuScene_,
+                                           commands,   queries,     timer,   mod};
+  services.config = &config_;
+  return std::make_unique<menuui::WindowManager>(services);
 }
 
 bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
@@ -91,9 +105,47 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
     logger_log(LOG_LEVEL_FATAL, "Tarvel2D: no file service for the bundle.");
     return false;
   }
+  // The converted windows lie in "ui/" beside the program; they are found before the bundle's files.
+  {
+    engine::FileUtils* files = engine::FileUtils::shared();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+    {
+      std::vector<std::string> folders = files->readSearchDirectories();
+      folders.insert(folders.begin(), (program.parent_path() / "ui").string() + "/");
+      files->assignSearchDirectories(folders);
+    }
+  }
+  // The game scene holds the map and, above it, the HUD layer of the heads-up display windows; the
+  // menu scene the menu windows.
+  scene_ = engine::Scene::make();
+  scene_->addReference();
+  mapRoot_ = engine::Node::make();
+  mapRoot_->addReference();
+  scene_->attachChild(mapRoot_);
+  hudLayer_ = engine::Layer::make();
+  hudLayer_->addReference();
+  scene_->attachChild(hudLayer_);
+  menuScene_ = engine::Scene::make();
+  menuScene_->addReference();
+  menuLayer_ = engine::Layer::make();
+  menuLayer_->addReference();
+  menuScene_->attachChild(menuLayer_);
+  for (int32_t i = 0; i < MapLayerCount; ++i)
+  {
+    layers_[static_cast<std::size_t>(i)] = engine::Node::make();
+    layers_[static_cast<std::size_t>(i)]->addReference();
+    mapRoot_->attachChildAtDepth(layers_[static_cast<std::size_t>(i)], i);
+  }
+
+  screen_ = std::make_unique<gameui::InGameUI>();
   core::GameRootOptions options;
   options.loadScreen = &loader_;
-  options.inGameUI = this;
+  options.inGameUI = screen_.get();
+  options.makeWindows = [this](const staticmodel::Mod& mod, scripting::CommandManager& commands,
+                               const scripting::QueryManager& queries, scripting::Timer& timer)
+  { return makeWindows(mod, commands, queries, timer); };
   root_ = std::make_unique<core::GameRoot>(config_, std::move(options));
   if (!root_->isBuilt())
   {
@@ -103,18 +155,19 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   engine::SpriteFrameCache* cache = engine::SpriteFrameCache::singleton();
   g.frameSets.assignFrameCache(cache);
   frames_.emplace(*cache, 1.0f, 1.0f);
-
-  scene_ = engine::Scene::make();
-  scene_->addReference();
-  mapRoot_ = engine::Node::make();
-  mapRoot_->addReference();
-  scene_->attachChild(mapRoot_);
-  for (int32_t i = 0; i < MapLayerCount; ++i)
+  // The status overlays' icons, the highlight masks and the windows' art stay loaded for every battle.
+  for (const char* sheet : {kOverlaySheet, kHighlightSheet, kWindowSheet})
   {
-    layers_[static_cast<std::size_t>(i)] = engine::Node::make();
-    layers_[static_cast<std::size_t>(i)]->addReference();
-    mapRoot_->attachChildAtDepth(layers_[static_cast<std::size_t>(i)], i);
+    cache->loadSheet(sheet);
   }
+
+  windowFactory_ = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
+  windowFactory_->setInGameUI(screen_.get(), nullptr);
+  g.windows.setWindowControllerFactory(windowFactory_.get());
+  screen_->prepareScreen(gameui::InGameUI::Screen{
+      g.mod,     g.store,   layer(Highlights), layer(FogOfWar), shaders_,     g.commands,  g.events,
+      g.players, g.windows, camera_,           g.combatInfo,    g.entityInfo, g.positions, *frames_,
+      *frames_,  g.config,  g.timer,           g.replaySystem,  g.eventLog,   g.frameSets, random_});
 
   buildPresentation(g);
 
@@ -137,6 +190,10 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   mapRoot_->assignScale(scale);
   mapRoot_->assignPositionXY((screen.width - width * scale) / 2 - left * scale,
                              (screen.height - height * scale) / 2 - bottom * scale);
+  if (music_)
+  {
+    music_->play(kBattleMusic);
+  }
   // The first frames work out what each side sees and place every unit.
   g.runFrames(2);
   return true;
@@ -146,20 +203,6 @@ void BattleMapView::buildPresentation(core::GameServices& g)
 {
   terrainArt_.emplace(g.mod, layer(Terrain), layer(Units), *frames_, g.artInfo, g.frameSets, false);
   g.session.assignWorldRepresentationBuilder(&*terrainArt_);
-
-  markerNode_ = engine::Node::make();
-  markerNode_->addReference();
-  layer(Highlights).attachChild(markerNode_);
-  // The highlights and the fog are made when the first world is attached, once their sheets are loaded.
-  g.events.subscribeU(scripting::events::FogOfWarChange, this,
-                      [this, &g](uint32_t side)
-                      {
-                        const orders::PossibleOrders* lister = g.players.localPossibleOrders();
-                        if (lister != nullptr && lister->side() == side)
-                        {
-                          fogDirty_ = true;
-                        }
-                      });
 
   unitDrawing_.emplace(g.store, g.mod, layer(Units), g.players, g.events, g.config, g.artInfo, *frames_,
                        g.weapons, g.combatInfo, g.positions, camera_, random_);
@@ -192,82 +235,6 @@ void BattleMapView::buildPresentation(core::GameServices& g)
   systems.insertSystemBefore(&*floatingItems_, &g.antiAircraftSystem);
 }
 
-void BattleMapView::collectResources(std::set<std::string>& resources)
-{
-  resources.insert(kOverlaySheet);
-  resources.insert(kHighlightSheet);
-  if (root_ != nullptr && root_->isBuilt())
-  {
-    gameui::FogOfWar::collectSpriteSheets(resources, root_->game().mod);
-  }
-}
-
-void BattleMapView::setWorld(const staticmodel::World* world)
-{
-  if (world != nullptr && root_ != nullptr && root_->isBuilt())
-  {
-    // Both look their frames up when made, so they are made once the first battle's sheets are loaded,
-    // and kept for the next.
-    core::GameServices& g = root_->game();
-    if (!highlights_)
-    {
-      highlights_.emplace(*markerNode_, g.mod, shaders_, pulse_, *frames_, g.positions, *this);
-    }
-    if (!fog_)
-    {
-      fog_.emplace(layer(FogOfWar), g.mod, shaders_, *frames_, g.frameSets, random_);
-    }
-  }
-  if (highlights_)
-  {
-    highlights_->setWorld(world);
-  }
-  if (fog_)
-  {
-    fog_->setWorld(world);
-  }
-  fogDirty_ = world != nullptr;
-  if (world != nullptr && music_)
-  {
-    music_->play(kBattleMusic);
-  }
-}
-
-void BattleMapView::gameClosed()
-{
-  if (highlights_)
-  {
-    highlights_->clearWorld();
-  }
-  if (fog_)
-  {
-    fog_->clearWorld();
-  }
-  fogDirty_ = false;
-  if (music_)
-  {
-    music_->stop();
-  }
-}
-
-void BattleMapView::refreshFog()
-{
-  core::GameServices& g = root_->game();
-  const orders::PossibleOrders* lister = g.players.localPossibleOrders();
-  if (lister == nullptr)
-  {
-    return;
-  }
-  const auto* side =
-      static_cast<const components::SideComponent*>(g.store.getComponent(lister->side(), components::Side));
-  if (side == nullptr)
-  {
-    return;
-  }
-  fog_->update(side->visibleHexes);
-  fogDirty_ = false;
-}
-
 void BattleMapView::playEverySideByComputer()
 {
   if (root_ != nullptr && root_->isBuilt() && !root_->game().players.aiTestMode())
@@ -283,17 +250,5 @@ void BattleMapView::advanceFrame(float dt)
     return;
   }
   root_->game().runFrames(1);
-  if (fogDirty_ && fog_)
-  {
-    refreshFog();
-  }
-  pulse_.advance(dt);
-  if (highlights_)
-  {
-    highlights_->updateOpacity();
-  }
-  if (fog_)
-  {
-    fog_->advanceAnimations(dt);
-  }
+  screen_->update(dt);
 }

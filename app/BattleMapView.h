@@ -1,9 +1,10 @@
 #pragma once
-// The battle screen without its panels, until the start menu and the in-game interface exist: the
-// composition root's game with one scenario started, its map drawn in the thirteen map layers of a
-// scene that the Director runs (terrain art, static objects, hex highlights, units, their status
-// overlays, floating markers, effects and the local side's fog of war), its sounds and music played, and
-// the simulation advanced once per displayed frame.
+// The battle screen, until the start menu exists: the composition root's game with one scenario
+// started, its map drawn in the thirteen map layers of the game scene that the Director runs (terrain
+// art, static objects, hex highlights, units, their status overlays, floating markers, effects and the
+// local side's fog of war), the heads-up display over it (the window "map-overlay" on the scene's HUD
+// layer, driven by the battle screen), its sounds and music played, and the simulation advanced once
+// per displayed frame.
 
 #include "engine/foundation/Extent2F.h"
 #include "game/art/Frames.h"
@@ -13,10 +14,9 @@
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/PulseValue.h"
-#include "game/mapview/FogOfWar.h"
-#include "game/mapview/HexHighlight.h"
 #include "game/mapview/ShaderManager.h"
 #include "game/menuui/LoadScreen.h"
+#include "game/menuui/WindowManager.h"
 #include "game/shell/GameRoot.h"
 #include "game/sound/MusicPlayer.h"
 #include "game/sound/SoundManager.h"
@@ -28,6 +28,7 @@
 #include "game/systems/SoundSystem.h"
 #include "game/systems/StaticDrawSystem.h"
 #include "game/systems/StatsDrawSystem.h"
+#include "game/wincontrollers/WindowControllerFactory.h"
 
 #include <array>
 #include <memory>
@@ -37,6 +38,7 @@
 
 namespace engine
 {
+class Layer;
 class Node;
 class Scene;
 } // namespace engine
@@ -48,9 +50,8 @@ public:
   void startLoading(std::vector<std::string> resources, std::function<void()> completion) override;
 };
 
-// Stands in for the battle screen towards the session: it names the sheets its layers need and binds
-// the fog of war and the hex highlights to each loaded world.
-class BattleMapView final : public gameui::InGameUI
+// The program's game: the root with its windows and battle screen, and the drawing systems of the map.
+class BattleMapView final
 {
 public:
   // The map-layer nodes in the order of creation, which is their drawing order.
@@ -76,11 +77,13 @@ public:
   static constexpr const char* kOverlaySheet = "core-ingame-4444/core-ingame-4444.plist";
   // The sheet of the hex highlights' masks.
   static constexpr const char* kHighlightSheet = "core-ingame-alpha.plist";
+  // The sheet of the windows' panels and buttons.
+  static constexpr const char* kWindowSheet = "windows/windows.plist";
   // The music of a battle.
   static constexpr const char* kBattleMusic = "ingame";
 
   explicit BattleMapView(core::Config& config);
-  ~BattleMapView() override;
+  ~BattleMapView();
   BattleMapView(const BattleMapView&) = delete;
   BattleMapView& operator=(const BattleMapView&) = delete;
 
@@ -93,28 +96,35 @@ public:
   void close();
   // The computer plays the local side too (the players' AI test mode).
   void playEverySideByComputer();
-  // One displayed frame: the simulation, then the fog of war when what the local side sees changed and
-  // the layers' animations by the frame's length in seconds.
+  // One displayed frame: the simulation, then the battle screen's views by the frame's length in
+  // seconds.
   void advanceFrame(float dt);
 
-  // The session's hooks of the battle screen.
-  void collectResources(std::set<std::string>& resources) override;
-  void setWorld(const staticmodel::World* world) override;
-  void gameClosed() override;
-
   engine::Scene* scene() const { return scene_; }
+  gameui::InGameUI* screen() const { return screen_.get(); }
+  core::GameRoot* root() const { return root_.get(); }
   engine::Node& layer(MapLayer which) const { return *layers_[which]; }
 
 private:
   // Builds the layers' views and the window's systems on the built game and puts each system in its
   // place of the fixed update order.
   void buildPresentation(core::GameServices& g);
-  void refreshFog();
+  std::unique_ptr<menuui::WindowManager> makeWindows(const staticmodel::Mod& mod,
+                                                     scripting::CommandManager& commands,
+                                                     const scripting::QueryManager& queries,
+                                                     scripting::Timer& timer);
 
   core::Config& config_;
   SheetLoader loader_;
+  // Prepared over the root's services once the root is built, released before the root goes.
+  std::unique_ptr<gameui::InGameUI> screen_;
   std::unique_ptr<core::GameRoot> root_;
+  std::unique_ptr<wincontrollers::WindowControllerFactory> windowFactory_;
+  // The game scene (the map and the HUD layer over it) and the menu scene with its layer.
   engine::Scene* scene_ = nullptr;
+  engine::Layer* hudLayer_ = nullptr;
+  engine::Scene* menuScene_ = nullptr;
+  engine::Layer* menuLayer_ = nullptr;
   engine::Node* mapRoot_ = nullptr;
   std::array<engine::Node*, MapLayerCount> layers_{};
   std::optional<art::Frames> frames_;
@@ -126,12 +136,6 @@ private:
   std::optional<systems::StaticDrawSystem> staticDrawing_;
   // Made once; the highlight and fog layers share its programs.
   z2d::utils::ShaderManager shaders_;
-  gameui::PulseValue pulse_;
-  engine::Node* markerNode_ = nullptr;
-  std::optional<gameui::HexHighlight> highlights_;
-  std::optional<gameui::FogOfWar> fog_;
-  // Set when the local side's view changed; the fog is redrawn once in the next frame.
-  bool fogDirty_ = false;
   std::optional<systems::StatsDrawSystem> statsDrawing_;
   std::optional<art::SpriteEmitterParticles> spriteParticles_;
   std::optional<art::ParticleSystemManager> effectPool_;

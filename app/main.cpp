@@ -1,12 +1,16 @@
 // Program entry. It runs the start of the launch sequence that exists so far (platform file
 // service, run log, settings), opens the game's window with the graphics device on its context, and,
-// until the start menu exists, shows the first sample scenario's map with its units (the battle screen
-// without its panels), running the frame loop until the window is closed. It grows into the
+// until the start menu exists, shows the first sample scenario's battle screen (the map with its units
+// under the heads-up display), running the frame loop until the window is closed. It grows into the
 // application shell as the subsystems land.
-//   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on]
+//   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] [--tap
+//   <x>,<y>@<frame>]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
 // --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
 // runs on its own.
+// --tap clicks the window at a point (window pixels from the top left) on the given frame, through the
+// platform layer's scripted input as a player's click arrives (pressed on that frame, released on the
+// next), so that a check can dismiss a window the way a player does.
 #include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
@@ -26,7 +30,9 @@
 #include "platform/metal/GLContext.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/TouchInput.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,7 +41,8 @@ namespace
 {
 
 constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 640.0f;
+// The 4:3 design resolution of the sample's start.json, which its windows are laid out for.
+constexpr float kScreenHeight = 768.0f;
 const char* const kFirstScenario = "data/scenarios/pack-skirmishes/ridge/state.json";
 
 struct Arguments
@@ -44,6 +51,10 @@ struct Arguments
   std::string screenshot;
   int frames = 30;
   bool aiTest = false;
+  // The scripted click: a point of the window and the frame it happens on (0: none).
+  float tapX = 0.0f;
+  float tapY = 0.0f;
+  int tapFrame = 0;
 };
 
 bool readArguments(int argc, char** argv, Arguments& arguments)
@@ -71,6 +82,16 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
         return false;
       }
       arguments.aiTest = value == "on";
+    }
+    else if (name == "--tap")
+    {
+      if (std::sscanf(value.c_str(), "%f,%f@%d", &arguments.tapX, &arguments.tapY, &arguments.tapFrame) !=
+              3 ||
+          arguments.tapFrame < 1 || arguments.tapFrame > 100000 || !(arguments.tapX >= 0.0f) ||
+          !(arguments.tapY >= 0.0f))
+      {
+        return false;
+      }
     }
     else if (name == "--frames")
     {
@@ -108,7 +129,6 @@ public:
     {
       battle_.playEverySideByComputer();
     }
-    engine::Director::singleton()->stackScene(battle_.scene());
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: showing %s", scenario_.c_str());
     launched_ = true;
     return true;
@@ -135,9 +155,10 @@ int main(int argc, char** argv)
   Arguments arguments;
   if (!readArguments(argc, argv, arguments))
   {
-    std::fprintf(
-        stderr, "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on]\n",
-        argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] "
+                 "[--tap <x>,<y>@<frame>]\n",
+                 argv[0]);
     return 2;
   }
   engine::FileUtilsApple::installShared();
@@ -184,10 +205,23 @@ int main(int argc, char** argv)
   director->assignView(view);
   view->assignDesignResolution(kScreenWidth, kScreenHeight, engine::ResolutionPolicy::Contain);
   director->assignClearColour(engine::Color4F(0.08f, 0.12f, 0.18f, 1.0f));
-  // The simulation advances once per displayed frame, before the frame is drawn.
+  // The simulation advances once per displayed frame, before the frame is drawn; the scripted click is
+  // queued for the frames' input.
+  int updatedFrames = 0;
   director->readEventDispatcher()->addCustomListener(
-      "director_before_update", [&battle](engine::EventCustom*)
-      { battle.advanceFrame(engine::Director::singleton()->readDeltaTime()); });
+      "director_before_update",
+      [&battle, &arguments, &updatedFrames](engine::EventCustom*)
+      {
+        battle.advanceFrame(engine::Director::singleton()->readDeltaTime());
+        ++updatedFrames;
+        if (arguments.tapFrame != 0 &&
+            (updatedFrames == arguments.tapFrame || updatedFrames == arguments.tapFrame + 1))
+        {
+          const auto phase = updatedFrames == arguments.tapFrame ? platform::uikit::TouchPhase::Began
+                                                                 : platform::uikit::TouchPhase::Ended;
+          platform::uikit::pushScriptedTouch({1, arguments.tapX, arguments.tapY, phase});
+        }
+      });
 
   // The screenshot: the drawn frame is read back before it is shown, then the program ends.
   int drawnFrames = 0;

@@ -1,50 +1,254 @@
 #pragma once
-// The battle screen as the game flow, the replay system and the scenario commands reach it. Headless
-// games have no screen: every operation here does nothing, and the screen's own layer overrides them.
+// The battle screen's controller: it ties the window "map-overlay" (the heads-up display over the map)
+// and the map layers to the game state, keeps the selected unit and the orders it may be given,
+// registers the commands through which buttons, keys and scripts act on the screen, and advances its
+// views once per frame. One object serves the whole run; the game flow attaches it to each loaded
+// world, has it lay out the overlay whenever that window opens, and detaches it when the game closes.
+//
+// Headless games have no screen: an object made without one (the default constructor) registers
+// nothing and every operation does nothing. The windowed program prepares the screen once the game's
+// services exist (prepareScreen).
 
 #include "game/gameui/EndTurnButton.h"
+#include "game/gameui/NotificationView.h"
+#include "game/gameui/PulseValue.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
-
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+namespace art
+{
+class FrameAnimationManager;
+class Frames;
+} // namespace art
+namespace core
+{
+class Config;
+class PlayerManager;
+} // namespace core
+namespace engine
+{
+class Node;
+class Sprite;
+namespace ui
+{
+class Text;
+class Widget;
+} // namespace ui
+struct Touch;
+class Vector2F;
+} // namespace engine
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
+namespace menuui
+{
+class WindowManager;
+}
+namespace orders
+{
+class PossibleOrders;
+struct PossibleOrder;
+} // namespace orders
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class Timer;
+} // namespace scripting
+namespace state
+{
+class EntityManager;
+}
 namespace staticmodel
 {
+class Mod;
 class World;
+} // namespace staticmodel
+namespace staticview
+{
+class WorldRepresentation;
+}
+namespace systems
+{
+class NonRuleRandom;
+class ReplaySystem;
+} // namespace systems
+namespace z2d::utils
+{
+class ShaderManager;
 }
 
 namespace gameui
 {
 
+class CameraHandler;
+class EventLogView;
+class FogOfWar;
+class HexHighlight;
+class ScenarioInfoPanel;
+
+// A tutorial highlight sprite of the overlay that pulses with the screen's pulse while it is shown. It
+// keeps the sprite alive: the overlay window may close before the highlight is dropped.
+class PulseHighlight
+{
+public:
+  // The sprite's x and y scales are multiplied by the interface scale.
+  PulseHighlight(engine::Sprite& sprite, const PulseValue& pulse, float interfaceScale);
+  ~PulseHighlight();
+  PulseHighlight(const PulseHighlight&) = delete;
+  PulseHighlight& operator=(const PulseHighlight&) = delete;
+
+  // While the sprite is visible its opacity follows the pulse (value x 255, to the nearest integer).
+  void refresh();
+  engine::Sprite& sprite() const { return sprite_; }
+
+private:
+  engine::Sprite& sprite_;
+  const PulseValue& pulse_;
+};
+
 class InGameUI
 {
 public:
-  InGameUI() = default;
-  virtual ~InGameUI() = default;
+  // What the screen works with: the game's services and the program's map layers and art.
+  struct Screen
+  {
+    const staticmodel::Mod& mod;
+    state::EntityManager& entities;
+    // The third map-layer node (hex highlights and markers) and the eleventh (fog of war).
+    engine::Node& highlightLayer;
+    engine::Node& fogLayer;
+    z2d::utils::ShaderManager& shaders;
+    scripting::CommandManager& commands;
+    scripting::EventManager& events;
+    core::PlayerManager& players;
+    menuui::WindowManager& windows;
+    CameraHandler& camera;
+    logic::CombatInfo& combatInfo;
+    logic::EntityInfo& entityInfo;
+    logic::PositionInfo& positions;
+    // Sprites drawn on the map, and those of the heads-up display (whose scale is the interface's).
+    const art::Frames& mapFrames;
+    const art::Frames& interfaceFrames;
+    core::Config& config;
+    scripting::Timer& timer;
+    systems::ReplaySystem& replay;
+    EventLogView& eventLog;
+    art::FrameAnimationManager& frameAnimations;
+    // The fog's drifting patches.
+    systems::NonRuleRandom& random;
+  };
+
+  // The 19 overlay sprites that pulse while shown, in the order they are visited.
+  static const std::vector<std::string>& pulseHighlightNames();
+
+  // A screen that is not prepared: nothing is registered and every operation does nothing.
+  InGameUI();
+  virtual ~InGameUI();
   InGameUI(const InGameUI&) = delete;
   InGameUI& operator=(const InGameUI&) = delete;
 
-  // Adds the interface art the loaded game needs.
-  virtual void collectResources(std::set<std::string>& resources) { (void)resources; }
-  virtual void setWorld(const staticmodel::World* world) { (void)world; }
-  // Starts the battle screen for the loaded game.
-  virtual void beginPlay() {}
-  // Drops every per-game view and selection.
-  virtual void gameClosed() {}
-  // Opens the objectives window (cancelling a pending request to open it).
-  virtual void showObjectives() {}
+  // Builds the screen over the game's services, once: stores them, makes the marker node under the
+  // highlight layer, subscribes the screen's events and registers its commands. In the Modern era the
+  // setting "combat-analysis-enabled" is switched off. False when already prepared.
+  bool prepareScreen(const Screen& screen);
+  // Unregisters the screen's commands and events, drops its views and forgets the services; done before
+  // the services go (and by the destructor when still prepared). Afterwards every operation does
+  // nothing.
+  void releaseScreen();
+  bool isPrepared() const { return screen_.has_value(); }
 
+  // The binding to one battle, called by the game flow. The sheets the screen needs are added while a
+  // game loads; then the loaded world is attached, the open "map-overlay" window laid out, and at the
+  // end of the game the world is detached.
+  virtual void collectResources(std::set<std::string>& sheets) const;
+  virtual void attachWorld(const staticmodel::World& world,
+                           const staticview::WorldRepresentation* terrainArt);
+  virtual void layOutOverlay();
+  virtual void detachWorld();
+  // Opens the objectives window, cancelling a pending request to open it.
+  virtual void showObjectives();
   // Rereads the status line ("Replay in progress..." while the opponent's steps replay).
   virtual void refreshStatusLine() {}
+
+  // Once per frame: the fog when what the listed side sees changed, the pulse, and every view that
+  // moves with time.
+  void update(float dt);
+
+  // Hooks of the overlay window's controller: a control's text changed its height, a control was shown
+  // or hidden, a drag over the overlay (true when a panel took it).
+  virtual void overlayControlResized(engine::ui::Text* control, float newHeight);
+  virtual void overlayControlVisibilityChanged(engine::Node* control);
+  virtual bool scrollOverlay(const engine::Vector2F& delta, const engine::Vector2F& touch);
 
   // The screen's end-turn button; null while the screen has none.
   EndTurnButton* endTurnButton() const { return endTurnButton_.get(); }
   // A new end-turn button replaces the old one.
   void assignEndTurnButton(std::unique_ptr<EndTurnButton> button) { endTurnButton_ = std::move(button); }
 
+  // State as the views and tests read it.
+  orders::PossibleOrders* possibleOrders() const { return possibleOrders_; }
+  const staticmodel::World* world() const { return world_; }
+  const PulseValue& pulse() const { return pulse_; }
+  bool fogDirty() const { return fogDirty_; }
+  int32_t deploymentSide() const { return deploymentSide_; }
+  int32_t objectivesTimer() const { return objectivesTimer_; }
+  engine::Node* markerNode() const { return markerNode_; }
+  HexHighlight* hexHighlight() const { return hexHighlight_.get(); }
+  FogOfWar* fogOfWar() const { return fogOfWar_.get(); }
+  const NotificationView& notificationView() const { return notifications_; }
+  ScenarioInfoPanel* scenarioInfoPanel() const { return scenarioInfoPanel_.get(); }
+  const std::vector<std::unique_ptr<PulseHighlight>>& pulseHighlights() const { return pulseHighlights_; }
+
 private:
+  void registerCommands();
+  void subscribeEvents();
+  // Shows a translated text on the notification line for the given time (the line's own time for a
+  // negative one), and adds it to the event log unless told not to.
+  void notify(const std::string& text, float seconds, bool toLog);
+  // Gives the fog of war what the listed side sees; false without a listed side or its Side component.
+  bool refreshFog();
+  void openObjectivesAtStart();
+
+  std::optional<Screen> screen_;
+
+  // The orders the local player may give, and the attached world; null while no game is attached.
+  orders::PossibleOrders* possibleOrders_ = nullptr;
+  const staticmodel::World* world_ = nullptr;
+  const staticview::WorldRepresentation* terrainArt_ = nullptr;
+  // Hex index to the orders a tap there can give; the charge approaches to choose between; the hex of
+  // the attack the combat analysis shows.
+  std::multimap<uint32_t, std::shared_ptr<orders::PossibleOrder>> targetOrders_;
+  std::multimap<uint32_t, std::shared_ptr<orders::PossibleOrder>> alternativeOrders_;
+  std::multimap<uint32_t, std::shared_ptr<orders::PossibleOrder>> attackTargetOrders_;
+  std::set<int32_t> outlinedHexes_;
+  // Parent of the hex highlights, under the highlight layer.
+  engine::Node* markerNode_ = nullptr;
+  PulseValue pulse_;
+  std::vector<std::unique_ptr<PulseHighlight>> pulseHighlights_;
+  int32_t lastOrderedUnit_ = -1;
+  int32_t lastOrderedHex_ = -1;
+  int32_t objectivesTimer_ = -1;
+  int32_t statusTimer_ = -1;
+  int32_t deploymentSide_ = -1;
+  bool fogDirty_ = false;
+
+  // Views: the notification line lives with the screen; the highlights and the fog are made at the
+  // first attachment and kept; the end-turn button and the scenario panel by each layout.
+  NotificationView notifications_;
+  std::unique_ptr<HexHighlight> hexHighlight_;
+  std::unique_ptr<FogOfWar> fogOfWar_;
   std::unique_ptr<EndTurnButton> endTurnButton_;
+  std::unique_ptr<ScenarioInfoPanel> scenarioInfoPanel_;
 };
 
 } // namespace gameui

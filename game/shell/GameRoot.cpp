@@ -75,7 +75,7 @@ GameServices::Owned GameServices::headlessStandIns(const GameRootOptions& option
     owned.clientTimer = &client->frameTimer();
     owned.client = std::move(client);
   }
-  if (options.windows == nullptr)
+  if (options.windows == nullptr && !options.makeWindows)
   {
     owned.windows = std::make_unique<menuui::WindowManager>();
   }
@@ -103,7 +103,6 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
                            Config& settings, GameRootOptions options)
     : options_(std::move(options)), owned_(headlessStandIns(options_, gameMod)), sides(sideSpecs),
       mod(gameMod), config(settings), client(options_.client ? *options_.client : *owned_.client),
-      windows(options_.windows ? *options_.windows : *owned_.windows),
       inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),
       loadScreen(options_.loadScreen ? *options_.loadScreen : *owned_.loadScreen)
 {

@@ -88,6 +88,7 @@
 #include "game/systems/SpeedController.h"
 #include "game/systems/SystemManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,11 @@ struct GameRootOptions
   // Stand-ins for the services the windowed program or a test provides; null: the headless forms.
   net::Client* client = nullptr;
   menuui::WindowManager* windows = nullptr;
+  // Makes the window manager over the game's commands, script methods and timer, for a caller whose
+  // windows run the game's commands; used when no window manager is given. The root owns what it makes.
+  std::function<std::unique_ptr<menuui::WindowManager>(const staticmodel::Mod&, scripting::CommandManager&,
+                                                       const scripting::QueryManager&, scripting::Timer&)>
+      makeWindows;
   gameui::InGameUI* inGameUI = nullptr;
   menuui::LoadScreen* loadScreen = nullptr;
   // Ends the program when the "exit" command runs; headless, nothing.
@@ -180,7 +186,6 @@ public:
   const staticmodel::Mod& mod;
   Config& config;
   net::Client& client;
-  menuui::WindowManager& windows;
   gameui::InGameUI& inGameUI;
   menuui::LoadScreen& loadScreen;
   // The randomness that is not a rule of the game.
@@ -212,6 +217,17 @@ public:
   scripting::StateCommands stateCommands{store, spawnables, spawner, commands, events};
   staticmodel::WeaponSpecManager weapons;
   scripting::Timer timer{commands};
+  // The windows: the caller's, one made over the services above, or the headless manager.
+private:
+  std::unique_ptr<menuui::WindowManager> madeWindows_{
+      options_.windows == nullptr && options_.makeWindows
+          ? options_.makeWindows(mod, commands, queries, timer)
+          : nullptr};
+
+public:
+  menuui::WindowManager& windows{options_.windows ? *options_.windows
+                                 : madeWindows_   ? *madeWindows_
+                                                  : *owned_.windows};
 
   // The network step exchange and the replay record.
   replay::RemoteStepQueue remoteSteps{weapons};

@@ -317,7 +317,7 @@ void Session::resourcesLoaded()
   s_.entityInfo.setWorld(&world);
   s_.moveInfo.setWorld(&world);
   s_.combatInfo.setWorld(&world);
-  s_.inGameUI.setWorld(&world);
+  s_.inGameUI.attachWorld(world, representation_.get());
   s_.armySession.setWorld(&world);
   if (loadState_ == LoadState::LoadingSavedGame)
   {
@@ -337,7 +337,7 @@ void Session::finishStartingGame(bool ok)
     s_.events.raise(scripting::EventData(scripting::events::PreGameStart));
     s_.armySession.deployArmies();
     s_.windows.showWindowClosingOthers("map-overlay");
-    s_.inGameUI.beginPlay();
+    s_.inGameUI.layOutOverlay();
     s_.stateBuilder.reset();
   }
   else
@@ -374,7 +374,7 @@ void Session::finishLoadingSavedGame(bool ok)
   if (ok)
   {
     s_.windows.showWindowClosingOthers("map-overlay");
-    s_.inGameUI.beginPlay();
+    s_.inGameUI.layOutOverlay();
   }
   else
   {
@@ -408,7 +408,7 @@ void Session::unloadGame()
     script_.reset();
   }
   gamePath_.clear();
-  s_.inGameUI.gameClosed();
+  s_.inGameUI.detachWorld();
   s_.players.gameClosed();
   s_.store.clearWorld();
   s_.stateCommands.clearWorld();

@@ -3,6 +3,8 @@
 #include "engine/editor/ComExtensionData.h"
 #include "engine/scene/Node.h"
 #include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/MapOverlayController.h"
+#include "game/wincontrollers/MessageController.h"
 #include "game/wincontrollers/StandardWindowController.h"
 
 #include <rapidjson/document.h>
@@ -135,12 +137,22 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
                                                                           engine::Node* root,
                                                                           bool variantLoaded, bool isTablet)
 {
-  (void)variantLoaded;
-  (void)isTablet;
-  // The dedicated controllers of the table come with their windows; until then every window gets the
+  // The dedicated controllers of the table come with their windows; until then a window gets the
   // standard controller, which runs the command texts written into the window file.
-  (void)controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
-  std::unique_ptr<WindowController> controller = std::make_unique<StandardWindowController>(root);
+  const std::string_view controllerClass = controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
+  std::unique_ptr<WindowController> controller;
+  if (controllerClass == "MapOverlayController" && inGameUI != nullptr)
+  {
+    controller = std::make_unique<MapOverlayController>(root, inGameKeys, variantLoaded, isTablet, *inGameUI);
+  }
+  else if (controllerClass == "MessageController")
+  {
+    controller = std::make_unique<MessageController>(root);
+  }
+  else
+  {
+    controller = std::make_unique<StandardWindowController>(root);
+  }
 
   std::string extension;
   if (root != nullptr)

@@ -12,10 +12,15 @@ namespace engine
 {
 class Node;
 }
+namespace gameui
+{
+class InGameUI;
+}
 namespace menuui
 {
+class KeyMap;
 class WindowManager;
-}
+} // namespace menuui
 namespace scripting
 {
 class CommandManager;
@@ -56,7 +61,17 @@ public:
   virtual std::unique_ptr<WindowController> makeController(const std::string& windowName, engine::Node* root,
                                                            bool variantLoaded, bool isTablet);
 
+  // The battle screen that the "map-overlay" window drives, with the in-game key bindings the window
+  // offers while it is on top. Without a screen the window gets the standard controller.
+  void setInGameUI(gameui::InGameUI* inGameUI, menuui::KeyMap* inGameKeys)
+  {
+    this->inGameUI = inGameUI;
+    this->inGameKeys = inGameKeys;
+  }
+
 private:
+  gameui::InGameUI* inGameUI = nullptr;
+  menuui::KeyMap* inGameKeys = nullptr;
   scripting::CommandManager& commands;
   menuui::WindowManager& windows;
   const staticmodel::Mod& mod;

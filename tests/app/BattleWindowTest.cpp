@@ -1,4 +1,5 @@
-// The program in a real window. It opens the ridge skirmish and draws its map on the graphics device:
+// The program in a real window. It opens the ridge skirmish and draws its map on the graphics device,
+// under the heads-up display (the objectives window that greets the player is closed with a click):
 // the picture it writes of its window shows open ground, units, their status overlays and the fog
 // over the hexes the local side does not see (kept as pictures/battle-window.png). With the computer
 // playing every side it runs some seconds of battle, with its shots, hits, effects and sounds, and
@@ -66,6 +67,10 @@ bool near(const std::array<int, 4>& c, int r, int g, int b, int tolerance)
   return std::abs(c[0] - r) < tolerance && std::abs(c[1] - g) < tolerance && std::abs(c[2] - b) < tolerance;
 }
 
+// A click on the close button of the objectives window, which greets the player at the start of a battle
+// (window pixels from the top left, on the fifth frame).
+constexpr const char* kCloseObjectives = "512,504@5";
+
 // The flat colours of the sample's art that the checks look for.
 constexpr std::array<int, 3> kGround{112, 168, 72};
 constexpr std::array<int, 3> kBackground{20, 31, 46};
@@ -91,9 +96,9 @@ int runProgram(const std::string& arguments, const std::string& log)
   // Each run has a home of its own: the suites run at once, and one run's clean start must not
   // take away another's settings folder.
   static int runs = 0;
-  const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                     ("tarvel-battle-window-" + std::to_string(getpid()) + "-" +
-                                      std::to_string(++runs));
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() /
+      ("tarvel-battle-window-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
   // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
@@ -198,7 +203,8 @@ protected:
     picture_ = picturesDir() + "/battle-window.png";
     std::filesystem::remove(picture_);
     log_ = picturesDir() + "/battle-window.log";
-    status_ = runProgram("--screenshot '" + picture_ + "' --frames 10", log_);
+    status_ = runProgram(
+        "--tap " + std::string(kCloseObjectives) + " --screenshot '" + picture_ + "' --frames 10", log_);
     read_ = readPicture(picture_, shot_);
   }
 
@@ -209,7 +215,7 @@ protected:
     ASSERT_EQ(status_, 0) << readText(log_);
     ASSERT_TRUE(read_) << picture_;
     ASSERT_EQ(shot_.width, 1024);
-    ASSERT_EQ(shot_.height, 640);
+    ASSERT_EQ(shot_.height, 768);
   }
 
   static inline std::string picture_;
@@ -261,10 +267,10 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
       red += c[0] > 170 && c[1] < 90 && c[2] < 90 ? 1 : 0;
       background += near(c, kBackground[0], kBackground[1], kBackground[2], 3) ? 1 : 0;
     }
-  // The six by five hexes fill most of the window, less what the fog covers; the units a few discs each.
+  // The six by five hexes fill much of the window, less what the fog covers; the units a few discs each.
   // No red disc: the British stand in the French fog, and the French grenadiers ride unseen inside
   // their supply wagon.
-  EXPECT_GT(ground, shot.width * shot.height / 10);
+  EXPECT_GT(ground, shot.width * shot.height / 12);
   EXPECT_GT(blue, 100);
   EXPECT_EQ(red, 0);
   EXPECT_GT(background, 1000);
@@ -274,11 +280,11 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
 // while the ground it sees is drawn clear.
 TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)
 {
-  // The map spans about x 110 to 915 and y 105 to 535 of the window.
-  const int west = countIn(shot_, 115, 110, 400, 530, isGround);
-  const int westArea = (400 - 115) * (530 - 110);
-  const int east = countIn(shot_, 680, 110, 910, 530, isGround);
-  const int eastArea = (910 - 680) * (530 - 110);
+  // The map spans about x 110 to 915 and y 169 to 599 of the window.
+  const int west = countIn(shot_, 115, 174, 400, 594, isGround);
+  const int westArea = (400 - 115) * (594 - 174);
+  const int east = countIn(shot_, 680, 174, 910, 594, isGround);
+  const int eastArea = (910 - 680) * (594 - 174);
   // The fog drifts in blotches, so some clear ground shows between them; unveiled, a tenth of the
   // eastern columns would be a fraction of what is clear in the west.
   EXPECT_GT(west, westArea / 3);
@@ -287,8 +293,8 @@ TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)
   // west is.
   const auto lighter = [](const std::array<int, 4>& c)
   { return c[0] + c[1] + c[2] > kGround[0] + kGround[1] + kGround[2] + 40; };
-  const int veiledEast = countIn(shot_, 680, 110, 910, 530, lighter);
-  const int lightWest = countIn(shot_, 115, 110, 400, 530, lighter);
+  const int veiledEast = countIn(shot_, 680, 174, 910, 594, lighter);
+  const int lightWest = countIn(shot_, 115, 174, 400, 594, lighter);
   EXPECT_GT(veiledEast, eastArea / 2);
   EXPECT_LT(lightWest, westArea / 20);
 }
@@ -302,7 +308,7 @@ TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
   ASSERT_TRUE(bar.has_value()) << "the health bar has no colour that stands out from the ground";
   const auto isBar = [&](const std::array<int, 4>& c) { return near(c, (*bar)[0], (*bar)[1], (*bar)[2], 8); };
   // The visible units stand in the western half of the map.
-  EXPECT_GT(countIn(shot_, 100, 100, 480, 540, isBar), 30);
+  EXPECT_GT(countIn(shot_, 100, 164, 480, 604, isBar), 30);
 }
 
 // Every sample battle lays out its woods and opens without a warning (until the battle screen's windows
@@ -346,7 +352,11 @@ TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
   const std::string picture = picturesDir() + "/battle-window-fighting.png";
   const std::string log = picturesDir() + "/battle-window-fighting.log";
   std::filesystem::remove(picture);
-  ASSERT_EQ(runProgram("--ai-test on --screenshot '" + picture + "' --frames 600", log), 0) << readText(log);
+  ASSERT_EQ(runProgram("--ai-test on --tap " + std::string(kCloseObjectives) + " --screenshot '" + picture +
+                           "' --frames 600",
+                       log),
+            0)
+      << readText(log);
 
   const std::string text = readText(log);
   // The battle was fought: the computer played both sides and fired.

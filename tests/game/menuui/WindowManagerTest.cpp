@@ -131,7 +131,7 @@ TEST_F(WindowManagerTest, AHudWindowShowsTheGameSceneAndLetsTouchesThroughToTheM
   EXPECT_EQ(mapTaps, 1);
 
   // Its menu button opens a menu window, which brings the menu scene back.
-  tapControl("map-overlay", "menuButton");
+  tapControl("map-overlay", "mainMenuButton");
   EXPECT_TRUE(windows->isWindowOpen("settings"));
   EXPECT_TRUE(windows->isMenuSceneCurrent());
   EXPECT_EQ(director->readRunningScene(), menuScene);

@@ -67,8 +67,8 @@ public:
 
 struct RecordingInGameUI : gameui::InGameUI
 {
-  void beginPlay() override { calls.push_back("beginPlay"); }
-  void gameClosed() override { calls.push_back("gameClosed"); }
+  void layOutOverlay() override { calls.push_back("layOutOverlay"); }
+  void detachWorld() override { calls.push_back("detachWorld"); }
   void showObjectives() override { calls.push_back("showObjectives"); }
   std::vector<std::string> calls;
 };

@@ -120,7 +120,7 @@ TEST_F(SessionTest, AStartedScenarioRaisesPreGameStartAndOpensTheBattleScreen)
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), scripting::events::PreGameStart);
   EXPECT_EQ(windows.calls, std::vector<std::string>{"show alone map-overlay"});
-  EXPECT_EQ(ui.calls, std::vector<std::string>{"beginPlay"});
+  EXPECT_EQ(ui.calls, std::vector<std::string>{"layOutOverlay"});
 }
 
 TEST_F(SessionTest, ASavedGameLoadsBackAsItWasSavedWithoutPreGameStart)
@@ -343,7 +343,7 @@ TEST_F(SessionTest, ClosingAndRestartingOpenTheWindowsThatLeadBackToTheGame)
   session.closeGame();
   EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show start-menu"}));
   EXPECT_EQ(session.world(), nullptr);
-  EXPECT_EQ(ui.calls.back(), "gameClosed");
+  EXPECT_EQ(ui.calls.back(), "detachWorld");
 
   // A campaign scenario without optional forces: back to the campaign's difficulty choice.
   start();
@@ -560,7 +560,7 @@ TEST_F(SessionTest, ResumingLoadsTheAutosaveAsItWasWritten)
   EXPECT_EQ(session.loadState(), core::Session::LoadState::Idle);
   EXPECT_EQ(session.gamePath(), CROSSING);
   EXPECT_EQ(session.campaignUid(), "danube");
-  EXPECT_EQ(ui.calls, std::vector<std::string>{"beginPlay"});
+  EXPECT_EQ(ui.calls, std::vector<std::string>{"layOutOverlay"});
   ASSERT_TRUE(session.writeSave("again.json"));
   EXPECT_EQ(readFile(core::savedGamePath("again.json")), saved);
 }

@@ -1,0 +1,436 @@
+#include "game/gameui/InGameUI.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
+#include "game/art/Frames.h"
+#include "game/components/SideComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/Config.h"
+#include "game/gameui/EventLogView.h"
+#include "game/gameui/OverlayLookup.h"
+#include "game/gameui/ScenarioInfoPanel.h"
+#include "game/mapview/FogOfWar.h"
+#include "game/mapview/HexHighlight.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WindowManager.h"
+#include "game/orders/PlayerManager.h"
+#include "game/orders/PossibleOrders.h"
+#include "game/replay/ReplaySystem.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/EventData.h"
+#include "game/scripting/EventManager.h"
+#include "game/scripting/Timer.h"
+#include "game/state/EntityManager.h"
+#include "game/staticmodel/MessageCatalogue.h"
+#include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/MapOverlayController.h"
+
+#include <cmath>
+
+namespace gameui
+{
+
+namespace
+{
+
+// The name the overlay's required-control warnings give.
+constexpr const char* kContext = "InGameUI";
+
+} // namespace
+
+PulseHighlight::PulseHighlight(engine::Sprite& sprite, const PulseValue& pulse, float interfaceScale)
+    : sprite_(sprite), pulse_(pulse)
+{
+  sprite_.addReference();
+  sprite_.assignScaleXY(sprite_.readScaleX() * interfaceScale, sprite_.readScaleY() * interfaceScale);
+}
+
+PulseHighlight::~PulseHighlight()
+{
+  sprite_.dropReference();
+}
+
+void PulseHighlight::refresh()
+{
+  if (sprite_.readVisibility())
+  {
+    sprite_.assignOpacity(static_cast<std::uint8_t>(std::nearbyint(pulse_.value * 255.0f)));
+  }
+}
+
+const std::vector<std::string>& InGameUI::pulseHighlightNames()
+{
+  static const std::vector<std::string> names = {
+      "addReinforcementHighlight", "animate-formation",
+      "animate-general",           "animation-button-airstrike",
+      "animation-formation",       "animation-generalmerge",
+      "animation-generalselect",   "animation-selected-unit-info",
+      "animation-weapon-melee",    "animation-weapon-ranged",
+      "animation-weapon-shoot",    "forceMarchHighlight",
+      "generalmerge-highlight",    "meleeButtonHighlight",
+      "rallyButtonHighlight",      "select-transport-highlight",
+      "terrainPanelHighlight",     "toggle-pre-combat-info-highlight",
+      "unitJoinButtonHighlight"};
+  return names;
+}
+
+InGameUI::InGameUI() = default;
+
+InGameUI::~InGameUI()
+{
+  releaseScreen();
+}
+
+void InGameUI::releaseScreen()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  detachWorld();
+  screen_->commands.removeOwner(this);
+  for (int32_t event : {scripting::events::FogOfWarChange, scripting::events::EnterDeployment})
+  {
+    screen_->events.unsubscribe(event, this);
+  }
+  // The views leave before the marker node they draw under.
+  hexHighlight_.reset();
+  fogOfWar_.reset();
+  if (markerNode_ != nullptr)
+  {
+    markerNode_->detachFromParent();
+    markerNode_->dropReference();
+    markerNode_ = nullptr;
+  }
+  screen_.reset();
+}
+
+bool InGameUI::prepareScreen(const Screen& screen)
+{
+  if (screen_)
+  {
+    return false;
+  }
+  screen_.emplace(screen);
+  subscribeEvents();
+  markerNode_ = engine::Node::make();
+  markerNode_->addReference();
+  screen_->highlightLayer.attachChild(markerNode_);
+  registerCommands();
+  if (screen_->mod.era() == staticmodel::Era::Modern)
+  {
+    screen_->config.setBool("combat-analysis-enabled", false);
+  }
+  return true;
+}
+
+void InGameUI::subscribeEvents()
+{
+  scripting::EventManager& events = screen_->events;
+  events.subscribeU(scripting::events::FogOfWarChange, this,
+                    [this](uint32_t side)
+                    {
+                      if (possibleOrders_ != nullptr && possibleOrders_->side() == side)
+                      {
+                        fogDirty_ = true;
+                      }
+                    });
+  events.subscribeU(scripting::events::EnterDeployment, this,
+                    [this](uint32_t side) { deploymentSide_ = static_cast<int32_t>(side); });
+}
+
+void InGameUI::registerCommands()
+{
+  scripting::CommandManager& commands = screen_->commands;
+  commands.registerCommandS(
+      "notify", [this](const std::string& text) { notify(text, -1.0f, true); }, "", this);
+  commands.registerCommandSF(
+      "notifyTimed", [this](const std::string& text, float seconds) { notify(text, seconds, true); }, "",
+      this);
+  commands.registerCommandS(
+      "notifyMobile", [this](const std::string& text) { notify(text, -1.0f, true); }, "", this);
+  // The desktop's own notices go elsewhere; the battle screen shows none of them.
+  commands.registerCommandS(
+      "notifyDesktop", [](const std::string&) {}, "", this);
+  commands.registerCommandS(
+      "notifyNoLog", [this](const std::string& text) { notify(text, -1.0f, false); }, "", this);
+  commands.registerCommandUS(
+      "notifySide",
+      [this](uint32_t side, const std::string& text)
+      {
+        if (side == screen_->players.localSide())
+        {
+          notify(text, -1.0f, true);
+        }
+      },
+      "", this);
+}
+
+void InGameUI::notify(const std::string& text, float seconds, bool toLog)
+{
+  const std::string translated = MessageCatalogue::translate(text.c_str());
+  if (seconds < 0.0f)
+  {
+    notifications_.notify(translated);
+  }
+  else
+  {
+    notifications_.addMessage(translated, seconds);
+  }
+  if (toLog)
+  {
+    screen_->eventLog.addMessage(translated);
+  }
+}
+
+void InGameUI::collectResources(std::set<std::string>& sheets) const
+{
+  if (!screen_)
+  {
+    return;
+  }
+  FogOfWar::collectSpriteSheets(sheets, screen_->mod);
+  const std::string& texture = screen_->mod.overlayButtonsTexture();
+  sheets.insert(texture + "/" + texture + ".plist");
+}
+
+void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
+{
+  if (!screen_)
+  {
+    return;
+  }
+  Screen& s = *screen_;
+  world_ = &world;
+  terrainArt_ = terrainArt;
+  possibleOrders_ = s.players.localPossibleOrders();
+  // Both look their frames up when made, so they are made once the first battle's sheets are loaded,
+  // and kept for the next.
+  if (!hexHighlight_)
+  {
+    hexHighlight_ = std::make_unique<HexHighlight>(*markerNode_, s.mod, s.shaders, pulse_, s.mapFrames,
+                                                   s.positions, *this);
+  }
+  hexHighlight_->setWorld(world_);
+  if (!fogOfWar_)
+  {
+    fogOfWar_ =
+        std::make_unique<FogOfWar>(s.fogLayer, s.mod, s.shaders, s.mapFrames, s.frameAnimations, s.random);
+  }
+  fogOfWar_->setWorld(world_);
+  if (possibleOrders_ != nullptr)
+  {
+    possibleOrders_->clearSelection();
+    refreshFog();
+  }
+  notifications_.clear();
+}
+
+bool InGameUI::refreshFog()
+{
+  if (possibleOrders_ == nullptr || fogOfWar_ == nullptr)
+  {
+    return false;
+  }
+  const auto* side = static_cast<const components::SideComponent*>(
+      screen_->entities.getComponent(possibleOrders_->side(), components::Side));
+  if (side == nullptr)
+  {
+    return false;
+  }
+  fogOfWar_->update(side->visibleHexes);
+  return true;
+}
+
+void InGameUI::layOutOverlay()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  Screen& s = *screen_;
+  wincontrollers::MapOverlayController* overlay = findMapOverlayController(s.windows, "map-overlay");
+  if (overlay == nullptr)
+  {
+    return;
+  }
+  engine::Node* root = overlay->rootNode();
+  const float interfaceScale = s.interfaceFrames.scale();
+
+  // The notification line is a direct child of the overlay's root.
+  engine::ui::Text* notifyText = nullptr;
+  for (engine::Node* child : root->readChildren())
+  {
+    if (child->readName() == "textNotify")
+    {
+      notifyText = dynamic_cast<engine::ui::Text*>(child);
+      break;
+    }
+  }
+  notifications_.setLabel(notifyText);
+
+  engine::ui::Button* endTurn = menuui::requireButton(root, "endTurnButton", kContext);
+  menuui::requireButton(root, "objectivesButton", kContext);
+  engine::Sprite* endTurnHighlight = menuui::requireSprite(root, "endTurnButtonHighlight", kContext);
+  engine::Sprite* objectivesHighlight = menuui::requireSprite(root, "objectivesHighlight", kContext);
+  menuui::requireButton(root, "combatConfirmButton", kContext);
+  menuui::requireButton(root, "combatCancelButton", kContext);
+  menuui::requireButton(root, "mainMenuButton", kContext);
+
+  if (endTurn != nullptr && endTurnHighlight != nullptr)
+  {
+    s.interfaceFrames.multiplyScale(*endTurnHighlight);
+    endTurnButton_ = std::make_unique<EndTurnButton>();
+  }
+  if (objectivesHighlight != nullptr)
+  {
+    s.interfaceFrames.applyScale(*objectivesHighlight);
+  }
+  if (s.mod.era() != staticmodel::Era::Modern)
+  {
+    menuui::requireButton(root, "combatAnalysisToggleButton", kContext);
+  }
+  if (!scenarioInfoPanel_)
+  {
+    scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(root);
+  }
+
+  openObjectivesAtStart();
+
+  for (const std::string& name : pulseHighlightNames())
+  {
+    if (engine::Sprite* sprite = menuui::findNamedSprite(root, name))
+    {
+      pulseHighlights_.push_back(std::make_unique<PulseHighlight>(*sprite, pulse_, interfaceScale));
+    }
+  }
+  s.eventLog.setPanelY(scenarioInfoPanel_->lowerEdge());
+}
+
+void InGameUI::openObjectivesAtStart()
+{
+  Screen& s = *screen_;
+  const auto& counters = s.entities.componentMap(components::TurnCounter);
+  if (counters.empty() || s.replay.replayInProgress())
+  {
+    return;
+  }
+  const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
+  if (counter.deploymentPhase == 1)
+  {
+    return;
+  }
+  if (objectivesTimer_ != -1)
+  {
+    s.timer.cancel(static_cast<uint32_t>(objectivesTimer_));
+    objectivesTimer_ = -1;
+  }
+  s.windows.showWindow("objectives");
+  // At the start the window leads on into the battle, never back.
+  if (wincontrollers::WindowController* objectives = s.windows.findController("objectives"))
+  {
+    if (engine::ui::Button* next = menuui::findNamedButton(objectives->rootNode(), "continueButton"))
+    {
+      next->assignVisibility(true);
+    }
+    if (engine::ui::Button* back = menuui::findNamedButton(objectives->rootNode(), "backButton"))
+    {
+      back->assignVisibility(false);
+    }
+  }
+}
+
+void InGameUI::showObjectives()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  if (objectivesTimer_ != -1)
+  {
+    screen_->timer.cancel(static_cast<uint32_t>(objectivesTimer_));
+    objectivesTimer_ = -1;
+  }
+  screen_->windows.showWindow("objectives");
+}
+
+void InGameUI::detachWorld()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  world_ = nullptr;
+  possibleOrders_ = nullptr;
+  targetOrders_.clear();
+  outlinedHexes_.clear();
+  if (fogOfWar_)
+  {
+    fogOfWar_->clearWorld();
+  }
+  if (hexHighlight_)
+  {
+    hexHighlight_->clearWorld();
+  }
+  endTurnButton_.reset();
+  notifications_.setLabel(nullptr);
+  terrainArt_ = nullptr;
+  pulseHighlights_.clear();
+  scenarioInfoPanel_.reset();
+  fogDirty_ = false;
+}
+
+void InGameUI::update(float dt)
+{
+  if (!screen_)
+  {
+    return;
+  }
+  if (fogDirty_ && refreshFog())
+  {
+    fogDirty_ = false;
+  }
+  pulse_.advance(dt);
+  if (hexHighlight_)
+  {
+    hexHighlight_->updateOpacity();
+  }
+  notifications_.update(dt);
+  if (fogOfWar_)
+  {
+    fogOfWar_->advanceAnimations(dt);
+  }
+  for (const std::unique_ptr<PulseHighlight>& highlight : pulseHighlights_)
+  {
+    highlight->refresh();
+  }
+}
+
+void InGameUI::overlayControlResized(engine::ui::Text* control, float newHeight)
+{
+  // The unit information panel is the only view that follows its texts' heights; without it, nothing.
+  (void)control;
+  (void)newHeight;
+}
+
+void InGameUI::overlayControlVisibilityChanged(engine::Node* control)
+{
+  if (!screen_ || !scenarioInfoPanel_ || !scenarioInfoPanel_->isVictoryPointsPanel(control))
+  {
+    return;
+  }
+  screen_->eventLog.setPanelY(scenarioInfoPanel_->lowerEdge());
+}
+
+bool InGameUI::scrollOverlay(const engine::Vector2F& delta, const engine::Vector2F& touch)
+{
+  if (!screen_)
+  {
+    return false;
+  }
+  return screen_->eventLog.scroll(delta, touch);
+}
+
+} // namespace gameui

@@ -1,0 +1,15 @@
+#include "game/gameui/OverlayLookup.h"
+
+#include "game/menuui/WindowManager.h"
+#include "game/wincontrollers/MapOverlayController.h"
+
+namespace gameui
+{
+
+wincontrollers::MapOverlayController* findMapOverlayController(menuui::WindowManager& windows,
+                                                               const std::string& windowName)
+{
+  return dynamic_cast<wincontrollers::MapOverlayController*>(windows.findController(windowName));
+}
+
+} // namespace gameui

@@ -1,0 +1,252 @@
+// The rig of the battle screen tests: the composition root over the bundled sample mod with the
+// battle screen and a window manager of its own, drawn on the GL device on the software rasteriser
+// under a Director with a headless view (scripted touches arrive through the platform layer), the game
+// scene with the map layers and the HUD layer over them, and the menu scene. A frame runs as the
+// program's: the simulation and the battle screen's views, then the Director's frame.
+#pragma once
+
+#include "engine/device/GLViewImpl.h"
+#include "engine/editor/LayoutLoader.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/art/Frames.h"
+#include "game/art/WorldRepresentationBuilder.h"
+#include "game/gamerules/base/HexGrid.h"
+#include "game/gameui/CameraHandler.h"
+#include "game/gameui/InGameUI.h"
+#include "game/gameui/OverlayLookup.h"
+#include "game/mapview/ShaderManager.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/LoadScreen.h"
+#include "game/menuui/WindowManager.h"
+#include "game/systems/NonRuleRandom.h"
+#include "game/wincontrollers/MapOverlayController.h"
+#include "game/wincontrollers/WindowControllerFactory.h"
+#include "platform/uikit/TouchInput.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/support/GLStage.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/PngPicture.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gameuitest
+{
+
+// Loads the sheets a game needs at once, as the program's loader does.
+class SheetLoadScreen final : public menuui::LoadScreen
+{
+public:
+  void startLoading(std::vector<std::string> resources, std::function<void()> completion) override
+  {
+    for (const std::string& resource : resources)
+    {
+      if (resource.ends_with(".plist"))
+      {
+        engine::SpriteFrameCache::singleton()->loadSheet(resource);
+      }
+    }
+    completion();
+  }
+};
+
+class BattleScreenRig : public core::testing::BundledRootTest, protected testsupport::GLStage
+{
+protected:
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  void SetUp() override
+  {
+    TARVEL_REQUIRE_GL();
+    ASSERT_TRUE(searched);
+    openStage(kWidth, kHeight, "battle screen test");
+    shaders.emplace();
+    std::vector<std::string> folders = files->readSearchDirectories();
+    folders.insert(folders.begin(), std::string(TARVEL_WINDOWS_DIR) + "/");
+    files->assignSearchDirectories(folders);
+    engine::LayoutLoader::registerReaders();
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
+    view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
+    director->assignView(view);
+
+    gameScene = engine::Scene::make();
+    menuScene = engine::Scene::make();
+    hudLayer = engine::Layer::make();
+    menuLayer = engine::Layer::make();
+    mapRoot = engine::Node::make();
+    terrainLayer = engine::Node::make();
+    unitsLayer = engine::Node::make();
+    highlightLayer = engine::Node::make();
+    fogLayer = engine::Node::make();
+    for (engine::Node* node : nodes())
+    {
+      node->addReference();
+    }
+    gameScene->attachChild(mapRoot);
+    mapRoot->attachChildAtDepth(terrainLayer, 0);
+    mapRoot->attachChildAtDepth(highlightLayer, 2);
+    mapRoot->attachChildAtDepth(unitsLayer, 5);
+    mapRoot->attachChildAtDepth(fogLayer, 10);
+    gameScene->attachChild(hudLayer);
+    menuScene->attachChild(menuLayer);
+
+    core::GameRootOptions options;
+    options.loadScreen = &loader;
+    options.inGameUI = &screen;
+    options.makeWindows = [this](const staticmodel::Mod& mod, scripting::CommandManager& commands,
+                                 const scripting::QueryManager& queries, scripting::Timer& timer)
+    {
+      menuui::WindowManager::Services services{*hudLayer, *menuLayer, *gameScene, *menuScene,
+                                               commands,  queries,    timer,      mod};
+      return std::make_unique<menuui::WindowManager>(services);
+    };
+    root = std::make_unique<core::GameRoot>(config, std::move(options));
+    ASSERT_TRUE(root->isBuilt());
+    core::GameServices& g = game();
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::singleton();
+    g.frameSets.assignFrameCache(cache);
+    frames.emplace(*cache, 1.0f, 1.0f);
+    cache->loadSheet("core-ingame-alpha.plist");
+    // The map's terrain art is placed as each battle loads.
+    terrainArt.emplace(g.mod, *terrainLayer, *unitsLayer, *frames, g.artInfo, g.frameSets, false);
+    g.session.assignWorldRepresentationBuilder(&*terrainArt);
+    factory = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
+    factory->setInGameUI(&screen, nullptr);
+    g.windows.setWindowControllerFactory(factory.get());
+    ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
+        g.mod,     g.store,   *highlightLayer, *fogLayer,      *shaders,     g.commands,  g.events,
+        g.players, g.windows, camera,          g.combatInfo,   g.entityInfo, g.positions, *frames,
+        *frames,   g.config,  g.timer,         g.replaySystem, g.eventLog,   g.frameSets, random}));
+    director->applyProjection(engine::Director::Flat2D);
+  }
+
+  void TearDown() override
+  {
+    if (director == nullptr)
+    {
+      return;
+    }
+    if (root != nullptr && root->isBuilt())
+    {
+      game().session.assignWorldRepresentationBuilder(nullptr);
+      game().closeGame();
+    }
+    screen.releaseScreen();
+    terrainArt.reset();
+    root.reset();
+    factory.reset();
+    for (engine::Node* node : nodes())
+    {
+      if (node != nullptr)
+      {
+        node->dropReference();
+      }
+    }
+    frames.reset();
+    shaders.reset();
+    closeStage();
+  }
+
+  std::vector<engine::Node*> nodes()
+  {
+    return {gameScene,    menuScene,  hudLayer,       menuLayer, mapRoot,
+            terrainLayer, unitsLayer, highlightLayer, fogLayer};
+  }
+
+  core::GameServices& game() { return root->game(); }
+
+  // Starts the ridge skirmish and runs its first frames.
+  void startRidge()
+  {
+    ASSERT_TRUE(game().startScenario(core::testing::RIDGE));
+    // The whole map centred between the overlay's bars, as large as fits.
+    core::GameServices& g = game();
+    const gamerules::HexGrid& grid = g.world()->gridGeometry();
+    const engine::Extent2F hex = g.mod.hexSize();
+    const float width = (grid.upperCorner().x - grid.lowerCorner().x) * hex.width;
+    const float height = (grid.upperCorner().y - grid.lowerCorner().y) * hex.height;
+    const float scale = std::min(std::min(kWidth * 0.9f / width, 560.0f / height), 2.0f);
+    mapRoot->assignScale(scale);
+    mapRoot->assignPositionXY((kWidth - width * scale) / 2 - grid.lowerCorner().x * hex.width * scale,
+                              (kHeight - height * scale) / 2 - grid.lowerCorner().y * hex.height * scale);
+    frames_(2);
+  }
+
+  // Frames of the loop: the simulation and the battle screen's views, then the Director's frame (input,
+  // the scheduler with the window manager's step, drawing).
+  void frames_(int count)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      game().runFrames(1);
+      screen.update(kFrame);
+      director->runFrameWithStep(kFrame);
+    }
+  }
+
+  // A click at a scene point, as the host reports it: pressed and released, each on its own frame.
+  void clickAt(float x, float y)
+  {
+    platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Began});
+    frames_(1);
+    platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Ended});
+    frames_(1);
+  }
+
+  void clickControl(const std::string& window, const std::string& control)
+  {
+    wincontrollers::WindowController* controller = game().windows.findController(window);
+    ASSERT_NE(controller, nullptr) << window;
+    engine::Node* node = menuui::findTextByName(controller->rootNode(), control);
+    ASSERT_NE(node, nullptr) << control;
+    const engine::Extent2F size = node->readContentExtent();
+    const engine::Vector2F middle = node->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
+    clickAt(middle.x, middle.y);
+  }
+
+  engine::Node* overlayRoot()
+  {
+    wincontrollers::MapOverlayController* overlay =
+        gameui::findMapOverlayController(game().windows, "map-overlay");
+    return overlay != nullptr ? overlay->rootNode() : nullptr;
+  }
+
+  // What the running scene shows now, written as a picture.
+  testsupport::Frame picture(const std::string& name)
+  {
+    engine::Scene* running = director->readRunningScene();
+    testsupport::Frame shot = drawAt(*running, 0.0f, 0.0f, engine::Color4F(0.08f, 0.12f, 0.18f, 1.0f));
+    testsupport::writePicture(name, shot.pixels, shot.width, shot.height);
+    return shot;
+  }
+
+  SheetLoadScreen loader;
+  gameui::InGameUI screen;
+  std::unique_ptr<core::GameRoot> root;
+  std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
+  std::optional<art::Frames> frames;
+  std::optional<staticview::WorldRepresentationBuilder> terrainArt;
+  std::optional<z2d::utils::ShaderManager> shaders;
+  gameui::CameraHandler camera;
+  systems::NonRuleRandom random{1};
+  engine::Scene* gameScene = nullptr;
+  engine::Scene* menuScene = nullptr;
+  engine::Layer* hudLayer = nullptr;
+  engine::Layer* menuLayer = nullptr;
+  engine::Node* mapRoot = nullptr;
+  engine::Node* terrainLayer = nullptr;
+  engine::Node* unitsLayer = nullptr;
+  engine::Node* highlightLayer = nullptr;
+  engine::Node* fogLayer = nullptr;
+};
+
+} // namespace gameuitest
