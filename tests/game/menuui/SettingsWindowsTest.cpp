@@ -298,12 +298,16 @@ TEST_F(SettingsWindowsTest, AConfigFileWithWrongTypesShowsWhatItCanAndLosesNoOth
   EXPECT_FALSE(box("settings", "check-music-enabled")->isTicked());
   EXPECT_EQ(caption("settings", "btnGameSpeed"), "Slow");
   EXPECT_EQ(caption("settings", "btnGraphicsSize"), "HD");
-  bool told = false;
-  for (const std::string& warning : log.warnings())
+  const auto told = [&log](const std::string& text)
   {
-    told = told || warning.find("Can't parse value 'game-speed' ==> 'fast'") != std::string::npos;
-  }
-  EXPECT_TRUE(told);
+    const std::vector<std::string> warnings = log.warnings();
+    return std::any_of(warnings.begin(), warnings.end(),
+                       [&text](const std::string& warning)
+                       { return warning.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(told("Config: 'sound-enabled' in"));
+  EXPECT_TRUE(told("Config: 'texture-res' in"));
+  EXPECT_TRUE(told("Can't parse value 'game-speed' ==> 'fast'"));
 
   tick("settings", "check-sound-enabled");
   std::map<std::string, std::string> saved = savedSettings();
@@ -627,6 +631,25 @@ TEST_F(KeyboardWindowTest, ARowTouchedAndAKeyPressedRebindsTheBattleScreensKeysA
   open("settings");
   press(Key::ESCAPE);
   EXPECT_FALSE(windows->isWindowOpen("settings"));
+}
+
+TEST_F(KeyboardWindowTest, TheLastRowTouchedAndTheFirstKeyPressedAreTheOnesTaken)
+{
+  open("settings-keyboard");
+  chooseRow("Zoom In");
+  chooseRow("End Turn");
+  EXPECT_EQ(text("settings-keyboard", "typeKeyText"), "Press the new key for 'End Turn'");
+  // Ctrl pressed first is the key itself, not a modifier of the next one.
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Press, Key::CTRL, 0});
+  frame();
+  press(Key::Z);
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Release, Key::CTRL, 0});
+  frame();
+  EXPECT_EQ(stored("bind-ingame End Turn"), "ctrl");
+  EXPECT_EQ(stored("bind-ingame-alternate End Turn"), "enter");
+  EXPECT_EQ(stored("bind-ingame Zoom In"), "");
+  EXPECT_EQ(labels("End Turn"), std::make_pair(std::string("[ctrl]"), std::string("[enter]")));
+  EXPECT_TRUE(runs(Key::CTRL, "endTurn"));
 }
 
 TEST_F(KeyboardWindowTest, TheDefaultsButtonRestoresEveryKeyAtOnce)
