@@ -28,8 +28,16 @@ function(tarvel_module dir)
   foreach(d IN LISTS M_DEPS)
     if(TARGET ${d})
       target_link_libraries(${lib} PUBLIC ${d})
+      get_target_property(imported ${d} IMPORTED)
+      if(imported)
+        set_property(GLOBAL APPEND PROPERTY TARVEL_OUTSIDE_LIBS ${d})
+      endif()
     endif()
   endforeach()
+  if(TARVEL_ONE_LIBRARY)
+    set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set_property(GLOBAL APPEND PROPERTY TARVEL_MODULE_LIBS ${lib})
+  endif()
 
   if(NOT TARVEL_TESTS)
     return()
@@ -54,6 +62,12 @@ function(tarvel_module_tests dir lib)
       target_link_libraries(${name}_tests PRIVATE ${d})
     endif()
   endforeach()
+  # In the one-library build the shared library comes first on the link line: it defines every
+  # module's symbols, so the module archives after it (named for their include folders and
+  # definitions) contribute no code.
+  if(TARVEL_ONE_LIBRARY)
+    target_link_libraries(${name}_tests PRIVATE tarvel_modules)
+  endif()
   target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gmock GTest::gtest_main)
   tarvel_use_source_paths(${name}_tests)
   tarvel_register_suites(${name}_tests "${name}." "BUNDLE_DIR=${CMAKE_SOURCE_DIR}/bundle")
@@ -109,4 +123,33 @@ function(tarvel_register_suites target prefix environment)
     "  add_test([=[${prefix}NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+endfunction()
+
+# tarvel_one_library(): after every module is declared, links all module archives whole into one
+# shared library, tarvel_modules. Every test executable of the sanitized build used to carry a
+# static copy of nearly the whole game (about 400 MB each under the sanitizers, 11 GB for the
+# build); against the shared library each carries only its tests, and the build links one large
+# file instead of fifty.
+function(tarvel_one_library)
+  if(NOT TARVEL_ONE_LIBRARY)
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY TARVEL_MODULE_LIBS)
+  get_property(outside GLOBAL PROPERTY TARVEL_OUTSIDE_LIBS)
+  list(REMOVE_DUPLICATES outside)
+  set(stub "${CMAKE_BINARY_DIR}/tarvel_modules.cpp")
+  if(NOT EXISTS "${stub}")
+    file(WRITE "${stub}" "// The shared library's code comes from the module archives linked whole.\n")
+  endif()
+  add_library(tarvel_modules SHARED "${stub}")
+  set(archives)
+  foreach(lib IN LISTS libs)
+    list(APPEND archives "$<TARGET_FILE:${lib}>")
+  endforeach()
+  add_dependencies(tarvel_modules ${libs})
+  target_link_libraries(tarvel_modules PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive)
+  target_link_libraries(tarvel_modules PUBLIC ${outside})
+  # The sanitizers' metadata carries millions of pointers: packed, their relocations take a
+  # megabyte instead of over a hundred.
+  target_link_options(tarvel_modules PRIVATE -Wl,-z,pack-relative-relocs)
 endfunction()
