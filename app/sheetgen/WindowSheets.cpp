@@ -1,11 +1,13 @@
 // Draws the art of the game's windows and writes it as one sheet, <output folder>/windows/windows.png
 // with windows.plist beside it:
 //   tarvel-windowsheets <output folder>
-// Flat panels with an outline, buttons in three states, the selection highlight of list rows and the
-// eight pieces of a frame border; the windows stretch them as nine-slice images.
+// Flat panels with an outline, buttons in three states, the selection highlight of list rows, the
+// pieces of a frame border, a check box with its tick and a slider's bar and ball; the windows
+// stretch them as nine-slice images.
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,6 +47,32 @@ Shader flat(Colour colour)
   return [colour](float, float) { return colour; };
 }
 
+// The tick of a check box: a filled square inside a clear margin, drawn over the box.
+Shader tick(int size, int margin, Colour colour)
+{
+  return [=](float x, float y)
+  {
+    const float edge =
+        std::min(std::min(x, static_cast<float>(size) - x), std::min(y, static_cast<float>(size) - y));
+    return edge < static_cast<float>(margin) ? Colour{0, 0, 0, 0} : colour;
+  };
+}
+
+// The ball of a slider: a filled disc with an outline.
+Shader disc(int size, Colour fill)
+{
+  return [=](float x, float y)
+  {
+    const float radius = static_cast<float>(size) / 2.0f;
+    const float distance = std::hypot(x - radius, y - radius);
+    if (distance > radius)
+    {
+      return Colour{0, 0, 0, 0};
+    }
+    return distance > radius - 2.0f ? outlineColour : fill;
+  };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +95,11 @@ int main(int argc, char** argv)
       Frame("windows/row-highlight.png", 16, 16, flat(Colour{232, 206, 96, 90})),
       Frame("windows/border-corner.png", 4, 4, flat(borderLine)),
       Frame("windows/border-edge.png", 4, 4, flat(borderLine)),
+      Frame("windows/check-box.png", 32, 32, outlined(32, 32, 2, Colour{236, 228, 204, 255}, outlineColour)),
+      Frame("windows/check-tick.png", 32, 32, tick(32, 8, Colour{46, 64, 98, 255})),
+      Frame("windows/slider-bar.png", 32, 12, flat(Colour{20, 26, 38, 255})),
+      Frame("windows/slider-progress.png", 32, 12, flat(Colour{196, 176, 120, 255})),
+      Frame("windows/slider-ball.png", 24, 24, disc(24, Colour{70, 96, 140, 255})),
   };
   for (Frame& frame : frames)
   {

@@ -133,7 +133,12 @@ bool Config::load()
     const std::string key(member.name.GetString(), member.name.GetStringLength());
     passwordInFile = passwordInFile || key == passwordKey;
     if (!member.value.IsString())
+    {
+      // Settings are text; a value of another type is reported and the key keeps its default.
+      logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is not a string and is ignored", key.c_str(),
+                 path.c_str());
       continue;
+    }
     std::string value(member.value.GetString(), member.value.GetStringLength());
     if (key == "force-hd")
     {

@@ -38,36 +38,42 @@ enum DefaultKey : std::int32_t
 
 ConfigurableKeys::ConfigurableKeys(const staticmodel::Mod& mod)
 {
-  keys_ = {
+  const bool facesInSteps = mod.era() == staticmodel::Era::Space || mod.era() == staticmodel::Era::Modern;
+  entries_ = {
       {ENTER, NO_KEY, "endTurn();", "End Turn", 0},
       {ESCAPE, NO_KEY, "showMainMenu();", "Menu", 0},
       {SPACE, NO_KEY, "selectNextEntity();", "Select Next Unit", 0},
       {E, NO_KEY, "combatConfirm();", "Confirm Combat", 0},
       {BACKSPACE, NO_KEY, "cancel();", "Cancel", 0},
       {C, NO_KEY, "toggleSetting(\"combat-analysis-enabled\");", "Toggle Combat Analysis", 0},
-      {I, NO_KEY, "selectedUnitInfo();", "Selected Unit Info", 0},
-      {F, NO_KEY, "changeFormation();", "Mount/Dismount", 0},
-      {W, UP_ARROW, "", "Pan Up", 1},
-      {A, LEFT_ARROW, "", "Pan Left", 3},
-      {S, DOWN_ARROW, "", "Pan Down", 2},
-      {D, RIGHT_ARROW, "", "Pan Right", 4},
-      {EQUALS, NO_KEY, "zoomIn();", "Zoom In", 0},
-      {MINUS, NO_KEY, "zoomOut();", "Zoom Out", 0},
   };
-  if (mod.era() == staticmodel::Era::Space || mod.era() == staticmodel::Era::Modern)
+  if (!facesInSteps)
   {
-    keys_.push_back({COMMA, NO_KEY, "faceSnapping(-60.0);", "Face Anti-Clockwise", 0});
-    keys_.push_back({FULL_STOP, NO_KEY, "faceSnapping(60.0);", "Face Clockwise", 0});
+    entries_.push_back({I, NO_KEY, "selectedUnitInfo();", "Selected Unit Info", 0});
+  }
+  entries_.insert(entries_.end(), {
+                                      {F, NO_KEY, "changeFormation();", "Mount/Dismount", 0},
+                                      {W, UP_ARROW, "", "Pan Up", 1},
+                                      {A, LEFT_ARROW, "", "Pan Left", 3},
+                                      {S, DOWN_ARROW, "", "Pan Down", 2},
+                                      {D, RIGHT_ARROW, "", "Pan Right", 4},
+                                      {EQUALS, NO_KEY, "zoomIn();", "Zoom In", 0},
+                                      {MINUS, NO_KEY, "zoomOut();", "Zoom Out", 0},
+                                  });
+  if (facesInSteps)
+  {
+    entries_.push_back({COMMA, NO_KEY, "faceSnapping(-60.0);", "Face Anti-Clockwise", 0});
+    entries_.push_back({FULL_STOP, NO_KEY, "faceSnapping(60.0);", "Face Clockwise", 0});
   }
 }
 
-const ConfigurableKey* ConfigurableKeys::find(const std::string& description) const
+const ConfigurableKeys::Entry* ConfigurableKeys::find(const std::string& description) const
 {
-  for (const ConfigurableKey& key : keys_)
+  for (const Entry& entry : entries_)
   {
-    if (key.description == description)
+    if (entry.description == description)
     {
-      return &key;
+      return &entry;
     }
   }
   return nullptr;

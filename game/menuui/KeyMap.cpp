@@ -69,15 +69,15 @@ void KeyMap::loadBindings(bool alternate)
     {
       const std::string description = key.substr(prefix.size());
       const std::int32_t code = readKeyText(config_.getString(key));
-      const ConfigurableKey* record = rebindable_->find(description);
+      const ConfigurableKeys::Entry* record = rebindable_->find(description);
       if (record == nullptr)
       {
         logger_log(LOG_LEVEL_WARNING, "No configurable key for description '%s'", description.c_str());
         continue;
       }
-      if (record->heldKeyId != 0)
+      if (record->heldAction != 0)
       {
-        held[record->heldKeyId] = code;
+        held[record->heldAction] = code;
       }
       else
       {
@@ -89,16 +89,16 @@ void KeyMap::loadBindings(bool alternate)
   }
   // Defaults fill in only what the player left alone, and never take a key that a configured
   // binding or an earlier default already holds.
-  for (const ConfigurableKey& record : rebindable_->keys())
+  for (const ConfigurableKeys::Entry& record : rebindable_->entries())
   {
     if (configured.count(record.description) != 0)
     {
       continue;
     }
-    const std::int32_t code = alternate ? record.defaultAlternateKey : record.defaultKey;
-    if (record.heldKeyId != 0)
+    const std::int32_t code = alternate ? record.alternateKey : record.primaryKey;
+    if (record.heldAction != 0)
     {
-      held[record.heldKeyId] = code;
+      held[record.heldAction] = code;
     }
     else if (shortcutTexts_.count(code) == 0)
     {
@@ -182,7 +182,7 @@ std::int32_t KeyMap::heldAlternateKey(std::int32_t heldKeyId) const
   return found == heldAlternateKeys_.end() ? -1 : found->second;
 }
 
-std::int32_t KeyMap::boundKey(const ConfigurableKey* record, bool alternate) const
+std::int32_t KeyMap::boundKey(const ConfigurableKeys::Entry* record, bool alternate) const
 {
   if (record == nullptr)
   {
@@ -192,7 +192,7 @@ std::int32_t KeyMap::boundKey(const ConfigurableKey* record, bool alternate) con
       config_.getString((alternate ? alternatePrefix_ : primaryPrefix_) + record->description);
   if (value.empty())
   {
-    return alternate ? record->defaultAlternateKey : record->defaultKey;
+    return alternate ? record->alternateKey : record->primaryKey;
   }
   return readKeyText(value);
 }

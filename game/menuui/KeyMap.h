@@ -4,6 +4,7 @@
 // the player's bindings from the settings under two prefixes and answer which key a held action
 // (camera panning) is bound to.
 
+#include "game/menuui/ConfigurableKeys.h"
 #include "game/scripting/Command.h"
 
 #include <cstdint>
@@ -31,9 +32,6 @@ class KeyDescriptions;
 
 namespace menuui
 {
-
-class ConfigurableKeys;
-struct ConfigurableKey;
 
 class KeyMap
 {
@@ -69,7 +67,7 @@ public:
   std::int32_t heldKey(std::int32_t heldKeyId) const;
   std::int32_t heldAlternateKey(std::int32_t heldKeyId) const;
   // The code configured for the record (its default when the setting is empty); 0 for no record.
-  std::int32_t boundKey(const ConfigurableKey* record, bool alternate) const;
+  std::int32_t boundKey(const ConfigurableKeys::Entry* record, bool alternate) const;
 
   // Typed text while this map takes text entry; goes to the text handler when one is set.
   void typeText(const std::string& text);

@@ -3,8 +3,12 @@
 #include "engine/editor/ComExtensionData.h"
 #include "engine/scene/Node.h"
 #include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/MapOverlayController.h"
 #include "game/wincontrollers/MessageController.h"
+#include "game/wincontrollers/MouseSettingsController.h"
+#include "game/wincontrollers/ScreenResController.h"
+#include "game/wincontrollers/SettingsController.h"
 #include "game/wincontrollers/StandardWindowController.h"
 
 #include <rapidjson/document.h>
@@ -151,6 +155,10 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   }
   else
   {
+    controller = makeSettingsController(windowName, root);
+  }
+  if (controller == nullptr)
+  {
     controller = std::make_unique<StandardWindowController>(root);
   }
 
@@ -167,6 +175,41 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   controller->cancelAction = std::move(actions.cancelAction);
   controller->tooltips = std::make_unique<TooltipCollection>(root);
   return controller;
+}
+
+void WindowControllerFactory::setSettingsServices(const SettingsServices& services)
+{
+  settings = std::make_unique<SettingsServices>(services);
+}
+
+std::unique_ptr<WindowController>
+WindowControllerFactory::makeSettingsController(const std::string& windowName, engine::Node* root)
+{
+  if (settings == nullptr)
+  {
+    return nullptr;
+  }
+  const std::string_view controllerClass = controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
+  if (controllerClass == "SettingsController")
+  {
+    return std::make_unique<SettingsController>(root, commands, settings->config, settings->desktop);
+  }
+  if (controllerClass == "ScreenResController")
+  {
+    return std::make_unique<ScreenResController>(root, commands, windows, mod, settings->config,
+                                                 settings->screenModes);
+  }
+  if (controllerClass == "MouseSettingsController")
+  {
+    return std::make_unique<MouseSettingsController>(root, commands, settings->config);
+  }
+  if (controllerClass == "KeyboardSettingsController")
+  {
+    return std::make_unique<KeyboardSettingsController>(root, commands, mod, settings->config,
+                                                        settings->keyHandler, settings->keyNames,
+                                                        settings->inGameKeyMap, settings->configurableKeys);
+  }
+  return nullptr;
 }
 
 } // namespace wincontrollers

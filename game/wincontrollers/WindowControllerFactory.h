@@ -12,15 +12,25 @@ namespace engine
 {
 class Node;
 }
+namespace core
+{
+class Config;
+}
 namespace gameui
 {
 class InGameUI;
 }
 namespace menuui
 {
+class ConfigurableKeys;
+class KeyHandler;
 class KeyMap;
 class WindowManager;
 } // namespace menuui
+namespace z2d::utils
+{
+class KeyDescriptions;
+}
 namespace scripting
 {
 class CommandManager;
@@ -42,6 +52,23 @@ struct WindowActions
   std::string cancelAction;
 };
 WindowActions readWindowActions(const std::string& text);
+
+class ScreenModes;
+
+// What the settings windows work on: the settings store, the keyboard with the battle screen's key
+// map and its rebindable keys, and the display. All must outlive the factory.
+struct SettingsServices
+{
+  core::Config& config;
+  menuui::KeyHandler& keyHandler;
+  const z2d::utils::KeyDescriptions& keyNames;
+  menuui::KeyMap& inGameKeyMap;
+  const menuui::ConfigurableKeys& configurableKeys;
+  ScreenModes& screenModes;
+  // Whether the platform has the windows that need a pointer and a keyboard (screen resolution,
+  // mouse, keyboard); the settings windows hide their buttons otherwise.
+  bool desktop = true;
+};
 
 class WindowControllerFactory
 {
@@ -68,13 +95,19 @@ public:
     this->inGameUI = inGameUI;
     this->inGameKeys = inGameKeys;
   }
+  // Gives the settings windows their controllers; until then they get the standard controller.
+  void setSettingsServices(const SettingsServices& services);
 
 private:
+  // The controller of a settings window, or null for another window or without the settings services.
+  std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
+
   gameui::InGameUI* inGameUI = nullptr;
   menuui::KeyMap* inGameKeys = nullptr;
   scripting::CommandManager& commands;
   menuui::WindowManager& windows;
   const staticmodel::Mod& mod;
+  std::unique_ptr<SettingsServices> settings;
 };
 
 } // namespace wincontrollers

@@ -571,3 +571,133 @@ bool EngineEAGLView::readPixels(std::vector<unsigned char>& rgba, std::int32_t& 
 }
 
 } // namespace platform::uikit
+
+namespace platform::uikit
+{
+
+namespace
+{
+
+std::string sizeText(const DisplayResolution& size)
+{
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+} // namespace
+
+bool EngineEAGLView::listDisplayResolutions(std::vector<DisplayResolution>& resolutions,
+                                            std::string& error) const
+{
+  resolutions.clear();
+  if (window == nullptr)
+  {
+    error = "there is no window on a display";
+    return false;
+  }
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const int count = display < 0 ? -1 : SDL_GetNumDisplayModes(display);
+  if (count < 0)
+  {
+    error = std::string("the display's modes cannot be read (") + SDL_GetError() + ")";
+    return false;
+  }
+  for (int i = 0; i < count; ++i)
+  {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+    {
+      continue;
+    }
+    const DisplayResolution size{mode.w, mode.h};
+    // The display lists a size once per refresh rate and pixel format.
+    if (std::find(resolutions.begin(), resolutions.end(), size) == resolutions.end())
+    {
+      resolutions.push_back(size);
+    }
+  }
+  std::stable_sort(resolutions.begin(), resolutions.end(),
+                   [](const DisplayResolution& a, const DisplayResolution& b)
+                   { return a.width != b.width ? a.width > b.width : a.height > b.height; });
+  if (resolutions.empty())
+  {
+    error = "the display offers no modes";
+    return false;
+  }
+  return true;
+}
+
+bool EngineEAGLView::isFullScreen() const
+{
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error)
+{
+  if (window == nullptr)
+  {
+    error = "there is no window on a display";
+    return false;
+  }
+  if (size.width <= 0 || size.height <= 0)
+  {
+    error = sizeText(size) + " is not a size";
+    return false;
+  }
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0)
+  {
+    error = std::string("the window's display is unknown (") + SDL_GetError() + ")";
+    return false;
+  }
+  if (!fullScreen)
+  {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+    {
+      error = std::string("the display's size cannot be read (") + SDL_GetError() + ")";
+      return false;
+    }
+    if (size.width > usable.w || size.height > usable.h)
+    {
+      error = "a window of " + sizeText(size) + " does not fit on the display (" +
+              sizeText({usable.w, usable.h}) + ")";
+      return false;
+    }
+    if (isFullScreen() && SDL_SetWindowFullscreen(window, 0) != 0)
+    {
+      error = std::string("the window cannot leave full screen (") + SDL_GetError() + ")";
+      return false;
+    }
+    SDL_SetWindowSize(window, size.width, size.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    return true;
+  }
+  const int count = SDL_GetNumDisplayModes(display);
+  SDL_DisplayMode chosen;
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i)
+  {
+    found = SDL_GetDisplayMode(display, i, &chosen) == 0 && chosen.w == size.width && chosen.h == size.height;
+  }
+  if (!found)
+  {
+    error = "the display offers no full-screen mode of " + sizeText(size);
+    return false;
+  }
+  SDL_DisplayMode previous;
+  const bool hadMode = SDL_GetWindowDisplayMode(window, &previous) == 0;
+  if (SDL_SetWindowDisplayMode(window, &chosen) != 0 ||
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+  {
+    error = "the display refused the full-screen mode " + sizeText(size) + " (" + SDL_GetError() + ")";
+    if (hadMode)
+    {
+      SDL_SetWindowDisplayMode(window, &previous);
+    }
+    return false;
+  }
+  return true;
+}
+
+} // namespace platform::uikit

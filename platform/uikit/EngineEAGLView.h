@@ -69,6 +69,14 @@ public:
   virtual void characterTyped(std::uint16_t character) { (void)character; }
 };
 
+// A size in pixels that the display offers, or that the window takes.
+struct DisplayResolution
+{
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool operator==(const DisplayResolution& other) const = default;
+};
+
 // The context the view is asked for, as the application states it.
 struct ContextRequest
 {
@@ -113,6 +121,15 @@ public:
 
   // Shows the drawn frame.
   void swapBuffers();
+
+  // The full-screen resolutions the window's display offers, largest first, each size once; false,
+  // with the reason, for a view without a window or a display that cannot be asked.
+  bool listDisplayResolutions(std::vector<DisplayResolution>& resolutions, std::string& error) const;
+  // Gives the window that size, in a window on the desktop or full screen in the display's mode of
+  // exactly that size. False, with the reason and the window as it was, when there is no window, the
+  // size does not fit on the display in a window, or the display offers no such full-screen mode.
+  bool applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error);
+  bool isFullScreen() const;
 
   // Keyboard: the input view becomes first responder and host text input starts (stops).
   void showKeyboard();

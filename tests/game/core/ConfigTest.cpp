@@ -258,6 +258,27 @@ TEST_F(ConfigTest, BrokenFileKeepsDefaultsAndIsLeftUntilAChange)
   EXPECT_EQ(notAnObject.getString("music-enabled"), "1");
 }
 
+TEST_F(ConfigTest, MembersOfAnotherTypeAreReportedAndTheRestIsKept)
+{
+  installConfig(R"({"game-speed": 2, "sound-enabled": true, "music-enabled": "0", "screen-res": null,)"
+                R"( "bind-ingame Zoom In": {"key": "z"}, "texture-res": "standard"})");
+  Config config;
+  std::vector<std::string> reported;
+  for (const std::string& warning : log.warnings())
+    reported.push_back(warning);
+  std::sort(reported.begin(), reported.end());
+  const std::string in = "' in '" + configPath() + "' is not a string and is ignored";
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"Config: 'bind-ingame Zoom In" + in, "Config: 'game-speed" + in,
+                                      "Config: 'screen-res" + in, "Config: 'sound-enabled" + in}));
+  EXPECT_EQ(config.getString("game-speed"), "1");
+  EXPECT_EQ(config.getString("sound-enabled"), "1");
+  EXPECT_EQ(config.getString("screen-res"), "1280x800");
+  EXPECT_EQ(config.getString("bind-ingame Zoom In"), "");
+  EXPECT_EQ(config.getString("music-enabled"), "0");
+  EXPECT_EQ(config.getString("texture-res"), "standard");
+}
+
 TEST_F(ConfigTest, FailedSaveIsLoggedAndTheChangeStillApplies)
 {
   Config config;

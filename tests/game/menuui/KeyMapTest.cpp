@@ -66,7 +66,7 @@ TEST(KeyMap, TheFacingKeysExistInTheSpaceEraOnly)
   EXPECT_NE(space.keys.find("Face Clockwise"), nullptr);
   KeyRig napoleonic;
   EXPECT_EQ(napoleonic.keys.find("Face Clockwise"), nullptr);
-  EXPECT_EQ(napoleonic.keys.keys().size(), 14u);
+  EXPECT_EQ(napoleonic.keys.entries().size(), 14u);
 }
 
 TEST(KeyMap, ConfiguredBindingsReplaceTheirDefaultsAndWinOverOthers)
@@ -77,7 +77,7 @@ TEST(KeyMap, ConfiguredBindingsReplaceTheirDefaultsAndWinOverOthers)
   rig.config.setString("bind-ingame Pan Up", "none");
   auto map = rig.inGameMap();
   expectPresses(rig, *map, {{Z, {"zoomIn"}}, {EQUALS, {}}, {SPACE, {"cancel"}}, {BACKSPACE, {}}});
-  const menuui::ConfigurableKey* zoomIn = rig.keys.find("Zoom In");
+  const menuui::ConfigurableKeys::Entry* zoomIn = rig.keys.find("Zoom In");
   EXPECT_EQ(map->boundKey(zoomIn, false), Z);
   EXPECT_EQ(map->boundKey(zoomIn, true), 0) << "the alternate stays at its default, none";
   EXPECT_EQ(map->boundKey(nullptr, false), 0);

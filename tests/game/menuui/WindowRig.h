@@ -12,8 +12,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Config.h"
+#include "game/menuui/ConfigurableKeys.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/KeyHandler.h"
+#include "game/menuui/KeyMap.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/QueryManager.h"
@@ -23,6 +25,7 @@
 #include "game/utils/KeyDescriptions.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 #include "platform/uikit/TouchInput.h"
+#include "tests/game/menuui/FakeScreenModes.h"
 #include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogLines.h"
@@ -87,6 +90,13 @@ protected:
     services.keyNames = &keyNames;
     windows = std::make_unique<menuui::WindowManager>(services);
     factory = makeFactory();
+    // The settings windows edit the battle screen's key bindings and size the window on a display of
+    // the test's own.
+    rebindable.emplace(*mod);
+    inGameKeys = std::make_unique<menuui::KeyMap>(queries, *commands, "bind-ingame ",
+                                                  "bind-ingame-alternate ", *config, &*rebindable, keyNames);
+    factory->setSettingsServices(
+        {*config, *keyHandler, keyNames, *inGameKeys, *rebindable, screenModes, true});
     windows->setWindowControllerFactory(factory.get());
     frame();
     director->applyProjection(engine::Director::Flat2D);
@@ -100,6 +110,8 @@ protected:
     }
     windows.reset();
     factory.reset();
+    inGameKeys.reset();
+    rebindable.reset();
     keyHandler.reset();
     config.reset();
     for (engine::Node* node : std::initializer_list<engine::Node*>{hudLayer, menuLayer, gameScene, menuScene})
@@ -195,6 +207,9 @@ protected:
   engine::Layer* menuLayer = nullptr;
   std::unique_ptr<menuui::WindowManager> windows;
   std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
+  std::optional<menuui::ConfigurableKeys> rebindable;
+  std::unique_ptr<menuui::KeyMap> inGameKeys;
+  FakeScreenModes screenModes;
 };
 
 } // namespace menuuitest
