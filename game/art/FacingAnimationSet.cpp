@@ -80,7 +80,7 @@ const FrameAnimation* FacingAnimationSet::useFacing(int32_t facing)
   const FrameAnimation*& animation = animations_[slot];
   if (animation == nullptr)
   {
-    animation = frameSets_.frameSet(facingName(base_, action_, slot));
+    animation = frameSets_.facingFrameSet(facingName(base_, action_, slot));
   }
   lastUse_[slot] = frameSets_.usageMilliseconds();
   return animation;

@@ -171,6 +171,12 @@ FrameAnimationManager::FrameAnimationManager(const ArtInfo& artInfo)
 
 const FrameAnimation* FrameAnimationManager::frameSet(const std::string& name)
 {
+  heldOutsideModels_.insert(name);
+  return facingFrameSet(name);
+}
+
+const FrameAnimation* FrameAnimationManager::facingFrameSet(const std::string& name)
+{
   const auto cached = cache_.find(name);
   if (cached != cache_.end())
   {

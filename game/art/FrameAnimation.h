@@ -83,7 +83,14 @@ public:
 
   // The animation of that name, or null when the art information lists no frames for it or its sheet
   // has none. The answer, null included, is cached: a name is looked up only once until unloaded.
+  // The caller may keep the pointer for good (an effect player, the fog, the map's tiles), so an
+  // animation handed out here is never freed with the model art (ModelResourceManager::freeArt).
   const FrameAnimation* frameSet(const std::string& name);
+  // The same for a model's facing set, which forgets its pointer when the model art is freed.
+  const FrameAnimation* facingFrameSet(const std::string& name);
+  // Some caller other than a model's facing sets holds the animation: freeing it would leave that
+  // caller drawing from freed memory.
+  bool isHeldOutsideModels(const std::string& name) const { return heldOutsideModels_.count(name) != 0; }
   // The cached entry without loading anything; null also when there is no entry.
   const FrameAnimation* find(const std::string& name) const;
   // Adds the sheet of a listed animation that has not been asked for yet.
@@ -98,6 +105,7 @@ private:
   const ArtInfo& artInfo_;
   engine::SpriteFrameCache* frameCache_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<FrameAnimation>> cache_;
+  std::set<std::string> heldOutsideModels_;
   UsageClock clock_;
 };
 

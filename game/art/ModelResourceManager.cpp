@@ -71,7 +71,9 @@ void ModelResourceManager::freeArt(bool lowMemory)
   std::vector<Record> records;
   for (const auto& [name, lastUse] : usage)
   {
-    if (const FrameAnimation* animation = frameSets_.find(name))
+    // An animation that another drawer also took (an effect naming a model's facing) stays.
+    const FrameAnimation* animation = frameSets_.find(name);
+    if (animation != nullptr && !frameSets_.isHeldOutsideModels(name))
     {
       records.push_back({lastUse, animation->memoryEstimate(), animation});
     }

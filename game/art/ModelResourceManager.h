@@ -45,7 +45,8 @@ public:
   // null for no model. The resource lives as long as the manager.
   ModelResource* getResource(const staticmodel::ModelSpec* spec);
   // Frees every facing animation older than the one whose memory, summed from the newest, first goes
-  // over the budget (16 MiB on low memory, else 256 MiB).
+  // over the budget (16 MiB on low memory, else 256 MiB); a facing animation that a drawer other than
+  // the models also holds is kept and left out of the sum.
   void freeArt(bool lowMemory);
 
 private:

@@ -218,24 +218,23 @@ bool EndTurnAction::airSupportDepartures(BehaviourContext& context, uint32_t sid
 
 void EndTurnAction::advanceTurn(BehaviourContext& context, components::TurnCounterComponent& counter) const
 {
-  const uint32_t finished = counter.phasingSide;
   const bool network = players_ != nullptr && players_->isNetworkGame();
-  const bool setUpNetwork = network && counter.state == 0;
-
+  if (network && counter.state == 0)
+  {
+    // The phasing side's end of its set-up deployment, the one act of the set-up stage that travels
+    // over the wire: the deployment ends on every machine alike, and the start-game node begins play
+    // in the next step as after any deployment (start events, action points, initial strengths). The
+    // phasing side never moves on in the set-up stage, so waiting for the last side to end it would
+    // keep a game of two sides in set-up for good.
+    counter.deploymentPhase = 2;
+    return;
+  }
+  const uint32_t finished = counter.phasingSide;
   const std::vector<uint32_t> order = sideOrder(context.entities, counter.firstSide);
   const auto at = std::find(order.begin(), order.end(), finished);
   const bool wrapped = at == order.end() || at + 1 == order.end();
   uint32_t next = wrapped ? counter.firstSide : *(at + 1);
 
-  if (setUpNetwork)
-  {
-    if (wrapped)
-    {
-      counter.state = 1;
-      counter.deploymentPhase = 2;
-    }
-    return;
-  }
   const int32_t newTurn = wrapped ? counter.gameTurn + 1 : counter.gameTurn;
   context.events.raise(scripting::EventData(ev::EndTurn));
   if (wrapped)

@@ -403,8 +403,11 @@ NodeStatus PreGameDeploymentAction::tick(components::BehaviourTreeComponent&, Be
   {
     return NodeStatus::NotApplicable;
   }
-  const uint32_t local = players_->localSide();
   const uint32_t phasing = counter->phasingSide;
+  // In a network game every machine follows the phasing side into its deployment, as that side's
+  // own machine enters it: the peers then list the set-up orders its steps bring, count the same
+  // action steps and wait for the same end of the deployment (its EndTurn order) before play starts.
+  const uint32_t deploying = players_->isNetworkGame() ? phasing : players_->localSide();
   // A computer player is offered nothing to end a deployment with outside a network game (no EndTurn
   // in the set-up stage, and play starts only once the deployment has ended), so it never enters one
   // and one entered for its side before it took over is ended here, as the deployment panel ends a
@@ -417,18 +420,18 @@ NodeStatus PreGameDeploymentAction::tick(components::BehaviourTreeComponent&, Be
     counter->deploymentPhase = 2;
     return NodeStatus::NotApplicable;
   }
-  if (counter->state != 0 || counter->deploymentPhase != 0 || phasing != local || computerPlays)
+  if (counter->state != 0 || counter->deploymentPhase != 0 || phasing != deploying || computerPlays)
   {
     return NodeStatus::NotApplicable;
   }
   for (const auto& [id, component] : context.entities.componentMap(components::Deployment))
   {
     if (static_cast<const components::DeploymentComponent*>(component.get())->turn == 0 &&
-        sideOf(context.entities, id) == local)
+        sideOf(context.entities, id) == deploying)
     {
       counter->deploymentEntered = true;
       counter->deploymentPhase = 1;
-      context.events.raise(scripting::EventDataU(ev::EnterDeployment, local));
+      context.events.raise(scripting::EventDataU(ev::EnterDeployment, deploying));
       return NodeStatus::Succeeded;
     }
   }

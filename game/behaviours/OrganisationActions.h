@@ -158,7 +158,8 @@ private:
   gameui::EventLogView* eventLog_;
 };
 
-// The local side enters pre-game deployment when it has units to deploy before play.
+// The local side (in a network game the phasing side, on every machine) enters pre-game deployment
+// when it has units to deploy before play.
 class PreGameDeploymentAction : public BehaviourNode
 {
 public:

@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/art/FacingAnimationSet.h"
 #include "game/art/FrameAnimation.h"
+#include "game/art/FrameAnimationPlayer.h"
 #include "game/art/Frames.h"
 #include "game/art/ModelResourceManager.h"
 #include "game/art/info/ArtInfo.h"
@@ -364,6 +365,45 @@ TEST_F(DrawnArt, FreeingAFacingKeepsTheModelsSharedPage)
   EXPECT_EQ(frameCache().lookupFrameNamed("troop_walk-0/0000.png")->readTexture(), page)
       << "loaded again onto the page still in the cache";
   EXPECT_EQ(textureCount(), textures);
+  sprite->dropReference();
+}
+
+// An effect that names a model's facing (an impact playing the trooper's walk) takes the same
+// animation from the cache as the model does, and its player holds it while it plays. Freeing the
+// model art keeps that animation, which the player goes on drawing from, and frees what only the
+// model held.
+TEST_F(DrawnArt, FreeingModelArtKeepsAFacingThatAnEffectAlsoPlays)
+{
+  build(R"("troop_walk-0/": 2, "troop_walk-1/": 2, "troop_walk-2/": 2)", {0, 0});
+  for (int facing = 0; facing < 3; ++facing)
+  {
+    writeAnimation("troop_walk-" + std::to_string(facing) + "/", 2);
+  }
+  FacingAnimationSet& walk = *world->resources.getResource(world->specs.modelSpec("trooper"))
+                                  ->actionFrames(staticmodel::ModelSpec::Walk);
+  // Used by the model oldest first: facing 2, then 0, then 1.
+  for (const int facing : {2, 0, 1})
+  {
+    ++world->now;
+    ASSERT_NE(walk.animationForFacing(facing), nullptr);
+  }
+  engine::Sprite* sprite = world->frames.createEmptySprite();
+  sprite->addReference();
+  FrameAnimationPlayer effect(*sprite);
+  effect.start(world->frameSets.frameSet("troop_walk-0/"), engine::Vector2F(10.0f, 10.0f));
+  ASSERT_TRUE(effect.advance(1.0f / 6.0f));
+
+  world->resources.freeArt(false);
+  // The player draws on from the animation it holds: two frames at 30 per second, a tenth of each
+  // step, so frame 1 shows on the third step.
+  ASSERT_TRUE(effect.advance(1.0f / 6.0f));
+  ASSERT_TRUE(effect.advance(1.0f / 6.0f));
+  const FrameAnimation* played = world->frameSets.find("troop_walk-0/");
+  ASSERT_NE(played, nullptr) << "the effect plays it";
+  EXPECT_EQ(sprite->readFrame(), played->frameAt(1));
+  EXPECT_EQ(world->frameSets.find("troop_walk-2/"), nullptr) << "only the model held it";
+  // The model's own use of the facing goes on from the same animation.
+  EXPECT_EQ(walk.animationForFacing(0), played);
   sprite->dropReference();
 }
 

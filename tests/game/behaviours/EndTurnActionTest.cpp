@@ -117,20 +117,24 @@ TEST_F(EndTurnTest, OverGameRaisesTheEndEventsButKeepsTheTurn)
   EXPECT_EQ(rig.counter().gameTurn, 1);
 }
 
-TEST_F(EndTurnTest, NetworkSetUpEndsOnlyWhenTheLastSideEndsIt)
+// In a network game the set-up's EndTurn ends the phasing side's deployment, whichever side is
+// phasing; the side and the stage stay for the start-game node, and no turn event is raised.
+TEST_F(EndTurnTest, NetworkSetUpEndTurnEndsTheDeployment)
 {
   rig.setUpGame({}, {{SIDE_A, "anna"}, {SIDE_B, "bert"}});
-  rig.counter().state = 0;
-  endTurn();
-  EXPECT_EQ(rig.counter().state, 0u);
-  EXPECT_EQ(rig.counter().phasingSide, SIDE_A);
-
-  rig.counter().phasingSide = SIDE_B;
-  endTurn();
-  EXPECT_EQ(rig.counter().state, 1u);
-  EXPECT_EQ(rig.counter().deploymentPhase, 2u);
-  EXPECT_EQ(rig.counter().phasingSide, SIDE_B);
-  EXPECT_TRUE(rig.takeRaised().empty());
+  for (const uint32_t phasing : {SIDE_A, SIDE_B})
+  {
+    SCOPED_TRACE(phasing);
+    rig.counter().state = 0;
+    rig.counter().deploymentPhase = 1;
+    rig.counter().phasingSide = phasing;
+    endTurn();
+    EXPECT_EQ(rig.counter().state, 0u);
+    EXPECT_EQ(rig.counter().deploymentPhase, 2u);
+    EXPECT_EQ(rig.counter().phasingSide, phasing);
+    EXPECT_EQ(rig.counter().gameTurn, 1);
+    EXPECT_TRUE(rig.takeRaised().empty());
+  }
 }
 
 TEST_F(EndTurnTest, WithoutATurnCounterTheNodeFailsAndStillConsumesTheOrder)

@@ -120,6 +120,30 @@ TEST_F(OrganisationTest, PreGameDeploymentOpensOnlyForLocalUnitsDeployedBeforePl
   EXPECT_EQ(rig.tick(node, rig.turn), NodeStatus::NotApplicable);
 }
 
+// In a network game each machine enters the phasing side's deployment, whichever side it plays: the
+// peer then counts the same step and lists that side's set-up orders as they arrive.
+TEST_F(OrganisationTest, InANetworkGameEveryMachineFollowsThePhasingSideIntoItsDeployment)
+{
+  const uint32_t deployable = rig.unit(2, SIDE_A);
+  rig.rules.add<components::DeploymentComponent>(deployable).turn = 0;
+  behaviours::PreGameDeploymentAction node(0, &rig.players);
+  for (const char* user : {"anna", "bert"})
+  {
+    SCOPED_TRACE(user);
+    rig.loggedInUser = user;
+    rig.players.gameClosed();
+    rig.setUpGame({}, {{SIDE_A, "anna"}, {SIDE_B, "bert"}});
+    ASSERT_TRUE(rig.players.isNetworkGame());
+    rig.counter().state = 0;
+    rig.counter().deploymentPhase = 0;
+    rig.counter().phasingSide = SIDE_A;
+    rig.takeRaised();
+    EXPECT_EQ(rig.tick(node, rig.turn), NodeStatus::Succeeded);
+    EXPECT_EQ(rig.counter().deploymentPhase, 1u);
+    EXPECT_EQ(rig.takeRaised(), (std::vector<int32_t>{ev::EnterDeployment}));
+  }
+}
+
 // The set-up part of the turn tree (pre-game deployment before the start of play) run step by step.
 // A computer player cannot end a deployment outside a network game, so a deployment must never wait
 // for one: the game starts by itself when the computer plays the phasing side.
