@@ -3,9 +3,9 @@
 // path searches, and the order issued. Reported as time per decision and as the share of the 99 ms
 // above which a decision counts as slow thinking.
 #include "game/ai/AIPlayer.h"
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/PathFinder.h"
-#include "game/ai/PathNode.h"
-#include "game/ai/SharedAICache.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
@@ -45,6 +45,7 @@ struct Battle
     }
     rig.makeComputerPlayer = [this](uint32_t, orders::PossibleOrders& list)
     {
+      shared.setWorld(rig.rules.world.get());
       auto made = std::make_unique<ai::AIPlayer>(
           rig.rules.store, rig.events, *rig.rules.mod, *rig.rules.world, rig.combatFactory, rig.combatInfo,
           rig.entityInfo, rig.rules.positions, rig.moveInfo, list, rig.timer, shared, rig.blueprints, finder,
@@ -70,7 +71,7 @@ struct Battle
   aitest::AIRig rig;
   ai::LongDistanceHexPathPool pool;
   ai::PathFinder finder{pool};
-  ai::SharedAICache shared{pool};
+  ai::ReachableRegionCache shared{pool};
   const staticmodel::RangedWeaponSpec* musket = nullptr;
   ai::AIPlayer* player = nullptr;
 };

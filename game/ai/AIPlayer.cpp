@@ -6,8 +6,8 @@
 #include "game/ai/MorphAndFacingDecisions.h"
 #include "game/ai/OrderFilters.h"
 #include "game/ai/PositionFilters.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/ai/RegionMap.h"
-#include "game/ai/SharedAICache.h"
 #include "game/components/AIComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
@@ -101,20 +101,20 @@ AIPlayer::AIPlayer(state::EntityManager& store, scripting::EventManager& events,
                    logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
                    logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
                    orders::PossibleOrders& possibleOrders, scripting::Timer& timer,
-                   SharedAICache& sharedCache, components::BlueprintManager& blueprints, PathFinder& finder,
-                   systems::ReplaySystem& replay, std::unique_ptr<DrawSource> draws, uint32_t seed,
-                   MillisecondClock clock)
+                   ReachableRegionCache& regionCache, components::BlueprintManager& blueprints,
+                   PathFinder& finder, systems::ReplaySystem& replay, std::unique_ptr<DrawSource> draws,
+                   uint32_t seed, MillisecondClock clock)
     : store_(store), events_(events), mod_(mod), world_(world), combatFactory_(combatFactory),
       combatInfo_(combatInfo), entityInfo_(entityInfo), positions_(positions), moveInfo_(moveInfo),
       side_(possibleOrders.side()), possibleOrders_(possibleOrders), timer_(timer),
       units_(store, world, static_cast<int32_t>(possibleOrders.side())),
       cache_(std::make_unique<AICache>(world, store, events, possibleOrders.side(), combatFactory, positions,
                                        combatInfo, entityInfo, mod, replay)),
-      sharedCache_(sharedCache), blueprints_(blueprints), finder_(finder), replay_(replay), seed_(seed),
+      regionCache_(regionCache), blueprints_(blueprints), finder_(finder), replay_(replay), seed_(seed),
       random_(std::make_unique<RewindableDraws>(std::move(draws))), clock_(std::move(clock)),
       decisions_(std::make_unique<MorphAndFacingDecisions>(store, mod, world, combatFactory, combatInfo,
                                                            entityInfo, positions, moveInfo, blueprints, side_,
-                                                           finder, sharedCache, replay, possibleOrders))
+                                                           finder, regionCache, replay, possibleOrders))
 {
   events_.subscribe(scripting::events::ActionCompleted, this, [this] { actionCompleted(); });
   events_.subscribe(scripting::events::EndTurn, this,
@@ -433,11 +433,11 @@ std::shared_ptr<orders::Order> AIPlayer::mainChoice(uint32_t unit, int32_t hex,
 {
   AvoidEnteringMinefields minefields(store_, positions_);
   AvoidArea avoidArea(store_, positions_);
-  MoveToArea moveToArea(store_, positions_, sharedCache_, finder_, entityInfo_, moveInfo_, mod_);
+  MoveToArea moveToArea(store_, positions_, regionCache_, finder_, entityInfo_, moveInfo_, mod_);
   ApproachDropZone dropZone(store_, entityInfo_);
   OccupyControlPoint controlPoint(store_, positions_);
   HoldDefensivePosition hold(positions_, store_);
-  GetWithinRange withinRange(mod_, store_, *cache_, sharedCache_, combatFactory_, combatInfo_, positions_,
+  GetWithinRange withinRange(mod_, store_, *cache_, regionCache_, combatFactory_, combatInfo_, positions_,
                              moveInfo_, entityInfo_, finder_, replay_);
   CloseAttack closeAttack(store_, mod_, *random_);
   PositionForBetterAttack betterAttack(store_, positions_, *cache_, mod_, *random_);
@@ -546,16 +546,20 @@ std::shared_ptr<orders::Order> AIPlayer::controlPointChoice(uint32_t unit, int32
   {
     return nullptr;
   }
-  const RegionMap& regions =
-      sharedCache_.regionMap(*mobility->movementAbility, obstruction->interpenetrationType, nullptr, world_);
+  const RegionMap* regions =
+      regionCache_.regionsFor(*mobility->movementAbility, obstruction->interpenetrationType, nullptr);
+  if (regions == nullptr)
+  {
+    return nullptr;
+  }
   for (const staticmodel::Hex* enemy : cache_->enemyHexes())
   {
-    if (regions.connected(hex, enemy->getIndex()))
+    if (regions->connected(hex, enemy->getIndex()))
     {
       return nullptr;
     }
   }
-  ApproachControlPoint approach(store_, positions_, regions, finder_);
+  ApproachControlPoint approach(store_, positions_, *regions, finder_);
   const auto chosen = approach.chooseOrder(candidates, unit, static_cast<int32_t>(side_), world_);
   if (chosen == nullptr || isMoveTo(chosen->order.get(), hex) || typeOf(chosen) == orders::Morph)
   {
@@ -591,7 +595,7 @@ core::PlayerManager::ComputerPlayerFactory makeComputerPlayerFactory(const AIPla
     return std::make_unique<AIPlayer>(
         services.store, services.events, services.mod, *world, services.combatFactory, services.combatInfo,
         services.entityInfo, services.positions, services.moveInfo, list, services.timer,
-        services.sharedCache, services.blueprints, services.finder, services.replay,
+        services.regionCache, services.blueprints, services.finder, services.replay,
         std::make_unique<SeededDraws>(services.seed), services.seed, services.clock);
   };
 }

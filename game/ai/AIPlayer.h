@@ -37,7 +37,7 @@ class AICache;
 class MorphAndFacingDecisions;
 class LongDistanceHexPathPool;
 class PathFinder;
-class SharedAICache;
+class ReachableRegionCache;
 
 // Milliseconds of a steady clock; the turn's minimum length and the thinking time read it.
 using MillisecondClock = std::function<int64_t()>;
@@ -54,7 +54,7 @@ public:
            const staticmodel::World& world, gamerules::CombatFactory& combatFactory,
            logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
            logic::MoveInfo& moveInfo, orders::PossibleOrders& possibleOrders, scripting::Timer& timer,
-           SharedAICache& sharedCache, components::BlueprintManager& blueprints, PathFinder& finder,
+           ReachableRegionCache& regionCache, components::BlueprintManager& blueprints, PathFinder& finder,
            systems::ReplaySystem& replay, std::unique_ptr<DrawSource> draws, uint32_t seed,
            MillisecondClock clock);
   ~AIPlayer() override;
@@ -115,7 +115,7 @@ private:
   scripting::Timer& timer_;
   UnitOrderList units_;
   std::unique_ptr<AICache> cache_;
-  SharedAICache& sharedCache_;
+  ReachableRegionCache& regionCache_;
   std::unordered_map<uint32_t, float> refusalDraws_;
   components::BlueprintManager& blueprints_;
   bool wasPhasing_ = false;
@@ -151,7 +151,7 @@ struct AIPlayerServices
   logic::PositionInfo& positions;
   logic::MoveInfo& moveInfo;
   scripting::Timer& timer;
-  SharedAICache& sharedCache;
+  ReachableRegionCache& regionCache;
   components::BlueprintManager& blueprints;
   PathFinder& finder;
   systems::ReplaySystem& replay;

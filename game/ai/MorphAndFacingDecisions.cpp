@@ -1,7 +1,7 @@
 #include "game/ai/MorphAndFacingDecisions.h"
 
 #include "game/ai/PathFinder.h"
-#include "game/ai/SharedAICache.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/Blueprint.h"
 #include "game/components/BlueprintManager.h"
@@ -105,11 +105,11 @@ MorphAndFacingDecisions::MorphAndFacingDecisions(
     state::EntityManager& store, const staticmodel::Mod& mod, const staticmodel::World& world,
     gamerules::CombatFactory& combatFactory, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
     logic::PositionInfo& positions, logic::MoveInfo& moveInfo, components::BlueprintManager& blueprints,
-    uint32_t side, PathFinder& pathFinder, SharedAICache& sharedCache, systems::ReplaySystem& replay,
+    uint32_t side, PathFinder& pathFinder, ReachableRegionCache& regionCache, systems::ReplaySystem& replay,
     orders::PossibleOrders& possibleOrders)
     : store_(store), mod_(mod), world_(world), combatFactory_(combatFactory), combatInfo_(combatInfo),
       entityInfo_(entityInfo), positions_(positions), moveInfo_(moveInfo), blueprints_(blueprints),
-      side_(side), pathFinder_(pathFinder), sharedCache_(sharedCache), replay_(replay),
+      side_(side), pathFinder_(pathFinder), regionCache_(regionCache), replay_(replay),
       possibleOrders_(possibleOrders)
 {
 }
@@ -483,10 +483,10 @@ int32_t MorphAndFacingDecisions::cavalryThreat(uint32_t unit)
       continue;
     }
     const int32_t reach = nearest(mobility->speed) + bonus;
+    const RegionMap* regions =
+        regionCache_.regionsFor(*mobility->movementAbility, obstruction->interpenetrationType, nullptr);
     if (reach < riderHex->distanceTo(hex) ||
-        !sharedCache_
-             .regionMap(*mobility->movementAbility, obstruction->interpenetrationType, nullptr, world_)
-             .connected(riderHex->getIndex(), hex->getIndex()))
+        (regions != nullptr && !regions->connected(riderHex->getIndex(), hex->getIndex())))
     {
       continue;
     }

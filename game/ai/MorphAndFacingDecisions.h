@@ -48,7 +48,7 @@ namespace ai
 {
 
 class PathFinder;
-class SharedAICache;
+class ReachableRegionCache;
 
 // What one form of the unit's morph chain offers.
 struct MorphCandidate
@@ -72,7 +72,7 @@ public:
                           logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
                           logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
                           components::BlueprintManager& blueprints, uint32_t side, PathFinder& pathFinder,
-                          SharedAICache& sharedCache, systems::ReplaySystem& replay,
+                          ReachableRegionCache& regionCache, systems::ReplaySystem& replay,
                           orders::PossibleOrders& possibleOrders);
 
   // The unit's Morph order from the candidates when the unit should step on along its chain; none
@@ -116,7 +116,7 @@ private:
   components::BlueprintManager& blueprints_;
   uint32_t side_;
   PathFinder& pathFinder_;
-  SharedAICache& sharedCache_;
+  ReachableRegionCache& regionCache_;
   systems::ReplaySystem& replay_;
   orders::PossibleOrders& possibleOrders_;
   int64_t lastMorphingUnit_ = -1;

@@ -2,9 +2,9 @@
 
 #include "game/ai/FilterSupport.h"
 #include "game/ai/PathFinder.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/ai/RegionMap.h"
 #include "game/ai/RemainingCost.h"
-#include "game/ai/SharedAICache.h"
 #include "game/components/AIComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/AncientDefenceComponent.h"
@@ -182,10 +182,10 @@ void MoveToArea::scoreOrders(const orders::PossibleOrderList& candidates, std::v
   }
   const auto* obstruction =
       componentOf<components::ObstructionComponent>(store_, unit, components::Obstruction);
-  const RegionMap* regions = obstruction->interpenetrationType != nullptr
-                                 ? &sharedCache_.regionMap(*mobility->movementAbility,
-                                                           obstruction->interpenetrationType, avoided, world)
-                                 : nullptr;
+  const RegionMap* regions =
+      obstruction->interpenetrationType != nullptr
+          ? regionCache_.regionsFor(*mobility->movementAbility, obstruction->interpenetrationType, avoided)
+          : nullptr;
   std::size_t reachable = 0;
   std::size_t near = 0;
   for (const int32_t hex : destination->hexes())

@@ -59,16 +59,16 @@ private:
 };
 
 class PathFinder;
-class SharedAICache;
+class ReachableRegionCache;
 
 // Leads a unit into the area its AI component names as destination, and keeps it there.
 class MoveToArea final : public OrderFilterNode
 {
 public:
-  MoveToArea(state::EntityManager& store, logic::PositionInfo& positions, SharedAICache& sharedCache,
+  MoveToArea(state::EntityManager& store, logic::PositionInfo& positions, ReachableRegionCache& regionCache,
              PathFinder& finder, logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
              const staticmodel::Mod& mod)
-      : store_(store), positions_(positions), sharedCache_(sharedCache), finder_(finder),
+      : store_(store), positions_(positions), regionCache_(regionCache), finder_(finder),
         entityInfo_(entityInfo), moveInfo_(moveInfo), mod_(mod)
   {
   }
@@ -79,7 +79,7 @@ public:
 private:
   state::EntityManager& store_;
   logic::PositionInfo& positions_;
-  SharedAICache& sharedCache_;
+  ReachableRegionCache& regionCache_;
   PathFinder& finder_;
   logic::EntityInfo& entityInfo_;
   logic::MoveInfo& moveInfo_;

@@ -1,5 +1,6 @@
 #include "game/ai/PathCostFlood.h"
 
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/PathNode.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
@@ -18,7 +19,7 @@ void floodPathCosts(PathCostMap& result, const staticmodel::World& world, int32_
   {
     return;
   }
-  result[startHex] = pool.addStartNode(start, &parameters);
+  result[startHex] = pool.acquireStart(start, &parameters);
   // Ordered by the cost of each hex's current node, highest first, so the cheapest is taken from the
   // back. A hex that gets a cheaper node is appended again; its older entry stays and is expanded
   // from the current node when it comes up.
@@ -36,21 +37,21 @@ void floodPathCosts(PathCostMap& result, const staticmodel::World& world, int32_
       {
         continue;
       }
-      const int64_t b = pool.node(t).step(*neighbour, 0, t, pool);
+      const int64_t b = pool.record(t).step(*neighbour, 0, t, pool);
       if (b < 0)
       {
         continue;
       }
       const int32_t n = neighbour->getIndex();
-      const float cost = pool.node(b).cost();
+      const float cost = pool.record(b).cost();
       const auto known = result.find(n);
-      if (known != result.end() && !(cost < pool.node(known->second).cost()))
+      if (known != result.end() && !(cost < pool.record(known->second).cost()))
       {
         continue;
       }
       result[n] = b;
       open.push_back(n);
-      for (std::size_t i = open.size() - 1; i > 0 && pool.node(result[open[i - 1]]).cost() < cost; --i)
+      for (std::size_t i = open.size() - 1; i > 0 && pool.record(result[open[i - 1]]).cost() < cost; --i)
       {
         std::swap(open[i], open[i - 1]);
       }

@@ -76,7 +76,7 @@ int64_t PathFinder::findPath(int32_t targetHex, const staticmodel::World& world,
   closedCount_ = 0;
   queuedOrder_ = 0;
   int32_t created = 0;
-  const int64_t startNode = pool_.addStartNode(&startHex, &request);
+  const int64_t startNode = pool_.acquireStart(&startHex, &request);
   const staticmodel::Hex* target = world.hexAt(targetHex);
   open_.clear();
   if (startHex.getIndex() != targetHex)
@@ -86,8 +86,8 @@ int64_t PathFinder::findPath(int32_t targetHex, const staticmodel::World& world,
   while (!open_.empty())
   {
     const int64_t n = pop();
-    const staticmodel::Hex* hex = pool_.node(n).hex();
-    const float cost = pool_.node(n).cost();
+    const staticmodel::Hex* hex = pool_.record(n).hex();
+    const float cost = pool_.record(n).cost();
     // A hex comes out again only through a dearer node queued before the cheaper one closed it. Its
     // neighbours were all offered from the cheaper node already, at lower cost, so it adds nothing.
     // (Closing on queueing never queues a hex twice.)
@@ -117,14 +117,14 @@ int64_t PathFinder::findPath(int32_t targetHex, const staticmodel::World& world,
       if (m == target)
       {
         const float f = g + static_cast<float>(m->distanceTo(target));
-        return pool_.addNode(m, &request, n, g, f);
+        return pool_.acquireStep(m, &request, n, g, f);
       }
       if (queuedNoDearer(m->getIndex(), g))
       {
         continue;
       }
       const float f = g + static_cast<float>(m->distanceTo(target));
-      push(pool_.addNode(m, &request, n, g, f), f, m->getIndex(), g);
+      push(pool_.acquireStep(m, &request, n, g, f), f, m->getIndex(), g);
       ++created;
       if (markOnPush)
       {

@@ -3,6 +3,7 @@
 // live in the shared pool, kept between searches; one finder serves every computer player.
 #pragma once
 
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/PathNode.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
   int64_t findPath(int32_t targetHex, const staticmodel::World& world, bool& exhausted, bool markOnPush,
                    const staticmodel::Hex& startHex, const PathRequest& request);
 
-  const std::vector<PathNode>& nodes() const { return pool_.nodes(); }
+  const std::vector<PathNode>& nodes() const { return pool_.records(); }
 
 private:
   // An entry of the open list: the node's priority is copied in so that ordering the heap does not

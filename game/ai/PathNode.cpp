@@ -1,6 +1,6 @@
 #include "game/ai/PathNode.h"
 
-#include "game/core/log/Logger.h"
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/gamerules/MovementAbility.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
@@ -35,52 +35,7 @@ int64_t PathNode::step(const staticmodel::Hex& neighbour, int32_t estimate, int6
   const float stepCost = verdict == gamerules::StepResult::EnterAndStop ? parameters->stepCost : 1.0f;
   // Read before the pool grows: this node may live in it.
   const float cost = cost_ + stepCost;
-  return pool.addNode(&neighbour, parameters, parentIndex, cost, cost + static_cast<float>(estimate));
-}
-
-bool LongDistanceHexPathPool::beginUse()
-{
-  if (inUse_)
-  {
-    logger_log(LOG_LEVEL_ERROR, "LongDistanceHexPathPool already in use.");
-    return false;
-  }
-  inUse_ = true;
-  return true;
-}
-
-void LongDistanceHexPathPool::endUse()
-{
-  if (!inUse_)
-  {
-    logger_log(LOG_LEVEL_ERROR, "LongDistanceHexPathPool was not in use.");
-  }
-  inUse_ = false;
-  available_ = nodes_.size();
-}
-
-int64_t LongDistanceHexPathPool::addStartNode(const staticmodel::Hex* hex,
-                                              const PathSearchParameters* parameters)
-{
-  return place(PathNode(hex, parameters));
-}
-
-int64_t LongDistanceHexPathPool::addNode(const staticmodel::Hex* hex, const PathSearchParameters* parameters,
-                                         int64_t parent, float cost, float priority)
-{
-  return place(PathNode(hex, parameters, parent, cost, priority));
-}
-
-int64_t LongDistanceHexPathPool::place(const PathNode& node)
-{
-  if (available_ > 0)
-  {
-    --available_;
-    nodes_[available_] = node;
-    return static_cast<int64_t>(available_);
-  }
-  nodes_.push_back(node);
-  return static_cast<int64_t>(nodes_.size() - 1);
+  return pool.acquireStep(&neighbour, parameters, parentIndex, cost, cost + static_cast<float>(estimate));
 }
 
 } // namespace ai

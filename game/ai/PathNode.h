@@ -1,13 +1,11 @@
-// The nodes of the computer player's long hex searches and the pool they live in. A node is one way
-// of reaching a hex: its parent, its accumulated cost and its search priority. The pool keeps its
-// storage between searches so that repeated searches allocate nothing once it has grown.
+// The nodes of the computer player's long hex searches, kept in the shared LongDistanceHexPathPool.
+// A node is one way of reaching a hex: its parent, its accumulated cost and its search priority.
 #pragma once
 
 #include "game/gamerules/StepResult.h"
 
 #include <cstdint>
 #include <set>
-#include <vector>
 
 namespace gamerules
 {
@@ -79,37 +77,6 @@ private:
   const staticmodel::Hex* hex_ = nullptr;
   float cost_ = 0.0f;
   float priority_ = 0.0f;
-};
-
-class LongDistanceHexPathPool
-{
-public:
-  LongDistanceHexPathPool() = default;
-  LongDistanceHexPathPool(const LongDistanceHexPathPool&) = delete;
-  LongDistanceHexPathPool& operator=(const LongDistanceHexPathPool&) = delete;
-
-  // Marks the pool in use and returns true; when it already is, logs an error and returns false
-  // (the caller goes on, but must leave the ending to the one that began).
-  bool beginUse();
-  // Makes every node free again; logs an error when the pool was not in use.
-  void endUse();
-  bool inUse() const { return inUse_; }
-
-  int64_t addStartNode(const staticmodel::Hex* hex, const PathSearchParameters* parameters);
-  int64_t addNode(const staticmodel::Hex* hex, const PathSearchParameters* parameters, int64_t parent,
-                  float cost, float priority);
-
-  // i must name a node handed out since the pool's use began.
-  const PathNode& node(int64_t i) const { return nodes_[static_cast<std::size_t>(i)]; }
-  const std::vector<PathNode>& nodes() const { return nodes_; }
-
-private:
-  int64_t place(const PathNode& node);
-
-  std::vector<PathNode> nodes_;
-  // Nodes below this count are free; they are handed out from the top down.
-  std::size_t available_ = 0;
-  bool inUse_ = false;
 };
 
 } // namespace ai

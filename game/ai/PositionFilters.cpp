@@ -3,9 +3,9 @@
 #include "game/ai/AICache.h"
 #include "game/ai/FilterSupport.h"
 #include "game/ai/PathFinder.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/ai/RegionMap.h"
 #include "game/ai/RemainingCost.h"
-#include "game/ai/SharedAICache.h"
 #include "game/components/AIComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/MobilityComponent.h"
@@ -370,10 +370,10 @@ void GetWithinRange::scoreApproach(const orders::PossibleOrderList& candidates, 
   const staticmodel::Area* area = avoidAreaOf(store_, unit, world);
   const auto* obstruction =
       componentOf<components::ObstructionComponent>(store_, unit, components::Obstruction);
-  const RegionMap* regions = obstruction != nullptr && mobility->movementAbility != nullptr
-                                 ? &sharedCache_.regionMap(*mobility->movementAbility,
-                                                           obstruction->interpenetrationType, area, world)
-                                 : nullptr;
+  const RegionMap* regions =
+      obstruction != nullptr && mobility->movementAbility != nullptr
+          ? regionCache_.regionsFor(*mobility->movementAbility, obstruction->interpenetrationType, area)
+          : nullptr;
   const staticmodel::Hex* here = positions_.hexOfEntity(unit);
   if (here == nullptr)
   {

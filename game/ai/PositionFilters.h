@@ -62,17 +62,17 @@ private:
 
 class AICache;
 class PathFinder;
-class SharedAICache;
+class ReachableRegionCache;
 
 // Brings a unit to a hex from which it can fire well, or along a path towards such hexes.
 class GetWithinRange final : public OrderFilterNode
 {
 public:
   GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& store, AICache& cache,
-                 SharedAICache& sharedCache, gamerules::CombatFactory& combatFactory,
+                 ReachableRegionCache& regionCache, gamerules::CombatFactory& combatFactory,
                  logic::CombatInfo& combatInfo, logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
                  logic::EntityInfo& entityInfo, PathFinder& finder, systems::ReplaySystem& replay)
-      : mod_(mod), store_(store), cache_(cache), sharedCache_(sharedCache), combatFactory_(combatFactory),
+      : mod_(mod), store_(store), cache_(cache), regionCache_(regionCache), combatFactory_(combatFactory),
         combatInfo_(combatInfo), positions_(positions), moveInfo_(moveInfo), entityInfo_(entityInfo),
         finder_(finder), replay_(replay)
   {
@@ -98,7 +98,7 @@ private:
   const staticmodel::Mod& mod_;
   state::EntityManager& store_;
   AICache& cache_;
-  SharedAICache& sharedCache_;
+  ReachableRegionCache& regionCache_;
   gamerules::CombatFactory& combatFactory_;
   logic::CombatInfo& combatInfo_;
   logic::PositionInfo& positions_;

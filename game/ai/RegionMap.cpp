@@ -1,5 +1,6 @@
 #include "game/ai/RegionMap.h"
 
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/PathCostFlood.h"
 #include "game/ai/PathNode.h"
 #include "game/staticmodel/World.h"

@@ -26,9 +26,9 @@ PlayerManager::ComputerPlayerFactory GameServices::computerPlayerFactory()
   {
     return options_.computerPlayers;
   }
-  ai::AIPlayerServices services{store,         events,      mod,           [this] { return world(); },
-                                combatFactory, combatInfo,  entityInfo,    positions,
-                                moveInfo,      timer,       sharedAICache, blueprints,
+  ai::AIPlayerServices services{store,         events,      mod,         [this] { return world(); },
+                                combatFactory, combatInfo,  entityInfo,  positions,
+                                moveInfo,      timer,       regionCache, blueprints,
                                 pathFinder,    replaySystem};
   services.seed = options_.nonRuleSeed;
   if (options_.computerPlayerClock)
@@ -257,8 +257,6 @@ bool GameServices::loadSavedGame(const std::string& name)
 void GameServices::closeGame()
 {
   session.closeGame();
-  // The region maps belong to the closed map.
-  sharedAICache.clear();
 }
 
 void GameServices::runFrames(int32_t frames)

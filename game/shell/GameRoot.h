@@ -7,9 +7,9 @@
 // saved state and steps the simulation, as the game flow and the frame loop do.
 
 #include "game/ai/AIPlayer.h"
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/PathFinder.h"
-#include "game/ai/PathNode.h"
-#include "game/ai/SharedAICache.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/armies/ArmySession.h"
 #include "game/armies/ArmySpec.h"
 #include "game/armies/DeploymentPlanner.h"
@@ -266,7 +266,7 @@ public:
   orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator};
   // The computer players' long path searches share one node pool, one finder and the region maps.
   ai::LongDistanceHexPathPool pathPool;
-  ai::SharedAICache sharedAICache{pathPool};
+  ai::ReachableRegionCache regionCache{pathPool};
   ai::PathFinder pathFinder{pathPool};
   gamerules::CombatFactory combatFactory{mod, store, entityInfo, positions, combatInfo};
   orders::TreeOrderQueries orderQueries{store, mod, combatInfo, entityInfo, positions, replaySystem};
@@ -332,7 +332,7 @@ public:
                                     timer,
                                     stateCommands,
                                     options_.requestExit,
-                                    [this] { sharedAICache.clear(); }}};
+                                    regionCache}};
 
   // The simulation systems, made here and registered in registerSystems() in the order every step
   // updates them.

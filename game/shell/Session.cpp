@@ -1,6 +1,7 @@
 #include "game/shell/Session.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/armies/ArmySession.h"
 #include "game/art/WorldRepresentation.h"
 #include "game/art/WorldRepresentationBuilder.h"
@@ -313,6 +314,7 @@ void Session::resourcesLoaded()
   }
   const std::map<uint32_t, std::string> netSides(s_.stateBuilder.netSides().begin(),
                                                  s_.stateBuilder.netSides().end());
+  s_.regionCache.setWorld(&world);
   s_.players.setUpGame(world, aiSides, netSides, s_.stateBuilder.netInstanceId());
   s_.entityInfo.setWorld(&world);
   s_.moveInfo.setWorld(&world);
@@ -410,6 +412,7 @@ void Session::unloadGame()
   gamePath_.clear();
   s_.inGameUI.detachWorld();
   s_.players.gameClosed();
+  s_.regionCache.clear();
   s_.store.clearWorld();
   s_.stateCommands.clearWorld();
   s_.gameQueries.clearWorld();
@@ -422,10 +425,6 @@ void Session::unloadGame()
   // The replay records of the closed game go with it.
   s_.stateBuilder.reset();
   s_.armySession.setWorld(nullptr);
-  if (s_.forgetGame)
-  {
-    s_.forgetGame();
-  }
   // Dropped last, once nothing points at it any more.
   world_.reset();
 }

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace ai
+{
+class ReachableRegionCache;
+}
 namespace armies
 {
 class ArmySession;
@@ -119,9 +123,8 @@ public:
     scripting::StateCommands& stateCommands;
     // Ends the program ("exit"); the windowed program asks its frame loop to stop.
     std::function<void()> requestExit;
-    // Drops what other services keep per game (the computer players' shared maps) when a game is
-    // unloaded.
-    std::function<void()> forgetGame;
+    // The computer players' region maps: they are built on the attached map and dropped with it.
+    ai::ReachableRegionCache& regionCache;
   };
 
   // Registers "startGame", "closeGame", "autosave", "exit", "restartGame", "resumeGame", "loadGame".

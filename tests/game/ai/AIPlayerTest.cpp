@@ -4,9 +4,9 @@
 // manager building it for the computer's sides.
 
 #include "game/ai/AIPlayer.h"
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/PathFinder.h"
-#include "game/ai/PathNode.h"
-#include "game/ai/SharedAICache.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/QualityComponent.h"
@@ -53,6 +53,7 @@ public:
     musket = rig.weapon("musket", R"("attacks": [{"byrange": [1, 0.5, 0.25]}])");
     rig.makeComputerPlayer = [this](uint32_t, orders::PossibleOrders& list)
     {
+      shared.setWorld(rig.rules.world.get());
       auto player = std::make_unique<ai::AIPlayer>(
           rig.rules.store, rig.events, *rig.rules.mod, *rig.rules.world, rig.combatFactory, rig.combatInfo,
           rig.entityInfo, rig.rules.positions, rig.moveInfo, list, rig.timer, shared, rig.blueprints, finder,
@@ -101,7 +102,7 @@ public:
   aitest::AIRig rig;
   ai::LongDistanceHexPathPool pool;
   ai::PathFinder finder{pool};
-  ai::SharedAICache shared{pool};
+  ai::ReachableRegionCache shared{pool};
   const staticmodel::RangedWeaponSpec* musket = nullptr;
   int64_t now = 10000;
   float draw = -1.0f;
@@ -373,6 +374,7 @@ TEST_F(AIBattle, PlayerManagerBuildsComputerPlayersThroughTheFactory)
                                 finder,
                                 rig.replay};
   services.clock = [this] { return now; };
+  shared.setWorld(loaded);
   const auto factory = ai::makeComputerPlayerFactory(services);
   rig.makeComputerPlayer = factory;
   rig.setUpGame({SIDE});

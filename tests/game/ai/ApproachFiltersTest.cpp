@@ -3,11 +3,11 @@
 
 #include "game/ai/AICache.h"
 #include "game/ai/JoinAndUnloadFilters.h"
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/OrderFilters.h"
 #include "game/ai/PathFinder.h"
-#include "game/ai/PathNode.h"
 #include "game/ai/PositionFilters.h"
-#include "game/ai/SharedAICache.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/components/AIComponent.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/ControlPointComponent.h"
@@ -70,6 +70,7 @@ protected:
                             uint32_t unit)
   {
     std::vector<float> out(candidates.size(), 0.0f);
+    shared.setWorld(rig.rules.world.get());
     filter.scoreOrders(candidates, out, unit, static_cast<int32_t>(SIDE), *rig.rules.world);
     return out;
   }
@@ -84,7 +85,7 @@ protected:
   const staticmodel::RangedWeaponSpec* musket = nullptr;
   ai::LongDistanceHexPathPool pool;
   ai::PathFinder finder{pool};
-  ai::SharedAICache shared{pool};
+  ai::ReachableRegionCache shared{pool};
   std::unique_ptr<ai::AICache> cache;
   ai::SeededDraws draws{3};
 };
@@ -199,8 +200,10 @@ TEST_F(Approach, ApproachControlPointHeadsForTheEnemysPointsInReach)
   };
   addPoint(at(0, 0), SIDE);
   addPoint(at(8, 2), ENEMY);
-  const ai::RegionMap& regions = shared.regionMap(rig.land, nullptr, nullptr, *rig.rules.world);
-  ai::ApproachControlPoint filter(rig.rules.store, rig.rules.positions, regions, finder);
+  shared.setWorld(rig.rules.world.get());
+  const ai::RegionMap* regions = shared.regionsFor(rig.land, nullptr, nullptr);
+  ASSERT_NE(regions, nullptr);
+  ai::ApproachControlPoint filter(rig.rules.store, rig.rules.positions, *regions, finder);
   const orders::PossibleOrderList candidates = {move(unit, at(0, 1)), move(unit, at(2, 2)),
                                                 move(unit, at(1, 2)), move(unit, at(0, 2))};
   const std::vector<float> s = scores(filter, candidates, unit);

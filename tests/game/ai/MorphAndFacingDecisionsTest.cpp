@@ -1,6 +1,6 @@
 #include "game/ai/MorphAndFacingDecisions.h"
 #include "game/ai/PathFinder.h"
-#include "game/ai/SharedAICache.h"
+#include "game/ai/ReachableRegionCache.h"
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/Blueprint.h"
 #include "game/components/FacingComponent.h"
@@ -58,6 +58,7 @@ public:
     blueprint("square", "line", "Square", "");
     rig.setUpGame();
     list = rig.players.possibleOrdersOf(1);
+    shared.setWorld(rig.rules.world.get());
     decisions = std::make_unique<ai::MorphAndFacingDecisions>(
         rig.rules.store, *rig.rules.mod, *rig.rules.world, rig.combatFactory, rig.combatInfo, rig.entityInfo,
         rig.rules.positions, rig.moveInfo, rig.blueprints, 1, finder, shared, rig.replay, *list);
@@ -121,7 +122,7 @@ public:
   OrdersRig rig;
   ai::LongDistanceHexPathPool pool;
   ai::PathFinder finder{pool};
-  ai::SharedAICache shared{pool};
+  ai::ReachableRegionCache shared{pool};
   orders::PossibleOrders* list = nullptr;
   std::unique_ptr<ai::MorphAndFacingDecisions> decisions;
   uint32_t unitUnderTest = 0;

@@ -1,7 +1,6 @@
 #include "game/ai/PathCostFlood.h"
-#include "game/ai/PathNode.h"
+#include "game/ai/LongDistanceHexPathPool.h"
 #include "game/ai/RegionMap.h"
-#include "game/ai/SharedAICache.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
 #include "tests/game/ai/PathTestSupport.h"
 #include "tests/support/LogLines.h"
@@ -34,7 +33,7 @@ struct Flood
     std::map<int32_t, float> costs;
     for (const auto& [hex, node] : result)
     {
-      costs[hex] = pool.node(node).cost();
+      costs[hex] = pool.record(node).cost();
     }
     return costs;
   }
@@ -62,16 +61,16 @@ TEST(PathCostFlood, CostOfEveryHexOnAnOpenMapIsItsHexDistance)
   for (const auto& [hex, node] : flood.result)
   {
     int64_t at = node;
-    while (flood.pool.node(at).parent() >= 0)
+    while (flood.pool.record(at).parent() >= 0)
     {
-      const ai::PathNode& child = flood.pool.node(at);
-      const ai::PathNode& parent = flood.pool.node(child.parent());
+      const ai::PathNode& child = flood.pool.record(at);
+      const ai::PathNode& parent = flood.pool.record(child.parent());
       ASSERT_GE(child.hex()->directionOfNeighbour(parent.hex()), 0);
       EXPECT_FLOAT_EQ(child.cost(), parent.cost() + 1.0f);
       at = child.parent();
     }
-    EXPECT_EQ(flood.pool.node(at).hex()->getIndex(), start);
-    EXPECT_FLOAT_EQ(flood.pool.node(at).cost(), 0.0f);
+    EXPECT_EQ(flood.pool.record(at).hex()->getIndex(), start);
+    EXPECT_FLOAT_EQ(flood.pool.record(at).cost(), 0.0f);
   }
 }
 
@@ -232,65 +231,18 @@ TEST_F(RegionMapOnASplitMap, BuildingWhileASearchHoldsThePoolKeepsTheSearchNodes
   testsupport::LogLines log;
   ASSERT_TRUE(pool.beginUse());
   const ai::PathSearchParameters parameters{&ability, 1.0f, &map.world(), nullptr, nullptr, false};
-  const int64_t start = pool.addStartNode(&map.hex(5), &parameters);
-  const int64_t next = pool.addNode(&map.hex(6), &parameters, start, 1.0f, 3.0f);
+  const int64_t start = pool.acquireStart(&map.hex(5), &parameters);
+  const int64_t next = pool.acquireStep(&map.hex(6), &parameters, start, 1.0f, 3.0f);
   const ai::RegionMap regions(ability, nullptr, nullptr, map.world(), pool);
 
   EXPECT_TRUE(regions.connected(0, 47));
   EXPECT_EQ(log.errors(), std::vector<std::string>{"LongDistanceHexPathPool already in use."});
   EXPECT_TRUE(pool.inUse());
-  EXPECT_EQ(pool.node(start).hex(), &map.hex(5));
-  EXPECT_EQ(pool.node(next).hex(), &map.hex(6));
-  EXPECT_EQ(pool.node(next).parent(), start);
-  EXPECT_FLOAT_EQ(pool.node(next).priority(), 3.0f);
+  EXPECT_EQ(pool.record(start).hex(), &map.hex(5));
+  EXPECT_EQ(pool.record(next).hex(), &map.hex(6));
+  EXPECT_EQ(pool.record(next).parent(), start);
+  EXPECT_FLOAT_EQ(pool.record(next).priority(), 3.0f);
   pool.endUse();
-}
-
-TEST(SharedAICache, KeepsOneRegionMapPerMoverKindAreaAndWorld)
-{
-  const PlainMap map(8, 6);
-  TableAbility land;
-  TableAbility sea;
-  for (int32_t hex : map.column(3))
-  {
-    land.enter[hex] = StepResult::Blocked;
-  }
-  const staticmodel::InterpenetrationType cavalry({}, {}, 1, "", "");
-  sea.blockedType = &cavalry;
-  sea.typedBlocked = map.column(5);
-  const staticmodel::Area leftEdge("left", map.column(0), 0);
-  const staticmodel::Area rightEdge("right", map.column(7), 1);
-  ai::LongDistanceHexPathPool pool;
-  ai::SharedAICache cache(pool);
-
-  const ai::RegionMap& landMap = cache.regionMap(land, nullptr, nullptr, map.world());
-  const int64_t callsOnce = land.calls;
-  EXPECT_EQ(&cache.regionMap(land, nullptr, nullptr, map.world()), &landMap);
-  EXPECT_EQ(land.calls, callsOnce);
-  EXPECT_FALSE(landMap.connected(0, 7));
-
-  // Another ability, type or area is another map, with its own labels.
-  const ai::RegionMap& seaMap = cache.regionMap(sea, nullptr, nullptr, map.world());
-  const ai::RegionMap& seaCavalry = cache.regionMap(sea, &cavalry, nullptr, map.world());
-  const ai::RegionMap& seaLeft = cache.regionMap(sea, nullptr, &leftEdge, map.world());
-  const ai::RegionMap& seaRight = cache.regionMap(sea, nullptr, &rightEdge, map.world());
-  EXPECT_TRUE(seaMap.connected(0, 7));
-  EXPECT_FALSE(seaCavalry.connected(0, 7));
-  EXPECT_EQ(seaLeft.regionOf(0), -1);
-  EXPECT_NE(seaRight.regionOf(0), -1);
-  EXPECT_EQ(seaRight.regionOf(7), -1);
-
-  // A new battle on a larger map gets maps of its own size.
-  const PlainMap larger(10, 6);
-  const ai::RegionMap& largerMap = cache.regionMap(land, nullptr, nullptr, larger.world());
-  EXPECT_TRUE(largerMap.connected(0, 59));
-  EXPECT_EQ(largerMap.regionOf(map.at(7, 0)), largerMap.regionOf(0));
-
-  // After a game closes, the next request builds afresh even for a world at the same address.
-  cache.clear();
-  const int64_t before = land.calls;
-  EXPECT_TRUE(cache.regionMap(land, nullptr, nullptr, larger.world()).connected(0, 59));
-  EXPECT_GT(land.calls, before);
 }
 
 } // namespace

@@ -164,9 +164,9 @@ private:
         }
         core::GameServices& g = game();
         ai::AIPlayerServices services{
-            g.store,         g.events,      g.mod,           [&g] { return g.world(); },
-            g.combatFactory, g.combatInfo,  g.entityInfo,    g.positions,
-            g.moveInfo,      g.timer,       g.sharedAICache, g.blueprints,
+            g.store,         g.events,      g.mod,         [&g] { return g.world(); },
+            g.combatFactory, g.combatInfo,  g.entityInfo,  g.positions,
+            g.moveInfo,      g.timer,       g.regionCache, g.blueprints,
             g.pathFinder,    g.replaySystem};
         services.clock = clock;
         return ai::makeComputerPlayerFactory(services)(side, list);

@@ -7,6 +7,8 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/MoveOrder.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/InterpenetrationTypes.h"
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
@@ -204,6 +206,40 @@ TEST_F(GameRootTest, OneGameAtATimeAndAFailedStartLeavesNothingBehind)
   EXPECT_FALSE(game.startScenario(bundleRoot() + CROSSING));
   EXPECT_EQ(log.warnings(), std::vector<std::string>{"Game already loaded."});
   EXPECT_EQ(game.store.componentMap(components::Position).size(), units);
+}
+
+// The computer players' region maps are built on the map the session has loaded and go with it: the
+// root's one cache hands out a map for the loaded battle, none once the game is closed, and one of
+// the next battle's map after that.
+TEST_F(GameRootTest, TheComputerPlayersRegionMapsFollowTheLoadedMap)
+{
+  ASSERT_TRUE(core::GameRoot::searchBundle(bundleRoot()));
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
+  ASSERT_TRUE(root.isBuilt());
+  core::GameServices& game = root.game();
+  const staticmodel::InterpenetrationType* foot = game.mod.interpenetrationTypes().at(0);
+  ASSERT_NE(foot, nullptr);
+  // The region a line battalion stands in, as the computer player asks for it.
+  const auto regionOfLine = [&]
+  {
+    const ai::RegionMap* regions = game.regionCache.regionsFor(game.land, foot, nullptr);
+    const staticmodel::Hex* hex = game.positions.hexOfEntity(core::testing::FRENCH_LINE);
+    return regions == nullptr || hex == nullptr ? -2 : regions->regionOf(hex->getIndex());
+  };
+
+  ASSERT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+  EXPECT_GE(regionOfLine(), 0);
+  const ai::RegionMap* crossing = game.regionCache.regionsFor(game.land, foot, nullptr);
+  EXPECT_EQ(game.regionCache.regionsFor(game.land, foot, nullptr), crossing);
+
+  game.closeGame();
+  log.clear();
+  EXPECT_EQ(game.regionCache.regionsFor(game.land, foot, nullptr), nullptr);
+  EXPECT_EQ(log.errors(),
+            std::vector<std::string>{"ReachableRegionCache: no world attached for a region map."});
+
+  ASSERT_TRUE(game.startScenario(bundleRoot() + RIDGE));
+  EXPECT_GE(regionOfLine(), 0);
 }
 
 TEST_F(GameRootTest, TheComputerPlayersMakerPlaysTheSidesTheStartGivesTheComputer)
