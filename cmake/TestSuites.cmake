@@ -2,7 +2,7 @@
 # suite, named <prefix><suite>, that runs the suite's tests in one process.
 #
 # Variables: EXE (the executable), PREFIX (the ctest name prefix), OUT (the file to write), ENV (the
-# tests' environment, one NAME=value).
+# tests' environment, one NAME=value), RUNNER (scripts/run-suite.sh, which runs each suite).
 execute_process(
   COMMAND "${EXE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -21,7 +21,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND content
-      "add_test([=[${PREFIX}${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
+      "add_test([=[${PREFIX}${suite}]=] [=[${RUNNER}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${PREFIX}${suite}]=] PROPERTIES ENVIRONMENT [=[${ENV}]=])\n")
   endif()
 endforeach()
