@@ -91,6 +91,9 @@ Console::~Console()
     }
     running.store(false);
   }
+  // After the listener, the only one that hands it work: an upload being decoded is finished (its
+  // store, posted to the main thread, then finds the console gone), those waiting are dropped.
+  uploadDecoder.reset();
   // After the listener has stopped, which copies the token whenever it posts a command; the jobs
   // already posted then find it gone.
   alive.reset();
@@ -271,9 +274,7 @@ void Console::runCommandLine(int socket, const std::string& name, const std::str
     sendFormatted(socket, "Unknown command %s. Type 'help' for options\n", name.c_str());
     return;
   }
-  const std::vector<std::string> words = splitWords(arguments, ' ');
-  const std::string first = words.empty() ? std::string() : words.front();
-  if (first == "-h" || first == "help")
+  if (asksForHelp(arguments))
   {
     if (entry->subCommands.empty())
     {
@@ -285,7 +286,8 @@ void Console::runCommandLine(int socket, const std::string& name, const std::str
     }
     return;
   }
-  if (auto sub = entry->subCommands.find(first); sub != entry->subCommands.end() && sub->second->handler)
+  if (auto sub = entry->subCommands.find(arguments.substr(0, arguments.find(' ')));
+      sub != entry->subCommands.end() && sub->second->handler)
   {
     sub->second->handler(socket, arguments);
     return;
@@ -296,6 +298,12 @@ void Console::runCommandLine(int socket, const std::string& name, const std::str
     return;
   }
   sendCommandList(socket, entry->subCommands, "\n" + entry->help + "\n");
+}
+
+bool Console::asksForHelp(const std::string& arguments)
+{
+  const std::string first = arguments.substr(0, arguments.find(' '));
+  return first == "-h" || first == "help";
 }
 
 Console::UploadRequest Console::readUploadRequest(const std::string& text) const

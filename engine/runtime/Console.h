@@ -1,9 +1,11 @@
 // The engine's debug console: a table of named text commands with help texts and sub-commands whose
 // handlers inspect or steer the engine and answer on a client socket, the list of log lines waiting
 // for clients, and a loopback listener whose thread alone reads the clients' command lines; each
-// command then runs on the main thread through the scheduler's main-thread queue.
+// command then runs on the main thread through the scheduler's main-thread queue (an upload is
+// decoded on a thread of the console's own first).
 #pragma once
 
+#include "engine/runtime/BackgroundTaskPool.h"
 #include "engine/runtime/memory/Ref.h"
 
 #include <atomic>
@@ -22,6 +24,8 @@
 
 namespace engine
 {
+
+class Scheduler;
 
 // The longest file name an upload may carry; the listener sizes its line limit by it.
 inline constexpr std::size_t kUploadNameLimit = 511;
@@ -112,9 +116,13 @@ public:
   void runCommandLine(int socket, const std::string& name, const std::string& arguments);
 
   // The "upload" handler reads its request from the argument text (the listener has read the line),
-  // then writes the file into the upload folder and replies.
-  UploadRequest readUploadRequest(const std::string& text) const;
+  // then writes the file into the upload folder and replies. An upload line that comes through the
+  // listener is decoded on the console's decoding thread, so that megabytes of base64 never hold up a
+  // frame; only the store runs on the main thread. Virtual so that a test can see where it runs.
+  virtual UploadRequest readUploadRequest(const std::string& text) const;
   void storeUpload(int socket, const UploadRequest& request);
+  // The arguments ask for the command's help ("-h" or "help" as the first word).
+  static bool asksForHelp(const std::string& arguments);
   // The most bytes one upload may bring; 0 keeps the current limit.
   void assignUploadLimit(std::size_t bytes);
   std::size_t readUploadLimit() const { return uploadLimit.load(); }
@@ -155,7 +163,15 @@ private:
   std::size_t lineLimitFor(const std::string& line) const;
   bool isBusy(int socket) const;
   bool isListed(int socket) const;
+  // The main thread's scheduler, or null after telling the client that no main thread runs commands.
+  Scheduler* mainSchedulerFor(int socket);
+  void markBusy(int socket);
   void postForClient(int socket, std::function<void()> job);
+  // The job wrapped as the client's command on the main thread: it does nothing once the console has
+  // gone, and afterwards sends the prompt and lets the listener read the client again.
+  std::function<void()> asClientCommand(int socket, std::function<void()> job);
+  // Decodes the upload on the decoding thread, then stores it on the main thread as the client's command.
+  void postUpload(int socket, std::string arguments);
   void finishClientCommand(int socket);
   void forwardPendingLogLines();
   void wakeTransport();
@@ -189,6 +205,8 @@ private:
   // Set by "exit" so that the finished command sends no prompt to a closed socket.
   bool closedByCommand = false;
   std::thread worker;
+  // Made by the listener on the first upload; only the listener hands it work.
+  std::unique_ptr<BackgroundTaskPool::TaskQueue> uploadDecoder;
   std::atomic<bool> running{false};
   std::atomic<bool> endRequested{false};
   CommandTable commands;

@@ -1,8 +1,10 @@
 // The console's listener: one thread accepts loopback clients and is the only reader of their
 // sockets. It reads without waiting, keeps each client's unfinished line apart, and hands every
 // complete line to the main thread through the scheduler's main-thread queue; a client is not read
-// again until its command has finished. So a slow or stalled client holds up neither the main thread
-// nor the other clients, and one that stalls in the middle of a line is closed after a time-out.
+// again until its command has finished. An upload's base64 is decoded first on a thread of the
+// console's own, and only the decoded bytes go to the main thread to be stored. So a slow or stalled
+// client, or a large upload, holds up neither the main thread nor the other clients, and a client that
+// stalls in the middle of a line is closed after a time-out.
 #include "engine/runtime/Console.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/PrintLog.h"
@@ -278,6 +280,11 @@ void Console::finishLine(int socket, std::string line)
     sendPrompt(socket);
     return;
   }
+  if (name == "upload" && !asksForHelp(arguments))
+  {
+    postUpload(socket, std::move(arguments));
+    return;
+  }
   postForClient(socket, [this, socket, name = std::move(name), arguments = std::move(arguments)]
                 { runCommandLine(socket, name, arguments); });
 }
@@ -304,7 +311,7 @@ void Console::closeTimedOutClients()
   }
 }
 
-void Console::postForClient(int socket, std::function<void()> job)
+Scheduler* Console::mainSchedulerFor(int socket)
 {
   Director* director = Director::readExisting();
   Scheduler* scheduler = director != nullptr ? director->readScheduler() : nullptr;
@@ -312,27 +319,69 @@ void Console::postForClient(int socket, std::function<void()> job)
   {
     sendText(socket, "console: no main thread runs commands yet; the command was dropped\n");
     sendPrompt(socket);
+  }
+  return scheduler;
+}
+
+void Console::markBusy(int socket)
+{
+  std::lock_guard<std::mutex> lock(clientLock);
+  busySockets.insert(socket);
+}
+
+std::function<void()> Console::asClientCommand(int socket, std::function<void()> job)
+{
+  std::weak_ptr<bool> token = alive;
+  return [this, token, socket, job = std::move(job)]
+  {
+    if (token.expired())
+    {
+      return;
+    }
+    closedByCommand = false;
+    commandSentPrompt.store(false);
+    commandSocket.store(socket);
+    job();
+    commandSocket.store(-1);
+    finishClientCommand(socket);
+  };
+}
+
+void Console::postForClient(int socket, std::function<void()> job)
+{
+  Scheduler* scheduler = mainSchedulerFor(socket);
+  if (scheduler == nullptr)
+  {
     return;
   }
+  markBusy(socket);
+  scheduler->runOnMainThread(asClientCommand(socket, std::move(job)));
+}
+
+void Console::postUpload(int socket, std::string arguments)
+{
+  if (mainSchedulerFor(socket) == nullptr)
   {
-    std::lock_guard<std::mutex> lock(clientLock);
-    busySockets.insert(socket);
+    return;
   }
-  std::weak_ptr<bool> token = alive;
-  scheduler->runOnMainThread(
-      [this, token, socket, job = std::move(job)]
-      {
-        if (token.expired())
-        {
-          return;
-        }
-        closedByCommand = false;
-        commandSentPrompt.store(false);
-        commandSocket.store(socket);
-        job();
-        commandSocket.store(-1);
-        finishClientCommand(socket);
-      });
+  // The client stays busy from here until the store has run, so nothing it sends next is read first.
+  markBusy(socket);
+  if (uploadDecoder == nullptr)
+  {
+    uploadDecoder = std::make_unique<BackgroundTaskPool::TaskQueue>();
+  }
+  // The decoding thread fills the request; the queue then posts the store to the main thread.
+  auto request = std::make_shared<UploadRequest>();
+  auto text = std::make_shared<std::string>(std::move(arguments));
+  std::function<void()> store =
+      asClientCommand(socket, [this, socket, request] { storeUpload(socket, *request); });
+  uploadDecoder->enqueue([store = std::move(store)](void*) { store(); }, nullptr,
+                         [this, request, text]
+                         {
+                           *request = readUploadRequest(*text);
+                           // The base64 text is not needed any more; it is a third larger than the bytes.
+                           std::string().swap(*text);
+                         });
 }
 
 void Console::finishClientCommand(int socket)

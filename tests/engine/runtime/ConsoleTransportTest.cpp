@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -272,6 +275,186 @@ TEST_F(ConsoleTransportTest, UploadAndExitOverTheConnection)
   ::close(client);
   engine::FileUtils::destroyShared();
   engine::FileUtils::assignSharedMaker(nullptr);
+}
+
+// A console that notes the thread of every upload decode and, while asked to, holds a decode that runs
+// off the main thread until the test lets it go. A decode on the main thread is never held: the test
+// would only wait for itself.
+class WatchedConsole : public Console
+{
+public:
+  UploadRequest readUploadRequest(const std::string& text) const override
+  {
+    {
+      std::unique_lock<std::mutex> lock(guard);
+      decodedOn.push_back(std::this_thread::get_id());
+      changed.notify_all();
+      if (std::this_thread::get_id() != mainThread)
+      {
+        changed.wait_for(lock, std::chrono::seconds(20), [this] { return !holding; });
+      }
+    }
+    return Console::readUploadRequest(text);
+  }
+
+  void hold(bool on)
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    holding = on;
+    changed.notify_all();
+  }
+  std::vector<std::thread::id> readDecodeThreads() const
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    return decodedOn;
+  }
+
+  const std::thread::id mainThread = std::this_thread::get_id();
+
+private:
+  mutable std::mutex guard;
+  mutable std::condition_variable changed;
+  mutable std::vector<std::thread::id> decodedOn;
+  bool holding = false;
+};
+
+class ConsoleUploadDecodingTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Director::singleton();
+    enginetest::RootedFiles::root() = folder.path("home") + "/";
+    std::filesystem::create_directories(folder.path("home"));
+    engine::FileUtils::destroyShared();
+    engine::FileUtils::assignSharedMaker(&enginetest::RootedFiles::make);
+    console = new WatchedConsole();
+    ASSERT_TRUE(console->listenOnLoopback(0));
+  }
+  void TearDown() override
+  {
+    console->hold(false);
+    delete console;
+    engine::FileUtils::destroyShared();
+    engine::FileUtils::assignSharedMaker(nullptr);
+  }
+
+  // A connected client whose first prompt has arrived.
+  int connectClient()
+  {
+    const int client = connectTo("127.0.0.1", console->readListeningPort());
+    std::string prompt;
+    EXPECT_GE(client, 0);
+    EXPECT_TRUE(awaitReply(client, prompt, "> "));
+    return client;
+  }
+
+  std::string uploaded(const std::string& name) const { return folder.path("home/uploads/" + name); }
+
+  testsupport::TempFolder folder;
+  WatchedConsole* console = nullptr;
+};
+
+TEST_F(ConsoleUploadDecodingTest, AnUploadIsDecodedOffTheMainThreadWhichGoesOnServingClients)
+{
+  console->hold(true);
+  const int uploader = connectClient();
+  const int other = connectClient();
+  sendAll(uploader, "upload held.txt aGVsbG8=\n");
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return !console->readDecodeThreads().empty(); }));
+  EXPECT_NE(console->readDecodeThreads().front(), console->mainThread);
+
+  // The decode is held: the main thread keeps ticking and another client's command is answered.
+  std::string otherReply;
+  sendAll(other, "version\n");
+  EXPECT_TRUE(awaitReply(other, otherReply, "engine-4.0\n> ")) << otherReply;
+  std::string uploadReply;
+  collect(uploader, uploadReply);
+  EXPECT_EQ(uploadReply, "") << "nothing is stored before the decode has finished";
+  EXPECT_FALSE(std::filesystem::exists(uploaded("held.txt")));
+
+  // Let go, the bytes are stored on the main thread and the client is read again.
+  console->hold(false);
+  sendAll(uploader, "version\n");
+  EXPECT_TRUE(
+      awaitReply(uploader, uploadReply, "upload: 5 bytes written to uploads/held.txt\n> engine-4.0\n> "))
+      << uploadReply;
+  EXPECT_EQ(testsupport::readFile(uploaded("held.txt")), "hello");
+  ::close(uploader);
+  ::close(other);
+}
+
+TEST_F(ConsoleUploadDecodingTest, UploadsOverTheConnectionEndAsWhenTheCommandRunsDirectly)
+{
+  // The text after "upload ", bad base64 among it.
+  const char* const requests[] = {
+      "notes.txt aGVsbG8=",
+      "part.bin aGVsbG",
+      "mixed.bin !!!!aGVs",
+      "inside.bin aGVs*G8=bG8=",
+      "padded.bin aG==aGVs",
+      "limit.bin aGVsbG8gd29y",
+      "big.bin aGVsbG8gd29ybGQh",
+      "a/b aGVs",
+      ".. aGVs",
+      " aGVs",
+      "",
+      "-h",
+      "help me",
+  };
+  console->assignUploadLimit(9);
+  const int client = connectClient();
+  std::size_t offTheMainThread = 0;
+  for (const std::string request : requests)
+  {
+    SCOPED_TRACE("upload " + request);
+    const std::string name = request.substr(0, request.find(' '));
+    const bool names = !name.empty() && name.find('/') == std::string::npos && name != "..";
+
+    Console direct;
+    direct.assignUploadLimit(9);
+    enginetest::SocketPair pair;
+    testing::internal::CaptureStdout();
+    direct.runCommandLine(pair.console, "upload", request);
+    const std::string directLog = testing::internal::GetCapturedStdout();
+    const std::string directReply = pair.drain();
+    const std::string directFile = names && std::filesystem::exists(uploaded(name))
+                                       ? testsupport::readFile(uploaded(name))
+                                       : std::string("(none)");
+    if (names)
+    {
+      std::filesystem::remove(uploaded(name));
+    }
+
+    const std::size_t decodesBefore = console->readDecodeThreads().size();
+    std::string received;
+    testing::internal::CaptureStdout();
+    sendAll(client, "upload " + request + "\n");
+    const bool answered = pumpMainThreadUntil(
+        [&]
+        {
+          collect(client, received);
+          return received.size() >= 2 && received.compare(received.size() - 2, 2, "> ") == 0;
+        });
+    const std::string wireLog = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered) << received;
+    EXPECT_EQ(received, directReply + "> ");
+    EXPECT_EQ(wireLog, directLog);
+    const std::string wireFile = names && std::filesystem::exists(uploaded(name))
+                                     ? testsupport::readFile(uploaded(name))
+                                     : std::string("(none)");
+    EXPECT_EQ(wireFile, directFile);
+
+    const std::vector<std::thread::id> decodes = console->readDecodeThreads();
+    for (std::size_t i = decodesBefore; i < decodes.size(); ++i)
+    {
+      EXPECT_NE(decodes[i], console->mainThread);
+      ++offTheMainThread;
+    }
+  }
+  // Every request but the two that ask for help was decoded.
+  EXPECT_EQ(offTheMainThread, std::size(requests) - 2);
+  ::close(client);
 }
 
 TEST(ConsoleSwitch, TheDirectorsConsoleListensOnlyWhenConfigured)
