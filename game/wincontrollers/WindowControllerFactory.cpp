@@ -3,7 +3,12 @@
 #include "engine/editor/ComExtensionData.h"
 #include "engine/scene/Node.h"
 #include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/AboutController.h"
+#include "game/wincontrollers/ChangeLogController.h"
+#include "game/wincontrollers/LoadGameController.h"
+#include "game/wincontrollers/SaveGameController.h"
 #include "game/wincontrollers/StandardWindowController.h"
+#include "game/wincontrollers/StartMenuController.h"
 
 #include <rapidjson/document.h>
 
@@ -137,10 +142,14 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
 {
   (void)variantLoaded;
   (void)isTablet;
-  // The dedicated controllers of the table come with their windows; until then every window gets the
+  // The dedicated controllers of the table come with their windows; until then a window gets the
   // standard controller, which runs the command texts written into the window file.
-  (void)controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
-  std::unique_ptr<WindowController> controller = std::make_unique<StandardWindowController>(root);
+  std::unique_ptr<WindowController> controller =
+      makeGameController(controllerClassFor(windowName, mod.usesCombinedNewGameWindow()), root);
+  if (controller == nullptr)
+  {
+    controller = std::make_unique<StandardWindowController>(root);
+  }
 
   std::string extension;
   if (root != nullptr)
@@ -155,6 +164,45 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   controller->cancelAction = std::move(actions.cancelAction);
   controller->tooltips = std::make_unique<TooltipCollection>(root);
   return controller;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(const std::string& className,
+                                                                              engine::Node* root)
+{
+  if (className == "ChangeLogController")
+  {
+    return std::make_unique<ChangeLogController>(root);
+  }
+  if (className == "AboutController" && services.timer != nullptr)
+  {
+    return std::make_unique<AboutController>(root, mod, commands, windows, *services.timer);
+  }
+  if (services.session == nullptr || services.blueprints == nullptr)
+  {
+    return nullptr;
+  }
+  core::Session& session = *services.session;
+  if (className == "StartMenuController" && services.config != nullptr && services.timer != nullptr)
+  {
+    return std::make_unique<StartMenuController>(root, session, commands, *services.timer, windows,
+                                                 services.music, *services.config, *services.blueprints,
+                                                 mod.campaigns(), mod);
+  }
+  if (services.sides == nullptr)
+  {
+    return nullptr;
+  }
+  if (className == "LoadGameController")
+  {
+    return std::make_unique<LoadGameController>(root, commands, session, windows, *services.blueprints,
+                                                mod.campaigns(), *services.sides);
+  }
+  if (className == "SaveGameController")
+  {
+    return std::make_unique<SaveGameController>(root, commands, session, windows, *services.blueprints,
+                                                mod.campaigns(), *services.sides, mod);
+  }
+  return nullptr;
 }
 
 } // namespace wincontrollers

@@ -8,6 +8,15 @@
 #include <memory>
 #include <string>
 
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class Config;
+class Session;
+} // namespace core
 namespace engine
 {
 class Node;
@@ -19,11 +28,17 @@ class WindowManager;
 namespace scripting
 {
 class CommandManager;
+class Timer;
+} // namespace scripting
+namespace sound
+{
+class MusicPlayer;
 }
 namespace staticmodel
 {
 class Mod;
-}
+class SideSpecList;
+} // namespace staticmodel
 
 namespace wincontrollers
 {
@@ -37,6 +52,18 @@ struct WindowActions
   std::string cancelAction;
 };
 WindowActions readWindowActions(const std::string& text);
+
+// The game's services that the start-menu, save and load windows drive. A window whose controller
+// needs a service that was not given gets the standard controller. The music player may stay null.
+struct ControllerServices
+{
+  core::Session* session = nullptr;
+  core::Config* config = nullptr;
+  scripting::Timer* timer = nullptr;
+  sound::MusicPlayer* music = nullptr;
+  components::BlueprintManager* blueprints = nullptr;
+  staticmodel::SideSpecList* sides = nullptr;
+};
 
 class WindowControllerFactory
 {
@@ -56,10 +83,16 @@ public:
   virtual std::unique_ptr<WindowController> makeController(const std::string& windowName, engine::Node* root,
                                                            bool variantLoaded, bool isTablet);
 
+  // The services of the game's own windows; all must outlive the controllers made with them.
+  void assignServices(const ControllerServices& given) { services = given; }
+
 private:
+  std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);
+
   scripting::CommandManager& commands;
   menuui::WindowManager& windows;
   const staticmodel::Mod& mod;
+  ControllerServices services;
 };
 
 } // namespace wincontrollers
