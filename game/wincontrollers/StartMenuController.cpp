@@ -1,6 +1,8 @@
 #include "game/wincontrollers/StartMenuController.h"
 
 #include "engine/device/Application.h"
+#include "engine/foundation/network/HttpClient.h"
+#include "engine/foundation/network/HttpRequest.h"
 #include "engine/widgets/Button.h"
 #include "game/armies/ArmyHistory.h"
 #include "game/core/ChangeLog.h"
@@ -18,6 +20,8 @@
 #include "game/utils/VersionNumber.h"
 #include "game/wincontrollers/ChangeLogController.h"
 
+#include <rapidjson/document.h>
+
 namespace wincontrollers
 {
 
@@ -26,7 +30,6 @@ namespace
 
 constexpr const char* kOwnerName = "StartMenuController";
 constexpr const char* kStorePage = "https://store.tarvel2d.example/publisher/tarvel";
-constexpr const char* kNewsSite = "https://news.tarvel2d.example/";
 
 void openAddress(const std::string& url)
 {
@@ -49,9 +52,10 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
                                          sound::MusicPlayer* musicPlayer, core::Config& config,
                                          components::BlueprintManager& blueprintManager,
                                          const staticmodel::CampaignList& campaignList,
-                                         const staticmodel::Mod& mod)
+                                         const staticmodel::Mod& mod, const std::string& newsServer)
     : mod(mod), root(root), session(session), windowManager(windowManager), commandManager(commandManager),
-      musicPlayer(musicPlayer), config(config), blueprintManager(blueprintManager), campaignList(campaignList)
+      musicPlayer(musicPlayer), config(config), blueprintManager(blueprintManager),
+      campaignList(campaignList), newsServer(newsServer)
 {
   engine::ui::Button* resume = menuui::requireButton(root, "resumeGameButton", kOwnerName);
   if (resume == nullptr)
@@ -67,12 +71,24 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
   commandManager.registerCommandS(
       "startMenuMoreGamesURL", [](const std::string& url) { openAddress(url); }, "", this);
   commandManager.registerCommand(
-      "startMenuNewsfeed", [] { openAddress(kNewsSite); }, "", this);
+      "startMenuNewsfeed", [this] { openAddress(this->newsServer + "/"); }, "", this);
   registered = true;
 
   if (musicPlayer != nullptr && !musicPlayer->isPlaying())
   {
     musicPlayer->play("ingame");
+  }
+
+  if (engine::network::HttpClient* client = engine::network::HttpClient::shared())
+  {
+    newsRequest = engine::network::HttpRequest::make();
+    newsRequest->assignType(engine::network::HttpRequest::Type::Get);
+    newsRequest->assignUrl(newsServer + "/news-feed/?json=1");
+    newsRequest->assignCallback(
+        [this](engine::network::HttpClient* from, engine::network::HttpResponse* response)
+        { onNewsFeedResponse(from, response); });
+    newsRequest->assignTag("newsfeed");
+    client->submit(newsRequest);
   }
 
   if (engine::ui::Button* news = menuui::findNamedButton(root, "newsfeedButton"))
@@ -96,9 +112,68 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
 
 StartMenuController::~StartMenuController()
 {
+  // An answer that arrives after the start menu has gone calls nothing.
+  if (newsRequest != nullptr)
+  {
+    newsRequest->assignCallback(nullptr);
+    newsRequest->dropReference();
+    newsRequest = nullptr;
+  }
   if (registered)
   {
     commandManager.removeOwner(this);
+  }
+}
+
+void StartMenuController::onNewsFeedResponse(engine::network::HttpClient* client,
+                                             engine::network::HttpResponse* response)
+{
+  (void)client;
+  const std::string tag = newsRequest != nullptr ? newsRequest->readTag() : std::string();
+  if (newsRequest != nullptr)
+  {
+    newsRequest->dropReference();
+    newsRequest = nullptr;
+  }
+  const std::string body(response->readBody().begin(), response->readBody().end());
+  rapidjson::Document document;
+  // A failed transfer or an error page ends here with the parser's code; the iterative parser keeps
+  // a hostile answer's nesting off the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
+  if (document.HasParseError())
+  {
+    logger_log(LOG_LEVEL_WARNING, "StartMenuController: Error parsing http response: %d",
+               static_cast<int>(document.GetParseError()));
+    return;
+  }
+  if (tag != "newsfeed" || !document.IsObject())
+  {
+    return;
+  }
+  const auto latest = document.FindMember("latest_id");
+  const auto popup = document.FindMember("popup_id");
+  if (latest == document.MemberEnd() || popup == document.MemberEnd() || !latest->value.IsInt() ||
+      !popup->value.IsInt())
+  {
+    return;
+  }
+  const int receivedLatest = latest->value.GetInt();
+  const int receivedPopup = popup->value.GetInt();
+  if (config.getInt("latest_id") < receivedLatest)
+  {
+    if (engine::ui::Button* news = menuui::findNamedButton(root, "newsfeedButton"))
+    {
+      news->assignVisibility(false);
+    }
+    if (engine::ui::Button* notify = menuui::findNamedButton(root, "newsfeedButtonNotify"))
+    {
+      notify->assignVisibility(true);
+    }
+    config.setInt("latest_id", receivedLatest);
+  }
+  if (config.getInt("popup_id") < receivedPopup)
+  {
+    config.setInt("popup_id", receivedPopup);
   }
 }
 

@@ -1,11 +1,13 @@
 // The controller of the first window the player sees: it enables the resume button when an autosave
-// exists and resumes the last game or campaign, opens the publisher's pages, starts the menu music,
-// and once after an update shows what changed.
+// exists and resumes the last game or campaign, asks the news server whether there is news the player
+// has not been told of, opens the publisher's pages, starts the menu music, and once after an update
+// shows what changed.
 #pragma once
 
 #include "game/wincontrollers/WindowController.h"
 
 #include <memory>
+#include <string>
 
 namespace components
 {
@@ -16,6 +18,12 @@ namespace core
 class Config;
 class Session;
 } // namespace core
+namespace engine::network
+{
+class HttpClient;
+class HttpRequest;
+class HttpResponse;
+} // namespace engine::network
 namespace menuui
 {
 class WindowManager;
@@ -41,12 +49,14 @@ namespace wincontrollers
 class StartMenuController : public WindowController
 {
 public:
-  // The frame timer is used once, for the change-log check a frame after construction.
+  // The frame timer is used once, for the change-log check a frame after construction. The news
+  // server is a scheme and host ("https://news.example"): the feed is its "/news-feed/?json=1".
   StartMenuController(engine::Node* root, core::Session& session, scripting::CommandManager& commandManager,
                       scripting::Timer& timer, menuui::WindowManager& windowManager,
                       sound::MusicPlayer* musicPlayer, core::Config& config,
                       components::BlueprintManager& blueprintManager,
-                      const staticmodel::CampaignList& campaignList, const staticmodel::Mod& mod);
+                      const staticmodel::CampaignList& campaignList, const staticmodel::Mod& mod,
+                      const std::string& newsServer);
   ~StartMenuController() override;
 
   engine::Node* rootNode() override { return root; }
@@ -56,6 +66,9 @@ public:
   // Shows the change-log window once after an update to a version the change log describes, and
   // remembers the version that ran.
   void checkChangeLog();
+  // The news server's answer: a newer news item lights the notifying news button; the ids received
+  // are remembered, and never lowered.
+  void onNewsFeedResponse(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 
 private:
   const staticmodel::Mod& mod;
@@ -67,6 +80,9 @@ private:
   core::Config& config;
   components::BlueprintManager& blueprintManager;
   const staticmodel::CampaignList& campaignList;
+  // The pending news request, holding one reference; null once answered.
+  engine::network::HttpRequest* newsRequest = nullptr;
+  std::string newsServer;
   bool registered = false;
   // Set while the controller lives; the one-frame check reads it, because a start menu closed within
   // its first frame is gone by then.

@@ -186,7 +186,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<StartMenuController>(root, session, commands, *services.timer, windows,
                                                  services.music, *services.config, *services.blueprints,
-                                                 mod.campaigns(), mod);
+                                                 mod.campaigns(), mod, services.newsServer);
   }
   if (services.sides == nullptr)
   {

@@ -63,6 +63,8 @@ struct ControllerServices
   sound::MusicPlayer* music = nullptr;
   components::BlueprintManager* blueprints = nullptr;
   staticmodel::SideSpecList* sides = nullptr;
+  // The news server the start menu asks, as scheme and host.
+  std::string newsServer = "https://news.tarvel2d.example";
 };
 
 class WindowControllerFactory

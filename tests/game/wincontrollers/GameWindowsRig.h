@@ -3,6 +3,7 @@
 // windows are this rig's window manager; the factory is handed the battle's services.
 #pragma once
 
+#include "engine/foundation/network/HttpClient.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "game/menuui/ControlLookup.h"
@@ -37,6 +38,8 @@ protected:
       frame();
     }
     battle.reset();
+    // The start menu's news requests end with the test.
+    engine::network::HttpClient::destroyShared();
     WindowRig::TearDown();
   }
 
@@ -53,8 +56,10 @@ protected:
     battle = std::make_unique<battletest::ComputerBattle>(*config, nullptr, std::nullopt, windows.get());
     EXPECT_TRUE(battle->isBuilt());
     core::GameServices& game = battle->game();
-    factory->assignServices(wincontrollers::ControllerServices{&game.session, &*config, &*timer, nullptr,
-                                                               &game.blueprints, &game.sides});
+    wincontrollers::ControllerServices services{&game.session, &*config,         &*timer,
+                                                nullptr,       &game.blueprints, &game.sides};
+    services.newsServer = newsServer;
+    factory->assignServices(services);
     return *battle;
   }
 
@@ -87,6 +92,9 @@ protected:
   }
 
   std::unique_ptr<battletest::ComputerBattle> battle;
+  // Where the start menu asks for news: by default a closed port on this machine, so that no test
+  // reaches out.
+  std::string newsServer = "http://127.0.0.1:9";
 };
 
 } // namespace wincontrollerstest

@@ -4,12 +4,18 @@
 #include "game/wincontrollers/ChangeLogController.h"
 #include "game/wincontrollers/StartMenuController.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -24,6 +30,27 @@ protected:
     open("start-menu");
     ASSERT_NE(dynamic_cast<wincontrollers::StartMenuController*>(windows->findController("start-menu")),
               nullptr);
+  }
+  // Runs frames until the condition holds or two seconds have passed; whether it holds.
+  bool framesUntil(const std::function<bool()>& condition)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition() && std::chrono::steady_clock::now() < end)
+    {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  }
+  // Runs frames for a while after the server has had n requests, so that the answer has arrived.
+  void settleAfterRequests(const testsupport::LocalHttpServer& server, std::size_t n)
+  {
+    ASSERT_TRUE(framesUntil([&] { return server.requests().size() >= n; }));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end)
+    {
+      frame();
+    }
   }
 };
 
@@ -164,6 +191,103 @@ TEST_F(StartMenuTest, TheChangeLogShowsOnceAfterAnUpdateToADescribedVersion)
     windows->closeAllWindows();
     frame();
   }
+}
+
+TEST_F(StartMenuTest, ANewerNewsItemLightsTheNotifyingButtonAndTheIdsOnlyGrow)
+{
+  std::string answer = R"({"latest_id":12,"popup_id":3,"title":"Spring"})";
+  std::mutex answerLock;
+  testsupport::LocalHttpServer server(
+      [&](const testsupport::LocalHttpRequest&)
+      {
+        std::lock_guard<std::mutex> guard(answerLock);
+        testsupport::LocalHttpReply reply;
+        reply.body = answer;
+        return reply;
+      });
+  newsServer = "http://127.0.0.1:" + std::to_string(server.port());
+  newBattle();
+  config->setInt("latest_id", 10);
+  config->setInt("popup_id", 3);
+  openStartMenu();
+  ASSERT_TRUE(framesUntil([&] { return isShown("start-menu", "newsfeedButtonNotify"); }));
+  EXPECT_FALSE(isShown("start-menu", "newsfeedButton"));
+  EXPECT_EQ(config->getInt("latest_id"), 12);
+  EXPECT_EQ(config->getInt("popup_id"), 3);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].method, "GET");
+  EXPECT_EQ(server.requests()[0].target, "/news-feed/?json=1");
+  picture("start-menu-news");
+
+  // The same answer at the next start: the plain button stays and nothing is stored.
+  windows->closeAllWindows();
+  frame();
+  config->setInt("popup_id", 2);
+  openStartMenu();
+  settleAfterRequests(server, 2);
+  EXPECT_TRUE(isShown("start-menu", "newsfeedButton"));
+  EXPECT_FALSE(isShown("start-menu", "newsfeedButtonNotify"));
+  EXPECT_EQ(config->getInt("latest_id"), 12);
+  EXPECT_EQ(config->getInt("popup_id"), 3);
+
+  // Smaller ids never lower the settings; an answer that is not JSON only warns.
+  struct Case
+  {
+    const char* body;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"latest_id":5,"popup_id":1})", nullptr},
+      {R"({"latest_id":"20","popup_id":30})", nullptr},
+      {R"(<html>Bad gateway</html>)", "StartMenuController: Error parsing http response: 3"},
+      {"", "StartMenuController: Error parsing http response: 1"},
+  };
+  std::size_t requests = 2;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.body);
+    {
+      std::lock_guard<std::mutex> guard(answerLock);
+      answer = c.body;
+    }
+    testsupport::LogLines log;
+    windows->closeAllWindows();
+    frame();
+    openStartMenu();
+    settleAfterRequests(server, ++requests);
+    EXPECT_EQ(config->getInt("latest_id"), 12);
+    EXPECT_EQ(config->getInt("popup_id"), 3);
+    EXPECT_TRUE(isShown("start-menu", "newsfeedButton"));
+    if (c.warning != nullptr)
+    {
+      EXPECT_TRUE(log.warned(c.warning));
+    }
+  }
+}
+
+TEST_F(StartMenuTest, AnAnswerThatArrivesAfterTheStartMenuClosedCallsNothing)
+{
+  std::atomic<testsupport::LocalHttpServer*> self{nullptr};
+  testsupport::LocalHttpServer server(
+      [&](const testsupport::LocalHttpRequest&)
+      {
+        self.load()->waitForRelease();
+        testsupport::LocalHttpReply reply;
+        reply.body = R"({"latest_id":40,"popup_id":40})";
+        return reply;
+      });
+  self = &server;
+  newsServer = "http://127.0.0.1:" + std::to_string(server.port());
+  newBattle();
+  openStartMenu();
+  ASSERT_TRUE(framesUntil([&] { return server.requests().size() == 1u; }));
+  windows->closeAllWindows();
+  frame();
+  frame();
+  server.release();
+  settleAfterRequests(server, 1);
+  EXPECT_EQ(config->getInt("latest_id"), 0);
+  EXPECT_EQ(config->getInt("popup_id"), 0);
 }
 
 TEST_F(StartMenuTest, AStartMenuClosedBeforeItsFirstFrameChecksNothing)
