@@ -48,7 +48,8 @@ std::string savedGamePath(const std::string& name)
 
 bool savedGameExists(const std::string& name)
 {
-  return existsIn(savedGamesDirectory(), name);
+  // An empty name is answered without making the folder.
+  return !name.empty() && existsIn(savedGamesDirectory(), name);
 }
 
 std::string campaignsDirectory()
@@ -63,7 +64,18 @@ std::string campaignHistoryPath(const std::string& name)
 
 bool campaignHistoryExists(const std::string& name)
 {
-  return existsIn(campaignsDirectory(), name);
+  return !name.empty() && existsIn(campaignsDirectory(), name);
+}
+
+std::string autosaveFileName()
+{
+  static const std::string name = "autosave.json";
+  return name;
+}
+
+std::string resolveSaveFilePath(const std::string& name)
+{
+  return name;
 }
 
 } // namespace core

@@ -18,4 +18,9 @@ std::string campaignHistoryPath(const std::string& name);
 // False for an empty name.
 bool campaignHistoryExists(const std::string& name);
 
+// "autosave.json": the name of the saved-games autosave and of the campaign autosave alike.
+std::string autosaveFileName();
+// The name every save, load, autosave and state download uses for a file name; the name itself.
+std::string resolveSaveFilePath(const std::string& name);
+
 } // namespace core

@@ -58,6 +58,7 @@ void ScenarioDetails::read(const std::string& statePath)
   {
     return;
   }
+  readable_ = true;
   if (const rapidjson::Value* title = memberOf(document, "title"); title != nullptr && title->IsString())
   {
     title_ = stringOf(*title);

@@ -21,6 +21,8 @@ public:
   // A file that cannot be read leaves every field at its initial value.
   ScenarioDetails(const std::string& statePath, const CampaignList& campaigns);
 
+  // Whether the file was read as a state (a JSON object); every field keeps its initial value when not.
+  bool isReadable() const { return readable_; }
   const std::string& title() const { return title_; }
   const std::string& originalState() const { return originalState_; }
   const std::string& worldPath() const { return worldPath_; }
@@ -53,6 +55,7 @@ public:
 private:
   void read(const std::string& statePath);
 
+  bool readable_ = false;
   std::string title_;
   std::map<uint32_t, std::string> descriptions_;
   uint32_t lowestDescribedSide_ = 0xFFFFFFFFu;

@@ -3,13 +3,18 @@
 #include "engine/editor/ComExtensionData.h"
 #include "engine/scene/Node.h"
 #include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/AboutController.h"
+#include "game/wincontrollers/ChangeLogController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
+#include "game/wincontrollers/LoadGameController.h"
 #include "game/wincontrollers/MapOverlayController.h"
 #include "game/wincontrollers/MessageController.h"
 #include "game/wincontrollers/MouseSettingsController.h"
+#include "game/wincontrollers/SaveGameController.h"
 #include "game/wincontrollers/ScreenResController.h"
 #include "game/wincontrollers/SettingsController.h"
 #include "game/wincontrollers/StandardWindowController.h"
+#include "game/wincontrollers/StartMenuController.h"
 
 #include <rapidjson/document.h>
 
@@ -159,6 +164,10 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   }
   if (controller == nullptr)
   {
+    controller = makeGameController(std::string(controllerClass), root);
+  }
+  if (controller == nullptr)
+  {
     controller = std::make_unique<StandardWindowController>(root);
   }
 
@@ -208,6 +217,45 @@ WindowControllerFactory::makeSettingsController(const std::string& windowName, e
     return std::make_unique<KeyboardSettingsController>(root, commands, mod, settings->config,
                                                         settings->keyHandler, settings->keyNames,
                                                         settings->inGameKeyMap, settings->configurableKeys);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(const std::string& className,
+                                                                              engine::Node* root)
+{
+  if (className == "ChangeLogController")
+  {
+    return std::make_unique<ChangeLogController>(root);
+  }
+  if (className == "AboutController" && services.timer != nullptr)
+  {
+    return std::make_unique<AboutController>(root, mod, commands, windows, *services.timer);
+  }
+  if (services.session == nullptr || services.blueprints == nullptr)
+  {
+    return nullptr;
+  }
+  core::Session& session = *services.session;
+  if (className == "StartMenuController" && services.config != nullptr && services.timer != nullptr)
+  {
+    return std::make_unique<StartMenuController>(root, session, commands, *services.timer, windows,
+                                                 services.music, *services.config, *services.blueprints,
+                                                 mod.campaigns(), mod, services.newsServer);
+  }
+  if (services.sides == nullptr)
+  {
+    return nullptr;
+  }
+  if (className == "LoadGameController")
+  {
+    return std::make_unique<LoadGameController>(root, commands, session, windows, *services.blueprints,
+                                                mod.campaigns(), *services.sides);
+  }
+  if (className == "SaveGameController")
+  {
+    return std::make_unique<SaveGameController>(root, commands, session, windows, *services.blueprints,
+                                                mod.campaigns(), *services.sides, mod);
   }
   return nullptr;
 }

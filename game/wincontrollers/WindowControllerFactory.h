@@ -8,6 +8,15 @@
 #include <memory>
 #include <string>
 
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class Config;
+class Session;
+} // namespace core
 namespace engine
 {
 class Node;
@@ -34,11 +43,17 @@ class KeyDescriptions;
 namespace scripting
 {
 class CommandManager;
+class Timer;
+} // namespace scripting
+namespace sound
+{
+class MusicPlayer;
 }
 namespace staticmodel
 {
 class Mod;
-}
+class SideSpecList;
+} // namespace staticmodel
 
 namespace wincontrollers
 {
@@ -70,6 +85,20 @@ struct SettingsServices
   bool desktop = true;
 };
 
+// The game's services that the start-menu, save and load windows drive. A window whose controller
+// needs a service that was not given gets the standard controller. The music player may stay null.
+struct ControllerServices
+{
+  core::Session* session = nullptr;
+  core::Config* config = nullptr;
+  scripting::Timer* timer = nullptr;
+  sound::MusicPlayer* music = nullptr;
+  components::BlueprintManager* blueprints = nullptr;
+  staticmodel::SideSpecList* sides = nullptr;
+  // The news server the start menu asks, as scheme and host.
+  std::string newsServer = "https://news.tarvel2d.example";
+};
+
 class WindowControllerFactory
 {
 public:
@@ -97,10 +126,13 @@ public:
   }
   // Gives the settings windows their controllers; until then they get the standard controller.
   void setSettingsServices(const SettingsServices& services);
+  // The services of the game's own windows; all must outlive the controllers made with them.
+  void assignServices(const ControllerServices& given) { services = given; }
 
 private:
   // The controller of a settings window, or null for another window or without the settings services.
   std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
+  std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);
 
   gameui::InGameUI* inGameUI = nullptr;
   menuui::KeyMap* inGameKeys = nullptr;
@@ -108,6 +140,7 @@ private:
   menuui::WindowManager& windows;
   const staticmodel::Mod& mod;
   std::unique_ptr<SettingsServices> settings;
+  ControllerServices services;
 };
 
 } // namespace wincontrollers

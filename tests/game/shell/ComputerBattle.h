@@ -65,10 +65,12 @@ class ComputerBattle
 public:
   // The multiplayer client is the root's own headless one unless another is given. With a
   // computer side given, the computer plays that side only (this machine's side of a network game,
-  // the other coming over the wire); otherwise it plays every side.
+  // the other coming over the wire); otherwise it plays every side. The game's windows go to the
+  // window manager given, else to a stand-in that records what the scripts show.
   explicit ComputerBattle(core::Config& config, net::Client* client = nullptr,
-                          std::optional<uint32_t> computerSide = std::nullopt)
-      : root_(config, options(client, computerSide))
+                          std::optional<uint32_t> computerSide = std::nullopt,
+                          menuui::WindowManager* windows = nullptr)
+      : root_(config, options(client, computerSide, windows))
   {
   }
 
@@ -87,6 +89,12 @@ public:
   bool resume(const std::string& savedName, const std::string& dieState)
   {
     return begin([&] { return game().loadSavedGame(savedName); }, dieState);
+  }
+  // Begins the battle through a load of the caller's (a window's button, say), as start and resume
+  // do: true when load gives true and the die could be set.
+  bool beginThrough(const std::function<bool()>& load, const std::string& dieState)
+  {
+    return begin(load, dieState);
   }
 
   // Steps the battle until it is over or maxFrames have run; atTurnStart runs when a side's turn has
@@ -142,11 +150,12 @@ public:
   std::map<uint32_t, SideTally> tally;
 
 private:
-  core::GameRootOptions options(net::Client* client, std::optional<uint32_t> computerSide)
+  core::GameRootOptions options(net::Client* client, std::optional<uint32_t> computerSide,
+                                menuui::WindowManager* windows)
   {
     core::GameRootOptions options;
     options.client = client;
-    options.windows = &window_;
+    options.windows = windows != nullptr ? windows : &window_;
     // The computer players' turns last and their thinking is timed in simulated time: every frame
     // run is one step's length, as the battle screen shows one step a frame at the normal speed.
     options.computerPlayerClock = [this]

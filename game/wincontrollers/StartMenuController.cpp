@@ -1,0 +1,236 @@
+#include "game/wincontrollers/StartMenuController.h"
+
+#include "engine/device/Application.h"
+#include "engine/foundation/network/HttpClient.h"
+#include "engine/foundation/network/HttpRequest.h"
+#include "engine/widgets/Button.h"
+#include "game/armies/ArmyHistory.h"
+#include "game/core/ChangeLog.h"
+#include "game/core/Config.h"
+#include "game/core/SavedGames.h"
+#include "game/core/log/Logger.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WindowManager.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/Timer.h"
+#include "game/shell/Session.h"
+#include "game/sound/MusicPlayer.h"
+#include "game/staticmodel/Campaign.h"
+#include "game/staticmodel/CampaignList.h"
+#include "game/utils/VersionNumber.h"
+#include "game/wincontrollers/ChangeLogController.h"
+
+#include <rapidjson/document.h>
+
+namespace wincontrollers
+{
+
+namespace
+{
+
+constexpr const char* kOwnerName = "StartMenuController";
+constexpr const char* kStorePage = "https://store.tarvel2d.example/publisher/tarvel";
+
+void openAddress(const std::string& url)
+{
+  if (engine::Application* application = engine::Application::shared())
+  {
+    application->openUrl(url);
+  }
+}
+
+std::string dotted(const z2d::utils::VersionNumber& version)
+{
+  return version.toString();
+}
+
+} // namespace
+
+StartMenuController::StartMenuController(engine::Node* root, core::Session& session,
+                                         scripting::CommandManager& commandManager, scripting::Timer& timer,
+                                         menuui::WindowManager& windowManager,
+                                         sound::MusicPlayer* musicPlayer, core::Config& config,
+                                         components::BlueprintManager& blueprintManager,
+                                         const staticmodel::CampaignList& campaignList,
+                                         const staticmodel::Mod& mod, const std::string& newsServer)
+    : mod(mod), root(root), session(session), windowManager(windowManager), commandManager(commandManager),
+      musicPlayer(musicPlayer), config(config), blueprintManager(blueprintManager),
+      campaignList(campaignList), newsServer(newsServer)
+{
+  engine::ui::Button* resume = menuui::requireButton(root, "resumeGameButton", kOwnerName);
+  if (resume == nullptr)
+  {
+    return;
+  }
+  resume->assignEnabled(core::savedGameExists(core::autosaveFileName()));
+
+  commandManager.registerCommand(
+      "startMenuResume", [this] { startMenuResume(); }, "", this);
+  commandManager.registerCommand(
+      "startMenuMoreGames", [] { openAddress(kStorePage); }, "", this);
+  commandManager.registerCommandS(
+      "startMenuMoreGamesURL", [](const std::string& url) { openAddress(url); }, "", this);
+  commandManager.registerCommand(
+      "startMenuNewsfeed", [this] { openAddress(this->newsServer + "/"); }, "", this);
+  registered = true;
+
+  if (musicPlayer != nullptr && !musicPlayer->isPlaying())
+  {
+    musicPlayer->play("ingame");
+  }
+
+  if (engine::network::HttpClient* client = engine::network::HttpClient::shared())
+  {
+    newsRequest = engine::network::HttpRequest::make();
+    newsRequest->assignType(engine::network::HttpRequest::Type::Get);
+    newsRequest->assignUrl(newsServer + "/news-feed/?json=1");
+    newsRequest->assignCallback(
+        [this](engine::network::HttpClient* from, engine::network::HttpResponse* response)
+        { onNewsFeedResponse(from, response); });
+    newsRequest->assignTag("newsfeed");
+    client->submit(newsRequest);
+  }
+
+  if (engine::ui::Button* news = menuui::findNamedButton(root, "newsfeedButton"))
+  {
+    news->assignVisibility(true);
+  }
+  if (engine::ui::Button* notify = menuui::findNamedButton(root, "newsfeedButtonNotify"))
+  {
+    notify->assignVisibility(false);
+  }
+
+  timer.addFrameCallback(1,
+                         [this, alive = std::weak_ptr<bool>(alive)]
+                         {
+                           if (!alive.expired())
+                           {
+                             checkChangeLog();
+                           }
+                         });
+}
+
+StartMenuController::~StartMenuController()
+{
+  // An answer that arrives after the start menu has gone calls nothing.
+  if (newsRequest != nullptr)
+  {
+    newsRequest->assignCallback(nullptr);
+    newsRequest->dropReference();
+    newsRequest = nullptr;
+  }
+  if (registered)
+  {
+    commandManager.removeOwner(this);
+  }
+}
+
+void StartMenuController::onNewsFeedResponse(engine::network::HttpClient* client,
+                                             engine::network::HttpResponse* response)
+{
+  (void)client;
+  const std::string tag = newsRequest != nullptr ? newsRequest->readTag() : std::string();
+  if (newsRequest != nullptr)
+  {
+    newsRequest->dropReference();
+    newsRequest = nullptr;
+  }
+  const std::string body(response->readBody().begin(), response->readBody().end());
+  rapidjson::Document document;
+  // A failed transfer or an error page ends here with the parser's code; the iterative parser keeps
+  // a hostile answer's nesting off the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
+  if (document.HasParseError())
+  {
+    logger_log(LOG_LEVEL_WARNING, "StartMenuController: Error parsing http response: %d",
+               static_cast<int>(document.GetParseError()));
+    return;
+  }
+  if (tag != "newsfeed" || !document.IsObject())
+  {
+    return;
+  }
+  const auto latest = document.FindMember("latest_id");
+  const auto popup = document.FindMember("popup_id");
+  if (latest == document.MemberEnd() || popup == document.MemberEnd() || !latest->value.IsInt() ||
+      !popup->value.IsInt())
+  {
+    return;
+  }
+  const int receivedLatest = latest->value.GetInt();
+  const int receivedPopup = popup->value.GetInt();
+  if (config.getInt("latest_id") < receivedLatest)
+  {
+    if (engine::ui::Button* news = menuui::findNamedButton(root, "newsfeedButton"))
+    {
+      news->assignVisibility(false);
+    }
+    if (engine::ui::Button* notify = menuui::findNamedButton(root, "newsfeedButtonNotify"))
+    {
+      notify->assignVisibility(true);
+    }
+    config.setInt("latest_id", receivedLatest);
+  }
+  if (config.getInt("popup_id") < receivedPopup)
+  {
+    config.setInt("popup_id", receivedPopup);
+  }
+}
+
+void StartMenuController::startMenuResume()
+{
+  const std::string autosave = core::autosaveFileName();
+  if (core::savedGameExists(autosave))
+  {
+    // The start menu has usually closed by the time the load completes: the step holds the window
+    // manager only.
+    menuui::WindowManager& windows = windowManager;
+    session.loadGame(autosave, [&windows](bool ok) { windows.showWindowOnFailure("start-menu", ok); });
+    return;
+  }
+  if (!core::campaignHistoryExists(autosave))
+  {
+    return;
+  }
+  const armies::ArmyHistory history(core::campaignHistoryPath(autosave), blueprintManager);
+  const std::string first = history.firstScenarioName();
+  if (first.empty())
+  {
+    return;
+  }
+  int32_t index = 0;
+  if (const staticmodel::Campaign* campaign = campaignList.findCampaignForScenario(first, index))
+  {
+    windowManager.showWindow(campaign->getWindow());
+  }
+}
+
+void StartMenuController::checkChangeLog()
+{
+  if (!windowManager.windowFileExists("changelog"))
+  {
+    return;
+  }
+  const z2d::utils::VersionNumber current = z2d::utils::VersionNumber::appVersion();
+  z2d::utils::VersionNumber stored;
+  stored.parse(config.getString("last-run-version"));
+  if (!(stored < current))
+  {
+    return;
+  }
+  if (stored.major() >= 0)
+  {
+    const core::ChangeLog log = core::readChangeLog();
+    if (!(core::newestChangeLogVersion(log) < current))
+    {
+      windowManager.showWindow("changelog");
+      if (auto* changeLog = dynamic_cast<ChangeLogController*>(windowManager.findController("changelog")))
+      {
+        changeLog->setUpdatedVersion("v" + dotted(current));
+      }
+    }
+  }
+  config.setString("last-run-version", dotted(current));
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,308 @@
+// The start menu driven as the player meets it: its buttons open their windows, the resume button
+// follows the autosave, and the change log shows once after an update.
+#include "game/core/SavedGames.h"
+#include "game/wincontrollers/ChangeLogController.h"
+#include "game/wincontrollers/StartMenuController.h"
+#include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+using battletest::DIE;
+
+class StartMenuTest : public wincontrollerstest::GameWindowsRig
+{
+protected:
+  void openStartMenu()
+  {
+    open("start-menu");
+    ASSERT_NE(dynamic_cast<wincontrollers::StartMenuController*>(windows->findController("start-menu")),
+              nullptr);
+  }
+  // Runs frames until the condition holds or two seconds have passed; whether it holds.
+  bool framesUntil(const std::function<bool()>& condition)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition() && std::chrono::steady_clock::now() < end)
+    {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  }
+  // Runs frames for a while after the server has had n requests, so that the answer has arrived.
+  void settleAfterRequests(const testsupport::LocalHttpServer& server, std::size_t n)
+  {
+    ASSERT_TRUE(framesUntil([&] { return server.requests().size() >= n; }));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end)
+    {
+      frame();
+    }
+  }
+};
+
+TEST_F(StartMenuTest, EachButtonOpensItsWindow)
+{
+  newBattle();
+  struct Case
+  {
+    const char* button;
+    const char* window;
+  };
+  const Case cases[] = {
+      {"newGameButton", "new-game"},    {"campaignsButton", "choose-campaign"},
+      {"loadGameButton", "load-game"},  {"settingsButton", "settings"},
+      {"helpButton", "documentation"},  {"aboutButton", "about"},
+      {"changeLogButton", "changelog"},
+  };
+  testsupport::LogLines log;
+  openStartMenu();
+  picture("start-menu");
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.button);
+    if (!windows->isWindowOpen("start-menu"))
+    {
+      openStartMenu();
+    }
+    tapControl("start-menu", c.button);
+    frame();
+    EXPECT_TRUE(windows->isWindowOpen(c.window));
+    windows->closeWindow(c.window);
+    frame();
+  }
+  for (const std::string& warning : log.warnings())
+  {
+    EXPECT_EQ(warning.find("missing control"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("Window file"), std::string::npos) << warning;
+  }
+  // The news buttons: the plain one shows until a newer item is known.
+  EXPECT_TRUE(isShown("start-menu", "newsfeedButton"));
+  EXPECT_FALSE(isShown("start-menu", "newsfeedButtonNotify"));
+}
+
+TEST_F(StartMenuTest, ResumeFollowsTheAutosaveAndLoadsIt)
+{
+  {
+    battletest::ComputerBattle& game = newBattle();
+    ASSERT_TRUE(game.start(battletest::RIDGE, DIE));
+    openStartMenu();
+    EXPECT_FALSE(isEnabled("start-menu", "resumeGameButton"));
+    ASSERT_TRUE(game.game().session.writeSave(core::autosaveFileName()));
+  }
+  battletest::ComputerBattle& resumed = newBattle();
+  openStartMenu();
+  EXPECT_TRUE(isEnabled("start-menu", "resumeGameButton"));
+  tapControl("start-menu", "resumeGameButton");
+  frame();
+  ASSERT_NE(resumed.game().session.world(), nullptr);
+  EXPECT_FALSE(windows->isWindowOpen("start-menu"));
+  ASSERT_TRUE(resumed.game().session.writeSave("again.json"));
+  EXPECT_EQ(testsupport::readFile(core::savedGamePath("again.json")),
+            testsupport::readFile(core::savedGamePath(core::autosaveFileName())));
+}
+
+TEST_F(StartMenuTest, ACampaignAutosaveAloneLeavesResumeDisabledYetTheCommandOpensTheCampaign)
+{
+  newBattle();
+  testsupport::writeFile(core::campaignHistoryPath(core::autosaveFileName()),
+                         R"({"h":{"data/scenarios/campaign-danube/crossing/state.json":[]}})");
+  openStartMenu();
+  EXPECT_FALSE(isEnabled("start-menu", "resumeGameButton"));
+  testsupport::LogLines log;
+  commands->runText("startMenuResume();");
+  frame();
+  // The sample campaign names its window; the bundle has no file for it yet.
+  EXPECT_TRUE(log.warned("Window file does not exist")) << log.count();
+  bool named = false;
+  for (const std::string& warning : log.warnings())
+  {
+    named = named || warning.find("campaign-danube") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+}
+
+TEST_F(StartMenuTest, TheChangeLogShowsOnceAfterAnUpdateToADescribedVersion)
+{
+  const std::string current = z2d::utils::VersionNumber::appVersion().toString();
+  ASSERT_EQ(current, "0.1.0");
+  struct Case
+  {
+    const char* stored;
+    // The newest entry of the change log; empty for the bundle's own.
+    const char* newest;
+    bool shown;
+    const char* storedAfter;
+  };
+  const Case cases[] = {
+      {nullptr, "", false, "0.1.0"},       // the first run ever
+      {"0.0.2", "", true, "0.1.0"},        // an update the change log describes
+      {"v0.0.9", "0.0.9", false, "0.1.0"}, // the log's newest entry is older than the update
+      {"0.1.0", "", false, "0.1.0"},       // the same version again
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.stored != nullptr ? c.stored : "none");
+    newBattle();
+    testsupport::TempFolder older{"older-changelog"};
+    std::vector<std::string> folders = searchFolders();
+    if (*c.newest != 0)
+    {
+      older.writeFile("data/changelog.json",
+                      std::string(R"({"versions":[{"title":")") + c.newest + R"(","lines":["Older."]}]})");
+      folders.insert(folders.begin(), older.path(""));
+    }
+    engine::FileUtils::shared()->assignSearchDirectories(folders);
+    if (c.stored == nullptr)
+    {
+      config->resetToDefault("last-run-version");
+    }
+    else
+    {
+      config->setString("last-run-version", c.stored);
+    }
+    openStartMenu();
+    // The check runs on the frame timer, a frame after the menu was built.
+    timer->tickFrame();
+    timer->tickFrame();
+    frame();
+    EXPECT_EQ(windows->isWindowOpen("changelog"), c.shown);
+    EXPECT_EQ(config->getString("last-run-version"), c.storedAfter);
+    if (c.shown)
+    {
+      EXPECT_NE(dynamic_cast<wincontrollers::ChangeLogController*>(windows->findController("changelog")),
+                nullptr);
+      EXPECT_EQ(textOf("changelog", "txtTitle"), "Updated to v0.1.0");
+      picture("changelog-updated");
+    }
+    windows->closeAllWindows();
+    frame();
+  }
+}
+
+TEST_F(StartMenuTest, ANewerNewsItemLightsTheNotifyingButtonAndTheIdsOnlyGrow)
+{
+  std::string answer = R"({"latest_id":12,"popup_id":3,"title":"Spring"})";
+  std::mutex answerLock;
+  testsupport::LocalHttpServer server(
+      [&](const testsupport::LocalHttpRequest&)
+      {
+        std::lock_guard<std::mutex> guard(answerLock);
+        testsupport::LocalHttpReply reply;
+        reply.body = answer;
+        return reply;
+      });
+  newsServer = "http://127.0.0.1:" + std::to_string(server.port());
+  newBattle();
+  config->setInt("latest_id", 10);
+  config->setInt("popup_id", 3);
+  openStartMenu();
+  ASSERT_TRUE(framesUntil([&] { return isShown("start-menu", "newsfeedButtonNotify"); }));
+  EXPECT_FALSE(isShown("start-menu", "newsfeedButton"));
+  EXPECT_EQ(config->getInt("latest_id"), 12);
+  EXPECT_EQ(config->getInt("popup_id"), 3);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].method, "GET");
+  EXPECT_EQ(server.requests()[0].target, "/news-feed/?json=1");
+  picture("start-menu-news");
+
+  // The same answer at the next start: the plain button stays and nothing is stored.
+  windows->closeAllWindows();
+  frame();
+  config->setInt("popup_id", 2);
+  openStartMenu();
+  settleAfterRequests(server, 2);
+  EXPECT_TRUE(isShown("start-menu", "newsfeedButton"));
+  EXPECT_FALSE(isShown("start-menu", "newsfeedButtonNotify"));
+  EXPECT_EQ(config->getInt("latest_id"), 12);
+  EXPECT_EQ(config->getInt("popup_id"), 3);
+
+  // Smaller ids never lower the settings; an answer that is not JSON only warns.
+  struct Case
+  {
+    const char* body;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"latest_id":5,"popup_id":1})", nullptr},
+      {R"({"latest_id":"20","popup_id":30})", nullptr},
+      {R"(<html>Bad gateway</html>)", "StartMenuController: Error parsing http response: 3"},
+      {"", "StartMenuController: Error parsing http response: 1"},
+  };
+  std::size_t requests = 2;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.body);
+    {
+      std::lock_guard<std::mutex> guard(answerLock);
+      answer = c.body;
+    }
+    testsupport::LogLines log;
+    windows->closeAllWindows();
+    frame();
+    openStartMenu();
+    settleAfterRequests(server, ++requests);
+    EXPECT_EQ(config->getInt("latest_id"), 12);
+    EXPECT_EQ(config->getInt("popup_id"), 3);
+    EXPECT_TRUE(isShown("start-menu", "newsfeedButton"));
+    if (c.warning != nullptr)
+    {
+      EXPECT_TRUE(log.warned(c.warning));
+    }
+  }
+}
+
+TEST_F(StartMenuTest, AnAnswerThatArrivesAfterTheStartMenuClosedCallsNothing)
+{
+  std::atomic<testsupport::LocalHttpServer*> self{nullptr};
+  testsupport::LocalHttpServer server(
+      [&](const testsupport::LocalHttpRequest&)
+      {
+        self.load()->waitForRelease();
+        testsupport::LocalHttpReply reply;
+        reply.body = R"({"latest_id":40,"popup_id":40})";
+        return reply;
+      });
+  self = &server;
+  newsServer = "http://127.0.0.1:" + std::to_string(server.port());
+  newBattle();
+  openStartMenu();
+  ASSERT_TRUE(framesUntil([&] { return server.requests().size() == 1u; }));
+  windows->closeAllWindows();
+  frame();
+  frame();
+  server.release();
+  settleAfterRequests(server, 1);
+  EXPECT_EQ(config->getInt("latest_id"), 0);
+  EXPECT_EQ(config->getInt("popup_id"), 0);
+}
+
+TEST_F(StartMenuTest, AStartMenuClosedBeforeItsFirstFrameChecksNothing)
+{
+  newBattle();
+  config->setString("last-run-version", "0.0.2");
+  windows->showWindow("start-menu");
+  windows->closeWindow("start-menu");
+  for (int i = 0; i < 3; ++i)
+  {
+    frame();
+    timer->tickFrame();
+  }
+  EXPECT_FALSE(windows->isWindowOpen("changelog"));
+  EXPECT_EQ(config->getString("last-run-version"), "0.0.2");
+}
+
+} // namespace
