@@ -58,7 +58,6 @@ class SoundManager;
 namespace gameui
 {
 
-class CameraHandler;
 class HexHighlight;
 
 class InGameUI

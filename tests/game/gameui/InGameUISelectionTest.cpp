@@ -134,6 +134,61 @@ TEST_F(SelectionTest, ATapOnAMarkedHexIssuesTheMoveAndTheUnitWalksThere)
   EXPECT_EQ(hexOf(HUSSARS), destination);
 }
 
+TEST_F(SelectionTest, ASecondTapOnTheDestinationOfAMoveUnderWayIsSwallowedOnce)
+{
+  tapHex(hexOf(HUSSARS));
+  const int32_t destination = *moveDestinations(HUSSARS).rbegin();
+  tapHex(destination);
+  ASSERT_NE(orderOf(HUSSARS), nullptr);
+  game().runFrames(1);
+  const auto described = [this, destination]
+  {
+    const std::string line = "Hex " + std::to_string(destination) + " ";
+    return std::count_if(log.messages().begin(), log.messages().end(),
+                         [&line](const auto& message) { return message.second.rfind(line, 0) == 0; });
+  };
+  const auto before = described();
+  tapHex(destination);
+  EXPECT_EQ(described(), before) << "swallowed while the hussars ride there";
+  tapHex(destination);
+  EXPECT_EQ(described(), before + 1) << "the next tap is handled";
+  EXPECT_EQ(dispatched().size(), 1u);
+}
+
+TEST_F(SelectionTest, TheNextUnitCommandsVisitEveryUnitThatCanActAndWrap)
+{
+  std::set<uint32_t> ready;
+  screen.possibleOrders()->collectUnitsWithOrders(ready, false);
+  std::set<int64_t> onMap;
+  for (const uint32_t unit : ready)
+  {
+    if (hexOf(unit) >= 0)
+    {
+      onMap.insert(unit);
+    }
+  }
+  ASSERT_GE(onMap.size(), 3u);
+  // Nearest the enemy first: the battery on the ridge before the hussars far behind it.
+  std::vector<int64_t> nearest;
+  for (std::size_t i = 0; i <= onMap.size(); ++i)
+  {
+    screen.selectNextEntity();
+    nearest.push_back(selection());
+  }
+  EXPECT_EQ(std::set<int64_t>(nearest.begin(), nearest.end() - 1), onMap);
+  EXPECT_EQ(nearest.back(), nearest.front()) << "after the last comes the first";
+  EXPECT_LT(std::find(nearest.begin(), nearest.end(), BATTERY),
+            std::find(nearest.begin(), nearest.end(), HUSSARS));
+
+  // By id: forward from the first goes to the second, backward from the first to the last.
+  screen.selectEntity(*ready.begin(), false, false);
+  screen.selectNextEntitySequential(1);
+  EXPECT_EQ(selection(), static_cast<int64_t>(*std::next(ready.begin())));
+  screen.selectEntity(*ready.begin(), false, false);
+  screen.selectNextEntitySequential(0);
+  EXPECT_EQ(selection(), static_cast<int64_t>(*ready.rbegin()));
+}
+
 TEST_F(SelectionTest, ATapOnAnEnemyInRangeIssuesTheRangedAttack)
 {
   britishLineAt(IN_REACH);
