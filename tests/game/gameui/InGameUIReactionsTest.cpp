@@ -227,9 +227,9 @@ TEST_F(ReactionsTest, JoinsReleaseTheSelectionAndADeployingSideIsNoted)
 
 TEST_F(ReactionsTest, TheMainMenuAndResigning)
 {
-  screen.showMainMenu();
+  ASSERT_TRUE(game().commands.runText("showMainMenu();"));
   EXPECT_EQ(windows.calls, std::vector<std::string>{"show main-menu"});
-  screen.confirmResign();
+  ASSERT_TRUE(game().commands.runText("confirmResign();"));
   EXPECT_EQ(dispatched(), std::vector<std::string>{"Dispatched an order: Resign"});
 }
 

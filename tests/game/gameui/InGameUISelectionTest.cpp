@@ -172,7 +172,7 @@ TEST_F(SelectionTest, TheNextUnitCommandsVisitEveryUnitThatCanActAndWrap)
   std::vector<int64_t> nearest;
   for (std::size_t i = 0; i <= onMap.size(); ++i)
   {
-    screen.selectNextEntity();
+    ASSERT_TRUE(game().commands.runText("selectNextEntity();"));
     nearest.push_back(selection());
   }
   EXPECT_EQ(std::set<int64_t>(nearest.begin(), nearest.end() - 1), onMap);
@@ -181,11 +181,13 @@ TEST_F(SelectionTest, TheNextUnitCommandsVisitEveryUnitThatCanActAndWrap)
             std::find(nearest.begin(), nearest.end(), HUSSARS));
 
   // By id: forward from the first goes to the second, backward from the first to the last.
-  screen.selectEntity(*ready.begin(), false, false);
-  screen.selectNextEntitySequential(1);
+  const std::string selectFirst = "selectEntity(" + std::to_string(*ready.begin()) + ");";
+  ASSERT_TRUE(game().commands.runText(selectFirst));
+  ASSERT_EQ(selection(), static_cast<int64_t>(*ready.begin()));
+  ASSERT_TRUE(game().commands.runText("selectNextEntitySequential(1);"));
   EXPECT_EQ(selection(), static_cast<int64_t>(*std::next(ready.begin())));
-  screen.selectEntity(*ready.begin(), false, false);
-  screen.selectNextEntitySequential(0);
+  ASSERT_TRUE(game().commands.runText(selectFirst));
+  ASSERT_TRUE(game().commands.runText("selectNextEntitySequential(0);"));
   EXPECT_EQ(selection(), static_cast<int64_t>(*ready.rbegin()));
 }
 
