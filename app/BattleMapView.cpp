@@ -164,10 +164,13 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   windowFactory_ = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
   windowFactory_->setInGameUI(screen_.get(), nullptr);
   g.windows.setWindowControllerFactory(windowFactory_.get());
+  // The screen plays the end of the battle's sounds.
+  sounds_.emplace(g.config, g.commands);
   screen_->prepareScreen(gameui::InGameUI::Screen{
-      g.mod,     g.store,   layer(Highlights), layer(FogOfWar), shaders_,     g.commands,  g.events,
-      g.players, g.windows, camera_,           g.combatInfo,    g.entityInfo, g.positions, *frames_,
-      *frames_,  g.config,  g.timer,           g.replaySystem,  g.eventLog,   g.frameSets, random_});
+      g.mod,       g.store,     layer(Highlights), layer(FogOfWar), shaders_,     g.commands,
+      g.events,    g.players,   g.windows,         camera_,         g.combatInfo, g.entityInfo,
+      g.positions, *frames_,    *frames_,          g.config,        g.timer,      g.replaySystem,
+      g.eventLog,  g.frameSets, random_,           &*sounds_});
 
   buildPresentation(g);
 
@@ -217,7 +220,6 @@ void BattleMapView::buildPresentation(core::GameServices& g)
   emitters_.emplace(g.mod, g.store, layer(StaticBottom), *effectPool_, g.events, g.weapons, g.players,
                     g.frameSets, *frames_, random_);
   music_.emplace(g.config);
-  sounds_.emplace(g.config, g.commands);
   soundSystem_.emplace(g.store, *sounds_, g.moveSystem, g.events, g.weapons);
   remnants_.emplace(g.store, g.events, random_);
   floatingItems_.emplace(g.mod, g.store, g.events, layer(Floating), *frames_);

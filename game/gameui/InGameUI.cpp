@@ -38,6 +38,20 @@ namespace
 // The name the overlay's required-control warnings give.
 constexpr const char* kContext = "InGameUI";
 
+// The events the screen follows, in the order it subscribes them.
+constexpr int32_t kFollowedEvents[] = {scripting::events::ActionCompleted,
+                                       scripting::events::StartTurn,
+                                       scripting::events::StartGame,
+                                       scripting::events::GameOver,
+                                       scripting::events::FogOfWarChange,
+                                       scripting::events::EntityDestroyed,
+                                       scripting::events::EntityRemoved,
+                                       scripting::events::EntityWillBeDestroyed,
+                                       scripting::events::Join,
+                                       scripting::events::Unjoin,
+                                       scripting::events::EnterDeployment,
+                                       scripting::events::EntitySpawned};
+
 } // namespace
 
 PulseHighlight::PulseHighlight(engine::Sprite& sprite, const PulseValue& pulse, float interfaceScale)
@@ -91,7 +105,7 @@ void InGameUI::releaseScreen()
   }
   detachWorld();
   screen_->commands.removeOwner(this);
-  for (int32_t event : {scripting::events::FogOfWarChange, scripting::events::EnterDeployment})
+  for (const int32_t event : kFollowedEvents)
   {
     screen_->events.unsubscribe(event, this);
   }
@@ -128,8 +142,13 @@ bool InGameUI::prepareScreen(const Screen& screen)
 
 void InGameUI::subscribeEvents()
 {
+  namespace ev = scripting::events;
   scripting::EventManager& events = screen_->events;
-  events.subscribeU(scripting::events::FogOfWarChange, this,
+  events.subscribe(ev::ActionCompleted, this, [this] { actionCompleted(); });
+  events.subscribe(ev::StartTurn, this, [this] { turnStarted(); });
+  events.subscribe(ev::StartGame, this, [this] { turnStarted(); });
+  events.subscribe(ev::GameOver, this, [this] { gameOver(); });
+  events.subscribeU(ev::FogOfWarChange, this,
                     [this](uint32_t side)
                     {
                       if (possibleOrders_ != nullptr && possibleOrders_->side() == side)
@@ -137,8 +156,17 @@ void InGameUI::subscribeEvents()
                         fogDirty_ = true;
                       }
                     });
-  events.subscribeU(scripting::events::EnterDeployment, this,
+  events.subscribeUU(ev::EntityDestroyed, this,
+                     [this](uint32_t entity, uint32_t) { entityDestroyed(entity); });
+  events.subscribeU(ev::EntityRemoved, this, [this](uint32_t) { entityRemoved(); });
+  events.subscribeUU(ev::EntityWillBeDestroyed, this,
+                     [this](uint32_t entity, uint32_t) { entityWillBeDestroyed(entity); });
+  events.subscribeUU(ev::Join, this, [this](uint32_t, uint32_t) { clearSelection(kNoUnit); });
+  events.subscribeUU(ev::Unjoin, this, [this](uint32_t, uint32_t) { clearSelection(kNoUnit); });
+  events.subscribeU(ev::EnterDeployment, this,
                     [this](uint32_t side) { deploymentSide_ = static_cast<int32_t>(side); });
+  events.subscribeUU(ev::EntitySpawned, this,
+                     [this](uint32_t entity, uint32_t spawnType) { entitySpawned(entity, spawnType); });
 }
 
 void InGameUI::registerCommands()
@@ -166,6 +194,17 @@ void InGameUI::registerCommands()
         }
       },
       "", this);
+  commands.registerCommand(
+      "selectNextEntity", [this] { selectNextEntity(); }, "", this);
+  commands.registerCommandU(
+      "selectNextEntitySequential", [this](uint32_t forward) { selectNextEntitySequential(forward); }, "",
+      this);
+  commands.registerCommandU(
+      "selectEntity", [this](uint32_t id) { selectEntity(id, false, false); }, "", this);
+  commands.registerCommand(
+      "showMainMenu", [this] { showMainMenu(); }, "", this);
+  commands.registerCommand(
+      "confirmResign", [this] { confirmResign(); }, "", this);
 }
 
 void InGameUI::notify(const std::string& text, float seconds, bool toLog)
@@ -366,6 +405,9 @@ void InGameUI::detachWorld()
   possibleOrders_ = nullptr;
   targetOrders_.clear();
   outlinedHexes_.clear();
+  // The last ordered unit's id may name another entity in the next game.
+  lastOrderedUnit_ = -1;
+  lastOrderedHex_ = -1;
   if (fogOfWar_)
   {
     fogOfWar_->clearWorld();

@@ -68,6 +68,10 @@ namespace state
 {
 class EntityManager;
 }
+namespace sound
+{
+class SoundManager;
+}
 namespace staticmodel
 {
 class Mod;
@@ -146,7 +150,13 @@ public:
     art::FrameAnimationManager& frameAnimations;
     // The fog's drifting patches.
     systems::NonRuleRandom& random;
+    // The end of the battle's "victory" and "defeat"; null where the game has no sound.
+    sound::SoundManager* sounds = nullptr;
   };
+
+  // Target hex to the possible orders a tap there gives, in insertion order per hex (the hex
+  // highlight's own table type).
+  using TargetOrders = std::multimap<int32_t, std::shared_ptr<orders::PossibleOrder>>;
 
   // The 19 overlay sprites that pulse while shown, in the order they are visited.
   static const std::vector<std::string>& pulseHighlightNames();
@@ -190,6 +200,36 @@ public:
   virtual void overlayControlVisibilityChanged(engine::Node* control);
   virtual bool scrollOverlay(const engine::Vector2F& delta, const engine::Vector2F& touch);
 
+  // Selection, possible orders and map taps. Each does nothing while no lister is attached.
+  // Selects the unit (or, with -1, nothing) and rebuilds its targets and marks.
+  void selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarkers);
+  // Clears the selection; keptUnit (or -1) is the unit whose order just ended it, left unmarked.
+  void clearSelection(uint32_t keptUnit);
+  // A finished touch at map coordinates (scene units); moved: it was a drag.
+  void tapMap(bool moved, bool fromMouse, float x, float y);
+  // Marks the hexes of the listed side's units that can still act.
+  void markReadyUnits(uint32_t exceptUnit);
+  // Writes a debug line describing the hex.
+  void logHex(int32_t hex);
+  // The commands "selectNextEntity" (nearest the enemy first) and "selectNextEntitySequential" (by id;
+  // forward 0 goes backward).
+  void selectNextEntity();
+  void selectNextEntitySequential(uint32_t forward);
+
+  // Reactions to the game's events, subscribed by prepareScreen.
+  void actionCompleted();
+  // Fires the next weapon of the group that just fired at the same target; true when one was issued.
+  bool continueRangedFire(uint32_t unit);
+  void turnStarted();
+  void gameOver();
+  void entityDestroyed(uint32_t entity);
+  void entityRemoved();
+  void entityWillBeDestroyed(uint32_t entity);
+  void entitySpawned(uint32_t entity, uint32_t spawnType);
+  // The commands "showMainMenu" and "confirmResign".
+  void showMainMenu();
+  void confirmResign();
+
   // The screen's end-turn button; null while the screen has none.
   EndTurnButton* endTurnButton() const { return endTurnButton_.get(); }
   // A new end-turn button replaces the old one.
@@ -198,6 +238,7 @@ public:
   // State as the views and tests read it.
   orders::PossibleOrders* possibleOrders() const { return possibleOrders_; }
   const staticmodel::World* world() const { return world_; }
+  const TargetOrders& targetOrders() const { return targetOrders_; }
   const PulseValue& pulse() const { return pulse_; }
   bool fogDirty() const { return fogDirty_; }
   int32_t deploymentSide() const { return deploymentSide_; }
@@ -210,6 +251,9 @@ public:
   const std::vector<std::unique_ptr<PulseHighlight>>& pulseHighlights() const { return pulseHighlights_; }
 
 private:
+  // The id that stands for no unit (-1 as the commands and events carry it).
+  static constexpr uint32_t kNoUnit = 0xFFFFFFFF;
+
   void registerCommands();
   void subscribeEvents();
   // Shows a translated text on the notification line for the given time (the line's own time for a
@@ -218,6 +262,18 @@ private:
   // Gives the fog of war what the listed side sees; false without a listed side or its Side component.
   bool refreshFog();
   void openObjectivesAtStart();
+  // Stores the order under its target hexes, through the move and weapon filters; the ranged target
+  // hexes and the extra hexes around large targets are gathered on the way.
+  void addTarget(const std::shared_ptr<orders::PossibleOrder>& entry, std::set<int32_t>& rangedHexes,
+                 std::set<int32_t>& extraHexes, int32_t& rangedCount, int32_t& lowCount);
+  // The reset after a tap's order or a tap that selected nothing.
+  void resetAfterTap(bool issued, bool valid, uint32_t keptUnit);
+  // Selects or cycles the own units in the tapped hex (hex0; hex, where a large body took the tap,
+  // is the one that must be in sight).
+  void selectInHex(int32_t hex0, int32_t hex, bool fromMouse);
+  // Whether a tap on the hex must be swallowed: the unit last ordered there is still walking.
+  bool stillWalkingThere(int32_t hex);
+  bool hasLargeBody(uint32_t entity) const;
 
   std::optional<Screen> screen_;
 
@@ -227,9 +283,9 @@ private:
   const staticview::WorldRepresentation* terrainArt_ = nullptr;
   // Hex index to the orders a tap there can give; the charge approaches to choose between; the hex of
   // the attack the combat analysis shows.
-  std::multimap<uint32_t, std::shared_ptr<orders::PossibleOrder>> targetOrders_;
-  std::multimap<uint32_t, std::shared_ptr<orders::PossibleOrder>> alternativeOrders_;
-  std::multimap<uint32_t, std::shared_ptr<orders::PossibleOrder>> attackTargetOrders_;
+  TargetOrders targetOrders_;
+  TargetOrders alternativeOrders_;
+  TargetOrders attackTargetOrders_;
   std::set<int32_t> outlinedHexes_;
   // Parent of the hex highlights, under the highlight layer.
   engine::Node* markerNode_ = nullptr;

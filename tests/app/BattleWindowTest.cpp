@@ -267,10 +267,11 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
       red += c[0] > 170 && c[1] < 90 && c[2] < 90 ? 1 : 0;
       background += near(c, kBackground[0], kBackground[1], kBackground[2], 3) ? 1 : 0;
     }
-  // The six by five hexes fill much of the window, less what the fog covers; the units a few discs each.
+  // The six by five hexes fill much of the window, less what the fog covers and the hexes of the units
+  // that can act, which the battle screen marks at the start of the turn; the units a few discs each.
   // No red disc: the British stand in the French fog, and the French grenadiers ride unseen inside
   // their supply wagon.
-  EXPECT_GT(ground, shot.width * shot.height / 12);
+  EXPECT_GT(ground, shot.width * shot.height / 20);
   EXPECT_GT(blue, 100);
   EXPECT_EQ(red, 0);
   EXPECT_GT(background, 1000);
