@@ -1,6 +1,7 @@
 #include "engine/foundation/FileUtils.h"
 
 #include "tests/engine/foundation/FileUtilsTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -161,28 +162,7 @@ TEST_F(FileUtilsIo, AWriteThatCannotOpenIsFalse)
   EXPECT_EQ(folder.entries("dir"), Strings{});
 }
 
-// A file-size limit makes the write stop part-way, as a full disk would.
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit limited = previous;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit()
-  {
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-  }
-
-private:
-  struct rlimit previous;
-  void (*previousHandler)(int);
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(FileUtilsIo, AShortWriteIsFalseAndKeepsTheOldFile)
 {

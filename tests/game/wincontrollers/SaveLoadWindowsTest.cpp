@@ -5,6 +5,7 @@
 #include "game/wincontrollers/LoadGameController.h"
 #include "game/wincontrollers/SaveGameController.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
@@ -26,30 +27,7 @@ std::string slotFile(int slot)
   return core::savedGamePath("save_local_" + std::to_string(slot) + ".json");
 }
 
-// A file-size limit makes a write stop part-way, as a full disk would.
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit limited = previous;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit()
-  {
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-  struct rlimit previous;
-  void (*previousHandler)(int);
-};
+using testsupport::FileSizeLimit;
 
 // Steps the battle until the first side's third turn begins and runs the action there; false when
 // the battle ended first.

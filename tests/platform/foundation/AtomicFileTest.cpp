@@ -1,6 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include "tests/platform/foundation/TempFolder.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -60,28 +61,7 @@ TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheTargetCannotBeReplaced)
   EXPECT_EQ(folder.entries("dir"), std::vector<std::string>{"inner.txt"});
 }
 
-// A file-size limit makes the write stop part-way, as a full disk would.
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit limited = previous;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit()
-  {
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-  }
-
-private:
-  struct rlimit previous;
-  void (*previousHandler)(int);
-};
+using testsupport::FileSizeLimit;
 
 TEST(AtomicFile, AShortWriteIsAFailureAndTheOldFileStays)
 {
