@@ -21,10 +21,6 @@ namespace engine
 {
 class Node;
 }
-namespace core
-{
-class Config;
-}
 namespace gameui
 {
 class InGameUI;
