@@ -38,6 +38,8 @@ void BattleMapView::close()
 {
   if (root_ != nullptr && root_->isBuilt())
   {
+    // The camera's listener goes with the sound manager below.
+    root_->game().camera.setSoundManager(nullptr);
     root_->game().session.assignWorldRepresentationBuilder(nullptr);
     root_->game().closeGame();
     root_->game().events.unsubscribe(scripting::events::FogOfWarChange, this);
@@ -58,6 +60,7 @@ void BattleMapView::close()
   unitDrawing_.reset();
   staticDrawing_.reset();
   terrainArt_.reset();
+  wholeMap_.reset();
   root_.reset();
   if (markerNode_ != nullptr)
   {
@@ -139,6 +142,7 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
                              (screen.height - height * scale) / 2 - bottom * scale);
   // The first frames work out what each side sees and place every unit.
   g.runFrames(2);
+  g.camera.updateListener();
   return true;
 }
 
@@ -161,8 +165,9 @@ void BattleMapView::buildPresentation(core::GameServices& g)
                         }
                       });
 
+  wholeMap_.emplace(g);
   unitDrawing_.emplace(g.store, g.mod, layer(Units), g.players, g.events, g.config, g.artInfo, *frames_,
-                       g.weapons, g.combatInfo, g.positions, camera_, random_);
+                       g.weapons, g.combatInfo, g.positions, *wholeMap_, random_);
   unitDrawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
   statsDrawing_.emplace(g.store, g.mod, layer(UnitStats), g.players, g.blueprints, g.events, g.config,
                         *frames_, g.entityInfo, g.combatInfo, g.positions);
@@ -175,6 +180,8 @@ void BattleMapView::buildPresentation(core::GameServices& g)
                     g.frameSets, *frames_, random_);
   music_.emplace(g.config);
   sounds_.emplace(g.config, g.commands);
+  // The listener follows the local side's view centre.
+  g.camera.setSoundManager(&*sounds_);
   soundSystem_.emplace(g.store, *sounds_, g.moveSystem, g.events, g.weapons);
   remnants_.emplace(g.store, g.events, random_);
   floatingItems_.emplace(g.mod, g.store, g.events, layer(Floating), *frames_);
@@ -227,6 +234,18 @@ void BattleMapView::setWorld(const staticmodel::World* world)
     fog_->setWorld(world);
   }
   fogDirty_ = world != nullptr;
+  if (root_ != nullptr && root_->isBuilt())
+  {
+    gameui::CameraHandler& camera = root_->game().camera;
+    if (world != nullptr)
+    {
+      camera.setWorldGrid(&world->gridGeometry());
+    }
+    else
+    {
+      camera.clearWorldGrid();
+    }
+  }
   if (world != nullptr && music_)
   {
     music_->play(kBattleMusic);
@@ -235,6 +254,10 @@ void BattleMapView::setWorld(const staticmodel::World* world)
 
 void BattleMapView::gameClosed()
 {
+  if (root_ != nullptr && root_->isBuilt())
+  {
+    root_->game().camera.clearWorldGrid();
+  }
   if (highlights_)
   {
     highlights_->clearWorld();
@@ -283,6 +306,9 @@ void BattleMapView::advanceFrame(float dt)
     return;
   }
   root_->game().runFrames(1);
+  // Scripted camera moves play out (the map itself stays fitted to the window until the battle
+  // screen's input drives the map camera); the sound listener follows them.
+  root_->game().camera.update();
   if (fogDirty_ && fog_)
   {
     refreshFog();
