@@ -39,6 +39,8 @@ void BattleMapView::close()
 {
   if (root_ != nullptr && root_->isBuilt())
   {
+    // The camera's listener goes with the sound manager below.
+    root_->game().camera.setSoundManager(nullptr);
     root_->game().session.assignWorldRepresentationBuilder(nullptr);
     root_->game().closeGame();
   }
@@ -61,6 +63,7 @@ void BattleMapView::close()
   unitDrawing_.reset();
   staticDrawing_.reset();
   terrainArt_.reset();
+  wholeMap_.reset();
   root_.reset();
   windowFactory_.reset();
   screen_.reset();
@@ -166,9 +169,11 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   g.windows.setWindowControllerFactory(windowFactory_.get());
   // The screen plays the end of the battle's sounds.
   sounds_.emplace(g.config, g.commands);
+  // The listener follows the local side's view centre.
+  g.camera.setSoundManager(&*sounds_);
   screen_->prepareScreen(gameui::InGameUI::Screen{
       g.mod,       g.store,     layer(Highlights), layer(FogOfWar), shaders_,     g.commands,
-      g.events,    g.players,   g.windows,         camera_,         g.combatInfo, g.entityInfo,
+      g.events,    g.players,   g.windows,         g.camera,         g.combatInfo, g.entityInfo,
       g.positions, *frames_,    *frames_,          g.config,        g.timer,      g.replaySystem,
       g.eventLog,  g.frameSets, random_,           &*sounds_});
 
@@ -199,6 +204,7 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   }
   // The first frames work out what each side sees and place every unit.
   g.runFrames(2);
+  g.camera.updateListener();
   return true;
 }
 
@@ -207,8 +213,9 @@ void BattleMapView::buildPresentation(core::GameServices& g)
   terrainArt_.emplace(g.mod, layer(Terrain), layer(Units), *frames_, g.artInfo, g.frameSets, false);
   g.session.assignWorldRepresentationBuilder(&*terrainArt_);
 
+  wholeMap_.emplace(g);
   unitDrawing_.emplace(g.store, g.mod, layer(Units), g.players, g.events, g.config, g.artInfo, *frames_,
-                       g.weapons, g.combatInfo, g.positions, camera_, random_);
+                       g.weapons, g.combatInfo, g.positions, *wholeMap_, random_);
   unitDrawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
   statsDrawing_.emplace(g.store, g.mod, layer(UnitStats), g.players, g.blueprints, g.events, g.config,
                         *frames_, g.entityInfo, g.combatInfo, g.positions);

@@ -50,6 +50,22 @@ public:
   void startLoading(std::vector<std::string> resources, std::function<void()> completion) override;
 };
 
+// The unit drawing's view of the camera while the whole map is fitted to the window: every point is
+// on screen.
+class WholeMapInView final : public gameui::CameraHandler
+{
+public:
+  explicit WholeMapInView(core::GameServices& g)
+      : gameui::CameraHandler(g.mod, g.store, g.players, nullptr, nullptr, g.commands)
+  {
+  }
+  bool isVisible(const engine::Vector2F& point) const override
+  {
+    (void)point;
+    return true;
+  }
+};
+
 // The program's game: the root with its windows and battle screen, and the drawing systems of the map.
 class BattleMapView final
 {
@@ -130,7 +146,7 @@ private:
   std::optional<art::Frames> frames_;
   systems::NonRuleRandom random_{1};
   // The map's camera as the unit drawing asks it what is in view.
-  gameui::CameraHandler camera_;
+  std::optional<WholeMapInView> wholeMap_;
   std::optional<staticview::WorldRepresentationBuilder> terrainArt_;
   std::optional<systems::DrawSystem> unitDrawing_;
   std::optional<systems::StaticDrawSystem> staticDrawing_;

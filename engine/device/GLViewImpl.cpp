@@ -244,6 +244,13 @@ void GLViewImpl::wheelScrolled(float x, float y, float scrollX, float scrollY)
   Director::singleton()->readEventDispatcher()->dispatchEvent(&event);
 }
 
+void GLViewImpl::pointerMoved(float x, float y)
+{
+  EventMouse event(EventMouse::Move);
+  event.cursor = Vector2F((x - viewport.origin.x) / scaleX, (y - viewport.origin.y) / scaleY);
+  Director::singleton()->readEventDispatcher()->dispatchEvent(&event);
+}
+
 void GLViewImpl::keyboardNotification(platform::uikit::KeyboardNotification kind,
                                       const platform::uikit::ViewRect& begin,
                                       const platform::uikit::ViewRect& end, double duration)

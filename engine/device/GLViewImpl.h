@@ -67,6 +67,9 @@ private:
   // A wheel turn becomes the engine's mouse scroll event, its cursor in design points from the top
   // left.
   void wheelScrolled(float x, float y, float scrollX, float scrollY) override;
+  // A hovering pointer becomes the engine's mouse move event, its cursor in design points from the
+  // top left.
+  void pointerMoved(float x, float y) override;
 
   std::unique_ptr<platform::uikit::EngineEAGLView> nativeView;
   std::uint32_t presentedFrames = 0;

@@ -8,6 +8,7 @@
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
+#include "game/gameui/CameraHandler.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/gameui/ScenarioInfoPanel.h"
@@ -25,6 +26,7 @@
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/Mod.h"
+#include "game/staticmodel/World.h"
 #include "game/wincontrollers/MapOverlayController.h"
 
 #include <cmath>
@@ -244,6 +246,7 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
   Screen& s = *screen_;
   world_ = &world;
   terrainArt_ = terrainArt;
+  s.camera.setWorldGrid(&world.gridGeometry());
   possibleOrders_ = s.players.localPossibleOrders();
   // Both look their frames up when made, so they are made once the first battle's sheets are loaded,
   // and kept for the next.
@@ -265,6 +268,8 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
     refreshFog();
   }
   notifications_.clear();
+  // The view moves to the local side's camera, inside the new map.
+  s.camera.applyCameras();
 }
 
 bool InGameUI::refreshFog()
@@ -402,6 +407,7 @@ void InGameUI::detachWorld()
     return;
   }
   world_ = nullptr;
+  screen_->camera.clearWorldGrid();
   possibleOrders_ = nullptr;
   targetOrders_.clear();
   outlinedHexes_.clear();
@@ -440,6 +446,8 @@ void InGameUI::update(float dt)
     hexHighlight_->updateOpacity();
   }
   notifications_.update(dt);
+  // Scripted pans and the pan keys move the view; the sound listener follows it.
+  screen_->camera.update();
   if (fogOfWar_)
   {
     fogOfWar_->advanceAnimations(dt);
@@ -448,6 +456,42 @@ void InGameUI::update(float dt)
   {
     highlight->refresh();
   }
+}
+
+void InGameUI::hoverMap(const engine::Vector2F& point)
+{
+  // The facing view's hover feedback is the only use of the hover; without it, nothing.
+  (void)point;
+}
+
+void InGameUI::clampCameraPosition(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport)
+{
+  if (screen_)
+  {
+    screen_->camera.clampPixelPosition(zoomedPosition, viewport);
+  }
+}
+
+void InGameUI::cameraMoved(const engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport)
+{
+  if (screen_)
+  {
+    screen_->camera.setCentreFromPixel(zoomedPosition, viewport);
+  }
+}
+
+void InGameUI::cameraPositionForZoom(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport,
+                                     const engine::Vector2F& scenePoint, const engine::Vector2F& mapPoint)
+{
+  if (screen_)
+  {
+    screen_->camera.anchorZoomFocus(zoomedPosition, viewport, scenePoint, mapPoint);
+  }
+}
+
+float InGameUI::minimumZoom(const engine::Extent2F& viewport)
+{
+  return screen_ ? screen_->camera.minimumZoom(viewport) : 0.0f;
 }
 
 void InGameUI::overlayControlResized(engine::ui::Text* control, float newHeight)

@@ -9,6 +9,8 @@
 // nothing and every operation does nothing. The windowed program prepares the screen once the game's
 // services exist (prepareScreen).
 
+#include "engine/foundation/Extent2F.h"
+#include "engine/foundation/Vector2F.h"
 #include "game/gameui/EndTurnButton.h"
 #include "game/gameui/NotificationView.h"
 #include "game/gameui/PulseValue.h"
@@ -190,9 +192,9 @@ public:
   // Rereads the status line ("Replay in progress..." while the opponent's steps replay).
   virtual void refreshStatusLine() {}
 
-  // Once per frame: the fog when what the listed side sees changed, the pulse, and every view that
-  // moves with time.
-  void update(float dt);
+  // Once per frame, from the input handler: the fog when what the listed side sees changed, the pulse,
+  // and every view that moves with time.
+  virtual void update(float dt);
 
   // Hooks of the overlay window's controller: a control's text changed its height, a control was shown
   // or hidden, a drag over the overlay (true when a panel took it).
@@ -206,7 +208,18 @@ public:
   // Clears the selection; keptUnit (or -1) is the unit whose order just ended it, left unmarked.
   void clearSelection(uint32_t keptUnit);
   // A finished touch at map coordinates (scene units); moved: it was a drag.
-  void tapMap(bool moved, bool fromMouse, float x, float y);
+  virtual void tapMap(bool moved, bool fromMouse, float x, float y);
+  // The mouse hovering over a map point (map coordinates).
+  virtual void hoverMap(const engine::Vector2F& point);
+
+  // The input handler's camera forwards, passed to the camera handler (nothing while unprepared): keep
+  // a zoomed camera position inside the map; follow a camera move; the zoomed position that keeps a
+  // map point under a scene point after a zoom; the smallest zoom the map allows (0 without a map).
+  virtual void clampCameraPosition(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport);
+  virtual void cameraMoved(const engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport);
+  virtual void cameraPositionForZoom(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport,
+                                     const engine::Vector2F& scenePoint, const engine::Vector2F& mapPoint);
+  virtual float minimumZoom(const engine::Extent2F& viewport);
   // Marks the hexes of the listed side's units that can still act.
   void markReadyUnits(uint32_t exceptUnit);
   // Writes a debug line describing the hex.

@@ -130,6 +130,7 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
   stateCommands.setControlPointSystem(&controlPointSystem);
   stateCommands.setInGameUI(&inGameUI);
+  stateCommands.setCameraHandler(&camera);
   // The "addReserves" command brings reserves on through the planner that deploys the armies.
   stateCommands.setDeploymentPlanner(&deploymentPlanner);
   stateBuilder.setArmySession(&armySession);

@@ -29,6 +29,7 @@
 #include "game/gamerules/LandMovementAbility.h"
 #include "game/gamerules/SeaMovementAbility.h"
 #include "game/gamerules/base/Die.h"
+#include "game/gameui/CameraHandler.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InGameUI.h"
 #include "game/logic/CombatInfo.h"
@@ -121,6 +122,8 @@ struct GameRootOptions
       makeWindows;
   gameui::InGameUI* inGameUI = nullptr;
   menuui::LoadScreen* loadScreen = nullptr;
+  // The keyboard whose held pan keys scroll the camera; null: no key scrolling.
+  menuui::KeyHandler* keyHandler = nullptr;
   // Ends the program when the "exit" command runs; headless, nothing.
   std::function<void()> requestExit;
   // The seed of the randomness that is not a rule of the game.
@@ -288,6 +291,9 @@ public:
   // store loaded) once every service it watches exists.
   scores::LocalPlayerCollection localPlayers{mod.achievementDefinitions(), store, players, events};
   scores::AchievementManager achievements{mod.achievementDefinitions(), localPlayers};
+  // Where each side looks on the map; the scenario scripts' camera commands move it. Headless it has
+  // no input handler or sound, and only keeps the sides' view centres.
+  gameui::CameraHandler camera{mod, store, players, nullptr, options_.keyHandler, commands};
   // Handed to the battle screen by the windowed program.
   std::unique_ptr<gamerules::EraFactory> eraFactory = gamerules::makeEraFactory(mod);
   state::StateWriter stateWriter{store, spawnables, replaySystem, players};

@@ -315,7 +315,8 @@ void DrawSystem::countDownIdles(const components::TurnCounterComponent& counter)
       }
       // Idle animations start only where the player can see them.
       const auto* position = componentOf<components::PositionComponent>(store_, entity, components::Position);
-      const bool inView = position == nullptr || camera_.isInView(position->position);
+      const bool inView = position == nullptr ||
+                          camera_.isVisible(engine::Vector2F(position->position.x, position->position.y));
       if (aligned && inView)
       {
         animations_[entity] = AnimationState{staticmodel::ModelSpec::Idle, 0.0f, 1};

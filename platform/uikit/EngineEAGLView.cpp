@@ -308,6 +308,22 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     {
       deliverTouch(1, kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
     }
+    else if (event.motion.which != SDL_TOUCH_MOUSEID && delegate != nullptr)
+    {
+      // The pointer is in points; the view reports pixels.
+      const float scale = contentScaleFactor();
+      delegate->pointerMoved(static_cast<float>(event.motion.x) * scale,
+                             static_cast<float>(event.motion.y) * scale);
+    }
+    break;
+  case SDL_MULTIGESTURE:
+    // Two fingers spreading or closing: the change of their distance, as a share of the touch
+    // surface, becomes the step's scale.
+    if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0.0f)
+    {
+      deliverPinch(event.mgesture.x * static_cast<float>(getWidth()),
+                   event.mgesture.y * static_cast<float>(getHeight()), 1.0f + event.mgesture.dDist);
+    }
     break;
   case SDL_MOUSEWHEEL:
   {
@@ -418,6 +434,18 @@ void EngineEAGLView::deliverWheel(const WheelReport& report)
   }
 }
 
+void EngineEAGLView::deliverPinch(float x, float y, float scale)
+{
+  if (!pinchTarget)
+  {
+    return;
+  }
+  // The gesture's scale runs on from where the target last left it.
+  pinchScale *= scale;
+  PinchTarget target = pinchTarget;
+  target(x, y, pinchScale);
+}
+
 void EngineEAGLView::deliverTypedText(const char* utf8)
 {
   if (delegate == nullptr)
@@ -505,6 +533,17 @@ bool EngineEAGLView::pumpEvents()
   for (const WheelReport& report : takeWheelReports())
   {
     deliverWheel(report);
+  }
+  for (const PointerReport& report : takePointerReports())
+  {
+    if (delegate != nullptr)
+    {
+      delegate->pointerMoved(report.x, report.y);
+    }
+  }
+  for (const PinchReport& report : takePinchReports())
+  {
+    deliverPinch(report.x, report.y, report.scale);
   }
   for (const KeyReport& report : takeKeyReports())
   {

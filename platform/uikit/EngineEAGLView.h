@@ -8,6 +8,7 @@
 #include "platform/uikit/TouchInput.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ public:
     (void)scrollX;
     (void)scrollY;
   }
+  // The mouse pointer moved to (x, y) with no button held.
+  virtual void pointerMoved(float x, float y)
+  {
+    (void)x;
+    (void)y;
+  }
   // A character typed while no text field takes the text (UTF-16 code unit).
   virtual void characterTyped(std::uint16_t character) { (void)character; }
 };
@@ -109,6 +116,12 @@ public:
   EngineEAGLView& operator=(const EngineEAGLView&) = delete;
 
   void assignDelegate(EngineEAGLViewDelegate* delegateValue) { delegate = delegateValue; }
+  // The pinch gesture's target: called with the fingers' middle (pixels, origin top left) and the
+  // scale since the gesture began or since the target last set it back; the target may set it back
+  // (to 1), so that each call carries the change since the last. An empty target detaches it.
+  using PinchTarget = std::function<void(float x, float y, float& scale)>;
+  void assignPinchTarget(PinchTarget target) { pinchTarget = std::move(target); }
+  bool hasPinchTarget() const { return static_cast<bool>(pinchTarget); }
   void assignMultipleTouchEnabled(bool on) { multipleTouch = on; }
   bool isMultipleTouchEnabled() const { return multipleTouch; }
 
@@ -155,6 +168,7 @@ private:
   void postKeyboard(bool showing);
   void deliverKey(const SDL_Event& event);
   void deliverWheel(const WheelReport& report);
+  void deliverPinch(float x, float y, float scale);
   void deliverTypedText(const char* utf8);
 
   SDL_Window* window = nullptr;
@@ -165,6 +179,9 @@ private:
   float headlessHeight = 0.0f;
   ViewRect frameRect;
   EngineEAGLViewDelegate* delegate = nullptr;
+  PinchTarget pinchTarget;
+  // The gesture's scale as the target last left it.
+  float pinchScale = 1.0f;
   EngineInputView inputView;
   bool multipleTouch = false;
   bool keyboardShown = false;

@@ -10,6 +10,8 @@ namespace
 
 ScriptedQueue<TouchReport> scriptedTouches;
 ScriptedQueue<WheelReport> scriptedWheel;
+ScriptedQueue<PointerReport> scriptedPointer;
+ScriptedQueue<PinchReport> scriptedPinch;
 
 } // namespace
 
@@ -31,6 +33,26 @@ void pushScriptedWheel(const WheelReport& report)
 std::vector<WheelReport> takeWheelReports()
 {
   return scriptedWheel.take();
+}
+
+void pushScriptedPointer(const PointerReport& report)
+{
+  scriptedPointer.push(report);
+}
+
+std::vector<PointerReport> takePointerReports()
+{
+  return scriptedPointer.take();
+}
+
+void pushScriptedPinch(const PinchReport& report)
+{
+  scriptedPinch.push(report);
+}
+
+std::vector<PinchReport> takePinchReports()
+{
+  return scriptedPinch.take();
 }
 
 } // namespace platform::uikit

@@ -44,4 +44,30 @@ void pushScriptedWheel(const WheelReport& report);
 // Every scripted wheel turn queued since the last call, in arrival order.
 std::vector<WheelReport> takeWheelReports();
 
+// The mouse pointer moved with no button held (hover).
+struct PointerReport
+{
+  float x = 0.0f; // view pixels, origin top left, y down
+  float y = 0.0f;
+};
+
+// Queues a pointer move; taken by the next takePointerReports. Any thread.
+void pushScriptedPointer(const PointerReport& report);
+// Every scripted pointer move queued since the last call, in arrival order.
+std::vector<PointerReport> takePointerReports();
+
+// A step of a two-finger pinch: where the fingers are and the ratio of their distance to the
+// distance at the previous step.
+struct PinchReport
+{
+  float x = 0.0f; // view pixels, origin top left, y down
+  float y = 0.0f;
+  float scale = 1.0f;
+};
+
+// Queues a pinch step; taken by the next takePinchReports. Any thread.
+void pushScriptedPinch(const PinchReport& report);
+// Every scripted pinch step queued since the last call, in arrival order.
+std::vector<PinchReport> takePinchReports();
+
 } // namespace platform::uikit

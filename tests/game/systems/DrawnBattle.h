@@ -31,9 +31,13 @@ namespace drawtest
 class SwitchedCamera final : public gameui::CameraHandler
 {
 public:
-  bool isInView(const engine::Vector3F& position) const override
+  explicit SwitchedCamera(core::GameServices& g)
+      : gameui::CameraHandler(g.mod, g.store, g.players, nullptr, nullptr, g.commands)
   {
-    (void)position;
+  }
+  bool isVisible(const engine::Vector2F& point) const override
+  {
+    (void)point;
     return seen;
   }
   bool seen = true;
@@ -78,8 +82,9 @@ public:
       return false;
     }
     core::GameServices& g = game();
+    camera_.emplace(g);
     drawing_.emplace(g.store, g.mod, *layer_, g.players, g.events, g.config, g.artInfo, frames_, g.weapons,
-                     g.combatInfo, g.positions, camera_, random_);
+                     g.combatInfo, g.positions, *camera_, random_);
     drawing_->setBehaviourTreeSystem(&g.behaviourTreeSystem);
     drawing_->scenarioLoaded(*g.world());
     // The first frames work out what each side sees.
@@ -124,7 +129,7 @@ public:
   systems::DrawSystem& drawing() { return *drawing_; }
   systems::StatsDrawSystem& overlays() { return *overlays_; }
   systems::RemnantSystem& remnants() { return *remnants_; }
-  SwitchedCamera& camera() { return camera_; }
+  SwitchedCamera& camera() { return *camera_; }
   // The units' layer, and the map node that holds it with the overlays' layer above it.
   engine::Node& layer() { return *layer_; }
   engine::Node& map() { return *map_; }
@@ -141,7 +146,7 @@ private:
   engine::Node* layer_ = nullptr;
   art::Frames frames_{*engine::SpriteFrameCache::singleton(), 1.0f, 1.0f};
   systems::NonRuleRandom random_{7};
-  SwitchedCamera camera_;
+  std::optional<SwitchedCamera> camera_;
   bool joined_ = false;
   std::optional<systems::DrawSystem> drawing_;
   engine::Node* overlayLayer_ = nullptr;

@@ -551,6 +551,7 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
   commands.setBehaviourTreeSystem(nullptr);
   commands.setControlPointSystem(nullptr);
   commands.setInGameUI(nullptr);
+  commands.setCameraHandler(nullptr);
   // Nothing set: each of these does nothing.
   run("moveCamera(0, 3.5, 2); moveCameraToUnit(1, 20); promptEndTurn(); setControl(30, 0); "
       "morph(10, \"fr-line-infantry-square\");");
@@ -558,7 +559,8 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
   EXPECT_EQ(game.store.blueprintOf(INFANTRY)->name(), "fr-line-infantry");
   EXPECT_THAT(take(), IsEmpty());
 
-  gameui::CameraHandler camera;
+  gameui::CameraHandler camera(game.services.mod, game.services.store, game.services.players, nullptr,
+                               nullptr, game.services.commands);
   gameui::InGameUI ui;
   commands.setCameraHandler(&camera);
   commands.setInGameUI(&ui);
@@ -597,7 +599,7 @@ TEST_F(StateCommandsTest, InterfaceAndSystemCommandsWaitForTheirTargets)
   EXPECT_EQ(game.store.blueprintOf(HUSSARS)->name(), "fr-hussars");
   EXPECT_THAT(log.warnings(), ::testing::Contains(::testing::HasSubstr("no-such")));
   // The camera and the screen of this test go with it.
-  commands.setCameraHandler(nullptr);
+  commands.setCameraHandler(&game.services.camera);
   commands.setInGameUI(&game.services.inGameUI);
 }
 
