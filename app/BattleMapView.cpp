@@ -1,6 +1,7 @@
 #include "app/BattleMapView.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -51,6 +52,12 @@ void BattleMapView::close()
   {
     screen_->releaseScreen();
   }
+  if (root_ != nullptr && root_->isBuilt())
+  {
+    root_->game().camera.setInputHandler(nullptr);
+  }
+  pinch_.reset();
+  input_.reset();
   floatingItems_.reset();
   remnants_.reset();
   soundSystem_.reset();
@@ -84,6 +91,7 @@ void BattleMapView::close()
     }
   };
   drop(mapRoot_);
+  drop(mapCamera_);
   drop(hudLayer_);
   drop(menuLayer_);
   drop(scene_);
@@ -124,9 +132,15 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   // menu scene the menu windows.
   scene_ = engine::Scene::make();
   scene_->addReference();
-  mapRoot_ = engine::Node::make();
+  // The battle layer is the map's root, which the map camera draws; its arrival on stage switches the
+  // battle screen's input on.
+  mapRoot_ = engine::Layer::make();
   mapRoot_->addReference();
   scene_->attachChild(mapRoot_);
+  mapCamera_ = engine::Camera::makeOrthographic(screen.width, screen.height, -1024.0f, 1024.0f);
+  mapCamera_->addReference();
+  mapCamera_->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
+  scene_->attachChild(mapCamera_);
   hudLayer_ = engine::Layer::make();
   hudLayer_->addReference();
   scene_->attachChild(hudLayer_);
@@ -179,25 +193,19 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
 
   buildPresentation(g);
 
+  // Clicks, drags, the wheel and pinches reach the battle screen through its input handler, which also
+  // advances the simulation and the screen once per frame while the battle layer is on stage.
+  input_.emplace(*mapRoot_, *screen_, g.windows, g.speed, g.session, *mapCamera_, *mapRoot_, g.achievements,
+                 config_, g.mod, false);
+  pinch_.emplace(*input_);
+  g.camera.setInputHandler(&*input_);
+
   if (!g.startScenario(scenario))
   {
     logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the scenario '%s' did not start.", scenario.c_str());
     return false;
   }
 
-  // The whole map centred on the screen, as large as fits.
-  const gamerules::HexGrid& grid = g.world()->gridGeometry();
-  const float w = g.mod.hexSize().width;
-  const float h = g.mod.hexSize().height;
-  const float left = grid.lowerCorner().x * w;
-  const float bottom = grid.lowerCorner().y * h;
-  const float width = (grid.upperCorner().x - grid.lowerCorner().x) * w;
-  const float height = (grid.upperCorner().y - grid.lowerCorner().y) * h;
-  const float scale =
-      std::clamp(std::min(screen.width * 0.9f / width, screen.height * 0.9f / height), 0.1f, 2.0f);
-  mapRoot_->assignScale(scale);
-  mapRoot_->assignPositionXY((screen.width - width * scale) / 2 - left * scale,
-                             (screen.height - height * scale) / 2 - bottom * scale);
   if (music_)
   {
     music_->play(kBattleMusic);
@@ -258,6 +266,11 @@ void BattleMapView::advanceFrame(float dt)
   {
     return;
   }
-  root_->game().runFrames(1);
-  screen_->update(dt);
+  // The input handler's frame step runs the simulation and the screen while the battle is shown; the
+  // frames of the first battle's start run here, before the game scene is on stage.
+  if (!input_ || !input_->isTouchInputActive())
+  {
+    root_->game().runFrames(1);
+    screen_->update(dt);
+  }
 }

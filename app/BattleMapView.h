@@ -13,6 +13,8 @@
 #include "game/art/WorldRepresentationBuilder.h"
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/InGameUI.h"
+#include "game/gameui/InputHandler.h"
+#include "game/gameui/Multitouch.h"
 #include "game/gameui/PulseValue.h"
 #include "game/mapview/ShaderManager.h"
 #include "game/menuui/LoadScreen.h"
@@ -38,6 +40,7 @@
 
 namespace engine
 {
+class Camera;
 class Layer;
 class Node;
 class Scene;
@@ -117,6 +120,8 @@ public:
   void advanceFrame(float dt);
 
   engine::Scene* scene() const { return scene_; }
+  // The heads-up display's layer over the map.
+  engine::Layer* hudLayer() const { return hudLayer_; }
   gameui::InGameUI* screen() const { return screen_.get(); }
   core::GameRoot* root() const { return root_.get(); }
   engine::Node& layer(MapLayer which) const { return *layers_[which]; }
@@ -141,7 +146,9 @@ private:
   engine::Layer* hudLayer_ = nullptr;
   engine::Scene* menuScene_ = nullptr;
   engine::Layer* menuLayer_ = nullptr;
-  engine::Node* mapRoot_ = nullptr;
+  // The battle layer: the map layers' root, drawn by the map camera.
+  engine::Layer* mapRoot_ = nullptr;
+  engine::Camera* mapCamera_ = nullptr;
   std::array<engine::Node*, MapLayerCount> layers_{};
   std::optional<art::Frames> frames_;
   systems::NonRuleRandom random_{1};
@@ -161,4 +168,7 @@ private:
   std::optional<systems::SoundSystem> soundSystem_;
   std::optional<systems::RemnantSystem> remnants_;
   std::optional<systems::FloatingItemSystem> floatingItems_;
+  // Made last and let go first: they call the screen and the root's services.
+  std::optional<gameui::InputHandler> input_;
+  std::optional<gameui::Multitouch> pinch_;
 };

@@ -10,7 +10,8 @@
 // runs on its own.
 // --tap clicks the window at a point (window pixels from the top left) on the given frame, through the
 // platform layer's scripted input as a player's click arrives (pressed on that frame, released on the
-// next), so that a check can dismiss a window the way a player does.
+// next), so that a check can dismiss a window or select a unit the way a player does; it may be given
+// up to 16 times.
 #include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -51,10 +53,14 @@ struct Arguments
   std::string screenshot;
   int frames = 30;
   bool aiTest = false;
-  // The scripted click: a point of the window and the frame it happens on (0: none).
-  float tapX = 0.0f;
-  float tapY = 0.0f;
-  int tapFrame = 0;
+  // The scripted clicks: a point of the window and the frame it happens on.
+  struct Tap
+  {
+    float x = 0.0f;
+    float y = 0.0f;
+    int frame = 0;
+  };
+  std::vector<Tap> taps;
 };
 
 bool readArguments(int argc, char** argv, Arguments& arguments)
@@ -85,13 +91,13 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
     }
     else if (name == "--tap")
     {
-      if (std::sscanf(value.c_str(), "%f,%f@%d", &arguments.tapX, &arguments.tapY, &arguments.tapFrame) !=
-              3 ||
-          arguments.tapFrame < 1 || arguments.tapFrame > 100000 || !(arguments.tapX >= 0.0f) ||
-          !(arguments.tapY >= 0.0f))
+      Arguments::Tap tap;
+      if (arguments.taps.size() >= 16 || std::sscanf(value.c_str(), "%f,%f@%d", &tap.x, &tap.y, &tap.frame) != 3 ||
+          tap.frame < 1 || tap.frame > 100000 || !(tap.x >= 0.0f) || !(tap.y >= 0.0f))
       {
         return false;
       }
+      arguments.taps.push_back(tap);
     }
     else if (name == "--frames")
     {
@@ -214,12 +220,14 @@ int main(int argc, char** argv)
       {
         battle.advanceFrame(engine::Director::singleton()->readDeltaTime());
         ++updatedFrames;
-        if (arguments.tapFrame != 0 &&
-            (updatedFrames == arguments.tapFrame || updatedFrames == arguments.tapFrame + 1))
+        for (const Arguments::Tap& tap : arguments.taps)
         {
-          const auto phase = updatedFrames == arguments.tapFrame ? platform::uikit::TouchPhase::Began
-                                                                 : platform::uikit::TouchPhase::Ended;
-          platform::uikit::pushScriptedTouch({1, arguments.tapX, arguments.tapY, phase});
+          if (updatedFrames == tap.frame || updatedFrames == tap.frame + 1)
+          {
+            const auto phase = updatedFrames == tap.frame ? platform::uikit::TouchPhase::Began
+                                                          : platform::uikit::TouchPhase::Ended;
+            platform::uikit::pushScriptedTouch({1, tap.x, tap.y, phase});
+          }
         }
       });
 

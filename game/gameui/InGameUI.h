@@ -228,6 +228,8 @@ public:
   // forward 0 goes backward).
   void selectNextEntity();
   void selectNextEntitySequential(uint32_t forward);
+  // The local side's camera entity takes the selected unit's position and the view follows.
+  void followSelection();
 
   // Reactions to the game's events, subscribed by prepareScreen.
   void actionCompleted();

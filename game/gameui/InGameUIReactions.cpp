@@ -7,6 +7,8 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/RangedCombat.h"
 #include "game/gameui/InGameUI.h"
+
+#include "game/gameui/CameraHandler.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/mapview/HexHighlight.h"
@@ -167,6 +169,8 @@ void InGameUI::turnStarted()
   }
   targetOrders_.clear();
   markReadyUnits(kNoUnit);
+  // The view moves to where the (possibly new) local side last looked.
+  s.camera.applyCameras();
   refreshStatusLine();
 
   const components::TurnCounterComponent* counter = orders::findTurnCounter(s.entities);

@@ -1,10 +1,12 @@
 // The battle screen's selection: the selected unit, the orders a tap on each hex gives, the marks on
 // the map, and the taps that issue orders or select units.
 
+#include "game/components/AllegianceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/ComponentType.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/ObstructionComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
@@ -12,6 +14,8 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/HexPathSearch.h"
 #include "game/gameui/InGameUI.h"
+
+#include "game/gameui/CameraHandler.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
@@ -556,6 +560,7 @@ void InGameUI::selectNextEntity()
     }
   }
   selectEntity(std::get<2>(records[next]), false, false);
+  followSelection();
 }
 
 void InGameUI::selectNextEntitySequential(uint32_t forward)
@@ -590,6 +595,40 @@ void InGameUI::selectNextEntitySequential(uint32_t forward)
     unit = forward != 0 ? ids[(i + 1) % ids.size()] : ids[(i + ids.size() - 1) % ids.size()];
   }
   selectEntity(unit, false, false);
+  followSelection();
+}
+
+void InGameUI::followSelection()
+{
+  if (!screen_ || possibleOrders_ == nullptr || possibleOrders_->selectedEntity() < 0)
+  {
+    return;
+  }
+  state::EntityManager& entities = screen_->entities;
+  // The side's camera entity is the last one of its allegiance.
+  uint32_t camera = state::NO_ENTITY;
+  for (const auto& [id, component] : entities.componentMap(components::Camera))
+  {
+    (void)component;
+    const auto* allegiance =
+        logic::componentOf<components::AllegianceComponent>(entities, id, components::Allegiance);
+    if (allegiance != nullptr && allegiance->side == possibleOrders_->side())
+    {
+      camera = id;
+    }
+  }
+  const auto unit = static_cast<uint32_t>(possibleOrders_->selectedEntity());
+  auto* from = logic::componentOf<components::PositionComponent>(entities, unit, components::Position);
+  auto* to = camera == state::NO_ENTITY
+                 ? nullptr
+                 : logic::componentOf<components::PositionComponent>(entities, camera, components::Position);
+  if (from == nullptr || to == nullptr)
+  {
+    return;
+  }
+  to->position = from->position;
+  screen_->camera.requestClamp();
+  screen_->camera.applyCameras();
 }
 
 } // namespace gameui

@@ -267,12 +267,13 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
       red += c[0] > 170 && c[1] < 90 && c[2] < 90 ? 1 : 0;
       background += near(c, kBackground[0], kBackground[1], kBackground[2], 3) ? 1 : 0;
     }
-  // The six by five hexes fill much of the window, less what the fog covers and the hexes of the units
+  // The six by five hexes stand at the art's own size in the middle of the window (the battle screen's
+  // first view), less what the fog covers and the hexes of the units
   // that can act, which the battle screen marks at the start of the turn; the units a few discs each.
   // No red disc: the British stand in the French fog, and the French grenadiers ride unseen inside
   // their supply wagon.
-  EXPECT_GT(ground, shot.width * shot.height / 20);
-  EXPECT_GT(blue, 100);
+  EXPECT_GT(ground, shot.width * shot.height / 100);
+  EXPECT_GT(blue, 30);
   EXPECT_EQ(red, 0);
   EXPECT_GT(background, 1000);
 }
@@ -281,11 +282,11 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
 // while the ground it sees is drawn clear.
 TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)
 {
-  // The map spans about x 110 to 915 and y 169 to 599 of the window.
-  const int west = countIn(shot_, 115, 174, 400, 594, isGround);
-  const int westArea = (400 - 115) * (594 - 174);
-  const int east = countIn(shot_, 680, 174, 910, 594, isGround);
-  const int eastArea = (910 - 680) * (594 - 174);
+  // The map spans about x 305 to 720 and y 272 to 495 of the window.
+  const int west = countIn(shot_, 310, 280, 465, 490, isGround);
+  const int westArea = (465 - 310) * (490 - 280);
+  const int east = countIn(shot_, 600, 280, 715, 490, isGround);
+  const int eastArea = (715 - 600) * (490 - 280);
   // The fog drifts in blotches, so some clear ground shows between them; unveiled, a tenth of the
   // eastern columns would be a fraction of what is clear in the west.
   EXPECT_GT(west, westArea / 3);
@@ -294,10 +295,39 @@ TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)
   // west is.
   const auto lighter = [](const std::array<int, 4>& c)
   { return c[0] + c[1] + c[2] > kGround[0] + kGround[1] + kGround[2] + 40; };
-  const int veiledEast = countIn(shot_, 680, 174, 910, 594, lighter);
-  const int lightWest = countIn(shot_, 115, 174, 400, 594, lighter);
+  const int veiledEast = countIn(shot_, 600, 280, 715, 490, lighter);
+  const int lightWest = countIn(shot_, 310, 280, 465, 490, lighter);
   EXPECT_GT(veiledEast, eastArea / 2);
   EXPECT_LT(lightWest, westArea / 20);
+}
+
+// Clicks in the window reach the battle screen through the platform layer: a click on a French unit
+// selects it and the hexes it may move to are outlined; a second click on one of them sends it there.
+TEST_F(BattleWindow, ClicksSelectAUnitAndMoveIt)
+{
+  // The French unit at the ridge's north-west corner, and the open hex east of it (window pixels).
+  const std::string unit = "336,341";
+  const std::string destination = "400,341";
+  const std::string log = picturesDir() + "/battle-window-selected.log";
+  const auto run = [&](const std::string& taps, const std::string& name)
+  {
+    const std::string picture = picturesDir() + "/" + name;
+    std::filesystem::remove(picture);
+    const int status = runProgram("--tap " + std::string(kCloseObjectives) + taps + " --screenshot '" + picture +
+                                      "' --frames 40",
+                                  log);
+    EXPECT_EQ(status, 0) << readText(log);
+    return readText(log);
+  };
+  // The selected unit with its marks, for a person to look at.
+  run(" --tap " + unit + "@15", "battle-window-selected.png");
+  // A click on the open hex alone gives nothing; after a click on the unit it sends the unit there.
+  EXPECT_EQ(run(" --tap " + destination + "@20", "battle-window-no-selection.png").find("Dispatched an order"),
+            std::string::npos);
+  EXPECT_NE(run(" --tap " + unit + "@15 --tap " + destination + "@20", "battle-window-moved.png")
+                .find("Dispatched an order: Move"),
+            std::string::npos)
+      << readText(log);
 }
 
 TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
@@ -309,7 +339,7 @@ TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
   ASSERT_TRUE(bar.has_value()) << "the health bar has no colour that stands out from the ground";
   const auto isBar = [&](const std::array<int, 4>& c) { return near(c, (*bar)[0], (*bar)[1], (*bar)[2], 8); };
   // The visible units stand in the western half of the map.
-  EXPECT_GT(countIn(shot_, 100, 164, 480, 604, isBar), 30);
+  EXPECT_GT(countIn(shot_, 300, 265, 500, 500, isBar), 30);
 }
 
 // Every sample battle lays out its woods and opens without a warning (until the battle screen's windows

@@ -1,0 +1,245 @@
+// The battle screen played by the mouse: scripted clicks arrive through the platform layer, the input
+// handler turns them into map taps on the real screen, and the frames run as the program's (the input
+// handler's step advances the simulation and the screen). A click on an own unit selects it, a click
+// on a marked hex gives the order, and clicks that offer nothing give none.
+
+#include "engine/device/GLViewImpl.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "game/gameui/InputHandler.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/PossibleOrder.h"
+#include "game/orders/RangedAttackOrder.h"
+#include "platform/uikit/TouchInput.h"
+#include "tests/game/gameui/SelectionRig.h"
+#include "tests/support/PngPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace gameuitest
+{
+namespace
+{
+
+class BattleClicksTest : public SelectionRig
+{
+protected:
+  static constexpr int kWidth = 480;
+  static constexpr int kHeight = 320;
+
+  void SetUp() override
+  {
+    SelectionRig::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+    {
+      return;
+    }
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
+    view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
+    director->assignView(view);
+    platform::uikit::takeTouchReports();
+
+    // The program's battle layer, which is the map root: the map (here the screen's hex marks) drawn by
+    // the map camera.
+    core::GameServices& g = game();
+    scene = engine::Scene::make();
+    scene->addReference();
+    battleLayer = engine::Layer::make();
+    battleLayer->addReference();
+    scene->attachChild(battleLayer);
+    battleLayer->attachChild(layer);
+    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
+    mapCamera->addReference();
+    mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
+    scene->attachChild(mapCamera);
+    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer, g.achievements,
+                  config, g.mod, false);
+    g.camera.setInputHandler(&*input);
+    director->stackScene(scene);
+    frames(1);
+    g.camera.applyCameras();
+    frames(1);
+    ASSERT_TRUE(input->isTouchInputActive());
+  }
+
+  void TearDown() override
+  {
+    if (root != nullptr && root->isBuilt())
+    {
+      game().camera.setInputHandler(nullptr);
+    }
+    input.reset();
+    if (layer != nullptr && layer->readParent() != nullptr)
+    {
+      layer->detachFromParent();
+    }
+    for (engine::Ref* made : std::initializer_list<engine::Ref*>{mapCamera, battleLayer, scene})
+    {
+      if (made != nullptr)
+      {
+        made->dropReference();
+      }
+    }
+    SelectionRig::TearDown();
+  }
+
+  // Frames of the loop as the program runs them: input, then the input handler's step (the simulation
+  // and the screen), then drawing.
+  void frames(int count)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      director->runFrameWithStep(1.0f / 60.0f);
+    }
+  }
+  // A press and a release at a scene point (y up), each on its own frame.
+  void clickAt(engine::Vector2F scenePoint)
+  {
+    const float hostY = static_cast<float>(kHeight) - scenePoint.y;
+    platform::uikit::pushScriptedTouch({1, scenePoint.x, hostY, platform::uikit::TouchPhase::Began});
+    frames(1);
+    platform::uikit::pushScriptedTouch({1, scenePoint.x, hostY, platform::uikit::TouchPhase::Ended});
+    frames(1);
+  }
+  // Where the hex's centre shows in the window now; the view first moves there when it is off screen.
+  engine::Vector2F viewPointOf(int32_t hex)
+  {
+    const engine::Vector2F centre = world().hexAt(hex)->getPosition();
+    engine::Vector2F point(centre.x * game().mod.hexSize().width, centre.y * game().mod.hexSize().height);
+    input->mapToView(point);
+    if (point.x < 0 || point.y < 0 || point.x >= kWidth || point.y >= kHeight)
+    {
+      game().camera.startPan(static_cast<int32_t>(game().players.localSide()), centre);
+      frames(90);
+      point = engine::Vector2F(centre.x * game().mod.hexSize().width, centre.y * game().mod.hexSize().height);
+      input->mapToView(point);
+    }
+    return point;
+  }
+  void clickHex(int32_t hex) { clickAt(viewPointOf(hex)); }
+
+  // The first hex next to the unit that a possible move of its own reaches.
+  int32_t adjacentDestination(uint32_t unit)
+  {
+    const staticmodel::Hex* start = world().hexAt(hexOf(unit));
+    for (const auto& [hex, entry] : screen.targetOrders())
+    {
+      if (entry->order->type() == orders::Move && start->distanceTo(world().hexAt(hex)) == 1)
+      {
+        return hex;
+      }
+    }
+    return -1;
+  }
+
+  engine::Scene* scene = nullptr;
+  engine::Layer* battleLayer = nullptr;
+  engine::Camera* mapCamera = nullptr;
+  std::optional<gameui::InputHandler> input;
+};
+
+TEST_F(BattleClicksTest, AClickSelectsAUnitAndAClickOnAMarkedHexMovesItThere)
+{
+  clickHex(hexOf(HUSSARS));
+  ASSERT_EQ(selection(), HUSSARS);
+  EXPECT_FALSE(screen.targetOrders().empty());
+  EXPECT_FALSE(markedHexes().empty());
+  EXPECT_TRUE(orderedUnits().empty());
+
+  // The hussars' marks over the map's ground, drawn through the map camera at the view's zoom.
+  frames(20);
+  const testsupport::Frame frame = drawAt(*scene, 0.0f, 0.0f, engine::Color4F(0.42f, 0.62f, 0.30f, 1));
+  testsupport::writePicture("battle-clicks-hussars-selected", frame.pixels, frame.width, frame.height);
+  int white = 0;
+  for (std::size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+  {
+    white += frame.pixels[i] > 200 && frame.pixels[i + 1] > 200 && frame.pixels[i + 2] > 180 ? 1 : 0;
+  }
+  EXPECT_GT(white, 200) << "the move marks are drawn in the window";
+
+  const int32_t destination = adjacentDestination(HUSSARS);
+  ASSERT_GE(destination, 0);
+  clickHex(destination);
+  EXPECT_EQ(dispatched(), std::vector<std::string>{"Dispatched an order: Move"});
+  ASSERT_NE(orderOf(HUSSARS), nullptr);
+  EXPECT_EQ(static_cast<const orders::MoveOrder&>(*orderOf(HUSSARS)).destinationHex(), destination);
+  // The frames of the program walk the unit there.
+  for (int i = 0; i < 600 && hexOf(HUSSARS) != destination; ++i)
+  {
+    frames(1);
+  }
+  EXPECT_EQ(hexOf(HUSSARS), destination);
+}
+
+TEST_F(BattleClicksTest, AClickOnAnEnemyInRangeGivesTheRangedAttack)
+{
+  standOn(BRITISH_LINE, 8);
+  frames(2);
+  clickHex(hexOf(BATTERY));
+  ASSERT_EQ(selection(), BATTERY);
+  const int32_t enemy = hexOf(BRITISH_LINE);
+  const auto target = screen.targetOrders().find(enemy);
+  ASSERT_NE(target, screen.targetOrders().end());
+  ASSERT_EQ(target->second->order->type(), orders::RangedAttack);
+
+  clickHex(enemy);
+
+  EXPECT_EQ(dispatched(), std::vector<std::string>{"Dispatched an order: RangedAttack"});
+  ASSERT_NE(orderOf(BATTERY), nullptr);
+  EXPECT_EQ(static_cast<const orders::RangedAttackOrder&>(*orderOf(BATTERY)).targetEntity(), BRITISH_LINE);
+}
+
+TEST_F(BattleClicksTest, ClicksThatOfferNoOrderGiveNone)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void()> before;
+    std::function<void()> click;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"an empty hex with nothing selected", [] {}, [&] { clickHex(hexOf(BATTERY) + 2); }},
+      {"an enemy in sight out of the battery's reach",
+       [&]
+       {
+         standOn(BRITISH_LINE, 24);
+         frames(2);
+         clickHex(hexOf(BATTERY));
+       },
+       [&] { clickHex(24); }},
+      {"a marked hex in the enemy's turn",
+       [&]
+       {
+         clickHex(hexOf(HUSSARS));
+         counter().phasingSide = 1;
+       },
+       [&] { clickHex(adjacentDestination(HUSSARS)); }},
+      {"points outside the window", [&] { clickHex(hexOf(HUSSARS)); },
+       [&]
+       {
+         clickAt(engine::Vector2F(-40.0f, -40.0f));
+         clickAt(engine::Vector2F(kWidth + 500.0f, kHeight + 500.0f));
+         clickAt(engine::Vector2F(nan, nan));
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    c.before();
+    c.click();
+    frames(2);
+    EXPECT_TRUE(orderedUnits().empty());
+    EXPECT_TRUE(dispatched().empty());
+    counter().phasingSide = FRENCH;
+    screen.clearSelection(NO_UNIT);
+  }
+}
+
+} // namespace
+} // namespace gameuitest
