@@ -292,8 +292,8 @@ protected:
 TEST_F(MultiplayerWindowsTest, ALogInStoresTheCredentialsAndTheLobbyShowsThePlayersLists)
 {
   // Nobody has logged in on this machine yet: the lobby's log-in is refused and the log-in window
-  // says so.
-  open("multiplayer");
+  // says so (the lobby may already be gone after its first frame).
+  windows->showWindow("multiplayer");
   ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }));
   EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
   EXPECT_EQ(textOf("multiplayer-login", "textWarning"),
@@ -740,6 +740,49 @@ TEST_F(MultiplayerWindowsTest, LoggingOutReturnsToTheStartMenuAndTheNextLobbyAsk
     EXPECT_EQ(request.target.find("GameSession/login"), std::string::npos) << request.target;
   }
   EXPECT_EQ(fieldText("multiplayer-login", "textFieldPassword"), kAnnPassword);
+}
+
+TEST_F(MultiplayerWindowsTest, RepliesThatArriveAfterTheirWindowClosedReachNothing)
+{
+  std::atomic<bool> hold{true};
+  server.setOverride(
+      [this, &hold](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (hold && (request.target.find("GameSession/register") != std::string::npos ||
+                     request.target.find("GameSession/login") != std::string::npos))
+        {
+          server.waitForRelease();
+        }
+        return std::nullopt;
+      });
+  // A registration under way when its window closes.
+  open("multiplayer-register");
+  typeInto("multiplayer-register", "textFieldUsername", "dan");
+  typeInto("multiplayer-register", "textFieldEmail", "dan@example.org");
+  typeInto("multiplayer-register", "textFieldPassword", "dan-secret-4");
+  typeInto("multiplayer-register", "textFieldConfirmPassword", "dan-secret-4");
+  tapControl("multiplayer-register", "btnRegister");
+  ASSERT_TRUE(client->hasRequestInFlight());
+  windows->closeAllWindows();
+  frame();
+  frame();
+  // The lobby's log-in under way when the lobby closes.
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  windows->closeAllWindows();
+  frame();
+  frame();
+  hold = false;
+  server.release();
+  ASSERT_TRUE(settled());
+  for (int i = 0; i < 10; ++i)
+  {
+    frame();
+  }
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer-login"));
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
+  server.setOverride(nullptr);
 }
 
 TEST(LogInControllerTest, EmailAddressesAreTrimmedAndChecked)
