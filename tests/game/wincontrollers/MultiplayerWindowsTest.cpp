@@ -17,6 +17,8 @@
 #include "game/wincontrollers/IssueChallengeView.h"
 #include "game/wincontrollers/LogInController.h"
 #include "game/wincontrollers/MultiplayerController.h"
+#include "platform/uikit/KeyInput.h"
+#include "platform/uikit/Pasteboard.h"
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/FakeMultiplayerServer.h"
@@ -36,6 +38,9 @@ using testsupport::LocalHttpReply;
 using testsupport::LocalHttpRequest;
 
 constexpr const char* kAnnPassword = "ann-secret-1";
+// The engine's codes of the command (hyper) key and V.
+constexpr std::int32_t kHyperKey = 19;
+constexpr std::int32_t kVKey = 145;
 constexpr const char* kBobPassword = "bob-secret-2";
 const std::string kRidgeScenario = "scenarios/pack-skirmishes/ridge/state.json";
 
@@ -442,6 +447,56 @@ TEST_F(MultiplayerWindowsTest, TabWalksTheFieldsAndPasteReplacesTheFocusedOne)
   engine::TextInputDispatcher::singleton()->deliverText("y", 1);
   frame();
   EXPECT_EQ(user->readText(), "anny") << "Tab on the last field wraps to the first";
+
+  // Cmd+V: an empty pasteboard leaves the focused field; a text replaces its whole content.
+  const auto pressCmdV = [this]
+  {
+    using platform::uikit::KeyReport;
+    for (const KeyReport& report :
+         {KeyReport{KeyReport::Kind::Press, kHyperKey, 0}, KeyReport{KeyReport::Kind::Press, kVKey, 0},
+          KeyReport{KeyReport::Kind::Release, kVKey, 0}, KeyReport{KeyReport::Kind::Release, kHyperKey, 0}})
+    {
+      platform::uikit::pushScriptedKey(report);
+      frame();
+    }
+  };
+  platform::uikit::setScriptedPasteboardString("");
+  pressCmdV();
+  EXPECT_EQ(user->readText(), "anny");
+  platform::uikit::setScriptedPasteboardString("pasted-name");
+  pressCmdV();
+  EXPECT_EQ(user->readText(), "pasted-name");
+  EXPECT_EQ(password->readText(), "x");
+}
+
+TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
+{
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  bool issued = false;
+  server.nameNextChallenge("c1");
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+  ASSERT_TRUE(framesUntil([&] { return issued; }));
+  publishVersion(true);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnPlay"); // accept
+  ASSERT_TRUE(settled());
+  tapStatus(2);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("scenario-briefing"); }));
+  ASSERT_NE(client->loadedChallenge(), nullptr);
+  EXPECT_EQ(client->loadedChallenge()->id(), "c1");
+  // No state was asked for: the first player starts the game from the briefing.
+  for (const LocalHttpRequest& request : server.requests())
+  {
+    EXPECT_EQ(request.target.find("GameChallenge/download"), std::string::npos) << request.target;
+  }
 }
 
 TEST_F(MultiplayerWindowsTest, IssuingAChallengeAndPlayingTheGameItBecame)
