@@ -17,6 +17,7 @@
 #include "engine/widgets/WidgetUtils.h"
 #include "game/art/Frames.h"
 #include "game/core/log/Logger.h"
+#include "game/menuui/CommandInterface.h"
 #include "game/menuui/KeyHandler.h"
 #include "game/menuui/KeyMap.h"
 #include "game/scripting/CommandManager.h"
@@ -29,6 +30,7 @@
 #include "game/systems/SpeedController.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseForceController.h"
+#include "game/wincontrollers/LogInController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 
@@ -802,6 +804,10 @@ void WindowManager::setControlVisibility(const std::string& window, const std::s
 
 bool WindowManager::handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
+  if (commandInterface != nullptr && commandInterface->scroll(location, delta))
+  {
+    return true;
+  }
   wincontrollers::WindowController* top = topWindowController();
   if (top != nullptr && top->onScroll(location, delta))
   {
@@ -843,6 +849,10 @@ void WindowManager::runTopAction(bool continuing)
 
 void WindowManager::update(float dt)
 {
+  if (commandInterface != nullptr)
+  {
+    commandInterface->refresh();
+  }
   // Deleted from the last queued to the first; a controller deleted here may queue nothing new.
   std::vector<ControllerPtr> queued;
   queued.swap(deletionQueue);
@@ -881,6 +891,11 @@ wincontrollers::ScenarioBriefingController*
 WindowManager::findScenarioBriefingController(const std::string& name)
 {
   return dynamic_cast<wincontrollers::ScenarioBriefingController*>(findController(name));
+}
+
+wincontrollers::LogInController* WindowManager::findLogInController(const std::string& name)
+{
+  return dynamic_cast<wincontrollers::LogInController*>(findController(name));
 }
 
 } // namespace menuui

@@ -61,11 +61,14 @@ class ChooseDifficultyController;
 class ChooseForceController;
 class ScenarioBriefingController;
 class WindowControllerFactory;
+// Online play: the log-in window's controller.
+class LogInController;
 } // namespace wincontrollers
 
 namespace menuui
 {
 
+class CommandInterface;
 class KeyHandler;
 class KeyMap;
 
@@ -159,6 +162,11 @@ public:
   virtual wincontrollers::ChooseForceController* findChooseForceController(const std::string& name);
   virtual wincontrollers::ScenarioBriefingController* findScenarioBriefingController(const std::string& name);
 
+  // Online play and the console: the log-in window's controller; the console that the per-frame
+  // step refreshes and that sees every scroll before the windows (null for none; not owned).
+  virtual wincontrollers::LogInController* findLogInController(const std::string& name);
+  void setCommandInterface(CommandInterface* console) { commandInterface = console; }
+
 private:
   using ControllerPtr = std::unique_ptr<wincontrollers::WindowController>;
   // The engine's codes of the keys the manager binds.
@@ -193,6 +201,7 @@ private:
   engine::Node* inputLayer = nullptr;
   engine::Node* consoleLayer = nullptr;
   engine::Node* overlayLayer = nullptr;
+  CommandInterface* commandInterface = nullptr;
   std::unordered_map<std::string, ControllerPtr> windows;
   wincontrollers::WindowControllerFactory* factory = nullptr;
   std::vector<ControllerPtr> deletionQueue;

@@ -10,6 +10,9 @@
 #include "game/wincontrollers/MapOverlayController.h"
 #include "game/wincontrollers/MessageController.h"
 #include "game/wincontrollers/MouseSettingsController.h"
+// Online play.
+#include "game/wincontrollers/LogInController.h"
+#include "game/wincontrollers/MultiplayerController.h"
 #include "game/wincontrollers/SaveGameController.h"
 #include "game/wincontrollers/ScreenResController.h"
 #include "game/wincontrollers/SettingsController.h"
@@ -166,6 +169,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   {
     controller = makeGameController(std::string(controllerClass), root);
   }
+  // Online play.
+  if (controller == nullptr)
+  {
+    controller = makeMultiplayerController(std::string(controllerClass), root);
+  }
   if (controller == nullptr)
   {
     controller = std::make_unique<StandardWindowController>(root);
@@ -256,6 +264,31 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<SaveGameController>(root, commands, session, windows, *services.blueprints,
                                                 mod.campaigns(), *services.sides, mod);
+  }
+  return nullptr;
+}
+
+// Online play.
+std::unique_ptr<WindowController>
+WindowControllerFactory::makeMultiplayerController(const std::string& className, engine::Node* root)
+{
+  if (multiplayer == nullptr || services.config == nullptr)
+  {
+    return nullptr;
+  }
+  if (className == "LogInController")
+  {
+    return std::make_unique<LogInController>(root, commands, windows, multiplayer->client, *services.config,
+                                             multiplayer->queries, multiplayer->keyNames,
+                                             multiplayer->frameSets, multiplayer->passwords);
+  }
+  if (className == "MultiplayerController" && services.session != nullptr && services.blueprints != nullptr &&
+      services.sides != nullptr && services.timer != nullptr)
+  {
+    return std::make_unique<MultiplayerController>(
+        root, commands, windows, multiplayer->client, *services.config, *services.blueprints, mod,
+        multiplayer->players, *services.session, *services.sides, *services.timer, multiplayer->frameSets,
+        multiplayer->passwords);
   }
   return nullptr;
 }

@@ -35,10 +35,22 @@ class WindowManager;
 namespace z2d::utils
 {
 class KeyDescriptions;
+class PasswordStore;
+} // namespace z2d::utils
+// Online play.
+namespace art
+{
+class FrameAnimationManager;
 }
+namespace net
+{
+class Client;
+class PlayerList;
+} // namespace net
 namespace scripting
 {
 class CommandManager;
+class QueryManager;
 class Timer;
 } // namespace scripting
 namespace sound
@@ -65,6 +77,18 @@ struct WindowActions
 WindowActions readWindowActions(const std::string& text);
 
 class ScreenModes;
+
+// Online play: what the lobby, the log-in and the registration windows drive. All must outlive the
+// controllers made with them; until they are given, those windows get the standard controller.
+struct MultiplayerServices
+{
+  net::Client& client;
+  z2d::utils::PasswordStore& passwords;
+  net::PlayerList& players;
+  const scripting::QueryManager& queries;
+  const z2d::utils::KeyDescriptions& keyNames;
+  art::FrameAnimationManager& frameSets;
+};
 
 // What the settings windows work on: the settings store, the keyboard with the battle screen's key
 // map and its rebindable keys, and the display. All must outlive the factory.
@@ -124,11 +148,18 @@ public:
   void setSettingsServices(const SettingsServices& services);
   // The services of the game's own windows; all must outlive the controllers made with them.
   void assignServices(const ControllerServices& given) { services = given; }
+  // Online play: gives the lobby, log-in and registration windows their controllers.
+  void setMultiplayerServices(const MultiplayerServices& given)
+  {
+    multiplayer = std::make_unique<MultiplayerServices>(given);
+  }
 
 private:
   // The controller of a settings window, or null for another window or without the settings services.
   std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
   std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);
+  // Online play: the lobby's and the log-in windows' controllers, or null.
+  std::unique_ptr<WindowController> makeMultiplayerController(const std::string& className, engine::Node* root);
 
   gameui::InGameUI* inGameUI = nullptr;
   menuui::KeyMap* inGameKeys = nullptr;
@@ -137,6 +168,8 @@ private:
   const staticmodel::Mod& mod;
   std::unique_ptr<SettingsServices> settings;
   ControllerServices services;
+  // Online play.
+  std::unique_ptr<MultiplayerServices> multiplayer;
 };
 
 } // namespace wincontrollers

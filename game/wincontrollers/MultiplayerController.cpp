@@ -1,0 +1,913 @@
+#include "game/wincontrollers/MultiplayerController.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/Text.h"
+#include "engine/widgets/Widget.h"
+#include "game/core/Config.h"
+#include "game/core/SavedGames.h"
+#include "game/core/log/Logger.h"
+#include "game/gameui/DateTimeTexts.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/SpinnerAnimation.h"
+#include "game/menuui/TextListSelection.h"
+#include "game/menuui/WindowManager.h"
+#include "game/net/Challenge.h"
+#include "game/net/Client.h"
+#include "game/net/PasswordStore.h"
+#include "game/net/PlayerList.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/Timer.h"
+#include "game/shell/Session.h"
+#include "game/state/ContentHash.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/ScenarioDetails.h"
+#include "game/wincontrollers/IssueChallengeView.h"
+#include "game/wincontrollers/LogInController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <vector>
+
+namespace wincontrollers
+{
+
+namespace
+{
+
+constexpr int32_t kLobbyTouchEnded = 2;
+constexpr int32_t kLobbyTextDepth = 10;
+
+struct LobbyStatusRow
+{
+  const char* label;
+  net::ServerChallengeStage stage;
+  const char* caption;
+};
+
+constexpr LobbyStatusRow kLobbyStatusRows[] = {
+    {"Open Challenges", net::ServerChallengeStage::Pregame, "Accept"},
+    {"Sent Challenges", net::ServerChallengeStage::Pregame, "Cancel"},
+    {"My Turn", net::ServerChallengeStage::Playing, "Play"},
+    {"Opponent's Turn", net::ServerChallengeStage::Playing, "View"},
+    {"Results", net::ServerChallengeStage::Complete, "View"},
+};
+
+void setLobbyRowText(engine::Node* row, const std::string& name, const std::string& text)
+{
+  if (auto* control = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(row, name)))
+  {
+    control->replaceText(text);
+    control->assignLocalDepth(kLobbyTextDepth);
+  }
+}
+
+void showNode(engine::Node* node, bool visible)
+{
+  if (node != nullptr)
+  {
+    node->assignVisibility(visible);
+  }
+}
+
+// The first side of the list that differs from the one given; 0 when none does.
+uint32_t firstOtherSide(const std::vector<uint32_t>& sides, int32_t side)
+{
+  for (uint32_t candidate : sides)
+  {
+    if (static_cast<int32_t>(candidate) != side)
+    {
+      return candidate;
+    }
+  }
+  return 0;
+}
+
+std::string scenarioDataPath(const net::Challenge& challenge)
+{
+  return "data/" + challenge.scenarioPath();
+}
+
+} // namespace
+
+template <typename Function> auto MultiplayerController::guarded(Function function)
+{
+  std::weak_ptr<bool> alive = alive_;
+  return [alive, function](auto&&... arguments)
+  {
+    const auto held = alive.lock();
+    if (held != nullptr && *held)
+    {
+      function(std::forward<decltype(arguments)>(arguments)...);
+    }
+  };
+}
+
+MultiplayerController::MultiplayerController(engine::Node* root, scripting::CommandManager& commands,
+                                             menuui::WindowManager& windows, net::Client& client,
+                                             core::Config& config, components::BlueprintManager& blueprints,
+                                             const staticmodel::Mod& mod, net::PlayerList& players,
+                                             core::Session& session, staticmodel::SideSpecList& sides,
+                                             scripting::Timer& timer, art::FrameAnimationManager& frameSets,
+                                             z2d::utils::PasswordStore& passwords)
+    : root_(root), commands_(commands), windows_(windows), client_(client), config_(config),
+      blueprints_(blueprints), mod_(mod), players_(players), session_(session), sides_(sides), timer_(timer),
+      passwords_(passwords)
+{
+  if (client_.wasLoggedOut())
+  {
+    timer_.addFrameCallback(1, guarded([this] { windows_.switchWindow("multiplayer-login"); }));
+    return;
+  }
+  challengePanel_ = menuui::findNamedLayout(root, "panelChallengeListBackground");
+  resultPanel_ = menuui::findNamedLayout(root, "panelResultListBackground");
+  if (challengePanel_ == nullptr || resultPanel_ == nullptr)
+  {
+    challengePanel_ = nullptr;
+    resultPanel_ = nullptr;
+    return;
+  }
+  statusList_ = std::make_unique<menuui::TextListSelection>(
+      root, "listChallengeStatus", "panelChallengeStatus", "selectedBackgroundStatus");
+  playButton_ = menuui::findNamedButton(root, "btnPlay");
+  logOutButton_ = menuui::findNamedButton(root, "btnLogOut");
+  showNode(logOutButton_, false);
+
+  commands_.registerCommand(
+      "play", [this] { play(); }, "", this);
+  commands_.registerCommand(
+      "showCurrentGames",
+      [this]
+      {
+        if (issueView_ != nullptr)
+        {
+          issueView_->hide();
+        }
+      },
+      "", this);
+  commands_.registerCommand(
+      "showIssueChallengeUI",
+      [this]
+      {
+        if (issueView_ != nullptr)
+        {
+          issueView_->show();
+        }
+      },
+      "", this);
+  commands_.registerCommand(
+      "logOut",
+      [this]
+      {
+        client_.logOut();
+        windows_.showWindowClosingOthers("start-menu");
+      },
+      "", this);
+  commands_.registerCommandU(
+      "deleteChallenge", [](uint32_t) {}, "", this);
+
+  for (int32_t i = 0; i < 5; ++i)
+  {
+    engine::ui::Widget* row = statusList_->rowAt(i);
+    if (row == nullptr)
+    {
+      break;
+    }
+    setLobbyRowText(row, "textChallengeStatus", kLobbyStatusRows[i].label);
+    shadeRow(row, i);
+    row->assignTag(i);
+    row->assignTouchEnabled(true);
+    row->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type)
+                          { statusTouched(sender, static_cast<int32_t>(type)); });
+  }
+  statusList_->select(0);
+
+  challengeList_ = std::make_unique<menuui::TextListSelection>(
+      challengePanel_, "listChallenges", "panelChallenge", "selectedBackgroundChallenge");
+  resultList_ = std::make_unique<menuui::TextListSelection>(resultPanel_, "listResults", "panelResult",
+                                                            "selectedBackgroundResult");
+  scenarioHeading_ = menuui::findNamedText(root, "textScenario");
+  opponentHeading_ = menuui::findNamedText(root, "textOpponent");
+  lastUpdateHeading_ = menuui::findNamedText(root, "textLastUpdateHeading");
+  displayName_ = menuui::findNamedText(root, "textDisplayName");
+  sideYouText_ = menuui::findNamedText(root, "textSideYou");
+  sideOpponentText_ = menuui::findNamedText(root, "textSideOpponent");
+  sideYouImage_ = menuui::findNamedImageView(root, "imageSideYou");
+  sideOpponentImage_ = menuui::findNamedImageView(root, "imageSideOpponent");
+  turnLabel_ = menuui::findNamedText(root, "textTurnLabel");
+  turnText_ = menuui::findNamedText(root, "textTurn");
+
+  engine::ui::ImageView* listsBackground = menuui::findNamedImageView(root, "imgListsBackground");
+  engine::ui::ImageView* issueBackground = menuui::findNamedImageView(root, "imgIssueChallengeBackground");
+  if (listsBackground != nullptr && issueBackground != nullptr)
+  {
+    issueBackground->assignPosition(listsBackground->readPosition());
+    listsBackground->assignVisibility(true);
+    issueBackground->assignVisibility(false);
+    issueView_ =
+        std::make_unique<IssueChallengeView>(issueBackground, mod_.campaigns(), mod_.scenarioPacks(), sides_,
+                                             blueprints_, commands_, client_, [this] { challengeIssued(); });
+  }
+
+  statusSelectionChanged(false);
+  showNode(displayName_, false);
+  showChallengeControls(false);
+  spinner_ = std::make_unique<menuui::SpinnerAnimation>(root, "spriteSpinner", frameSets);
+
+  if (!client_.userName().empty())
+  {
+    if (displayName_ != nullptr)
+    {
+      displayName_->replaceText(displayNameOf(client_.userName()));
+    }
+    showNode(displayName_, true);
+    showNode(logOutButton_, true);
+    client_.listChallenges([this] { listOpenChallenges(); }, net::ServerChallengeStage::Pregame);
+    return;
+  }
+  const std::string user = config_.getString("username");
+  client_.logIn(user, passwords_.loadPassword(user), mod_.multiplayerVersion(),
+                [this](bool ok, bool versionNotFound) { loggedIn(ok, versionNotFound); });
+}
+
+MultiplayerController::~MultiplayerController()
+{
+  *alive_ = false;
+  commands_.removeOwner(this);
+}
+
+void MultiplayerController::windowClosing()
+{
+  *alive_ = false;
+  client_.cancelLobbyCallbacks();
+}
+
+std::string MultiplayerController::displayNameOf(const std::string& userName) const
+{
+  return net::PlayerList::displayName(players_, userName);
+}
+
+int32_t MultiplayerController::statusIndex() const
+{
+  return statusList_ != nullptr ? statusList_->selectedIndex() : -1;
+}
+
+void MultiplayerController::loggedIn(bool ok, bool versionNotFound)
+{
+  if (!ok)
+  {
+    windows_.closeCurrentWindow();
+    windows_.showWindow("multiplayer-login");
+    if (LogInController* logIn = windows_.findLogInController("multiplayer-login"))
+    {
+      logIn->showLogInFailed();
+    }
+    return;
+  }
+  listOpenChallenges();
+  if (displayName_ != nullptr)
+  {
+    displayName_->replaceText(displayNameOf(client_.userName()));
+  }
+  showNode(displayName_, true);
+  showNode(logOutButton_, true);
+  if (versionNotFound)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Unknown multiplayer version");
+  }
+}
+
+void MultiplayerController::statusSelectionChanged(bool refresh)
+{
+  if (playButton_ == nullptr || challengeList_ == nullptr)
+  {
+    return;
+  }
+  pendingView_ = nullptr;
+  const int32_t status = statusIndex();
+  showNode(challengePanel_, status != Results);
+  showNode(resultPanel_, status == Results);
+  if (status < OpenChallenges || status > Results)
+  {
+    return;
+  }
+  std::function<void()> fill;
+  switch (status)
+  {
+  case OpenChallenges:
+    fill = [this] { listOpenChallenges(); };
+    break;
+  case SentChallenges:
+    fill = [this] { listSentChallenges(); };
+    break;
+  case MyTurn:
+  case OpponentsTurn:
+    fill = [this] { listGamesInPlay(); };
+    break;
+  default:
+    fill = [this] { listResults(); };
+    break;
+  }
+  fill();
+  if (refresh)
+  {
+    client_.listChallenges(fill, kLobbyStatusRows[status].stage);
+  }
+  playButton_->changeCaption(kLobbyStatusRows[status].caption);
+}
+
+void MultiplayerController::statusTouched(engine::Ref* sender, int32_t type)
+{
+  auto* row = dynamic_cast<engine::Node*>(sender);
+  if (statusList_ == nullptr || type != kLobbyTouchEnded || row == nullptr)
+  {
+    return;
+  }
+  const int32_t before = statusIndex();
+  const int32_t index = row->readTag();
+  if (index == before)
+  {
+    return;
+  }
+  statusList_->select(index);
+  const bool betweenPlaying =
+      (before == MyTurn && index == OpponentsTurn) || (before == OpponentsTurn && index == MyTurn);
+  statusSelectionChanged(!betweenPlaying);
+}
+
+net::Challenge* MultiplayerController::entryOf(int32_t status, int32_t index) const
+{
+  if (index < 0)
+  {
+    return nullptr;
+  }
+  switch (status)
+  {
+  case OpenChallenges:
+    return client_.openChallenge(index);
+  case SentChallenges:
+    return client_.sentChallenge(index);
+  case MyTurn:
+    return client_.playingChallenge(true, index);
+  case OpponentsTurn:
+    return client_.playingChallenge(false, index);
+  case Results:
+    return client_.completedChallenge(index);
+  default:
+    return nullptr;
+  }
+}
+
+bool MultiplayerController::hasListControls(bool needsHeading) const
+{
+  if (scenarioHeading_ == nullptr || opponentHeading_ == nullptr ||
+      (needsHeading && lastUpdateHeading_ == nullptr))
+  {
+    logger_log(LOG_LEVEL_WARNING, "MultiplayerController: missing UI elements");
+    return false;
+  }
+  return true;
+}
+
+void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool withOpponent, bool withTime)
+{
+  const int32_t status = kind == Results ? Results : (kind >= MyTurn ? statusIndex() : kind);
+  menuui::TextListSelection& list = kind == Results ? *resultList_ : *challengeList_;
+  list.clear();
+  int32_t selected = kind == Results ? -1 : 0;
+  const std::string user = client_.userName();
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const net::Challenge* challenge = entryOf(status, i);
+    if (challenge == nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Null challenge at index %d", i);
+      continue;
+    }
+    const staticmodel::ScenarioDetails details(scenarioDataPath(*challenge), mod_.campaigns());
+    engine::ui::Widget* row = list.rowAt(i);
+    if (row == nullptr)
+    {
+      break;
+    }
+    const std::string opponent = withOpponent ? displayNameOf(challenge->opponentName(user)) : std::string();
+    if (kind == Results)
+    {
+      setLobbyRowText(row, "textResultScenario", details.title());
+      setLobbyRowText(row, "textResultOpponent", opponent);
+      setLobbyRowText(row, "textResult",
+                      challenge->isDraw() ? "Draw"
+                                          : (challenge->winnerName() == user ? "Victory" : "Defeat"));
+    }
+    else
+    {
+      setLobbyRowText(row, "textChallengeScenario", details.title());
+      setLobbyRowText(row, "textChallengeOpponent", opponent);
+      setLobbyRowText(row, "textLastUpdate",
+                      withTime ? gameui::shortTimeText(challenge->lastUpdate()) : std::string());
+      showNode(menuui::findTextByName(row, "btnDelete"), kind == MyTurn);
+    }
+    shadeRow(row, i);
+    row->assignTouchEnabled(true);
+    row->assignTag(i);
+    if (kind == Results)
+    {
+      row->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type)
+                            { resultTouched(sender, static_cast<int32_t>(type)); });
+    }
+    else
+    {
+      row->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type)
+                            { challengeTouched(sender, static_cast<int32_t>(type)); });
+    }
+    if (challenge == lastShown_ && lastListKind_ == kind)
+    {
+      selected = i;
+    }
+  }
+  list.select(selected);
+}
+
+void MultiplayerController::listOpenChallenges()
+{
+  if (challengeList_ == nullptr || !hasListControls(true))
+  {
+    return;
+  }
+  showNode(lastUpdateHeading_, false);
+  const int32_t count = static_cast<int32_t>(client_.openChallengeCount());
+  fillChallengeRows(OpenChallenges, count, true, false);
+  showChallengeControls(count > 0);
+  if (count > 0)
+  {
+    if (const net::Challenge* shown = client_.openChallenge(challengeList_->selectedIndex()))
+    {
+      showChallenge(*shown);
+    }
+  }
+  lastListKind_ = OpenChallenges;
+}
+
+void MultiplayerController::listSentChallenges()
+{
+  if (challengeList_ == nullptr || !hasListControls(true))
+  {
+    return;
+  }
+  showNode(lastUpdateHeading_, false);
+  const int32_t count = static_cast<int32_t>(client_.sentChallengeCount());
+  fillChallengeRows(SentChallenges, count, false, false);
+  showChallengeControls(count > 0);
+  if (count > 0)
+  {
+    if (const net::Challenge* shown = client_.sentChallenge(challengeList_->selectedIndex()))
+    {
+      showChallenge(*shown);
+    }
+  }
+  lastListKind_ = SentChallenges;
+}
+
+void MultiplayerController::listGamesInPlay()
+{
+  if (challengeList_ == nullptr || !hasListControls(true))
+  {
+    return;
+  }
+  showNode(lastUpdateHeading_, true);
+  const bool myTurn = statusIndex() == MyTurn;
+  const int32_t kind = myTurn ? MyTurn : OpponentsTurn;
+  const int32_t count = static_cast<int32_t>(client_.playingChallengeCount(myTurn));
+  fillChallengeRows(kind, count, true, true);
+  if (const net::Challenge* shown = client_.playingChallenge(myTurn, challengeList_->selectedIndex()))
+  {
+    showChallengeControls(true);
+    showChallenge(*shown);
+  }
+  else
+  {
+    showChallengeControls(false);
+  }
+  lastListKind_ = kind;
+  if (kind != OpponentsTurn)
+  {
+    return;
+  }
+  const net::Challenge* pending = pendingView_;
+  pendingView_ = nullptr;
+  if (pending == nullptr)
+  {
+    return;
+  }
+  // The pending record is only compared, never read: the refresh may have let it go. The same
+  // record, if still listed, is read from the list.
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const net::Challenge* listed = client_.playingChallenge(false, i);
+    if (listed == pending && listed->hasGameState())
+    {
+      checkFileIntegrity(*listed, false);
+      return;
+    }
+  }
+  logger_log(LOG_LEVEL_INFO,
+             "Can't view challenge - the game has not yet started and it is not the local player's turn.");
+}
+
+void MultiplayerController::listResults()
+{
+  if (resultList_ == nullptr || !hasListControls(false))
+  {
+    return;
+  }
+  const int32_t count = static_cast<int32_t>(client_.completedChallengeCount());
+  fillChallengeRows(Results, count, true, false);
+  showChallengeControls(count > 0);
+  if (count > 0)
+  {
+    if (const net::Challenge* shown = client_.completedChallenge(resultList_->selectedIndex()))
+    {
+      showChallenge(*shown);
+    }
+    else
+    {
+      showChallengeControls(false);
+    }
+  }
+  lastListKind_ = Results;
+}
+
+void MultiplayerController::challengeTouched(engine::Ref* sender, int32_t type)
+{
+  auto* row = dynamic_cast<engine::Node*>(sender);
+  if (challengeList_ == nullptr || type != kLobbyTouchEnded || row == nullptr)
+  {
+    return;
+  }
+  const int32_t index = row->readTag();
+  challengeList_->select(index);
+  const int32_t status = statusIndex();
+  const net::Challenge* challenge =
+      status >= OpenChallenges && status <= OpponentsTurn ? entryOf(status, index) : nullptr;
+  if (challenge == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Null challenge at index %d", index);
+    showChallengeControls(false);
+    return;
+  }
+  showChallengeControls(true);
+  showChallenge(*challenge);
+}
+
+void MultiplayerController::resultTouched(engine::Ref* sender, int32_t type)
+{
+  auto* row = dynamic_cast<engine::Node*>(sender);
+  if (resultList_ == nullptr || type != kLobbyTouchEnded || row == nullptr)
+  {
+    return;
+  }
+  const int32_t index = row->readTag();
+  resultList_->select(index);
+  const net::Challenge* challenge = client_.completedChallenge(index);
+  if (challenge == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Null challenge at index %d", index);
+    showChallengeControls(false);
+    return;
+  }
+  showChallengeControls(true);
+  showChallenge(*challenge);
+}
+
+void MultiplayerController::showChallengeControls(bool on)
+{
+  if (playButton_ != nullptr)
+  {
+    playButton_->assignEnabled(on);
+  }
+  showNode(sideYouText_, on);
+  showNode(sideOpponentText_, on);
+  showNode(sideYouImage_, on);
+  showNode(sideOpponentImage_, on);
+  if (!on)
+  {
+    showNode(turnLabel_, false);
+    showNode(turnText_, false);
+  }
+}
+
+void MultiplayerController::showFlag(engine::ui::ImageView* image, const std::string& code)
+{
+  const std::string frame = fmt::format("{}/flag-{}.png", mod_.sideFlagsTexture(), code);
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::singleton();
+  if (frames == nullptr || frames->lookupFrameNamed(frame) == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Missing frame '%s'", frame.c_str());
+    return;
+  }
+  if (image != nullptr)
+  {
+    image->useImage(frame, 1);
+  }
+}
+
+void MultiplayerController::showChallenge(const net::Challenge& challenge)
+{
+  const staticmodel::ScenarioDetails details(scenarioDataPath(challenge), mod_.campaigns());
+  const std::vector<uint32_t>& sides = details.sideIndices();
+  uint32_t yours = 0;
+  uint32_t theirs = 0;
+  const int32_t status = statusIndex();
+  if (status >= MyTurn)
+  {
+    const int32_t phasing = challenge.phasingSide();
+    const uint32_t phasingSide = phasing < 0 ? 0u : static_cast<uint32_t>(phasing);
+    if (challenge.userNameOfSide(phasingSide) != client_.userName())
+    {
+      theirs = phasingSide;
+      yours = firstOtherSide(sides, phasing);
+    }
+    else
+    {
+      yours = phasingSide;
+      theirs = firstOtherSide(sides, phasing);
+    }
+    showNode(turnLabel_, true);
+    showNode(turnText_, true);
+    if (turnText_ != nullptr)
+    {
+      turnText_->replaceText(std::to_string(challenge.turnNumber()));
+    }
+  }
+  else
+  {
+    const int32_t challenger = challenge.challengerSide();
+    const uint32_t challengerSide = challenger < 0 ? 0u : static_cast<uint32_t>(challenger);
+    if (status == SentChallenges)
+    {
+      yours = challengerSide;
+      theirs = firstOtherSide(sides, challenger);
+    }
+    else
+    {
+      theirs = challengerSide;
+      yours = firstOtherSide(sides, challenger);
+    }
+  }
+  const auto codeOf = [&details](uint32_t side)
+  {
+    const auto found = details.sideCodes().find(side);
+    return found != details.sideCodes().end() ? found->second : std::string();
+  };
+  showFlag(sideYouImage_, codeOf(yours));
+  showFlag(sideOpponentImage_, codeOf(theirs));
+  lastShown_ = &challenge;
+}
+
+void MultiplayerController::challengeIssued()
+{
+  if (statusList_ == nullptr)
+  {
+    return;
+  }
+  if (issueView_ != nullptr)
+  {
+    issueView_->hide();
+  }
+  statusList_->select(SentChallenges);
+  statusSelectionChanged(true);
+}
+
+void MultiplayerController::update(float dt)
+{
+  if (spinner_ == nullptr)
+  {
+    return;
+  }
+  const bool busy = client_.isLobbyRequestPending();
+  if (busy)
+  {
+    busyTime_ += dt;
+    const float opacity =
+        busyTime_ < 1.0f ? 0.0f : (busyTime_ < 1.5f ? (busyTime_ - 1.0f) * 2.0f * 255.0f : 255.0f);
+    spinnerOpacity_ = static_cast<int32_t>(std::nearbyint(opacity));
+    spinner_->assignOpacity(static_cast<uint8_t>(spinnerOpacity_));
+  }
+  else
+  {
+    busyTime_ = 0.0f;
+  }
+  spinner_->assignVisibility(busy);
+  spinner_->update(dt);
+}
+
+bool MultiplayerController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
+{
+  if (issueView_ != nullptr && issueView_->onScroll(location, delta))
+  {
+    return true;
+  }
+  menuui::TextListSelection* list = statusIndex() == Results ? resultList_.get() : challengeList_.get();
+  return list != nullptr && list->handleScroll(location, delta);
+}
+
+// The action button.
+
+void MultiplayerController::play()
+{
+  pendingView_ = nullptr;
+  switch (statusIndex())
+  {
+  case OpenChallenges:
+    accept();
+    return;
+  case SentChallenges:
+    cancel();
+    return;
+  case MyTurn:
+    if (const net::Challenge* game = client_.playingChallenge(true, challengeList_->selectedIndex()))
+    {
+      checkFileIntegrity(*game, !game->hasGameState());
+    }
+    return;
+  case OpponentsTurn:
+  {
+    const net::Challenge* game = client_.playingChallenge(false, challengeList_->selectedIndex());
+    if (game == nullptr)
+    {
+      return;
+    }
+    if (game->hasGameState())
+    {
+      checkFileIntegrity(*game, false);
+      return;
+    }
+    pendingView_ = game;
+    client_.listChallenges([this] { listGamesInPlay(); }, net::ServerChallengeStage::Playing);
+    return;
+  }
+  case Results:
+    if (const net::Challenge* game = client_.completedChallenge(resultList_->selectedIndex()))
+    {
+      if (game->hasGameState())
+      {
+        continueGame(*game);
+      }
+    }
+    return;
+  default:
+    return;
+  }
+}
+
+void MultiplayerController::accept()
+{
+  if (challengeList_ == nullptr)
+  {
+    return;
+  }
+  const int32_t index = challengeList_->selectedIndex();
+  const net::Challenge* challenge = client_.openChallenge(index);
+  if (challenge == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Null challenge at index %d", index);
+    return;
+  }
+  showChallengeControls(false);
+  client_.joinChallenge(*challenge, [this] { accepted(); });
+}
+
+void MultiplayerController::accepted()
+{
+  client_.listChallenges([this] { listOpenChallenges(); }, net::ServerChallengeStage::Pregame);
+}
+
+void MultiplayerController::cancel()
+{
+  if (challengeList_ == nullptr)
+  {
+    return;
+  }
+  const int32_t index = challengeList_->selectedIndex();
+  const net::Challenge* challenge = client_.sentChallenge(index);
+  if (challenge == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Null challenge at index %d", index);
+    return;
+  }
+  showChallengeControls(false);
+  client_.cancelChallenge(*challenge, [this] { cancelled(); });
+}
+
+void MultiplayerController::cancelled()
+{
+  client_.listChallenges([this] { listSentChallenges(); }, net::ServerChallengeStage::Pregame);
+}
+
+void MultiplayerController::checkFileIntegrity(const net::Challenge& challenge, bool startNewGame)
+{
+  if (!challenge.version().has_value())
+  {
+    versionReady(false, challenge, startNewGame);
+    return;
+  }
+  const z2d::utils::VersionNumber version = *challenge.version();
+  const std::unique_ptr<state::ContentHash> published = state::ContentHash::loadVersion(version);
+  if (published != nullptr && published->hasFileHash() &&
+      published->fileHash() == client_.versionChecksum(version))
+  {
+    versionReady(true, challenge, startNewGame);
+    return;
+  }
+  // The record may be let go by a listing while the version downloads: the reply finds it again by
+  // its id, and only while this window is open.
+  const std::string id = challenge.id();
+  client_.downloadVersion(version, guarded(
+                                       [this, id, startNewGame](bool ok)
+                                       {
+                                         for (int32_t status = OpenChallenges; status <= Results; ++status)
+                                         {
+                                           for (int32_t i = 0; net::Challenge* listed = entryOf(status, i);
+                                                ++i)
+                                           {
+                                             if (listed->id() == id)
+                                             {
+                                               versionReady(ok, *listed, startNewGame);
+                                               return;
+                                             }
+                                           }
+                                         }
+                                       }));
+}
+
+void MultiplayerController::versionReady(bool ok, const net::Challenge& challenge, bool startNewGame)
+{
+  const char* action = startNewGame ? "start new game" : "continue game";
+  if (!ok || !challenge.version().has_value())
+  {
+    logger_log(LOG_LEVEL_WARNING, "Can't %s: can't get version", action);
+    return;
+  }
+  const z2d::utils::VersionNumber version = *challenge.version();
+  const std::unique_ptr<state::ContentHash> published = state::ContentHash::loadVersion(version);
+  if (published == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Can't %s: couldn't open file after getting version", action);
+    return;
+  }
+  if (!published->hasFileHash() || published->fileHash() != client_.versionChecksum(version))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Can't %s: file was corrupt after getting version", action);
+    return;
+  }
+  const state::ContentHash local(scenarioDataPath(challenge));
+  std::vector<std::string> differences;
+  if (state::ContentHash::compare(local, *published, differences))
+  {
+    if (startNewGame)
+    {
+      this->startNewGame(challenge);
+    }
+    else
+    {
+      continueGame(challenge);
+    }
+    return;
+  }
+  logger_log(LOG_LEVEL_WARNING, "Can't %s: local files do not match those expected for v%s", action,
+             version.toString().c_str());
+  for (const std::string& difference : differences)
+  {
+    logger_log(LOG_LEVEL_WARNING, "  Difference: %s", difference.c_str());
+  }
+}
+
+void MultiplayerController::startNewGame(const net::Challenge& challenge)
+{
+  client_.setLoadedChallenge(const_cast<net::Challenge*>(&challenge));
+  const std::string path = challenge.scenarioPath();
+  windows_.showWindow("scenario-briefing");
+  if (ScenarioBriefingController* briefing = windows_.findScenarioBriefingController("scenario-briefing"))
+  {
+    briefing->setScenario(path, nullptr, 1, 0);
+  }
+}
+
+void MultiplayerController::continueGame(const net::Challenge& challenge)
+{
+  client_.downloadState(const_cast<net::Challenge&>(challenge),
+                        [this](const std::string& fileName) { downloadedState(fileName); });
+}
+
+void MultiplayerController::downloadedState(const std::string& fileName)
+{
+  session_.loadGame(core::resolveSaveFilePath(fileName), [](bool success)
+                    { logger_log(LOG_LEVEL_INFO, "Loaded multiplayer state, success=%d", success ? 1 : 0); });
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,181 @@
+#pragma once
+// The controller of the window "multiplayer", the lobby of online play: it logs the player in with
+// the stored credentials (or sends the player to the log-in window), shows the player's challenges
+// and games in five lists chosen from a status list, acts on the selected entry with one button
+// (accept, cancel, play, view) after checking the local content files against the challenge's
+// content version, and hosts the panel for issuing a new challenge.
+
+#include "game/wincontrollers/WindowController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace art
+{
+class FrameAnimationManager;
+}
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class Config;
+class Session;
+} // namespace core
+namespace engine
+{
+class Ref;
+namespace ui
+{
+class Button;
+class ImageView;
+class Layout;
+class Text;
+} // namespace ui
+} // namespace engine
+namespace menuui
+{
+class SpinnerAnimation;
+class TextListSelection;
+class WindowManager;
+} // namespace menuui
+namespace net
+{
+class Challenge;
+class Client;
+class PlayerList;
+} // namespace net
+namespace scripting
+{
+class CommandManager;
+class Timer;
+} // namespace scripting
+namespace staticmodel
+{
+class Mod;
+class SideSpecList;
+} // namespace staticmodel
+namespace z2d::utils
+{
+class PasswordStore;
+}
+
+namespace wincontrollers
+{
+
+class IssueChallengeView;
+
+class MultiplayerController : public WindowController
+{
+public:
+  // The rows of the status list.
+  enum Status : int32_t
+  {
+    OpenChallenges = 0,
+    SentChallenges = 1,
+    MyTurn = 2,
+    OpponentsTurn = 3,
+    Results = 4,
+  };
+
+  MultiplayerController(engine::Node* root, scripting::CommandManager& commands,
+                        menuui::WindowManager& windows, net::Client& client, core::Config& config,
+                        components::BlueprintManager& blueprints, const staticmodel::Mod& mod,
+                        net::PlayerList& players, core::Session& session, staticmodel::SideSpecList& sides,
+                        scripting::Timer& timer, art::FrameAnimationManager& frameSets,
+                        z2d::utils::PasswordStore& passwords);
+  ~MultiplayerController() override;
+
+  void windowClosing() override;
+  bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  engine::Node* rootNode() override { return root_; }
+  void update(float dt) override;
+
+  void statusSelectionChanged(bool refresh);
+  void loggedIn(bool ok, bool versionNotFound);
+  void listOpenChallenges();
+  void listSentChallenges();
+  void listGamesInPlay();
+  void listResults();
+  void showChallenge(const net::Challenge& challenge);
+  void showChallengeControls(bool on);
+  void challengeIssued();
+
+  // The action button and the start of a networked game.
+  void play();
+  void accept();
+  void accepted();
+  void cancel();
+  void cancelled();
+  void checkFileIntegrity(const net::Challenge& challenge, bool startNewGame);
+  void versionReady(bool ok, const net::Challenge& challenge, bool startNewGame);
+  void startNewGame(const net::Challenge& challenge);
+  void continueGame(const net::Challenge& challenge);
+  void downloadedState(const std::string& fileName);
+
+  void statusTouched(engine::Ref* sender, int32_t type);
+  void challengeTouched(engine::Ref* sender, int32_t type);
+  void resultTouched(engine::Ref* sender, int32_t type);
+
+  int32_t statusIndex() const;
+  IssueChallengeView* issueChallengeView() const { return issueView_.get(); }
+  float busyTime() const { return busyTime_; }
+  // The opacity the spinner was last given (0-255).
+  int32_t spinnerOpacity() const { return spinnerOpacity_; }
+
+private:
+  // The entry of the status's list at the index; null when there is none.
+  net::Challenge* entryOf(int32_t status, int32_t index) const;
+  bool hasListControls(bool needsHeading) const;
+  void fillChallengeRows(int32_t kind, int32_t count, bool withOpponent, bool withTime);
+  std::string displayNameOf(const std::string& userName) const;
+  void showFlag(engine::ui::ImageView* image, const std::string& code);
+  // A callback that reaches this controller only while its window is open.
+  template <typename Function> auto guarded(Function function);
+
+  engine::Node* root_;
+  scripting::CommandManager& commands_;
+  menuui::WindowManager& windows_;
+  net::Client& client_;
+  core::Config& config_;
+  components::BlueprintManager& blueprints_;
+  const staticmodel::Mod& mod_;
+  net::PlayerList& players_;
+  core::Session& session_;
+  staticmodel::SideSpecList& sides_;
+  scripting::Timer& timer_;
+  z2d::utils::PasswordStore& passwords_;
+
+  engine::ui::Layout* challengePanel_ = nullptr;
+  engine::ui::Layout* resultPanel_ = nullptr;
+  engine::ui::Button* playButton_ = nullptr;
+  engine::ui::Button* logOutButton_ = nullptr;
+  engine::ui::Text* scenarioHeading_ = nullptr;
+  engine::ui::Text* opponentHeading_ = nullptr;
+  engine::ui::Text* lastUpdateHeading_ = nullptr;
+  engine::ui::Text* displayName_ = nullptr;
+  engine::ui::Text* sideYouText_ = nullptr;
+  engine::ui::Text* sideOpponentText_ = nullptr;
+  engine::ui::ImageView* sideYouImage_ = nullptr;
+  engine::ui::ImageView* sideOpponentImage_ = nullptr;
+  engine::ui::Text* turnLabel_ = nullptr;
+  engine::ui::Text* turnText_ = nullptr;
+
+  std::unique_ptr<menuui::TextListSelection> statusList_;
+  std::unique_ptr<menuui::TextListSelection> challengeList_;
+  std::unique_ptr<menuui::TextListSelection> resultList_;
+  std::unique_ptr<IssueChallengeView> issueView_;
+  std::unique_ptr<menuui::SpinnerAnimation> spinner_;
+  float busyTime_ = 0.0f;
+  int32_t spinnerOpacity_ = 0;
+  int32_t lastListKind_ = 0;
+  const net::Challenge* lastShown_ = nullptr;
+  const net::Challenge* pendingView_ = nullptr;
+  // Cleared when the window closes: the version download's reply is not among the client's lobby
+  // callbacks that closing drops.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace wincontrollers

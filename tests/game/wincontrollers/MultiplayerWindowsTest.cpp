@@ -1,0 +1,858 @@
+// The online windows as a player meets them, against a fake server on this machine: the log-in and
+// registration windows, the lobby's lists, issuing a challenge and playing the game it became, each
+// driven through the window manager in a frame loop by scripted touches and typed text, with a server
+// that is slow, refuses, answers garbage or drops the connection. The password lives in a private
+// keyring and never reaches the log or the screen.
+#include "engine/foundation/BlockCompression.h"
+#include "engine/runtime/TextInputDispatcher.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/TextField.h"
+#include "game/core/SavedGames.h"
+#include "game/net/Client.h"
+#include "game/net/PasswordStore.h"
+#include "game/net/PlayerList.h"
+#include "game/replay/CompressedState.h"
+#include "game/state/ContentHash.h"
+#include "game/utils/Paths.h"
+#include "game/wincontrollers/IssueChallengeView.h"
+#include "game/wincontrollers/LogInController.h"
+#include "game/wincontrollers/MultiplayerController.h"
+#include "platform/uikit/KeyInput.h"
+#include "platform/uikit/Pasteboard.h"
+#include "tests/engine/runtime/MainThreadPump.h"
+#include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/PrivateKeyring.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+using battletest::DIE;
+using testsupport::LocalHttpReply;
+using testsupport::LocalHttpRequest;
+
+constexpr const char* kAnnPassword = "ann-secret-1";
+// The engine's codes of the command (hyper) key and V.
+constexpr std::int32_t kHyperKey = 19;
+constexpr std::int32_t kVKey = 145;
+constexpr const char* kBobPassword = "bob-secret-2";
+const std::string kRidgeScenario = "scenarios/pack-skirmishes/ridge/state.json";
+
+LocalHttpReply reply(int status, const std::string& body)
+{
+  LocalHttpReply made;
+  made.status = status;
+  made.body = body;
+  return made;
+}
+
+// A versions file (text length, compressed length, the zlib text, one hash per line) listing the
+// given entries.
+std::string versionsFile(const std::vector<state::ContentHashEntry>& entries)
+{
+  std::string text;
+  for (const state::ContentHashEntry& entry : entries)
+  {
+    text += entry.path + "\n";
+  }
+  std::vector<unsigned char> packed(
+      static_cast<size_t>(engine::engineutil::compressedSizeLimit(static_cast<int32_t>(text.size()))));
+  const int32_t size = engine::engineutil::compressBlock(reinterpret_cast<const unsigned char*>(text.data()),
+                                                         static_cast<int32_t>(text.size()), packed.data(),
+                                                         static_cast<int32_t>(packed.size()));
+  std::string bytes;
+  const auto put = [&bytes](uint64_t value, int count)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    }
+  };
+  put(text.size(), 4);
+  put(static_cast<uint32_t>(size), 4);
+  bytes.append(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(size));
+  for (const state::ContentHashEntry& entry : entries)
+  {
+    put(entry.hash, 8);
+  }
+  return bytes;
+}
+
+class MultiplayerWindowsTest : public wincontrollerstest::GameWindowsRig
+{
+protected:
+  void SetUp() override
+  {
+    if (!keyring.available())
+    {
+      GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+    }
+    GameWindowsRig::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+    {
+      return;
+    }
+    server.addUser("ann", kAnnPassword);
+    server.addUser("bob", kBobPassword);
+    store.emplace(mod->campaigns());
+    client.emplace(*store, *timer, "tarvel2d", mod->multiplayerVersion());
+    client->setServerRoot(server.root());
+    bob.emplace(*store, *timer, "tarvel2d", mod->multiplayerVersion());
+    bob->setServerRoot(server.root());
+    // The battle's game talks to the server through the lobby's client.
+    // The computer stands in for ann on her side when the AI test mode is on.
+    battle = std::make_unique<battletest::ComputerBattle>(*config, &*client, 0u, windows.get());
+    ASSERT_TRUE(battle->isBuilt());
+    core::GameServices& game = battle->game();
+    wincontrollers::ControllerServices services{&game.session, &*config,         &*timer,
+                                                nullptr,       &game.blueprints, &game.sides};
+    services.newsServer = newsServer;
+    factory->assignServices(services);
+    factory->setMultiplayerServices({*client, passwords, players, queries, keyNames, game.frameSets});
+  }
+
+  void TearDown() override
+  {
+    if (windows != nullptr)
+    {
+      windows->closeAllWindows();
+      frame();
+      frame();
+    }
+    server.stop();
+    GameWindowsRig::TearDown();
+  }
+
+  // Frames until the condition holds, the server's replies handled as they come; false on timeout.
+  bool framesUntil(const std::function<bool()>& done, int limit = 600)
+  {
+    for (int i = 0; i < limit; ++i)
+    {
+      if (done())
+      {
+        return true;
+      }
+      frame();
+      // The program's frame step ticks the frame timer the windows queue their work on.
+      timer->tickFrame();
+      enginetest::pumpMainThreadUntil([] { return true; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  bool settled()
+  {
+    return framesUntil([this] { return !client->hasRequestInFlight(); });
+  }
+
+  // Taps the text field (which takes the keyboard) and types the text as the platform delivers it.
+  void typeInto(const std::string& window, const std::string& field, const std::string& text)
+  {
+    auto* textField = dynamic_cast<engine::ui::TextField*>(control(window, field));
+    ASSERT_NE(textField, nullptr) << field;
+    tapControl(window, field);
+    textField->replaceText("");
+    engine::TextInputDispatcher::singleton()->deliverText(text.data(), text.size());
+    frame();
+    ASSERT_EQ(textField->readText(), text) << field;
+  }
+  std::string fieldText(const std::string& window, const std::string& field)
+  {
+    auto* control = dynamic_cast<engine::ui::TextField*>(this->control(window, field));
+    return control != nullptr ? control->readText() : "<no field " + field + ">";
+  }
+  std::string caption(const std::string& button)
+  {
+    auto* found = dynamic_cast<engine::ui::Button*>(control("multiplayer", button));
+    return found != nullptr ? found->currentCaption() : "<no button " + button + ">";
+  }
+  // How many field frames show (each frame's first corner piece counts once).
+  int shownFrames(const std::string& window)
+  {
+    wincontrollers::WindowController* controller = windows->findController(window);
+    if (controller == nullptr)
+    {
+      return -1;
+    }
+    int shown = 0;
+    std::vector<engine::Node*> pending{controller->rootNode()};
+    while (!pending.empty())
+    {
+      engine::Node* node = pending.back();
+      pending.pop_back();
+      if (node->readName() == "fieldBorder0" && node->readVisibility())
+      {
+        ++shown;
+      }
+      for (engine::Node* child : node->readChildren())
+      {
+        pending.push_back(child);
+      }
+    }
+    return shown;
+  }
+  wincontrollers::MultiplayerController* lobby()
+  {
+    return dynamic_cast<wincontrollers::MultiplayerController*>(windows->findController("multiplayer"));
+  }
+  // The texts of the shown rows of a list of the lobby, as "scenario|opponent|third".
+  std::vector<std::string> rows(const std::string& listName, const std::vector<std::string>& columns)
+  {
+    std::vector<std::string> found;
+    auto* list = dynamic_cast<engine::ui::ListView*>(control("multiplayer", listName));
+    if (list == nullptr)
+    {
+      return {"<no list " + listName + ">"};
+    }
+    for (engine::ui::Widget* row : list->allItems())
+    {
+      std::string line;
+      for (const std::string& column : columns)
+      {
+        auto* text = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(row, column));
+        line += (line.empty() ? "" : "|") + (text != nullptr ? text->currentText() : "?");
+      }
+      found.push_back(line);
+    }
+    return found;
+  }
+  // Logs the user in the way a player does: credentials into the log-in window, then its button.
+  void logInThroughWindow(const std::string& user, const std::string& password)
+  {
+    open("multiplayer-login");
+    typeInto("multiplayer-login", "textFieldUsername", user);
+    typeInto("multiplayer-login", "textFieldPassword", password);
+    tapControl("multiplayer-login", "btnLogIn");
+  }
+  void tapStatus(int row)
+  {
+    auto* list = dynamic_cast<engine::ui::ListView*>(control("multiplayer", "listChallengeStatus"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(static_cast<std::size_t>(row), list->allItems().size());
+    engine::ui::Widget* item = list->allItems()[static_cast<std::size_t>(row)];
+    const engine::Extent2F size = item->readContentExtent();
+    const engine::Vector2F middle = item->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
+    tapAt(middle.x, middle.y);
+  }
+  void tapRow(const std::string& window, const std::string& listName, int row)
+  {
+    auto* list = dynamic_cast<engine::ui::ListView*>(control(window, listName));
+    ASSERT_NE(list, nullptr) << listName;
+    ASSERT_LT(static_cast<std::size_t>(row), list->allItems().size()) << listName;
+    engine::ui::Widget* item = list->allItems()[static_cast<std::size_t>(row)];
+    const engine::Extent2F size = item->readContentExtent();
+    const engine::Vector2F middle = item->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
+    tapAt(middle.x, middle.y);
+  }
+  // No line of the log and no text shown carries a password.
+  void expectNoSecretShown()
+  {
+    for (const auto& [level, message] : log.messages())
+    {
+      EXPECT_EQ(message.find(kAnnPassword), std::string::npos) << message;
+      EXPECT_EQ(message.find(kBobPassword), std::string::npos) << message;
+    }
+  }
+  // A version file for the ridge scenario as this machine has it, published by the server.
+  void publishVersion(bool matching)
+  {
+    const state::ContentHash local("data/" + kRidgeScenario);
+    std::vector<state::ContentHashEntry> entries = local.entries();
+    ASSERT_FALSE(entries.empty());
+    // A published list names the files below the data folder.
+    for (state::ContentHashEntry& entry : entries)
+    {
+      ASSERT_EQ(entry.path.rfind("data/", 0), 0u) << entry.path;
+      entry.path.erase(0, 5);
+    }
+    if (!matching)
+    {
+      entries.back().hash ^= 1;
+    }
+    const std::string bytes = versionsFile(entries);
+    const std::string scratch = writable.path("published.bin");
+    std::ofstream(scratch, std::ios::binary) << bytes;
+    const std::string version = mod->multiplayerVersion().toString();
+    server.setVersionFile(version, bytes);
+    server.setVersionCheck(version, state::ContentHash::hashFile(scratch));
+  }
+
+  using MultiplayerController = wincontrollers::MultiplayerController;
+  testsupport::PrivateKeyring& keyring = testsupport::PrivateKeyring::processKeyring();
+  testsupport::LogLines log;
+  testsupport::FakeMultiplayerServer server;
+  std::optional<net::ChallengeStore> store;
+  std::optional<net::Client> client;
+  std::optional<net::Client> bob;
+  z2d::utils::PasswordStore passwords;
+  net::PlayerList players;
+};
+
+TEST_F(MultiplayerWindowsTest, ALogInStoresTheCredentialsAndTheLobbyShowsThePlayersLists)
+{
+  // Nobody has logged in on this machine yet: the lobby's log-in is refused and the log-in window
+  // says so (the lobby may already be gone after its first frame).
+  windows->showWindow("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }));
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
+  EXPECT_EQ(textOf("multiplayer-login", "textWarning"),
+            "Unrecognised username or password, please try again");
+  EXPECT_TRUE(isShown("multiplayer-login", "fieldBorder0"));
+  picture("multiplayer-login-refused");
+  windows->closeAllWindows();
+  frame();
+
+  // A challenge of another player waits in the lobby.
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(), nullptr);
+  ASSERT_TRUE(framesUntil([this] { return !bob->hasRequestInFlight(); }));
+  ASSERT_EQ(bob->userName(), "bob");
+  // Bob plays the first side and moves first.
+  server.nameNextChallenge("c1");
+  bob->issueChallenge(0, 0, kRidgeScenario, nullptr);
+  ASSERT_TRUE(framesUntil([this] { return !bob->hasRequestInFlight(); }));
+
+  logInThroughWindow("ann", kAnnPassword);
+  ASSERT_TRUE(
+      framesUntil([this] { return lobby() != nullptr && isShown("multiplayer", "textDisplayName"); }));
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer-login"));
+  EXPECT_EQ(textOf("multiplayer", "textDisplayName"), "ann");
+  EXPECT_TRUE(isShown("multiplayer", "btnLogOut"));
+  EXPECT_EQ(config->getString("username"), "ann");
+  EXPECT_EQ(passwords.loadPassword("ann"), kAnnPassword);
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(rows("listChallenges", {"textChallengeScenario", "textChallengeOpponent", "textLastUpdate"}),
+            std::vector<std::string>{"Skirmish on the Ridge|bob|"});
+  EXPECT_TRUE(isEnabled("multiplayer", "btnPlay"));
+  EXPECT_EQ(caption("btnPlay"), "Accept");
+  EXPECT_TRUE(isShown("multiplayer", "textSideYou"));
+  EXPECT_FALSE(isShown("multiplayer", "textLastUpdateHeading"));
+  picture("multiplayer-lobby-open");
+
+  // Sent challenges: none; the action button is off.
+  tapStatus(1);
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(rows("listChallenges", {"textChallengeScenario"}), std::vector<std::string>{});
+  EXPECT_FALSE(isEnabled("multiplayer", "btnPlay"));
+  EXPECT_EQ(caption("btnPlay"), "Cancel");
+  EXPECT_FALSE(isShown("multiplayer", "textSideYou"));
+
+  // Accepting bob's challenge makes it a game in play, on bob's turn (he phases first).
+  tapStatus(0);
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(server.challenge("c1")->stage, 1);
+  tapStatus(3);
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(rows("listChallenges", {"textChallengeScenario", "textChallengeOpponent"}),
+            std::vector<std::string>{"Skirmish on the Ridge|bob"});
+  EXPECT_TRUE(isShown("multiplayer", "textLastUpdateHeading"));
+  EXPECT_EQ(textOf("multiplayer", "textTurn"), "0");
+  picture("multiplayer-lobby-opponents-turn");
+  expectNoSecretShown();
+}
+
+TEST_F(MultiplayerWindowsTest, RegistrationChecksItsFieldsBeforeItSendsAnything)
+{
+  open("multiplayer-register");
+  struct Case
+  {
+    const char* user;
+    const char* email;
+    const char* password;
+    const char* confirmation;
+    const char* warning;
+    int framed;
+  };
+  const Case cases[] = {
+      {"", "cat@example.org", "a", "b", "Please enter a username", 1},
+      {"cat", "cat@example.org", "", "b", "Password fields are different", 2},
+      {"cat", "cat@example.org", "", "", "Please enter a password", 2},
+      {"cat", "", "pw", "pw", "Please enter an email address", 1},
+      {"cat", "cat@example", "pw", "pw", "Invalid email address", 1},
+      {"cat", "cat@example.toolongtld", "pw", "pw", "Invalid email address", 1},
+  };
+  for (const Case& test : cases)
+  {
+    typeInto("multiplayer-register", "textFieldUsername", test.user);
+    typeInto("multiplayer-register", "textFieldEmail", test.email);
+    typeInto("multiplayer-register", "textFieldPassword", test.password);
+    typeInto("multiplayer-register", "textFieldConfirmPassword", test.confirmation);
+    tapControl("multiplayer-register", "btnRegister");
+    EXPECT_EQ(textOf("multiplayer-register", "textWarning"), test.warning) << test.warning;
+    EXPECT_EQ(shownFrames("multiplayer-register"), test.framed) << test.warning;
+  }
+  picture("multiplayer-register-warning");
+  EXPECT_TRUE(server.requests().empty());
+
+  // A name the server already knows: its message is shown, and the window stays.
+  typeInto("multiplayer-register", "textFieldUsername", "ann");
+  typeInto("multiplayer-register", "textFieldEmail", "ann@example.org");
+  typeInto("multiplayer-register", "textFieldPassword", "new-secret-9");
+  typeInto("multiplayer-register", "textFieldConfirmPassword", "new-secret-9");
+  tapControl("multiplayer-register", "btnRegister");
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(textOf("multiplayer-register", "textWarning"), "That user name is taken");
+
+  // A new player: the address is sent without its blanks, then the log-in window offers the account.
+  typeInto("multiplayer-register", "textFieldUsername", "cat");
+  typeInto("multiplayer-register", "textFieldEmail", " cat@example.org ");
+  typeInto("multiplayer-register", "textFieldPassword", "cat-secret-3");
+  typeInto("multiplayer-register", "textFieldConfirmPassword", "cat-secret-3");
+  tapControl("multiplayer-register", "btnRegister");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }));
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer-register"));
+  EXPECT_EQ(fieldText("multiplayer-login", "textFieldUsername"), "cat");
+  EXPECT_EQ(fieldText("multiplayer-login", "textFieldPassword"), "cat-secret-3");
+  const std::vector<LocalHttpRequest> sent = server.requests();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent.back().body.find("\"Email\":\"cat@example.org\""), std::string::npos) << sent.back().body;
+  for (const auto& [level, message] : log.messages())
+  {
+    EXPECT_EQ(message.find("cat-secret-3"), std::string::npos) << message;
+  }
+}
+
+TEST_F(MultiplayerWindowsTest, TabWalksTheFieldsAndPasteReplacesTheFocusedOne)
+{
+  open("multiplayer-login");
+  auto* user = dynamic_cast<engine::ui::TextField*>(control("multiplayer-login", "textFieldUsername"));
+  auto* password = dynamic_cast<engine::ui::TextField*>(control("multiplayer-login", "textFieldPassword"));
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(password, nullptr);
+  auto* login = dynamic_cast<wincontrollers::LogInController*>(windows->findController("multiplayer-login"));
+  ASSERT_NE(login, nullptr);
+  // Nothing focused: Tab does nothing.
+  login->moveFocus(false);
+  tapControl("multiplayer-login", "textFieldUsername");
+  typeInto("multiplayer-login", "textFieldUsername", "ann");
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Character, 0, 9});
+  frame();
+  engine::TextInputDispatcher::singleton()->deliverText("x", 1);
+  frame();
+  EXPECT_EQ(password->readText(), "x") << "Tab moved the keyboard to the password";
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Character, 0, 9});
+  frame();
+  engine::TextInputDispatcher::singleton()->deliverText("y", 1);
+  frame();
+  EXPECT_EQ(user->readText(), "anny") << "Tab on the last field wraps to the first";
+
+  // Cmd+V: an empty pasteboard leaves the focused field; a text replaces its whole content.
+  const auto pressCmdV = [this]
+  {
+    using platform::uikit::KeyReport;
+    for (const KeyReport& report :
+         {KeyReport{KeyReport::Kind::Press, kHyperKey, 0}, KeyReport{KeyReport::Kind::Press, kVKey, 0},
+          KeyReport{KeyReport::Kind::Release, kVKey, 0}, KeyReport{KeyReport::Kind::Release, kHyperKey, 0}})
+    {
+      platform::uikit::pushScriptedKey(report);
+      frame();
+    }
+  };
+  platform::uikit::setScriptedPasteboardString("");
+  pressCmdV();
+  EXPECT_EQ(user->readText(), "anny");
+  platform::uikit::setScriptedPasteboardString("pasted-name");
+  pressCmdV();
+  EXPECT_EQ(user->readText(), "pasted-name");
+  EXPECT_EQ(password->readText(), "x");
+}
+
+TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
+{
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  bool issued = false;
+  server.nameNextChallenge("c1");
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+  ASSERT_TRUE(framesUntil([&] { return issued; }));
+  publishVersion(true);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnPlay"); // accept
+  ASSERT_TRUE(settled());
+  tapStatus(2);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("scenario-briefing"); }));
+  ASSERT_NE(client->loadedChallenge(), nullptr);
+  EXPECT_EQ(client->loadedChallenge()->id(), "c1");
+  // No state was asked for: the first player starts the game from the briefing.
+  for (const LocalHttpRequest& request : server.requests())
+  {
+    EXPECT_EQ(request.target.find("GameChallenge/download"), std::string::npos) << request.target;
+  }
+}
+
+TEST_F(MultiplayerWindowsTest, IssuingAChallengeAndPlayingTheGameItBecame)
+{
+  // The opening state that the server will hold once the challenge is accepted.
+  ASSERT_TRUE(battle->start(battletest::RIDGE, DIE));
+  std::string opening = battle->writeState();
+  battle->game().closeGame();
+  const std::string localSides = R"("netSides":{})";
+  const std::size_t at = opening.find(localSides);
+  ASSERT_NE(at, std::string::npos);
+  opening.replace(at, localSides.size(), R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":"c1")");
+  // The server holds states in the compressed form the session uploads.
+  const std::optional<std::string> compressed = state::compressState(opening);
+  ASSERT_TRUE(compressed.has_value());
+  windows->closeAllWindows();
+  frame();
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+
+  tapControl("multiplayer", "btnNewChallenge");
+  ASSERT_TRUE(isShown("multiplayer", "imgIssueChallengeBackground"));
+  wincontrollers::IssueChallengeView* view = lobby()->issueChallengeView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->scenarioPaths().empty());
+  // Issuing before a scenario is chosen sends nothing.
+  const std::size_t before = server.requests().size();
+  tapControl("multiplayer", "btnIssue");
+  EXPECT_EQ(server.requests().size(), before);
+  int ridgeRow = -1;
+  for (std::size_t i = 0; i < view->scenarioPaths().size(); ++i)
+  {
+    if (view->scenarioPaths()[i].ends_with(kRidgeScenario))
+    {
+      ridgeRow = static_cast<int>(i);
+    }
+  }
+  ASSERT_GE(ridgeRow, 0);
+  tapRow("multiplayer", "listScenarios", ridgeRow);
+  EXPECT_EQ(rows("listChallengerSide", {"textChallengerSide"}).size(), 2u);
+  picture("multiplayer-issue-challenge");
+  server.nameNextChallenge("c1");
+  tapControl("multiplayer", "btnIssue");
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_FALSE(isShown("multiplayer", "imgIssueChallengeBackground"));
+  EXPECT_EQ(lobby()->statusIndex(), 1);
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}),
+            std::vector<std::string>{"Skirmish on the Ridge"});
+  const std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> issued = server.challenge("c1");
+  ASSERT_TRUE(issued.has_value());
+  EXPECT_EQ(issued->scenarioPath, kRidgeScenario);
+  EXPECT_EQ(issued->challengerSlot, 0);
+
+  // Bob accepts; the server holds the opening state; it is ann's turn.
+  bool joined = false;
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool ok, bool)
+             {
+               ASSERT_TRUE(ok);
+               bob->listChallenges(
+                   [&]
+                   {
+                     ASSERT_EQ(bob->openChallengeCount(), 1u);
+                     bob->joinChallenge(*bob->openChallenge(0), [&] { joined = true; });
+                   },
+                   net::ServerChallengeStage::Pregame);
+             });
+  ASSERT_TRUE(framesUntil([&] { return joined; }));
+  server.setState("c1", *compressed);
+
+  // Without the content version on this machine it is downloaded first; then the state is loaded.
+  publishVersion(true);
+  tapStatus(2);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario", "textChallengeOpponent"}),
+            std::vector<std::string>{"Skirmish on the Ridge|bob"});
+  EXPECT_EQ(caption("btnPlay"), "Play");
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(
+      framesUntil([this] { return !log.at(LOG_LEVEL_INFO).empty() && battle->game().world() != nullptr; }));
+  EXPECT_TRUE(std::filesystem::exists(z2d::utils::libraryDirectory() + "versions/v" +
+                                      mod->multiplayerVersion().toString() + ".bin"));
+  const std::vector<std::string> loaded = log.at(LOG_LEVEL_INFO);
+  EXPECT_NE(std::find(loaded.begin(), loaded.end(), "Loaded multiplayer state, success=1"), loaded.end());
+  // The first turn plays on from the downloaded state, the computer standing in for ann (the AI test
+  // mode, switched on when the test battle first started); its end uploads the turn and hands the game
+  // to bob.
+  ASSERT_TRUE(battle->game().players.aiTestMode());
+  ASSERT_TRUE(framesUntil(
+      [this]
+      {
+        battle->playToEnd(battle->frames() + 1,
+                          [this](int32_t, uint32_t) { battle->game().session.autosave(); });
+        return server.challenge("c1")->uploads > 0;
+      },
+      6000));
+  EXPECT_EQ(server.challenge("c1")->phasingSlot, 1);
+  EXPECT_NE(battle->game().world(), nullptr);
+  expectNoSecretShown();
+}
+
+TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBeforeItStarts)
+{
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  bool issued = false;
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+  server.nameNextChallenge("c1");
+  ASSERT_TRUE(framesUntil([&] { return issued; }));
+  server.setState("c1", "{}");
+  publishVersion(false);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnPlay"); // accept
+  ASSERT_TRUE(settled());
+  tapStatus(2);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  tapControl("multiplayer", "btnPlay");
+  const auto contentWarnings = [this]
+  {
+    // The sample mod has no side flags yet: the lobby's missing-frame warnings are not this test's.
+    std::vector<std::string> found;
+    for (const std::string& warning : log.warnings())
+    {
+      if (warning.rfind("Missing frame", 0) != 0)
+      {
+        found.push_back(warning);
+      }
+    }
+    return found;
+  };
+  ASSERT_TRUE(framesUntil([&] { return !contentWarnings().empty(); }));
+  const std::vector<std::string> warnings = contentWarnings();
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], "Can't continue game: local files do not match those expected for v" +
+                             mod->multiplayerVersion().toString());
+  EXPECT_EQ(warnings[1].rfind("  Difference: ", 0), 0u);
+  EXPECT_EQ(battle->game().world(), nullptr);
+  EXPECT_TRUE(windows->isWindowOpen("multiplayer"));
+}
+
+TEST_F(MultiplayerWindowsTest, AFailingServerIsReportedAndNothingLocalIsLost)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<std::optional<LocalHttpReply>(const LocalHttpRequest&)> login;
+  };
+  const Case cases[] = {
+      {"refuses", [](const LocalHttpRequest&) { return reply(200, R"({"result":13,"sessionID":""})"); }},
+      {"answers garbage", [](const LocalHttpRequest&) { return reply(200, "<html>Bad gateway {{{"); }},
+      {"fails", [](const LocalHttpRequest&) { return reply(503, "busy"); }},
+      {"drops the connection",
+       [](const LocalHttpRequest&)
+       {
+         LocalHttpReply cut;
+         cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n{\"result\":0,\"sessi";
+         return std::optional<LocalHttpReply>(cut);
+       }},
+  };
+  const std::string saved = core::savedGamePath("save_local_1.json");
+  std::filesystem::create_directories(std::filesystem::path(saved).parent_path());
+  std::ofstream(saved) << "{\"kept\":true}";
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    config->setString("username", "ann");
+    passwords.savePassword("ann", kAnnPassword);
+    server.setOverride(
+        [&test](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (request.target.find("GameSession/login") != std::string::npos)
+          {
+            return test.login(request);
+          }
+          return std::nullopt;
+        });
+    windows->showWindow("multiplayer");
+    ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }));
+    EXPECT_EQ(textOf("multiplayer-login", "textWarning"),
+              "Unrecognised username or password, please try again");
+    // The stored account, the saved game and the settings are as they were.
+    EXPECT_EQ(fieldText("multiplayer-login", "textFieldUsername"), "ann");
+    EXPECT_EQ(passwords.loadPassword("ann"), kAnnPassword);
+    EXPECT_EQ(config->getString("username"), "ann");
+    std::ifstream kept(saved);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"kept\":true}");
+    windows->closeAllWindows();
+    frame();
+  }
+  picture("multiplayer-login-server-failed");
+  server.setOverride(nullptr);
+  expectNoSecretShown();
+}
+
+TEST_F(MultiplayerWindowsTest, ASlowServerShowsTheSpinnerAndAnOldListStaysWhenARefreshFails)
+{
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  bool issued = false;
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+  ASSERT_TRUE(framesUntil([&] { return issued; }));
+
+  std::atomic<bool> hold{true};
+  server.setOverride(
+      [this, &hold](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (hold && request.target.find("GameSession/login") != std::string::npos)
+        {
+          server.waitForRelease();
+        }
+        return std::nullopt;
+      });
+  open("multiplayer");
+  // Under a second: nothing shows; then the spinner fades in over half a second.
+  for (int i = 0; i < 50; ++i)
+  {
+    frame();
+  }
+  ASSERT_NE(lobby(), nullptr);
+  EXPECT_LT(lobby()->busyTime(), 1.0f);
+  EXPECT_EQ(lobby()->spinnerOpacity(), 0);
+  for (int i = 0; i < 25; ++i)
+  {
+    frame();
+  }
+  const float busy = lobby()->busyTime();
+  ASSERT_GT(busy, 1.0f);
+  ASSERT_LT(busy, 1.5f);
+  EXPECT_EQ(lobby()->spinnerOpacity(), static_cast<int>(std::nearbyint((busy - 1.0f) * 510.0f)));
+  for (int i = 0; i < 60; ++i)
+  {
+    frame();
+  }
+  EXPECT_EQ(lobby()->spinnerOpacity(), 255);
+  hold = false;
+  server.release();
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(lobby()->busyTime(), 0.0f);
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}),
+            std::vector<std::string>{"Skirmish on the Ridge"});
+
+  // A refresh answered with garbage keeps the list as it was.
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameChallenge/list") != std::string::npos)
+        {
+          return reply(200, "not json at all");
+        }
+        return std::nullopt;
+      });
+  tapStatus(1);
+  ASSERT_TRUE(settled());
+  tapStatus(0);
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(rows("listChallenges", {"textChallengeScenario"}),
+            std::vector<std::string>{"Skirmish on the Ridge"});
+  server.setOverride(nullptr);
+}
+
+TEST_F(MultiplayerWindowsTest, LoggingOutReturnsToTheStartMenuAndTheNextLobbyAsksForALogIn)
+{
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "btnLogOut"); }));
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnLogOut");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("start-menu"); }));
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
+  windows->closeAllWindows();
+  frame();
+  const std::size_t before = server.requests().size();
+  windows->showWindow("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }, 10));
+  ASSERT_TRUE(settled());
+  std::vector<LocalHttpRequest> after = server.requests();
+  after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before));
+  for (const LocalHttpRequest& request : after)
+  {
+    EXPECT_EQ(request.target.find("GameSession/login"), std::string::npos) << request.target;
+  }
+  EXPECT_EQ(fieldText("multiplayer-login", "textFieldPassword"), kAnnPassword);
+}
+
+TEST_F(MultiplayerWindowsTest, RepliesThatArriveAfterTheirWindowClosedReachNothing)
+{
+  std::atomic<bool> hold{true};
+  server.setOverride(
+      [this, &hold](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (hold && (request.target.find("GameSession/register") != std::string::npos ||
+                     request.target.find("GameSession/login") != std::string::npos))
+        {
+          server.waitForRelease();
+        }
+        return std::nullopt;
+      });
+  // A registration under way when its window closes.
+  open("multiplayer-register");
+  typeInto("multiplayer-register", "textFieldUsername", "dan");
+  typeInto("multiplayer-register", "textFieldEmail", "dan@example.org");
+  typeInto("multiplayer-register", "textFieldPassword", "dan-secret-4");
+  typeInto("multiplayer-register", "textFieldConfirmPassword", "dan-secret-4");
+  tapControl("multiplayer-register", "btnRegister");
+  ASSERT_TRUE(client->hasRequestInFlight());
+  windows->closeAllWindows();
+  frame();
+  frame();
+  // The lobby's log-in under way when the lobby closes.
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  windows->closeAllWindows();
+  frame();
+  frame();
+  hold = false;
+  server.release();
+  ASSERT_TRUE(settled());
+  for (int i = 0; i < 10; ++i)
+  {
+    frame();
+  }
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer-login"));
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
+  server.setOverride(nullptr);
+}
+
+TEST(LogInControllerTest, EmailAddressesAreTrimmedAndChecked)
+{
+  struct Case
+  {
+    const char* text;
+    const char* valid;
+  };
+  for (const Case& test : {Case{" cat@example.org ", "cat@example.org"}, Case{"a.b+c@x-y.co", "a.b+c@x-y.co"},
+                           Case{"cat@example", ""}, Case{"cat@example.abcdefg", ""},
+                           Case{"cat example.org", ""}, Case{"", ""}, Case{"\t\n", ""}})
+  {
+    EXPECT_EQ(wincontrollers::LogInController::validateEmail(test.text), test.valid) << test.text;
+  }
+}
+
+} // namespace
