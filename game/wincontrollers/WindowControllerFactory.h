@@ -49,6 +49,7 @@ namespace staticmodel
 {
 class Mod;
 class SideSpecList;
+class WeaponSpecManager;
 } // namespace staticmodel
 
 namespace wincontrollers
@@ -91,6 +92,8 @@ struct ControllerServices
   sound::MusicPlayer* music = nullptr;
   components::BlueprintManager* blueprints = nullptr;
   staticmodel::SideSpecList* sides = nullptr;
+  // The weapons the chart lists; without it the factory reads the bundle's weapons on its own.
+  staticmodel::WeaponSpecManager* weapons = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
@@ -100,7 +103,7 @@ class WindowControllerFactory
 public:
   WindowControllerFactory(scripting::CommandManager& commands, menuui::WindowManager& windows,
                           const staticmodel::Mod& mod);
-  virtual ~WindowControllerFactory() = default;
+  virtual ~WindowControllerFactory();
   WindowControllerFactory(const WindowControllerFactory&) = delete;
   WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
 
@@ -137,6 +140,8 @@ private:
   const staticmodel::Mod& mod;
   std::unique_ptr<SettingsServices> settings;
   ControllerServices services;
+  // The weapons of the chart when the services give none.
+  std::unique_ptr<staticmodel::WeaponSpecManager> ownWeapons;
 };
 
 } // namespace wincontrollers
