@@ -5,7 +5,9 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/wincontrollers/AboutController.h"
+#include "game/wincontrollers/ArmiesListController.h"
 #include "game/wincontrollers/ChangeLogController.h"
+#include "game/wincontrollers/ChooseAIArmyController.h"
 #include "game/wincontrollers/DocumentationController.h"
 #include "game/wincontrollers/HowToController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
@@ -251,6 +253,15 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
     }
     return std::make_unique<WeaponsChartController>(
         root, commands, services.weapons != nullptr ? *services.weapons : *ownWeapons, mod);
+  }
+  // The custom armies' windows.
+  if (className == "ArmiesListController" && services.armySpecs != nullptr)
+  {
+    return std::make_unique<ArmiesListController>(root, commands, windows, *services.armySpecs, mod);
+  }
+  if (className == "ChooseAIArmyController" && services.armySpecs != nullptr)
+  {
+    return std::make_unique<ChooseAIArmyController>(root, *services.armySpecs, windows);
   }
   if (className == "AboutController" && services.timer != nullptr)
   {

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace armies
+{
+class ArmySpecList;
+}
 namespace components
 {
 class BlueprintManager;
@@ -94,6 +98,8 @@ struct ControllerServices
   staticmodel::SideSpecList* sides = nullptr;
   // The weapons the chart lists; without it the factory reads the bundle's weapons on its own.
   staticmodel::WeaponSpecManager* weapons = nullptr;
+  // The army templates of the army windows; without them those windows get the standard controller.
+  armies::ArmySpecList* armySpecs = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
