@@ -3,8 +3,13 @@
 #include "engine/editor/ComExtensionData.h"
 #include "engine/scene/Node.h"
 #include "game/staticmodel/Mod.h"
+#include "game/staticmodel/WeaponSpecManager.h"
 #include "game/wincontrollers/AboutController.h"
+#include "game/wincontrollers/ArmiesListController.h"
 #include "game/wincontrollers/ChangeLogController.h"
+#include "game/wincontrollers/ChooseAIArmyController.h"
+#include "game/wincontrollers/DocumentationController.h"
+#include "game/wincontrollers/HowToController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/LoadGameController.h"
 #include "game/wincontrollers/MapOverlayController.h"
@@ -18,6 +23,7 @@
 #include "game/wincontrollers/SettingsController.h"
 #include "game/wincontrollers/StandardWindowController.h"
 #include "game/wincontrollers/StartMenuController.h"
+#include "game/wincontrollers/WeaponsChartController.h"
 
 #include <rapidjson/document.h>
 
@@ -125,6 +131,8 @@ WindowControllerFactory::WindowControllerFactory(scripting::CommandManager& comm
     : commands(commands), windows(windows), mod(mod)
 {
 }
+
+WindowControllerFactory::~WindowControllerFactory() = default;
 
 const char* WindowControllerFactory::controllerClassFor(const std::string& windowName,
                                                         bool usesCombinedNewGameWindow)
@@ -235,6 +243,33 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   if (className == "ChangeLogController")
   {
     return std::make_unique<ChangeLogController>(root);
+  }
+  // The reference windows: documentation, how-to pages and the weapons chart.
+  if (className == "DocumentationController")
+  {
+    return std::make_unique<DocumentationController>(root);
+  }
+  if (className == "HowToController")
+  {
+    return std::make_unique<HowToController>(root, commands);
+  }
+  if (className == "WeaponsChartController")
+  {
+    if (services.weapons == nullptr && ownWeapons == nullptr)
+    {
+      ownWeapons = std::make_unique<staticmodel::WeaponSpecManager>();
+    }
+    return std::make_unique<WeaponsChartController>(
+        root, commands, services.weapons != nullptr ? *services.weapons : *ownWeapons, mod);
+  }
+  // The custom armies' windows.
+  if (className == "ArmiesListController" && services.armySpecs != nullptr)
+  {
+    return std::make_unique<ArmiesListController>(root, commands, windows, *services.armySpecs, mod);
+  }
+  if (className == "ChooseAIArmyController" && services.armySpecs != nullptr)
+  {
+    return std::make_unique<ChooseAIArmyController>(root, *services.armySpecs, windows);
   }
   if (className == "AboutController" && services.timer != nullptr)
   {

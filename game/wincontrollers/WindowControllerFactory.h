@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace armies
+{
+class ArmySpecList;
+}
 namespace components
 {
 class BlueprintManager;
@@ -61,6 +65,7 @@ namespace staticmodel
 {
 class Mod;
 class SideSpecList;
+class WeaponSpecManager;
 } // namespace staticmodel
 
 namespace wincontrollers
@@ -115,6 +120,10 @@ struct ControllerServices
   sound::MusicPlayer* music = nullptr;
   components::BlueprintManager* blueprints = nullptr;
   staticmodel::SideSpecList* sides = nullptr;
+  // The weapons the chart lists; without it the factory reads the bundle's weapons on its own.
+  staticmodel::WeaponSpecManager* weapons = nullptr;
+  // The army templates of the army windows; without them those windows get the standard controller.
+  armies::ArmySpecList* armySpecs = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
@@ -124,7 +133,7 @@ class WindowControllerFactory
 public:
   WindowControllerFactory(scripting::CommandManager& commands, menuui::WindowManager& windows,
                           const staticmodel::Mod& mod);
-  virtual ~WindowControllerFactory() = default;
+  virtual ~WindowControllerFactory();
   WindowControllerFactory(const WindowControllerFactory&) = delete;
   WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
 
@@ -170,6 +179,8 @@ private:
   ControllerServices services;
   // Online play.
   std::unique_ptr<MultiplayerServices> multiplayer;
+  // The weapons of the chart when the services give none.
+  std::unique_ptr<staticmodel::WeaponSpecManager> ownWeapons;
 };
 
 } // namespace wincontrollers

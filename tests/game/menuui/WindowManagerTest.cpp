@@ -235,10 +235,10 @@ TEST_F(WindowManagerTest, ControlTextsAndVisibilityOfOpenWindowsAndTheirMissingC
 
 TEST_F(WindowManagerTest, TheWheelScrollsTheTopWindowsMainScrollViewWithinItsEnds)
 {
-  windows->showWindow("documentation");
+  // The about window's text scrolls in its window file's own scroll view.
+  windows->showWindow("about");
   frame();
-  auto* view =
-      menuui::findNamedScrollView(windows->findController("documentation")->rootNode(), "mainScrollView");
+  auto* view = menuui::findNamedScrollView(windows->findController("about")->rootNode(), "mainScrollView");
   ASSERT_NE(view, nullptr);
   const float lowest = view->readContentExtent().height - view->contentAreaSize().height;
   ASSERT_LT(lowest, 0.0f);

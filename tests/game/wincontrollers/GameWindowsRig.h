@@ -59,6 +59,7 @@ protected:
     wincontrollers::ControllerServices services{&game.session, &*config,         &*timer,
                                                 nullptr,       &game.blueprints, &game.sides};
     services.newsServer = newsServer;
+    services.armySpecs = &game.armySpecs;
     factory->assignServices(services);
     return *battle;
   }

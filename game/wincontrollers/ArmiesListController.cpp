@@ -1,0 +1,290 @@
+#include "game/wincontrollers/ArmiesListController.h"
+
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Text.h"
+#include "game/armies/ArmySpec.h"
+#include "game/armies/ArmySpecChoice.h"
+#include "game/core/log/Logger.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WidgetImages.h"
+#include "game/menuui/WindowManager.h"
+#include "game/scripting/CommandManager.h"
+#include "game/staticmodel/Mod.h"
+#include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/ChooseAIArmyController.h"
+
+#include <algorithm>
+
+namespace wincontrollers
+{
+
+namespace
+{
+
+constexpr const char* kArmiesListOwner = "ArmiesList";
+
+// A copy of a template control beside it, or the template itself for the first row.
+engine::ui::Widget* rowControl(engine::ui::Widget* model, std::size_t row)
+{
+  if (model == nullptr || row == 0)
+  {
+    return model;
+  }
+  engine::ui::Widget* copy = model->duplicate();
+  if (copy != nullptr && model->readParent() != nullptr)
+  {
+    model->readParent()->attachChild(copy);
+  }
+  return copy;
+}
+
+// The flag frame of a side, or of its fallback code when the side's own is missing; empty (with a
+// warning naming the last frame tried) when neither is loaded.
+std::string flagFrameOf(const staticmodel::SideSpec& side, const staticmodel::Mod& mod)
+{
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::singleton();
+  std::string frame = mod.sideFlagsTexture() + "/flag-" + side.code() + ".png";
+  if (frames->lookupFrameNamed(frame) != nullptr)
+  {
+    return frame;
+  }
+  if (!side.fallbackCode().empty())
+  {
+    frame = mod.sideFlagsTexture() + "/flag-" + side.fallbackCode() + ".png";
+    if (frames->lookupFrameNamed(frame) != nullptr)
+    {
+      return frame;
+    }
+  }
+  logger_log(LOG_LEVEL_WARNING, "Missing frame '%s'", frame.c_str());
+  return std::string();
+}
+
+} // namespace
+
+ArmiesListController::ArmiesListController(engine::Node* root, scripting::CommandManager& commands,
+                                           menuui::WindowManager& windows, armies::ArmySpecList& specs,
+                                           const staticmodel::Mod& mod)
+    : root(root), commandManager(commands), windowManager(windows), armySpecs(specs)
+{
+  scrollView = menuui::requireScrollView(root, "mainScrollView", kArmiesListOwner);
+  confirmPanel = menuui::requireLayout(root, "confirmDeletePanel", kArmiesListOwner);
+  confirmText = menuui::requireText(root, "confirmDeleteText", kArmiesListOwner);
+  engine::ui::ImageView* flag = menuui::requireImageView(root, "imgArmyNation", kArmiesListOwner);
+  engine::ui::Text* era = menuui::requireText(root, "armyEraText", kArmiesListOwner);
+  engine::ui::Text* points = menuui::requireText(root, "armyPointsText", kArmiesListOwner);
+  engine::ui::Text* name = menuui::requireText(root, "armyNameText", kArmiesListOwner);
+  engine::ui::Button* edit = menuui::requireButton(root, "editArmyButton", kArmiesListOwner);
+  engine::ui::Button* remove = menuui::requireButton(root, "deleteArmyButton", kArmiesListOwner);
+  engine::ui::Button* use = menuui::requireButton(root, "useArmyButton", kArmiesListOwner);
+  if (confirmPanel != nullptr)
+  {
+    confirmPanel->assignPosition(engine::Vector2F(0.0f, 0.0f));
+    confirmPanel->assignVisibility(false);
+  }
+  armySpecs.listSavedArmies(names);
+
+  const std::vector<engine::ui::Widget*> templates{flag, era, points, name, edit, remove, use};
+  if (scrollView != nullptr && name != nullptr)
+  {
+    const float e = name->readContentExtent().height;
+    const float y0 = name->readPositionY();
+    const engine::Extent2F view = scrollView->readContentExtent();
+    const float count = static_cast<float>(names.size());
+    const float flagOffset = flag != nullptr ? flag->readPositionY() - y0 : 0.0f;
+    const float extra = std::max(e * (count - 1.0f), view.height - 2.0f * e);
+    scrollView->resizeContentArea(engine::Extent2F(view.width, 2.0f * e + extra));
+
+    if (names.empty())
+    {
+      for (engine::ui::Widget* control : templates)
+      {
+        if (control != nullptr)
+        {
+          control->assignVisibility(false);
+        }
+      }
+    }
+    for (std::size_t k = 0; k < names.size(); ++k)
+    {
+      const float y = y0 + extra - e * static_cast<float>(k);
+      std::vector<engine::ui::Widget*> row;
+      for (engine::ui::Widget* control : templates)
+      {
+        row.push_back(rowControl(control, k));
+      }
+      auto* rowFlag = dynamic_cast<engine::ui::ImageView*>(row[0]);
+      auto* rowEra = dynamic_cast<engine::ui::Text*>(row[1]);
+      auto* rowPoints = dynamic_cast<engine::ui::Text*>(row[2]);
+      auto* rowName = dynamic_cast<engine::ui::Text*>(row[3]);
+
+      std::int32_t used = 0;
+      std::int32_t limit = 0;
+      const armies::ArmySpec* spec = armies::ArmySpecChoice::readSummary(names[k], used, limit, armySpecs);
+      bool usable = spec != nullptr;
+      // A row copied from the first one would show that army's values: an unreadable file says so.
+      if (spec == nullptr)
+      {
+        if (rowEra != nullptr)
+        {
+          rowEra->replaceText("Cannot be read");
+        }
+        if (rowPoints != nullptr)
+        {
+          rowPoints->replaceText("");
+        }
+      }
+      if (spec != nullptr && spec->sideSpec() != nullptr)
+      {
+        if (rowFlag != nullptr)
+        {
+          const std::string frame = flagFrameOf(*spec->sideSpec(), mod);
+          if (!frame.empty())
+          {
+            menuui::setImageViewImage(rowFlag, frame);
+          }
+        }
+        if (rowEra != nullptr)
+        {
+          rowEra->replaceText(armySpecs.getEraTitle(armies::eraOfSpecName(spec->name())));
+        }
+        if (rowPoints != nullptr)
+        {
+          rowPoints->replaceText(std::to_string(used) + "/" + std::to_string(limit));
+        }
+        // A file edited outside the game may take more than its limit; it is not played as it is.
+        if (used > limit)
+        {
+          logger_log(LOG_LEVEL_WARNING, "ArmiesList: army '%s' uses %d points, over its limit of %d",
+                     names[k].c_str(), used, limit);
+          usable = false;
+        }
+      }
+      for (std::size_t c = 0; c < row.size(); ++c)
+      {
+        if (row[c] == nullptr)
+        {
+          continue;
+        }
+        const float controlY = c == 0 ? y + flagOffset : y;
+        row[c]->assignPositionY(controlY);
+      }
+      if (rowName != nullptr)
+      {
+        rowName->replaceText(names[k]);
+      }
+      if (row[4] != nullptr)
+      {
+        row[4]->setTouchCallback(rowHandler(&ArmiesListController::editArmy, k));
+      }
+      if (row[5] != nullptr)
+      {
+        row[5]->setTouchCallback(rowHandler(&ArmiesListController::askDeleteArmy, k));
+      }
+      if (row[6] != nullptr)
+      {
+        row[6]->setTouchCallback(rowHandler(&ArmiesListController::useArmy, k));
+        row[6]->assignEnabled(usable);
+      }
+      if (row[4] != nullptr)
+      {
+        row[4]->assignEnabled(spec != nullptr);
+      }
+    }
+  }
+  commands.registerCommand(
+      "newArmy", [this] { newArmy(); }, "", this);
+  commands.registerCommand(
+      "confirmDelete", [this] { confirmDelete(); }, "", this);
+  commands.registerCommand(
+      "cancelDelete", [this] { cancelDelete(); }, "", this);
+}
+
+engine::ui::Widget::TouchCallback
+ArmiesListController::rowHandler(void (ArmiesListController::*action)(std::size_t), std::size_t index)
+{
+  return [this, action, index](engine::Ref*, engine::ui::Widget::TouchEventType type)
+  {
+    if (type == engine::ui::Widget::TouchEventType::Ended && index < names.size())
+    {
+      (this->*action)(index);
+    }
+  };
+}
+
+void ArmiesListController::editArmy(std::size_t index)
+{
+  (void)index;
+  windowManager.showWindow("edit-army");
+}
+
+void ArmiesListController::askDeleteArmy(std::size_t index)
+{
+  pendingDeletion = names[index];
+  if (confirmText != nullptr)
+  {
+    confirmText->replaceText("Delete '" + pendingDeletion + "'?");
+  }
+  if (confirmPanel != nullptr)
+  {
+    confirmPanel->assignVisibility(true);
+  }
+}
+
+void ArmiesListController::confirmDelete()
+{
+  armies::deleteArmyFile(pendingDeletion);
+  cancelDelete();
+  // The list is rebuilt by opening the window afresh.
+  windowManager.closeWindow("armies-list");
+  windowManager.showWindow("armies-list");
+}
+
+void ArmiesListController::cancelDelete()
+{
+  if (confirmPanel != nullptr)
+  {
+    confirmPanel->assignVisibility(false);
+  }
+  pendingDeletion.clear();
+}
+
+void ArmiesListController::useArmy(std::size_t index)
+{
+  const std::string name = names[index];
+  windowManager.showWindow("choose-ai-army");
+  if (auto* chooser = dynamic_cast<ChooseAIArmyController*>(windowManager.findController("choose-ai-army")))
+  {
+    chooser->setPlayerArmy(name);
+  }
+}
+
+void ArmiesListController::newArmy()
+{
+  windowManager.showWindowClosingOthers("new-army");
+}
+
+bool ArmiesListController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
+{
+  (void)location;
+  if (delta.y == 0.0f || scrollView == nullptr)
+  {
+    return false;
+  }
+  const float content = scrollView->contentAreaSize().height;
+  const float viewHeight = scrollView->readContentExtent().height;
+  if (content <= viewHeight)
+  {
+    return false;
+  }
+  const float m = viewHeight - content;
+  const float y = std::clamp(scrollView->contentAreaPosition().y + delta.y, m, 0.0f);
+  scrollView->snapToPercentVertical(100.0f - (y / m) * 100.0f);
+  return true;
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,75 @@
+// The controller of the window "armies-list": the player's custom armies (the army files under
+// "armies/" of the writable folder), one row each with its nation's flag, era, points against its
+// limit and name, and buttons to edit, delete (after a confirmation) and use the army against the
+// computer; a command opens the new-army window.
+#pragma once
+
+#include "engine/widgets/Widget.h"
+#include "game/wincontrollers/WindowController.h"
+
+#include <string>
+#include <vector>
+
+namespace armies
+{
+class ArmySpecList;
+}
+namespace engine::ui
+{
+class Layout;
+class ScrollView;
+class Text;
+} // namespace engine::ui
+namespace menuui
+{
+class WindowManager;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace staticmodel
+{
+class Mod;
+}
+
+namespace wincontrollers
+{
+
+class ArmiesListController : public WindowController
+{
+public:
+  ArmiesListController(engine::Node* root, scripting::CommandManager& commands,
+                       menuui::WindowManager& windows, armies::ArmySpecList& specs,
+                       const staticmodel::Mod& mod);
+
+  void editArmy(std::size_t index);
+  void askDeleteArmy(std::size_t index);
+  void useArmy(std::size_t index);
+  void confirmDelete();
+  void cancelDelete();
+  void newArmy();
+
+  void windowClosing() override {}
+  bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  engine::Node* rootNode() override { return root; }
+
+  const std::vector<std::string>& armyNames() const { return names; }
+
+private:
+  // A touch handler that runs the action for the row when a touch ends on it.
+  engine::ui::Widget::TouchCallback rowHandler(void (ArmiesListController::*action)(std::size_t),
+                                               std::size_t index);
+
+  engine::Node* root;
+  scripting::CommandManager& commandManager;
+  menuui::WindowManager& windowManager;
+  armies::ArmySpecList& armySpecs;
+  engine::ui::ScrollView* scrollView = nullptr;
+  engine::ui::Layout* confirmPanel = nullptr;
+  engine::ui::Text* confirmText = nullptr;
+  std::vector<std::string> names;
+  std::string pendingDeletion;
+};
+
+} // namespace wincontrollers

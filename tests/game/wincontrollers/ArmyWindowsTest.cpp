@@ -1,0 +1,292 @@
+// The custom armies' windows as a player meets them: the armies list with each saved army's era,
+// points and name, its delete button behind a confirmation, its play button opening the choice of the
+// computer's army, whose nations list that nation's templates of the same era. Army files that are
+// invalid or over their points limit are reported, and none is lost or left half-written.
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Text.h"
+#include "game/armies/ArmySpec.h"
+#include "game/armies/ArmySpecChoice.h"
+#include "game/wincontrollers/ArmiesListController.h"
+#include "game/wincontrollers/ChooseAIArmyController.h"
+#include "tests/game/utils/JsonTestSupport.h"
+#include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace
+{
+
+class ArmyWindowsTest : public wincontrollerstest::GameWindowsRig
+{
+protected:
+  void SetUp() override
+  {
+    GameWindowsRig::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+    {
+      return;
+    }
+    newBattle();
+  }
+  armies::ArmySpecList& specs() { return battle->game().armySpecs; }
+  std::string armyFile(const std::string& name) { return armies::armiesDirectory() + name + ".json"; }
+  bool armyExists(const std::string& name) { return std::filesystem::exists(armyFile(name)); }
+  void writeArmyFile(const std::string& name, const std::string& text)
+  {
+    std::filesystem::create_directories(armies::armiesDirectory());
+    testsupport::writeFile(armyFile(name), text);
+  }
+  // The texts of the list's rows, top down: for each row, the named control's text.
+  std::vector<std::string> column(const std::string& control)
+  {
+    auto* view = dynamic_cast<engine::ui::ScrollView*>(control_("armies-list", "mainScrollView"));
+    std::vector<std::pair<float, std::string>> cells;
+    if (view != nullptr)
+    {
+      for (engine::Node* child : view->contentArea()->readChildren())
+      {
+        if (auto* text = dynamic_cast<engine::ui::Text*>(child);
+            text != nullptr && text->readName() == control)
+        {
+          cells.emplace_back(text->readPositionY(), text->currentText());
+        }
+      }
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> texts;
+    for (const auto& cell : cells)
+    {
+      texts.push_back(cell.second);
+    }
+    return texts;
+  }
+  // The row buttons of one name, top down.
+  std::vector<engine::ui::Button*> buttons(const std::string& window, const std::string& scroll,
+                                           const std::string& name)
+  {
+    auto* view = dynamic_cast<engine::ui::ScrollView*>(control_(window, scroll));
+    std::vector<engine::ui::Button*> found;
+    if (view == nullptr)
+    {
+      return found;
+    }
+    std::vector<engine::Node*> pending(view->contentArea()->readChildren().begin(),
+                                       view->contentArea()->readChildren().end());
+    while (!pending.empty())
+    {
+      engine::Node* node = pending.back();
+      pending.pop_back();
+      if (auto* button = dynamic_cast<engine::ui::Button*>(node);
+          button != nullptr && button->readName() == name)
+      {
+        found.push_back(button);
+      }
+      for (engine::Node* child : node->readChildren())
+      {
+        pending.push_back(child);
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](engine::ui::Button* a, engine::ui::Button* b)
+              { return a->worldPosition().y > b->worldPosition().y; });
+    return found;
+  }
+  void tapNode(engine::Node* node)
+  {
+    ASSERT_NE(node, nullptr);
+    const engine::Extent2F size = node->readContentExtent();
+    const engine::Vector2F middle = node->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
+    tapAt(middle.x, middle.y);
+  }
+  // The warnings but those of the flag pictures, which the sample mod's art does not have yet.
+  static std::vector<std::string> gameWarnings(const testsupport::LogLines& log)
+  {
+    std::vector<std::string> kept;
+    for (const std::string& line : log.warnings())
+    {
+      if (line.rfind("Missing frame '", 0) != 0)
+      {
+        kept.push_back(line);
+      }
+    }
+    return kept;
+  }
+  engine::Node* control_(const std::string& window, const std::string& name) { return control(window, name); }
+
+  // The army templates and their entity groups are read from the bundle folder.
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", std::string(TARVEL_BUNDLE_DIR) + "/"};
+};
+
+TEST_F(ArmyWindowsTest, SavedArmiesAreListedByNameWithTheirEraAndPointsAndAreDeletedAfterAConfirmation)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  // Two armies made and edited within their limits, saved as the army builder saves them.
+  armies::ArmySpecChoice second(*french, "b-army", 5000);
+  armies::ArmySpecChoice first(*french, "a-army", 5000);
+  for (std::int32_t slot = 0; slot < french->slotCount(); ++slot)
+  {
+    first.toggle(slot);
+  }
+  ASSERT_LE(first.totalCost(), first.maxPointsSize());
+  ASSERT_TRUE(first.save());
+  ASSERT_TRUE(second.save());
+  writeArmyFile("notes", "not an army");
+  testsupport::writeFile(armies::armiesDirectory() + "notes.txt", "not listed");
+
+  testsupport::LogLines log;
+  open("armies-list");
+  ASSERT_NE(dynamic_cast<wincontrollers::ArmiesListController*>(windows->findController("armies-list")),
+            nullptr);
+  EXPECT_EQ(column("armyNameText"), (std::vector<std::string>{"a-army", "b-army", "notes"}));
+  EXPECT_EQ(column("armyPointsText"),
+            (std::vector<std::string>{std::to_string(first.totalCost()) + "/5000",
+                                      std::to_string(second.totalCost()) + "/5000", ""}));
+  // The file that is not an army is named in the log, and its row says it cannot be read rather than
+  // show the values of the row it was copied from; it can be deleted, not edited or played.
+  EXPECT_EQ(column("armyEraText"),
+            (std::vector<std::string>{"Napoleonic Wars", "Napoleonic Wars", "Cannot be read"}));
+  EXPECT_EQ(gameWarnings(log),
+            std::vector<std::string>{"ArmySpecChoice: Error parsing '" + armyFile("notes") +
+                                     "': 3 'Invalid value.'   line 1 col 2"});
+  EXPECT_FALSE(buttons("armies-list", "mainScrollView", "useArmyButton").at(2)->readEnabled());
+  EXPECT_FALSE(buttons("armies-list", "mainScrollView", "editArmyButton").at(2)->readEnabled());
+  picture("armies-list");
+
+  // Delete asks first; cancelling keeps the file.
+  std::vector<engine::ui::Button*> deletes = buttons("armies-list", "mainScrollView", "deleteArmyButton");
+  ASSERT_EQ(deletes.size(), 3u);
+  tapNode(deletes[1]);
+  EXPECT_TRUE(isShown("armies-list", "confirmDeletePanel"));
+  EXPECT_EQ(textOf("armies-list", "confirmDeleteText"), "Delete 'b-army'?");
+  picture("armies-list-confirm");
+  tapControl("armies-list", "cancelDeleteButton");
+  EXPECT_FALSE(isShown("armies-list", "confirmDeletePanel"));
+  EXPECT_TRUE(armyExists("b-army"));
+
+  // Confirmed, the file goes and the list is built again without it.
+  tapNode(buttons("armies-list", "mainScrollView", "deleteArmyButton")[1]);
+  tapControl("armies-list", "confirmDeleteButton");
+  frame();
+  EXPECT_FALSE(armyExists("b-army"));
+  EXPECT_TRUE(armyExists("a-army"));
+  ASSERT_TRUE(windows->isWindowOpen("armies-list"));
+  EXPECT_EQ(column("armyNameText"), (std::vector<std::string>{"a-army", "notes"}));
+  EXPECT_FALSE(isShown("armies-list", "confirmDeletePanel"));
+}
+
+TEST_F(ArmyWindowsTest, AnArmyOverItsPointsLimitIsReportedAndCannotBePlayed)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice army(*french, "greedy", 5000);
+  for (std::int32_t slot = 0; slot < french->slotCount(); ++slot)
+  {
+    army.toggle(slot);
+  }
+  ASSERT_TRUE(army.save());
+  const std::int32_t cost = army.totalCost();
+  ASSERT_GT(cost, 10);
+  // The limit lowered in the file, outside the game.
+  std::string text = testsupport::readFile(armyFile("greedy"));
+  const std::size_t at = text.find("\"maxPointsSize\": 5000");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 21, "\"maxPointsSize\": 10");
+  writeArmyFile("greedy", text);
+
+  testsupport::LogLines log;
+  open("armies-list");
+  EXPECT_EQ(column("armyPointsText"), std::vector<std::string>{std::to_string(cost) + "/10"});
+  EXPECT_EQ(gameWarnings(log),
+            std::vector<std::string>{"ArmiesList: army 'greedy' uses " + std::to_string(cost) +
+                                     " points, over its limit of 10"});
+  std::vector<engine::ui::Button*> plays = buttons("armies-list", "mainScrollView", "useArmyButton");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_FALSE(plays[0]->readEnabled());
+  tapNode(plays[0]);
+  EXPECT_FALSE(windows->isWindowOpen("choose-ai-army"));
+  // The file is left as it was.
+  EXPECT_EQ(testsupport::readFile(armyFile("greedy")), text);
+}
+
+TEST_F(ArmyWindowsTest, PlayingAnArmyListsTheComputersTemplatesOfItsEraByNation)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice army(*french, "mine", 5000);
+  ASSERT_TRUE(army.save());
+  open("armies-list");
+  tapNode(buttons("armies-list", "mainScrollView", "useArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("choose-ai-army"));
+  auto* chooser =
+      dynamic_cast<wincontrollers::ChooseAIArmyController*>(windows->findController("choose-ai-army"));
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->eraFilter(), "napoleonic");
+
+  // The nations, by display name, the first one chosen; its templates listed.
+  std::vector<const staticmodel::SideSpec*> sides;
+  specs().getSides(sides);
+  ASSERT_EQ(sides.size(), 2u);
+  auto* nations = dynamic_cast<engine::ui::ScrollView*>(control("choose-ai-army", "nationScrollView"));
+  ASSERT_NE(nations, nullptr);
+  std::vector<engine::ui::Text*> rows;
+  for (engine::Node* child : nations->contentArea()->readChildren())
+  {
+    if (auto* text = dynamic_cast<engine::ui::Text*>(child))
+    {
+      rows.push_back(text);
+    }
+  }
+  std::sort(rows.begin(), rows.end(),
+            [](engine::Node* a, engine::Node* b) { return a->readPositionY() > b->readPositionY(); });
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->currentText(), sides[0]->displayName());
+  EXPECT_EQ(rows[1]->currentText(), sides[1]->displayName());
+  const auto titles = [&]
+  {
+    std::vector<std::string> shown;
+    for (const armies::ArmySpec* spec : chooser->listedSpecs())
+    {
+      shown.push_back(spec->title());
+    }
+    return shown;
+  };
+  const auto expectedFor = [&](const staticmodel::SideSpec* side)
+  {
+    std::vector<const armies::ArmySpec*> specsOfSide;
+    specs().getSpecsFor(specsOfSide, side, "napoleonic");
+    std::vector<std::string> shown;
+    for (const armies::ArmySpec* spec : specsOfSide)
+    {
+      shown.push_back(spec->title());
+    }
+    return shown;
+  };
+  ASSERT_FALSE(expectedFor(sides[0]).empty());
+  EXPECT_EQ(titles(), expectedFor(sides[0]));
+  auto* highlight = control("choose-ai-army", "nationSelectedImage");
+  ASSERT_NE(highlight, nullptr);
+  EXPECT_EQ(highlight->readPositionY(), rows[0]->readPositionY());
+  picture("choose-ai-army");
+
+  // A tap on the second nation lists its templates and moves the highlight.
+  tapNode(rows[1]);
+  EXPECT_EQ(titles(), expectedFor(sides[1]));
+  EXPECT_EQ(highlight->readPositionY(), rows[1]->readPositionY());
+  picture("choose-ai-army-second");
+
+  // Choosing a template opens the scenario choice.
+  std::vector<engine::ui::Button*> selects = buttons("choose-ai-army", "mainScrollView", "selectArmyButton");
+  ASSERT_FALSE(selects.empty());
+  tapNode(selects[0]);
+  EXPECT_TRUE(windows->isWindowOpen("choose-army-builder-scenario"));
+}
+
+} // namespace

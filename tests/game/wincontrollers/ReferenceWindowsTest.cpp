@@ -1,0 +1,346 @@
+// The reference windows as a player meets them: the manual, whose links scroll its content to their
+// section; the how-to pages, turned by their buttons; and the weapons chart, which lists every ranged
+// weapon of the bundled mod with its effect at each range. Clicks, wheel turns and touches arrive
+// through the platform layer's scripted input.
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/PageView.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Text.h"
+#include "game/wincontrollers/DocumentationController.h"
+#include "game/wincontrollers/HowToController.h"
+#include "game/wincontrollers/WeaponsChartController.h"
+#include "tests/game/utils/JsonTestSupport.h"
+#include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace
+{
+
+class ReferenceWindowsTest : public wincontrollerstest::GameWindowsRig
+{
+protected:
+  void SetUp() override
+  {
+    GameWindowsRig::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+    {
+      return;
+    }
+    // The wheel reaches the windows as the battle screen's input layer hands it on: the cursor
+    // turned to y up, the host's amount times a sensitivity.
+    wheel = engine::EventListenerMouse::make();
+    wheel->onScroll = [this](engine::EventMouse* event)
+    {
+      const engine::Vector2F delta(event->scrollX * kSensitivity, event->scrollY * kSensitivity);
+      consumed.push_back(
+          windows->handleScroll(engine::Vector2F(event->cursor.x, kHeight - event->cursor.y), delta));
+    };
+    director->readEventDispatcher()->addListenerWithPriority(wheel, 1);
+  }
+  void TearDown() override
+  {
+    if (wheel != nullptr)
+    {
+      director->readEventDispatcher()->dropListener(wheel);
+    }
+    GameWindowsRig::TearDown();
+  }
+
+  void turnWheel(float x, float y, float notches)
+  {
+    platform::uikit::pushScriptedWheel({x, kHeight - y, 0.0f, notches});
+    frame();
+  }
+  void frames(int count)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      frame();
+    }
+  }
+  // Puts a bundle file of the test's own in front of the bundle's.
+  void useFile(const std::string& name, const std::string& text)
+  {
+    own.writeFile(name, text);
+    std::vector<std::string> folders = searchFolders();
+    folders.insert(folders.begin(), own.path(""));
+    engine::FileUtils::shared()->assignSearchDirectories(folders);
+  }
+  template <typename T> T* find(const std::string& window, const std::string& name)
+  {
+    return dynamic_cast<T*>(control(window, name));
+  }
+  // World y of the top edge of a node.
+  static float topOf(engine::Node* node)
+  {
+    return node->mapLocalToWorld(engine::Vector2F(0, node->readContentExtent().height)).y;
+  }
+
+  static constexpr float kSensitivity = 4.0f;
+  // The chart lists the weapon files of the bundle folder.
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", std::string(TARVEL_BUNDLE_DIR) + "/"};
+  engine::EventListenerMouse* wheel = nullptr;
+  std::vector<bool> consumed;
+  testsupport::TempFolder own{"reference-windows"};
+};
+
+TEST_F(ReferenceWindowsTest, TheManualHasAPanelPerLineAndALinkPerSectionAndALinkClickScrollsToItsSection)
+{
+  testsupport::LogLines log;
+  open("documentation");
+  ASSERT_NE(dynamic_cast<wincontrollers::DocumentationController*>(windows->findController("documentation")),
+            nullptr);
+  EXPECT_EQ(textOf("documentation", "titleLabel"), "Manual");
+  auto* content = find<engine::ui::ListView>("documentation", "listContent");
+  auto* links = find<engine::ui::ListView>("documentation", "listLinks");
+  ASSERT_NE(content, nullptr);
+  ASSERT_NE(links, nullptr);
+
+  // The bundled manual: sections of 3, 3, 2 and 1 lines.
+  const std::vector<std::string> sections{"Playing a turn", "Combat", "Winning", "Armies"};
+  const std::vector<int> firstLines{0, 3, 6, 8};
+  ASSERT_EQ(content->allItems().size(), 9u);
+  ASSERT_EQ(links->allItems().size(), sections.size());
+  for (std::size_t k = 0; k < sections.size(); ++k)
+  {
+    engine::ui::Widget* link = links->itemAt(static_cast<std::int64_t>(k));
+    EXPECT_EQ(link->readName(), "panelLink" + std::to_string(k));
+    auto* text = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(link, "txt"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->currentText(), sections[k]);
+    engine::ui::Widget* panel = content->itemAt(firstLines[k]);
+    EXPECT_EQ(panel->readTag(), 7000 + static_cast<int>(k));
+    auto* title = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(panel, "txtSectionTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->currentText(), sections[k]);
+    EXPECT_TRUE(title->readVisibility());
+  }
+  // A later line of a section hides its section title and shows its own header and paragraph.
+  engine::ui::Widget* second = content->itemAt(1);
+  EXPECT_EQ(second->readName(), "panelSection1");
+  EXPECT_FALSE(menuui::findTextByName(second, "txtSectionTitle")->readVisibility());
+  auto* header = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(second, "txtTitle"));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->currentText(), "Moving");
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+  picture("documentation");
+
+  // A touch that begins on the third link and is cancelled does not scroll.
+  const engine::Vector2F before = content->contentAreaPosition();
+  engine::ui::Widget* third = links->itemAt(2);
+  const engine::Vector2F middle = third->mapLocalToWorld(
+      engine::Vector2F(third->readContentExtent().width / 2, third->readContentExtent().height / 2));
+  platform::uikit::pushScriptedTouch({1, middle.x, kHeight - middle.y, platform::uikit::TouchPhase::Began});
+  frame();
+  platform::uikit::pushScriptedTouch(
+      {1, middle.x, kHeight - middle.y, platform::uikit::TouchPhase::Cancelled});
+  frames(90);
+  EXPECT_EQ(content->contentAreaPosition().y, before.y);
+
+  // A click on the second link brings its section's first panel to the top of the content list.
+  tapControl("documentation", "panelLink1");
+  frames(90);
+  EXPECT_NEAR(topOf(content->itemAt(3)), topOf(content), 1.0f);
+  picture("documentation-combat");
+
+  // The last section cannot come to the top: the list stops at its end, with its panel in view.
+  tapControl("documentation", "panelLink3");
+  frames(90);
+  engine::ui::Widget* last = content->itemAt(8);
+  EXPECT_NEAR(last->mapLocalToWorld(engine::Vector2F(0, 0)).y,
+              content->mapLocalToWorld(engine::Vector2F(0, 0)).y, 1.0f);
+  picture("documentation-armies");
+
+  // The wheel scrolls the content back to its top and stops there.
+  const engine::Vector2F over = content->mapLocalToWorld(engine::Vector2F(100, 100));
+  for (int i = 0; i < 40; ++i)
+  {
+    turnWheel(over.x, over.y, 20.0f);
+  }
+  ASSERT_FALSE(consumed.empty());
+  EXPECT_TRUE(consumed.back());
+  EXPECT_NEAR(topOf(content->itemAt(0)), topOf(content), 1.0f);
+}
+
+TEST_F(ReferenceWindowsTest, ParagraphHeightsAreEstimatedFromTheirBytesAndLineBreaks)
+{
+  struct Case
+  {
+    std::string paragraph;
+    float fontSize;
+    int height;
+  };
+  const Case cases[] = {
+      {std::string(176, 'a'), 20.0f, 48},
+      {std::string(88, 'a') + "\n" + std::string(87, 'a'), 20.0f, 72},
+      {"a", 20.0f, 24},
+      {"", 20.0f, 0},
+      {std::string(177, 'a'), 20.0f, 72},
+      {std::string(3, '\n'), 16.0f, 77},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(wincontrollers::DocumentationController::paragraphHeight(c.paragraph, c.fontSize), c.height)
+        << c.paragraph.size();
+  }
+}
+
+TEST_F(ReferenceWindowsTest, AnInvalidManualIsRefusedWithAWarningAndTheWindowKeepsItsDesign)
+{
+  useFile("data/documentation/documentation.json",
+          R"({"documentation": {"title": "Broken", "sections": [{"title": "A", "lines": [7]}]}})");
+  testsupport::LogLines log;
+  open("documentation");
+  EXPECT_EQ(log.warnings(),
+            std::vector<std::string>{"Documentation: 'data/documentation/documentation.json' is not valid "
+                                     "documentation: line 0 of section 0 is not an object"});
+  EXPECT_FALSE(isShown("documentation", "titleLabel"));
+  auto* content = find<engine::ui::ListView>("documentation", "listContent");
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->allItems().size(), 1u);
+  EXPECT_EQ(textOf("documentation", "txtContent"), "Paragraph");
+  picture("documentation-invalid");
+}
+
+TEST_F(ReferenceWindowsTest, TheHowToButtonsTurnThePagesWithoutWrappingAround)
+{
+  open("how-to-overlay");
+  ASSERT_NE(dynamic_cast<wincontrollers::HowToController*>(windows->findController("how-to-overlay")),
+            nullptr);
+  auto* pages = find<engine::ui::PageView>("how-to-overlay", "Portal");
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->allItems().size(), 3u);
+  // Before any turn the page view has no current page: "previous" does nothing, "next" turns to page 1.
+  EXPECT_EQ(pages->currentPageIndex(), -1);
+  picture("how-to-page-1");
+  tapControl("how-to-overlay", "previousButton");
+  frames(90);
+  EXPECT_EQ(pages->currentPageIndex(), -1);
+
+  // Turned by the buttons: no wrap-around at either end.
+  const std::vector<std::pair<const char*, std::int64_t>> turns{{"nextButton", 1},     {"nextButton", 2},
+                                                                {"nextButton", 2},     {"previousButton", 1},
+                                                                {"previousButton", 0}, {"previousButton", 0}};
+  for (std::size_t i = 0; i < turns.size(); ++i)
+  {
+    tapControl("how-to-overlay", turns[i].first);
+    frames(90);
+    ASSERT_EQ(pages->currentPageIndex(), turns[i].second) << i;
+    // The page shown is in the view: its left edge at the view's.
+    engine::ui::Widget* page = pages->itemAt(turns[i].second);
+    EXPECT_NEAR(page->mapLocalToWorld(engine::Vector2F(0, 0)).x,
+                pages->mapLocalToWorld(engine::Vector2F(0, 0)).x, 1.0f);
+    if (i < 2)
+    {
+      picture("how-to-page-" + std::to_string(turns[i].second + 1));
+    }
+  }
+}
+
+TEST_F(ReferenceWindowsTest, TheWeaponsChartListsEveryRangedWeaponWithItsEffectAtEachRange)
+{
+  testsupport::LogLines log;
+  open("chart-ranged-weapons");
+  ASSERT_NE(
+      dynamic_cast<wincontrollers::WeaponsChartController*>(windows->findController("chart-ranged-weapons")),
+      nullptr);
+  auto* view = find<engine::ui::ScrollView>("chart-ranged-weapons", "mainScrollView");
+  ASSERT_NE(view, nullptr);
+
+  // The bundled mod's ranged weapons, by name, in the Napoleonic era: the first column is the effect
+  // against a charge, the others the effect at ranges 2 and on, as percentages of the weapon files.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+      {"5.5-inch Howitzer", {"0%", "30%", "35%", "35%", "30%", "25%", "20%"}},
+      {"6-pounder Foot Gun", {"70%", "50%", "40%", "30%", "25%", "20%", "15%", "10%"}},
+      {"Baker Rifle", {"30%", "18%", "10%"}},
+      {"Smoothbore Musket", {"45%", "20%", "8%"}},
+  };
+  // The rows top down: the weapon's name and its visible value cells left to right.
+  const float nameX = find<engine::ui::Text>("chart-ranged-weapons", "weaponNameText0")->readPositionX();
+  std::vector<std::pair<float, std::string>> names;
+  std::map<int, std::vector<std::pair<float, std::string>>> cellsByY;
+  int labelsShown = 0;
+  for (engine::Node* child : view->contentArea()->readChildren())
+  {
+    auto* text = dynamic_cast<engine::ui::Text*>(child);
+    if (text == nullptr)
+    {
+      continue;
+    }
+    if (text->readName() == "vsSoftText0" || text->readName() == "vsArmouredText0")
+    {
+      labelsShown += text->readVisibility() ? 1 : 0;
+    }
+    else if (text->readPositionX() == nameX)
+    {
+      names.emplace_back(text->readPositionY(), text->currentText());
+    }
+    else if (text->readName() == "cell1")
+    {
+      cellsByY[static_cast<int>(std::lround(text->readPositionY()))].emplace_back(text->readPositionX(),
+                                                                                  text->currentText());
+    }
+  }
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::pair<std::string, std::vector<std::string>>> shown;
+  auto rows = cellsByY.rbegin();
+  for (const auto& name : names)
+  {
+    std::vector<std::string> cells;
+    if (rows != cellsByY.rend())
+    {
+      std::sort(rows->second.begin(), rows->second.end());
+      for (const auto& cell : rows->second)
+      {
+        cells.push_back(cell.second);
+      }
+      ++rows;
+    }
+    shown.emplace_back(name.second, cells);
+  }
+  EXPECT_EQ(shown, expected);
+  // No armour in this era: the row labels are hidden.
+  EXPECT_EQ(labelsShown, 0);
+  // The longest range is 8: headings 3 to 8 were added beside the designed 1 and 2, spaced as they are.
+  std::vector<std::pair<float, std::string>> headings;
+  wincontrollers::WindowController* chart = windows->findController("chart-ranged-weapons");
+  auto* heading1 = find<engine::ui::Text>("chart-ranged-weapons", "heading1");
+  auto* heading2 = find<engine::ui::Text>("chart-ranged-weapons", "heading2");
+  for (engine::Node* child : chart->rootNode()->readChildren())
+  {
+    if (auto* text = dynamic_cast<engine::ui::Text*>(child);
+        text != nullptr && text->readName() == "heading1")
+    {
+      headings.emplace_back(text->readPositionX(), text->currentText());
+    }
+  }
+  std::sort(headings.begin(), headings.end());
+  ASSERT_EQ(headings.size(), 7u);
+  const float spacing = heading2->readPositionX() - heading1->readPositionX();
+  for (int n = 3; n <= 8; ++n)
+  {
+    EXPECT_EQ(headings[n - 2].second, std::to_string(n));
+    EXPECT_FLOAT_EQ(headings[n - 2].first, heading2->readPositionX() + (n - 2) * spacing);
+  }
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+  picture("chart-ranged-weapons");
+
+  // Four rows fit in the view: the content is the view's height and the wheel is not taken.
+  EXPECT_EQ(view->contentAreaSize().height, view->readContentExtent().height);
+  const engine::Vector2F over = view->mapLocalToWorld(engine::Vector2F(100, 100));
+  turnWheel(over.x, over.y, -3.0f);
+  ASSERT_FALSE(consumed.empty());
+  EXPECT_FALSE(consumed.back());
+}
+
+} // namespace
