@@ -129,6 +129,8 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, engine::Node* root,
   closeWeaponPanel_ = menuui::findNamedImageView(root, "weaponClose0");
   if (closeWeaponPanel_ != nullptr)
   {
+    // Kept while its callback names these views: the window may close before they go.
+    closeWeaponPanel_->addReference();
     closeWeaponPanel_->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type)
                                         { onCloseTouched(sender, type); });
     closePanel_ =
@@ -174,6 +176,7 @@ SpaceStatViews::~SpaceStatViews()
   if (closeWeaponPanel_ != nullptr)
   {
     closeWeaponPanel_->setTouchCallback(nullptr);
+    closeWeaponPanel_->dropReference();
   }
 }
 

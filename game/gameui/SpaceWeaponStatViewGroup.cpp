@@ -31,6 +31,8 @@ SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, 
   destroyedOverlay_ = menuui::findNamedImageView(node, "weaponDestroyedOverlay" + std::to_string(groupIndex));
   if (panel_ != nullptr)
   {
+    // Kept while its callback names this group: the window may close before the group goes.
+    panel_->addReference();
     panel_->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type)
                              { onPanelTouched(sender, type); });
   }
@@ -69,8 +71,8 @@ SpaceWeaponStatViewGroup::~SpaceWeaponStatViewGroup()
 {
   if (panel_ != nullptr)
   {
-    // The panel belongs to the window, which may outlive this group.
     panel_->setTouchCallback(nullptr);
+    panel_->dropReference();
   }
 }
 

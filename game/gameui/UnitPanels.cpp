@@ -18,8 +18,11 @@ void UnitPanels::collectSpriteSheets(std::set<std::string>& sheets)
   sheets.insert("unit-panels/unit-panels.plist");
 }
 
-UnitPanels::UnitPanels(engine::Node* overlayRoot, const Services& services)
+UnitPanels::UnitPanels(engine::Node* overlayRoot, const Services& services) : overlayRoot_(overlayRoot)
 {
+  // The panels keep plain pointers into the overlay's tree: the tree stays while they do, even when the
+  // window closes first.
+  overlayRoot_->addReference();
   unitInfo_ = std::make_unique<UnitInfoPanel>(overlayRoot, services.frames, services.entities, services.mod,
                                               services.positions, services.terrainArt);
   miniWeapons_ = std::make_unique<MiniWeaponsView>(overlayRoot, services.combatInfo, services.entities);
@@ -39,7 +42,14 @@ UnitPanels::UnitPanels(engine::Node* overlayRoot, const Services& services)
   placeWeaponPanels();
 }
 
-UnitPanels::~UnitPanels() = default;
+UnitPanels::~UnitPanels()
+{
+  spaceStats_.reset();
+  fullWeapons_.reset();
+  miniWeapons_.reset();
+  unitInfo_.reset();
+  overlayRoot_->dropReference();
+}
 
 void UnitPanels::placeWeaponPanels()
 {

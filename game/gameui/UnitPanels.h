@@ -79,6 +79,7 @@ public:
   // The sprite sheets the panels show frames of.
   static void collectSpriteSheets(std::set<std::string>& sheets);
 
+  // The overlay's root must not be null.
   UnitPanels(engine::Node* overlayRoot, const Services& services);
   ~UnitPanels();
   UnitPanels(const UnitPanels&) = delete;
@@ -103,6 +104,7 @@ public:
 private:
   void placeWeaponPanels();
 
+  engine::Node* overlayRoot_;
   std::unique_ptr<UnitInfoPanel> unitInfo_;
   std::unique_ptr<MiniWeaponsView> miniWeapons_;
   std::unique_ptr<FullWeaponsView> fullWeapons_;

@@ -12,7 +12,9 @@
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "game/components/Blueprint.h"
+#include "game/components/MobilityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
+#include "game/components/SpaceDefenceComponent.h"
 #include "game/gameui/SpaceStatViews.h"
 #include "game/gameui/SpaceWeaponStatViewGroup.h"
 #include "game/gameui/UnitInfoPanel.h"
@@ -25,7 +27,10 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -249,6 +254,21 @@ TEST_F(NapoleonicPanels, TheNameLabelsHeightSetsTheNameStripAndThePanelsUnderIt)
   EXPECT_FLOAT_EQ(strip->readContentExtent().height, 2 * margin + 30.0f);
 }
 
+TEST_F(NapoleonicPanels, ThePanelsOutliveAClosedOverlayWindow)
+{
+  startRidgeBattle();
+  const uint32_t line = unitOf("fr-line-infantry");
+  select(line);
+  game().windows.closeWindow("map-overlay");
+  frames_(3);
+  ASSERT_EQ(overlayRoot(), nullptr);
+  // The panels still refresh the detached controls they were given; nothing is freed under them.
+  select(line);
+  screen.clearSelection(NO_UNIT);
+  frames_(1);
+  EXPECT_EQ(panels().unitInfo().isActive(), true);
+}
+
 // A test weapon of the given name and armoured strengths, for the charts' own rules.
 std::unique_ptr<staticmodel::RangedWeaponSpec> madeWeapon(const std::string& name, const std::string& byRange,
                                                           int32_t minimumRange)
@@ -334,20 +354,54 @@ TEST_F(NapoleonicPanels, TwoShortRowsOfEqualLengthShareALine)
   weapons->links = saved;
 }
 
+std::string eraModRoot(const char* era)
+{
+  return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + era + "/";
+}
+
+struct TankMod
+{
+  std::string root() const { return eraModRoot("tank"); }
+};
+struct SpaceMod
+{
+  std::string root() const { return eraModRoot("space"); }
+};
+// A copy of the space mod whose stat lists name a stat type and a display type that do not exist: an
+// unknown unit stat first, and a lower-case "bar" for the weapons' range.
+struct BogusStatsSpaceMod
+{
+  BogusStatsSpaceMod()
+  {
+    std::filesystem::copy(eraModRoot("space"), folder.root(), std::filesystem::copy_options::recursive);
+    const std::string modFile = (folder.root() / "data/mod.json").string();
+    std::string mod = testsupport::readFile(modFile);
+    const auto replaceOnce = [&mod](const std::string& from, const std::string& to)
+    {
+      const std::size_t at = mod.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      mod.replace(at, from.size(), to);
+    };
+    replaceOnce(R"("unitStatTypes": [)", R"("unitStatTypes": [{"type": "Morale", "displayType": "Text"},)");
+    replaceOnce(R"("type": "Range",
+      "displayType": "Bar")",
+                R"("type": "Range",
+      "displayType": "bar")");
+    testsupport::writeFile(modFile, mod);
+  }
+  std::string root() const { return folder.root().string() + "/"; }
+  testsupport::TempFolder folder{"bogus-stats"};
+};
+
 // The rig over one of the era mods beside the bundle. These members are made after the rig's own, so
 // the files and BUNDLE_DIR point at the era's mod before the rig sets up; the sample bundle's art
 // stays searched last, for the windows' own sheet.
-template <int Era> class EraPanels : public UnitPanelsRig
+template <class Mod> class EraPanels : public UnitPanelsRig
 {
 protected:
-  static constexpr const char* kEras[] = {"tank", "space"};
-  static std::string eraRoot()
+  bool searchEra()
   {
-    return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + kEras[Era] + "/";
-  }
-  static bool searchEra()
-  {
-    if (!core::GameRoot::searchBundle(eraRoot()))
+    if (!core::GameRoot::searchBundle(mod.root()))
     {
       return false;
     }
@@ -366,12 +420,14 @@ protected:
     closeObjectives();
   }
 
-  z2d::utils::testing::ScopedEnv eraVariable{"BUNDLE_DIR", eraRoot()};
+  Mod mod;
+  z2d::utils::testing::ScopedEnv eraVariable{"BUNDLE_DIR", mod.root()};
   bool eraSearched = searchEra();
 };
 
-using TankPanels = EraPanels<0>;
-using SpacePanels = EraPanels<1>;
+using TankPanels = EraPanels<TankMod>;
+using SpacePanels = EraPanels<SpaceMod>;
+using BogusStatsPanels = EraPanels<BogusStatsSpaceMod>;
 
 TEST_F(TankPanels, TheBlueMediumTankShowsItsMovementAndItsGunsChart)
 {
@@ -452,6 +508,143 @@ TEST_F(SpacePanels, TheHeavyTeamShowsItsStatisticsWeaponGroupsAndTabs)
   EXPECT_EQ(stats->entity(), NO_UNIT);
   EXPECT_FALSE(primary.hasWeapons());
   weapons->links.pop_back();
+}
+
+TEST_F(SpacePanels, ArmourMovementAndTypeFollowTheUnitsComponents)
+{
+  startEraBattle("data/scenarios/outpost/state.json");
+  const uint32_t team = unitOf("ng-heavy-team");
+  auto* defence = static_cast<components::SpaceDefenceComponent*>(
+      game().store.getComponent(team, components::SpaceDefence));
+  auto* mobility =
+      static_cast<components::MobilityComponent*>(game().store.getComponent(team, components::Mobility));
+  ASSERT_TRUE(defence && mobility);
+  const std::vector<gameui::StatView>& unitViews = panels().spaceStats()->unitStatViews();
+
+  defence->armoured = true;
+  defence->frontArmour = 3.0f;
+  defence->sideArmour = 2.5f;
+  defence->rearArmour = 1.0f;
+  mobility->speed = 4.0f;
+  mobility->additionalSpeed = 2.0f;
+  select(team);
+  EXPECT_EQ(textOf("armourFront"), "3");
+  EXPECT_EQ(textOf("armourFlank"), "2.5");
+  EXPECT_EQ(textOf("armourRear"), "1");
+  EXPECT_TRUE(shown("iconArmourFront") && shown("iconArmourFlank") && shown("iconArmourRear"));
+  EXPECT_EQ(textOf("textMoveAllowance"), "4 + 2");
+  // An armoured unit whose obstruction is not a walker's.
+  EXPECT_EQ(textIn(unitViews[0].root(), "txt"), "Tank");
+  picture("unit-panels-space-armoured");
+
+  struct Movement
+  {
+    float speed, additional;
+    const char* text;
+  };
+  for (const Movement& movement : {Movement{4, 0, "4"}, Movement{0, 2, "0 + 2"}, Movement{0, 0, nullptr}})
+  {
+    mobility->speed = movement.speed;
+    mobility->additionalSpeed = movement.additional;
+    select(team);
+    EXPECT_EQ(shown("textMoveAllowance"), movement.text != nullptr)
+        << movement.speed << " " << movement.additional;
+    EXPECT_EQ(shown("iconMoveAllowance"), movement.text != nullptr);
+    if (movement.text != nullptr)
+    {
+      EXPECT_EQ(textOf("textMoveAllowance"), movement.text);
+    }
+  }
+
+  defence->armoured = false;
+  select(team);
+  EXPECT_EQ(textOf("armourFront"), "");
+  EXPECT_FALSE(shown("iconArmourFront") || shown("iconArmourFlank") || shown("iconArmourRear"));
+  EXPECT_EQ(textIn(unitViews[0].root(), "txt"), "Infantry");
+  screen.clearSelection(NO_UNIT);
+}
+
+TEST_F(SpacePanels, TheWeaponPanelShowsAMadeWeaponsStatisticsAndBars)
+{
+  startEraBattle("data/scenarios/outpost/state.json");
+  const uint32_t team = unitOf("ng-heavy-team");
+  auto* weapons = static_cast<components::RangedWeaponComponent*>(
+      game().store.getComponent(team, components::RangedWeapon));
+  ASSERT_NE(weapons, nullptr);
+  rapidjson::Document document;
+  document.Parse(R"({"displayname": "Test Cannon", "maxammolevel": 12, "rateoffire": 3,
+                     "attacks": [{"formation": 0, "byrange": [4.9, 4, 3, 2.2], "byrangevsarmoured": [1, 1, 1, 1]}]})");
+  staticmodel::RangedWeaponSpec made(document, "test-cannon", true);
+  const std::vector<components::WeaponLink> saved = weapons->links;
+  weapons->links[0].spec = &made;
+  select(team);
+  const std::vector<gameui::StatView>& views = panels().spaceStats()->groups()[0]->statsPanel().statViews();
+  ASSERT_EQ(views.size(), 4u);
+  EXPECT_EQ(textOf("textWeapon0Title"), "Test Cannon");
+  EXPECT_EQ(textIn(views[0].root(), "txt"), "1 - 4");
+  // The space mod shows strengths as ranges: 4.9 and 2.2 against soft targets, truncated.
+  EXPECT_EQ(textIn(views[2].root(), "txt"), "4 - 2");
+  EXPECT_EQ(textIn(views[3].root(), "txt"), "12");
+  // Rate of fire 3 on a bar of 5 whose maximum ("ROF") the mod does not list (5): three fifths of the
+  // icon, flush with its left edge; the alternate bar under it is empty.
+  engine::Node* icon = menuui::findTextByName(views[1].root(), "icon");
+  ASSERT_NE(icon, nullptr);
+  ASSERT_EQ(icon->readChildren().size(), 2u);
+  auto* alternate = dynamic_cast<engine::Sprite*>(icon->readChildren()[0]);
+  auto* bar = dynamic_cast<engine::Sprite*>(icon->readChildren()[1]);
+  ASSERT_TRUE(bar && alternate);
+  const float width = icon->readContentExtent().width;
+  EXPECT_NEAR(bar->readPositionX(), (0.6f - 1.0f) * width / 2.0f, 1e-3f);
+  EXPECT_NEAR(alternate->readPositionX(), -width / 2.0f, 1e-3f);
+  weapons->links = saved;
+  screen.clearSelection(NO_UNIT);
+}
+
+TEST_F(SpacePanels, AUnitWithoutRangedWeaponsHidesItsGroupsAndKeepsItsCloseWeapon)
+{
+  startEraBattle("data/scenarios/outpost/state.json");
+  const uint32_t team = unitOf("ng-heavy-team");
+  auto* weapons = static_cast<components::RangedWeaponComponent*>(
+      game().store.getComponent(team, components::RangedWeapon));
+  ASSERT_NE(weapons, nullptr);
+  const std::vector<components::WeaponLink> saved = weapons->links;
+  weapons->links.clear();
+  select(team);
+  gameui::SpaceStatViews& stats = *panels().spaceStats();
+  EXPECT_FALSE(stats.groups()[0]->hasWeapons());
+  EXPECT_FALSE(stats.groups()[1]->hasWeapons());
+  EXPECT_TRUE(shown("weaponClose0"));
+  EXPECT_THAT(miniNames(), ElementsAre("Combat Knife"));
+  // "weaponTab" for a group without weapons, or past the close weapon, changes nothing.
+  game().commands.runText("weaponTab(0, 3);");
+  game().commands.runText("weaponTab(7, 0);");
+  EXPECT_FALSE(stats.closeSelected());
+  EXPECT_THAT(panelWarnings(), ::testing::IsEmpty());
+  weapons->links = saved;
+  screen.clearSelection(NO_UNIT);
+}
+
+TEST_F(BogusStatsPanels, UnknownStatNamesAreReportedAndTheirViewsStayHidden)
+{
+  // The mod was read by the rig: each unknown name was reported once as it was read.
+  EXPECT_TRUE(log.warned("Unrecognised stat type: Morale"));
+  EXPECT_TRUE(log.warned("Unrecognised display type: bar"));
+  startEraBattle("data/scenarios/outpost/state.json");
+  select(unitOf("ng-heavy-team"));
+  const std::vector<gameui::StatView>& unitViews = panels().spaceStats()->unitStatViews();
+  ASSERT_FALSE(unitViews.empty());
+  // The unknown stat holds the first layout and shows nothing; the known ones follow it.
+  EXPECT_EQ(unitViews[0].statType(), staticmodel::StatType::None);
+  auto* title = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(unitViews[0].root(), "txtTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->readVisibility());
+  EXPECT_EQ(textIn(unitViews[1].root(), "txt"), "Infantry");
+  // The range, now shown as text, still reads its numbers.
+  const std::vector<gameui::StatView>& weaponViews =
+      panels().spaceStats()->groups()[0]->statsPanel().statViews();
+  ASSERT_FALSE(weaponViews.empty());
+  EXPECT_EQ(weaponViews[0].entry().displayType, staticmodel::StatDisplayType::Text);
+  EXPECT_EQ(textIn(weaponViews[0].root(), "txt"), "1 - 8");
 }
 
 } // namespace
