@@ -53,6 +53,16 @@ void EntityGroup::computeCost(components::BlueprintManager& blueprints)
   cost_ = total;
 }
 
+const EntityGroup::Entity& EntityGroup::entityAt(int32_t index) const
+{
+  static const Entity none;
+  if (index < 0 || index >= entityCount())
+  {
+    return none;
+  }
+  return entities_[static_cast<std::size_t>(index)];
+}
+
 const EntityGroup::UnitType& EntityGroup::unitTypeAt(int32_t index) const
 {
   if (index < 0 || index >= unitTypeCount())

@@ -55,8 +55,8 @@ public:
 
   const std::string& name() const { return name_; }
   int32_t entityCount() const { return static_cast<int32_t>(entities_.size()); }
-  // index must lie below entityCount().
-  const Entity& entityAt(int32_t index) const { return entities_[static_cast<std::size_t>(index)]; }
+  // An index out of range gives an entity with no blueprint name and no components.
+  const Entity& entityAt(int32_t index) const;
   int32_t unitTypeCount() const { return static_cast<int32_t>(unitTypes_.size()); }
   // An index out of range gives the first unit type; the group must have one.
   const UnitType& unitTypeAt(int32_t index) const;

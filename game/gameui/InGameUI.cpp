@@ -12,6 +12,8 @@
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/gameui/ScenarioInfoPanel.h"
+#include "game/gameui/UnitPanels.h"
+#include "game/logic/CombatInfo.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
@@ -207,6 +209,27 @@ void InGameUI::registerCommands()
       "showMainMenu", [this] { showMainMenu(); }, "", this);
   commands.registerCommand(
       "confirmResign", [this] { confirmResign(); }, "", this);
+  // Unit panels: the disclosure triangles swap the two weapon panels.
+  commands.registerCommand(
+      "showFullWeaponsView",
+      [this]
+      {
+        if (unitPanels_)
+        {
+          unitPanels_->showFullWeapons(true);
+        }
+      },
+      "", this);
+  commands.registerCommand(
+      "hideFullWeaponsView",
+      [this]
+      {
+        if (unitPanels_)
+        {
+          unitPanels_->showFullWeapons(false);
+        }
+      },
+      "", this);
 }
 
 void InGameUI::notify(const std::string& text, float seconds, bool toLog)
@@ -235,6 +258,8 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   FogOfWar::collectSpriteSheets(sheets, screen_->mod);
   const std::string& texture = screen_->mod.overlayButtonsTexture();
   sheets.insert(texture + "/" + texture + ".plist");
+  // Unit panels.
+  UnitPanels::collectSpriteSheets(sheets);
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -351,6 +376,13 @@ void InGameUI::layOutOverlay()
     }
   }
   s.eventLog.setPanelY(scenarioInfoPanel_->lowerEdge());
+
+  // Unit panels: the old panels (and the commands they own) go before the new ones are made.
+  unitPanels_.reset();
+  unitPanels_ = std::make_unique<UnitPanels>(
+      root, UnitPanels::Services{s.mod, s.entities, s.interfaceFrames, s.combatInfo, s.positions, s.commands,
+                                 *this, terrainArt_, overlay->tooltips.get(), overlay->usesLayoutVariant(),
+                                 overlay->isIPad()});
 }
 
 void InGameUI::openObjectivesAtStart()
@@ -427,6 +459,10 @@ void InGameUI::detachWorld()
   terrainArt_ = nullptr;
   pulseHighlights_.clear();
   scenarioInfoPanel_.reset();
+  unitPanels_.reset();
+  chosenWeapon_ = nullptr;
+  chosenWeaponOwner_ = kNoUnit;
+  closeWeaponChosen_ = false;
   fogDirty_ = false;
 }
 
@@ -497,8 +533,52 @@ float InGameUI::minimumZoom(const engine::Extent2F& viewport)
 void InGameUI::overlayControlResized(engine::ui::Text* control, float newHeight)
 {
   // The unit information panel is the only view that follows its texts' heights; without it, nothing.
-  (void)control;
-  (void)newHeight;
+  if (unitPanels_)
+  {
+    unitPanels_->textResized(control, newHeight);
+  }
+}
+
+void InGameUI::selectWeaponOf(uint32_t owner, const staticmodel::RangedWeaponSpec* spec)
+{
+  chosenWeapon_ = spec;
+  chosenWeaponOwner_ = owner;
+  closeWeaponChosen_ = false;
+}
+
+void InGameUI::selectFirstCloseWeapon()
+{
+  chosenWeapon_ = nullptr;
+  chosenWeaponOwner_ = kNoUnit;
+  closeWeaponChosen_ = true;
+}
+
+void InGameUI::refreshUnitPanels(uint32_t entity)
+{
+  if (!unitPanels_)
+  {
+    return;
+  }
+  const Screen& s = *screen_;
+  int32_t group = 0;
+  const staticmodel::RangedWeaponSpec* spec = nullptr;
+  if (entity != kNoUnit && chosenWeapon_ != nullptr && chosenWeaponOwner_ != kNoUnit)
+  {
+    // The choice holds for the unit that carries the weapon (or whose part carries it).
+    const int32_t chosenGroup = s.combatInfo.weaponGroupOfSpec(entity, chosenWeapon_);
+    std::vector<logic::RangedWeaponRef> entries;
+    s.combatInfo.collectWeaponGroup(entity, entries, chosenGroup);
+    for (const logic::RangedWeaponRef& entry : entries)
+    {
+      if (entry.spec() == chosenWeapon_)
+      {
+        group = chosenGroup;
+        spec = chosenWeapon_;
+        break;
+      }
+    }
+  }
+  unitPanels_->showEntity(entity, group, spec, false);
 }
 
 void InGameUI::overlayControlVisibilityChanged(engine::Node* control)

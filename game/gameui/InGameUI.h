@@ -77,6 +77,7 @@ class SoundManager;
 namespace staticmodel
 {
 class Mod;
+class RangedWeaponSpec;
 class World;
 } // namespace staticmodel
 namespace staticview
@@ -101,6 +102,7 @@ class EventLogView;
 class FogOfWar;
 class HexHighlight;
 class ScenarioInfoPanel;
+class UnitPanels;
 
 // A tutorial highlight sprite of the overlay that pulses with the screen's pulse while it is shown. It
 // keeps the sprite alive: the overlay window may close before the highlight is dropped.
@@ -250,6 +252,13 @@ public:
   // A new end-turn button replaces the old one.
   void assignEndTurnButton(std::unique_ptr<EndTurnButton> button) { endTurnButton_ = std::move(button); }
 
+  // Unit panels: the weapon chosen in a statistics panel (its owner entity and spec), or its close
+  // weapon; the selected unit is shown again with that choice.
+  virtual void selectWeaponOf(uint32_t owner, const staticmodel::RangedWeaponSpec* spec);
+  virtual void selectFirstCloseWeapon();
+  // The panels of the selected unit; null while the overlay is not laid out.
+  UnitPanels* unitPanels() const { return unitPanels_.get(); }
+
   // State as the views and tests read it.
   orders::PossibleOrders* possibleOrders() const { return possibleOrders_; }
   const staticmodel::World* world() const { return world_; }
@@ -289,6 +298,8 @@ private:
   // Whether a tap on the hex must be swallowed: the unit last ordered there is still walking.
   bool stillWalkingThere(int32_t hex);
   bool hasLargeBody(uint32_t entity) const;
+  // Unit panels: shows the unit (or -1) with the weapon chosen for it.
+  void refreshUnitPanels(uint32_t entity);
 
   std::optional<Screen> screen_;
 
@@ -320,6 +331,11 @@ private:
   std::unique_ptr<FogOfWar> fogOfWar_;
   std::unique_ptr<EndTurnButton> endTurnButton_;
   std::unique_ptr<ScenarioInfoPanel> scenarioInfoPanel_;
+  // Unit panels, made by each layout, and the weapon last chosen in them.
+  std::unique_ptr<UnitPanels> unitPanels_;
+  const staticmodel::RangedWeaponSpec* chosenWeapon_ = nullptr;
+  uint32_t chosenWeaponOwner_ = kNoUnit;
+  bool closeWeaponChosen_ = false;
 };
 
 } // namespace gameui

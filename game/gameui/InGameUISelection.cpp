@@ -232,6 +232,7 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   {
     markReadyUnits(kNoUnit);
   }
+  refreshUnitPanels(id);
   s.events.raise(scripting::EventDataU(scripting::events::EntitySelected, id));
 }
 
@@ -246,6 +247,7 @@ void InGameUI::clearSelection(uint32_t keptUnit)
     possibleOrders_->clearSelection();
     targetOrders_.clear();
   }
+  refreshUnitPanels(kNoUnit);
   markReadyUnits(keptUnit);
   refreshStatusLine();
 }

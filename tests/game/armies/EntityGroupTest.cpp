@@ -50,6 +50,12 @@ TEST(EntityGroupTest, CountsUnitTypesInOrderAndPricesOwnPointsBeforeTheBlueprint
   EXPECT_EQ(hp->current, 3);
   EXPECT_EQ(group->entityAt(0).draft[components::HitPoints], nullptr);
   EXPECT_EQ(group->unitTypeAt(7).name, "infantry");
+  // Out of range: no blueprint name and no components.
+  for (const int32_t outside : {-1, 3})
+  {
+    EXPECT_EQ(group->entityAt(outside).blueprintName, "") << outside;
+    EXPECT_EQ(group->entityAt(outside).draft[components::HitPoints], nullptr) << outside;
+  }
   EXPECT_EQ(data.groups.getEntityGroup("brigade"), group);
 }
 
