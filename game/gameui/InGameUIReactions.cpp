@@ -165,6 +165,8 @@ void InGameUI::turnStarted()
   {
     possibleOrders_->clearSelection();
   }
+  // The buttons follow the lister; the end-turn button shows only in the listed side's turn.
+  attachButtons();
   targetOrders_.clear();
   markReadyUnits(kNoUnit);
   refreshStatusLine();
