@@ -195,6 +195,29 @@ TEST_F(OverlayButtons, APromptedEndTurnPulsesAndSkipsTheConfirmation)
   EXPECT_EQ(raisedCount(scripting::events::EndTurn), 1u);
 }
 
+// Laying the overlay out again replaces its buttons; the new ones keep the commands that the old ones
+// shared with them, so the end-turn and transport buttons still act.
+TEST_F(OverlayButtons, ANewLayoutKeepsTheButtonsCommands)
+{
+  startPlaying();
+  game().config.setBool("confirm-end-turn-enabled", false);
+  screen.layOutOverlay();
+  frames_(1);
+  // A layout in play greets the player with the objectives again.
+  if (game().windows.isWindowOpen("objectives"))
+  {
+    clickControl("objectives", "closeButton");
+    frames_(2);
+  }
+  select(15);
+  clickControl("map-overlay", "selectTransportButton");
+  EXPECT_EQ(screen.possibleOrders()->selectedEntity(), 14);
+  raised.clear();
+  clickControl("map-overlay", "endTurnButton");
+  frames_(2);
+  EXPECT_EQ(dispatched("EndTurn"), 1u);
+}
+
 // Each order button shows exactly while the selected unit's listed orders (or, for the rally and
 // information buttons, its kind) call for it, and every button hides when nothing is selected.
 TEST_F(OverlayButtons, TheOrderButtonsFollowTheListedOrders)
