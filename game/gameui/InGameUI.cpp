@@ -14,6 +14,7 @@
 #include "game/gameui/ScenarioInfoPanel.h"
 #include "game/gameui/UnitPanels.h"
 #include "game/logic/CombatInfo.h"
+#include "game/gameui/SelectedUnitPanel.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
@@ -108,6 +109,7 @@ void InGameUI::releaseScreen()
     return;
   }
   detachWorld();
+  releaseButtons();
   screen_->commands.removeOwner(this);
   for (const int32_t event : kFollowedEvents)
   {
@@ -137,6 +139,7 @@ bool InGameUI::prepareScreen(const Screen& screen)
   markerNode_->addReference();
   screen_->highlightLayer.attachChild(markerNode_);
   registerCommands();
+  prepareButtons();
   if (screen_->mod.era() == staticmodel::Era::Modern)
   {
     screen_->config.setBool("combat-analysis-enabled", false);
@@ -256,6 +259,10 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
     return;
   }
   FogOfWar::collectSpriteSheets(sheets, screen_->mod);
+  if (screen_->mod.usesActionPoints())
+  {
+    SelectedUnitPanel::addRequiredSpriteSheets(sheets);
+  }
   const std::string& texture = screen_->mod.overlayButtonsTexture();
   sheets.insert(texture + "/" + texture + ".plist");
   // Unit panels.
@@ -292,6 +299,7 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
     possibleOrders_->clearSelection();
     refreshFog();
   }
+  attachButtons();
   notifications_.clear();
   // The view moves to the local side's camera, inside the new map.
   s.camera.applyCameras();
@@ -341,7 +349,7 @@ void InGameUI::layOutOverlay()
   notifications_.setLabel(notifyText);
 
   engine::ui::Button* endTurn = menuui::requireButton(root, "endTurnButton", kContext);
-  menuui::requireButton(root, "objectivesButton", kContext);
+  menuui::requireButton(root, "objectivesButton", kContext); // bound by layOutButtons
   engine::Sprite* endTurnHighlight = menuui::requireSprite(root, "endTurnButtonHighlight", kContext);
   engine::Sprite* objectivesHighlight = menuui::requireSprite(root, "objectivesHighlight", kContext);
   menuui::requireButton(root, "combatConfirmButton", kContext);
@@ -351,12 +359,16 @@ void InGameUI::layOutOverlay()
   if (endTurn != nullptr && endTurnHighlight != nullptr)
   {
     s.interfaceFrames.multiplyScale(*endTurnHighlight);
-    endTurnButton_ = std::make_unique<EndTurnButton>();
+    assignEndTurnButton(std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, pulse_, s.commands,
+                                                        s.config, s.windows, s.entities));
+    endTurnButton_->setPossibleOrders(possibleOrders_);
   }
   if (objectivesHighlight != nullptr)
   {
     s.interfaceFrames.applyScale(*objectivesHighlight);
   }
+  // The order, weapon, cargo and information buttons.
+  layOutButtons(root, overlay->tooltips.get());
   if (s.mod.era() != staticmodel::Era::Modern)
   {
     menuui::requireButton(root, "combatAnalysisToggleButton", kContext);
@@ -454,7 +466,7 @@ void InGameUI::detachWorld()
   {
     hexHighlight_->clearWorld();
   }
-  endTurnButton_.reset();
+  detachButtons();
   notifications_.setLabel(nullptr);
   terrainArt_ = nullptr;
   pulseHighlights_.clear();
@@ -492,6 +504,7 @@ void InGameUI::update(float dt)
   {
     highlight->refresh();
   }
+  pulseButtons();
 }
 
 void InGameUI::hoverMap(const engine::Vector2F& point)

@@ -93,6 +93,10 @@ namespace z2d::utils
 {
 class ShaderManager;
 }
+namespace wincontrollers
+{
+class TooltipCollection;
+}
 
 namespace gameui
 {
@@ -103,6 +107,19 @@ class FogOfWar;
 class HexHighlight;
 class ScenarioInfoPanel;
 class UnitPanels;
+// The order, weapon, cargo and information buttons of the overlay.
+class CargoButtons;
+class FormationButton;
+class ForceMarchButton;
+class JoinButtons;
+class LeaderButtons;
+class LoadIntoTransportButton;
+class ObjectivesButton;
+class RallyButton;
+class SelectedUnitInfo;
+class SelectedUnitPanel;
+class SelectOffMapButton;
+class WeaponButtons;
 
 // A tutorial highlight sprite of the overlay that pulses with the screen's pulse while it is shown. It
 // keeps the sprite alive: the overlay window may close before the highlight is dropped.
@@ -250,7 +267,31 @@ public:
   // The screen's end-turn button; null while the screen has none.
   EndTurnButton* endTurnButton() const { return endTurnButton_.get(); }
   // A new end-turn button replaces the old one.
-  void assignEndTurnButton(std::unique_ptr<EndTurnButton> button) { endTurnButton_ = std::move(button); }
+  void assignEndTurnButton(std::unique_ptr<EndTurnButton> button);
+
+  // The overlay's buttons (InGameUIButtons.cpp). Commands: "forceMarch", "joinUnit", "rallyUnit",
+  // "selectOffMapEntity", "selectWeapon", "mergeLeader", "selectLeader", "loadIntoTransport", "unitTab".
+  void forceMarch();
+  void joinUnit(uint32_t index);
+  void rallyUnit();
+  void selectOffMapEntity();
+  void selectWeapon(uint32_t index);
+  void mergeLeader();
+  void selectLeader();
+  void loadIntoTransport();
+  // Each null while the overlay (or, for the first three, the screen) has none.
+  FormationButton* formationButton() const { return formationButton_.get(); }
+  SelectedUnitInfo* selectedUnitInfo() const { return selectedUnitInfo_.get(); }
+  SelectOffMapButton* offMapButton() const { return offMapButton_.get(); }
+  ObjectivesButton* objectivesButton() const { return objectivesButton_.get(); }
+  WeaponButtons* weaponButtons() const { return weaponButtons_.get(); }
+  LeaderButtons* leaderButtons() const { return leaderButtons_.get(); }
+  CargoButtons* cargoButtons() const { return cargoButtons_.get(); }
+  LoadIntoTransportButton* loadIntoTransportButton() const { return loadIntoTransportButton_.get(); }
+  JoinButtons* joinButtons() const { return joinButtons_.get(); }
+  SelectedUnitPanel* selectedUnitPanel() const { return selectedUnitPanel_.get(); }
+  RallyButton* rallyButton() const { return rallyButton_.get(); }
+  ForceMarchButton* forceMarchButton() const { return forceMarchButton_.get(); }
 
   // Unit panels: the weapon chosen in a statistics panel (its owner entity and spec), or its close
   // weapon; the selected unit is shown again with that choice.
@@ -301,6 +342,28 @@ private:
   // Unit panels: shows the unit (or -1) with the weapon chosen for it.
   void refreshUnitPanels(uint32_t entity);
 
+  // The overlay's buttons (InGameUIButtons.cpp): made with the screen, bound by each layout, told
+  // the lister, the selection and the frame.
+  void prepareButtons();
+  void releaseButtons();
+  void layOutButtons(engine::Node* root, wincontrollers::TooltipCollection* tooltips);
+  void attachButtons();
+  void detachButtons();
+  void pulseButtons();
+  // Before and after the lister takes the new selection; the move filter's mode and loading switch.
+  void buttonsBeforeSelection(uint32_t id);
+  void buttonsAfterSelection(uint32_t id, bool keepWeapon);
+  void buttonsSelectionShown(uint32_t id);
+  void buttonsCleared(uint32_t keptUnit);
+  int32_t leaderMode() const;
+  bool loadingArmed() const;
+  // Whether the weapon buttons let the order's attack through (chosen close weapon, chosen ranged weapon).
+  bool closeCombatChosen() const;
+  // Among a tap's candidates: the melee, else the charge with the shortest path at the unit in the hex.
+  const orders::PossibleOrder* closeCombatChoice(const std::vector<const orders::PossibleOrder*>& candidates,
+                                                 int32_t hex);
+  bool rangedAttackChosen(const orders::PossibleOrder& entry) const;
+
   std::optional<Screen> screen_;
 
   // The orders the local player may give, and the attached world; null while no game is attached.
@@ -336,6 +399,20 @@ private:
   const staticmodel::RangedWeaponSpec* chosenWeapon_ = nullptr;
   uint32_t chosenWeaponOwner_ = kNoUnit;
   bool closeWeaponChosen_ = false;
+  // The overlay's buttons: the formation, unit-information and off-map buttons live with the screen,
+  // the others with each layout.
+  std::unique_ptr<FormationButton> formationButton_;
+  std::unique_ptr<SelectedUnitInfo> selectedUnitInfo_;
+  std::unique_ptr<SelectOffMapButton> offMapButton_;
+  std::unique_ptr<ObjectivesButton> objectivesButton_;
+  std::unique_ptr<WeaponButtons> weaponButtons_;
+  std::unique_ptr<LeaderButtons> leaderButtons_;
+  std::unique_ptr<CargoButtons> cargoButtons_;
+  std::unique_ptr<LoadIntoTransportButton> loadIntoTransportButton_;
+  std::unique_ptr<JoinButtons> joinButtons_;
+  std::unique_ptr<SelectedUnitPanel> selectedUnitPanel_;
+  std::unique_ptr<RallyButton> rallyButton_;
+  std::unique_ptr<ForceMarchButton> forceMarchButton_;
 };
 
 } // namespace gameui

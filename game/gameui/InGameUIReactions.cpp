@@ -167,6 +167,8 @@ void InGameUI::turnStarted()
   {
     possibleOrders_->clearSelection();
   }
+  // The buttons follow the lister; the end-turn button shows only in the listed side's turn.
+  attachButtons();
   targetOrders_.clear();
   markReadyUnits(kNoUnit);
   // The view moves to where the (possibly new) local side last looked.

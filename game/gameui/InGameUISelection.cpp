@@ -20,7 +20,9 @@
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/orders/AttackHexOrder.h"
+#include "game/orders/ChargeOrder.h"
 #include "game/orders/DeploymentOrder.h"
+#include "game/orders/MeleeOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PlayerManager.h"
 #include "game/orders/PossibleOrders.h"
@@ -34,6 +36,7 @@
 #include "game/staticmodel/World.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -66,8 +69,7 @@ int32_t typeOf(const orders::PossibleOrder& entry)
 
 // Which moves a tap may give, by the move's kind (what the last step lands on: 0 nothing, 1 a unit
 // the leader joins, 2 a transport, 3 a unit the artillery attaches to, 4 a unit to merge with). The
-// leader buttons' mode and the transport button's loading switch choose among them; the screen has
-// neither yet, so the mode is 0 and loading is not armed.
+// leader buttons' mode and the transport button's loading switch choose among them.
 bool moveKindPasses(int32_t kind, int32_t leaderMode, bool loading, bool usesActionPoints)
 {
   if (leaderMode == 1)
@@ -121,7 +123,7 @@ void InGameUI::addTarget(const std::shared_ptr<orders::PossibleOrder>& entry, st
   {
     const auto* move = dynamic_cast<const orders::PossibleMove*>(entry.get());
     const int32_t kind = move != nullptr ? move->stepValue : 0;
-    if (moveKindPasses(kind, 0, false, s.mod.usesActionPoints()))
+    if (moveKindPasses(kind, leaderMode(), loadingArmed(), s.mod.usesActionPoints()))
     {
       targetOrders_.emplace(static_cast<const orders::MoveOrder&>(*entry->order).destinationHex(), entry);
     }
@@ -137,10 +139,15 @@ void InGameUI::addTarget(const std::shared_ptr<orders::PossibleOrder>& entry, st
     }
     const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
     const int32_t hex = s.positions.hexIndexOfEntity(attack.targetEntity());
-    // Without the weapon buttons no weapon is chosen: only the best attack of each target shows, and
-    // only where the mod picks the weapon itself.
-    if (hex < 0 || !s.mod.autoSelectRangedWeapon())
+    // Where the mod does not pick the weapon itself, only the attacks of the chosen weapon show.
+    if (hex < 0 || (!s.mod.autoSelectRangedWeapon() && !rangedAttackChosen(*entry)))
     {
+      break;
+    }
+    if (!s.mod.autoSelectRangedWeapon())
+    {
+      targetOrders_.emplace(hex, entry);
+      rangedHexes.insert(hex);
       break;
     }
     const auto held =
@@ -178,7 +185,36 @@ void InGameUI::addTarget(const std::shared_ptr<orders::PossibleOrder>& entry, st
     targetOrders_.emplace(static_cast<const orders::DeploymentOrder&>(*entry->order).targetHex(), entry);
     break;
   // Charges and melee attacks are offered only while a close-combat weapon is chosen in the weapon
-  // buttons; other orders are given through buttons.
+  // buttons.
+  case orders::Charge:
+  {
+    if (!closeCombatChosen())
+    {
+      break;
+    }
+    const auto& charge = static_cast<const orders::ChargeOrder&>(*entry->order);
+    std::set<int32_t> hexes = {charge.destinationHex(), charge.attackHex(),
+                               s.positions.hexIndexOfEntity(charge.targetEntity())};
+    for (const int32_t hex : hexes)
+    {
+      if (hex >= 0)
+      {
+        targetOrders_.emplace(hex, entry);
+      }
+    }
+    break;
+  }
+  case orders::Melee:
+  {
+    const int32_t hex =
+        s.positions.hexIndexOfEntity(static_cast<const orders::MeleeOrder&>(*entry->order).targetEntity());
+    if (closeCombatChosen() && hex >= 0)
+    {
+      targetOrders_.emplace(hex, entry);
+    }
+    break;
+  }
+  // Other orders are given through buttons.
   default:
     break;
   }
@@ -186,13 +222,13 @@ void InGameUI::addTarget(const std::shared_ptr<orders::PossibleOrder>& entry, st
 
 void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarkers)
 {
-  (void)keepWeapon;
   (void)suppressLossMarkers;
   if (!screen_ || possibleOrders_ == nullptr)
   {
     return;
   }
   Screen& s = *screen_;
+  buttonsBeforeSelection(id);
   if (id == kNoUnit)
   {
     possibleOrders_->clearSelection();
@@ -201,6 +237,7 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   {
     possibleOrders_->selectEntity(id);
   }
+  buttonsAfterSelection(id, keepWeapon);
 
   targetOrders_.clear();
   std::set<int32_t> rangedHexes;
@@ -233,6 +270,7 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
     markReadyUnits(kNoUnit);
   }
   refreshUnitPanels(id);
+  buttonsSelectionShown(id);
   s.events.raise(scripting::EventDataU(scripting::events::EntitySelected, id));
 }
 
@@ -248,6 +286,7 @@ void InGameUI::clearSelection(uint32_t keptUnit)
     targetOrders_.clear();
   }
   refreshUnitPanels(kNoUnit);
+  buttonsCleared(keptUnit);
   markReadyUnits(keptUnit);
   refreshStatusLine();
 }
@@ -366,15 +405,25 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
       allRanged = allRanged && ranged;
     }
   }
-  // Several candidates that are not all shots are charge approaches to choose between, which need
-  // the weapon buttons; the tap then selects.
-  if (candidates.empty() || (candidates.size() > 1 && !allRanged) || from == to)
+  // Several candidates that are not all shots: the close-combat weapon is chosen, and the tap gives the
+  // melee or the shortest charge at the unit in the hex (an empty destination hex that leads to
+  // several attacks selects instead).
+  std::shared_ptr<orders::PossibleOrder> chosen = from != to ? from->second : nullptr;
+  if (candidates.size() > 1 && !allRanged)
+  {
+    const orders::PossibleOrder* close = closeCombatChoice(candidates, hex->getIndex());
+    chosen = nullptr;
+    for (auto it = from; it != to && close != nullptr; ++it)
+    {
+      chosen = it->second.get() == close ? it->second : chosen;
+    }
+  }
+  if (candidates.empty() || chosen == nullptr)
   {
     selectInHex(hex0, hex->getIndex(), fromMouse);
     return;
   }
 
-  const std::shared_ptr<orders::PossibleOrder> chosen = from->second;
   const uint32_t unit = chosen->order->entity();
   const bool valid = s.entities.entityExists(unit);
   const uint32_t keptUnit = valid ? unit : kNoUnit;
@@ -390,6 +439,44 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   }
   possibleOrders_->issueOrder(chosen->order);
   resetAfterTap(true, valid, keptUnit);
+}
+
+const orders::PossibleOrder*
+InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& candidates, int32_t hex)
+{
+  Screen& s = *screen_;
+  const orders::PossibleOrder* chosen = nullptr;
+  std::size_t best = SIZE_MAX;
+  for (const orders::PossibleOrder* entry : candidates)
+  {
+    if (typeOf(*entry) == orders::Melee)
+    {
+      const uint32_t target = static_cast<const orders::MeleeOrder&>(*entry->order).targetEntity();
+      if (!logic::hasParent(s.entities, target))
+      {
+        chosen = entry;
+      }
+      continue;
+    }
+    if (typeOf(*entry) != orders::Charge)
+    {
+      continue;
+    }
+    const auto& charge = static_cast<const orders::ChargeOrder&>(*entry->order);
+    if (charge.destinationHex() == hex || s.positions.hexIndexOfEntity(charge.targetEntity()) != hex)
+    {
+      continue;
+    }
+    std::vector<const staticmodel::Hex*> path;
+    orders::ChargeOrder::chargePathHexes(path, charge.entity(), charge.destinationHex(), s.entities, *world_,
+                                         s.mod, s.entityInfo);
+    if (path.size() < best)
+    {
+      best = path.size();
+      chosen = entry;
+    }
+  }
+  return chosen;
 }
 
 void InGameUI::resetAfterTap(bool issued, bool valid, uint32_t keptUnit)

@@ -382,7 +382,7 @@ void StateCommands::promptEndTurn()
   if (ui_ == nullptr)
     return;
   if (gameui::EndTurnButton* button = ui_->endTurnButton())
-    button->setPrompt(true);
+    button->setHighlighted(true);
 }
 
 void StateCommands::addReserves(uint32_t side, uint32_t count)
