@@ -12,6 +12,15 @@
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/gameui/ScenarioInfoPanel.h"
+// HUD views
+#include "game/gameui/ActionPointsView.h"
+#include "game/gameui/LossesMeterCollection.h"
+#include "game/gameui/LossesMeterStraight.h"
+#include "game/gameui/PhasingSideFlag.h"
+#include "game/gameui/StatusLine.h"
+#include "game/gameui/SupplyPointIcons.h"
+#include "game/gameui/TerrainView.h"
+#include "game/mapview/OnMapDiagnostics.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
@@ -106,6 +115,11 @@ void InGameUI::releaseScreen()
     return;
   }
   detachWorld();
+  // HUD views that hold the screen's services go with them.
+  terrainView_.reset();
+  statusLine_.reset();
+  actionPoints_.reset();
+  phasingFlag_.reset();
   screen_->commands.removeOwner(this);
   for (const int32_t event : kFollowedEvents)
   {
@@ -235,6 +249,11 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   FogOfWar::collectSpriteSheets(sheets, screen_->mod);
   const std::string& texture = screen_->mod.overlayButtonsTexture();
   sheets.insert(texture + "/" + texture + ".plist");
+  // HUD views: the straight losses meters' sheet and the flags' sheet (the action points and the scenario
+  // panel's icons share it).
+  LossesMeterStraight::addRequiredSheets(sheets);
+  const std::string& flags = screen_->mod.sideFlagsTexture();
+  sheets.insert(flags + "/" + flags + ".plist");
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -338,7 +357,8 @@ void InGameUI::layOutOverlay()
   }
   if (!scenarioInfoPanel_)
   {
-    scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(root);
+    scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(
+        s.mod, s.entities, root, s.config.getString("last-loaded-scenario"), s.mod.campaigns());
   }
 
   openObjectivesAtStart();
@@ -351,6 +371,7 @@ void InGameUI::layOutOverlay()
     }
   }
   s.eventLog.setPanelY(scenarioInfoPanel_->lowerEdge());
+  layOutHudViews(root);
 }
 
 void InGameUI::openObjectivesAtStart()
@@ -427,6 +448,7 @@ void InGameUI::detachWorld()
   terrainArt_ = nullptr;
   pulseHighlights_.clear();
   scenarioInfoPanel_.reset();
+  detachHudViews();
   fogDirty_ = false;
 }
 
@@ -455,6 +477,10 @@ void InGameUI::update(float dt)
   for (const std::unique_ptr<PulseHighlight>& highlight : pulseHighlights_)
   {
     highlight->refresh();
+  }
+  if (diagnostics_ != nullptr)
+  {
+    diagnostics_->redraw();
   }
 }
 

@@ -48,6 +48,7 @@ void InGameUI::actionCompleted()
   {
     return;
   }
+  refreshHudViews();
   if (possibleOrders_ != nullptr)
   {
     const int64_t selection = possibleOrders_->selectedEntity();
@@ -167,6 +168,7 @@ void InGameUI::turnStarted()
   }
   targetOrders_.clear();
   markReadyUnits(kNoUnit);
+  refreshHudViews();
   refreshStatusLine();
 
   const components::TurnCounterComponent* counter = orders::findTurnCounter(s.entities);
