@@ -22,7 +22,7 @@ namespace
 
 // The editor's custom text of the layout chooses the meters' direction: 0 when it names a
 // "direction" and holds a "1" anywhere, else 1.
-int directionOf(const engine::ui::Layout& parent)
+int meterDirectionOf(const engine::ui::Layout& parent)
 {
   const auto* data = dynamic_cast<const editor::ComExtensionData*>(parent.findComponent("ComExtensionData"));
   if (data == nullptr)
@@ -38,7 +38,7 @@ int directionOf(const engine::ui::Layout& parent)
 LossesMeterCollection::LossesMeterCollection(engine::ui::Layout& parent, state::EntityManager& entities,
                                              scripting::EventManager& events, const art::Frames& frames,
                                              const staticmodel::Mod& mod, logic::EntityInfo& entityInfo)
-    : entities_(entities), events_(events), entityInfo_(entityInfo), direction_(directionOf(parent))
+    : entities_(entities), events_(events), entityInfo_(entityInfo), direction_(meterDirectionOf(parent))
 {
   const bool curved = parent.readName() == "lossesMetersCurved";
   const std::vector<uint32_t> ids = sides();

@@ -21,11 +21,11 @@ namespace gameui
 namespace
 {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kArcPi = std::numbers::pi_v<float>;
 // Each fan triangle spans at most 8 degrees.
-constexpr float kStep = 0.13962634f;
-const engine::ByteRGBA kWhite{255, 255, 255, 255};
-const engine::ByteRGBA kOrange{255, 150, 0, 255};
+constexpr float kArcStep = 0.13962634f;
+const engine::ByteRGBA kArcWhite{255, 255, 255, 255};
+const engine::ByteRGBA kArcOrange{255, 150, 0, 255};
 
 engine::Sprite* retainedEmptySprite()
 {
@@ -59,8 +59,8 @@ LossesMeterCurved::LossesMeterCurved(const art::Frames& frames, engine::ui::Layo
   const std::string highlightImage =
       ownSide ? "losses-meter-friendly-highlight.png" : "losses-meter-enemy-highlight.png";
   radius_ = 2.0f * definition->radius;
-  startAngle_ = definition->startAngle / 180.0f * kPi;
-  endAngle_ = definition->endAngle / 180.0f * kPi;
+  startAngle_ = definition->startAngle / 180.0f * kArcPi;
+  endAngle_ = definition->endAngle / 180.0f * kArcPi;
 
   engine::Director* director = engine::Director::readExisting();
   engine::TextureCache* cache = director != nullptr ? director->readTextureCache() : nullptr;
@@ -84,8 +84,8 @@ LossesMeterCurved::LossesMeterCurved(const art::Frames& frames, engine::ui::Layo
     mesh->height = h;
     mesh->fileName = name;
   }
-  fillArc(mainMesh_, kWhite, 0.0f, 1.0f);
-  fillArc(highlightMesh_, kOrange, 0.0f, 1.0f);
+  fillArc(mainMesh_, kArcWhite, 0.0f, 1.0f);
+  fillArc(highlightMesh_, kArcOrange, 0.0f, 1.0f);
   for (auto [sprite, mesh] :
        {std::pair{mainSprite_, &mainMesh_}, std::pair{highlightSprite_, &highlightMesh_}})
   {
@@ -146,7 +146,7 @@ void LossesMeterCurved::fillArc(Mesh& mesh, const engine::ByteRGBA& colour, floa
   const float cy = h - radius_;
   for (int wrap = 0; wrap < 2 && upper < lower; ++wrap)
   {
-    upper += 2.0f * kPi;
+    upper += 2.0f * kArcPi;
   }
   auto vertex = [&](float x, float y)
   {
@@ -163,9 +163,9 @@ void LossesMeterCurved::fillArc(Mesh& mesh, const engine::ByteRGBA& colour, floa
     mesh.vertices.push_back(v);
   };
   int triangles = 0;
-  for (float a = lower; a < upper && triangles < kMaxTriangles; a += kStep)
+  for (float a = lower; a < upper && triangles < kMaxTriangles; a += kArcStep)
   {
-    const float b = std::min(upper, a + kStep);
+    const float b = std::min(upper, a + kArcStep);
     vertex(cx, cy);
     vertex(cx + radius_ * std::cos(a), cy + radius_ * std::sin(a));
     vertex(cx + radius_ * std::cos(b), cy + radius_ * std::sin(b));
@@ -196,7 +196,7 @@ void LossesMeterCurved::update(float lostFraction, float threshold)
   }
   // A fraction outside 0..1 would wrap the arc round the circle.
   const float lost = std::clamp(lostFraction, 0.0f, 1.0f);
-  fillArc(mainMesh_, kWhite, 0.0f, 1.0f - lost);
+  fillArc(mainMesh_, kArcWhite, 0.0f, 1.0f - lost);
   showMesh(*mainSprite_, mainMesh_);
   mainSprite_->assignVisibility(!mainMesh_.vertices.empty());
   if (threshold < 0.0f)
@@ -205,7 +205,7 @@ void LossesMeterCurved::update(float lostFraction, float threshold)
     return;
   }
   highlightSprite_->assignVisibility(true);
-  fillArc(highlightMesh_, kOrange, 1.0f - threshold - 0.015f, 1.0f - threshold + 0.015f);
+  fillArc(highlightMesh_, kArcOrange, 1.0f - threshold - 0.015f, 1.0f - threshold + 0.015f);
   showMesh(*highlightSprite_, highlightMesh_);
 }
 

@@ -30,7 +30,7 @@ namespace gameui
 namespace
 {
 
-template <typename T> T* retained(T* node)
+template <typename T> T* retainedPanelControl(T* node)
 {
   if (node != nullptr)
   {
@@ -39,7 +39,7 @@ template <typename T> T* retained(T* node)
   return node;
 }
 
-template <typename T> void release(T*& node)
+template <typename T> void releasePanelControl(T*& node)
 {
   if (node != nullptr)
   {
@@ -48,7 +48,7 @@ template <typename T> void release(T*& node)
   }
 }
 
-std::string lowerCase(std::string text)
+std::string lowerCaseName(std::string text)
 {
   for (char& c : text)
   {
@@ -57,7 +57,7 @@ std::string lowerCase(std::string text)
   return text;
 }
 
-const components::TurnCounterComponent* turnCounterOf(const state::EntityManager& entities)
+const components::TurnCounterComponent* panelTurnCounter(const state::EntityManager& entities)
 {
   const auto& counters = entities.componentMap(components::TurnCounter);
   return counters.empty()
@@ -65,12 +65,12 @@ const components::TurnCounterComponent* turnCounterOf(const state::EntityManager
              : static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
 }
 
-bool frameLoaded(const std::string& name)
+bool isPanelFrameLoaded(const std::string& name)
 {
   return engine::SpriteFrameCache::singleton()->lookupFrameNamed(name) != nullptr;
 }
 
-void fillObjective(engine::ui::Widget* item, const components::ObjectiveComponent& objective)
+void fillObjectiveItem(engine::ui::Widget* item, const components::ObjectiveComponent& objective)
 {
   if (auto* text = menuui::findNamedText(item, "txtObj"))
   {
@@ -79,7 +79,7 @@ void fillObjective(engine::ui::Widget* item, const components::ObjectiveComponen
   if (auto* image = menuui::findNamedImageView(item, "imgObj"))
   {
     menuui::setImageViewImage(image, "core-ingame/objective-" +
-                                         lowerCase(objectiveStateName(objective.state)) + ".png");
+                                         lowerCaseName(objectiveStateName(objective.state)) + ".png");
   }
   item->assignVisibility(true);
 }
@@ -101,14 +101,14 @@ const char* objectiveStateName(uint32_t state)
 std::string sideFlagFrame(const staticmodel::Mod& mod, const staticmodel::SideSpec& side)
 {
   std::string name = fmt::format("{}/flag-{}.png", mod.sideFlagsTexture(), side.code());
-  if (frameLoaded(name))
+  if (isPanelFrameLoaded(name))
   {
     return name;
   }
   if (!side.fallbackCode().empty())
   {
     name = fmt::format("{}/flag-{}.png", mod.sideFlagsTexture(), side.fallbackCode());
-    if (frameLoaded(name))
+    if (isPanelFrameLoaded(name))
     {
       return name;
     }
@@ -122,15 +122,15 @@ ScenarioInfoPanel::ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityM
                                      const staticmodel::CampaignList& campaigns)
     : mod_(mod), entities_(entities)
 {
-  infoScroll_ = retained(menuui::findNamedScrollView(overlayRoot, "infoScroll"));
-  infoText_ = retained(menuui::findNamedText(overlayRoot, "infoText"));
-  scenarioTitle_ = retained(menuui::findNamedText(overlayRoot, "scenarioTitle"));
-  dayNightIcon_ = retained(menuui::findNamedImageView(overlayRoot, "iconDayNightCycle"));
-  objectivesList_ = retained(menuui::findNamedListView(overlayRoot, "listObjectives"));
-  generalPanel_ =
-      retained(dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(overlayRoot, "panelGeneral")));
-  victoryPointsPanel_ =
-      retained(dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(overlayRoot, "panelVictoryPoints")));
+  infoScroll_ = retainedPanelControl(menuui::findNamedScrollView(overlayRoot, "infoScroll"));
+  infoText_ = retainedPanelControl(menuui::findNamedText(overlayRoot, "infoText"));
+  scenarioTitle_ = retainedPanelControl(menuui::findNamedText(overlayRoot, "scenarioTitle"));
+  dayNightIcon_ = retainedPanelControl(menuui::findNamedImageView(overlayRoot, "iconDayNightCycle"));
+  objectivesList_ = retainedPanelControl(menuui::findNamedListView(overlayRoot, "listObjectives"));
+  generalPanel_ = retainedPanelControl(
+      dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(overlayRoot, "panelGeneral")));
+  victoryPointsPanel_ = retainedPanelControl(
+      dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(overlayRoot, "panelVictoryPoints")));
   if (victoryPointsPanel_ != nullptr)
   {
     for (int i = 0;; ++i)
@@ -142,8 +142,8 @@ ScenarioInfoPanel::ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityM
       {
         break;
       }
-      sideIcons_.push_back(retained(icon));
-      sideScores_.push_back(retained(score));
+      sideIcons_.push_back(retainedPanelControl(icon));
+      sideScores_.push_back(retainedPanelControl(score));
     }
   }
   const staticmodel::ScenarioDetails details(scenarioPath, campaigns);
@@ -152,11 +152,12 @@ ScenarioInfoPanel::ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityM
   {
     scenarioTitle_->replaceText(details.title());
   }
-  const components::TurnCounterComponent* counter = turnCounterOf(entities_);
+  const components::TurnCounterComponent* counter = panelTurnCounter(entities_);
   if (dayNightIcon_ != nullptr && counter != nullptr)
   {
-    menuui::setImageViewImage(
-        dayNightIcon_, "core-ingame/icon-" + lowerCase(dayNightCycleName(counter->dayNightCycle)) + ".png");
+    menuui::setImageViewImage(dayNightIcon_, "core-ingame/icon-" +
+                                                 lowerCaseName(dayNightCycleName(counter->dayNightCycle)) +
+                                                 ".png");
   }
   refreshObjectives();
 }
@@ -164,20 +165,20 @@ ScenarioInfoPanel::ScenarioInfoPanel(const staticmodel::Mod& mod, state::EntityM
 ScenarioInfoPanel::~ScenarioInfoPanel()
 {
   clear();
-  release(victoryPointsPanel_);
+  releasePanelControl(victoryPointsPanel_);
   for (engine::ui::ImageView*& icon : sideIcons_)
   {
-    release(icon);
+    releasePanelControl(icon);
   }
   for (engine::ui::Text*& score : sideScores_)
   {
-    release(score);
+    releasePanelControl(score);
   }
 }
 
 void ScenarioInfoPanel::refreshObjectives()
 {
-  const components::TurnCounterComponent* counter = turnCounterOf(entities_);
+  const components::TurnCounterComponent* counter = panelTurnCounter(entities_);
   if (objectivesList_ == nullptr || counter == nullptr)
   {
     return;
@@ -202,7 +203,7 @@ void ScenarioInfoPanel::refreshObjectives()
   {
     if (engine::ui::Widget* item = list.itemAt(static_cast<int64_t>(k)))
     {
-      fillObjective(item, *objectives[k]);
+      fillObjectiveItem(item, *objectives[k]);
       continue;
     }
     engine::ui::Widget* model = list.itemAt(0);
@@ -211,7 +212,7 @@ void ScenarioInfoPanel::refreshObjectives()
     {
       break;
     }
-    fillObjective(copy, *objectives[k]);
+    fillObjectiveItem(copy, *objectives[k]);
     list.appendItem(copy);
   }
   if (objectives.empty())
@@ -231,7 +232,7 @@ void ScenarioInfoPanel::refreshObjectives()
 
 void ScenarioInfoPanel::refresh()
 {
-  const components::TurnCounterComponent* counter = turnCounterOf(entities_);
+  const components::TurnCounterComponent* counter = panelTurnCounter(entities_);
   if (counter == nullptr)
   {
     return;
@@ -293,12 +294,12 @@ void ScenarioInfoPanel::refresh()
 
 void ScenarioInfoPanel::clear()
 {
-  release(generalPanel_);
-  release(infoText_);
-  release(infoScroll_);
-  release(scenarioTitle_);
-  release(dayNightIcon_);
-  release(objectivesList_);
+  releasePanelControl(generalPanel_);
+  releasePanelControl(infoText_);
+  releasePanelControl(infoScroll_);
+  releasePanelControl(scenarioTitle_);
+  releasePanelControl(dayNightIcon_);
+  releasePanelControl(objectivesList_);
   aiSides_.clear();
 }
 

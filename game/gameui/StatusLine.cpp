@@ -21,9 +21,9 @@ namespace gameui
 namespace
 {
 
-constexpr const char* kWindow = "map-overlay";
+constexpr const char* kStatusWindow = "map-overlay";
 
-std::string translated(const char* text)
+std::string translatedStatus(const char* text)
 {
   return MessageCatalogue::translate(text);
 }
@@ -42,9 +42,9 @@ void StatusLine::refresh()
 {
   if (orders_ == nullptr)
   {
-    // Observing: the line says so as it is, neither upper-cased nor translated.
+    // Observing: the line says so as it is, neither upper-cased nor translatedStatus.
     lastText_ = "Observing a game";
-    windows_.setControlText(kWindow, "selectedEntityName", lastText_);
+    windows_.setControlText(kStatusWindow, "selectedEntityName", lastText_);
     return;
   }
   std::string text;
@@ -88,11 +88,11 @@ bool StatusLine::compose(std::string& text)
   }
   else if (counter != nullptr && counter->state == 2)
   {
-    text = translated("The game is over.");
+    text = translatedStatus("The game is over.");
   }
   else if (phasing && replay_.replayInProgress())
   {
-    text = translated("Replay in progress...");
+    text = translatedStatus("Replay in progress...");
   }
   else if (phasing && !counter->actingEntities.empty())
   {
@@ -100,19 +100,19 @@ bool StatusLine::compose(std::string& text)
   }
   else if (phasing && done)
   {
-    text = translated("You have moved all your units.");
+    text = translatedStatus("You have moved all your units.");
   }
   else if (phasing)
   {
-    text = translated("Tap a unit to select it.");
+    text = translatedStatus("Tap a unit to select it.");
   }
   else if (players_.isNetworkGame())
   {
-    text = translated("It is your opponent's turn.");
+    text = translatedStatus("It is your opponent's turn.");
   }
   else
   {
-    text = translated("Your enemy is playing...");
+    text = translatedStatus("Your enemy is playing...");
   }
   return true;
 }
@@ -130,16 +130,16 @@ void StatusLine::write(const std::string& text)
       }
     }
   }
-  windows_.setControlText(kWindow, "selectedEntityName", shown);
+  windows_.setControlText(kStatusWindow, "selectedEntityName", shown);
 }
 
 void StatusLine::setNameBackgroundVisible(bool visible)
 {
-  if (!windows_.windowFileExists(kWindow) || !windows_.isWindowOpen(kWindow))
+  if (!windows_.windowFileExists(kStatusWindow) || !windows_.isWindowOpen(kStatusWindow))
   {
     return;
   }
-  wincontrollers::WindowController* controller = windows_.findController(kWindow);
+  wincontrollers::WindowController* controller = windows_.findController(kStatusWindow);
   if (controller == nullptr)
   {
     return;

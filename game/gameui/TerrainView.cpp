@@ -27,7 +27,7 @@ namespace gameui
 namespace
 {
 
-constexpr const char* kSettingKey = "show-terrain-view";
+constexpr const char* kTerrainViewSetting = "show-terrain-view";
 
 using staticmodel::HexSideTerrainDrawMode;
 using staticmodel::HexSideTerrainEffectType;
@@ -52,12 +52,12 @@ template <typename T> void releaseControl(T*& node)
   }
 }
 
-engine::SpriteFrame* loadedFrame(const std::string& name)
+engine::SpriteFrame* loadedTerrainFrame(const std::string& name)
 {
   return engine::SpriteFrameCache::singleton()->lookupFrameNamed(name);
 }
 
-std::string upperCased(std::string text)
+std::string upperCasedTerrainText(std::string text)
 {
   for (char& c : text)
   {
@@ -75,7 +75,7 @@ std::string edgeFrameName(const std::string& name)
   for (const char* prefix : {"core-ingame-4444-green/", "core-ingame-4444/"})
   {
     std::string full = prefix + name;
-    if (loadedFrame(full) != nullptr)
+    if (loadedTerrainFrame(full) != nullptr)
     {
       return full;
     }
@@ -83,7 +83,7 @@ std::string edgeFrameName(const std::string& name)
   return {};
 }
 
-bool isEdgeMode(HexSideTerrainDrawMode mode)
+bool isEdgeDrawMode(HexSideTerrainDrawMode mode)
 {
   return mode == HexSideTerrainDrawMode::EdgeNonJoining ||
          mode == HexSideTerrainDrawMode::EdgeJoiningNonDirected ||
@@ -114,12 +114,12 @@ TerrainView::TerrainView(bool upperCase, core::Config& config, bool showNormalVa
                          const staticmodel::Mod& mod)
     : upperCase_(upperCase), config_(config), showNormalValues_(showNormalValues), mod_(mod)
 {
-  config_.addListener(kSettingKey, this, [this](const std::string&) { applyVisibilitySetting(); });
+  config_.addListener(kTerrainViewSetting, this, [this](const std::string&) { applyVisibilitySetting(); });
 }
 
 TerrainView::~TerrainView()
 {
-  config_.removeListener(kSettingKey, this);
+  config_.removeListener(kTerrainViewSetting, this);
   detach();
 }
 
@@ -230,7 +230,7 @@ void TerrainView::detach()
 
 void TerrainView::applyVisibilitySetting()
 {
-  const bool shown = config_.getBool(kSettingKey);
+  const bool shown = config_.getBool(kTerrainViewSetting);
   if (panel_ != nullptr)
   {
     panel_->assignVisibility(shown);
@@ -282,7 +282,7 @@ void TerrainView::setText(engine::ui::Text* text, const std::string& value)
   {
     return;
   }
-  text->replaceText(upperCase_ ? upperCased(value) : value);
+  text->replaceText(upperCase_ ? upperCasedTerrainText(value) : value);
   text->assignVisibility(true);
 }
 
@@ -296,7 +296,7 @@ void TerrainView::hideText(engine::ui::Text* text)
 
 bool TerrainView::showSizedFrame(engine::ui::ImageView* view, const std::string& frameName) const
 {
-  engine::SpriteFrame* frame = loadedFrame(frameName);
+  engine::SpriteFrame* frame = loadedTerrainFrame(frameName);
   if (view == nullptr || frame == nullptr)
   {
     return false;
@@ -372,7 +372,7 @@ void TerrainView::showHex(int32_t hexIndex)
   if (staticItemImage_ != nullptr)
   {
     const auto* item = representation_->thirdFrameName(hexIndex);
-    const bool shown = item != nullptr && loadedFrame(item->str()) != nullptr;
+    const bool shown = item != nullptr && loadedTerrainFrame(item->str()) != nullptr;
     if (shown)
     {
       menuui::setImageViewImage(staticItemImage_, item->str());
@@ -411,7 +411,7 @@ void TerrainView::showHex(int32_t hexIndex)
         treeImages_.push_back(retainedControl(image));
       }
       engine::ui::ImageView* tree = treeImages_[j];
-      engine::SpriteFrame* frame = loadedFrame(layout->frames[j]->str());
+      engine::SpriteFrame* frame = loadedTerrainFrame(layout->frames[j]->str());
       if (frame == nullptr || !showSizedFrame(tree, layout->frames[j]->str()))
       {
         continue;
@@ -557,7 +557,7 @@ void TerrainView::showSideTerrain(const staticmodel::Hex& hex)
   {
     sideImage2_->assignVisibility(false);
     const auto* second = representation_->secondFrameName(index);
-    if (!isEdgeMode(mode) && second != nullptr)
+    if (!isEdgeDrawMode(mode) && second != nullptr)
     {
       showSizedFrame(sideImage2_, second->str());
     }

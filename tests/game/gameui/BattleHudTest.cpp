@@ -30,6 +30,7 @@
 #include "game/scripting/EventData.h"
 #include "game/state/EntityTree.h"
 #include "game/staticmodel/Hex.h"
+#include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
 #include "game/wincontrollers/TooltipCollection.h"
@@ -400,55 +401,61 @@ namespace
 {
 
 // The curved meters, built on a layout of their own over the bundled meter images (the sample overlay
-// uses straight ones): definition 0 spans 0 to 180 degrees, so a full arc takes 23 fan triangles.
+// uses straight ones): the player's arc spans 180 down to 90 degrees about the image's lower right
+// corner, so a full arc of 90 degrees takes 12 fan triangles (11 of 8 degrees and one of 2).
 TEST_F(BattleHud, ACurvedMeterCutsItsArcAtTheRemainingStrengthAndBandsTheLossLimit)
 {
   startOnTheMap();
   engine::ui::Layout* layout = engine::ui::Layout::make();
   layout->assignName("lossesMetersCurved");
   layout->assignContentExtent(engine::Extent2F(240, 120));
+  layout->assignPositionXY(300, 200);
   overlayRoot()->attachChild(layout);
   core::GameServices& g = game();
-  gameui::LossesMeterCurved meter(*frames, *layout, 0, 1, true, g.mod, 0.0f, 0.0f);
-  ASSERT_NE(meter.mainSprite()->readParent(), nullptr) << "the meter image is in the bundle";
-  EXPECT_NEAR(meter.span(), 3.14159265f, 1e-5f);
+  gameui::LossesMeterCurved own(*frames, *layout, 0, 1, true, g.mod, 0.0f, 0.0f);
+  gameui::LossesMeterCurved enemy(*frames, *layout, 1, 1, false, g.mod, 0.0f, 0.0f);
+  ASSERT_NE(own.mainSprite()->readParent(), nullptr) << "the meter images are in the bundle";
+  ASSERT_NE(enemy.mainSprite()->readParent(), nullptr);
+  constexpr float pi = 3.14159265f;
+  EXPECT_NEAR(own.span(), pi / 2, 1e-5f);
 
-  meter.update(0.0f, 0.5f);
-  EXPECT_EQ(meter.mainMesh().vertices.size(), 3u * 23u);
-  EXPECT_TRUE(meter.mainSprite()->readVisibility());
-  EXPECT_EQ(meter.mainSprite()->readPolygon().vertexCount, 3u * 23u);
+  own.update(0.0f, 0.5f);
+  enemy.update(0.25f, 0.5f);
+  EXPECT_EQ(own.mainMesh().vertices.size(), 36u);
+  EXPECT_TRUE(own.mainSprite()->readVisibility());
+  EXPECT_EQ(own.mainSprite()->readPolygon().vertexCount, 36u);
   // Every triangle fans about the first vertex, the centre of the arc.
-  for (std::size_t k = 0; k < 23; ++k)
+  for (std::size_t k = 0; k < 12; ++k)
   {
-    EXPECT_EQ(meter.mainMesh().indices[3 * k], 0u);
-    EXPECT_EQ(meter.mainMesh().indices[3 * k + 1], 3 * k + 1);
+    EXPECT_EQ(own.mainMesh().indices[3 * k], 0u);
+    EXPECT_EQ(own.mainMesh().indices[3 * k + 1], 3 * k + 1);
   }
-  // The band: 3 per cent of the span about the limit, a single thin triangle.
-  ASSERT_TRUE(meter.highlightSprite()->readVisibility());
-  ASSERT_EQ(meter.highlightMesh().vertices.size(), 3u);
-  const auto& band = meter.highlightMesh();
+  // The band: 3 per cent of the span about the limit, one thin triangle, orange.
+  ASSERT_TRUE(own.highlightSprite()->readVisibility());
+  const auto& band = own.highlightMesh();
+  ASSERT_EQ(band.vertices.size(), 3u);
   const float cx = band.width;
-  const float cy = band.height - 100.0f;
+  const float cy = band.height - 96.0f;
   const auto angleOf = [&](const engine::ColourTexVertex& v) { return std::atan2(v.y - cy, v.x - cx); };
-  // The player's meter grows from the definition's start angle (0) about the image's right edge
-  // towards smaller angles: the band at 0.485-0.515 of the span below 0 degrees.
-  EXPECT_NEAR(angleOf(band.vertices[1]), -3.14159265f * 0.515f, 1e-3f);
-  EXPECT_NEAR(angleOf(band.vertices[2]), -3.14159265f * 0.485f, 1e-3f);
+  // The player's meter grows from the definition's start angle (180) towards smaller angles.
+  EXPECT_NEAR(angleOf(band.vertices[1]), pi - pi / 2 * 0.515f, 1e-3f);
+  EXPECT_NEAR(angleOf(band.vertices[2]), pi - pi / 2 * 0.485f, 1e-3f);
   EXPECT_EQ(band.vertices[0].r, 255);
   EXPECT_EQ(band.vertices[0].g, 150);
-  picture("hud-curved-meter-full");
+  // A quarter lost leaves 67.5 degrees: 9 triangles.
+  EXPECT_EQ(enemy.mainMesh().vertices.size(), 27u);
+  picture("hud-curved-meters");
 
-  meter.update(0.5f, -1.0f);
-  EXPECT_EQ(meter.mainMesh().vertices.size(), 3u * 12u);
-  EXPECT_FALSE(meter.highlightSprite()->readVisibility());
-  picture("hud-curved-meter-half");
+  own.update(0.5f, -1.0f);
+  EXPECT_EQ(own.mainMesh().vertices.size(), 18u);
+  EXPECT_FALSE(own.highlightSprite()->readVisibility());
 
   // All lost: no triangle left and the arc hidden; more than all is held at all.
   for (const float lost : {1.0f, 1.5f})
   {
-    meter.update(lost, 0.2f);
-    EXPECT_TRUE(meter.mainMesh().vertices.empty()) << lost;
-    EXPECT_FALSE(meter.mainSprite()->readVisibility()) << lost;
+    own.update(lost, 0.2f);
+    EXPECT_TRUE(own.mainMesh().vertices.empty()) << lost;
+    EXPECT_FALSE(own.mainSprite()->readVisibility()) << lost;
   }
 }
 
@@ -507,6 +514,85 @@ TEST_F(BattleHud, ToolTipsFollowThePointerAndStayInsideTheWindow)
   const engine::Extent2F wide = tips.label()->readContentExtent();
   EXPECT_FLOAT_EQ(tips.label()->readPositionX(), std::rint(std::rint(wide.width / 2)));
   EXPECT_FLOAT_EQ(tips.label()->readPositionY(), std::rint(wide.height / 2));
+}
+
+} // namespace
+} // namespace gameuitest
+
+namespace gameuitest
+{
+namespace
+{
+
+// What the views do with what is not there: a side without a flag, a side beyond the supply
+// pictures, a destroyed selected unit, a game without sides.
+TEST_F(BattleHud, MissingFlagsDestroyedUnitsAndEmptySidesDrawNothingAndBreakNothing)
+{
+  startOnTheMap();
+  core::GameServices& g = game();
+
+  // A side whose flag the sheets lack, without a fallback: the warning names the frame, the icon
+  // keeps what it showed.
+  const staticmodel::SideSpec unknown("xx", "Nowhere", "the nowhere folk", "");
+  const staticmodel::SideSpec* british = side(BRITISH).sideSpec;
+  side(BRITISH).sideSpec = &unknown;
+  auto* icon1 = dynamic_cast<engine::ui::ImageView*>(control("side1Icon"));
+  const std::string before = icon1->imageName();
+  screen.scenarioInfoPanel()->refresh();
+  EXPECT_EQ(icon1->imageName(), before);
+  bool warned = false;
+  for (const auto& line : log.messages())
+  {
+    warned = warned || line.second.find("Missing frame 'core-ingame/flag-xx.png'") != std::string::npos;
+  }
+  EXPECT_TRUE(warned);
+  // With a fallback code the fallback's flag shows.
+  const staticmodel::SideSpec fallback("xx", "Nowhere", "the nowhere folk", "br");
+  side(BRITISH).sideSpec = &fallback;
+  screen.scenarioInfoPanel()->refresh();
+  EXPECT_EQ(icon1->imageName(), "core-ingame/flag-br.png");
+  side(BRITISH).sideSpec = british;
+
+  // A budget of a side that has no supply picture is passed over; the French one shows its bar.
+  giveActionPoints(FRENCH, 2, 2, 0).spt = 5;
+  g.store.findSideActionPoints(FRENCH)->scenarioPoints = 7;
+  giveActionPoints(BRITISH, 1, 1, 0).side = 5;
+  screen.supplyPointIcons()->refresh();
+  ASSERT_EQ(screen.supplyPointIcons()->images().size(), 2u);
+  EXPECT_EQ(screen.supplyPointIcons()->images()[0]->imageName(), "core-ingame/vp-5-fr-5.png");
+
+  // The selected unit is destroyed: the selection, the status line and the terrain view let it go.
+  g.commands.runText("selectEntity(" + std::to_string(core::testing::FRENCH_LINE) + ");");
+  frames_(1);
+  EXPECT_TRUE(shown("textTerrainType"));
+  state::destroyEntityTree(core::testing::FRENCH_LINE, NO_UNIT, g.store, g.events, false);
+  frames_(2);
+  EXPECT_EQ(textOf("selectedEntityName"), "Tap a unit to select it.");
+  EXPECT_FALSE(shown("textTerrainType"));
+  picture("hud-after-destroyed-selection");
+
+  // After the game the views are unbound; meters built on a layout without sides are none, and
+  // every refresh does nothing.
+  engine::ui::Layout* layout = engine::ui::Layout::make();
+  layout->addReference();
+  g.closeGame();
+  frames_(1);
+  EXPECT_EQ(screen.lossesMeters(), nullptr);
+  EXPECT_FALSE(screen.actionPointsView()->isAttached());
+  screen.actionPointsView()->refresh();
+  screen.phasingSideFlag()->refresh();
+  screen.terrainView()->showHex(3);
+  EXPECT_FALSE(screen.terrainView()->isAttached());
+  {
+    gameui::LossesMeterCollection empty(*layout, g.store, g.events, *frames, g.mod, g.entityInfo);
+    EXPECT_TRUE(empty.meters().empty());
+    empty.setPossibleOrders(nullptr);
+    empty.refresh();
+    g.events.raise(scripting::EventDataUU(scripting::events::EntityDestroyed, 1, NO_UNIT));
+  }
+  // The collection has left the event bus with its life.
+  g.events.raise(scripting::EventDataUU(scripting::events::EntityDestroyed, 1, NO_UNIT));
+  layout->dropReference();
 }
 
 } // namespace
