@@ -15,6 +15,15 @@
 #include "game/gameui/UnitPanels.h"
 #include "game/logic/CombatInfo.h"
 #include "game/gameui/SelectedUnitPanel.h"
+// HUD views
+#include "game/gameui/ActionPointsView.h"
+#include "game/gameui/LossesMeterCollection.h"
+#include "game/gameui/LossesMeterStraight.h"
+#include "game/gameui/PhasingSideFlag.h"
+#include "game/gameui/StatusLine.h"
+#include "game/gameui/SupplyPointIcons.h"
+#include "game/gameui/TerrainView.h"
+#include "game/mapview/OnMapDiagnostics.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
@@ -110,6 +119,11 @@ void InGameUI::releaseScreen()
   }
   detachWorld();
   releaseButtons();
+  // HUD views that hold the screen's services go with them.
+  terrainView_.reset();
+  statusLine_.reset();
+  actionPoints_.reset();
+  phasingFlag_.reset();
   screen_->commands.removeOwner(this);
   for (const int32_t event : kFollowedEvents)
   {
@@ -267,6 +281,13 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   sheets.insert(texture + "/" + texture + ".plist");
   // Unit panels.
   UnitPanels::collectSpriteSheets(sheets);
+  // HUD views: the straight losses meters' sheet and the flags' sheet (the action points and the scenario
+  // panel's icons share it).
+  LossesMeterStraight::addRequiredSheets(sheets);
+  const std::string& flags = screen_->mod.sideFlagsTexture();
+  sheets.insert(flags + "/" + flags + ".plist");
+  // The heads-up display's own frames (flags, icons, coins) lie on a second sheet of that folder.
+  sheets.insert(flags + "/" + flags + "-hud.plist");
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -375,7 +396,8 @@ void InGameUI::layOutOverlay()
   }
   if (!scenarioInfoPanel_)
   {
-    scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(root);
+    scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(
+        s.mod, s.entities, root, s.config.getString("last-loaded-scenario"), s.mod.campaigns());
   }
 
   openObjectivesAtStart();
@@ -395,6 +417,7 @@ void InGameUI::layOutOverlay()
       root, UnitPanels::Services{s.mod, s.entities, s.interfaceFrames, s.combatInfo, s.positions, s.commands,
                                  *this, terrainArt_, overlay->tooltips.get(), overlay->usesLayoutVariant(),
                                  overlay->isIPad()});
+  layOutHudViews(root);
 }
 
 void InGameUI::openObjectivesAtStart()
@@ -475,6 +498,7 @@ void InGameUI::detachWorld()
   chosenWeapon_ = nullptr;
   chosenWeaponOwner_ = kNoUnit;
   closeWeaponChosen_ = false;
+  detachHudViews();
   fogDirty_ = false;
 }
 
@@ -505,6 +529,10 @@ void InGameUI::update(float dt)
     highlight->refresh();
   }
   pulseButtons();
+  if (diagnostics_ != nullptr)
+  {
+    diagnostics_->redraw();
+  }
 }
 
 void InGameUI::hoverMap(const engine::Vector2F& point)

@@ -91,8 +91,9 @@ class ReplaySystem;
 } // namespace systems
 namespace z2d::utils
 {
+class OnMapDiagnostics;
 class ShaderManager;
-}
+} // namespace z2d::utils
 namespace wincontrollers
 {
 class TooltipCollection;
@@ -103,6 +104,13 @@ namespace gameui
 
 class CameraHandler;
 class EventLogView;
+// HUD views (losses meters, action points, side flags, supply icons, terrain view, status line).
+class ActionPointsView;
+class LossesMeterCollection;
+class PhasingSideFlag;
+class StatusLine;
+class SupplyPointIcons;
+class TerrainView;
 class FogOfWar;
 class HexHighlight;
 class ScenarioInfoPanel;
@@ -209,7 +217,7 @@ public:
   // Opens the objectives window, cancelling a pending request to open it.
   virtual void showObjectives();
   // Rereads the status line ("Replay in progress..." while the opponent's steps replay).
-  virtual void refreshStatusLine() {}
+  virtual void refreshStatusLine();
 
   // Once per frame, from the input handler: the fog when what the listed side sees changed, the pulse,
   // and every view that moves with time.
@@ -315,6 +323,16 @@ public:
   ScenarioInfoPanel* scenarioInfoPanel() const { return scenarioInfoPanel_.get(); }
   const std::vector<std::unique_ptr<PulseHighlight>>& pulseHighlights() const { return pulseHighlights_; }
 
+  // HUD views (losses meters, action points, side flags, supply icons, terrain view, status line, on-map
+  // diagnostics). The diagnostics belong to the caller and are redrawn every frame while assigned.
+  void assignDiagnostics(z2d::utils::OnMapDiagnostics* diagnostics) { diagnostics_ = diagnostics; }
+  LossesMeterCollection* lossesMeters() const { return lossesMeters_.get(); }
+  ActionPointsView* actionPointsView() const { return actionPoints_.get(); }
+  PhasingSideFlag* phasingSideFlag() const { return phasingFlag_.get(); }
+  SupplyPointIcons* supplyPointIcons() const { return supplyIcons_.get(); }
+  TerrainView* terrainView() const { return terrainView_.get(); }
+  StatusLine* statusLine() const { return statusLine_.get(); }
+
 private:
   // The id that stands for no unit (-1 as the commands and events carry it).
   static constexpr uint32_t kNoUnit = 0xFFFFFFFF;
@@ -413,6 +431,19 @@ private:
   std::unique_ptr<SelectedUnitPanel> selectedUnitPanel_;
   std::unique_ptr<RallyButton> rallyButton_;
   std::unique_ptr<ForceMarchButton> forceMarchButton_;
+
+  // HUD views: the terrain view and the status line live with the screen, the action points, the
+  // phasing flag and the supply icons are bound at each layout, the meters are built anew by it.
+  void layOutHudViews(engine::Node* root);
+  void refreshHudViews();
+  void detachHudViews();
+  std::unique_ptr<LossesMeterCollection> lossesMeters_;
+  std::unique_ptr<ActionPointsView> actionPoints_;
+  std::unique_ptr<PhasingSideFlag> phasingFlag_;
+  std::unique_ptr<SupplyPointIcons> supplyIcons_;
+  std::unique_ptr<TerrainView> terrainView_;
+  std::unique_ptr<StatusLine> statusLine_;
+  z2d::utils::OnMapDiagnostics* diagnostics_ = nullptr;
 };
 
 } // namespace gameui

@@ -50,6 +50,7 @@ void InGameUI::actionCompleted()
   {
     return;
   }
+  refreshHudViews();
   if (possibleOrders_ != nullptr)
   {
     const int64_t selection = possibleOrders_->selectedEntity();
@@ -173,6 +174,7 @@ void InGameUI::turnStarted()
   markReadyUnits(kNoUnit);
   // The view moves to where the (possibly new) local side last looked.
   s.camera.applyCameras();
+  refreshHudViews();
   refreshStatusLine();
 
   const components::TurnCounterComponent* counter = orders::findTurnCounter(s.entities);

@@ -16,6 +16,7 @@
 #include "game/gameui/InGameUI.h"
 
 #include "game/gameui/CameraHandler.h"
+#include "game/gameui/TerrainView.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
@@ -271,6 +272,12 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   }
   refreshUnitPanels(id);
   buttonsSelectionShown(id);
+  // HUD views: the terrain under the selected unit and its name on the status line.
+  if (terrainView_)
+  {
+    terrainView_->showHex(id == kNoUnit ? -1 : s.positions.hexIndexOfEntity(id));
+  }
+  refreshStatusLine();
   s.events.raise(scripting::EventDataU(scripting::events::EntitySelected, id));
 }
 
@@ -289,6 +296,10 @@ void InGameUI::clearSelection(uint32_t keptUnit)
   buttonsCleared(keptUnit);
   markReadyUnits(keptUnit);
   refreshStatusLine();
+  if (terrainView_)
+  {
+    terrainView_->showHex(-1);
+  }
 }
 
 void InGameUI::markReadyUnits(uint32_t exceptUnit)
@@ -358,6 +369,19 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
     return;
   }
   const int32_t hex0 = hex->getIndex();
+  // HUD views: the terrain view shows the tapped hex once the tap's selection changes are done.
+  struct ShowTappedHex
+  {
+    TerrainView* view;
+    int32_t hex;
+    ~ShowTappedHex()
+    {
+      if (view != nullptr)
+      {
+        view->showHex(hex);
+      }
+    }
+  } showTapped{terrainView_.get(), hex0};
   const TargetOrders table = targetOrders_;
   const auto firstEntry = [&table](int32_t index) -> const orders::PossibleOrder*
   {

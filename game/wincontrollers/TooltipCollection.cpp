@@ -1,51 +1,146 @@
 #include "game/wincontrollers/TooltipCollection.h"
 
+#include "engine/foundation/Vector2F.h"
 #include "engine/scene/Node.h"
+#include "engine/widgets/ImageView.h"
 #include "engine/widgets/Text.h"
 #include "game/menuui/ControlLookup.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace wincontrollers
 {
 
 TooltipCollection::TooltipCollection(engine::Node* root)
-    : tooltipText(menuui::findNamedText(root, "toolTipText")),
-      tooltipBackground(menuui::findTextByName(root, "toolTipBackground"))
+    : root_(root), label_(menuui::findNamedText(root, "toolTipText")),
+      background_(menuui::findNamedImageView(root, "toolTipBackground"))
 {
-  if (tooltipText != nullptr)
+  if (label_ != nullptr)
   {
-    tooltipText->replaceText("");
+    label_->addReference();
+    label_->replaceText("");
   }
-  if (tooltipBackground != nullptr)
+  if (background_ != nullptr)
   {
-    tooltipBackground->assignVisibility(false);
+    background_->addReference();
+    background_->assignVisibility(false);
+  }
+}
+
+TooltipCollection::~TooltipCollection()
+{
+  if (label_ != nullptr)
+  {
+    label_->dropReference();
+  }
+  if (background_ != nullptr)
+  {
+    background_->dropReference();
   }
 }
 
 void TooltipCollection::addTooltip(engine::Node* node, const std::string& text)
 {
-  tooltips[node] = text;
+  if (node == nullptr)
+  {
+    return;
+  }
+  for (auto& entry : entries)
+  {
+    if (entry.first == node)
+    {
+      entry.second = text;
+      return;
+    }
+  }
+  entries.emplace_back(node, text);
 }
 
 const std::string& TooltipCollection::tooltipOf(const engine::Node* node) const
 {
   static const std::string none;
-  auto found = tooltips.find(node);
-  return found == tooltips.end() ? none : found->second;
+  for (const auto& entry : entries)
+  {
+    if (entry.first == node)
+    {
+      return entry.second;
+    }
+  }
+  return none;
 }
 
 void TooltipCollection::markDynamicMultiline(engine::Node* node)
 {
-  dynamicMultiline.insert(node);
+  dynamicMultiline.push_back(node);
 }
 
 bool TooltipCollection::isDynamicMultiline(const engine::Node* node) const
 {
-  return dynamicMultiline.count(node) != 0;
+  return std::find(dynamicMultiline.begin(), dynamicMultiline.end(), node) != dynamicMultiline.end();
 }
 
 void TooltipCollection::markScrollViewWidth(engine::Node* node)
 {
   scrollViewWidth.push_back(node);
+}
+
+void TooltipCollection::offerTooltip(const engine::Node* node, int& state)
+{
+  if (label_ == nullptr)
+  {
+    return;
+  }
+  const std::string& text = tooltipOf(node);
+  if (text.empty())
+  {
+    return;
+  }
+  if (label_->currentText() != text)
+  {
+    label_->replaceText(text);
+    state = kChanged;
+  }
+  else
+  {
+    state = kUnchanged;
+  }
+}
+
+void TooltipCollection::updateTooltip(int state, const engine::Vector2F& pointer)
+{
+  if (state == kNone)
+  {
+    if (label_ != nullptr)
+    {
+      label_->replaceText("");
+    }
+    if (background_ != nullptr)
+    {
+      background_->assignVisibility(false);
+    }
+    return;
+  }
+  if (label_ == nullptr)
+  {
+    return;
+  }
+  if (state == kChanged)
+  {
+    const engine::Extent2F size = label_->readContentExtent();
+    const float windowWidth = root_ != nullptr ? root_->readContentExtent().width : 0.0f;
+    const float x = std::rint(
+        std::min(windowWidth - size.width / 2.0f, std::rint(std::max(pointer.x, size.width / 2.0f))));
+    const float y = std::rint(std::max(pointer.y - size.height, size.height / 2.0f));
+    label_->assignPositionXY(x, y);
+  }
+  if (background_ != nullptr)
+  {
+    background_->assignVisibility(true);
+    const engine::Extent2F size = label_->readContentExtent();
+    background_->assignContentExtent(engine::Extent2F(size.width + 8.0f, size.height + 8.0f));
+    background_->assignPosition(label_->readPosition());
+  }
 }
 
 } // namespace wincontrollers

@@ -124,7 +124,7 @@ protected:
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
         g.mod,     g.store,   *highlightLayer, *fogLayer,      *shaders,     g.commands,  g.events,
-        g.players, g.windows, g.camera,        g.combatInfo,   g.entityInfo, g.positions, *frames,
+        g.players, g.windows, g.camera,          g.combatInfo,   g.entityInfo, g.positions, *frames,
         *frames,   g.config,  g.timer,         g.replaySystem, g.eventLog,   g.frameSets, random}));
     director->applyProjection(engine::Director::Flat2D);
   }

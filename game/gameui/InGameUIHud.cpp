@@ -1,0 +1,134 @@
+// The battle screen's heads-up views: the losses meters, the action points, the phasing side's flag,
+// the supply icons, the scenario panel's scores, the terrain view, the status line and the on-map
+// diagnostics, bound to the overlay at each layout and refreshed as the game goes on.
+#include "game/core/Config.h"
+#include "game/gameui/ActionPointsView.h"
+#include "game/gameui/InGameUI.h"
+#include "game/gameui/LossesMeterCollection.h"
+#include "game/gameui/LossesMeterStraight.h"
+#include "game/gameui/PhasingSideFlag.h"
+#include "game/gameui/ScenarioInfoPanel.h"
+#include "game/gameui/StatusLine.h"
+#include "game/gameui/SupplyPointIcons.h"
+#include "game/gameui/TerrainView.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/staticmodel/Mod.h"
+
+#include "engine/widgets/Layout.h"
+
+namespace gameui
+{
+
+void InGameUI::layOutHudViews(engine::Node* root)
+{
+  Screen& s = *screen_;
+  if (!terrainView_)
+  {
+    terrainView_ = std::make_unique<TerrainView>(s.mod.blockCapitalUnitStats(), s.config,
+                                                 s.mod.showNormalTerrainValues(), s.mod);
+  }
+  if (!statusLine_)
+  {
+    statusLine_ =
+        std::make_unique<StatusLine>(s.windows, s.entities, s.mod, s.entityInfo, s.replay, s.players);
+  }
+  if (!actionPoints_)
+  {
+    actionPoints_ = std::make_unique<ActionPointsView>(s.entities);
+  }
+  if (!phasingFlag_)
+  {
+    phasingFlag_ = std::make_unique<PhasingSideFlag>(s.entities, s.interfaceFrames, s.mod);
+  }
+  // The meters are built anew on every layout of the window, on whichever meter layout it has.
+  lossesMeters_.reset();
+  engine::ui::Layout* meters = menuui::findNamedLayout(root, "lossesMeters");
+  if (meters == nullptr)
+  {
+    meters = menuui::findNamedLayout(root, "lossesMetersCurved");
+  }
+  if (meters != nullptr)
+  {
+    lossesMeters_ = std::make_unique<LossesMeterCollection>(*meters, s.entities, s.events, s.interfaceFrames,
+                                                            s.mod, s.entityInfo);
+    lossesMeters_->setPossibleOrders(possibleOrders_);
+  }
+  supplyIcons_ = std::make_unique<SupplyPointIcons>(s.entities, root);
+  actionPoints_->setUp(root);
+  phasingFlag_->bindWindow(root);
+  phasingFlag_->setPossibleOrders(possibleOrders_);
+  if (world_ != nullptr)
+  {
+    terrainView_->attachToWindow(world_, terrainArt_, root, &s.entities, &s.positions);
+  }
+  statusLine_->setPossibleOrders(possibleOrders_);
+  statusLine_->setButtons(endTurnButton_.get());
+  refreshHudViews();
+  refreshStatusLine();
+}
+
+void InGameUI::refreshHudViews()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  if (scenarioInfoPanel_)
+  {
+    scenarioInfoPanel_->refresh();
+  }
+  if (phasingFlag_)
+  {
+    phasingFlag_->setPossibleOrders(possibleOrders_);
+  }
+  if (supplyIcons_)
+  {
+    supplyIcons_->refresh();
+  }
+  if (actionPoints_)
+  {
+    actionPoints_->refresh();
+  }
+  if (lossesMeters_)
+  {
+    lossesMeters_->setPossibleOrders(possibleOrders_);
+  }
+  if (statusLine_)
+  {
+    statusLine_->setPossibleOrders(possibleOrders_);
+    statusLine_->setButtons(endTurnButton_.get());
+  }
+}
+
+void InGameUI::refreshStatusLine()
+{
+  if (statusLine_)
+  {
+    statusLine_->refresh();
+  }
+}
+
+void InGameUI::detachHudViews()
+{
+  lossesMeters_.reset();
+  supplyIcons_.reset();
+  if (actionPoints_)
+  {
+    actionPoints_->detach();
+  }
+  if (phasingFlag_)
+  {
+    phasingFlag_->unbindWindow();
+  }
+  if (terrainView_)
+  {
+    terrainView_->detach();
+  }
+  if (statusLine_)
+  {
+    statusLine_->setPossibleOrders(nullptr);
+    statusLine_->setButtons(nullptr);
+  }
+}
+
+} // namespace gameui
