@@ -10,8 +10,13 @@
 #include "game/core/Config.h"
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/EventLogView.h"
+#include "game/gameui/FacingView.h"
+#include "game/gameui/LossExpectationMarkers.h"
+#include "game/gameui/OffScreenUnitArrow.h"
 #include "game/gameui/OverlayLookup.h"
+#include "game/gameui/PathArrow.h"
 #include "game/gameui/ScenarioInfoPanel.h"
+#include "game/gameui/SelectionRing.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
@@ -112,6 +117,11 @@ void InGameUI::releaseScreen()
     screen_->events.unsubscribe(event, this);
   }
   // The views leave before the marker node they draw under.
+  facingView_.reset(); // map markers
+  selectionRing_.reset();
+  pathArrow_.reset();
+  lossMarkers_.reset();
+  offScreenArrow_.reset();
   hexHighlight_.reset();
   fogOfWar_.reset();
   if (markerNode_ != nullptr)
@@ -135,6 +145,7 @@ bool InGameUI::prepareScreen(const Screen& screen)
   markerNode_->addReference();
   screen_->highlightLayer.attachChild(markerNode_);
   registerCommands();
+  prepareMapMarkers();
   if (screen_->mod.era() == staticmodel::Era::Modern)
   {
     screen_->config.setBool("combat-analysis-enabled", false);
@@ -235,6 +246,7 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   FogOfWar::collectSpriteSheets(sheets, screen_->mod);
   const std::string& texture = screen_->mod.overlayButtonsTexture();
   sheets.insert(texture + "/" + texture + ".plist");
+  collectMapMarkerSheets(sheets);
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -262,6 +274,7 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
         std::make_unique<FogOfWar>(s.fogLayer, s.mod, s.shaders, s.mapFrames, s.frameAnimations, s.random);
   }
   fogOfWar_->setWorld(world_);
+  attachMapMarkers();
   if (possibleOrders_ != nullptr)
   {
     possibleOrders_->clearSelection();
@@ -339,6 +352,10 @@ void InGameUI::layOutOverlay()
   if (!scenarioInfoPanel_)
   {
     scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(root);
+  }
+  if (facingView_)
+  {
+    facingView_->bindWindowButtons(root);
   }
 
   openObjectivesAtStart();
@@ -422,6 +439,7 @@ void InGameUI::detachWorld()
   {
     hexHighlight_->clearWorld();
   }
+  detachMapMarkers();
   endTurnButton_.reset();
   notifications_.setLabel(nullptr);
   terrainArt_ = nullptr;
@@ -456,12 +474,7 @@ void InGameUI::update(float dt)
   {
     highlight->refresh();
   }
-}
-
-void InGameUI::hoverMap(const engine::Vector2F& point)
-{
-  // The facing view's hover feedback is the only use of the hover; without it, nothing.
-  (void)point;
+  updateMapMarkers(dt);
 }
 
 void InGameUI::clampCameraPosition(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport)

@@ -166,6 +166,7 @@ void InGameUI::turnStarted()
     possibleOrders_->clearSelection();
   }
   targetOrders_.clear();
+  mapMarkersFollowLister();
   markReadyUnits(kNoUnit);
   refreshStatusLine();
 

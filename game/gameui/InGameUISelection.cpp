@@ -12,6 +12,11 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/HexPathSearch.h"
 #include "game/gameui/InGameUI.h"
+
+#include "game/gameui/FacingView.h"
+#include "game/gameui/LossExpectationMarkers.h"
+#include "game/gameui/PathArrow.h"
+#include "game/gameui/SelectionRing.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
@@ -189,6 +194,10 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
     return;
   }
   Screen& s = *screen_;
+  if (pathArrow_)
+  {
+    pathArrow_->clear();
+  }
   if (id == kNoUnit)
   {
     possibleOrders_->clearSelection();
@@ -228,6 +237,34 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   {
     markReadyUnits(kNoUnit);
   }
+  // Map markers: the expected losses of each attack, the ring under the unit, its turn buttons.
+  if (lossMarkers_)
+  {
+    if (suppressLossMarkers)
+    {
+      lossMarkers_->hideAll();
+    }
+    else
+    {
+      showLossMarkers();
+    }
+  }
+  if (selectionRing_)
+  {
+    if (id == kNoUnit || !s.entities.entityExists(id))
+    {
+      selectionRing_->hide();
+      pulse_.reset();
+    }
+    else
+    {
+      selectionRing_->select(id);
+    }
+  }
+  if (facingView_)
+  {
+    facingView_->refreshButtons();
+  }
   s.events.raise(scripting::EventDataU(scripting::events::EntitySelected, id));
 }
 
@@ -241,6 +278,25 @@ void InGameUI::clearSelection(uint32_t keptUnit)
   {
     possibleOrders_->clearSelection();
     targetOrders_.clear();
+  }
+  // Map markers: no ring, loss markers, path or facing arrow; the turn buttons follow.
+  if (selectionRing_)
+  {
+    selectionRing_->hide();
+    pulse_.reset();
+  }
+  if (lossMarkers_)
+  {
+    lossMarkers_->hideAll();
+  }
+  if (pathArrow_)
+  {
+    pathArrow_->clear();
+  }
+  if (facingView_)
+  {
+    facingView_->setDragEntity(FacingView::kNoEntity);
+    facingView_->refreshButtons();
   }
   markReadyUnits(keptUnit);
   refreshStatusLine();
@@ -304,6 +360,11 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   Screen& s = *screen_;
   const engine::Extent2F& size = s.mod.hexSize();
   if (!(size.width > 0.0f) || !(size.height > 0.0f))
+  {
+    return;
+  }
+  // The facing view first: a running facing drag or its turn buttons take the tap.
+  if (facingView_ && facingView_->touchEnded(engine::Vector2F(x / size.width, y / size.height)))
   {
     return;
   }
@@ -389,6 +450,10 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
 void InGameUI::resetAfterTap(bool issued, bool valid, uint32_t keptUnit)
 {
   targetOrders_.clear();
+  if (lossMarkers_)
+  {
+    lossMarkers_->hideAll();
+  }
   if (hexHighlight_)
   {
     hexHighlight_->showPossibleOrders(targetOrders_, {});
@@ -441,6 +506,10 @@ void InGameUI::selectInHex(int32_t hex0, int32_t hex, bool fromMouse)
     if (possibleOrders_->canChangeFacing())
     {
       selectEntity(unit, false, false);
+      if (facingView_)
+      {
+        facingView_->setDragEntity(unit);
+      }
     }
     else if (current >= 0)
     {
