@@ -186,10 +186,11 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   // The listener follows the local side's view centre.
   g.camera.setSoundManager(&*sounds_);
   screen_->prepareScreen(gameui::InGameUI::Screen{
-      g.mod,       g.store,     layer(Highlights), layer(FogOfWar), shaders_,     g.commands,
-      g.events,    g.players,   g.windows,         g.camera,         g.combatInfo, g.entityInfo,
-      g.positions, *frames_,    *frames_,          g.config,        g.timer,      g.replaySystem,
-      g.eventLog,  g.frameSets, random_,           &*sounds_});
+      g.mod, g.store, layer(Highlights), layer(FogOfWar), shaders_, g.commands, g.events, g.players,
+      g.windows, g.camera, g.combatInfo, g.entityInfo, g.positions, *frames_, *frames_, g.config, g.timer,
+      g.replaySystem, g.eventLog, g.frameSets, random_, &*sounds_,
+      // The map markers' layers and the move rules of the path arrows.
+      &layer(PathArrows), &layer(PathArrowsTop), &layer(LossMarkers), &g.moveInfo});
 
   buildPresentation(g);
 

@@ -7,6 +7,7 @@
 // programs read only the red channel: a mask's red is its shape, a height map's red the height (1 on
 // the hex's own level, falling to 0 towards the sides whose neighbour is lower). Pages are opaque
 // grey so that loading them does not scale the red by an alpha.
+#include "app/sheetgen/MarkerArt.h"
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
@@ -198,6 +199,9 @@ int main(int argc, char** argv)
   std::vector<Frame> marks = {maskFrame("core-ingame-alpha/hex-highlight.png", highlight(0)),
                               maskFrame("core-ingame-alpha/hex-highlight-no-shoot.png", highlight(1)),
                               maskFrame("core-ingame-alpha/hex-highlight-charge.png", highlight(2))};
+  // The battle map's markers: path arrow pieces and the off-screen arrow.
+  for (Frame& frame : markerMaskFrames())
+    marks.push_back(std::move(frame));
   std::vector<Frame> heights;
   std::vector<Frame> fog;
   for (int mask = 0; mask < 64; ++mask)
@@ -213,7 +217,9 @@ int main(int argc, char** argv)
       writeSheet(folder, "core-ingame-alpha", "core-ingame-alpha", marks, {256, 4, true, black}) &&
       writeSheet(folder, "core-ingame-alpha-height", "core-ingame-alpha-height", heights,
                  {1024, 4, true, black}) &&
-      writeSheet(folder, "core-ingame-alpha-fow", "core-ingame-alpha-fow", fog, {1024, 4, true, black});
+      writeSheet(folder, "core-ingame-alpha-fow", "core-ingame-alpha-fow", fog, {1024, 4, true, black}) &&
+      // The markers the views tint: white shapes on a clear page.
+      writeSheet(folder, "core-ingame-la8", "core-ingame-la8", tintedMarkerFrames(), {256, 2, true});
   // The animated fog: each animation is a sheet of its own in a folder of its name, on a clear page.
   const struct
   {

@@ -12,6 +12,7 @@
 //   windmill/                  the windmill's turning sails
 // Tiles are pointy-topped hexagons 64 x 56 in flat colours; a side whose neighbour does not join gets
 // a dark outline, a side towards lower ground a dark slope band. Shapes are sampled 4 x 4 per pixel.
+#include "app/sheetgen/MarkerArt.h"
 #include "app/sheetgen/OverlayIcons.h"
 #include "app/sheetgen/SheetDrawing.h"
 
@@ -519,6 +520,9 @@ int main(int argc, char** argv)
   std::vector<Frame> common = commonSheet();
   if (!appendOverlayFrames(bundle, "core-ingame-4444", common))
     return 1;
+  // The battle map's marker art: facing turn buttons, loss-expectation meters and their icons.
+  for (Frame& frame : markerOverlayFrames())
+    common.push_back(std::move(frame));
   const bool written =
       writeSheet(art + "/core-ingame-5551-summer", "core-ingame-5551-summer", "core-ingame-5551-summer",
                  groundSheet(), {1024}) &&

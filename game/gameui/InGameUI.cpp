@@ -10,7 +10,11 @@
 #include "game/core/Config.h"
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/EventLogView.h"
+#include "game/gameui/FacingView.h"
+#include "game/gameui/LossExpectationMarkers.h"
+#include "game/gameui/OffScreenUnitArrow.h"
 #include "game/gameui/OverlayLookup.h"
+#include "game/gameui/PathArrow.h"
 #include "game/gameui/ScenarioInfoPanel.h"
 #include "game/gameui/UnitPanels.h"
 #include "game/logic/CombatInfo.h"
@@ -24,6 +28,7 @@
 #include "game/gameui/SupplyPointIcons.h"
 #include "game/gameui/TerrainView.h"
 #include "game/mapview/OnMapDiagnostics.h"
+#include "game/gameui/SelectionRing.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
@@ -130,6 +135,11 @@ void InGameUI::releaseScreen()
     screen_->events.unsubscribe(event, this);
   }
   // The views leave before the marker node they draw under.
+  facingView_.reset(); // map markers
+  selectionRing_.reset();
+  pathArrow_.reset();
+  lossMarkers_.reset();
+  offScreenArrow_.reset();
   hexHighlight_.reset();
   fogOfWar_.reset();
   if (markerNode_ != nullptr)
@@ -154,6 +164,7 @@ bool InGameUI::prepareScreen(const Screen& screen)
   screen_->highlightLayer.attachChild(markerNode_);
   registerCommands();
   prepareButtons();
+  prepareMapMarkers();
   if (screen_->mod.era() == staticmodel::Era::Modern)
   {
     screen_->config.setBool("combat-analysis-enabled", false);
@@ -288,6 +299,7 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   sheets.insert(flags + "/" + flags + ".plist");
   // The heads-up display's own frames (flags, icons, coins) lie on a second sheet of that folder.
   sheets.insert(flags + "/" + flags + "-hud.plist");
+  collectMapMarkerSheets(sheets);
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -315,6 +327,7 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
         std::make_unique<FogOfWar>(s.fogLayer, s.mod, s.shaders, s.mapFrames, s.frameAnimations, s.random);
   }
   fogOfWar_->setWorld(world_);
+  attachMapMarkers();
   if (possibleOrders_ != nullptr)
   {
     possibleOrders_->clearSelection();
@@ -398,6 +411,10 @@ void InGameUI::layOutOverlay()
   {
     scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(
         s.mod, s.entities, root, s.config.getString("last-loaded-scenario"), s.mod.campaigns());
+  }
+  if (facingView_)
+  {
+    facingView_->bindWindowButtons(root);
   }
 
   openObjectivesAtStart();
@@ -490,6 +507,7 @@ void InGameUI::detachWorld()
     hexHighlight_->clearWorld();
   }
   detachButtons();
+  detachMapMarkers();
   notifications_.setLabel(nullptr);
   terrainArt_ = nullptr;
   pulseHighlights_.clear();
@@ -533,12 +551,7 @@ void InGameUI::update(float dt)
   {
     diagnostics_->redraw();
   }
-}
-
-void InGameUI::hoverMap(const engine::Vector2F& point)
-{
-  // The facing view's hover feedback is the only use of the hover; without it, nothing.
-  (void)point;
+  updateMapMarkers(dt);
 }
 
 void InGameUI::clampCameraPosition(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport)

@@ -49,6 +49,7 @@ namespace logic
 {
 class CombatInfo;
 class EntityInfo;
+class MoveInfo;
 class PositionInfo;
 } // namespace logic
 namespace menuui
@@ -111,6 +112,11 @@ class PhasingSideFlag;
 class StatusLine;
 class SupplyPointIcons;
 class TerrainView;
+class FacingView;
+class LossExpectationMarkers;
+class OffScreenUnitArrow;
+class PathArrow;
+class SelectionRing;
 class FogOfWar;
 class HexHighlight;
 class ScenarioInfoPanel;
@@ -181,6 +187,13 @@ public:
     systems::NonRuleRandom& random;
     // The end of the battle's "victory" and "defeat"; null where the game has no sound.
     sound::SoundManager* sounds = nullptr;
+    // Map markers: the fourth and fifth map-layer nodes (path arrows: outlines, then bodies), the tenth
+    // (loss-expectation markers) and the move rules that plan a hovered move's path. A screen without
+    // them draws no path arrows or loss markers.
+    engine::Node* pathArrowLayer = nullptr;
+    engine::Node* pathArrowTopLayer = nullptr;
+    engine::Node* lossMarkerLayer = nullptr;
+    logic::MoveInfo* moveInfo = nullptr;
   };
 
   // Target hex to the possible orders a tap there gives, in insertion order per hex (the hex
@@ -238,6 +251,10 @@ public:
   virtual void tapMap(bool moved, bool fromMouse, float x, float y);
   // The mouse hovering over a map point (map coordinates).
   virtual void hoverMap(const engine::Vector2F& point);
+  // The facing view's preview while the player turns the selected unit: the hexes ahead, to the flanks
+  // and behind for the facing (blue, black, red), with the selection ring hidden; and its end.
+  void previewFacingArcs(const engine::Vector2F& facing);
+  void clearUnitMarks();
 
   // The input handler's camera forwards, passed to the camera handler (nothing while unprepared): keep
   // a zoomed camera position inside the map; follow a camera move; the zoomed position that keeps a
@@ -321,6 +338,12 @@ public:
   FogOfWar* fogOfWar() const { return fogOfWar_.get(); }
   const NotificationView& notificationView() const { return notifications_; }
   ScenarioInfoPanel* scenarioInfoPanel() const { return scenarioInfoPanel_.get(); }
+  // Map markers: made with the screen (the facing view) or at the first attachment (the others).
+  FacingView* facingView() const { return facingView_.get(); }
+  SelectionRing* selectionRing() const { return selectionRing_.get(); }
+  PathArrow* pathArrow() const { return pathArrow_.get(); }
+  LossExpectationMarkers* lossMarkers() const { return lossMarkers_.get(); }
+  OffScreenUnitArrow* offScreenArrow() const { return offScreenArrow_.get(); }
   const std::vector<std::unique_ptr<PulseHighlight>>& pulseHighlights() const { return pulseHighlights_; }
 
   // HUD views (losses meters, action points, side flags, supply icons, terrain view, status line, on-map
@@ -444,6 +467,24 @@ private:
   std::unique_ptr<TerrainView> terrainView_;
   std::unique_ptr<StatusLine> statusLine_;
   z2d::utils::OnMapDiagnostics* diagnostics_ = nullptr;
+  // Map markers.
+  std::unique_ptr<FacingView> facingView_;
+  std::unique_ptr<SelectionRing> selectionRing_;
+  std::unique_ptr<PathArrow> pathArrow_;
+  std::unique_ptr<LossExpectationMarkers> lossMarkers_;
+  std::unique_ptr<OffScreenUnitArrow> offScreenArrow_;
+  // The map markers' share of the screen's steps (InGameUIMapMarkers.cpp).
+  void prepareMapMarkers();
+  void collectMapMarkerSheets(std::set<std::string>& sheets) const;
+  void attachMapMarkers();
+  void detachMapMarkers();
+  void updateMapMarkers(float dt);
+  // A new lister at a turn start: the ring and the facing view follow it, the markers go.
+  void mapMarkersFollowLister();
+  // Shows the path arrows along a planned move of the selected unit to the hex, or clears them.
+  void showMovePath(int32_t hex);
+  // The loss markers for the attacks in targetOrders, by target entity.
+  void showLossMarkers();
 };
 
 } // namespace gameui

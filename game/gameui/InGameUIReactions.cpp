@@ -171,6 +171,7 @@ void InGameUI::turnStarted()
   // The buttons follow the lister; the end-turn button shows only in the listed side's turn.
   attachButtons();
   targetOrders_.clear();
+  mapMarkersFollowLister();
   markReadyUnits(kNoUnit);
   // The view moves to where the (possibly new) local side last looked.
   s.camera.applyCameras();

@@ -17,6 +17,10 @@
 
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/TerrainView.h"
+#include "game/gameui/FacingView.h"
+#include "game/gameui/LossExpectationMarkers.h"
+#include "game/gameui/PathArrow.h"
+#include "game/gameui/SelectionRing.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
@@ -230,6 +234,10 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   }
   Screen& s = *screen_;
   buttonsBeforeSelection(id);
+  if (pathArrow_)
+  {
+    pathArrow_->clear();
+  }
   if (id == kNoUnit)
   {
     possibleOrders_->clearSelection();
@@ -278,6 +286,34 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
     terrainView_->showHex(id == kNoUnit ? -1 : s.positions.hexIndexOfEntity(id));
   }
   refreshStatusLine();
+  // Map markers: the expected losses of each attack, the ring under the unit, its turn buttons.
+  if (lossMarkers_)
+  {
+    if (suppressLossMarkers)
+    {
+      lossMarkers_->hideAll();
+    }
+    else
+    {
+      showLossMarkers();
+    }
+  }
+  if (selectionRing_)
+  {
+    if (id == kNoUnit || !s.entities.entityExists(id))
+    {
+      selectionRing_->hide();
+      pulse_.reset();
+    }
+    else
+    {
+      selectionRing_->select(id);
+    }
+  }
+  if (facingView_)
+  {
+    facingView_->refreshButtons();
+  }
   s.events.raise(scripting::EventDataU(scripting::events::EntitySelected, id));
 }
 
@@ -294,6 +330,25 @@ void InGameUI::clearSelection(uint32_t keptUnit)
   }
   refreshUnitPanels(kNoUnit);
   buttonsCleared(keptUnit);
+  // Map markers: no ring, loss markers, path or facing arrow; the turn buttons follow.
+  if (selectionRing_)
+  {
+    selectionRing_->hide();
+    pulse_.reset();
+  }
+  if (lossMarkers_)
+  {
+    lossMarkers_->hideAll();
+  }
+  if (pathArrow_)
+  {
+    pathArrow_->clear();
+  }
+  if (facingView_)
+  {
+    facingView_->setDragEntity(FacingView::kNoEntity);
+    facingView_->refreshButtons();
+  }
   markReadyUnits(keptUnit);
   refreshStatusLine();
   if (terrainView_)
@@ -360,6 +415,11 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   Screen& s = *screen_;
   const engine::Extent2F& size = s.mod.hexSize();
   if (!(size.width > 0.0f) || !(size.height > 0.0f))
+  {
+    return;
+  }
+  // The facing view first: a running facing drag or its turn buttons take the tap.
+  if (facingView_ && facingView_->touchEnded(engine::Vector2F(x / size.width, y / size.height)))
   {
     return;
   }
@@ -506,6 +566,10 @@ InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& can
 void InGameUI::resetAfterTap(bool issued, bool valid, uint32_t keptUnit)
 {
   targetOrders_.clear();
+  if (lossMarkers_)
+  {
+    lossMarkers_->hideAll();
+  }
   if (hexHighlight_)
   {
     hexHighlight_->showPossibleOrders(targetOrders_, {});
@@ -558,6 +622,10 @@ void InGameUI::selectInHex(int32_t hex0, int32_t hex, bool fromMouse)
     if (possibleOrders_->canChangeFacing())
     {
       selectEntity(unit, false, false);
+      if (facingView_)
+      {
+        facingView_->setDragEntity(unit);
+      }
     }
     else if (current >= 0)
     {

@@ -87,6 +87,10 @@ protected:
     unitsLayer = engine::Node::make();
     highlightLayer = engine::Node::make();
     fogLayer = engine::Node::make();
+    // The map markers' layers: path arrow outlines and bodies, loss-expectation markers.
+    pathArrowLayer = engine::Node::make();
+    pathArrowTopLayer = engine::Node::make();
+    lossMarkerLayer = engine::Node::make();
     for (engine::Node* node : nodes())
     {
       node->addReference();
@@ -95,6 +99,9 @@ protected:
     mapRoot->attachChildAtDepth(terrainLayer, 0);
     mapRoot->attachChildAtDepth(highlightLayer, 2);
     mapRoot->attachChildAtDepth(unitsLayer, 5);
+    mapRoot->attachChildAtDepth(pathArrowLayer, 3);
+    mapRoot->attachChildAtDepth(pathArrowTopLayer, 4);
+    mapRoot->attachChildAtDepth(lossMarkerLayer, 9);
     mapRoot->attachChildAtDepth(fogLayer, 10);
     gameScene->attachChild(hudLayer);
     menuScene->attachChild(menuLayer);
@@ -123,9 +130,10 @@ protected:
     factory->setInGameUI(&screen, nullptr);
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
-        g.mod,     g.store,   *highlightLayer, *fogLayer,      *shaders,     g.commands,  g.events,
-        g.players, g.windows, g.camera,          g.combatInfo,   g.entityInfo, g.positions, *frames,
-        *frames,   g.config,  g.timer,         g.replaySystem, g.eventLog,   g.frameSets, random}));
+        g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,
+        g.players, g.windows,      g.camera,          g.combatInfo,    g.entityInfo, g.positions, *frames,
+        *frames,   g.config,       g.timer,           g.replaySystem,  g.eventLog,   g.frameSets, random,
+        nullptr,   pathArrowLayer, pathArrowTopLayer, lossMarkerLayer, &g.moveInfo}));
     director->applyProjection(engine::Director::Flat2D);
   }
 
@@ -158,8 +166,8 @@ protected:
 
   std::vector<engine::Node*> nodes()
   {
-    return {gameScene,    menuScene,  hudLayer,       menuLayer, mapRoot,
-            terrainLayer, unitsLayer, highlightLayer, fogLayer};
+    return {gameScene,  menuScene,      hudLayer, menuLayer,      mapRoot,           terrainLayer,
+            unitsLayer, highlightLayer, fogLayer, pathArrowLayer, pathArrowTopLayer, lossMarkerLayer};
   }
 
   core::GameServices& game() { return root->game(); }
@@ -246,6 +254,9 @@ protected:
   engine::Node* unitsLayer = nullptr;
   engine::Node* highlightLayer = nullptr;
   engine::Node* fogLayer = nullptr;
+  engine::Node* pathArrowLayer = nullptr;
+  engine::Node* pathArrowTopLayer = nullptr;
+  engine::Node* lossMarkerLayer = nullptr;
 };
 
 } // namespace gameuitest
