@@ -3,7 +3,8 @@
 //   tarvel-windowsheets <output folder>
 // Flat panels with an outline, buttons in three states, the selection highlight of list rows, the
 // pieces of a frame border, a check box with its tick and a slider's bar and ball; the windows
-// stretch them as nine-slice images.
+// stretch them as nine-slice images. The objectives window's state marks (blank, attained, failed,
+// information) keep the names the window looks up, under "core-ingame/".
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
@@ -100,6 +101,10 @@ int main(int argc, char** argv)
       Frame("windows/slider-bar.png", 32, 12, flat(Colour{20, 26, 38, 255})),
       Frame("windows/slider-progress.png", 32, 12, flat(Colour{196, 176, 120, 255})),
       Frame("windows/slider-ball.png", 24, 24, disc(24, Colour{70, 96, 140, 255})),
+      Frame("core-ingame/objective-blank.png", 24, 24, disc(24, Colour{236, 228, 204, 255})),
+      Frame("core-ingame/objective-attained.png", 24, 24, disc(24, Colour{84, 168, 84, 255})),
+      Frame("core-ingame/objective-failed.png", 24, 24, disc(24, Colour{196, 64, 52, 255})),
+      Frame("core-ingame/objective-info.png", 24, 24, disc(24, Colour{86, 130, 200, 255})),
   };
   for (Frame& frame : frames)
   {

@@ -8,13 +8,36 @@
 #include <memory>
 #include <string>
 
+namespace armies
+{
+class ArmySession;
+}
+namespace art
+{
+class Frames;
+}
 namespace components
 {
 class BlueprintManager;
 }
+namespace scores
+{
+class AchievementManager;
+class LocalPlayerCollection;
+} // namespace scores
+namespace state
+{
+class EntityManager;
+}
+namespace systems
+{
+class ReplaySystem;
+}
 namespace core
 {
 class Config;
+class PlayerManager;
+class ResourceManager;
 class Session;
 } // namespace core
 namespace engine
@@ -91,6 +114,17 @@ struct ControllerServices
   sound::MusicPlayer* music = nullptr;
   components::BlueprintManager* blueprints = nullptr;
   staticmodel::SideSpecList* sides = nullptr;
+  // Starting and ending a game (difficulty, briefing, campaign victory): the army bookkeeping, the
+  // local player's scores and the display's frames (may stay null: no display scaling).
+  armies::ArmySession* armySession = nullptr;
+  scores::LocalPlayerCollection* localPlayers = nullptr;
+  const art::Frames* frames = nullptr;
+  // The end of a battle (objectives, score screens): the finished game and what records it.
+  state::EntityManager* store = nullptr;
+  core::PlayerManager* players = nullptr;
+  systems::ReplaySystem* replay = nullptr;
+  core::ResourceManager* resources = nullptr;
+  scores::AchievementManager* achievements = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };

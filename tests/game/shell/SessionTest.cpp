@@ -351,7 +351,7 @@ TEST_F(SessionTest, ClosingAndRestartingOpenTheWindowsThatLeadBackToTheGame)
   session.restartGame();
   EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show start-menu", "show campaign-danube",
                                                      "show choose-difficulty-level"}));
-  EXPECT_EQ(windows.difficulty.calls, std::vector<std::string>{CROSSING + " in danube"});
+  EXPECT_EQ(windows.difficulty->calls, std::vector<std::string>{CROSSING.substr(5) + " in danube"});
   EXPECT_EQ(session.world(), nullptr);
 
   // A network game closes to the lobby.
@@ -572,7 +572,7 @@ TEST_F(SessionTest, RestartingAScenarioOfNoCampaignOffersItsDifficultyChoiceAlon
   session.restartGame();
   EXPECT_EQ(windows.calls,
             (std::vector<std::string>{"close all", "show start-menu", "show choose-difficulty-level"}));
-  EXPECT_EQ(windows.difficulty.calls, std::vector<std::string>{RIDGE + " alone"});
+  EXPECT_EQ(windows.difficulty->calls, std::vector<std::string>{RIDGE.substr(5) + " alone"});
   EXPECT_EQ(session.world(), nullptr);
   EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
   // The chosen scenario starts again.
