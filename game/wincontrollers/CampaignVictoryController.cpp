@@ -8,30 +8,15 @@
 #include "game/scores/ScenarioScore.h"
 #include "game/scripting/CommandManager.h"
 #include "game/staticmodel/Campaign.h"
-#include "game/staticmodel/MessageCatalogue.h"
+#include "game/wincontrollers/TranslatedText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace wincontrollers
 {
 
 namespace
 {
-
-template <typename Value> std::string fillPattern(const char* pattern, Value value)
-{
-  const char* translated = ::MessageCatalogue::translate(pattern);
-  const int size = std::snprintf(nullptr, 0, translated, value);
-  if (size < 0)
-  {
-    return translated;
-  }
-  std::string out(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(out.data(), out.size(), translated, value);
-  out.resize(static_cast<size_t>(size));
-  return out;
-}
 
 // The points the player scored with each scenario's own side against the computer.
 float campaignTotal(const staticmodel::Campaign& campaign, const scores::LocalPlayer* player)
@@ -78,7 +63,7 @@ void CampaignVictoryController::setCampaign(const staticmodel::Campaign* won)
   }
   const float total = campaignTotal(*campaign, localPlayers.getCurrentLocalPlayer());
   const std::string score =
-      fillPattern("Campaign score of %i points!", static_cast<int>(std::lround(static_cast<double>(total))));
+      translatedWithNumber("Campaign score of %i points!", std::lround(static_cast<double>(total)));
   if (auto* text = menuui::findNamedText(root, "scoreLabel"))
   {
     text->replaceText(score);
@@ -93,7 +78,7 @@ void CampaignVictoryController::setCampaign(const staticmodel::Campaign* won)
   }
   if (auto* name = menuui::findNamedText(root, "campaignNameLabel"))
   {
-    name->replaceText(fillPattern("%s completed!", campaign->getTitle().c_str()));
+    name->replaceText(translatedWithText("%s completed!", campaign->getTitle()));
   }
 }
 

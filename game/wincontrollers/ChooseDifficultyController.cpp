@@ -12,9 +12,9 @@
 #include "game/staticmodel/Campaign.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
+#include "game/wincontrollers/TranslatedText.h"
 
 #include <array>
-#include <cstdio>
 
 namespace wincontrollers
 {
@@ -24,21 +24,6 @@ namespace
 
 constexpr const char* kLossSmoothingBox = "check-disable-loss-smoothing";
 constexpr const char* kLossSmoothingSetting = "disable-loss-smoothing";
-
-// printf-style filling of a translated pattern with one value.
-template <typename Value> std::string filled(const char* pattern, Value value)
-{
-  const char* translated = ::MessageCatalogue::translate(pattern);
-  const int size = std::snprintf(nullptr, 0, translated, value);
-  if (size < 0)
-  {
-    return translated;
-  }
-  std::string out(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(out.data(), out.size(), translated, value);
-  out.resize(static_cast<size_t>(size));
-  return out;
-}
 
 std::string difficultyName(int32_t level)
 {
@@ -95,8 +80,8 @@ void ChooseDifficultyController::fillCompletedText()
     text->replaceText("");
     return;
   }
-  text->replaceText(filled("Already completed: %s", difficultyName(score->greatestDifficulty()).c_str()) +
-                    "\n" + filled("Score: %i", score->score()));
+  text->replaceText(translatedWithText("Already completed: %s", difficultyName(score->greatestDifficulty())) +
+                    "\n" + translatedWithNumber("Score: %i", score->score()));
 }
 
 void ChooseDifficultyController::setForces(std::unique_ptr<armies::ForceList> core,

@@ -19,6 +19,7 @@
 #include "game/staticmodel/ScenarioPackList.h"
 #include "game/utils/InternedString.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/StartFailure.h"
 
 #include <algorithm>
 
@@ -264,7 +265,7 @@ void ScenarioBriefingController::playScenario()
                      {
                        if (!ok)
                        {
-                         windows.showWindow("start-menu");
+                         reportFailedStart(windows, "start-menu");
                        }
                      });
 }

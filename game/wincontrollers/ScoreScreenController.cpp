@@ -26,6 +26,7 @@
 #include "game/staticmodel/ScenarioPackList.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/wincontrollers/CampaignVictoryController.h"
+#include "game/wincontrollers/TranslatedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,16 +50,7 @@ std::string lowerCased(std::string text)
 
 std::string sideScoreText(const std::string& sideName, float points)
 {
-  const char* pattern = ::MessageCatalogue::translate("%s Score: %.0f");
-  const int size = std::snprintf(nullptr, 0, pattern, sideName.c_str(), static_cast<double>(points));
-  if (size < 0)
-  {
-    return pattern;
-  }
-  std::string out(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern, sideName.c_str(), static_cast<double>(points));
-  out.resize(static_cast<size_t>(size));
-  return out;
+  return fillPlaceholder(translatedWithText("%s Score: %.0f", sideName), "%.0f", roundedPoints(points));
 }
 
 const staticmodel::SideSpec* localSideSpec(const scores::BattleReport& report)

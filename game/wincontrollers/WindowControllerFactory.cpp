@@ -7,6 +7,7 @@
 #include "game/wincontrollers/CampaignVictoryController.h"
 #include "game/wincontrollers/ChangeLogController.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/CombinedNewGameController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/LoadGameController.h"
 #include "game/wincontrollers/MapOverlayController.h"
@@ -286,6 +287,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   if (services.sides == nullptr)
   {
     return nullptr;
+  }
+  if (services.config != nullptr && className == "CombinedNewGameController")
+  {
+    return std::make_unique<CombinedNewGameController>(root, mod, commands, *services.config, windows,
+                                                       session, *services.sides);
   }
   if (className == "LoadGameController")
   {

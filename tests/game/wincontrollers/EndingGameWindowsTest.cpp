@@ -112,11 +112,11 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
       EXPECT_EQ(kept->score(), expected.makeLocalScore()->score());
       EXPECT_EQ(kept->greatestDifficulty(), 1);
     }
-    // A stand-alone scenario of a pack, in a mod without the combined new-game window.
+    // A stand-alone scenario of a pack, in a mod with the combined new-game window.
     tapControl(c.window, "continueButton");
     frame();
     EXPECT_FALSE(windows->isWindowOpen(c.window));
-    EXPECT_TRUE(windows->isWindowOpen("start-menu"));
+    EXPECT_TRUE(windows->isWindowOpen("new-game"));
   }
 }
 

@@ -3,6 +3,7 @@
 // frame loop, their buttons and boxes tapped through the platform's scripted touches, over battles on
 // the composition root.
 #include "engine/widgets/CheckBox.h"
+#include "engine/widgets/ListView.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/scores/LocalPlayerCollection.h"
@@ -178,7 +179,7 @@ TEST_F(StartingGameWindowsTest, BackingOutOfTheBriefingGivesTheForcesBackToTheAr
 }
 
 // A scenario whose file is missing: the briefing shows nothing, play fails in the game flow, and the
-// player is back at the start menu with no game loaded.
+// player is back at the start menu, told so, with no game loaded.
 TEST_F(StartingGameWindowsTest, AMissingScenarioFailsToStartAndLeadsBackToTheStartMenu)
 {
   ComputerBattle& game = newBattle();
@@ -195,7 +196,63 @@ TEST_F(StartingGameWindowsTest, AMissingScenarioFailsToStartAndLeadsBackToTheSta
   EXPECT_EQ(game.game().session.world(), nullptr);
   EXPECT_FALSE(windows->isWindowOpen("scenario-briefing"));
   EXPECT_TRUE(windows->isWindowOpen("start-menu"));
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_EQ(textOf("message", "windowText"),
+            "The scenario could not be started: its files are missing or damaged.");
   EXPECT_FALSE(log.warnings().empty() && log.errors().empty());
+  picture("scenario-not-started");
+}
+
+// The single-screen route: a scenario of the first pack, the second side, Casual and no loss smoothing
+// chosen with the mouse; play starts the game with exactly those choices.
+TEST_F(StartingGameWindowsTest, TheNewGameWindowStartsTheChosenScenarioSideDifficultyAndLossSmoothing)
+{
+  ComputerBattle& game = newBattle();
+  open("new-game");
+  // The first pack's first scenario is chosen at once, with side 0 and Standard.
+  EXPECT_EQ(textOf("new-game", "missionTitle"), "Skirmish on the Ridge");
+  EXPECT_TRUE(isTicked("new-game", "check-side-0"));
+  EXPECT_TRUE(isTicked("new-game", "check-standard-ai"));
+  EXPECT_EQ(textOf("new-game", "label-side-0"), "France");
+  EXPECT_EQ(textOf("new-game", "label-side-1"), "Britain");
+
+  auto* list = dynamic_cast<engine::ui::ListView*>(control("new-game", "scenarioList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->itemAt(1), nullptr);
+  const engine::Extent2F rowSize = list->itemAt(1)->readContentExtent();
+  const engine::Vector2F row =
+      list->itemAt(1)->mapLocalToWorld(engine::Vector2F(rowSize.width / 2, rowSize.height / 2));
+  tapAt(row.x, row.y);
+  EXPECT_EQ(textOf("new-game", "missionTitle"), "The Orchard");
+  // A check box runs its command a frame after the tap (the frame timers tick without a speed
+  // controller here).
+  for (const char* box : {"check-side-1", "check-casual-ai", "check-pro-mode"})
+  {
+    tapControl("new-game", box);
+    timer->tickFrame();
+    frame();
+  }
+  EXPECT_FALSE(isTicked("new-game", "check-side-0"));
+  EXPECT_TRUE(isTicked("new-game", "check-side-1"));
+  EXPECT_TRUE(isTicked("new-game", "check-casual-ai"));
+  EXPECT_FALSE(isTicked("new-game", "check-standard-ai"));
+  EXPECT_TRUE(isTicked("new-game", "check-pro-mode"));
+  picture("new-game");
+
+  ASSERT_TRUE(game.beginThrough(
+      [&]
+      {
+        tapControl("new-game", "playButton");
+        frame();
+        return game.game().session.world() != nullptr;
+      },
+      DIE));
+  EXPECT_FALSE(windows->isWindowOpen("new-game"));
+  EXPECT_EQ(game.game().session.gamePath(), "data/scenarios/pack-skirmishes/orchard/state.json");
+  EXPECT_TRUE(game.game().players.isAISide(0));
+  EXPECT_FALSE(game.game().players.isAISide(1));
+  EXPECT_EQ(difficultyOfSide(0), 0u);
+  EXPECT_TRUE(game.counter()->disableLossSmoothing);
 }
 
 wincontrollers::CampaignVictoryController* victoryOf(menuui::WindowManager& windows)
