@@ -20,8 +20,10 @@ namespace
 {
 
 using battletest::ComputerBattle;
-// A die under which the French win both battles when the computer plays every side.
+// Dice under which the French win each battle when the computer plays every side; each battle starts
+// from its own, so that the second does not hang on how the first one left the die.
 const std::string CAMPAIGN_DIE = "1";
+const std::string VILLAGE_DIE = "4";
 using battletest::FRAME_CAP;
 
 class CampaignPlayThroughTest : public wincontrollerstest::GameWindowsRig
@@ -115,6 +117,7 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
   windows->closeAllWindows();
   frame();
   startThroughTheWindows(game, *danube, 1);
+  ASSERT_TRUE(game.game().die.restoreStateText(VILLAGE_DIE));
   const armies::ForceList carried = armies::collectSurvivingCoreForce(game.game().store, 0);
   ASSERT_EQ(carried.size(), survivors.size());
   for (size_t i = 0; i < carried.size(); ++i)
