@@ -9,6 +9,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/gameui/EventLogView.h"
+#include "game/shell/WindowServices.h"
 #include "game/utils/Paths.h"
 
 #include <algorithm>
@@ -180,6 +181,8 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
 
   windowFactory_ = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
   windowFactory_->setInGameUI(screen_.get(), nullptr);
+  // The objectives and score windows end the battle; the windows that start a game start the next.
+  windowFactory_->assignServices(core::windowServicesOf(g, nullptr, &*frames_));
   g.windows.setWindowControllerFactory(windowFactory_.get());
   // The screen plays the end of the battle's sounds.
   sounds_.emplace(g.config, g.commands);

@@ -3,7 +3,9 @@
 //   tarvel-windowsheets <output folder>
 // Flat panels with an outline, buttons in three states, the selection highlight of list rows, the
 // pieces of a frame border, a check box with its tick and a slider's bar and ball; the windows
-// stretch them as nine-slice images.
+// stretch them as nine-slice images. The objectives window's state marks (blank, attained, failed,
+// information) keep the names the window looks up, under "core-ingame/", and the new-game window's
+// side choices (a ring per side, filled when chosen) theirs, under "core-start-4444/".
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
@@ -73,6 +75,29 @@ Shader disc(int size, Colour fill)
   };
 }
 
+// A side's choice: a ring of the side's colour, filled when chosen.
+Shader radio(int size, Colour colour, bool chosen)
+{
+  return [=](float x, float y)
+  {
+    const float radius = static_cast<float>(size) / 2.0f;
+    const float distance = std::hypot(x - radius, y - radius);
+    if (distance > radius)
+    {
+      return Colour{0, 0, 0, 0};
+    }
+    if (distance > radius - 2.0f)
+    {
+      return outlineColour;
+    }
+    if (distance > radius - 6.0f || chosen)
+    {
+      return colour;
+    }
+    return Colour{236, 228, 204, 255};
+  };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,6 +125,16 @@ int main(int argc, char** argv)
       Frame("windows/slider-bar.png", 32, 12, flat(Colour{20, 26, 38, 255})),
       Frame("windows/slider-progress.png", 32, 12, flat(Colour{196, 176, 120, 255})),
       Frame("windows/slider-ball.png", 24, 24, disc(24, Colour{70, 96, 140, 255})),
+      Frame("core-ingame/objective-blank.png", 24, 24, disc(24, Colour{236, 228, 204, 255})),
+      Frame("core-ingame/objective-attained.png", 24, 24, disc(24, Colour{84, 168, 84, 255})),
+      Frame("core-ingame/objective-failed.png", 24, 24, disc(24, Colour{196, 64, 52, 255})),
+      Frame("core-ingame/objective-info.png", 24, 24, disc(24, Colour{86, 130, 200, 255})),
+      Frame("core-start-4444/radio-button-fr.png", 32, 32, radio(32, Colour{52, 84, 170, 255}, false)),
+      Frame("core-start-4444/radio-button-fr-selected.png", 32, 32,
+            radio(32, Colour{52, 84, 170, 255}, true)),
+      Frame("core-start-4444/radio-button-br.png", 32, 32, radio(32, Colour{186, 48, 44, 255}, false)),
+      Frame("core-start-4444/radio-button-br-selected.png", 32, 32,
+            radio(32, Colour{186, 48, 44, 255}, true)),
   };
   for (Frame& frame : frames)
   {

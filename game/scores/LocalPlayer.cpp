@@ -139,11 +139,11 @@ void LocalPlayer::keepAside(const std::string& path, const std::string& problem)
              path.c_str(), problem.c_str());
 }
 
-void LocalPlayer::addScore(std::unique_ptr<ScenarioScore> score)
+bool LocalPlayer::addScore(std::unique_ptr<ScenarioScore> score)
 {
   if (score == nullptr)
   {
-    return;
+    return false;
   }
   auto& collection = collections_[score->path()];
   if (collection == nullptr)
@@ -151,7 +151,7 @@ void LocalPlayer::addScore(std::unique_ptr<ScenarioScore> score)
     collection = std::make_unique<ScenarioScoreCollection>(score->path());
   }
   collection->addScore(std::move(score));
-  save();
+  return save();
 }
 
 const ScenarioScoreCollection* LocalPlayer::findScenarioScores(const std::string& path) const

@@ -37,8 +37,9 @@ public:
   LocalPlayer& operator=(const LocalPlayer&) = delete;
 
   // Stores the record, merged with an earlier one of the same scenario, side and kind of game, and
-  // saves the file.
-  void addScore(std::unique_ptr<ScenarioScore> score);
+  // saves the file; false when there was no record or the file was not written (the record stays
+  // in memory and the file as it was).
+  bool addScore(std::unique_ptr<ScenarioScore> score);
   // The records of exactly that scenario path, or null.
   const ScenarioScoreCollection* findScenarioScores(const std::string& path) const;
   int32_t countAIScoresAtDifficulty(int32_t level) const;

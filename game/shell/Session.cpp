@@ -458,7 +458,7 @@ void Session::restartGame()
     s_.windows.showWindow("choose-difficulty-level");
     if (auto* controller = s_.windows.findChooseDifficultyController("choose-difficulty-level"))
     {
-      controller->setScenario(path, nullptr);
+      controller->setScenario(withoutDataPrefix(path), nullptr);
     }
   }
   else if (campaign->offersOptionalForces())
@@ -476,7 +476,7 @@ void Session::restartGame()
     s_.windows.showWindow("scenario-briefing");
     if (auto* controller = s_.windows.findScenarioBriefingController("scenario-briefing"))
     {
-      controller->setScenario(withoutDataPrefix(path), campaign, 1, 0);
+      controller->setScenario(withoutDataPrefix(path), campaign, 1, false);
     }
   }
   else if (s_.mod.usesCombinedNewGameWindow())
@@ -499,7 +499,7 @@ void Session::restartGame()
     s_.windows.showWindow("choose-difficulty-level");
     if (auto* controller = s_.windows.findChooseDifficultyController("choose-difficulty-level"))
     {
-      controller->setScenario(path, campaign);
+      controller->setScenario(withoutDataPrefix(path), campaign);
     }
   }
 }

@@ -23,6 +23,12 @@ CampaignList::CampaignList(const rapidjson::Value& campaigns, const SideSpecList
       continue;
     }
     auto campaign = std::make_unique<Campaign>(element, sides);
+    if (!campaign->malformation().empty())
+    {
+      logger_log(LOG_LEVEL_WARNING, "Campaign at index %d refused: %s", elementIndex,
+                 campaign->malformation().c_str());
+      continue;
+    }
     if (campaign->getDir().empty() || campaign->getWindow().empty() || campaign->scenarioCount() == 0)
     {
       logger_log(LOG_LEVEL_WARNING, "Invalid campaign at index %d in campaigns list", elementIndex);

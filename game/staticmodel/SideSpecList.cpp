@@ -33,7 +33,7 @@ SideSpecList::SideSpecList()
   }
 }
 
-const SideSpec* SideSpecList::getSideSpec(const std::string& code)
+const SideSpec* SideSpecList::getSideSpec(const std::string& code) const
 {
   const auto cached = specs_.find(code);
   if (cached != specs_.end())

@@ -35,13 +35,14 @@ public:
   SideSpecList& operator=(const SideSpecList&) = delete;
 
   // The side of that code, read on first use; null when the file is missing, unreadable, names
-  // another code, or the code is not a plain file name. A failure is not remembered.
-  const SideSpec* getSideSpec(const std::string& code);
+  // another code, or the code is not a plain file name. A failure is not remembered. The cache fills
+  // on a lookup through a const list too: what a code names never changes.
+  const SideSpec* getSideSpec(const std::string& code) const;
   // A cached side with exactly that display name, or null.
   const SideSpec* findByDisplayName(const std::string& displayName) const;
 
 private:
-  std::unordered_map<std::string, std::unique_ptr<SideSpec>> specs_;
+  mutable std::unordered_map<std::string, std::unique_ptr<SideSpec>> specs_;
 };
 
 } // namespace staticmodel

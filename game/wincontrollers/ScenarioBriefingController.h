@@ -1,25 +1,114 @@
 #pragma once
-// The controller of the scenario briefing window, as the game flow reaches it when a tutorial is
-// restarted.
+// The scenario briefing: the chosen scenario's title, the description for the player's side and its
+// map preview; "playScenario" hands the finished set-up (computer sides and difficulty, loss smoothing,
+// the forces and army names) to the game flow and starts the scenario.
+
+#include "game/armies/ForceList.h"
+#include "game/staticmodel/ScenarioDetails.h"
+#include "game/wincontrollers/WindowController.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+namespace armies
+{
+class ArmySession;
+}
+namespace art
+{
+class Frames;
+}
+namespace core
+{
+class Session;
+}
+namespace engine
+{
+class Sprite;
+namespace ui
+{
+class ScrollView;
+class Slider;
+} // namespace ui
+} // namespace engine
+namespace menuui
+{
+class WindowManager;
+}
+namespace net
+{
+class PlayerList;
+}
+namespace scripting
+{
+class CommandManager;
+}
 namespace staticmodel
 {
 class Campaign;
-}
+class CampaignList;
+class ScenarioPackList;
+} // namespace staticmodel
 
 namespace wincontrollers
 {
 
-class ScenarioBriefingController
+class ScenarioBriefingController : public WindowController
 {
 public:
-  virtual ~ScenarioBriefingController() = default;
-  // The scenario's path (without "data/"), its campaign and the window's two option values.
-  virtual void setScenario(const std::string& path, const staticmodel::Campaign* campaign, int32_t first,
-                           int32_t second) = 0;
+  // Registers "playScenario". The frames may be null (no display scaling; the shared frame cache).
+  ScenarioBriefingController(engine::Node* root, scripting::CommandManager& commandManager,
+                             menuui::WindowManager& windowManager, core::Session& session,
+                             const staticmodel::CampaignList& campaigns,
+                             const staticmodel::ScenarioPackList& packs, armies::ArmySession& armySession,
+                             const art::Frames* frames);
+  // Force lists the player backed out with go back to an open army-builder difficulty window.
+  ~ScenarioBriefingController() override;
+
+  engine::Node* rootNode() override { return root; }
+  bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+
+  // The scenario's path relative to data/, its campaign (or null), the computer's difficulty and
+  // whether losses are not smoothed: fills the title, the description and the map preview.
+  virtual void setScenario(const std::string& path, const staticmodel::Campaign* campaign, int32_t difficulty,
+                           bool lossSmoothingOff);
+  void setForces(std::unique_ptr<armies::ForceList> core, std::unique_ptr<armies::ForceList> optional,
+                 const std::string& historyName);
+  void setArmyNames(const std::string& playerArmy, const std::string& aiArmy);
+  void setNetPlayers(const net::PlayerList* players) { netPlayers = players; }
+  void playScenario();
+
+  const std::string& readScenarioPath() const { return scenarioPath; }
+  int32_t readDifficulty() const { return difficulty; }
+  bool readLossSmoothingOff() const { return lossSmoothingOff; }
+
+private:
+  void showDescription(const std::string& text);
+  void showPreview();
+
+  engine::Node* root;
+  scripting::CommandManager& commandManager;
+  menuui::WindowManager& windowManager;
+  core::Session& session;
+  const staticmodel::CampaignList& campaigns;
+  const staticmodel::ScenarioPackList& packs;
+  armies::ArmySession& armySession;
+  const art::Frames* frames;
+  std::string scenarioPath;
+  std::optional<staticmodel::ScenarioDetails> details;
+  const staticmodel::Campaign* campaign = nullptr;
+  int32_t difficulty = 1;
+  bool lossSmoothingOff = false;
+  std::unique_ptr<armies::ForceList> coreForce;
+  std::unique_ptr<armies::ForceList> optionalForce;
+  std::string historyName;
+  engine::ui::ScrollView* descriptionScroll = nullptr;
+  engine::ui::Slider* slider = nullptr;
+  std::string playerArmyName;
+  std::string aiArmyName;
+  const net::PlayerList* netPlayers = nullptr;
 };
 
 } // namespace wincontrollers

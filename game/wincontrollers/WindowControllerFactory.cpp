@@ -10,6 +10,9 @@
 #include "game/wincontrollers/ChooseAIArmyController.h"
 #include "game/wincontrollers/DocumentationController.h"
 #include "game/wincontrollers/HowToController.h"
+#include "game/wincontrollers/CampaignVictoryController.h"
+#include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/CombinedNewGameController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/LoadGameController.h"
 #include "game/wincontrollers/MapOverlayController.h"
@@ -18,7 +21,10 @@
 // Online play.
 #include "game/wincontrollers/LogInController.h"
 #include "game/wincontrollers/MultiplayerController.h"
+#include "game/wincontrollers/ObjectivesController.h"
 #include "game/wincontrollers/SaveGameController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
+#include "game/wincontrollers/ScoreScreenController.h"
 #include "game/wincontrollers/ScreenResController.h"
 #include "game/wincontrollers/SettingsController.h"
 #include "game/wincontrollers/StandardWindowController.h"
@@ -286,9 +292,49 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
                                                  services.music, *services.config, *services.blueprints,
                                                  mod.campaigns(), mod, services.newsServer);
   }
+  // Starting and ending a game: the difficulty, briefing and campaign victory windows.
+  if (services.localPlayers != nullptr && services.config != nullptr &&
+      className == "ChooseDifficultyController")
+  {
+    return std::make_unique<ChooseDifficultyController>(root, commands, windows, *services.localPlayers,
+                                                        *services.config);
+  }
+  if (services.armySession != nullptr && className == "ScenarioBriefingController")
+  {
+    return std::make_unique<ScenarioBriefingController>(root, commands, windows, session, mod.campaigns(),
+                                                        mod.scenarioPacks(), *services.armySession,
+                                                        services.frames);
+  }
+  if (services.localPlayers != nullptr && className == "CampaignVictoryController")
+  {
+    return std::make_unique<CampaignVictoryController>(root, commands, windows, *services.localPlayers);
+  }
+  const bool battleServices = services.store != nullptr && services.players != nullptr &&
+                              services.resources != nullptr && services.armySession != nullptr;
+  if (battleServices && services.replay != nullptr && className == "ObjectivesController")
+  {
+    return std::make_unique<ObjectivesController>(
+        root, commands, windows,
+        ObjectivesController::Services{*services.store, session, *services.players, *services.armySession,
+                                       *services.replay, *services.resources, mod, services.frames});
+  }
+  if (battleServices && services.localPlayers != nullptr && services.achievements != nullptr &&
+      className == "ScoreScreenController")
+  {
+    return std::make_unique<ScoreScreenController>(
+        root, commands, windows,
+        ScoreScreenController::Services{*services.localPlayers, mod, *services.achievements, session,
+                                        *services.players, *services.store, *services.resources,
+                                        services.music, services.frames});
+  }
   if (services.sides == nullptr)
   {
     return nullptr;
+  }
+  if (services.config != nullptr && className == "CombinedNewGameController")
+  {
+    return std::make_unique<CombinedNewGameController>(root, mod, commands, *services.config, windows,
+                                                       session, *services.sides);
   }
   if (className == "LoadGameController")
   {

@@ -11,14 +11,34 @@
 namespace armies
 {
 class ArmySpecList;
+class ArmySession;
+}
+namespace art
+{
+class Frames;
 }
 namespace components
 {
 class BlueprintManager;
 }
+namespace scores
+{
+class AchievementManager;
+class LocalPlayerCollection;
+} // namespace scores
+namespace state
+{
+class EntityManager;
+}
+namespace systems
+{
+class ReplaySystem;
+}
 namespace core
 {
 class Config;
+class PlayerManager;
+class ResourceManager;
 class Session;
 } // namespace core
 namespace engine
@@ -124,6 +144,17 @@ struct ControllerServices
   staticmodel::WeaponSpecManager* weapons = nullptr;
   // The army templates of the army windows; without them those windows get the standard controller.
   armies::ArmySpecList* armySpecs = nullptr;
+  // Starting and ending a game (difficulty, briefing, campaign victory): the army bookkeeping, the
+  // local player's scores and the display's frames (may stay null: no display scaling).
+  armies::ArmySession* armySession = nullptr;
+  scores::LocalPlayerCollection* localPlayers = nullptr;
+  const art::Frames* frames = nullptr;
+  // The end of a battle (objectives, score screens): the finished game and what records it.
+  state::EntityManager* store = nullptr;
+  core::PlayerManager* players = nullptr;
+  systems::ReplaySystem* replay = nullptr;
+  core::ResourceManager* resources = nullptr;
+  scores::AchievementManager* achievements = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };

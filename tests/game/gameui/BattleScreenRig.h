@@ -22,6 +22,7 @@
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
+#include "game/shell/WindowServices.h"
 #include "game/systems/NonRuleRandom.h"
 #include "game/wincontrollers/MapOverlayController.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
@@ -128,6 +129,8 @@ protected:
     g.session.assignWorldRepresentationBuilder(&*terrainArt);
     factory = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
     factory->setInGameUI(&screen, nullptr);
+    // The objectives and score windows end the battle.
+    factory->assignServices(core::windowServicesOf(g, nullptr, &*frames));
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
         g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,

@@ -65,9 +65,9 @@ TEST_F(BattleScreen, TheObjectivesOpenAtTheStartUnlessASideIsDeploying)
 {
   startRidge();
   core::GameServices& g = game();
-  // The ridge starts in play: the objectives greet the player; its close button leads to the map.
+  // The ridge starts in play: the objectives greet the player; its continue button leads to the map.
   ASSERT_TRUE(g.windows.isWindowOpen("objectives"));
-  clickControl("objectives", "closeButton");
+  clickControl("objectives", "continueButton");
   frames_(2);
   EXPECT_FALSE(g.windows.isWindowOpen("objectives"));
   EXPECT_EQ(director->readRunningScene(), gameScene);
@@ -258,7 +258,7 @@ TEST_F(BattleScreen, TheOverlayAndTheMessageWindowHaveTheirOwnControllers)
 TEST_F(BattleScreen, PictureOfTheBattleScreenWithItsOverlay)
 {
   startRidge();
-  clickControl("objectives", "closeButton");
+  clickControl("objectives", "continueButton");
   ASSERT_TRUE(game().commands.runText("notifyNoLog(\"The French hold the ridge.\");"));
   frames_(3);
   ASSERT_EQ(director->readRunningScene(), gameScene);

@@ -16,6 +16,7 @@
 #include "tests/support/RecordingClient.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,11 +27,17 @@ namespace sessiontest
 inline const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
 inline const std::string VILLAGE = "data/scenarios/campaign-danube/village/state.json";
 
+// A difficulty window without a window of its own: records the scenarios it is handed.
 struct RecordingDifficulty : wincontrollers::ChooseDifficultyController
 {
-  void setScenario(const std::string& statePath, const staticmodel::Campaign* campaign) override
+  RecordingDifficulty(scripting::CommandManager& commands, menuui::WindowManager& windows,
+                      scores::LocalPlayerCollection& players, core::Config& config)
+      : ChooseDifficultyController(nullptr, commands, windows, players, config)
   {
-    calls.push_back(statePath + (campaign != nullptr ? " in " + campaign->getUid() : " alone"));
+  }
+  void setScenario(const std::string& path, const staticmodel::Campaign* campaign) override
+  {
+    calls.push_back(path + (campaign != nullptr ? " in " + campaign->getUid() : " alone"));
   }
   std::vector<std::string> calls;
 };
@@ -57,12 +64,13 @@ public:
   }
   wincontrollers::ChooseDifficultyController* findChooseDifficultyController(const std::string& name) override
   {
-    return open.contains(name) && name == "choose-difficulty-level" ? &difficulty : nullptr;
+    return open.contains(name) && name == "choose-difficulty-level" && difficulty ? &*difficulty : nullptr;
   }
 
   std::vector<std::string> calls;
   std::set<std::string> open;
-  RecordingDifficulty difficulty;
+  // Made once the game's services stand.
+  std::optional<RecordingDifficulty> difficulty;
 };
 
 struct RecordingInGameUI : gameui::InGameUI
@@ -92,7 +100,9 @@ struct HoldingLoadScreen : menuui::LoadScreen
 class SessionRig
 {
 public:
-  SessionRig() = default;
+  SessionRig() { windows.difficulty.emplace(game.commands, windows, game.localPlayers, config); }
+  // The recording window unregisters from the game's commands, which go first.
+  ~SessionRig() { windows.difficulty.reset(); }
 
   core::GameRootOptions options()
   {

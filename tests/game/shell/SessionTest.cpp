@@ -345,13 +345,13 @@ TEST_F(SessionTest, ClosingAndRestartingOpenTheWindowsThatLeadBackToTheGame)
   EXPECT_EQ(session.world(), nullptr);
   EXPECT_EQ(ui.calls.back(), "detachWorld");
 
-  // A campaign scenario without optional forces: back to the campaign's difficulty choice.
+  // A campaign scenario without optional forces, in a mod with the combined new-game window: back to
+  // that window, which is told a few frames later which of the campaign's scenarios to show.
   start();
   windows.calls.clear();
   session.restartGame();
-  EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show start-menu", "show campaign-danube",
-                                                     "show choose-difficulty-level"}));
-  EXPECT_EQ(windows.difficulty.calls, std::vector<std::string>{CROSSING + " in danube"});
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"close all", "show start-menu", "show new-game"}));
+  EXPECT_TRUE(windows.difficulty->calls.empty());
   EXPECT_EQ(session.world(), nullptr);
 
   // A network game closes to the lobby.
@@ -572,7 +572,7 @@ TEST_F(SessionTest, RestartingAScenarioOfNoCampaignOffersItsDifficultyChoiceAlon
   session.restartGame();
   EXPECT_EQ(windows.calls,
             (std::vector<std::string>{"close all", "show start-menu", "show choose-difficulty-level"}));
-  EXPECT_EQ(windows.difficulty.calls, std::vector<std::string>{RIDGE + " alone"});
+  EXPECT_EQ(windows.difficulty->calls, std::vector<std::string>{RIDGE.substr(5) + " alone"});
   EXPECT_EQ(session.world(), nullptr);
   EXPECT_EQ(game.spawnables.find("slope-reserve"), nullptr);
   // The chosen scenario starts again.

@@ -45,7 +45,7 @@ TEST_F(CampaignListTest, CoreForceTutorialAndOptionalForces)
        "scenarios": [{"state": "one", "humanside": 0, "optionalForces": []}]},
       {"dir": "b/", "window": "wb", "uid": "b", "tutorial": "yes",
        "scenarios": [{"state": "one", "humanside": 0},
-                     {"state": "two", "humanside": 0, "optionalForces": ["guns", 3, "horse"]}]}])");
+                     {"state": "two", "humanside": 0, "optionalForces": ["guns", "horse"]}]}])");
   CampaignList list(campaigns, sides);
   const Campaign* a = list.first();
   ASSERT_NE(a, nullptr);
@@ -196,6 +196,98 @@ TEST_F(CampaignListTest, RefusesFoldersAndStatesThatLeaveTheDataFolder)
   EXPECT_EQ(all[0]->scenarioStatePathAt(0), "data/ok/in/side.json");
   EXPECT_EQ(all[0]->scenarioAt(0)->position, 1u);
   EXPECT_GE(log.warnings().size(), 5u);
+}
+
+TEST_F(CampaignListTest, ReadsTitlesWindowsSidesAndPreviewsWithTheirDefaults)
+{
+  bundle.write("data/sides/fr.json", R"({"code": "fr", "displayName": "France"})");
+  rapidjson::Document campaigns = parseJson(R"([
+      {"dir": "scenarios/campaign-east/", "window": "we", "nextWindow": "start-menu", "victoryWindow": "won",
+       "uid": "c1", "desc": "Two battles.", "unordered": true, "primaryHumanSide": "fr",
+       "primaryAISide": "nowhere", "scenarios": [{"state": "a", "humanside": 1, "preview": "maps/a"},
+                                                 {"state": "b", "humanside": 0}]},
+      {"dir": "west/", "window": "ww", "nextWindow": 3, "victoryWindow": "won", "uid": "c2", "title": "",
+       "scenarios": [{"state": "a", "humanside": 0}]},
+      {"dir": "/scenarios/x/", "window": "wx", "nextWindow": "n", "victoryWindow": "v", "uid": "c3",
+       "title": "Desert War", "scenarios": [{"state": "a", "humanside": 0}]}])");
+  CampaignList list(campaigns, sides);
+  const Campaign* east = list.findByUid("c1");
+  const Campaign* west = list.findByUid("c2");
+  ASSERT_NE(east, nullptr);
+  ASSERT_NE(west, nullptr);
+
+  EXPECT_EQ(east->getTitle(), "Campaign c1");
+  EXPECT_EQ(west->getTitle(), "Campaign c2");
+  EXPECT_EQ(east->getDescription(), "Two battles.");
+  EXPECT_EQ(west->getDescription(), "");
+  EXPECT_EQ(east->getNextWindow(), "start-menu");
+  EXPECT_EQ(east->getVictoryWindow(), "won");
+  // A window key of another type leaves the field empty but keeps the campaign.
+  EXPECT_EQ(west->getNextWindow(), "");
+  EXPECT_TRUE(east->isUnordered());
+  EXPECT_FALSE(west->isUnordered());
+  // Side codes resolve through the side catalogue; an unknown code names no side.
+  ASSERT_NE(east->getPrimaryHumanSide(), nullptr);
+  EXPECT_EQ(east->getPrimaryHumanSide()->code(), "fr");
+  EXPECT_EQ(east->getPrimaryAISide(), nullptr);
+  EXPECT_EQ(west->getPrimaryHumanSide(), nullptr);
+  ASSERT_NE(east->scenarioAt(0)->preview, nullptr);
+  EXPECT_EQ(east->scenarioAt(0)->preview->str(), "maps/a");
+  EXPECT_EQ(east->scenarioAt(1)->preview, nullptr);
+  EXPECT_EQ(east->findScenario("scenarios/campaign-east/b.json"), east->scenarioAt(1));
+  EXPECT_EQ(east->findScenario("data/scenarios/campaign-east/b.json"), nullptr);
+  EXPECT_EQ(east->findScenario("scenarios/campaign-east/B.json"), nullptr);
+  EXPECT_EQ(east->scenarioAt(east->scenarioCount()), nullptr);
+  EXPECT_EQ(east->scenarioStatePathAt(east->scenarioCount()), "");
+  EXPECT_EQ(east->shortName(), "east");
+  EXPECT_EQ(west->shortName(), "west");
+  // An absolute folder is refused at the boundary, which leaves the campaign without one.
+  EXPECT_EQ(list.findByUid("c3"), nullptr);
+}
+
+// A campaign whose object breaks the format is refused alone, with what is wrong; the others stand.
+TEST_F(CampaignListTest, RefusesMalformedCampaignsWithTheReason)
+{
+  struct Case
+  {
+    const char* members;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"("scenarios": [{"state": "s", "humanside": 0}])", "\"uid\" must be a string"},
+      {R"("uid": 7, "scenarios": [{"state": "s", "humanside": 0}])", "\"uid\" must be a string"},
+      {R"("uid": "u", "title": 1, "scenarios": [{"state": "s", "humanside": 0}])",
+       "\"title\" must be a string"},
+      {R"("uid": "u", "desc": [], "scenarios": [{"state": "s", "humanside": 0}])",
+       "\"desc\" must be a string"},
+      {R"("uid": "u", "coreForceName": {}, "scenarios": [{"state": "s", "humanside": 0}])",
+       "\"coreForceName\" must be a string"},
+      {R"("uid": "u", "primaryAISide": 2, "scenarios": [{"state": "s", "humanside": 0}])",
+       "the primary sides must be side codes"},
+      {R"("uid": "u", "unordered": "yes", "scenarios": [{"state": "s", "humanside": 0}])",
+       "\"unordered\" must be a boolean"},
+      {R"("uid": "u", "scenarios": [{"state": "s", "humanside": -1}])",
+       "scenario 0 needs a string \"state\" and an unsigned \"humanside\""},
+      {R"("uid": "u", "scenarios": [{"state": "s", "humanside": 0}, {"state": 4, "humanside": 0}])",
+       "scenario 1 needs a string \"state\" and an unsigned \"humanside\""},
+      {R"("uid": "u", "scenarios": [{"state": "s", "humanside": 0, "preview": 5}])",
+       "the preview of scenario 0 must be a string"},
+      {R"("uid": "u", "scenarios": [{"state": "s", "humanside": 0, "optionalForces": ["a", 3]}])",
+       "the optional forces of scenario 0 must be names"},
+  };
+  for (const Case& c : cases)
+  {
+    LogCapture log;
+    rapidjson::Document campaigns =
+        parseJson(R"([{"dir": "a/", "window": "w", "nextWindow": "n", "victoryWindow": "v", )" +
+                  std::string(c.members) + "}, " + campaignJson("w2", "good", "b/", {"s"}) + "]");
+    CampaignList list(campaigns, sides);
+    EXPECT_EQ(list.findByWindow("w"), nullptr) << c.members;
+    EXPECT_NE(list.findByUid("good"), nullptr) << c.members;
+    EXPECT_EQ(log.warnings(),
+              std::vector<std::string>{"Campaign at index 0 refused: " + std::string(c.reason)})
+        << c.members;
+  }
 }
 
 } // namespace

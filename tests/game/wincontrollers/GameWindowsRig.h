@@ -7,6 +7,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "game/menuui/ControlLookup.h"
+#include "game/shell/WindowServices.h"
 #include "tests/game/menuui/WindowRig.h"
 #include "tests/game/shell/ComputerBattle.h"
 
@@ -56,8 +57,10 @@ protected:
     battle = std::make_unique<battletest::ComputerBattle>(*config, nullptr, std::nullopt, windows.get());
     EXPECT_TRUE(battle->isBuilt());
     core::GameServices& game = battle->game();
-    wincontrollers::ControllerServices services{&game.session, &*config,         &*timer,
-                                                nullptr,       &game.blueprints, &game.sides};
+    wincontrollers::ControllerServices services = core::windowServicesOf(game);
+    services.config = &*config;
+    services.timer = &*timer;
+    services.music = nullptr;
     services.newsServer = newsServer;
     services.armySpecs = &game.armySpecs;
     factory->assignServices(services);

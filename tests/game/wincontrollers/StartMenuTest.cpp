@@ -122,17 +122,10 @@ TEST_F(StartMenuTest, ACampaignAutosaveAloneLeavesResumeDisabledYetTheCommandOpe
                          R"({"h":{"data/scenarios/campaign-danube/crossing/state.json":[]}})");
   openStartMenu();
   EXPECT_FALSE(isEnabled("start-menu", "resumeGameButton"));
-  testsupport::LogLines log;
   commands->runText("startMenuResume();");
   frame();
-  // The sample campaign names its window; the bundle has no file for it yet.
-  EXPECT_TRUE(log.warned("Window file does not exist")) << log.count();
-  bool named = false;
-  for (const std::string& warning : log.warnings())
-  {
-    named = named || warning.find("campaign-danube") != std::string::npos;
-  }
-  EXPECT_TRUE(named);
+  // The sample campaign's own window opens.
+  EXPECT_TRUE(windows->isWindowOpen("campaign-danube"));
 }
 
 TEST_F(StartMenuTest, TheChangeLogShowsOnceAfterAnUpdateToADescribedVersion)

@@ -1,0 +1,34 @@
+#pragma once
+// The game's services as the window controllers take them: what a window factory over this game is
+// given, so that the start menu, the save and load windows and the windows that start and end a game
+// drive this game.
+
+#include "game/shell/GameRoot.h"
+#include "game/wincontrollers/WindowControllerFactory.h"
+
+namespace core
+{
+
+// The music player and the frames may stay null (no music; no display scaling).
+inline wincontrollers::ControllerServices
+windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const art::Frames* frames = nullptr)
+{
+  wincontrollers::ControllerServices services;
+  services.session = &game.session;
+  services.config = &game.config;
+  services.timer = &game.timer;
+  services.music = music;
+  services.blueprints = &game.blueprints;
+  services.sides = &game.sides;
+  services.armySession = &game.armySession;
+  services.localPlayers = &game.localPlayers;
+  services.frames = frames;
+  services.store = &game.store;
+  services.players = &game.players;
+  services.replay = &game.replaySystem;
+  services.resources = &game.resources;
+  services.achievements = &game.achievements;
+  return services;
+}
+
+} // namespace core

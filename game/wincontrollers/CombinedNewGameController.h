@@ -1,0 +1,93 @@
+#pragma once
+// The single-screen way to start a stand-alone scenario: the first scenario pack's scenarios in a
+// list, the chosen one's title and description, which of its two sides the player commands, the
+// computer's difficulty and whether losses are smoothed; "play" starts it.
+
+#include "game/wincontrollers/WindowController.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace core
+{
+class Config;
+class Session;
+} // namespace core
+namespace engine::ui
+{
+class CheckBox;
+class ImageView;
+class ListView;
+class ScrollView;
+class Text;
+class Widget;
+} // namespace engine::ui
+namespace menuui
+{
+class WindowManager;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace staticmodel
+{
+class Mod;
+class ScenarioPack;
+class SideSpecList;
+struct ScenarioPackEntry;
+} // namespace staticmodel
+
+namespace wincontrollers
+{
+
+class CombinedNewGameController : public WindowController
+{
+public:
+  // Fills the list from the mod's first scenario pack and registers "changeDifficultyLevel",
+  // "selectScenario", "selectSide" and "play".
+  CombinedNewGameController(engine::Node* root, const staticmodel::Mod& mod,
+                            scripting::CommandManager& commandManager, core::Config& config,
+                            menuui::WindowManager& windowManager, core::Session& session,
+                            const staticmodel::SideSpecList& sides);
+  ~CombinedNewGameController() override;
+
+  engine::Node* rootNode() override { return root; }
+  void windowClosing() override {}
+  bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+
+  // 0 Casual, 1 Standard, anything else Hard.
+  void setDifficulty(uint32_t level);
+  void selectScenario(uint32_t index);
+  // 0 or 1: the scenario's first or second side; any other index unticks both.
+  void selectSide(uint32_t index);
+  void play();
+
+private:
+  const staticmodel::ScenarioPack* firstPack() const;
+  void showSideImages(engine::ui::CheckBox* box, const std::string& code);
+
+  engine::Node* root;
+  const staticmodel::Mod& mod;
+  scripting::CommandManager& commandManager;
+  menuui::WindowManager& windowManager;
+  core::Session& session;
+  const staticmodel::SideSpecList& sides;
+  engine::ui::ListView* scenarioList = nullptr;
+  engine::ui::Text* missionDescription = nullptr;
+  engine::ui::Text* missionTitle = nullptr;
+  engine::ui::ImageView* selectedHighlight = nullptr;
+  engine::ui::CheckBox* casualBox = nullptr;
+  engine::ui::CheckBox* standardBox = nullptr;
+  engine::ui::CheckBox* hardBox = nullptr;
+  engine::ui::CheckBox* proModeBox = nullptr;
+  engine::ui::CheckBox* sideBoxes[2] = {nullptr, nullptr};
+  engine::ui::ScrollView* scrollDescription = nullptr;
+  engine::ui::Text* playsFirstLabels[2] = {nullptr, nullptr};
+  engine::ui::Text* sideLabels[2] = {nullptr, nullptr};
+  const staticmodel::ScenarioPackEntry* selectedScenario = nullptr;
+  float rowHeight = 0.0f;
+  std::vector<engine::ui::Widget*> rows;
+};
+
+} // namespace wincontrollers

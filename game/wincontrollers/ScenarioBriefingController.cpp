@@ -1,0 +1,273 @@
+#include "game/wincontrollers/ScenarioBriefingController.h"
+
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/Text.h"
+#include "game/armies/ArmySession.h"
+#include "game/art/Frames.h"
+#include "game/core/log/Logger.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WindowControlHelpers.h"
+#include "game/menuui/WindowManager.h"
+#include "game/scripting/CommandManager.h"
+#include "game/shell/Session.h"
+#include "game/staticmodel/Campaign.h"
+#include "game/staticmodel/CampaignList.h"
+#include "game/staticmodel/ScenarioPackList.h"
+#include "game/utils/InternedString.h"
+#include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/StartFailure.h"
+
+#include <algorithm>
+
+namespace wincontrollers
+{
+
+namespace
+{
+
+constexpr const char* kBriefingOwner = "ScenarioBriefing";
+
+engine::SpriteFrameCache& frameCacheOf(const art::Frames* frames)
+{
+  return frames != nullptr ? frames->frameCache() : *engine::SpriteFrameCache::singleton();
+}
+
+} // namespace
+
+ScenarioBriefingController::ScenarioBriefingController(
+    engine::Node* root, scripting::CommandManager& commandManager, menuui::WindowManager& windowManager,
+    core::Session& session, const staticmodel::CampaignList& campaigns,
+    const staticmodel::ScenarioPackList& packs, armies::ArmySession& armySession, const art::Frames* frames)
+    : root(root), commandManager(commandManager), windowManager(windowManager), session(session),
+      campaigns(campaigns), packs(packs), armySession(armySession), frames(frames)
+{
+  commandManager.registerCommand(
+      "playScenario", [this] { playScenario(); }, "", this);
+}
+
+ScenarioBriefingController::~ScenarioBriefingController()
+{
+  commandManager.removeOwner(this);
+  if (coreForce == nullptr && optionalForce == nullptr)
+  {
+    return;
+  }
+  // The player backed out: the lists belong to the army-builder difficulty window again, so that
+  // choosing a difficulty once more hands them on once more.
+  if (auto* difficulty = windowManager.findChooseDifficultyController("choose-difficulty-level-army-builder"))
+  {
+    difficulty->setForces(std::move(coreForce), std::move(optionalForce), historyName);
+  }
+}
+
+void ScenarioBriefingController::setScenario(const std::string& path, const staticmodel::Campaign* campaign,
+                                             int32_t difficulty, bool lossSmoothingOff)
+{
+  scenarioPath = path;
+  this->campaign = campaign;
+  this->difficulty = difficulty;
+  this->lossSmoothingOff = lossSmoothingOff;
+  details.emplace("data/" + path, campaigns);
+
+  if (auto* title = menuui::findNamedText(root, "titleLabel"))
+  {
+    title->replaceText(details->title());
+  }
+  if (auto* title = menuui::findNamedTextBMFont(root, "titleLabel"))
+  {
+    title->replaceText(details->title());
+  }
+
+  uint32_t side = 0;
+  if (campaign != nullptr)
+  {
+    const staticmodel::CampaignScenario* entry = campaign->findScenario(path);
+    side = entry != nullptr ? static_cast<uint32_t>(entry->humanSide) : 0;
+  }
+  else
+  {
+    // The player takes the first side, in ascending side order, that the computer does not play.
+    const std::vector<uint32_t>& sides = details->sideIndices();
+    const auto human = std::find_if(sides.begin(), sides.end(),
+                                    [this](uint32_t s) { return !details->aiSides().contains(s); });
+    side = human != sides.end() ? *human : 0;
+  }
+  showDescription(details->descriptionForSide(side));
+  showPreview();
+}
+
+void ScenarioBriefingController::showDescription(const std::string& text)
+{
+  engine::ui::Text* description = menuui::requireText(root, "descriptionLabel", kBriefingOwner);
+  if (description == nullptr)
+  {
+    return;
+  }
+  descriptionScroll = menuui::findNamedScrollView(root, "scroll");
+  if (descriptionScroll == nullptr)
+  {
+    description->replaceText(text);
+    return;
+  }
+  const engine::Extent2F view = descriptionScroll->readContentExtent();
+  description->assignIgnoreContentSize(true);
+  description->setWrapArea(engine::Extent2F(view.width, 0.0f));
+  description->replaceText(text);
+  const engine::Extent2F textSize = description->readContentExtent();
+  const engine::Extent2F inner(textSize.width, std::max(textSize.height, view.height));
+  description->assignIgnoreContentSize(false);
+  description->assignContentExtent(inner);
+  descriptionScroll->resizeContentArea(inner);
+  descriptionScroll->snapToTop();
+
+  slider = menuui::findNamedSlider(root, "mainSlider");
+  if (slider != nullptr)
+  {
+    slider->assignVisibility(false);
+  }
+  if (view.height >= descriptionScroll->contentAreaSize().height)
+  {
+    // The text fits: it fills the view and stands in its middle.
+    description->assignContentExtent(view);
+    description->setVerticalAlign(engine::TextVAlignment::Centre);
+  }
+}
+
+void ScenarioBriefingController::showPreview()
+{
+  engine::Sprite* sprite = menuui::findNamedSprite(root, "spriteMapPreview");
+  if (sprite == nullptr)
+  {
+    return;
+  }
+  std::string name;
+  if (campaign != nullptr)
+  {
+    const staticmodel::CampaignScenario* entry = campaign->findScenario(scenarioPath);
+    if (entry != nullptr && entry->preview != nullptr)
+    {
+      name = entry->preview->str() + ".png";
+    }
+  }
+  else if (const staticmodel::ScenarioPack* pack = packs.packOfScenario("data/" + scenarioPath))
+  {
+    const staticmodel::ScenarioPackEntry* entry = pack->findScenario("data/" + scenarioPath);
+    if (entry != nullptr && entry->preview != nullptr)
+    {
+      name = entry->preview->str() + ".png";
+    }
+  }
+  if (name.empty())
+  {
+    return;
+  }
+  engine::SpriteFrameCache& cache = frameCacheOf(frames);
+  if (const size_t slash = name.find('/'); slash != std::string::npos)
+  {
+    const std::string sheet = name.substr(0, slash);
+    cache.loadSheet(sheet + "/" + sheet + ".plist");
+  }
+  engine::SpriteFrame* frame = cache.lookupFrameNamed(name);
+  if (frame == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "ScenarioBriefing: Missing preview '%s'", name.c_str());
+    sprite->assignVisibility(false);
+    return;
+  }
+  sprite->assignFrame(frame);
+  if (frames != nullptr)
+  {
+    frames->applyScale(*sprite);
+  }
+  sprite->assignVisibility(true);
+  if (auto* border = menuui::findNamedImageView(root, "imgBorder"))
+  {
+    const float scale = sprite->readScaleX();
+    const engine::Extent2F size = sprite->readContentExtent();
+    border->assignContentExtent(engine::Extent2F(scale * size.width + 10.0f, scale * size.height + 10.0f));
+  }
+}
+
+bool ScenarioBriefingController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
+{
+  return menuui::scrollByWheel(descriptionScroll, location, delta, menuui::WheelHitTest::None);
+}
+
+void ScenarioBriefingController::setForces(std::unique_ptr<armies::ForceList> core,
+                                           std::unique_ptr<armies::ForceList> optional,
+                                           const std::string& historyName)
+{
+  coreForce = std::move(core);
+  optionalForce = std::move(optional);
+  this->historyName = historyName;
+}
+
+void ScenarioBriefingController::setArmyNames(const std::string& playerArmy, const std::string& aiArmy)
+{
+  playerArmyName = playerArmy;
+  aiArmyName = aiArmy;
+}
+
+void ScenarioBriefingController::playScenario()
+{
+  logger_log(LOG_LEVEL_INFO, "Play scenario %s", scenarioPath.c_str());
+  if (!details)
+  {
+    details.emplace("data/" + scenarioPath, campaigns);
+  }
+  state::StartSetup setup;
+  const auto playedByComputer = [&setup, this](uint32_t side)
+  {
+    setup.aiSides.insert(side);
+    setup.aiDifficulties[side] = static_cast<state::AIDifficulty>(difficulty);
+  };
+  if (campaign != nullptr)
+  {
+    // Without an entry the scenario's own computer sides stand.
+    if (const staticmodel::CampaignScenario* entry = campaign->findScenario(scenarioPath))
+    {
+      for (const auto& [side, code] : details->sideCodes())
+      {
+        if (static_cast<int32_t>(side) != entry->humanSide)
+        {
+          playedByComputer(side);
+        }
+      }
+    }
+  }
+  else
+  {
+    for (const auto& [side, code] : details->sideCodes())
+    {
+      if (details->aiSides().contains(side))
+      {
+        playedByComputer(side);
+      }
+    }
+  }
+  setup.disableLossSmoothing = lossSmoothingOff;
+  setup.players = netPlayers;
+
+  // Everything the start needs is taken before the windows close: closing retires this controller.
+  const std::string path = "data/" + scenarioPath;
+  const std::string uid = campaign != nullptr ? campaign->getUid() : std::string();
+  menuui::WindowManager& windows = windowManager;
+  core::Session& flow = session;
+  windows.closeAllWindows();
+  armySession.offerArmies(std::move(coreForce), std::move(optionalForce), historyName);
+  armySession.setArmyChoices(playerArmyName, aiArmyName);
+  flow.startScenario(path, uid, setup,
+                     [&windows](bool ok)
+                     {
+                       if (!ok)
+                       {
+                         reportFailedStart(windows, "start-menu");
+                       }
+                     });
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,25 @@
+#pragma once
+// What a window that started a scenario does when the game flow reports that it did not start (its
+// files missing or damaged): the player is taken back to the given window and told so in the
+// "message" window.
+
+#include "game/menuui/WindowManager.h"
+#include "game/staticmodel/MessageCatalogue.h"
+
+#include <string>
+
+namespace wincontrollers
+{
+
+inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo)
+{
+  windows.showWindow(backTo);
+  windows.showWindow("message");
+  windows.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Cannot start"));
+  windows.setControlText(
+      "message", "windowText",
+      ::MessageCatalogue::translate("The scenario could not be started: its files are missing "
+                                    "or damaged."));
+}
+
+} // namespace wincontrollers

@@ -1,0 +1,167 @@
+// The way out of a finished battle, as the player meets it: the objectives window at the end of a game
+// won, drawn or lost (forced by the scenario commands), its continue button, and the score screen
+// with each side's points as the battle report counts them and the local scores as they were kept.
+#include "game/components/ObjectiveComponent.h"
+#include "game/scores/BattleReport.h"
+#include "game/scores/LocalPlayerCollection.h"
+#include "game/shell/Session.h"
+#include "game/staticmodel/MessageCatalogue.h"
+#include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/ScoreScreenController.h"
+#include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+
+using battletest::ComputerBattle;
+using battletest::DIE;
+
+// The orchard: the computer plays side 0, the player holds the wall with side 1.
+const std::string ORCHARD = "data/scenarios/pack-skirmishes/orchard/state.json";
+
+std::string sideScore(const scores::SideResult& side)
+{
+  char text[128];
+  std::snprintf(text, sizeof text, "%s Score: %.0f", side.sideStatistics().sideSpec->displayName().c_str(),
+                static_cast<double>(side.points()));
+  return text;
+}
+
+class EndingGameWindowsTest : public wincontrollerstest::GameWindowsRig
+{
+protected:
+  // The orchard started with the computer on side 0 at Standard, and ended by the scenario command.
+  ComputerBattle& finishedOrchard(const std::string& ending)
+  {
+    ComputerBattle& game = newBattle();
+    state::StartSetup setup;
+    setup.aiSides = {0};
+    setup.aiDifficulties = {{0, 1}, {1, 0}};
+    EXPECT_TRUE(game.start(ORCHARD, DIE, setup));
+    // Into play: a draw ends only a game in play.
+    for (int i = 0; i < 600 && game.counter()->state == 0; ++i)
+    {
+      game.game().runFrames(1);
+    }
+    EXPECT_EQ(game.counter()->state, 1u);
+    EXPECT_TRUE(game.game().commands.runText(ending));
+    EXPECT_EQ(game.counter()->state, 2u);
+    return game;
+  }
+  const scores::ScenarioScore* keptScore()
+  {
+    const scores::ScenarioScoreCollection* record =
+        battle->game().localPlayers.getCurrentLocalPlayer()->findScenarioScores(ORCHARD);
+    return record != nullptr ? record->findScore(1, true) : nullptr;
+  }
+};
+
+// Victory, draw and defeat: the objectives offer continue, continue closes the game and opens the
+// matching score screen with the report's figures; only a victory against the computer is kept.
+TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScreen)
+{
+  struct Case
+  {
+    const char* ending;
+    const char* window;
+    bool kept;
+  };
+  // The local scores stay in the test's folder from one battle to the next: the victory comes last.
+  for (const Case& c :
+       {Case{"draw();", "score-screen-draw", false}, Case{"victory(0);", "score-screen-defeat", false},
+        Case{"victory(1);", "score-screen-victory", true}})
+  {
+    SCOPED_TRACE(c.ending);
+    ComputerBattle& game = finishedOrchard(c.ending);
+    // What the game comes to, counted before the window does.
+    const scores::BattleReport expected(game.game().store, game.game().players, ORCHARD, game.game().mod);
+    ASSERT_EQ(expected.sideCount(), 2);
+
+    open("objectives");
+    EXPECT_TRUE(isShown("objectives", "continueButton"));
+    EXPECT_FALSE(isShown("objectives", "backButton"));
+    // Only the player's own objective is listed; the rows after it stay hidden.
+    EXPECT_EQ(textOf("objectives", "objective0"), "Hold the orchard wall against the assault.");
+    EXPECT_TRUE(isShown("objectives", "objective0"));
+    EXPECT_TRUE(isShown("objectives", "objective_image0"));
+    EXPECT_FALSE(isShown("objectives", "objective1"));
+    picture(std::string("objectives-") + c.window);
+
+    tapControl("objectives", "continueButton");
+    frame();
+    EXPECT_EQ(game.game().session.world(), nullptr);
+    EXPECT_FALSE(windows->isWindowOpen("objectives"));
+    ASSERT_TRUE(windows->isWindowOpen(c.window));
+    EXPECT_EQ(textOf(c.window, "scoreSide0"), sideScore(*expected.sideAt(0)));
+    EXPECT_EQ(textOf(c.window, "scoreSide1"), sideScore(*expected.sideAt(1)));
+    EXPECT_FALSE(isShown(c.window, "scoreNotice"));
+    picture(c.window);
+
+    // The kept score is the report's own.
+    const scores::ScenarioScore* kept = keptScore();
+    ASSERT_EQ(kept != nullptr, c.kept);
+    if (kept != nullptr)
+    {
+      EXPECT_EQ(kept->score(), expected.makeLocalScore()->score());
+      EXPECT_EQ(kept->greatestDifficulty(), 1);
+    }
+    // A stand-alone scenario of a pack, in a mod with the combined new-game window.
+    tapControl(c.window, "continueButton");
+    frame();
+    EXPECT_FALSE(windows->isWindowOpen(c.window));
+    EXPECT_TRUE(windows->isWindowOpen("new-game"));
+  }
+}
+
+// Before the end the objectives lead back to the battle and build no report.
+TEST_F(EndingGameWindowsTest, ObjectivesBeforeTheEndOfferBackAndContinueReturnsToTheMap)
+{
+  ComputerBattle& game = newBattle();
+  ASSERT_TRUE(game.start(ORCHARD, DIE));
+  open("objectives");
+  EXPECT_FALSE(isShown("objectives", "continueButton"));
+  EXPECT_TRUE(isShown("objectives", "backButton"));
+  ASSERT_TRUE(commands->runText("objectivesContinue();"));
+  frame();
+  EXPECT_TRUE(windows->isWindowOpen("map-overlay"));
+  EXPECT_FALSE(windows->isWindowOpen("objectives"));
+  EXPECT_NE(game.game().session.world(), nullptr);
+  for (const char* window : {"score-screen-victory", "score-screen-draw", "score-screen-defeat"})
+  {
+    EXPECT_FALSE(windows->isWindowOpen(window)) << window;
+  }
+}
+
+// A score file that cannot be written: the score screen says so and stays, the file keeps what it
+// held, and the score still counts in this run.
+TEST_F(EndingGameWindowsTest, AScoreThatCannotBeSavedIsSaidOnTheScoreScreenAndTheFileKeepsItsScores)
+{
+  ComputerBattle& game = finishedOrchard("victory(1);");
+  scores::LocalPlayer& player = *game.game().localPlayers.getCurrentLocalPlayer();
+  ASSERT_TRUE(player.addScore(std::make_unique<scores::ScenarioScore>(
+      "data/scenarios/pack-skirmishes/ridge/state.json", 0, 777, 2000, 1, true, 1)));
+  const std::string before = testsupport::readFile(scores::LocalPlayer::filePath());
+  ASSERT_FALSE(before.empty());
+
+  open("objectives");
+  {
+    testsupport::FileSizeLimit limit(16);
+    tapControl("objectives", "continueButton");
+    frame();
+  }
+  ASSERT_TRUE(windows->isWindowOpen("score-screen-victory"));
+  EXPECT_TRUE(isShown("score-screen-victory", "scoreNotice"));
+  EXPECT_EQ(textOf("score-screen-victory", "scoreNotice"), "Your score could not be saved.");
+  picture("score-screen-victory-not-saved");
+  EXPECT_EQ(testsupport::readFile(scores::LocalPlayer::filePath()), before);
+  EXPECT_NE(keptScore(), nullptr);
+}
+
+} // namespace
