@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -73,6 +74,41 @@ Shader disc(int size, Colour fill)
   };
 }
 
+// The face of a six-sided die showing value: an ivory square with an outline and dark pips at the
+// usual places (the event log shows one per roll).
+Shader dieFace(int size, int value)
+{
+  // Pip centres on a 3 x 3 grid (column, row), per value.
+  static const std::vector<std::vector<std::pair<int, int>>> pips = {
+      {{1, 1}},
+      {{0, 0}, {2, 2}},
+      {{0, 0}, {1, 1}, {2, 2}},
+      {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+      {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+      {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}},
+  };
+  return [=](float x, float y)
+  {
+    const float extent = static_cast<float>(size);
+    const float edge = std::min(std::min(x, extent - x), std::min(y, extent - y));
+    if (edge < 1.0f)
+    {
+      return outlineColour;
+    }
+    const float step = extent / 4.0f;
+    const float radius = extent / 10.0f;
+    for (const auto& [column, row] : pips[static_cast<std::size_t>(value - 1)])
+    {
+      if (std::hypot(x - step * static_cast<float>(column + 1), y - step * static_cast<float>(row + 1)) <=
+          radius)
+      {
+        return Colour{40, 30, 24, 255};
+      }
+    }
+    return Colour{236, 228, 204, 255};
+  };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +137,10 @@ int main(int argc, char** argv)
       Frame("windows/slider-progress.png", 32, 12, flat(Colour{196, 176, 120, 255})),
       Frame("windows/slider-ball.png", 24, 24, disc(24, Colour{70, 96, 140, 255})),
   };
+  for (int value = 1; value <= 6; ++value)
+  {
+    frames.emplace_back("help/d6r" + std::to_string(value) + ".png", 16, 16, dieFace(16, value));
+  }
   for (Frame& frame : frames)
   {
     // Flat areas and straight outlines: the colour at each pixel's centre, no blended edges.

@@ -314,6 +314,8 @@ void InGameUI::layOutOverlay()
     }
   }
   notifications_.setLabel(notifyText);
+  // Event log: it takes its panels, scroll view and line templates from the overlay.
+  s.eventLog.setUp(root, world_);
 
   engine::ui::Button* endTurn = menuui::requireButton(root, "endTurnButton", kContext);
   menuui::requireButton(root, "objectivesButton", kContext);
@@ -424,6 +426,8 @@ void InGameUI::detachWorld()
   }
   endTurnButton_.reset();
   notifications_.setLabel(nullptr);
+  // Event log: the battle's lines end with it.
+  screen_->eventLog.detach();
   terrainArt_ = nullptr;
   pulseHighlights_.clear();
   scenarioInfoPanel_.reset();

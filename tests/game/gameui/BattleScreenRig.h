@@ -124,7 +124,7 @@ protected:
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
         g.mod,     g.store,   *highlightLayer, *fogLayer,      *shaders,     g.commands,  g.events,
-        g.players, g.windows, camera,          g.combatInfo,   g.entityInfo, g.positions, *frames,
+        g.players, g.windows, g.camera,        g.combatInfo,   g.entityInfo, g.positions, *frames,
         *frames,   g.config,  g.timer,         g.replaySystem, g.eventLog,   g.frameSets, random}));
     director->applyProjection(engine::Director::Flat2D);
   }
@@ -236,7 +236,6 @@ protected:
   std::optional<art::Frames> frames;
   std::optional<staticview::WorldRepresentationBuilder> terrainArt;
   std::optional<z2d::utils::ShaderManager> shaders;
-  gameui::CameraHandler camera;
   systems::NonRuleRandom random{1};
   engine::Scene* gameScene = nullptr;
   engine::Scene* menuScene = nullptr;

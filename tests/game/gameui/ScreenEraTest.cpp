@@ -62,16 +62,15 @@ TEST_P(ScreenEra, PreparingTheScreenSetsCombatAnalysisByEra)
   {
     z2d::utils::ShaderManager shaders;
     art::Frames frames(*engine::SpriteFrameCache::singleton(), 1.0f, 1.0f);
-    gameui::CameraHandler camera;
     systems::NonRuleRandom random(1);
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
-        g.mod,     g.store,   *layer,  *layer,         shaders,      g.commands,  g.events,
-        g.players, g.windows, camera,  g.combatInfo,   g.entityInfo, g.positions, frames,
-        frames,    g.config,  g.timer, g.replaySystem, g.eventLog,   g.frameSets, random}));
+        g.mod,     g.store,   *layer,   *layer,         shaders,      g.commands,  g.events,
+        g.players, g.windows, g.camera, g.combatInfo,   g.entityInfo, g.positions, frames,
+        frames,    g.config,  g.timer,  g.replaySystem, g.eventLog,   g.frameSets, random}));
     EXPECT_FALSE(screen.prepareScreen(gameui::InGameUI::Screen{
-        g.mod,     g.store,   *layer,  *layer,         shaders,      g.commands,  g.events,
-        g.players, g.windows, camera,  g.combatInfo,   g.entityInfo, g.positions, frames,
-        frames,    g.config,  g.timer, g.replaySystem, g.eventLog,   g.frameSets, random}));
+        g.mod,     g.store,   *layer,   *layer,         shaders,      g.commands,  g.events,
+        g.players, g.windows, g.camera, g.combatInfo,   g.entityInfo, g.positions, frames,
+        frames,    g.config,  g.timer,  g.replaySystem, g.eventLog,   g.frameSets, random}));
     EXPECT_EQ(config.getBool("combat-analysis-enabled"), GetParam().analysisAfter);
     EXPECT_EQ(screen.markerNode()->readParent(), layer);
     screen.releaseScreen();

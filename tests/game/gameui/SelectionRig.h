@@ -95,7 +95,7 @@ protected:
     sounds.emplace(config, g.commands, std::make_unique<soundtest::RecordingSoundDevice>(soundRecord));
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
         g.mod,     g.store,        *layer,       *fogLayer,    *shaders,    g.commands, g.events, g.players,
-        g.windows, camera,         g.combatInfo, g.entityInfo, g.positions, *frames,    *frames,  g.config,
+        g.windows, g.camera,       g.combatInfo, g.entityInfo, g.positions, *frames,    *frames,  g.config,
         g.timer,   g.replaySystem, g.eventLog,   g.frameSets,  random,      &*sounds}));
     // The window command the screen's delayed texts run, as the window manager registers it.
     g.commands.registerCommandS(
@@ -255,7 +255,6 @@ protected:
   engine::Node* fogLayer = nullptr;
   std::optional<z2d::utils::ShaderManager> shaders;
   std::optional<art::Frames> frames;
-  gameui::CameraHandler camera;
   systems::NonRuleRandom random{1};
   // The screen's own hex marks.
   gameui::HexHighlight* highlight = nullptr;
