@@ -143,8 +143,15 @@ EventLogView::EventLogView(core::Config& config, state::EntityManager& entities,
                       refreshVisibility();
                       logTurnStart();
                     });
-  // Report listeners cannot be removed: the bus and the log are built and torn down together.
-  events_.subscribeReports([this](const gamerules::EventReport& report) { logReport(report); });
+  // Report listeners cannot be removed: the listener asks whether the log still exists.
+  events_.subscribeReports(
+      [alive = std::weak_ptr<EventLogView*>(self_)](const gamerules::EventReport& report)
+      {
+        if (const std::shared_ptr<EventLogView*> log = alive.lock())
+        {
+          (*log)->logReport(report);
+        }
+      });
 }
 
 EventLogView::~EventLogView()

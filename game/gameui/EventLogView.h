@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +162,8 @@ private:
 
   std::vector<Entry> entries_;
   float panelY_ = 0.0f;
+  // Shared with the bus's report listener, which cannot be removed: gone with the log.
+  std::shared_ptr<EventLogView*> self_ = std::make_shared<EventLogView*>(this);
 };
 
 } // namespace gameui

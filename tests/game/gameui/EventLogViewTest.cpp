@@ -2,6 +2,7 @@
 // its log panel laid out in the overlay, told the turns, rolls, combat reports and script messages,
 // scrolled with the wheel through the platform layer, and drawn.
 #include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/orders/OrdersRig.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/widgets/ImageView.h"
@@ -163,6 +164,24 @@ TEST_F(EventLogTest, TheLogTakesItsPanelsAndTellsTheTurnAtTheStart)
   ASSERT_NE(general, nullptr);
   const engine::Box2F box = panel->readBoundingBox();
   EXPECT_FLOAT_EQ(box.origin.y + box.size.height, general->bottomEdge());
+
+  // Laid out again (as when a game resumes), the log keeps its lines and draws each once.
+  view.addMessage("Hold the ridge");
+  const std::vector<std::string> before = view.lines();
+  screen.layOutOverlay();
+  EXPECT_EQ(view.lines(), before);
+  EXPECT_TRUE(view.isBold(before.size() - 1));
+  std::vector<std::string> texts = drawnTexts(view);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end());
+  EXPECT_TRUE(drawn(view, "Hold the ridge"));
+
+  // The game's end detaches the log: its lines go, and lines told meanwhile wait for the next window.
+  game().closeGame();
+  EXPECT_EQ(view.scrollView(), nullptr);
+  EXPECT_TRUE(view.lines().empty());
+  view.addLine("After the battle", false);
+  EXPECT_EQ(view.pendingLines(), (std::vector<std::string>{"After the battle"}));
 }
 
 TEST_F(EventLogTest, RollsAreToldInTheSidesWords)
@@ -455,6 +474,31 @@ TEST_F(EventLogTest, AFewTurnsOfTheBattle)
   EXPECT_GE(counterOf(g).gameTurn, 3);
   frames_(1);
   picture("event-log-after-turns");
+}
+
+// Before the battle window opens the log keeps its lines, all normal weight once shown, and the dice of
+// its reports under the lines they will stand on; a report told after the log is gone reaches nothing.
+TEST(EventLogWithoutWindow, LinesWaitAndReportsOutliveNoLog)
+{
+  orderstest::OrdersRig rig;
+  gamerules::EventReport report;
+  report.addLine("Volley");
+  report.setLastLineRoll(6, 2, "miss");
+  {
+    gameui::EventLogView view(rig.config, rig.rules.store, *rig.rules.mod, rig.events);
+    view.addMessage("Hold\n\nthe ridge");
+    rig.events.publishReport(report);
+    view.logPostMarchFatigue(999999, 4);
+    EXPECT_EQ(view.pendingLines(),
+              (std::vector<std::string>{"Hold", "", "the ridge", "Volley", "",
+                                        "Unit 999999 rolls 4 for Post March Fatigue.  Unit will be depleted.", " "}));
+    EXPECT_TRUE(view.lines().empty());
+    ASSERT_NE(view.diceRow(4), nullptr);
+    EXPECT_EQ(*view.diceRow(4), (std::vector<std::string>{"help/d6r2.png", "miss"}));
+    EXPECT_FALSE(view.scroll(engine::Vector2F(0.0f, -10.0f), engine::Vector2F(0.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(view.panelBottom(), 0.0f);
+  }
+  rig.events.publishReport(report);
 }
 
 } // namespace
