@@ -98,6 +98,41 @@ Shader radio(int size, Colour colour, bool chosen)
   };
 }
 
+// The face of a six-sided die showing value: an ivory square with an outline and dark pips at the
+// usual places (the event log shows one per roll).
+Shader dieFace(int size, int value)
+{
+  // Pip centres on a 3 x 3 grid (column, row), per value.
+  static const std::vector<std::vector<std::pair<int, int>>> pips = {
+      {{1, 1}},
+      {{0, 0}, {2, 2}},
+      {{0, 0}, {1, 1}, {2, 2}},
+      {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+      {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+      {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}},
+  };
+  return [=](float x, float y)
+  {
+    const float extent = static_cast<float>(size);
+    const float edge = std::min(std::min(x, extent - x), std::min(y, extent - y));
+    if (edge < 1.0f)
+    {
+      return outlineColour;
+    }
+    const float step = extent / 4.0f;
+    const float radius = extent / 10.0f;
+    for (const auto& [column, row] : pips[static_cast<std::size_t>(value - 1)])
+    {
+      if (std::hypot(x - step * static_cast<float>(column + 1), y - step * static_cast<float>(row + 1)) <=
+          radius)
+      {
+        return Colour{40, 30, 24, 255};
+      }
+    }
+    return Colour{236, 228, 204, 255};
+  };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,5 +177,9 @@ int main(int argc, char** argv)
     frame.samples = 1;
   }
   const std::string folder = std::string(argv[1]) + "/windows";
+  for (int value = 1; value <= 6; ++value)
+  {
+    frames.emplace_back("help/d6r" + std::to_string(value) + ".png", 16, 16, dieFace(16, value));
+  }
   return writeSheet(folder, "windows", "windows", frames, {256, 2, true}) ? 0 : 1;
 }

@@ -1,14 +1,51 @@
 #pragma once
-// The battle screen's log of what happened, as the turn-flow actions and the screen's notices tell it:
-// each side's action-point roll, each post-march fatigue roll and the notified messages. Until its
-// panels exist on the overlay the view keeps what it is told, in order, and where its panels would
-// start.
+// The battle screen's scrolling log of what happened: a header at the start of every turn, each
+// side's action-point roll, each post-march fatigue roll, the lines of every combat report with
+// pictures of its dice, and the messages scenario scripts show. It keeps every line of the battle and
+// draws only those in or near the visible part of its scroll view, reusing a pool of controls. Until
+// the battle window gives it its controls it queues what it is told.
 
 #include "engine/foundation/Vector2F.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace core
+{
+class Config;
+}
+namespace engine
+{
+class Node;
+namespace ui
+{
+class ImageView;
+class ScrollView;
+class Text;
+} // namespace ui
+} // namespace engine
+namespace gamerules
+{
+class EventReport;
+}
+namespace scripting
+{
+class EventManager;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
 
 namespace gameui
 {
@@ -16,8 +53,8 @@ namespace gameui
 class EventLogView
 {
 public:
-  // One thing the log was told: an action-point roll (base points and the roll) or a fatigue roll
-  // (the unit and the roll).
+  // One roll the turn-flow actions told the log: an action-point roll (base points and the roll) or a
+  // fatigue roll (the unit and the roll).
   struct Entry
   {
     enum class Kind
@@ -31,44 +68,102 @@ public:
     bool operator==(const Entry& other) const = default;
   };
 
-  EventLogView() = default;
+  // A script message line longer than this is cut there (at a character boundary): a label of
+  // thousands of characters would make a texture far taller than the log.
+  static constexpr std::size_t maxMessageLineBytes = 1000;
+  // The content area grows and follows the newest line only once the lines are taller than this (or
+  // than the view, when it is shorter).
+  static constexpr float scrollThreshold = 260.0f;
+
+  // Subscribes to "show-event-log", the turn events and the combat reports; the bus and the settings
+  // must outlive the view.
+  EventLogView(core::Config& config, state::EntityManager& entities, const staticmodel::Mod& mod,
+               scripting::EventManager& events);
+  ~EventLogView();
   EventLogView(const EventLogView&) = delete;
   EventLogView& operator=(const EventLogView&) = delete;
 
+  // Takes the controls of the battle window under root ("panelEventLog", "panelEventLogHidden",
+  // "scrollEventLog", "logText", "logTextBold", "diceImage", "outcomeText") and adds the queued lines.
+  void setUp(engine::Node* root, const staticmodel::World* world);
+  // Forgets the window's controls and every line: the window is closing. Taking the controls of a
+  // window again keeps the lines and lays them out anew.
+  void detach();
+
+  void addLine(const std::string& text, bool bold);
+  // A script message, one bold line per line of it; "clearLog" adds nothing. Invalid UTF-8 is replaced
+  // and over-long lines are cut, each with a warning.
+  void addMessage(const std::string& text);
   // The phasing side rolled its action points: the points carried over and the roll.
-  void logActionPoints(int32_t base, int32_t rolled)
-  {
-    entries_.push_back({Entry::Kind::ActionPoints, base, rolled});
-  }
+  void logActionPoints(int32_t base, int32_t rolled);
   // A unit rolled for fatigue after a force march.
-  void logPostMarchFatigue(uint32_t unit, int32_t roll)
-  {
-    entries_.push_back({Entry::Kind::PostMarchFatigue, unit, roll});
-  }
-
-  // A notice the screen showed (already translated).
-  void addMessage(const std::string& text) { messages_.push_back(text); }
+  void logPostMarchFatigue(uint32_t unit, int32_t roll);
+  void logTurnStart();
+  void logReport(const gamerules::EventReport& report);
+  // Shows the full or the collapsed panel as "show-event-log" says.
+  void refreshVisibility();
+  // A vertical drag at the touch point; true when the log took it.
+  bool scroll(const engine::Vector2F& delta, const engine::Vector2F& touch);
   // The y of the panels' top edge: they stand below the panel above them.
-  void setPanelY(float y) { panelY_ = y; }
-  // A drag over the overlay; true when a panel of the log took it. Without panels there is nothing to
-  // scroll.
-  bool scroll(const engine::Vector2F& delta, const engine::Vector2F& touch)
-  {
-    (void)delta;
-    (void)touch;
-    return false;
-  }
+  void setPanelY(float y);
+  // The bottom edge of the full panel; 0 while detached.
+  float panelBottom() const;
 
-  // Everything told so far, oldest first.
+  // The rolls the turn-flow actions told the log, oldest first.
   const std::vector<Entry>& entries() const { return entries_; }
-
-  const std::vector<std::string>& messages() const { return messages_; }
+  // The lines laid out so far, and those waiting for the window.
+  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::string>& pendingLines() const { return pendingLines_; }
+  bool isBold(std::size_t line) const { return boldLines_.count(line) != 0; }
+  // The dice row standing on that line: frame name and outcome text alternately; null for none.
+  const std::vector<std::string>* diceRow(std::size_t line) const;
   float panelY() const { return panelY_; }
 
+  // The pooled controls (for the screen's tests): drawn lines, bold lines, dice pictures, outcomes.
+  const std::vector<engine::ui::Text*>& lineControls() const { return lineControls_; }
+  const std::vector<engine::ui::Text*>& boldControls() const { return boldControls_; }
+  const std::vector<engine::ui::ImageView*>& diceImages() const { return diceImages_; }
+  const std::vector<engine::ui::Text*>& outcomeTexts() const { return outcomeTexts_; }
+  engine::ui::ScrollView* scrollView() const { return scrollView_; }
+
 private:
+  void layoutVisibleLines(bool atBottom);
+  // Drops the controls and the references that kept them alive; the lines stay.
+  void releaseControls();
+  std::size_t nextLineIndex() const { return lines_.size() + pendingLines_.size(); }
+  const std::string* phasingSideCollective(uint32_t side) const;
+
+  core::Config& config_;
+  state::EntityManager& entities_;
+  const staticmodel::Mod& mod_;
+  scripting::EventManager& events_;
+
+  engine::ui::ImageView* panel_ = nullptr;
+  engine::ui::ImageView* hiddenPanel_ = nullptr;
+  engine::ui::ScrollView* scrollView_ = nullptr;
+  engine::ui::Text* lineTemplate_ = nullptr;
+  engine::ui::Text* boldTemplate_ = nullptr;
+  const staticmodel::World* world_ = nullptr;
+
+  std::vector<std::string> lines_;
+  // Entry k: the height of lines 0 to k together.
+  std::vector<float> lineBottoms_;
+  std::vector<std::string> pendingLines_;
+  std::vector<engine::ui::Text*> lineControls_;
+  std::vector<engine::ui::Text*> boldControls_;
+  std::vector<engine::ui::ImageView*> diceImages_;
+  std::vector<engine::ui::Text*> outcomeTexts_;
+  // The window's controls the log uses, each holding a reference: the window may close and free its
+  // nodes before the log is detached.
+  std::vector<engine::Node*> held_;
+  std::set<std::size_t> boldLines_;
+  // Line index -> die frame, outcome, die frame, outcome ...; the line itself is empty.
+  std::map<std::size_t, std::vector<std::string>> diceRows_;
+
   std::vector<Entry> entries_;
-  std::vector<std::string> messages_;
   float panelY_ = 0.0f;
+  // Shared with the bus's report listener, which cannot be removed: gone with the log.
+  std::shared_ptr<EventLogView*> self_ = std::make_shared<EventLogView*>(this);
 };
 
 } // namespace gameui

@@ -381,6 +381,8 @@ void InGameUI::layOutOverlay()
     }
   }
   notifications_.setLabel(notifyText);
+  // Event log: it takes its panels, scroll view and line templates from the overlay.
+  s.eventLog.setUp(root, world_);
 
   engine::ui::Button* endTurn = menuui::requireButton(root, "endTurnButton", kContext);
   menuui::requireButton(root, "objectivesButton", kContext); // bound by layOutButtons
@@ -509,6 +511,8 @@ void InGameUI::detachWorld()
   detachButtons();
   detachMapMarkers();
   notifications_.setLabel(nullptr);
+  // Event log: the battle's lines end with it.
+  screen_->eventLog.detach();
   terrainArt_ = nullptr;
   pulseHighlights_.clear();
   scenarioInfoPanel_.reset();

@@ -254,8 +254,8 @@ public:
   // Frees model art, frames and textures on a memory warning or the command "freeResources".
   ResourceManager resources{commands, [this](bool lowMemory) { modelResources.freeArt(lowMemory); }};
   staticmodel::FormationLayoutManager layouts;
-  // The battle's event log; headless, it keeps what the turn-flow actions tell it.
-  gameui::EventLogView eventLog;
+  // The battle's event log: it queues its lines until the battle window gives it its controls.
+  gameui::EventLogView eventLog{config, store, mod, events};
   behaviours::BehaviourTreeLibrary trees{blueprints, &replaySystem, mod,      events,    weapons,
                                          store,      &combatInfo,   &spawner, &eventLog, die};
   staticmodel::TransporterSpecManager transporters;

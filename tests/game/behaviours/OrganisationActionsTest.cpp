@@ -94,7 +94,7 @@ protected:
   }
 
   turntest::TurnRig rig;
-  gameui::EventLogView eventLog;
+  gameui::EventLogView eventLog{rig.config, rig.rules.store, *rig.rules.mod, rig.events};
 };
 
 TEST_F(OrganisationTest, PreGameDeploymentOpensOnlyForLocalUnitsDeployedBeforePlay)

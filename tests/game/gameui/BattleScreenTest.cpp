@@ -113,10 +113,11 @@ TEST_F(BattleScreen, NotifyCommandsShowTheLineAndLogAsTheyName)
   ASSERT_NE(line, nullptr);
   for (const Case& c : cases)
   {
-    const std::size_t logged = g.eventLog.messages().size();
+    const auto logCount = [&] { return g.eventLog.lines().size() + g.eventLog.pendingLines().size(); };
+    const std::size_t logged = logCount();
     ASSERT_TRUE(g.commands.runText(c.command)) << c.command;
     EXPECT_EQ(!line->currentText().empty(), c.shown) << c.command;
-    EXPECT_EQ(g.eventLog.messages().size(), logged + (c.logged ? 1 : 0)) << c.command;
+    EXPECT_EQ(logCount(), logged + (c.logged ? 1 : 0)) << c.command;
     if (c.shown)
     {
       ASSERT_FALSE(screen.notificationView().lines().empty());
