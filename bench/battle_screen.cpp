@@ -8,7 +8,6 @@
 #include "app/BattleMapView.h"
 #include "bench/HeadlessSprites.h"
 #include "engine/device/GLViewImpl.h"
-#include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "game/core/Config.h"
@@ -22,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -41,6 +41,13 @@ struct LargeBattle
   uint32_t selected = 0xFFFFFFFF;
   bool ready = false;
 
+  // One frame as the program runs it: the battle's own step before the Director's frame.
+  void frame()
+  {
+    battle->advanceFrame(1.0f / 60.0f);
+    engine::Director::singleton()->runFrameWithStep(1.0f / 60.0f);
+  }
+
   LargeBattle()
   {
     logger_initConsoleLogger(stderr);
@@ -55,21 +62,29 @@ struct LargeBattle
     view->assignDesignResolution(benchsprites::targetWidth, benchsprites::targetHeight,
                                  engine::ResolutionPolicy::Contain);
     director->assignView(view);
-    // The converted windows of the build.
-    engine::FileUtils* fileService = engine::FileUtils::shared();
-    std::vector<std::string> folders = fileService->readSearchDirectories();
-    folders.insert(folders.begin(), std::string(TARVEL_WINDOWS_DIR) + "/");
-    fileService->assignSearchDirectories(folders);
     battle = std::make_unique<BattleMapView>(config);
     if (!battle->open(kLargeBattle,
                       engine::Extent2F(benchsprites::targetWidth, benchsprites::targetHeight)))
     {
       return;
     }
-    // The opening's windows settle and the game scene comes on stage.
-    for (int i = 0; i < 30; ++i)
+    // The game loads over a few frames; the opening's objectives window (on the menu scene) is closed as
+    // the player does, and the game scene comes on stage.
+    menuui::WindowManager& windows = battle->root()->game().windows;
+    for (int i = 0; i < 600 && director->readRunningScene() != battle->scene(); ++i)
     {
-      director->runFrameWithStep(1.0f / 60.0f);
+      if (windows.isWindowOpen("objectives"))
+      {
+        windows.closeWindow("objectives");
+      }
+      frame();
+    }
+    if (director->readRunningScene() != battle->scene())
+    {
+      std::fprintf(stderr, "the battle's scene did not come on stage (load %d, overlay %d, objectives %d, running %p)\n",
+                   static_cast<int>(battle->root()->game().session.loadState()), windows.isWindowOpen("map-overlay"),
+                   windows.isWindowOpen("objectives"), (void*)director->readRunningScene());
+      return;
     }
     orders::PossibleOrders* lister = battle->screen()->possibleOrders();
     if (lister == nullptr)
@@ -115,14 +130,14 @@ void BM_BattleScreenFrame(benchmark::State& state)
   }
   hud->assignVisibility(interface);
   large.battle->layer(BattleMapView::Highlights).assignVisibility(interface);
-  director->runFrameWithStep(1.0f / 60.0f);
+  large.frame();
   glFinish();
 
   double total = 0.0;
   for (auto _ : state)
   {
     const auto start = std::chrono::steady_clock::now();
-    director->runFrameWithStep(1.0f / 60.0f);
+    large.frame();
     glFinish();
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
