@@ -18,7 +18,12 @@
 #include "game/gameui/ScenarioInfoPanel.h"
 #include "game/gameui/UnitPanels.h"
 #include "game/logic/CombatInfo.h"
+#include "game/gameui/CargoButtons.h"
+#include "game/gameui/LeaderButtons.h"
+#include "game/gameui/SelectOffMapButton.h"
 #include "game/gameui/SelectedUnitPanel.h"
+#include "game/gameui/UnitOrderButtons.h"
+#include "game/gameui/WeaponButtons.h"
 // HUD views
 #include "game/gameui/ActionPointsView.h"
 #include "game/gameui/LossesMeterCollection.h"

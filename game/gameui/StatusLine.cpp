@@ -73,7 +73,7 @@ bool StatusLine::compose(std::string& text)
   {
     bool offMapOnly = false;
     done = orders_->nothingLeftToOrder(offMapOnly);
-    endTurnButton_->setPrompt(done);
+    endTurnButton_->setHighlighted(done);
   }
   const int64_t selected = orders_->selectedEntity();
   const auto* selectable =
