@@ -67,9 +67,9 @@ bool near(const std::array<int, 4>& c, int r, int g, int b, int tolerance)
   return std::abs(c[0] - r) < tolerance && std::abs(c[1] - g) < tolerance && std::abs(c[2] - b) < tolerance;
 }
 
-// A click on the close button of the objectives window, which greets the player at the start of a battle
+// A click on the continue button of the objectives window, which greets the player at the start of a battle
 // (window pixels from the top left, on the fifth frame).
-constexpr const char* kCloseObjectives = "512,504@5";
+constexpr const char* kCloseObjectives = "512,567@5";
 
 // The flat colours of the sample's art that the checks look for.
 constexpr std::array<int, 3> kGround{112, 168, 72};

@@ -83,7 +83,7 @@ protected:
     startRidge();
     if (game().windows.isWindowOpen("objectives"))
     {
-      clickControl("objectives", "closeButton");
+      clickControl("objectives", "continueButton");
       frames_(2);
     }
   }

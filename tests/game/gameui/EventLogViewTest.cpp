@@ -107,7 +107,7 @@ protected:
   // The objectives greet the player at the start; closed, the battle shows.
   void closeObjectives()
   {
-    clickControl("objectives", "closeButton");
+    clickControl("objectives", "continueButton");
     frames_(2);
   }
 

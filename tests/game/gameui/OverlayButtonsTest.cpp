@@ -58,7 +58,7 @@ protected:
     startRidge();
     if (game().windows.isWindowOpen("objectives"))
     {
-      clickControl("objectives", "closeButton");
+      clickControl("objectives", "continueButton");
       frames_(2);
     }
   }
@@ -206,7 +206,7 @@ TEST_F(OverlayButtons, ANewLayoutKeepsTheButtonsCommands)
   // A layout in play greets the player with the objectives again.
   if (game().windows.isWindowOpen("objectives"))
   {
-    clickControl("objectives", "closeButton");
+    clickControl("objectives", "continueButton");
     frames_(2);
   }
   select(15);

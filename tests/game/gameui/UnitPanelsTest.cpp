@@ -91,7 +91,7 @@ protected:
   {
     if (game().windows.findController("objectives") != nullptr)
     {
-      clickControl("objectives", "closeButton");
+      clickControl("objectives", "continueButton");
     }
     ASSERT_EQ(game().windows.findController("objectives"), nullptr);
   }
