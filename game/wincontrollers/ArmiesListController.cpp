@@ -9,6 +9,7 @@
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/core/log/Logger.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
 #include "game/menuui/WindowManager.h"
@@ -270,21 +271,7 @@ void ArmiesListController::newArmy()
 
 bool ArmiesListController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
-  (void)location;
-  if (delta.y == 0.0f || scrollView == nullptr)
-  {
-    return false;
-  }
-  const float content = scrollView->contentAreaSize().height;
-  const float viewHeight = scrollView->readContentExtent().height;
-  if (content <= viewHeight)
-  {
-    return false;
-  }
-  const float m = viewHeight - content;
-  const float y = std::clamp(scrollView->contentAreaPosition().y + delta.y, m, 0.0f);
-  scrollView->snapToPercentVertical(100.0f - (y / m) * 100.0f);
-  return true;
+  return menuui::scrollByWheel(scrollView, location, delta, menuui::WheelHitTest::None);
 }
 
 } // namespace wincontrollers

@@ -32,6 +32,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace wincontrollers
@@ -435,42 +436,34 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
 
 void MultiplayerController::listOpenChallenges()
 {
-  if (challengeList_ == nullptr || !hasListControls(true))
-  {
-    return;
-  }
-  showNode(lastUpdateHeading_, false);
-  const int32_t count = static_cast<int32_t>(client_.openChallengeCount());
-  fillChallengeRows(OpenChallenges, count, true, false);
-  showChallengeControls(count > 0);
-  if (count > 0)
-  {
-    if (const net::Challenge* shown = client_.openChallenge(challengeList_->selectedIndex()))
-    {
-      showChallenge(*shown);
-    }
-  }
-  lastListKind_ = OpenChallenges;
+  listChallenges(OpenChallenges, static_cast<int32_t>(client_.openChallengeCount()), true,
+                 [this](int64_t index) { return client_.openChallenge(index); });
 }
 
 void MultiplayerController::listSentChallenges()
+{
+  listChallenges(SentChallenges, static_cast<int32_t>(client_.sentChallengeCount()), false,
+                 [this](int64_t index) { return client_.sentChallenge(index); });
+}
+
+void MultiplayerController::listChallenges(int32_t kind, int32_t count, bool withOpponent,
+                                           const std::function<const net::Challenge*(int64_t)>& challengeAt)
 {
   if (challengeList_ == nullptr || !hasListControls(true))
   {
     return;
   }
   showNode(lastUpdateHeading_, false);
-  const int32_t count = static_cast<int32_t>(client_.sentChallengeCount());
-  fillChallengeRows(SentChallenges, count, false, false);
+  fillChallengeRows(kind, count, withOpponent, false);
   showChallengeControls(count > 0);
   if (count > 0)
   {
-    if (const net::Challenge* shown = client_.sentChallenge(challengeList_->selectedIndex()))
+    if (const net::Challenge* shown = challengeAt(challengeList_->selectedIndex()))
     {
       showChallenge(*shown);
     }
   }
-  lastListKind_ = SentChallenges;
+  lastListKind_ = kind;
 }
 
 void MultiplayerController::listGamesInPlay()

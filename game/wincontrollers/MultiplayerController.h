@@ -7,6 +7,7 @@
 
 #include "game/wincontrollers/WindowController.h"
 
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,6 +98,9 @@ public:
   void loggedIn(bool ok, bool versionNotFound);
   void listOpenChallenges();
   void listSentChallenges();
+  // Open and sent challenges list alike: the rows, the controls, the selected one shown.
+  void listChallenges(int32_t kind, int32_t count, bool withOpponent,
+                      const std::function<const net::Challenge*(int64_t)>& challengeAt);
   void listGamesInPlay();
   void listResults();
   void showChallenge(const net::Challenge& challenge);

@@ -4,6 +4,7 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/WeaponSpecManager.h"
@@ -171,21 +172,7 @@ WeaponsChartController::WeaponsChartController(engine::Node* root, scripting::Co
 
 bool WeaponsChartController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
-  (void)location;
-  if (delta.y == 0.0f || scrollView == nullptr)
-  {
-    return false;
-  }
-  const float content = scrollView->contentAreaSize().height;
-  const float viewHeight = scrollView->readContentExtent().height;
-  if (content <= viewHeight)
-  {
-    return false;
-  }
-  const float m = viewHeight - content;
-  const float y = std::clamp(scrollView->contentAreaPosition().y + delta.y, m, 0.0f);
-  scrollView->snapToPercentVertical(100.0f - (y / m) * 100.0f);
-  return true;
+  return menuui::scrollByWheel(scrollView, location, delta, menuui::WheelHitTest::None);
 }
 
 } // namespace wincontrollers
