@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace gameuitest
 {
@@ -148,8 +149,24 @@ TEST_F(BattleClicksTest, AClickSelectsAUnitAndAClickOnAMarkedHexMovesItThere)
   clickHex(hexOf(HUSSARS));
   ASSERT_EQ(selection(), HUSSARS);
   EXPECT_FALSE(screen.targetOrders().empty());
-  EXPECT_FALSE(markedHexes().empty());
   EXPECT_TRUE(orderedUnits().empty());
+  // Every hex the hussars may move to is marked, in a move colour (white or light green).
+  std::set<int32_t> moveHexes;
+  for (const auto& [hex, entry] : screen.targetOrders())
+  {
+    if (entry->order->type() == orders::Move)
+    {
+      moveHexes.insert(hex);
+    }
+  }
+  EXPECT_FALSE(moveHexes.empty());
+  EXPECT_EQ(markedHexes(), moveHexes);
+  for (const auto& [hex, colour] : marks())
+  {
+    const bool white = colour.r == 255 && colour.g == 255 && colour.b == 255;
+    const bool lightGreen = colour.r == 191 && colour.g == 255 && colour.b == 191;
+    EXPECT_TRUE(white || lightGreen) << "hex " << hex;
+  }
 
   // The hussars' marks over the map's ground, drawn through the map camera at the view's zoom.
   frames(20);
@@ -183,6 +200,13 @@ TEST_F(BattleClicksTest, AClickOnAnEnemyInRangeGivesTheRangedAttack)
   clickHex(hexOf(BATTERY));
   ASSERT_EQ(selection(), BATTERY);
   const int32_t enemy = hexOf(BRITISH_LINE);
+  // The enemy's hex is marked red.
+  bool red = false;
+  for (const auto& [hex, colour] : marks())
+  {
+    red = red || (hex == enemy && colour.r == 255 && colour.g == 0 && colour.b == 0);
+  }
+  EXPECT_TRUE(red);
   const auto target = screen.targetOrders().find(enemy);
   ASSERT_NE(target, screen.targetOrders().end());
   ASSERT_EQ(target->second->order->type(), orders::RangedAttack);
