@@ -77,6 +77,8 @@ public:
   float effect() const { return effect_; }
   float attacks() const { return attacks_; }
   int32_t attackCount() const { return attackCount_; }
+  // The firer's strength (its current hit points) that the attacks follow from.
+  float baseStrength() const { return strength_; }
   int32_t hitNumber() const { return hitNumber_; }
   float hitChance() const { return hitChance_; }
   int32_t netModifier() const { return netModifier_; }

@@ -6,6 +6,7 @@
 
 #include "game/mapview/MaskSprites.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,7 +80,22 @@ public:
   void setDetailsVisible(bool visible);
   float widestDetailsWidth() const;
 
-  engine::ui::Text* templateAmount(std::size_t index) const;
+  engine::ui::Text* templateAmount(std::size_t index) const
+  {
+    return index < amounts_.size() ? amounts_[index] : nullptr;
+  }
+  engine::Sprite* templateIcon(std::size_t index) const
+  {
+    return index < icons_.size() ? icons_[index] : nullptr;
+  }
+  engine::ui::Text* templateDetails(std::size_t index) const
+  {
+    return index < details_.size() ? details_[index] : nullptr;
+  }
+  std::size_t templateCount() const
+  {
+    return std::min(amounts_.size(), std::min(icons_.size(), details_.size()));
+  }
   std::size_t rowCount() const { return rowIcons_.size(); }
   const std::vector<engine::Sprite*>& rowIcons() const { return rowIcons_; }
   const std::vector<engine::ui::Text*>& rowAmounts() const { return rowAmounts_; }

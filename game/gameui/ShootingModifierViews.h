@@ -6,6 +6,8 @@
 #include "game/gameui/ModifierColumns.h"
 #include "game/gameui/ModifierView.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine
@@ -26,15 +28,20 @@ namespace gameui
 class AttackSummary
 {
 public:
+  // An empty name: no tally (a defender's view). A missing first mark is logged.
   AttackSummary(engine::Node* root, const art::Frames& frames, const std::string& firstMarkName);
 
-  bool hasFirstMark() const { return marks_.empty() == false; }
-  // Finds the summary, bar and background again, scales them and shows n marks; returns the height
-  // the tally takes (the display scale times the first mark's height).
-  float showTally(int32_t attacks, const std::string& summaryName);
+  bool hasFirstMark() const { return !marks_.empty(); }
+  // Finds the summary, bar and background again, scales them (the summary too when asked) and shows
+  // the first n marks, making the missing ones; returns the height the tally takes (the display scale
+  // times the first mark's height). Needs the first mark.
+  float showTally(int32_t attacks, const std::string& summaryName, bool scaleSummary);
   // Scales the bar to the chance, writes the two lines beside the root (left of it when onLeft) and
   // draws their backing; nothing without the summary, bar and background.
   void writeSummary(int32_t attacks, float chance, bool onLeft, engine::DrawNode* backing);
+  // 0 without a summary; else the wider of the summary and the widest details text.
+  float outsideWidth(float widestDetails) const;
+  void setTextVisible(bool visible);
   engine::ui::Text* summary() const { return summary_; }
   const std::vector<engine::Sprite*>& marks() const { return marks_; }
 
@@ -46,10 +53,6 @@ private:
   engine::Sprite* chanceBar_ = nullptr;
   engine::ui::Text* summary_ = nullptr;
 };
-
-// The first line of a summary ("1 attack, with" or "%i attacks, each with") and the second
-// ("%.0f%% chance of success"), each translated.
-std::string attackSummaryText(int32_t attacks, float chance);
 
 class NapoleonicShootingModifierView final : public ShootingModifierView
 {
