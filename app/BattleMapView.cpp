@@ -193,7 +193,9 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
       g.windows, g.camera, g.combatInfo, g.entityInfo, g.positions, *frames_, *frames_, g.config, g.timer,
       g.replaySystem, g.eventLog, g.frameSets, random_, &*sounds_,
       // The map markers' layers and the move rules of the path arrows.
-      &layer(PathArrows), &layer(PathArrowsTop), &layer(LossMarkers), &g.moveInfo});
+      &layer(PathArrows), &layer(PathArrowsTop), &layer(LossMarkers), &g.moveInfo,
+      // The combat analysis: the era's shooting-modifier view and the space-era outcome texts.
+      g.eraFactory.get(), &g.spaceRangedAnalysis, &g.spaceCloseAnalysis});
 
   buildPresentation(g);
 

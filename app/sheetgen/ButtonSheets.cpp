@@ -114,6 +114,47 @@ std::set<std::string> weaponImages(const std::filesystem::path& bundle)
   return images;
 }
 
+// Combat analysis: the on-screen switch's icon, a bar chart on a round plate (gold when the analysis
+// is on, grey when off), and the arrows that point from its panels at the two units.
+Shader combatInfoIcon(bool on)
+{
+  const Colour fill = on ? Colour{196, 160, 60, 255} : Colour{110, 110, 116, 255};
+  return [=](float x, float y)
+  {
+    const float r = std::hypot(x - 20.0f, y - 20.0f);
+    if (r > 19.0f)
+    {
+      return clearColour;
+    }
+    if (r > 17.0f)
+    {
+      return outlineColour;
+    }
+    const Colour bar{240, 236, 222, 255};
+    // Three bars standing on a common base line (y grows downwards in the picture).
+    const bool inBar = (x >= 10.0f && x < 15.0f && y >= 20.0f && y < 29.0f) ||
+                       (x >= 17.5f && x < 22.5f && y >= 14.0f && y < 29.0f) ||
+                       (x >= 25.0f && x < 30.0f && y >= 9.0f && y < 29.0f);
+    return inBar ? bar : fill;
+  };
+}
+
+Shader combatArrow(bool pointsLeft)
+{
+  return [=](float x, float y)
+  {
+    // A triangle 24 wide and 32 high whose tip is at the middle of the pointing side.
+    const float along = pointsLeft ? x : 24.0f - x;
+    const float halfHeight = along * 16.0f / 24.0f;
+    const float offset = std::fabs(y - 16.0f);
+    if (offset > halfHeight)
+    {
+      return clearColour;
+    }
+    return offset > halfHeight - 2.0f || along > 22.0f ? outlineColour : Colour{232, 200, 80, 255};
+  };
+}
+
 void addPlates(std::vector<Frame>& frames, const std::string& name, Colour fill, bool withPressed)
 {
   frames.emplace_back("core-ingame/" + name + ".png", kPlate, kPlate, plate(fill, false));
@@ -179,6 +220,11 @@ int main(int argc, char** argv)
                         weaponIcon(image, true));
   }
   frames.emplace_back("core-ingame/weapon-used-overlay.png", kIcon, kIcon, usedCross());
+  // Combat analysis: the switch's icons and the panels' arrows.
+  frames.emplace_back("core-ingame/combatinfo-icon.png", kIcon, kIcon, combatInfoIcon(false));
+  frames.emplace_back("core-ingame/combatinfo-icon-on.png", kIcon, kIcon, combatInfoIcon(true));
+  frames.emplace_back("core-ingame/combat-analysis-arrow-left.png", 24, 32, combatArrow(true));
+  frames.emplace_back("core-ingame/combat-analysis-arrow-right.png", 24, 32, combatArrow(false));
   for (Frame& frame : frames)
   {
     frame.samples = frame.width == kPlate ? 1 : 4;

@@ -6,17 +6,27 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Text.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/ChildLinksComponent.h"
+#include "game/components/RangedWeaponComponent.h"
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/EventReport.h"
+#include "game/gamerules/SpaceCloseCombat.h"
+#include "game/gamerules/SpaceCombat.h"
+#include "game/gameui/SpaceAnalysis.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
+#include "game/orders/ChargeOrder.h"
+#include "game/orders/MeleeOrder.h"
+#include "game/orders/Order.h"
+#include "game/orders/RangedAttackOrder.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
+#include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
 
 #include <fmt/format.h>
@@ -131,9 +141,14 @@ void splitLines(const std::string& text, std::vector<std::string>& pieces)
 
 } // namespace
 
-EventLogView::EventLogView(core::Config& config, state::EntityManager& entities, const staticmodel::Mod& mod,
-                           scripting::EventManager& events)
-    : config_(config), entities_(entities), mod_(mod), events_(events)
+EventLogView::EventLogView(core::Config& config, SpaceRangedAnalysis& rangedAnalysis,
+                           SpaceCloseAnalysis& closeAnalysis, state::EntityManager& entities,
+                           const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+                           logic::PositionInfo& positions, logic::EntityInfo& entityInfo,
+                           systems::ReplaySystem& replay, scripting::EventManager& events)
+    : config_(config), rangedAnalysis_(rangedAnalysis), closeAnalysis_(closeAnalysis), entities_(entities),
+      mod_(mod), combatInfo_(combatInfo), positions_(positions), entityInfo_(entityInfo), replay_(replay),
+      events_(events)
 {
   config_.addListener(kShowSetting, this, [this](const std::string&) { refreshVisibility(); });
   events_.subscribe(scripting::events::StartTurn, this, [this] { logTurnStart(); });
@@ -441,6 +456,95 @@ void EventLogView::layoutVisibleLines(bool atBottom)
     control->replaceText(lines_[k]);
     control->assignPositionXY(0.0f, y);
     control->assignVisibility(true);
+  }
+}
+
+bool EventLogView::attackWeaponsFired(uint32_t unit, uint32_t firingEntity) const
+{
+  const auto weaponsOf = [this](uint32_t entity)
+  {
+    return static_cast<const components::RangedWeaponComponent*>(
+        entities_.getComponent(entity, components::RangedWeapon));
+  };
+  std::vector<uint32_t> involved;
+  const components::RangedWeaponComponent* own = weaponsOf(unit);
+  if (own != nullptr && own->otherGroupsMayFire)
+  {
+    involved.push_back(firingEntity);
+  }
+  else
+  {
+    involved.push_back(unit);
+    if (const auto* children = static_cast<const components::ChildLinksComponent*>(
+            entities_.getComponent(unit, components::ChildLinks)))
+    {
+      for (const components::ChildLink& link : children->links)
+      {
+        if (link.permanent && link.entity != 0xFFFFFFFF)
+        {
+          involved.push_back(link.entity);
+        }
+      }
+    }
+  }
+  for (const uint32_t entity : involved)
+  {
+    const components::RangedWeaponComponent* weapons = weaponsOf(entity);
+    if (weapons != nullptr && std::any_of(weapons->links.begin(), weapons->links.end(),
+                                          [](const components::WeaponLink& link) { return link.fired; }))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void EventLogView::logOrderAnalysis(const orders::Order& order)
+{
+  if (world_ == nullptr || (mod_.era() != staticmodel::Era::Space && mod_.era() != staticmodel::Era::Modern))
+  {
+    return;
+  }
+  std::string text;
+  if (order.type() == orders::RangedAttack)
+  {
+    const auto& attack = static_cast<const orders::RangedAttackOrder&>(order);
+    if (attackWeaponsFired(attack.entity(), attack.firingEntity()))
+    {
+      return;
+    }
+    const std::unique_ptr<gamerules::RangedCombat> estimate =
+        attack.makeCombat(*world_, entities_, mod_, combatInfo_, positions_, entityInfo_, replay_);
+    // Only the space model has a text; a fire-team estimate is told by nothing here.
+    const auto* space = dynamic_cast<const gamerules::SpaceCombat*>(estimate.get());
+    if (space != nullptr && !mod_.fireTeamCombat())
+    {
+      text = rangedAnalysis_.describe(*space, *world_);
+    }
+  }
+  else if (order.type() == orders::Charge || order.type() == orders::Melee)
+  {
+    const std::shared_ptr<const gamerules::CloseCombat> estimate =
+        order.type() == orders::Charge
+            ? orders::ChargeOrder::makeCloseCombat(static_cast<const orders::ChargeOrder&>(order), *world_,
+                                                   entities_, mod_, combatInfo_, positions_, entityInfo_)
+            : orders::MeleeOrder::makeCloseCombat(static_cast<const orders::MeleeOrder&>(order), *world_,
+                                                  entities_, mod_, combatInfo_, positions_, entityInfo_);
+    if (const auto* space = dynamic_cast<const gamerules::SpaceCloseCombat*>(estimate.get()))
+    {
+      text = closeAnalysis_.describe(*space);
+    }
+  }
+  if (text.empty())
+  {
+    return;
+  }
+  addLine(" ", false);
+  std::vector<std::string> pieces;
+  splitLines(text, pieces);
+  for (const std::string& piece : pieces)
+  {
+    addLine(piece, false);
   }
 }
 

@@ -33,6 +33,20 @@ namespace gamerules
 {
 class EventReport;
 }
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
+namespace orders
+{
+class Order;
+}
+namespace systems
+{
+class ReplaySystem;
+}
 namespace scripting
 {
 class EventManager;
@@ -49,6 +63,9 @@ class World;
 
 namespace gameui
 {
+
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
 
 class EventLogView
 {
@@ -75,9 +92,11 @@ public:
   // than the view, when it is shorter).
   static constexpr float scrollThreshold = 260.0f;
 
-  // Subscribes to "show-event-log", the turn events and the combat reports; the bus and the settings
-  // must outlive the view.
-  EventLogView(core::Config& config, state::EntityManager& entities, const staticmodel::Mod& mod,
+  // Subscribes to "show-event-log", the turn events and the combat reports; the bus, the settings and
+  // the rule services must outlive the view.
+  EventLogView(core::Config& config, SpaceRangedAnalysis& rangedAnalysis, SpaceCloseAnalysis& closeAnalysis,
+               state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+               logic::PositionInfo& positions, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay,
                scripting::EventManager& events);
   ~EventLogView();
   EventLogView(const EventLogView&) = delete;
@@ -94,6 +113,10 @@ public:
   // A script message, one bold line per line of it; "clearLog" adds nothing. Invalid UTF-8 is replaced
   // and over-long lines are cut, each with a warning.
   void addMessage(const std::string& text);
+  // In the Space and Modern eras, while a world is set: the probable outcome of a dispatched ranged
+  // attack (unless a weapon involved has fired already, or the mod uses fire teams), charge or melee,
+  // after a blank line.
+  void logOrderAnalysis(const orders::Order& order);
   // The phasing side rolled its action points: the points carried over and the roll.
   void logActionPoints(int32_t base, int32_t rolled);
   // A unit rolled for fatigue after a force march.
@@ -133,9 +156,19 @@ private:
   std::size_t nextLineIndex() const { return lines_.size() + pendingLines_.size(); }
   const std::string* phasingSideCollective(uint32_t side) const;
 
+  // Whether a weapon of the ranged attack's unit (or, when its groups fire apart, of its firing
+  // entity) has fired this turn.
+  bool attackWeaponsFired(uint32_t unit, uint32_t firingEntity) const;
+
   core::Config& config_;
+  SpaceRangedAnalysis& rangedAnalysis_;
+  SpaceCloseAnalysis& closeAnalysis_;
   state::EntityManager& entities_;
   const staticmodel::Mod& mod_;
+  logic::CombatInfo& combatInfo_;
+  logic::PositionInfo& positions_;
+  logic::EntityInfo& entityInfo_;
+  systems::ReplaySystem& replay_;
   scripting::EventManager& events_;
 
   engine::ui::ImageView* panel_ = nullptr;

@@ -9,6 +9,9 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
 #include "game/gameui/CameraHandler.h"
+#include "game/gameui/CombatAnalysis.h"
+#include "game/gameui/CombatAnalysisTextPanel.h"
+#include "game/gameui/CombatAnalysisToggle.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/FacingView.h"
 #include "game/gameui/LossExpectationMarkers.h"
@@ -263,6 +266,11 @@ void InGameUI::registerCommands()
         }
       },
       "", this);
+  // Combat analysis: the shown attack is given or dismissed.
+  commands.registerCommand(
+      "combatConfirm", [this] { combatConfirm(); }, "", this);
+  commands.registerCommand(
+      "combatCancel", [this] { combatCancel(); }, "", this);
 }
 
 void InGameUI::notify(const std::string& text, float seconds, bool toLog)
@@ -305,6 +313,8 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   // The heads-up display's own frames (flags, icons, coins) lie on a second sheet of that folder.
   sheets.insert(flags + "/" + flags + "-hud.plist");
   collectMapMarkerSheets(sheets);
+  // Combat analysis: the switch's icons.
+  CombatAnalysisToggle::addSpriteSheets(sheets);
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -410,10 +420,8 @@ void InGameUI::layOutOverlay()
   }
   // The order, weapon, cargo and information buttons.
   layOutButtons(root, overlay->tooltips.get());
-  if (s.mod.era() != staticmodel::Era::Modern)
-  {
-    menuui::requireButton(root, "combatAnalysisToggleButton", kContext);
-  }
+  // Combat analysis: the panels (or the text panel) and the on-screen switch.
+  layOutCombatAnalysis(root);
   if (!scenarioInfoPanel_)
   {
     scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(
@@ -497,6 +505,8 @@ void InGameUI::detachWorld()
   {
     return;
   }
+  // Combat analysis: it estimates on the world that goes.
+  releaseCombatAnalysis();
   world_ = nullptr;
   screen_->camera.clearWorldGrid();
   possibleOrders_ = nullptr;
@@ -576,6 +586,11 @@ void InGameUI::cameraMoved(const engine::Vector2F& zoomedPosition, const engine:
   if (screen_)
   {
     screen_->camera.setCentreFromPixel(zoomedPosition, viewport);
+    // Combat analysis: the panels follow their units on screen.
+    if (combatAnalysis_)
+    {
+      combatAnalysis_->placeViews();
+    }
   }
 }
 

@@ -52,6 +52,10 @@ class EntityInfo;
 class MoveInfo;
 class PositionInfo;
 } // namespace logic
+namespace gamerules
+{
+class EraFactory;
+}
 namespace menuui
 {
 class WindowManager;
@@ -134,6 +138,12 @@ class SelectedUnitInfo;
 class SelectedUnitPanel;
 class SelectOffMapButton;
 class WeaponButtons;
+// Combat analysis: the modifier panels, the text panel and the on-screen switch.
+class CombatAnalysis;
+class CombatAnalysisTextPanel;
+class CombatAnalysisToggle;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
 
 // A tutorial highlight sprite of the overlay that pulses with the screen's pulse while it is shown. It
 // keeps the sprite alive: the overlay window may close before the highlight is dropped.
@@ -194,6 +204,11 @@ public:
     engine::Node* pathArrowTopLayer = nullptr;
     engine::Node* lossMarkerLayer = nullptr;
     logic::MoveInfo* moveInfo = nullptr;
+    // Combat analysis: the era's factory (which shooting-modifier view) and the space-era outcome texts.
+    // Without them the screen makes its own from the mod.
+    const gamerules::EraFactory* eraFactory = nullptr;
+    const SpaceRangedAnalysis* spaceRangedAnalysis = nullptr;
+    const SpaceCloseAnalysis* spaceCloseAnalysis = nullptr;
   };
 
   // Target hex to the possible orders a tap there gives, in insertion order per hex (the hex
@@ -324,6 +339,17 @@ public:
   virtual void selectFirstCloseWeapon();
   // The panels of the selected unit; null while the overlay is not laid out.
   UnitPanels* unitPanels() const { return unitPanels_.get(); }
+
+  // Combat analysis (InGameUICombatAnalysis.cpp). Commands "combatConfirm" (gives the attack shown,
+  // while "combat-analysis-enabled" is on) and "combatCancel" (closes the analysis).
+  void combatConfirm();
+  void combatCancel();
+  // The attack the analysis (or the text panel) shows; null when none.
+  std::shared_ptr<orders::PossibleOrder> shownAttack() const;
+  // Each null while the overlay has none.
+  CombatAnalysis* combatAnalysis() const { return combatAnalysis_.get(); }
+  CombatAnalysisTextPanel* combatAnalysisPanel() const { return combatAnalysisPanel_.get(); }
+  CombatAnalysisToggle* combatAnalysisToggle() const { return combatAnalysisToggle_.get(); }
 
   // State as the views and tests read it.
   orders::PossibleOrders* possibleOrders() const { return possibleOrders_; }
@@ -467,6 +493,26 @@ private:
   std::unique_ptr<TerrainView> terrainView_;
   std::unique_ptr<StatusLine> statusLine_;
   z2d::utils::OnMapDiagnostics* diagnostics_ = nullptr;
+  // Combat analysis (InGameUICombatAnalysis.cpp): made by each layout over the overlay's controls,
+  // dropped with the world they estimate on.
+  void layOutCombatAnalysis(engine::Node* root);
+  void releaseCombatAnalysis();
+  // Offers the attack to the analysis (or the text panel); true when it now shows it and the tap waits.
+  bool offerToAnalysis(const std::shared_ptr<orders::PossibleOrder>& entry);
+  void closeCombatAnalysis();
+  // Marks the shown attack's target (and a charge's approach) and gives the camera the panels' reach.
+  void showAttackTarget();
+  void giveCameraAnalysisLimits();
+  // The shown attack's target is gone or no longer where it stood when the analysis opened.
+  bool shownTargetMoved() const;
+  std::unique_ptr<gamerules::EraFactory> ownEraFactory_;
+  std::unique_ptr<SpaceRangedAnalysis> ownSpaceRanged_;
+  std::unique_ptr<SpaceCloseAnalysis> ownSpaceClose_;
+  std::unique_ptr<CombatAnalysis> combatAnalysis_;
+  std::unique_ptr<CombatAnalysisTextPanel> combatAnalysisPanel_;
+  std::unique_ptr<CombatAnalysisToggle> combatAnalysisToggle_;
+  // Where the shown attack's target stood when the analysis opened (-1: nothing shown).
+  int32_t analysisTargetHex_ = -1;
   // Map markers.
   std::unique_ptr<FacingView> facingView_;
   std::unique_ptr<SelectionRing> selectionRing_;

@@ -16,6 +16,7 @@
 #include "game/gameui/InGameUI.h"
 
 #include "game/gameui/CameraHandler.h"
+#include "game/gameui/CombatAnalysis.h"
 #include "game/gameui/TerrainView.h"
 #include "game/gameui/FacingView.h"
 #include "game/gameui/LossExpectationMarkers.h"
@@ -233,6 +234,12 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
     return;
   }
   Screen& s = *screen_;
+  // Combat analysis: another unit's orders end the attack shown.
+  if (static_cast<int64_t>(id) != possibleOrders_->selectedEntity() &&
+      !(id == kNoUnit && possibleOrders_->selectedEntity() < 0))
+  {
+    closeCombatAnalysis();
+  }
   buttonsBeforeSelection(id);
   if (pathArrow_)
   {
@@ -328,6 +335,8 @@ void InGameUI::clearSelection(uint32_t keptUnit)
     possibleOrders_->clearSelection();
     targetOrders_.clear();
   }
+  // Combat analysis: nothing selected, nothing to analyse.
+  closeCombatAnalysis();
   refreshUnitPanels(kNoUnit);
   buttonsCleared(keptUnit);
   // Map markers: no ring, loss markers, path or facing arrow; the turn buttons follow.
@@ -423,6 +432,12 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   {
     return;
   }
+  // Combat analysis second: a tap on a shown panel switches its texts and does nothing else.
+  if (combatAnalysis_ && combatAnalysis_->handleTap(engine::Vector2F(x, y)))
+  {
+    giveCameraAnalysisLimits();
+    return;
+  }
   const staticmodel::Hex* hex = world_->hexAtPoint(x / size.width, y / size.height);
   if (hex == nullptr)
   {
@@ -472,6 +487,9 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   logHex(hex->getIndex());
 
   const bool analysisOn = s.config.getBool("combat-analysis-enabled");
+  // Combat analysis: the attack it shows; while one shows, a shot of no value is no candidate.
+  const std::shared_ptr<orders::PossibleOrder> pending = shownAttack();
+  bool pendingIsCandidate = false;
   std::vector<const orders::PossibleOrder*> candidates;
   bool allRanged = true;
   const auto [from, to] = table.equal_range(hex->getIndex());
@@ -483,17 +501,23 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
       continue;
     }
     const bool ranged = typeOf(*entry) == orders::RangedAttack;
-    if (!ranged || valueOf(*entry) > kPositive || analysisOn)
+    if (!ranged || valueOf(*entry) > kPositive || (analysisOn && pending == nullptr))
     {
       candidates.push_back(entry);
       allRanged = allRanged && ranged;
+      pendingIsCandidate =
+          pendingIsCandidate || (pending != nullptr && entry->order->equals(*pending->order));
     }
   }
   // Several candidates that are not all shots: the close-combat weapon is chosen, and the tap gives the
   // melee or the shortest charge at the unit in the hex (an empty destination hex that leads to
   // several attacks selects instead).
   std::shared_ptr<orders::PossibleOrder> chosen = from != to ? from->second : nullptr;
-  if (candidates.size() > 1 && !allRanged)
+  if (candidates.size() > 1 && !allRanged && pendingIsCandidate)
+  {
+    chosen = pending;
+  }
+  else if (candidates.size() > 1 && !allRanged)
   {
     const orders::PossibleOrder* close = closeCombatChoice(candidates, hex->getIndex());
     chosen = nullptr;
@@ -508,6 +532,18 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
     return;
   }
 
+  // Combat analysis: a first tap on an attack shows its analysis; a tap that gives another order while
+  // one shows only dismisses it; the analysed attack's target must still stand where it stood.
+  if (offerToAnalysis(chosen))
+  {
+    showAttackTarget();
+    return;
+  }
+  if (pending != nullptr && (!chosen->order->equals(*pending->order) || shownTargetMoved()))
+  {
+    resetAfterTap(false, false, kNoUnit);
+    return;
+  }
   const uint32_t unit = chosen->order->entity();
   const bool valid = s.entities.entityExists(unit);
   const uint32_t keptUnit = valid ? unit : kNoUnit;
@@ -522,6 +558,7 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
     lastOrderedHex_ = -1;
   }
   possibleOrders_->issueOrder(chosen->order);
+  closeCombatAnalysis();
   resetAfterTap(true, valid, keptUnit);
 }
 

@@ -32,6 +32,7 @@
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InGameUI.h"
+#include "game/gameui/SpaceAnalysis.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
@@ -57,6 +58,7 @@
 #include "game/scripting/commands/StateCommands.h"
 #include "game/scripting/queries/GameQueries.h"
 #include "game/shell/ComponentFactories.h"
+#include "game/shell/OrderLogDisplays.h"
 #include "game/shell/Session.h"
 #include "game/state/EntityFactory.h"
 #include "game/state/EntityManager.h"
@@ -255,7 +257,11 @@ public:
   ResourceManager resources{commands, [this](bool lowMemory) { modelResources.freeArt(lowMemory); }};
   staticmodel::FormationLayoutManager layouts;
   // The battle's event log: it queues its lines until the battle window gives it its controls.
-  gameui::EventLogView eventLog{config, store, mod, events};
+  // The probable outcomes of space-era combats, told by the combat analysis and the event log.
+  gameui::SpaceRangedAnalysis spaceRangedAnalysis{store, entityInfo, combatInfo, positions, mod};
+  gameui::SpaceCloseAnalysis spaceCloseAnalysis{store, entityInfo};
+  gameui::EventLogView eventLog{config,     spaceRangedAnalysis, spaceCloseAnalysis, store,        mod,
+                                combatInfo, positions,           entityInfo,         replaySystem, events};
   behaviours::BehaviourTreeLibrary trees{blueprints, &replaySystem, mod,      events,    weapons,
                                          store,      &combatInfo,   &spawner, &eventLog, die};
   staticmodel::TransporterSpecManager transporters;
@@ -266,7 +272,9 @@ public:
   // Game flow: speed, orders and players.
   SpeedController speed{systemManager, timer, config};
   orders::AIAccelerator accelerator{store, positions, speed, events};
-  orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator};
+  // The event log tells the probable outcome of each dispatched attack.
+  OrderLogDisplays orderDisplays{eventLog};
+  orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator, &orderDisplays};
   // The computer players' long path searches share one node pool, one finder and the region maps.
   ai::LongDistanceHexPathPool pathPool;
   ai::ReachableRegionCache regionCache{pathPool};

@@ -18,6 +18,7 @@
 #include "game/components/ModelDrawComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/gameui/EventLogView.h"
+#include "game/gameui/SpaceAnalysis.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/LeaderOrders.h"
 #include "game/orders/RangedAttackOrder.h"
@@ -94,7 +95,12 @@ protected:
   }
 
   turntest::TurnRig rig;
-  gameui::EventLogView eventLog{rig.config, rig.rules.store, *rig.rules.mod, rig.events};
+  gameui::SpaceRangedAnalysis rangedAnalysis{rig.rules.store, rig.entityInfo, rig.combatInfo,
+                                             rig.rules.positions, *rig.rules.mod};
+  gameui::SpaceCloseAnalysis closeAnalysis{rig.rules.store, rig.entityInfo};
+  gameui::EventLogView eventLog{rig.config,     rangedAnalysis, closeAnalysis,       rig.rules.store,
+                                *rig.rules.mod, rig.combatInfo, rig.rules.positions, rig.entityInfo,
+                                rig.replay,     rig.events};
 };
 
 TEST_F(OrganisationTest, PreGameDeploymentOpensOnlyForLocalUnitsDeployedBeforePlay)

@@ -15,6 +15,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/gamerules/EventReport.h"
 #include "game/gameui/EventLogView.h"
+#include "game/gameui/SpaceAnalysis.h"
 #include "game/gameui/InputHandler.h"
 #include "game/orders/BasicOrders.h"
 #include "game/staticmodel/SideSpecList.h"
@@ -485,7 +486,11 @@ TEST(EventLogWithoutWindow, LinesWaitAndReportsOutliveNoLog)
   report.addLine("Volley");
   report.setLastLineRoll(6, 2, "miss");
   {
-    gameui::EventLogView view(rig.config, rig.rules.store, *rig.rules.mod, rig.events);
+    gameui::SpaceRangedAnalysis ranged(rig.rules.store, rig.entityInfo, rig.combatInfo, rig.rules.positions,
+                                       *rig.rules.mod);
+    gameui::SpaceCloseAnalysis close(rig.rules.store, rig.entityInfo);
+    gameui::EventLogView view(rig.config, ranged, close, rig.rules.store, *rig.rules.mod, rig.combatInfo,
+                              rig.rules.positions, rig.entityInfo, rig.replay, rig.events);
     view.addMessage("Hold\n\nthe ridge");
     rig.events.publishReport(report);
     view.logPostMarchFatigue(999999, 4);
