@@ -458,10 +458,10 @@ TEST_F(NapoleonicModifierViews, TallyMarksGrowInARowAndSurplusMarksAreHidden)
   ASSERT_FALSE(marks.empty());
   const float x0 = marks[0]->readPositionX();
   const float w = marks[0]->readContentExtent().width;
-  ASSERT_EQ(w, 24.0f);
-  // Seven attacks of a 24-wide mark: ceil(26.4) = 27 apart, ceil(16.8) = 17 more before the fifth.
+  ASSERT_EQ(w, 16.0f);
+  // Seven attacks of a 16-wide mark: ceil(17.6) = 18 apart, ceil(11.2) = 12 more before the fifth.
   // Grown from a smaller tally first, the row continues where it stopped.
-  const float expected[] = {0, 27, 54, 81, 125, 152, 179};
+  const float expected[] = {0, 18, 36, 54, 84, 102, 120};
   gameui::AttackSummary summary(attackerView->rootNode(), *frames, "spriteAttacksTally0");
   summary.showTally(3, "textAttackerSummary", false);
   summary.showTally(7, "textAttackerSummary", false);
