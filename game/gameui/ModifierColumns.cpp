@@ -395,6 +395,12 @@ void NapoleonicShootingModifiersColumn::fill(const gamerules::NapoleonicCombat& 
   rows_.totalHeight = rows_.margin;
   if (isAttacker_)
   {
+    // One overlay serves every era: the rows only this column fills are hidden in the layout.
+    for (engine::Node* node :
+         std::initializer_list<engine::Node*>{baseStrengthIcon_, baseStrength_, baseStrengthDetails_})
+    {
+      node->assignVisibility(true);
+    }
     baseStrength_->replaceText(fmt::format("{}", estimate.baseStrength()));
     rows_.addRow(baseStrengthIcon_, baseStrength_, baseStrengthDetails_);
     rows_.totalHeight += rows_.rowHeight;
@@ -543,6 +549,11 @@ void TankShootingModifiersColumn::fill(const gamerules::TankCombat& estimate, bo
   rows_.reset();
   rows_.totalHeight = 0.0f;
   rows_.addRow(strengthIcon_, strength_, strengthDetails_);
+  // One overlay serves every era: the rows only this column fills are hidden in the layout.
+  for (engine::Node* node : std::initializer_list<engine::Node*>{strengthIcon_, strength_, strengthDetails_})
+  {
+    node->assignVisibility(true);
+  }
   if (isAttacker_ && penaltyDetails_ == nullptr)
   {
     return;
@@ -687,6 +698,12 @@ CloseCombatModifiersColumn::CloseCombatModifiersColumn(engine::Node* panel, cons
       minRollIcon_ = menuui::findNamedSprite(panel, "spriteAttackerMinRollIcon");
       scaleSprite(frames, strengthIcon_);
       scaleSprite(frames, minRollIcon_);
+      // One overlay serves every mod: these rows are hidden in the layout unless points are used.
+      for (engine::Node* node : std::initializer_list<engine::Node*>{
+               strengthDetails_, strength_, strengthIcon_, minRollDetails_, minRoll_, minRollIcon_})
+      {
+        showNode(node, true);
+      }
       for (engine::Node* node :
            std::initializer_list<engine::Node*>{troopTypes_, troopTypesDetails_, attackerType_, defenderType_,
                                                 attackerTypeBackground_, defenderTypeBackground_})
