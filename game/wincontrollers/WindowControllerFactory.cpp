@@ -30,6 +30,11 @@
 #include "game/wincontrollers/StandardWindowController.h"
 #include "game/wincontrollers/StartMenuController.h"
 #include "game/wincontrollers/WeaponsChartController.h"
+// Army-builder play: the scenario-type and map windows.
+#include "game/armies/ArmyBuilderScenarioList.h"
+#include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
+#include "game/wincontrollers/ChooseMapController.h"
+#include "game/wincontrollers/NewArmyController.h"
 
 #include <rapidjson/document.h>
 
@@ -276,6 +281,33 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   if (className == "ChooseAIArmyController" && services.armySpecs != nullptr)
   {
     return std::make_unique<ChooseAIArmyController>(root, *services.armySpecs, windows);
+  }
+  // Army-builder play: the new army, the scenario types and the maps of the data packs.
+  if (className == "NewArmyController" && services.armySpecs != nullptr)
+  {
+    return std::make_unique<NewArmyController>(root, *services.armySpecs, windows, mod);
+  }
+  if (services.dataPacks != nullptr && services.armySession != nullptr && services.session != nullptr &&
+      services.blueprints != nullptr)
+  {
+    if (className == "ChooseArmyBuilderScenarioController")
+    {
+      // The list is remade when the services name other data packs (a new game root).
+      if (armyBuilderScenarios == nullptr || armyBuilderScenariosOver != services.dataPacks)
+      {
+        armyBuilderScenarios = std::make_unique<armies::ArmyBuilderScenarioList>(*services.dataPacks);
+        armyBuilderScenariosOver = services.dataPacks;
+      }
+      return std::make_unique<ChooseArmyBuilderScenarioController>(
+          root, *armyBuilderScenarios, *services.blueprints, mod.campaigns(), commands, windows);
+    }
+    if (className == "ChooseMapController")
+    {
+      return std::make_unique<ChooseMapController>(
+          root, commands, windows,
+          ChooseMapController::Services{*services.dataPacks, *services.blueprints, mod.campaigns(),
+                                        *services.armySession, *services.session, services.frames});
+    }
   }
   if (className == "AboutController" && services.timer != nullptr)
   {
