@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,44 @@ Shader dieFace(int size, int value)
   };
 }
 
+// The test-scenario window's buttons are plain image files, not sheet frames: light faces, so that
+// their black captions read, with a dark outline.
+bool writePlainButtons(const std::string& folder)
+{
+  struct Face
+  {
+    const char* name;
+    Colour fill;
+  } faces[] = {{"Button_Normal.png", {150, 150, 150, 255}},
+               {"Button_Disable.png", {214, 206, 184, 255}},
+               {"Button_Press.png", {176, 164, 132, 255}}};
+  constexpr int width = 160;
+  constexpr int height = 48;
+  std::filesystem::create_directories(folder);
+  for (const Face& face : faces)
+  {
+    const Shader shade = outlined(width, height, 2, face.fill, outlineColour);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y)
+    {
+      for (int x = 0; x < width; ++x)
+      {
+        const Colour c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+        pixel[0] = c.r;
+        pixel[1] = c.g;
+        pixel[2] = c.b;
+        pixel[3] = c.a;
+      }
+    }
+    if (!writePng(std::filesystem::path(folder) / face.name, rgba, width, height))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,6 +219,10 @@ int main(int argc, char** argv)
   for (int value = 1; value <= 6; ++value)
   {
     frames.emplace_back("help/d6r" + std::to_string(value) + ".png", 16, 16, dieFace(16, value));
+  }
+  if (!writePlainButtons(std::string(argv[1]) + "/Default"))
+  {
+    return 1;
   }
   return writeSheet(folder, "windows", "windows", frames, {256, 2, true}) ? 0 : 1;
 }

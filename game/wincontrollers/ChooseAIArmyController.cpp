@@ -12,8 +12,8 @@
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
 #include "game/menuui/WindowManager.h"
-#include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
 
 #include <algorithm>
 

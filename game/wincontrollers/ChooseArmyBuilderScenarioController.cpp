@@ -46,7 +46,8 @@ ChooseArmyBuilderScenarioController::ChooseArmyBuilderScenarioController(
                                     [this](std::size_t i) { selectType(static_cast<std::int32_t>(i)); });
   }
   selectType(0);
-  commands.registerCommand("confirmScenarioChoice", [this] { confirmScenarioChoice(); }, "", this);
+  commands.registerCommand(
+      "confirmScenarioChoice", [this] { confirmScenarioChoice(); }, "", this);
 }
 
 ChooseArmyBuilderScenarioController::~ChooseArmyBuilderScenarioController()

@@ -55,7 +55,8 @@ void ChooseMapController::setup(const std::string& playerArmy, const std::string
   list = menuui::requireScrollView(root, "listMap", kChooseMapOwner);
   description = menuui::requireText(root, "lblDesc", kChooseMapOwner);
   size = menuui::requireText(root, "lblSize", kChooseMapOwner);
-  engine::ui::Layout* entry = list != nullptr ? menuui::requireLayout(list, "entry0", kChooseMapOwner) : nullptr;
+  engine::ui::Layout* entry =
+      list != nullptr ? menuui::requireLayout(list, "entry0", kChooseMapOwner) : nullptr;
   if (entry != nullptr)
   {
     rowHeight = entry->readContentExtent().height;
@@ -64,7 +65,8 @@ void ChooseMapController::setup(const std::string& playerArmy, const std::string
   }
   selectedIndex = 0;
   refresh();
-  commands.registerCommand("confirmMapChoice", [this] { confirmMapChoice(); }, "", this);
+  commands.registerCommand(
+      "confirmMapChoice", [this] { confirmMapChoice(); }, "", this);
   registered = true;
 }
 
@@ -154,7 +156,8 @@ void ChooseMapController::showPreview(const std::string& map, const std::string&
   {
     const float scale = preview->readScaleX();
     const engine::Extent2F extent = preview->readContentExtent();
-    border->assignContentExtent(engine::Extent2F(scale * extent.width + 10.0f, scale * extent.height + 10.0f));
+    border->assignContentExtent(
+        engine::Extent2F(scale * extent.width + 10.0f, scale * extent.height + 10.0f));
   }
 }
 

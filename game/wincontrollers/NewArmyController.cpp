@@ -109,7 +109,8 @@ void NewArmyController::buildPointsList(const staticmodel::Mod& mod)
   const std::int32_t minimum = mod.minArmySize();
   const std::int32_t maximum = std::max(mod.maxArmySize(), minimum);
   // A step of 0 or less would never reach the maximum: the minimum alone is offered then.
-  const std::int32_t increment = mod.armySizeIncrement() > 0 ? mod.armySizeIncrement() : maximum - minimum + 1;
+  const std::int32_t increment =
+      mod.armySizeIncrement() > 0 ? mod.armySizeIncrement() : maximum - minimum + 1;
   const float h = label->readContentExtent().height;
   pointsRowHeight = h;
   const auto steps = static_cast<float>((maximum - minimum) / increment);
@@ -229,9 +230,9 @@ void NewArmyController::selectEra(std::int32_t index)
 void NewArmyController::selectNation(std::int32_t index)
 {
   nationList.select(index);
-  selectedNation =
-      index >= 0 && static_cast<std::size_t>(index) < nations.size() ? nations[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
+  selectedNation = index >= 0 && static_cast<std::size_t>(index) < nations.size()
+                       ? nations[static_cast<std::size_t>(index)]
+                       : nullptr;
   updateSpecsList();
 }
 
@@ -302,21 +303,20 @@ void NewArmyController::updateSpecsList()
   }
   specs.clear();
   const std::int32_t nationRow = nationList.selectedIndex();
-  if (nationRow >= 0 && static_cast<std::size_t>(nationRow) < nations.size() &&
-      selectedEra >= 0 && static_cast<std::size_t>(selectedEra) < eras.size())
+  if (nationRow >= 0 && static_cast<std::size_t>(nationRow) < nations.size() && selectedEra >= 0 &&
+      static_cast<std::size_t>(selectedEra) < eras.size())
   {
     armySpecs.getSpecsFor(specs, nations[static_cast<std::size_t>(nationRow)],
                           eras[static_cast<std::size_t>(selectedEra)]);
   }
   engine::ui::Button* first = armyButtons[0];
   const float h = first->readContentExtent().height;
-  const float stacked = std::max(h * static_cast<float>(specs.size()), mainScrollView != nullptr
-                                                                           ? mainScrollView->readContentExtent().height
-                                                                           : 0.0f);
+  const float stacked =
+      std::max(h * static_cast<float>(specs.size()),
+               mainScrollView != nullptr ? mainScrollView->readContentExtent().height : 0.0f);
   if (mainScrollView != nullptr)
   {
-    mainScrollView->resizeContentArea(
-        engine::Extent2F(mainScrollView->contentAreaSize().width, stacked));
+    mainScrollView->resizeContentArea(engine::Extent2F(mainScrollView->contentAreaSize().width, stacked));
   }
   float y = firstButtonY + stacked - h;
   for (std::size_t i = 0; i < specs.size(); ++i)
@@ -363,7 +363,8 @@ std::int32_t NewArmyController::pointsLimit() const
 
 void NewArmyController::chooseSpec(std::size_t index)
 {
-  if (index >= specs.size() || selectedPoints < 0 || static_cast<std::size_t>(selectedPoints) >= pointsRows.size())
+  if (index >= specs.size() || selectedPoints < 0 ||
+      static_cast<std::size_t>(selectedPoints) >= pointsRows.size())
   {
     return;
   }

@@ -35,6 +35,7 @@
 #include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "game/wincontrollers/ChooseMapController.h"
 #include "game/wincontrollers/NewArmyController.h"
+#include "game/wincontrollers/TestScenarioController.h"
 
 #include <rapidjson/document.h>
 
@@ -282,26 +283,31 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<ChooseAIArmyController>(root, *services.armySpecs, windows);
   }
-  // Army-builder play: the new army, the scenario types and the maps of the data packs.
+  // Army-builder play: the new army, the scenario types and the maps of the data packs; the test
+  // scenarios.
   if (className == "NewArmyController" && services.armySpecs != nullptr)
   {
     return std::make_unique<NewArmyController>(root, *services.armySpecs, windows, mod);
   }
-  if (services.dataPacks != nullptr && services.armySession != nullptr && services.session != nullptr &&
-      services.blueprints != nullptr)
+  if (services.armySession != nullptr && services.session != nullptr && services.blueprints != nullptr)
   {
-    if (className == "ChooseArmyBuilderScenarioController")
+    if (className == "ChooseArmyBuilderScenarioController" && services.dataPacks != nullptr)
     {
-      // The list is remade when the services name other data packs (a new game root).
-      if (armyBuilderScenarios == nullptr || armyBuilderScenariosOver != services.dataPacks)
+      // The types come from the bundle's file alone; one list serves every game root.
+      if (armyBuilderScenarios == nullptr)
       {
         armyBuilderScenarios = std::make_unique<armies::ArmyBuilderScenarioList>(*services.dataPacks);
-        armyBuilderScenariosOver = services.dataPacks;
       }
       return std::make_unique<ChooseArmyBuilderScenarioController>(
           root, *armyBuilderScenarios, *services.blueprints, mod.campaigns(), commands, windows);
     }
-    if (className == "ChooseMapController")
+    if (className == "TestScenarioController")
+    {
+      return std::make_unique<TestScenarioController>(root, *services.session, commands, windows,
+                                                      *services.blueprints, mod.campaigns(), mod,
+                                                      *services.armySession);
+    }
+    if (className == "ChooseMapController" && services.dataPacks != nullptr)
     {
       return std::make_unique<ChooseMapController>(
           root, commands, windows,

@@ -13,7 +13,7 @@ namespace armies
 class ArmyBuilderScenarioList;
 class ArmySpecList;
 class ArmySession;
-}
+} // namespace armies
 namespace art
 {
 class Frames;
@@ -203,7 +203,8 @@ private:
   std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
   std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);
   // Online play: the lobby's and the log-in windows' controllers, or null.
-  std::unique_ptr<WindowController> makeMultiplayerController(const std::string& className, engine::Node* root);
+  std::unique_ptr<WindowController> makeMultiplayerController(const std::string& className,
+                                                              engine::Node* root);
 
   gameui::InGameUI* inGameUI = nullptr;
   menuui::KeyMap* inGameKeys = nullptr;
@@ -218,7 +219,6 @@ private:
   std::unique_ptr<staticmodel::WeaponSpecManager> ownWeapons;
   // Army-builder play: the scenario types over the data packs, read on first use.
   std::unique_ptr<armies::ArmyBuilderScenarioList> armyBuilderScenarios;
-  const staticmodel::DataPackList* armyBuilderScenariosOver = nullptr;
 };
 
 } // namespace wincontrollers

@@ -9,6 +9,8 @@
 #include "game/armies/ArmySpecChoice.h"
 #include "game/components/SideComponent.h"
 #include "game/shell/Session.h"
+#include "game/staticmodel/DataPackList.h"
+#include "game/staticmodel/ScenarioDetails.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/wincontrollers/ChooseAIArmyController.h"
 #include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
@@ -16,8 +18,6 @@
 #include "game/wincontrollers/NewArmyController.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
-#include "game/staticmodel/DataPackList.h"
-#include "game/staticmodel/ScenarioDetails.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,7 +44,8 @@ protected:
     tapAt(middle.x, middle.y);
   }
   // The nodes of one name under a control of an open window, top down.
-  std::vector<engine::Node*> named(const std::string& window, const std::string& under, const std::string& name)
+  std::vector<engine::Node*> named(const std::string& window, const std::string& under,
+                                   const std::string& name)
   {
     std::vector<engine::Node*> found;
     engine::Node* start = control(window, under);
@@ -67,8 +68,9 @@ protected:
       }
     }
     std::sort(found.begin(), found.end(),
-              [](engine::Node* a, engine::Node* b)
-              { return a->mapLocalToWorld(engine::Vector2F()).y > b->mapLocalToWorld(engine::Vector2F()).y; });
+              [](engine::Node* a, engine::Node* b) {
+                return a->mapLocalToWorld(engine::Vector2F()).y > b->mapLocalToWorld(engine::Vector2F()).y;
+              });
     return found;
   }
   std::string sideCode(uint32_t side)
@@ -91,7 +93,8 @@ protected:
     std::vector<engine::Node*> use = named("armies-list", "mainScrollView", "useArmyButton");
     ASSERT_EQ(use.size(), 1u);
     tapNode(use[0]);
-    auto* ai = dynamic_cast<wincontrollers::ChooseAIArmyController*>(windows->findController("choose-ai-army"));
+    auto* ai =
+        dynamic_cast<wincontrollers::ChooseAIArmyController*>(windows->findController("choose-ai-army"));
     ASSERT_NE(ai, nullptr);
     // The computer's template is found by its nation's row, then its own row.
     std::vector<engine::Node*> nations = named("choose-ai-army", "nationScrollView", "nationSelectedLabel");
@@ -198,8 +201,8 @@ protected:
 };
 
 // The whole route by clicks: a new army's template and points, the computer's army, the kind of
-// battle, the map; the started game is the map's scenario with the player's army on the player's side and the computer's template on the other, the
-// computer at Standard.
+// battle, the map; the started game is the map's scenario with the player's army on the player's side and the
+// computer's template on the other, the computer at Standard.
 TEST_F(ArmyBuilderWindowsTest, ABuiltArmyReachesTheBattleThroughTheScenarioTypeAndMapWindows)
 {
   ComputerBattle& game = newBattle();
@@ -267,7 +270,8 @@ TEST_F(ArmyBuilderWindowsTest, MapsOfEveryPackAreListedAndAMapWithoutFilesFailsT
 {
   ComputerBattle& game = newBattle();
   testsupport::TempFolder bundle{"army-builder-bundle"};
-  const std::string real = std::string(TARVEL_BUNDLE_DIR) + "/data/data-packs/rhine/scenarios/meeting/river-bend";
+  const std::string real =
+      std::string(TARVEL_BUNDLE_DIR) + "/data/data-packs/rhine/scenarios/meeting/river-bend";
   for (const char* file : {"state.json", "world.json", "scenario.script"})
   {
     bundle.writeFile(std::string("data/data-packs/a/scenarios/meeting/river/") + file,
