@@ -237,6 +237,12 @@ TEST_F(ArmyBuilderWindowsTest, ABuiltArmyReachesTheBattleThroughTheScenarioTypeA
   const staticmodel::ScenarioDetails details(RIVER_BEND, game.game().mod.campaigns());
   ASSERT_GT(details.mapHexCount(), 0);
   EXPECT_EQ(textOf("choose-map", "lblSize"), std::to_string(details.mapHexCount()));
+  // The pack names the map's preview on its own sheet; the border frames it with 5 pixels each side.
+  EXPECT_TRUE(isShown("choose-map", "mapPreview"));
+  EXPECT_FALSE(log.warned("ChooseMap: Missing preview"));
+  const engine::Extent2F border = control("choose-map", "imgBorder")->readContentExtent();
+  EXPECT_EQ(border.width, 250.0f);
+  EXPECT_EQ(border.height, 250.0f);
   picture("choose-map");
 
   ASSERT_TRUE(game.beginThrough(
