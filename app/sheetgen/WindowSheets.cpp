@@ -1,6 +1,8 @@
 // Draws the art of the game's windows and writes it as one sheet, <output folder>/windows/windows.png
 // with windows.plist beside it:
 //   tarvel-windowsheets <output folder>
+// and, from the bundle's data packs, the map chooser's previews:
+//   tarvel-windowsheets --map-previews <bundle folder> <output folder>
 // Flat panels with an outline, buttons in three states, the selection highlight of list rows, the
 // pieces of a frame border, a check box with its tick and a slider's bar and ball; the windows
 // stretch them as nine-slice images. The objectives window's state marks (blank, attained, failed,
@@ -8,9 +10,12 @@
 // side choices (a ring per side, filled when chosen) theirs, under "core-start-4444/".
 #include "app/sheetgen/SheetDrawing.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,13 +138,182 @@ Shader dieFace(int size, int value)
   };
 }
 
+// The test-scenario window's buttons are plain image files, not sheet frames: light faces, so that
+// their black captions read, with a dark outline.
+bool writePlainButtons(const std::string& folder)
+{
+  struct Face
+  {
+    const char* name;
+    Colour fill;
+  } faces[] = {{"Button_Normal.png", {150, 150, 150, 255}},
+               {"Button_Disable.png", {214, 206, 184, 255}},
+               {"Button_Press.png", {176, 164, 132, 255}}};
+  constexpr int width = 160;
+  constexpr int height = 48;
+  std::filesystem::create_directories(folder);
+  for (const Face& face : faces)
+  {
+    const Shader shade = outlined(width, height, 2, face.fill, outlineColour);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y)
+    {
+      for (int x = 0; x < width; ++x)
+      {
+        const Colour c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+        pixel[0] = c.r;
+        pixel[1] = c.g;
+        pixel[2] = c.b;
+        pixel[3] = c.a;
+      }
+    }
+    if (!writePng(std::filesystem::path(folder) / face.name, rgba, width, height))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A map's preview for the map chooser: its hexes from above, each in the colour of its terrain,
+// lighter with height, a blue mark on hexes with a second terrain (a river or a stream).
+Shader mapPreview(const rapidjson::Value& map, int size)
+{
+  struct Hex
+  {
+    float x, y;
+    Colour colour;
+  };
+  std::vector<Hex> hexes;
+  const int cols = map.HasMember("cols") && map["cols"].IsInt() ? map["cols"].GetInt() : 0;
+  const int rows = map.HasMember("rows") && map["rows"].IsInt() ? map["rows"].GetInt() : 0;
+  const Colour terrains[] = {
+      {132, 168, 92, 255}, {64, 112, 58, 255}, {170, 150, 110, 255}, {120, 120, 120, 255}};
+  if (cols > 0 && rows > 0 && map.HasMember("hexes") && map["hexes"].IsArray())
+  {
+    // Columns of flat-topped hexes, odd columns half a hex down, the whole map fitted to the frame.
+    const float step = static_cast<float>(size) /
+                       std::max(0.866f * static_cast<float>(cols) + 0.6f, static_cast<float>(rows) + 1.0f);
+    int index = 0;
+    for (const rapidjson::Value& hex : map["hexes"].GetArray())
+    {
+      const int col = index % cols;
+      const int row = index / cols;
+      ++index;
+      const int terrain = hex.IsObject() && hex.HasMember("t") && hex["t"].IsInt() ? hex["t"].GetInt() : 0;
+      const int height = hex.IsObject() && hex.HasMember("e") && hex["e"].IsInt() ? hex["e"].GetInt() : 0;
+      Colour colour = terrains[std::clamp(terrain, 0, 3)];
+      colour = shadeOf(colour, 1.0f + 0.18f * static_cast<float>(std::clamp(height, 0, 3)));
+      if (hex.IsObject() && hex.HasMember("t2"))
+      {
+        colour = Colour{70, 120, 196, 255};
+      }
+      hexes.push_back({step * (0.866f * static_cast<float>(col) + 0.6f),
+                       step * (static_cast<float>(row) + 0.5f + (col % 2 == 1 ? 0.5f : 0.0f)), colour});
+    }
+    return [hexes, step](float x, float y)
+    {
+      // The nearest centre decides the hex; near the second nearest lies the seam between them.
+      const Hex* nearest = nullptr;
+      float best = 1e30f;
+      float second = 1e30f;
+      for (const Hex& hex : hexes)
+      {
+        const float d = std::sqrt((x - hex.x) * (x - hex.x) + (y - hex.y) * (y - hex.y));
+        if (d < best)
+        {
+          second = best;
+          best = d;
+          nearest = &hex;
+        }
+        else if (d < second)
+        {
+          second = d;
+        }
+      }
+      if (nearest == nullptr || best > step * 0.58f)
+      {
+        return Colour{20, 26, 38, 255};
+      }
+      return second - best < step * 0.05f ? outlineColour : nearest->colour;
+    };
+  }
+  return flat(Colour{20, 26, 38, 255});
+}
+
+// One sheet per data pack, map-preview-<pack>/map-preview-<pack>.plist, with a frame
+// map-preview-<pack>/<map>.png for each map its data-pack.json names that way.
+int writeMapPreviews(const std::filesystem::path& bundle, const std::filesystem::path& output)
+{
+  const std::filesystem::path packs = bundle / "data" / "data-packs";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(packs, error))
+  {
+    if (!entry.is_directory())
+    {
+      continue;
+    }
+    const std::string pack = entry.path().filename().string();
+    const rapidjson::Document description = readJson(entry.path() / "data-pack.json");
+    if (!description.IsObject() || !description.HasMember("scenarios") ||
+        !description["scenarios"].IsObject())
+    {
+      continue;
+    }
+    const std::string sheet = "map-preview-" + pack;
+    std::vector<Frame> frames;
+    std::vector<rapidjson::Document> worlds;
+    for (const auto& group : description["scenarios"].GetObject())
+    {
+      if (!group.value.IsArray())
+      {
+        continue;
+      }
+      for (const rapidjson::Value& scenario : group.value.GetArray())
+      {
+        if (!scenario.IsObject() || !scenario.HasMember("scenario") || !scenario.HasMember("preview") ||
+            !scenario["scenario"].IsString() || !scenario["preview"].IsString())
+        {
+          continue;
+        }
+        const std::string preview = scenario["preview"].GetString();
+        if (preview.rfind(sheet + "/", 0) != 0)
+        {
+          continue;
+        }
+        const std::filesystem::path world = entry.path() / "scenarios" / group.name.GetString() /
+                                            scenario["scenario"].GetString() / "world.json";
+        worlds.push_back(readJson(world));
+        const rapidjson::Document& read = worlds.back();
+        if (!read.IsObject() || !read.HasMember("map") || !read["map"].IsObject())
+        {
+          std::fprintf(stderr, "%s: no map\n", world.string().c_str());
+          return 1;
+        }
+        frames.emplace_back(preview, 240, 240, mapPreview(read["map"], 240));
+      }
+    }
+    if (!frames.empty() && !writeSheet(output / sheet, sheet, sheet, frames, {256, 2, true}))
+    {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+  if (argc == 4 && std::string(argv[1]) == "--map-previews")
+  {
+    return writeMapPreviews(argv[2], argv[3]);
+  }
   if (argc != 2)
   {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <output folder> | --map-previews <bundle folder> <output folder>\n",
+                 argv[0]);
     return 2;
   }
   const Colour panel{34, 44, 62, 255};
@@ -180,6 +354,10 @@ int main(int argc, char** argv)
   for (int value = 1; value <= 6; ++value)
   {
     frames.emplace_back("help/d6r" + std::to_string(value) + ".png", 16, 16, dieFace(16, value));
+  }
+  if (!writePlainButtons(std::string(argv[1]) + "/Default"))
+  {
+    return 1;
   }
   return writeSheet(folder, "windows", "windows", frames, {256, 2, true}) ? 0 : 1;
 }

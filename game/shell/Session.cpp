@@ -38,6 +38,7 @@
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseForceController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
+#include "game/wincontrollers/StartFailure.h"
 
 #include <filesystem>
 #include <fstream>
@@ -189,7 +190,17 @@ void Session::startGame(const std::string& path)
 {
   int32_t index = 0;
   const staticmodel::Campaign* campaign = s_.mod.campaigns().findCampaignForScenario(path, index);
-  startScenario(path, campaign != nullptr ? campaign->getUid() : std::string(), state::StartSetup(), nullptr);
+  // The command comes from a window's button (a campaign's next battle): a scenario that does not start
+  // is said above that window, which stays open.
+  menuui::WindowManager& windows = s_.windows;
+  startScenario(path, campaign != nullptr ? campaign->getUid() : std::string(), state::StartSetup(),
+                [&windows](bool ok)
+                {
+                  if (!ok)
+                  {
+                    wincontrollers::showFailedStartMessage(windows);
+                  }
+                });
 }
 
 void Session::loadGame(const std::string& name, Completion completion)

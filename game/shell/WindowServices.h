@@ -28,6 +28,7 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   services.replay = &game.replaySystem;
   services.resources = &game.resources;
   services.achievements = &game.achievements;
+  services.dataPacks = &game.dataPacks;
   return services;
 }
 

@@ -13,6 +13,7 @@
 #include "game/menuui/WidgetImages.h"
 #include "game/menuui/WindowManager.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
 
 #include <algorithm>
 
@@ -222,7 +223,16 @@ void ChooseAIArmyController::chooseSpec(std::size_t index)
 {
   if (index < listed.size())
   {
-    windowManager.showWindow("choose-army-builder-scenario");
+    // Opening the next window may retire this one: what it needs is taken first.
+    const std::string player = playerArmy;
+    const std::string computer = listed[index]->name();
+    menuui::WindowManager& windows = windowManager;
+    windows.showWindow("choose-army-builder-scenario");
+    if (auto* next = dynamic_cast<ChooseArmyBuilderScenarioController*>(
+            windows.findController("choose-army-builder-scenario")))
+    {
+      next->setArmies(player, computer);
+    }
   }
 }
 

@@ -11,15 +11,21 @@
 namespace wincontrollers
 {
 
-inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo)
+// Tells the player, above the open windows, that the scenario did not start.
+inline void showFailedStartMessage(menuui::WindowManager& windows)
 {
-  windows.showWindow(backTo);
   windows.showWindow("message");
   windows.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Cannot start"));
   windows.setControlText(
       "message", "windowText",
       ::MessageCatalogue::translate("The scenario could not be started: its files are missing "
                                     "or damaged."));
+}
+
+inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo)
+{
+  windows.showWindow(backTo);
+  showFailedStartMessage(windows);
 }
 
 } // namespace wincontrollers

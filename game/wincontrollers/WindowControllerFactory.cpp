@@ -30,6 +30,12 @@
 #include "game/wincontrollers/StandardWindowController.h"
 #include "game/wincontrollers/StartMenuController.h"
 #include "game/wincontrollers/WeaponsChartController.h"
+// Army-builder play: the scenario-type and map windows.
+#include "game/armies/ArmyBuilderScenarioList.h"
+#include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
+#include "game/wincontrollers/ChooseMapController.h"
+#include "game/wincontrollers/NewArmyController.h"
+#include "game/wincontrollers/TestScenarioController.h"
 
 #include <rapidjson/document.h>
 
@@ -276,6 +282,38 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   if (className == "ChooseAIArmyController" && services.armySpecs != nullptr)
   {
     return std::make_unique<ChooseAIArmyController>(root, *services.armySpecs, windows);
+  }
+  // Army-builder play: the new army, the scenario types and the maps of the data packs; the test
+  // scenarios.
+  if (className == "NewArmyController" && services.armySpecs != nullptr)
+  {
+    return std::make_unique<NewArmyController>(root, *services.armySpecs, windows, mod);
+  }
+  if (services.armySession != nullptr && services.session != nullptr && services.blueprints != nullptr)
+  {
+    if (className == "ChooseArmyBuilderScenarioController" && services.dataPacks != nullptr)
+    {
+      // The types come from the bundle's file alone; one list serves every game root.
+      if (armyBuilderScenarios == nullptr)
+      {
+        armyBuilderScenarios = std::make_unique<armies::ArmyBuilderScenarioList>(*services.dataPacks);
+      }
+      return std::make_unique<ChooseArmyBuilderScenarioController>(
+          root, *armyBuilderScenarios, *services.blueprints, mod.campaigns(), commands, windows);
+    }
+    if (className == "TestScenarioController")
+    {
+      return std::make_unique<TestScenarioController>(root, *services.session, commands, windows,
+                                                      *services.blueprints, mod.campaigns(), mod,
+                                                      *services.armySession);
+    }
+    if (className == "ChooseMapController" && services.dataPacks != nullptr)
+    {
+      return std::make_unique<ChooseMapController>(
+          root, commands, windows,
+          ChooseMapController::Services{*services.dataPacks, *services.blueprints, mod.campaigns(),
+                                        *services.armySession, *services.session, services.frames});
+    }
   }
   if (className == "AboutController" && services.timer != nullptr)
   {

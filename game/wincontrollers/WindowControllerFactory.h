@@ -10,9 +10,10 @@
 
 namespace armies
 {
+class ArmyBuilderScenarioList;
 class ArmySpecList;
 class ArmySession;
-}
+} // namespace armies
 namespace art
 {
 class Frames;
@@ -83,6 +84,7 @@ class MusicPlayer;
 }
 namespace staticmodel
 {
+class DataPackList;
 class Mod;
 class SideSpecList;
 class WeaponSpecManager;
@@ -155,6 +157,8 @@ struct ControllerServices
   systems::ReplaySystem* replay = nullptr;
   core::ResourceManager* resources = nullptr;
   scores::AchievementManager* achievements = nullptr;
+  // Army-builder play: the data packs whose maps the scenario-type and map windows offer.
+  const staticmodel::DataPackList* dataPacks = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
@@ -199,7 +203,8 @@ private:
   std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
   std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);
   // Online play: the lobby's and the log-in windows' controllers, or null.
-  std::unique_ptr<WindowController> makeMultiplayerController(const std::string& className, engine::Node* root);
+  std::unique_ptr<WindowController> makeMultiplayerController(const std::string& className,
+                                                              engine::Node* root);
 
   gameui::InGameUI* inGameUI = nullptr;
   menuui::KeyMap* inGameKeys = nullptr;
@@ -212,6 +217,8 @@ private:
   std::unique_ptr<MultiplayerServices> multiplayer;
   // The weapons of the chart when the services give none.
   std::unique_ptr<staticmodel::WeaponSpecManager> ownWeapons;
+  // Army-builder play: the scenario types over the data packs, read on first use.
+  std::unique_ptr<armies::ArmyBuilderScenarioList> armyBuilderScenarios;
 };
 
 } // namespace wincontrollers

@@ -1,0 +1,127 @@
+// A campaign whose next battle cannot be started, as the player meets it: the campaign's own window
+// offers the battle, its files are missing or damaged in the installed data, and a tap on it says so
+// above the campaign window, which stays open; the scores kept so far keep their bytes, and the
+// campaign's other battle still starts.
+#include "game/scores/LocalPlayer.h"
+#include "game/scores/LocalPlayerCollection.h"
+#include "game/scores/ScenarioScore.h"
+#include "game/shell/Session.h"
+#include "tests/game/utils/JsonTestSupport.h"
+#include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+using battletest::ComputerBattle;
+using battletest::DIE;
+
+const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+
+// The bundle's data copied into a folder of the test's own, which stands in for the bundle's data in
+// the file search; the art and the windows are the real ones.
+class CampaignNextBattleTest : public wincontrollerstest::GameWindowsRig
+{
+protected:
+  CampaignNextBattleTest()
+  {
+    std::filesystem::copy(std::string(TARVEL_BUNDLE_DIR) + "/data", installed.path("data"),
+                          std::filesystem::copy_options::recursive);
+    // The windows name their art from the bundle's root.
+    std::filesystem::create_directory_symlink(std::string(TARVEL_BUNDLE_DIR) + "/art", installed.path("art"));
+  }
+  // The program's windows run the game's own commands; here the campaign window's buttons reach the
+  // battle's game flow through the window rig's commands.
+  ComputerBattle& newCampaignBattle()
+  {
+    ComputerBattle& game = newBattle();
+    core::Session& session = game.game().session;
+    commands->registerCommandS(
+        "startGame", [&session](const std::string& path) { session.startGame(path); }, "", this);
+    return game;
+  }
+  std::vector<std::string> searchFolders() const override
+  {
+    const std::string bundle = std::string(TARVEL_BUNDLE_DIR) + "/";
+    return {TARVEL_WINDOWS_DIR, bundle + "art/sd/", bundle + "art/", installed.path()};
+  }
+
+  testsupport::TempFolder installed{"installed-bundle"};
+  // The game's data is read from the installed copy.
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", installed.path()};
+};
+
+TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAndTheCampaignKeepsItsProgress)
+{
+  struct Case
+  {
+    const char* name;
+    bool remove;
+    const char* content;
+  } cases[] = {
+      {"missing", true, ""},
+      {"damaged", false, "{\"title\": \"The Village\", \"entities\": [0, {\"side\""},
+      {"not a state", false, "[1, 2, 3]"},
+  };
+  const std::string village = installed.path("data/scenarios/campaign-danube/village");
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ComputerBattle& game = newCampaignBattle();
+    if (c.remove)
+    {
+      std::filesystem::remove_all(village);
+    }
+    else
+    {
+      installed.writeFile("data/scenarios/campaign-danube/village/state.json", c.content);
+    }
+    // The first battle was won before: its score is kept in the local player's file.
+    scores::LocalPlayer& player = *game.game().localPlayers.getCurrentLocalPlayer();
+    player.addScore(std::make_unique<scores::ScenarioScore>(CROSSING, 0, 120, 2000, 1, true, 1));
+    const std::string scoresBefore = testsupport::readFile(scores::LocalPlayer::filePath());
+    ASSERT_FALSE(scoresBefore.empty());
+
+    testsupport::LogLines log;
+    open("campaign-danube");
+    tapControl("campaign-danube", "villageButton");
+    frame();
+    frame();
+    EXPECT_EQ(game.game().session.world(), nullptr);
+    EXPECT_TRUE(windows->isWindowOpen("campaign-danube"));
+    ASSERT_TRUE(windows->isWindowOpen("message"));
+    EXPECT_EQ(textOf("message", "windowText"),
+              "The scenario could not be started: its files are missing or damaged.");
+    EXPECT_FALSE(log.warnings().empty());
+    EXPECT_EQ(testsupport::readFile(scores::LocalPlayer::filePath()), scoresBefore);
+    EXPECT_NE(player.findScenarioScores(CROSSING), nullptr);
+    picture(std::string("campaign-next-battle-") + (c.remove ? "missing" : "damaged"));
+
+    // The message closes; the campaign's first battle still starts from the same window.
+    tapControl("message", "okButton");
+    frame();
+    EXPECT_FALSE(windows->isWindowOpen("message"));
+    ASSERT_TRUE(windows->isWindowOpen("campaign-danube"));
+    ASSERT_TRUE(game.beginThrough(
+        [&]
+        {
+          tapControl("campaign-danube", "crossingButton");
+          frame();
+          return game.game().session.world() != nullptr;
+        },
+        DIE));
+    EXPECT_EQ(game.game().session.gamePath(), CROSSING);
+    EXPECT_EQ(game.game().session.campaignUid(), "danube");
+    commands->removeOwner(this);
+    std::filesystem::remove_all(village);
+    std::filesystem::copy(std::string(TARVEL_BUNDLE_DIR) + "/data/scenarios/campaign-danube/village", village,
+                          std::filesystem::copy_options::recursive);
+  }
+}
+
+} // namespace
