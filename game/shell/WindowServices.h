@@ -28,6 +28,9 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   services.replay = &game.replaySystem;
   services.resources = &game.resources;
   services.achievements = &game.achievements;
+  // The unit-information window.
+  services.combatInfo = &game.combatInfo;
+  services.entityInfo = &game.entityInfo;
   return services;
 }
 

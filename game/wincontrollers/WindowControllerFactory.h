@@ -12,7 +12,9 @@ namespace armies
 {
 class ArmySpecList;
 class ArmySession;
-}
+// The choose-force window.
+class FixedArmies;
+} // namespace armies
 namespace art
 {
 class Frames;
@@ -21,6 +23,12 @@ namespace components
 {
 class BlueprintManager;
 }
+// The unit-information window.
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+} // namespace logic
 namespace scores
 {
 class AchievementManager;
@@ -83,6 +91,7 @@ class MusicPlayer;
 }
 namespace staticmodel
 {
+class BlueprintHelp;
 class Mod;
 class SideSpecList;
 class WeaponSpecManager;
@@ -155,6 +164,9 @@ struct ControllerServices
   systems::ReplaySystem* replay = nullptr;
   core::ResourceManager* resources = nullptr;
   scores::AchievementManager* achievements = nullptr;
+  // The unit-information window: the battle's combat and entity questions (with the store above).
+  logic::CombatInfo* combatInfo = nullptr;
+  logic::EntityInfo* entityInfo = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
@@ -212,6 +224,11 @@ private:
   std::unique_ptr<MultiplayerServices> multiplayer;
   // The weapons of the chart when the services give none.
   std::unique_ptr<staticmodel::WeaponSpecManager> ownWeapons;
+  // The unit-information window: the help texts of the unit kinds, read on first use.
+  std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
+  // The choose-force window: the fixed armies (core and support forces), read on first use.
+  std::unique_ptr<armies::FixedArmies> fixedArmies;
+  const components::BlueprintManager* fixedArmiesBlueprints = nullptr;
 };
 
 } // namespace wincontrollers
