@@ -11,6 +11,7 @@
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
+#include "game/wincontrollers/UnitInfoController.h"
 
 #include <cmath>
 
@@ -69,8 +70,12 @@ void SelectedUnitInfo::applyVisibility()
 void SelectedUnitInfo::showUnitInfo()
 {
   (void)entities_;
-  // The unit-information window learns the unit from its own controller once it has one.
   windows_.showWindow("unit-info");
+  // With nothing selected the window is still opened and told -1, which it refuses with a warning.
+  if (wincontrollers::UnitInfoController* controller = windows_.findUnitInfoController("unit-info"))
+  {
+    controller->showEntity(static_cast<uint32_t>(selected_));
+  }
 }
 
 ObjectivesButton::ObjectivesButton(engine::ui::Button& button, engine::Sprite& highlight,

@@ -1,8 +1,9 @@
 #pragma once
 // Three small pieces of the overlay that open information rather than give orders: the button
 // "selectedUnitInfoButton" (shown while a unit is selected) with the command "selectedUnitInfo" that opens
-// the window "unit-info"; the button "objectivesButton" with its pulsing "objectivesHighlight" and the
-// command "showObjectives"; and the selected-unit panel's controls with the sheets it needs.
+// the window "unit-info" on the selected unit; the button "objectivesButton" with its pulsing
+// "objectivesHighlight" and the command "showObjectives"; and the selected-unit panel's controls with the
+// sheets it needs.
 
 #include <cstdint>
 #include <set>
@@ -62,7 +63,7 @@ public:
   void setSelectedEntity(uint32_t entity);
   void setPossibleOrders(orders::PossibleOrders* possibleOrders);
   void detach();
-  // The command "selectedUnitInfo": opens "unit-info".
+  // The command "selectedUnitInfo": opens "unit-info" and shows the selected unit there.
   void showUnitInfo();
   int32_t selected() const { return selected_; }
 

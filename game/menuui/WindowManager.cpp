@@ -30,8 +30,10 @@
 #include "game/systems/SpeedController.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseForceController.h"
+// The unit-information window.
 #include "game/wincontrollers/LogInController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
+#include "game/wincontrollers/UnitInfoController.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 
 #include <cmath>
@@ -885,6 +887,12 @@ WindowManager::findChooseDifficultyController(const std::string& name)
 wincontrollers::ChooseForceController* WindowManager::findChooseForceController(const std::string& name)
 {
   return dynamic_cast<wincontrollers::ChooseForceController*>(findController(name));
+}
+
+// The unit-information window.
+wincontrollers::UnitInfoController* WindowManager::findUnitInfoController(const std::string& name)
+{
+  return dynamic_cast<wincontrollers::UnitInfoController*>(findController(name));
 }
 
 wincontrollers::ScenarioBriefingController*

@@ -59,6 +59,8 @@ namespace wincontrollers
 {
 class ChooseDifficultyController;
 class ChooseForceController;
+// The unit-information window.
+class UnitInfoController;
 class ScenarioBriefingController;
 class WindowControllerFactory;
 // Online play: the log-in window's controller.
@@ -160,6 +162,8 @@ public:
   // The controller of the open window of that name when it is of that kind; null otherwise.
   virtual wincontrollers::ChooseDifficultyController* findChooseDifficultyController(const std::string& name);
   virtual wincontrollers::ChooseForceController* findChooseForceController(const std::string& name);
+  // The unit-information window.
+  virtual wincontrollers::UnitInfoController* findUnitInfoController(const std::string& name);
   virtual wincontrollers::ScenarioBriefingController* findScenarioBriefingController(const std::string& name);
 
   // Online play and the console: the log-in window's controller; the console that the per-frame

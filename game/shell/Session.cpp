@@ -479,7 +479,7 @@ void Session::restartGame()
     s_.windows.showWindow("choose-campaign-force");
     if (auto* controller = s_.windows.findChooseForceController("choose-campaign-force"))
     {
-      controller->setScenario(*campaign, campaign->scenarioAt(index), s_.armySession.historyName());
+      controller->setup(campaign, campaign->scenarioAt(index), s_.armySession.historyName());
     }
   }
   else if (campaign->isTutorial())

@@ -29,6 +29,9 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   services.resources = &game.resources;
   services.achievements = &game.achievements;
   services.dataPacks = &game.dataPacks;
+  // The unit-information window.
+  services.combatInfo = &game.combatInfo;
+  services.entityInfo = &game.entityInfo;
   return services;
 }
 

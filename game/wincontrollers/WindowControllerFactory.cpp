@@ -36,6 +36,12 @@
 #include "game/wincontrollers/ChooseMapController.h"
 #include "game/wincontrollers/NewArmyController.h"
 #include "game/wincontrollers/TestScenarioController.h"
+// The unit-information window.
+#include "game/staticmodel/BlueprintHelp.h"
+#include "game/wincontrollers/UnitInfoController.h"
+// The choose-force window.
+#include "game/armies/FixedArmy.h"
+#include "game/wincontrollers/ChooseForceController.h"
 
 #include <rapidjson/document.h>
 
@@ -364,6 +370,29 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
         ScoreScreenController::Services{*services.localPlayers, mod, *services.achievements, session,
                                         *services.players, *services.store, *services.resources,
                                         services.music, services.frames});
+  }
+  // The unit-information window: a battle's units or, from the army editor, unit kinds.
+  if (className == "UnitInfoController" && services.store != nullptr && services.combatInfo != nullptr &&
+      services.entityInfo != nullptr)
+  {
+    if (blueprintHelp == nullptr)
+    {
+      blueprintHelp = std::make_unique<staticmodel::BlueprintHelp>();
+    }
+    return std::make_unique<UnitInfoController>(services.frames, root, *services.store, *services.combatInfo,
+                                                *services.entityInfo, commands, mod, *blueprintHelp);
+  }
+  // The choose-force window: a campaign battle's core and optional forces.
+  if (className == "ChooseForceController" && services.config != nullptr && services.timer != nullptr)
+  {
+    // The armies point into the blueprints they were read with: new services, new armies.
+    if (fixedArmies == nullptr || fixedArmiesBlueprints != services.blueprints)
+    {
+      fixedArmies = std::make_unique<armies::FixedArmies>(*services.blueprints);
+      fixedArmiesBlueprints = services.blueprints;
+    }
+    return std::make_unique<ChooseForceController>(root, commands, windows, *fixedArmies,
+                                                   *services.blueprints, *services.config, *services.timer);
   }
   if (services.sides == nullptr)
   {

@@ -13,6 +13,8 @@ namespace armies
 class ArmyBuilderScenarioList;
 class ArmySpecList;
 class ArmySession;
+// The choose-force window.
+class FixedArmies;
 } // namespace armies
 namespace art
 {
@@ -22,6 +24,12 @@ namespace components
 {
 class BlueprintManager;
 }
+// The unit-information window.
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+} // namespace logic
 namespace scores
 {
 class AchievementManager;
@@ -85,6 +93,7 @@ class MusicPlayer;
 namespace staticmodel
 {
 class DataPackList;
+class BlueprintHelp;
 class Mod;
 class SideSpecList;
 class WeaponSpecManager;
@@ -159,6 +168,9 @@ struct ControllerServices
   scores::AchievementManager* achievements = nullptr;
   // Army-builder play: the data packs whose maps the scenario-type and map windows offer.
   const staticmodel::DataPackList* dataPacks = nullptr;
+  // The unit-information window: the battle's combat and entity questions (with the store above).
+  logic::CombatInfo* combatInfo = nullptr;
+  logic::EntityInfo* entityInfo = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
@@ -219,6 +231,11 @@ private:
   std::unique_ptr<staticmodel::WeaponSpecManager> ownWeapons;
   // Army-builder play: the scenario types over the data packs, read on first use.
   std::unique_ptr<armies::ArmyBuilderScenarioList> armyBuilderScenarios;
+  // The unit-information window: the help texts of the unit kinds, read on first use.
+  std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
+  // The choose-force window: the fixed armies (core and support forces), read on first use.
+  std::unique_ptr<armies::FixedArmies> fixedArmies;
+  const components::BlueprintManager* fixedArmiesBlueprints = nullptr;
 };
 
 } // namespace wincontrollers
