@@ -232,6 +232,10 @@ void CampaignSelectionMapController::prepareRegionOverlays()
     if (programState != nullptr)
     {
       overlay->assignProgramState(programState);
+      // The mask program gives a straight colour and alpha: blended as premultiplied, the tint would
+      // cover the whole picture.
+      overlay->assignBlend(engine::BlendFactors{engine::backend::BlendFactor::SourceAlpha,
+                                                engine::backend::BlendFactor::OneMinusSourceAlpha});
     }
     overlay->assignColour(regionTint(ownComplete, otherComplete));
   }

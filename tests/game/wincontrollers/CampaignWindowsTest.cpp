@@ -438,6 +438,42 @@ TEST_F(CampaignWindowsTest, ChoosingASideNeedsARegionAndScrollingStaysOnTheMap)
   EXPECT_EQ(scroll->contentAreaPosition().y, 600.0f - 900.0f);
 }
 
+// The chooser opens a campaign's window by its button and refuses a name no campaign has.
+TEST_F(CampaignWindowsTest, TheChooserOpensOnlyACampaignItHas)
+{
+  newCampaignBattle();
+  open("choose-campaign-menu");
+  // Nothing won: the score stays hidden.
+  EXPECT_FALSE(isShown("choose-campaign-menu", "lblScore-danube"));
+  EXPECT_EQ(textOf("choose-campaign-menu", "lblProgress-danube"), "0 / 2");
+  {
+    testsupport::LogLines log;
+    commands->runText("chooseCampaign(\"campaign-menu-nowhere\");");
+    frame();
+    EXPECT_TRUE(log.warned("ChooseCampaignController: No such campaign: campaign-menu-nowhere"));
+    EXPECT_EQ(windows->openWindowCount(), 1u);
+  }
+  tapControl("choose-campaign-menu", "danubeButton");
+  frame();
+  EXPECT_TRUE(windows->isWindowOpen(MENU));
+  EXPECT_FALSE(windows->isWindowOpen("choose-campaign-menu"));
+  EXPECT_TRUE(isEnabled(MENU, "scenarioButton1"));
+  EXPECT_FALSE(isEnabled(MENU, "scenarioButton2"));
+}
+
+// A map closed before its delayed set-up ran leaves nothing for the timer to reach.
+TEST_F(CampaignWindowsTest, AMapClosedBeforeItsTintsAreMadeLeavesNothingToRun)
+{
+  newCampaignBattle();
+  open(MAP);
+  windows->closeAllWindows();
+  frame();
+  frame();
+  timer->tickFrame();
+  timer->tickFrame();
+  EXPECT_FALSE(windows->isWindowOpen(MAP));
+}
+
 // The next battle of a campaign whose file is missing: the player is told so at once, and the
 // campaign's scores and army history stay as they were.
 class MissingBattleCampaignTest : public CampaignWindowsTest
