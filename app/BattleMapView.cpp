@@ -182,7 +182,10 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   windowFactory_ = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
   windowFactory_->setInGameUI(screen_.get(), nullptr);
   // The objectives and score windows end the battle; the windows that start a game start the next.
-  windowFactory_->assignServices(core::windowServicesOf(g, nullptr, &*frames_));
+  wincontrollers::ControllerServices windowServices = core::windowServicesOf(g, nullptr, &*frames_);
+  // The campaign selection map tints its regions with the map's shaders.
+  windowServices.shaders = &shaders_;
+  windowFactory_->assignServices(windowServices);
   g.windows.setWindowControllerFactory(windowFactory_.get());
   // The screen plays the end of the battle's sounds.
   sounds_.emplace(g.config, g.commands);

@@ -31,7 +31,7 @@ public:
         gapSeen = true;
         continue;
       }
-      totalScore_ += static_cast<float>(score->score);
+      totalScore_ += static_cast<float>(score->score());
       ++playedCount_;
       if (!gapSeen)
       {

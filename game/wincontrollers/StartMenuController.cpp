@@ -1,5 +1,7 @@
 #include "game/wincontrollers/StartMenuController.h"
 
+#include "game/wincontrollers/CampaignMenuController.h"
+
 #include "engine/device/Application.h"
 #include "engine/foundation/network/HttpClient.h"
 #include "engine/foundation/network/HttpRequest.h"
@@ -202,6 +204,11 @@ void StartMenuController::startMenuResume()
   if (const staticmodel::Campaign* campaign = campaignList.findCampaignForScenario(first, index))
   {
     windowManager.showWindow(campaign->getWindow());
+    // The campaign menu continues from the campaign autosave.
+    if (auto* menu = dynamic_cast<CampaignMenuController*>(windowManager.findController(campaign->getWindow())))
+    {
+      menu->setHistoryFileName(autosave);
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/wincontrollers/AboutController.h"
 #include "game/wincontrollers/ArmiesListController.h"
+// The campaign windows.
+#include "game/wincontrollers/CampaignMenuController.h"
+#include "game/wincontrollers/CampaignSelectionMapController.h"
 #include "game/wincontrollers/ChangeLogController.h"
 #include "game/wincontrollers/ChooseAIArmyController.h"
 #include "game/wincontrollers/DocumentationController.h"
@@ -194,6 +197,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   if (controller == nullptr)
   {
     controller = makeGameController(std::string(controllerClass), root);
+  }
+  // The campaign windows.
+  if (controller == nullptr)
+  {
+    controller = makeCampaignController(windowName, std::string(controllerClass), root);
   }
   // Online play.
   if (controller == nullptr)
@@ -412,6 +420,37 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<SaveGameController>(root, commands, session, windows, *services.blueprints,
                                                 mod.campaigns(), *services.sides, mod);
+  }
+  return nullptr;
+}
+
+// The campaign windows: the chooser, each campaign's own window and the campaign selection map.
+std::unique_ptr<WindowController> WindowControllerFactory::makeCampaignController(const std::string& windowName,
+                                                                                  const std::string& className,
+                                                                                  engine::Node* root)
+{
+  if (services.localPlayers == nullptr || services.config == nullptr || services.timer == nullptr)
+  {
+    return nullptr;
+  }
+  if (className == "ChooseCampaignController")
+  {
+    return std::make_unique<ChooseCampaignController>(root, commands, windows, *services.config,
+                                                      mod.campaigns(), *services.localPlayers);
+  }
+  if (className == "CampaignSelectionMapController")
+  {
+    return std::make_unique<CampaignSelectionMapController>(root, mod.campaigns(), commands, windows,
+                                                            *services.localPlayers, services.frames,
+                                                            services.shaders, *services.config, *services.timer);
+  }
+  if (className == "CampaignMenuController" && services.session != nullptr && services.blueprints != nullptr &&
+      services.armySession != nullptr)
+  {
+    return std::make_unique<CampaignMenuController>(root, commands, windows, mod, windowName,
+                                                    *services.localPlayers, *services.config, *services.timer,
+                                                    *services.session, *services.blueprints,
+                                                    *services.armySession);
   }
   return nullptr;
 }

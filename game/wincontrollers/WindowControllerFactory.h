@@ -69,6 +69,7 @@ namespace z2d::utils
 {
 class KeyDescriptions;
 class PasswordStore;
+class ShaderManager;
 } // namespace z2d::utils
 // Online play.
 namespace art
@@ -171,6 +172,8 @@ struct ControllerServices
   // The unit-information window: the battle's combat and entity questions (with the store above).
   logic::CombatInfo* combatInfo = nullptr;
   logic::EntityInfo* entityInfo = nullptr;
+  // The campaign selection map's region overlays; without it the map shows no tints.
+  z2d::utils::ShaderManager* shaders = nullptr;
   // The news server the start menu asks, as scheme and host.
   std::string newsServer = "https://news.tarvel2d.example";
 };
@@ -214,6 +217,9 @@ private:
   // The controller of a settings window, or null for another window or without the settings services.
   std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
   std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);
+  // The campaign windows' controllers, or null without the scores, settings and timer.
+  std::unique_ptr<WindowController> makeCampaignController(const std::string& windowName,
+                                                           const std::string& className, engine::Node* root);
   // Online play: the lobby's and the log-in windows' controllers, or null.
   std::unique_ptr<WindowController> makeMultiplayerController(const std::string& className,
                                                               engine::Node* root);

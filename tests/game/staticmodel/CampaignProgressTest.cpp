@@ -19,7 +19,8 @@ using staticmodel::testing::TempBundle;
 // A local player's scores: by state path, side and whether the game was against the computer.
 struct Score
 {
-  int32_t score = 0;
+  int32_t value = 0;
+  int32_t score() const { return value; }
 };
 struct ScenarioScores
 {

@@ -125,7 +125,7 @@ TEST_F(StartMenuTest, ACampaignAutosaveAloneLeavesResumeDisabledYetTheCommandOpe
   commands->runText("startMenuResume();");
   frame();
   // The sample campaign's own window opens.
-  EXPECT_TRUE(windows->isWindowOpen("campaign-danube"));
+  EXPECT_TRUE(windows->isWindowOpen("campaign-menu-danube"));
 }
 
 TEST_F(StartMenuTest, TheChangeLogShowsOnceAfterAnUpdateToADescribedVersion)
