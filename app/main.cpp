@@ -4,7 +4,7 @@
 // from which a game is started, played and ended; given a scenario, it shows that scenario's battle
 // screen at once. It runs the frame loop until the window is closed.
 //   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] [--tap
-//   <x>,<y>@<frame>]
+//   <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
 // --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
 // runs on its own.
@@ -12,6 +12,9 @@
 // platform layer's scripted input as a player's click arrives (pressed on that frame, released on the
 // next), so that a check can dismiss a window or select a unit the way a player does; it may be given
 // up to 64 times.
+// --key presses and releases a key (the engine's key code) on the given frame, and --type types the text
+// one character a frame from the given frame on (a return after it), as the keyboard delivers them; each
+// may be given up to 32 times in all.
 #include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
@@ -33,6 +36,7 @@
 #include "platform/metal/GLContext.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
 
 #include <time.h>
@@ -64,7 +68,34 @@ struct Arguments
     int frame = 0;
   };
   std::vector<Tap> taps;
+  // The scripted keys: a key code, or a text typed a character a frame, from a frame on.
+  struct Keys
+  {
+    int code = 0;
+    std::string text;
+    int frame = 0;
+  };
+  std::vector<Keys> keys;
 };
+
+// "<value>@<frame>": the value and the frame (1 to 100000); false for anything else.
+bool splitAtFrame(const std::string& text, std::string& value, int& frame)
+{
+  const std::size_t at = text.rfind('@');
+  if (at == std::string::npos)
+  {
+    return false;
+  }
+  value = text.substr(0, at);
+  char* end = nullptr;
+  const long parsed = std::strtol(text.c_str() + at + 1, &end, 10);
+  if (end == text.c_str() + at + 1 || *end != '\0' || parsed < 1 || parsed > 100000)
+  {
+    return false;
+  }
+  frame = static_cast<int>(parsed);
+  return true;
+}
 
 bool readArguments(int argc, char** argv, Arguments& arguments)
 {
@@ -102,6 +133,27 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
         return false;
       }
       arguments.taps.push_back(tap);
+    }
+    else if (name == "--key" || name == "--type")
+    {
+      Arguments::Keys keys;
+      if (arguments.keys.size() >= 32 || !splitAtFrame(value, keys.text, keys.frame) || keys.text.empty() ||
+          keys.text.size() > 200)
+      {
+        return false;
+      }
+      if (name == "--key")
+      {
+        char* end = nullptr;
+        const long code = std::strtol(keys.text.c_str(), &end, 10);
+        if (*end != '\0' || code < 1 || code > 1000)
+        {
+          return false;
+        }
+        keys.code = static_cast<int>(code);
+        keys.text.clear();
+      }
+      arguments.keys.push_back(keys);
     }
     else if (name == "--frames")
     {
@@ -212,7 +264,7 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr,
                  "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] "
-                 "[--tap <x>,<y>@<frame>]\n",
+                 "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>]\n",
                  argv[0]);
     return 2;
   }
@@ -326,6 +378,23 @@ int main(int argc, char** argv)
             const auto phase = updatedFrames == tap.frame ? platform::uikit::TouchPhase::Began
                                                           : platform::uikit::TouchPhase::Ended;
             platform::uikit::pushScriptedTouch({1, tap.x, tap.y, phase});
+          }
+        }
+        using platform::uikit::KeyReport;
+        for (const Arguments::Keys& keys : arguments.keys)
+        {
+          const int index = updatedFrames - keys.frame;
+          if (keys.code != 0 && index == 0)
+          {
+            platform::uikit::pushScriptedKey({KeyReport::Kind::Press, keys.code, 0});
+            platform::uikit::pushScriptedKey({KeyReport::Kind::Release, keys.code, 0});
+          }
+          else if (keys.code == 0 && index >= 0 && index <= static_cast<int>(keys.text.size()))
+          {
+            const bool typedAll = index == static_cast<int>(keys.text.size());
+            const auto character =
+                static_cast<std::uint16_t>(typedAll ? 13 : static_cast<unsigned char>(keys.text[index]));
+            platform::uikit::pushScriptedKey({KeyReport::Kind::Character, 0, character});
           }
         }
       });

@@ -202,6 +202,39 @@ TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
   EXPECT_FALSE(clear(shot.at(1160, 400)));
 }
 
+// The grave accent opens the developer's console in the program; a command typed into it runs (here it
+// opens the About window, whose Close button is drawn below the start menu's panel). Typed without the
+// console, the same characters run nothing.
+TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
+{
+  const std::string command = " --type 'showWindow(\"about\");@20'";
+  const auto whiteText = [](const Picture& picture)
+  {
+    int count = 0;
+    for (int y = 280; y < 325; ++y)
+      for (int x = 0; x < 160; ++x)
+      {
+        const std::array<int, 4> c = picture.at(x, y);
+        count += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
+      }
+    return count;
+  };
+  run("console-closed", command + " --frames 60");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_FALSE(isMenuButtonBlue(shot.at(430, 585)));
+  EXPECT_EQ(whiteText(shot), 0);
+
+  run("console-open", " --key 123@10" + command + " --frames 60");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_TRUE(isMenuButtonBlue(shot.at(430, 585)));
+  // The console's lines: the command as typed and the empty input line under it.
+  EXPECT_GT(whiteText(shot), 100);
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 // A whole game through the program: start menu, new game, the ridge as France against an easy computer,
 // the objectives, a unit selected and moved by two clicks, the end-turn button (its question switched
 // off on the first ending), the computer playing Britain's turns, the battle ending in France's defeat,
