@@ -1,6 +1,9 @@
 #include "app/BattleMapView.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -28,7 +31,8 @@ void SheetLoader::startLoading(std::vector<std::string> resources, std::function
   completion();
 }
 
-BattleMapView::BattleMapView(core::Config& config) : config_(config)
+BattleMapView::BattleMapView(core::Config& config, platform::uikit::EngineEAGLView* nativeView)
+    : config_(config), nativeView_(nativeView)
 {
 }
 
@@ -57,6 +61,16 @@ void BattleMapView::close()
   {
     root_->game().camera.setInputHandler(nullptr);
   }
+  if (consoleKey_ != nullptr)
+  {
+    engine::Director::singleton()->readEventDispatcher()->dropListener(consoleKey_);
+    consoleKey_ = nullptr;
+  }
+  if (root_ != nullptr && root_->isBuilt())
+  {
+    root_->game().windows.setCommandInterface(nullptr);
+  }
+  console_.reset();
   pinch_.reset();
   input_.reset();
   floatingItems_.reset();
@@ -72,9 +86,13 @@ void BattleMapView::close()
   staticDrawing_.reset();
   terrainArt_.reset();
   wholeMap_.reset();
+  inGameKeys_.reset();
+  rebindable_.reset();
   root_.reset();
   windowFactory_.reset();
   screen_.reset();
+  screenModes_.reset();
+  keys_.reset();
   for (engine::Node*& layer : layers_)
   {
     if (layer != nullptr)
@@ -95,6 +113,7 @@ void BattleMapView::close()
   drop(mapCamera_);
   drop(hudLayer_);
   drop(menuLayer_);
+  drop(consoleLayer_);
   drop(scene_);
   drop(menuScene_);
 }
@@ -107,6 +126,8 @@ std::unique_ptr<menuui::WindowManager> BattleMapView::makeWindows(const staticmo
   menuui::WindowManager::Services services{*hudLayer_, *menuLayer_, *scene_, *menuScene_,
                                            commands,   queries,     timer,   mod};
   services.config = &config_;
+  services.keyHandler = &*keys_;
+  services.keyNames = &keyNames_;
   return std::make_unique<menuui::WindowManager>(services);
 }
 
@@ -117,6 +138,30 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
     logger_log(LOG_LEVEL_FATAL, "Tarvel2D: no file service for the bundle.");
     return false;
   }
+  return openScenario(scenario, screen, core::GameRootOptions{});
+}
+
+bool BattleMapView::openScenario(const std::string& scenario, engine::Extent2F screen,
+                                 core::GameRootOptions options)
+{
+  return build(screen, std::move(options)) && startScenario(scenario);
+}
+
+bool BattleMapView::openStartMenu(engine::Extent2F screen, core::GameRootOptions options)
+{
+  if (!build(screen, std::move(options)))
+  {
+    return false;
+  }
+  // The start scene is the first scene; the window manager moves to the battle scene when a game's
+  // heads-up display opens and back when a menu window does.
+  engine::Director::singleton()->stackScene(menuScene_);
+  root_->game().windows.showWindow(kStartMenu);
+  return true;
+}
+
+bool BattleMapView::build(engine::Extent2F screen, core::GameRootOptions options)
+{
   // The converted windows lie in "ui/" beside the program; they are found before the bundle's files.
   {
     engine::FileUtils* files = engine::FileUtils::shared();
@@ -157,8 +202,12 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
     mapRoot_->attachChildAtDepth(layers_[static_cast<std::size_t>(i)], i);
   }
 
+  keys_.emplace();
   screen_ = std::make_unique<gameui::InGameUI>();
-  core::GameRootOptions options;
+  if (options.keyHandler == nullptr)
+  {
+    options.keyHandler = &*keys_;
+  }
   options.loadScreen = &loader_;
   options.inGameUI = screen_.get();
   options.makeWindows = [this](const staticmodel::Mod& mod, scripting::CommandManager& commands,
@@ -186,6 +235,7 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   // The campaign selection map tints its regions with the map's shaders.
   windowServices.shaders = &shaders_;
   windowFactory_->assignServices(windowServices);
+  buildKeysAndConsole(g);
   g.windows.setWindowControllerFactory(windowFactory_.get());
   // The screen plays the end of the battle's sounds.
   sounds_.emplace(g.config, g.commands);
@@ -208,7 +258,12 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
                  config_, g.mod, false);
   pinch_.emplace(*input_);
   g.camera.setInputHandler(&*input_);
+  return true;
+}
 
+bool BattleMapView::startScenario(const std::string& scenario)
+{
+  core::GameServices& g = root_->game();
   if (!g.startScenario(scenario))
   {
     logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the scenario '%s' did not start.", scenario.c_str());
@@ -223,6 +278,35 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   g.runFrames(2);
   g.camera.updateListener();
   return true;
+}
+
+void BattleMapView::buildKeysAndConsole(core::GameServices& g)
+{
+  // The settings windows edit the battle's key bindings and size the program's window.
+  rebindable_.emplace(g.mod);
+  inGameKeys_ = std::make_unique<menuui::KeyMap>(g.queries, g.commands, "bind-ingame ",
+                                                 "bind-ingame-alternate ", config_, &*rebindable_, keyNames_);
+  screenModes_.emplace(nativeView_);
+  windowFactory_->setSettingsServices(
+      {config_, *keys_, keyNames_, *inGameKeys_, *rebindable_, *screenModes_, nativeView_ != nullptr});
+  // The console lies over whichever scene runs, hidden until its key opens it.
+  consoleLayer_ = engine::Layer::make();
+  consoleLayer_->addReference();
+  consoleLayer_->assignVisibility(false);
+  menuScene_->attachChild(consoleLayer_);
+  console_.emplace(*consoleLayer_, g.queries, g.commands, *keys_, config_, keyNames_);
+  g.windows.attachSharedLayers(mapRoot_, consoleLayer_, nullptr);
+  g.windows.setCommandInterface(&*console_);
+  // The keyboard's own handling runs first: while the console is open the key closes it there.
+  consoleKey_ = engine::EventListenerKeyboard::make();
+  consoleKey_->onPress = [this](engine::EventKeyboard::KeyCode code, engine::Event*)
+  {
+    if (code == kConsoleKey && console_ && !consoleWasOpen_ && !console_->isActive())
+    {
+      console_->open();
+    }
+  };
+  engine::Director::singleton()->readEventDispatcher()->addListenerWithPriority(consoleKey_, 2);
 }
 
 void BattleMapView::buildPresentation(core::GameServices& g)
@@ -275,6 +359,7 @@ void BattleMapView::advanceFrame(float dt)
   {
     return;
   }
+  consoleWasOpen_ = console_ && console_->isActive();
   // The input handler's frame step runs the simulation and the screen while the battle is shown; the
   // frames of the first battle's start run here, before the game scene is on stage.
   if (!input_ || !input_->isTouchInputActive())

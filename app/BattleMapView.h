@@ -17,6 +17,10 @@
 #include "game/gameui/Multitouch.h"
 #include "game/gameui/PulseValue.h"
 #include "game/mapview/ShaderManager.h"
+#include "game/menuui/CommandInterface.h"
+#include "game/menuui/ConfigurableKeys.h"
+#include "game/menuui/KeyHandler.h"
+#include "game/menuui/KeyMap.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
 #include "game/shell/GameRoot.h"
@@ -30,6 +34,8 @@
 #include "game/systems/SoundSystem.h"
 #include "game/systems/StaticDrawSystem.h"
 #include "game/systems/StatsDrawSystem.h"
+#include "game/utils/KeyDescriptions.h"
+#include "game/wincontrollers/ScreenModes.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 
 #include <array>
@@ -41,6 +47,7 @@
 namespace engine
 {
 class Camera;
+class EventListenerKeyboard;
 class Layer;
 class Node;
 class Scene;
@@ -100,8 +107,15 @@ public:
   static constexpr const char* kWindowSheet = "windows/windows.plist";
   // The music of a battle.
   static constexpr const char* kBattleMusic = "ingame";
+  // The first window the player meets.
+  static constexpr const char* kStartMenu = "start-menu";
 
-  explicit BattleMapView(core::Config& config);
+  // The engine's code of the key that opens the developer's console (the grave accent).
+  static constexpr int32_t kConsoleKey = 123;
+
+  // The native view is the window the screen-resolution window resizes; null: a view without a
+  // display (that window then lists no sizes).
+  explicit BattleMapView(core::Config& config, platform::uikit::EngineEAGLView* nativeView = nullptr);
   ~BattleMapView();
   BattleMapView(const BattleMapView&) = delete;
   BattleMapView& operator=(const BattleMapView&) = delete;
@@ -110,6 +124,12 @@ public:
   // shows its map centred in a screen of the given size; false, with the reason logged, when any step
   // fails.
   bool open(const std::string& scenario, engine::Extent2F screen);
+  // The same over the file service's search paths as they stand, with the program's start-up choices.
+  bool openScenario(const std::string& scenario, engine::Extent2F screen, core::GameRootOptions options);
+  // Builds the game over the file service's search paths as they stand, without a scenario, makes
+  // the start scene the first scene and opens the start menu on it; false, with the reason logged,
+  // when the game cannot be built.
+  bool openStartMenu(engine::Extent2F screen, core::GameRootOptions options);
   // Ends the game and lets go of everything it built, the sound and music devices among them; the
   // program calls it before the engine shuts down, which ends the process without unwinding.
   void close();
@@ -125,18 +145,39 @@ public:
   gameui::InGameUI* screen() const { return screen_.get(); }
   core::GameRoot* root() const { return root_.get(); }
   engine::Node& layer(MapLayer which) const { return *layers_[which]; }
+  menuui::CommandInterface* console() { return console_ ? &*console_ : nullptr; }
+  // The window the screen-resolution window resizes; given before the game is built.
+  void assignNativeView(platform::uikit::EngineEAGLView* nativeView) { nativeView_ = nativeView; }
 
 private:
   // Builds the layers' views and the window's systems on the built game and puts each system in its
   // place of the fixed update order.
   void buildPresentation(core::GameServices& g);
+  // Builds the root over the options with its scenes, windows, battle screen and map drawing.
+  bool build(engine::Extent2F screen, core::GameRootOptions options);
+  bool startScenario(const std::string& scenario);
   std::unique_ptr<menuui::WindowManager> makeWindows(const staticmodel::Mod& mod,
                                                      scripting::CommandManager& commands,
                                                      const scripting::QueryManager& queries,
                                                      scripting::Timer& timer);
 
+  // The keyboard, the console and the settings windows' services, made before the root (the window
+  // manager reads the keyboard) and let go of around it.
+  void buildKeysAndConsole(core::GameServices& g);
+
   core::Config& config_;
+  platform::uikit::EngineEAGLView* nativeView_ = nullptr;
   SheetLoader loader_;
+  std::optional<menuui::KeyHandler> keys_;
+  z2d::utils::KeyDescriptions keyNames_;
+  std::optional<wincontrollers::ViewScreenModes> screenModes_;
+  std::optional<menuui::ConfigurableKeys> rebindable_;
+  std::unique_ptr<menuui::KeyMap> inGameKeys_;
+  engine::Layer* consoleLayer_ = nullptr;
+  std::optional<menuui::CommandInterface> console_;
+  engine::EventListenerKeyboard* consoleKey_ = nullptr;
+  // Whether the console was open when the frame began: the key that closes it must not open it again.
+  bool consoleWasOpen_ = false;
   // Prepared over the root's services once the root is built, released before the root goes.
   std::unique_ptr<gameui::InGameUI> screen_;
   std::unique_ptr<core::GameRoot> root_;

@@ -1,17 +1,20 @@
-// Program entry. It runs the start of the launch sequence that exists so far (platform file
-// service, run log, settings), opens the game's window with the graphics device on its context, and,
-// until the start menu exists, shows the first sample scenario's battle screen (the map with its units
-// under the heads-up display), running the frame loop until the window is closed. It grows into the
-// application shell as the subsystems land.
+// Program entry. It runs the launch sequence (platform file service, run log, settings, the start-up
+// file with its design resolutions, the window of the size the settings name, the art set and search
+// paths), opens the game's window with the graphics device on its context and shows the start menu,
+// from which a game is started, played and ended; given a scenario, it shows that scenario's battle
+// screen at once. It runs the frame loop until the window is closed.
 //   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] [--tap
-//   <x>,<y>@<frame>]
+//   <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
 // --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
 // runs on its own.
 // --tap clicks the window at a point (window pixels from the top left) on the given frame, through the
 // platform layer's scripted input as a player's click arrives (pressed on that frame, released on the
 // next), so that a check can dismiss a window or select a unit the way a player does; it may be given
-// up to 16 times.
+// up to 64 times.
+// --key presses and releases a key (the engine's key code) on the given frame, and --type types the text
+// one character a frame from the given frame on (a return after it), as the keyboard delivers them; each
+// may be given up to 32 times in all.
 #include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
@@ -26,30 +29,34 @@
 #include "game/core/Config.h"
 #include "game/core/RunLog.h"
 #include "game/core/log/Logger.h"
+#include "game/shell/StartUp.h"
+#include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/Paths.h"
 #include "game/utils/VersionNumber.h"
 #include "platform/metal/GLContext.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
+
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr float kScreenWidth = 1024.0f;
-// The 4:3 design resolution of the sample's start.json, which its windows are laid out for.
-constexpr float kScreenHeight = 768.0f;
-const char* const kFirstScenario = "data/scenarios/pack-skirmishes/ridge/state.json";
-
 struct Arguments
 {
-  std::string scenario = kFirstScenario;
+  // Empty: the start menu.
+  std::string scenario;
   std::string screenshot;
   int frames = 30;
   bool aiTest = false;
@@ -61,7 +68,34 @@ struct Arguments
     int frame = 0;
   };
   std::vector<Tap> taps;
+  // The scripted keys: a key code, or a text typed a character a frame, from a frame on.
+  struct Keys
+  {
+    int code = 0;
+    std::string text;
+    int frame = 0;
+  };
+  std::vector<Keys> keys;
 };
+
+// "<value>@<frame>": the value and the frame (1 to 100000); false for anything else.
+bool splitAtFrame(const std::string& text, std::string& value, int& frame)
+{
+  const std::size_t at = text.rfind('@');
+  if (at == std::string::npos)
+  {
+    return false;
+  }
+  value = text.substr(0, at);
+  char* end = nullptr;
+  const long parsed = std::strtol(text.c_str() + at + 1, &end, 10);
+  if (end == text.c_str() + at + 1 || *end != '\0' || parsed < 1 || parsed > 100000)
+  {
+    return false;
+  }
+  frame = static_cast<int>(parsed);
+  return true;
+}
 
 bool readArguments(int argc, char** argv, Arguments& arguments)
 {
@@ -92,12 +126,34 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
     else if (name == "--tap")
     {
       Arguments::Tap tap;
-      if (arguments.taps.size() >= 16 || std::sscanf(value.c_str(), "%f,%f@%d", &tap.x, &tap.y, &tap.frame) != 3 ||
-          tap.frame < 1 || tap.frame > 100000 || !(tap.x >= 0.0f) || !(tap.y >= 0.0f))
+      if (arguments.taps.size() >= 64 ||
+          std::sscanf(value.c_str(), "%f,%f@%d", &tap.x, &tap.y, &tap.frame) != 3 || tap.frame < 1 ||
+          tap.frame > 100000 || !(tap.x >= 0.0f) || !(tap.y >= 0.0f))
       {
         return false;
       }
       arguments.taps.push_back(tap);
+    }
+    else if (name == "--key" || name == "--type")
+    {
+      Arguments::Keys keys;
+      if (arguments.keys.size() >= 32 || !splitAtFrame(value, keys.text, keys.frame) || keys.text.empty() ||
+          keys.text.size() > 200)
+      {
+        return false;
+      }
+      if (name == "--key")
+      {
+        char* end = nullptr;
+        const long code = std::strtol(keys.text.c_str(), &end, 10);
+        if (*end != '\0' || code < 1 || code > 1000)
+        {
+          return false;
+        }
+        keys.code = static_cast<int>(code);
+        keys.text.clear();
+      }
+      arguments.keys.push_back(keys);
     }
     else if (name == "--frames")
     {
@@ -115,7 +171,8 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
   return true;
 }
 
-// The program's application delegate: its launch step opens the battle map.
+// The program's application delegate: its launch step builds the game and opens the start menu, or
+// the battle map of the scenario given.
 class AppDelegate : public engine::Application
 {
 public:
@@ -123,10 +180,24 @@ public:
       : battle_(battle), scenario_(std::move(scenario)), aiTest_(aiTest)
   {
   }
+  // The design size the map camera covers and the root's start-up choices; set before the launch.
+  engine::Extent2F designSize;
+  core::GameRootOptions startUp;
 
   bool launch() override
   {
-    if (!battle_.open(scenario_, engine::Extent2F(kScreenWidth, kScreenHeight)))
+    if (scenario_.empty())
+    {
+      if (!battle_.openStartMenu(designSize, startUp))
+      {
+        logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the game could not be built.");
+        return false;
+      }
+      logger_log(LOG_LEVEL_INFO, "Tarvel2D: showing the start menu");
+      launched_ = true;
+      return true;
+    }
+    if (!battle_.openScenario(scenario_, designSize, startUp))
     {
       logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the battle map could not be opened.");
       return false;
@@ -140,8 +211,9 @@ public:
     return true;
   }
   bool launched() const { return launched_; }
-  void enterBackground() override {}
-  void enterForeground() override {}
+  // No frame work while the program is in the background.
+  void enterBackground() override { engine::Director::singleton()->haltFrameLoop(); }
+  void enterForeground() override { engine::Director::singleton()->beginFrameLoop(); }
   void prepareContextAttributes() override
   {
     engine::GLView::assignContextAttributes({8, 8, 8, 8, 24, 8, 0});
@@ -154,6 +226,35 @@ private:
   bool launched_ = false;
 };
 
+// Milliseconds since the process started (its start as the kernel recorded it, so the loading of the
+// program's libraries counts); negative when that cannot be read.
+double millisecondsSinceProcessStart()
+{
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces; the fields are counted from its closing parenthesis.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos)
+  {
+    return -1.0;
+  }
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  // The start time is the 22nd field; the state after the name is the 3rd.
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+  {
+  }
+  const double ticks = std::strtod(field.c_str(), nullptr);
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+  {
+    return -1.0;
+  }
+  const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+  return nowMs - ticks * 1000.0 / static_cast<double>(perSecond);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +264,7 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr,
                  "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] "
-                 "[--tap <x>,<y>@<frame>]\n",
+                 "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>]\n",
                  argv[0]);
     return 2;
   }
@@ -177,23 +278,40 @@ int main(int argc, char** argv)
   logger_log(LOG_LEVEL_INFO, "Tarvel2D %s: bundle folder %s", version.c_str(), bundle.c_str());
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: writable folder %s", library.c_str());
   engine::FileUtils* files = engine::FileUtils::shared();
-  const bool haveMod = files && files->isFileExist(bundle + "data/start.json");
-  logger_log(LOG_LEVEL_INFO, "Tarvel2D: sample mod %s", haveMod ? "present" : "missing");
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: settings loaded (%s)", (library + "config.json").c_str());
   if (!files)
   {
     return 1;
   }
+  // The start-up file names the mod and its language and lists the design resolutions; a missing or
+  // damaged one is logged and the defaults apply.
+  files->assignSearchDirectories({bundle});
+  const core::StartUpFile start = core::readStartUpFile();
+  MessageCatalogue::load(start.language);
 
   BattleMapView battle(config);
   AppDelegate application(battle, arguments.scenario, arguments.aiTest);
   application.prepareContextAttributes();
-  engine::GLViewImpl* view =
-      engine::GLViewImpl::makeWithRect("Tarvel2D", engine::Box2F(0.0f, 0.0f, kScreenWidth, kScreenHeight));
+  // The window has the size the settings name; full screen when they ask for it and the display offers
+  // that mode, else a window of that size.
+  const core::WindowSize size = core::readScreenResolution(config);
+  engine::GLViewImpl* view = engine::GLViewImpl::makeWithRect(
+      "Tarvel2D", engine::Box2F(0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)));
   if (view == nullptr)
   {
+    logger_log(LOG_LEVEL_WARNING, "Could not create OpenGL view.");
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: no display, so no window can open; nothing more runs.");
     return 0;
+  }
+  battle.assignNativeView(view->readEngineView());
+  if (config.getBool("full-screen"))
+  {
+    std::string error;
+    if (!view->readEngineView()->applyWindowMode({size.width, size.height}, true, error))
+    {
+      logger_log(LOG_LEVEL_WARNING, "Tarvel2D: full screen refused, the game runs in a window: %s",
+                 error.c_str());
+    }
   }
   // The graphics device draws on the window's context; its drawable is the window's framebuffer.
   const engine::Extent2F pixels = view->readFrameSize();
@@ -209,8 +327,41 @@ int main(int argc, char** argv)
 
   engine::Director* director = engine::Director::singleton();
   director->assignView(view);
-  view->assignDesignResolution(kScreenWidth, kScreenHeight, engine::ResolutionPolicy::Contain);
+  // The design resolution of the start-up file nearest the window's aspect, all of it shown.
+  const core::DesignRatio ratio =
+      core::chooseDesignRatio(start.read ? &start.document : nullptr, pixels.width / pixels.height);
+  view->assignDesignResolution(ratio.designWidth, ratio.designHeight, engine::ResolutionPolicy::Contain);
+  director->adoptDesignResolution();
+  director->applyProjection(engine::Director::Flat2D);
+  director->setDisplayStats(false);
+  director->assignFrameInterval(1.0f / 60.0f);
   director->assignClearColour(engine::Color4F(0.08f, 0.12f, 0.18f, 1.0f));
+  logger_log(LOG_LEVEL_INFO, "Tarvel2D: window %gx%g, design resolution %s (%gx%g)", pixels.width,
+             pixels.height, ratio.name.c_str(), ratio.designWidth, ratio.designHeight);
+  // The art set and the search paths follow the window, the memory and the "texture-res" setting.
+  const engine::Box2F& viewport = view->viewportArea();
+  const core::ArtSet art = core::chooseArtSet(
+      ratio,
+      {viewport.size.width, viewport.size.height, core::physicalMemoryBytes(),
+       z2d::utils::isDirectory(bundle + "art/sd"), z2d::utils::isDirectory(bundle + "art/hd")},
+      config);
+  for (const std::string& note : art.notes)
+  {
+    logger_log(LOG_LEVEL_INFO, "Tarvel2D: %s", note.c_str());
+  }
+  director->assignContentScale(art.contentScale);
+  std::vector<std::string> searchPaths;
+  for (const std::string& path : art.searchPaths)
+  {
+    searchPaths.push_back(bundle + path + "/");
+  }
+  searchPaths.push_back(bundle);
+  files->assignSearchDirectories(searchPaths);
+  application.designSize = engine::Extent2F(ratio.designWidth, ratio.designHeight);
+  application.startUp.modName = start.modName;
+  application.startUp.hdMode = art.hdMode;
+  application.startUp.contentScale = art.contentScale;
+  application.startUp.generalScale = art.generalScale;
   // The simulation advances once per displayed frame, before the frame is drawn; the scripted click is
   // queued for the frames' input.
   int updatedFrames = 0;
@@ -229,7 +380,40 @@ int main(int argc, char** argv)
             platform::uikit::pushScriptedTouch({1, tap.x, tap.y, phase});
           }
         }
+        using platform::uikit::KeyReport;
+        for (const Arguments::Keys& keys : arguments.keys)
+        {
+          const int index = updatedFrames - keys.frame;
+          if (keys.code != 0 && index == 0)
+          {
+            platform::uikit::pushScriptedKey({KeyReport::Kind::Press, keys.code, 0});
+            platform::uikit::pushScriptedKey({KeyReport::Kind::Release, keys.code, 0});
+          }
+          else if (keys.code == 0 && index >= 0 && index <= static_cast<int>(keys.text.size()))
+          {
+            const bool typedAll = index == static_cast<int>(keys.text.size());
+            const auto character =
+                static_cast<std::uint16_t>(typedAll ? 13 : static_cast<unsigned char>(keys.text[index]));
+            platform::uikit::pushScriptedKey({KeyReport::Kind::Character, 0, character});
+          }
+        }
       });
+
+  // How long the player waits for the start menu: logged once its first frame is drawn.
+  if (arguments.scenario.empty())
+  {
+    director->readEventDispatcher()->addCustomListener(
+        "director_after_visit",
+        [logged = false](engine::EventCustom*) mutable
+        {
+          if (!logged)
+          {
+            logged = true;
+            logger_log(LOG_LEVEL_INFO, "Tarvel2D: the start menu's first frame after %.0f ms",
+                       millisecondsSinceProcessStart());
+          }
+        });
+  }
 
   // The screenshot: the drawn frame is read back before it is shown, then the program ends.
   int drawnFrames = 0;

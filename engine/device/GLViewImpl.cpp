@@ -5,6 +5,7 @@
 #include "engine/runtime/Event.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/TextInputDispatcher.h"
+#include "platform/metal/MetalDevice.h"
 
 #include <new>
 
@@ -184,6 +185,31 @@ void GLViewImpl::pollInput()
   if (nativeView != nullptr)
   {
     nativeView->pumpEvents();
+    followNativeSize();
+  }
+}
+
+void GLViewImpl::followNativeSize()
+{
+  const float width = static_cast<float>(nativeView->getWidth());
+  const float height = static_cast<float>(nativeView->getHeight());
+  if (!(width > 0.0f && height > 0.0f) || (width == frameSize.width && height == frameSize.height))
+  {
+    return;
+  }
+  // The window was resized (by the player, the window system or a new screen mode): the next frame is
+  // drawn at the new size, the design area scaled and centred in it by the same policy.
+  assignFrameSize(width, height);
+  updateDesignResolution();
+  if (nativeView->hasWindow())
+  {
+    platform::metal::Layer::shared().assignDrawableSize(static_cast<std::uint32_t>(width),
+                                                        static_cast<std::uint32_t>(height));
+  }
+  Director* director = Director::singleton();
+  if (director->readView() == this)
+  {
+    director->adoptDesignResolution();
   }
 }
 

@@ -48,6 +48,8 @@ private:
   GLViewImpl() = default;
   bool prepareWithRect(const std::string& name, const Box2F& rect);
   void adoptNativeView(std::unique_ptr<platform::uikit::EngineEAGLView> view);
+  // Takes the native view's drawable size as the frame size when it changed.
+  void followNativeSize();
 
   void touchesBegan(std::int32_t count, const std::intptr_t ids[], const float xs[],
                     const float ys[]) override;

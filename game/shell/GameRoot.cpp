@@ -276,12 +276,18 @@ void GameServices::runFrames(int32_t frames)
   }
 }
 
-GameRoot::GameRoot(Config& config, GameRootOptions options) : mod(sides, false, 1.0f, 1.0f)
+GameRoot::GameRoot(Config& config, GameRootOptions options)
+    : mod(sides, options.hdMode, options.contentScale, options.generalScale)
 {
   if (!mod.isBuilt())
   {
     logger_log(LOG_LEVEL_WARNING, "Could not build mod.");
     return;
+  }
+  if (!options.modName.empty())
+  {
+    logger_log(LOG_LEVEL_INFO, "Welcome to %s (%s)", options.modName.c_str(),
+               mod.applicationIdentifier().c_str());
   }
   game_ = std::make_unique<GameServices>(sides, mod, config, std::move(options));
 }

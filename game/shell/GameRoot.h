@@ -130,6 +130,12 @@ struct GameRootOptions
   std::function<void()> requestExit;
   // The seed of the randomness that is not a rule of the game.
   uint32_t nonRuleSeed = 1;
+  // The program's start-up choices (application shell): the mod's display name for the welcome line
+  // (none: no line), and the art set the mod sizes its art by.
+  std::string modName;
+  bool hdMode = false;
+  float contentScale = 1.0f;
+  float generalScale = 1.0f;
 };
 
 // Every service of a game over a built mod. The sides, the mod and the settings store must outlive

@@ -887,6 +887,7 @@ void MultiplayerController::startNewGame(const net::Challenge& challenge)
   windows_.showWindow("scenario-briefing");
   if (ScenarioBriefingController* briefing = windows_.findScenarioBriefingController("scenario-briefing"))
   {
+    briefing->setChallenge(&challenge);
     briefing->setScenario(path, nullptr, 1, 0);
   }
 }

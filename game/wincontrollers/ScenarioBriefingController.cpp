@@ -12,6 +12,8 @@
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
+#include "game/net/Challenge.h"
+#include "game/net/PlayerList.h"
 #include "game/scripting/CommandManager.h"
 #include "game/shell/Session.h"
 #include "game/staticmodel/Campaign.h"
@@ -212,6 +214,23 @@ void ScenarioBriefingController::setArmyNames(const std::string& playerArmy, con
   aiArmyName = aiArmy;
 }
 
+void ScenarioBriefingController::setChallenge(const net::Challenge* challenge)
+{
+  if (challenge == nullptr)
+  {
+    challengePlayers.reset();
+    netPlayers = nullptr;
+    return;
+  }
+  challengePlayers = std::make_shared<net::PlayerList>();
+  challengePlayers->assignIdentifier(challenge->id());
+  for (const net::ChallengeParticipant& participant : challenge->participants)
+  {
+    challengePlayers->attachParticipant(participant.sideIndex, participant.userName);
+  }
+  netPlayers = challengePlayers.get();
+}
+
 void ScenarioBriefingController::playScenario()
 {
   logger_log(LOG_LEVEL_INFO, "Play scenario %s", scenarioPath.c_str());
@@ -243,7 +262,9 @@ void ScenarioBriefingController::playScenario()
   {
     for (const auto& [side, code] : details->sideCodes())
     {
-      if (details->aiSides().contains(side))
+      // A side an online player plays is never the computer's.
+      const bool online = netPlayers != nullptr && !netPlayers->userNameOfSide(side).empty();
+      if (details->aiSides().contains(side) && !online)
       {
         playedByComputer(side);
       }
@@ -255,13 +276,15 @@ void ScenarioBriefingController::playScenario()
   // Everything the start needs is taken before the windows close: closing retires this controller.
   const std::string path = "data/" + scenarioPath;
   const std::string uid = campaign != nullptr ? campaign->getUid() : std::string();
+  // The challenge's players stay alive until the start has finished with them.
+  std::shared_ptr<net::PlayerList> players = challengePlayers;
   menuui::WindowManager& windows = windowManager;
   core::Session& flow = session;
   windows.closeAllWindows();
   armySession.offerArmies(std::move(coreForce), std::move(optionalForce), historyName);
   armySession.setArmyChoices(playerArmyName, aiArmyName);
   flow.startScenario(path, uid, setup,
-                     [&windows](bool ok)
+                     [&windows, players](bool ok)
                      {
                        if (!ok)
                        {

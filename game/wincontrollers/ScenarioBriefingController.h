@@ -39,8 +39,9 @@ class WindowManager;
 }
 namespace net
 {
+class Challenge;
 class PlayerList;
-}
+} // namespace net
 namespace scripting
 {
 class CommandManager;
@@ -78,6 +79,10 @@ public:
                  const std::string& historyName);
   void setArmyNames(const std::string& playerArmy, const std::string& aiArmy);
   void setNetPlayers(const net::PlayerList* players) { netPlayers = players; }
+  // The online challenge the window starts a game for: its players (the challenge's id and the user of
+  // each side) become the game's network players, and none of their sides is played by the computer.
+  // The window keeps its own copy of the players, so the challenge may go with a newer listing.
+  void setChallenge(const net::Challenge* challenge);
   void playScenario();
 
   const std::string& readScenarioPath() const { return scenarioPath; }
@@ -108,6 +113,7 @@ private:
   engine::ui::Slider* slider = nullptr;
   std::string playerArmyName;
   std::string aiArmyName;
+  std::shared_ptr<net::PlayerList> challengePlayers;
   const net::PlayerList* netPlayers = nullptr;
 };
 

@@ -6,6 +6,8 @@
 // its log names no missing file or frame and no error (the last picture is kept as
 // pictures/battle-window-fighting.png). Needs a display (scripts/test.sh starts Xvfb when none is
 // set); sound goes to OpenAL's null output.
+#include "tests/app/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -27,40 +29,7 @@
 namespace
 {
 
-struct Picture
-{
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  std::array<int, 4> at(int x, int y) const
-  {
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  }
-};
-
-bool readPicture(const std::string& path, Picture& picture)
-{
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-    return false;
-  image.format = PNG_FORMAT_RGBA;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgba.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
-}
-
-std::string readText(const std::string& path)
-{
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using namespace apptests;
 
 bool near(const std::array<int, 4>& c, int r, int g, int b, int tolerance)
 {
@@ -88,27 +57,6 @@ template <typename Test> int countIn(const Picture& shot, int x0, int y0, int x1
     for (int x = x0; x < x1; ++x)
       count += test(shot.at(x, y)) ? 1 : 0;
   return count;
-}
-
-// Runs the program under the display with its output in a log file; its exit status.
-int runProgram(const std::string& arguments, const std::string& log)
-{
-  // Each run has a home of its own: the suites run at once, and one run's clean start must not
-  // take away another's settings folder.
-  static int runs = 0;
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() /
-      ("tarvel-battle-window-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
-  // OpenAL's null output, so that the check needs no sound card.
-  const std::string command = "env HOME='" + home.string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
-                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
-                              "timeout 300 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::filesystem::remove_all(home);
-  return status;
 }
 
 // The overlay icons' sheet of the sample mod, and where a frame lies on its page.
@@ -176,22 +124,6 @@ bool overlayIconsDrawn()
   return overlayFrame("health-bar.png").has_value();
 }
 
-const std::string& picturesDir()
-{
-  static const std::string dir = []
-  {
-    std::filesystem::create_directories(TARVEL_PICTURES_DIR);
-    return std::string(TARVEL_PICTURES_DIR);
-  }();
-  return dir;
-}
-
-bool haveDisplay()
-{
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
-}
-
 // The window after a few frames of the opening: one run of the program shared by the checks.
 class BattleWindow : public ::testing::Test
 {
@@ -203,8 +135,9 @@ protected:
     picture_ = picturesDir() + "/battle-window.png";
     std::filesystem::remove(picture_);
     log_ = picturesDir() + "/battle-window.log";
-    status_ = runProgram(
-        "--tap " + std::string(kCloseObjectives) + " --screenshot '" + picture_ + "' --frames 10", log_);
+    status_ = runProgram(kRidge + "--tap " + std::string(kCloseObjectives) + " --screenshot '" + picture_ +
+                             "' --frames 10",
+                         log_);
     read_ = readPicture(picture_, shot_);
   }
 
@@ -239,7 +172,7 @@ TEST(BattleWindowFailures, AFailingRunExitsWithAFailureStatus)
   const Case cases[] = {
       {"missing scenario",
        "--scenario data/scenarios/none/state.json --screenshot '" + picturesDir() + "/never.png' --frames 5"},
-      {"unwritable screenshot", "--screenshot '/nonexistent-folder/shot.png' --frames 5"},
+      {"unwritable screenshot", kRidge + "--screenshot '/nonexistent-folder/shot.png' --frames 5"},
   };
   for (const Case& c : cases)
   {
@@ -315,8 +248,8 @@ TEST_F(BattleWindow, ClicksSelectAUnitAndMoveIt)
   {
     const std::string picture = picturesDir() + "/" + name;
     std::filesystem::remove(picture);
-    const int status = runProgram("--tap " + std::string(kCloseObjectives) + taps + " --screenshot '" + picture +
-                                      "' --frames 40",
+    const int status = runProgram(kRidge + "--tap " + std::string(kCloseObjectives) + taps +
+                                      " --screenshot '" + picture + "' --frames 40",
                                   log);
     EXPECT_EQ(status, 0) << readText(log);
     return readText(log);
@@ -324,8 +257,9 @@ TEST_F(BattleWindow, ClicksSelectAUnitAndMoveIt)
   // The selected unit with its marks, for a person to look at.
   run(" --tap " + unit + "@15", "battle-window-selected.png");
   // A click on the open hex alone gives nothing; after a click on the unit it sends the unit there.
-  EXPECT_EQ(run(" --tap " + destination + "@20", "battle-window-no-selection.png").find("Dispatched an order"),
-            std::string::npos);
+  EXPECT_EQ(
+      run(" --tap " + destination + "@20", "battle-window-no-selection.png").find("Dispatched an order"),
+      std::string::npos);
   EXPECT_NE(run(" --tap " + unit + "@15 --tap " + destination + "@20", "battle-window-moved.png")
                 .find("Dispatched an order: Move"),
             std::string::npos)
@@ -385,8 +319,8 @@ TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
   const std::string picture = picturesDir() + "/battle-window-fighting.png";
   const std::string log = picturesDir() + "/battle-window-fighting.log";
   std::filesystem::remove(picture);
-  ASSERT_EQ(runProgram("--ai-test on --tap " + std::string(kCloseObjectives) + " --screenshot '" + picture +
-                           "' --frames 600",
+  ASSERT_EQ(runProgram(kRidge + "--ai-test on --tap " + std::string(kCloseObjectives) + " --screenshot '" +
+                           picture + "' --frames 600",
                        log),
             0)
       << readText(log);

@@ -6,6 +6,7 @@
 #include "engine/widgets/ListView.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/net/Challenge.h"
 #include "game/scores/LocalPlayerCollection.h"
 #include "game/scores/ScenarioScore.h"
 #include "game/shell/Session.h"
@@ -103,6 +104,43 @@ TEST_F(StartingGameWindowsTest, TheChosenDifficultyAndLossSmoothingReachTheStart
   EXPECT_EQ(difficultyOfSide(1), 2u);
   ASSERT_NE(game.counter(), nullptr);
   EXPECT_TRUE(game.counter()->disableLossSmoothing);
+}
+
+// A briefing opened for an online challenge starts the challenge as a network game: its id, the two
+// players on their sides and neither side played by the computer, although the scenario gives side 1
+// to the computer. The briefing keeps its own copy of the players: the challenge record may go first.
+TEST_F(StartingGameWindowsTest, ABriefingForAnOnlineChallengeStartsANetworkGame)
+{
+  ComputerBattle& game = newBattle();
+  ASSERT_NE(openDifficulty("choose-difficulty-level", RIDGE, nullptr), nullptr);
+  tapControl("choose-difficulty-level", "hardButton");
+  frame();
+  wincontrollers::ScenarioBriefingController* briefing =
+      windows->findScenarioBriefingController("scenario-briefing");
+  ASSERT_NE(briefing, nullptr);
+  rapidjson::Document record;
+  record.Parse(R"({"id": "c7", "scenarioPath": "scenarios/pack-skirmishes/ridge/state.json", "sideCount": 2,
+                   "challengerSideIndex": 1, "phasingSideIndex": 0, "participants": [
+                   {"userName": "ann", "sideIndex": 0}, {"userName": "bob", "sideIndex": 1}]})");
+  auto challenge = std::make_unique<net::Challenge>();
+  ASSERT_TRUE(challenge->read(record, game.game().mod.campaigns()));
+  ASSERT_EQ(challenge->userNameOfSide(1), "bob");
+  briefing->setChallenge(challenge.get());
+  challenge.reset();
+
+  ASSERT_TRUE(game.beginThrough(
+      [&]
+      {
+        tapControl("scenario-briefing", "playButton");
+        frame();
+        return game.game().session.world() != nullptr;
+      },
+      DIE));
+  const core::PlayerManager& players = game.game().players;
+  EXPECT_TRUE(players.isNetworkGame());
+  EXPECT_EQ(players.netInstanceId(), "c7");
+  EXPECT_FALSE(players.isAISide(0));
+  EXPECT_FALSE(players.isAISide(1));
 }
 
 // In a campaign the entry's human side decides: every other side goes to the computer at the chosen

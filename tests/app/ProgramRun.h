@@ -1,0 +1,138 @@
+// What the program's checks share: running the program under the display with a home and settings of
+// its own, and reading back the pictures and logs it writes.
+#pragma once
+
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace apptests
+{
+
+struct Picture
+{
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+
+  std::array<int, 4> at(int x, int y) const
+  {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+};
+
+inline bool readPicture(const std::string& path, Picture& picture)
+{
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+    return false;
+  image.format = PNG_FORMAT_RGBA;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+}
+
+inline std::string readText(const std::string& path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The ridge skirmish, which the checks of the battle window open directly.
+inline const std::string kRidge = "--scenario data/scenarios/pack-skirmishes/ridge/state.json ";
+
+// The settings most checks start with: a 1024 x 768 window (the 4:3 design resolution the windows are
+// laid out for, drawn one to one), not full screen.
+inline const std::string kWindowSettings = R"({"screen-res": "1024x768", "full-screen": "0"})";
+
+// Runs the program under the display with its output in a log file; its exit status. The run has a
+// home of its own (the suites run at once, and one run's clean start must not take away another's
+// settings folder) whose config.json holds the settings given; null settings: no config.json.
+inline int runProgram(const std::string& arguments, const std::string& log,
+                      const char* settings = kWindowSettings.c_str(),
+                      const std::string& bundle = TARVEL_BUNDLE_DIR)
+{
+  static int runs = 0;
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() /
+      ("tarvel-program-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  std::filesystem::remove_all(home);
+  const std::filesystem::path library = home / "share" / "Tarvel2D" / "Library";
+  std::filesystem::create_directories(library);
+  if (settings != nullptr)
+  {
+    std::ofstream(library / "config.json") << settings;
+  }
+  // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
+  // OpenAL's null output, so that the check needs no sound card.
+  const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() +
+                              "' BUNDLE_DIR='" + bundle + "/' " +
+                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
+                              "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::filesystem::remove_all(home);
+  return status;
+}
+
+// A bundle at the path made of links to the sample's files, with a start-up file of the text given in
+// place of the sample's (null: none).
+inline void makeBundleWithStartFile(const std::filesystem::path& path, const char* startFile)
+{
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path / "data");
+  const std::filesystem::path sample(TARVEL_BUNDLE_DIR);
+  for (const auto& entry : std::filesystem::directory_iterator(sample))
+    if (entry.path().filename() != "data")
+      std::filesystem::create_symlink(entry.path(), path / entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(sample / "data"))
+    if (entry.path().filename() != "start.json")
+      std::filesystem::create_symlink(entry.path(), path / "data" / entry.path().filename());
+  if (startFile != nullptr)
+    std::ofstream(path / "data" / "start.json") << startFile;
+}
+
+inline const std::string& picturesDir()
+{
+  static const std::string dir = []
+  {
+    std::filesystem::create_directories(TARVEL_PICTURES_DIR);
+    return std::string(TARVEL_PICTURES_DIR);
+  }();
+  return dir;
+}
+
+inline bool haveDisplay()
+{
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+// The lines of a log that warn or report an error.
+inline std::vector<std::string> warningLines(const std::string& text)
+{
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+  {
+    if (line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos ||
+        line.find(" fatal : ") != std::string::npos)
+      found.push_back(line);
+  }
+  return found;
+}
+
+} // namespace apptests

@@ -1,0 +1,291 @@
+// The program as a player starts it: the start menu at start-up in the design resolution the window's
+// aspect calls for, settings and start-up files that are damaged or missing, a window resized from the
+// settings, and a whole game played from the start menu by clicks through the platform layer (the
+// ridge skirmish as France: a unit moved, turns ended while the computer plays Britain, until the battle
+// ends, then the objectives, the score screen and the start menu again). Needs a
+// display (scripts/test.sh starts Xvfb when none is set).
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace apptests;
+
+// Window points (1024 x 768, drawn one to one) of the buttons the checks click.
+constexpr const char* kNewGame = "362,268";
+constexpr const char* kSettings = "362,447";
+constexpr const char* kFrance = "580,442";
+constexpr const char* kEasy = "580,557";
+constexpr const char* kPlay = "632,632";
+constexpr const char* kObjectivesContinue = "512,567";
+constexpr const char* kFrenchUnit = "336,341";
+constexpr const char* kOpenHex = "400,341";
+constexpr const char* kEndTurn = "940,727";
+constexpr const char* kAskEveryTime = "400,437";
+constexpr const char* kConfirmEndTurn = "397,503";
+constexpr const char* kScoreContinue = "632,507";
+constexpr const char* kNewGameBack = "392,632";
+constexpr const char* kWindowSize = "344,597";
+constexpr const char* kLargestSize = "512,167";
+constexpr const char* kWindowSizeOk = "400,617";
+
+// The lines the sample is known to warn with: the start menu's news server cannot be reached from the
+// test machine, and the ridge's script shows a panel of a window the program does not have.
+bool isKnownWarning(const std::string& line)
+{
+  return line.find("StartMenuController: Error parsing http response") != std::string::npos ||
+         line.find("No such window in setControlVisibility(") != std::string::npos;
+}
+
+std::vector<std::string> unexpectedWarnings(const std::string& log)
+{
+  std::vector<std::string> unexpected;
+  for (const std::string& line : warningLines(log))
+    if (!isKnownWarning(line))
+      unexpected.push_back(line);
+  return unexpected;
+}
+
+std::string tap(const char* point, int frame)
+{
+  return std::string(" --tap ") + point + "@" + std::to_string(frame);
+}
+
+// The blue of the start menu's buttons (the New game button's face), not found on the other windows
+// at that point.
+bool isMenuButtonBlue(const std::array<int, 4>& c)
+{
+  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
+}
+
+class StartMenu : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  }
+
+  // Runs the program with the arguments and the settings; reads its picture and log.
+  void run(const std::string& name, const std::string& arguments,
+           const char* settings = kWindowSettings.c_str(), const std::string& bundle = std::string())
+  {
+    picture = picturesDir() + "/" + name + ".png";
+    logPath = picturesDir() + "/" + name + ".log";
+    std::filesystem::remove(picture);
+    status = runProgram(arguments + " --screenshot '" + picture + "'", logPath, settings,
+                        bundle.empty() ? std::string(TARVEL_BUNDLE_DIR) : bundle);
+    log = readText(logPath);
+    read = readPicture(picture, shot);
+  }
+
+  std::string picture;
+  std::string logPath;
+  int status = -1;
+  std::string log;
+  bool read = false;
+  Picture shot;
+};
+
+TEST_F(StartMenu, TheProgramOpensAtTheStartMenuWithNothingToWarnAbout)
+{
+  run("start-menu", "--frames 5");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_EQ(shot.width, 1024);
+  EXPECT_EQ(shot.height, 768);
+  EXPECT_NE(log.find("Tarvel2D: showing the start menu"), std::string::npos) << log;
+  EXPECT_NE(log.find("design resolution 4_3 (1024x768)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Welcome to Tarvel2D"), std::string::npos) << log;
+  EXPECT_NE(log.find("the start menu's first frame after"), std::string::npos) << log;
+  // No battle was started: the start menu's New game button is drawn where it belongs.
+  EXPECT_EQ(log.find("Starting game:"), std::string::npos);
+  EXPECT_TRUE(isMenuButtonBlue(shot.at(362, 268)));
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// The window the settings name chooses the design resolution: the nearest aspect of data/start.json.
+TEST_F(StartMenu, TheWindowSizeOfTheSettingsChoosesTheDesignResolution)
+{
+  struct Case
+  {
+    const char* settings;
+    int width, height;
+    const char* design;
+  };
+  const Case cases[] = {
+      {R"({"screen-res": "1280x800", "full-screen": "0"})", 1280, 800, "design resolution 16_10 (1280x800)"},
+      {R"({"screen-res": "1920x1080", "full-screen": "0"})", 1920, 1080, "design resolution 16_9 (1366x768)"},
+      {R"({"screen-res": "1024x768", "full-screen": "0"})", 1024, 768, "design resolution 4_3 (1024x768)"},
+  };
+  for (const Case& c : cases)
+  {
+    run("start-menu-" + std::to_string(c.width), "--frames 3", c.settings);
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(read) << picture;
+    EXPECT_EQ(shot.width, c.width);
+    EXPECT_EQ(shot.height, c.height);
+    EXPECT_NE(log.find(c.design), std::string::npos) << c.settings << "\n" << log;
+  }
+}
+
+// Settings and start-up files that are damaged or missing are said in the log and the defaults apply:
+// the store's 1280 x 800 window, the 16:10 design resolution of 1280 x 800; the start menu still opens.
+TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
+{
+  // A config.json that is not JSON.
+  run("start-menu-bad-config", "--frames 3", "{\"screen-res\": \"1024x7");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Config: Error parsing"), std::string::npos) << log;
+  EXPECT_EQ(shot.width, 1280);
+  EXPECT_EQ(shot.height, 800);
+  EXPECT_NE(log.find("showing the start menu"), std::string::npos) << log;
+
+  // A window size that cannot be read.
+  run("start-menu-bad-size", "--frames 3", R"({"screen-res": "wide x tall", "full-screen": "0"})");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Can't parse resolution config"), std::string::npos) << log;
+  EXPECT_EQ(shot.width, 1280);
+  EXPECT_EQ(shot.height, 720);
+
+  // A bundle whose data/start.json is cut short, and one without it.
+  for (const bool present : {true, false})
+  {
+    const std::filesystem::path bundle =
+        std::filesystem::temp_directory_path() / ("tarvel-bundle-" + std::to_string(getpid()));
+    makeBundleWithStartFile(bundle,
+                            present ? R"({"modname": "Tarvel2D", "designratios": [{"rw": 4,)" : nullptr);
+    run(present ? "start-menu-cut-start" : "start-menu-no-start", "--frames 3", kWindowSettings.c_str(),
+        bundle.string());
+    std::filesystem::remove_all(bundle);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find(present ? "AppDelegate: Error parsing" : "AppDelegate: cannot find 'data/start.json'"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Did not find a design ratio."), std::string::npos) << log;
+    EXPECT_NE(log.find("design resolution 16_10 (1280x800)"), std::string::npos) << log;
+    EXPECT_NE(log.find("showing the start menu"), std::string::npos) << log;
+  }
+}
+
+// The screen-resolution window resizes the program's window: the next frames are drawn at the new size,
+// the 4:3 design area scaled to the window's height and centred between two bands of the clear colour.
+TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
+{
+  run("start-menu-resized", tap(kSettings, 5) + tap(kWindowSize, 12) + tap(kLargestSize, 20) +
+                                tap(kWindowSizeOk, 26) + " --frames 40");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 800);
+  // 1024 x 768 scaled by 800 / 768 is 1067 wide: bands of about 107 pixels on each side.
+  const auto clear = [](const std::array<int, 4>& c)
+  { return std::abs(c[0] - 20) < 4 && std::abs(c[1] - 31) < 4 && std::abs(c[2] - 46) < 4; };
+  for (const int y : {10, 400, 790})
+  {
+    EXPECT_TRUE(clear(shot.at(20, y))) << y;
+    EXPECT_TRUE(clear(shot.at(1260, y))) << y;
+    EXPECT_FALSE(clear(shot.at(640, y))) << y;
+  }
+  EXPECT_FALSE(clear(shot.at(120, 400)));
+  EXPECT_FALSE(clear(shot.at(1160, 400)));
+}
+
+// The grave accent opens the developer's console in the program; a command typed into it runs (here it
+// opens the About window, whose Close button is drawn below the start menu's panel). Typed without the
+// console, the same characters run nothing.
+TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
+{
+  const std::string command = " --type 'showWindow(\"about\");@20'";
+  const auto whiteText = [](const Picture& picture)
+  {
+    int count = 0;
+    for (int y = 280; y < 325; ++y)
+      for (int x = 0; x < 160; ++x)
+      {
+        const std::array<int, 4> c = picture.at(x, y);
+        count += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
+      }
+    return count;
+  };
+  run("console-closed", command + " --frames 60");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_FALSE(isMenuButtonBlue(shot.at(430, 585)));
+  EXPECT_EQ(whiteText(shot), 0);
+
+  run("console-open", " --key 123@10" + command + " --frames 60");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_TRUE(isMenuButtonBlue(shot.at(430, 585)));
+  // The console's lines: the command as typed and the empty input line under it.
+  EXPECT_GT(whiteText(shot), 100);
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// A whole game through the program: start menu, new game, the ridge as France against an easy computer,
+// the objectives, a unit selected and moved by two clicks, the end-turn button (its question switched
+// off on the first ending), the computer playing Britain's turns, the battle ending in France's defeat,
+// the objectives and the score screen, the new-game window that follows, and the start menu again.
+TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
+{
+  std::string taps = tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) +
+                     tap(kObjectivesContinue, 40) + tap(kFrenchUnit, 50) + tap(kOpenHex, 60) +
+                     tap(kEndTurn, 80) + tap(kAskEveryTime, 88) + tap(kConfirmEndTurn, 92);
+  // The end-turn button again and again: while the computer plays it is hidden and the click is lost.
+  for (int frame = 240; frame <= 2640; frame += 100)
+    taps += tap(kEndTurn, frame);
+  // The battle's end: the objectives, the score screen, and the new-game window it leads to, which the
+  // player leaves for the start menu.
+  taps += tap(kObjectivesContinue, 2800) + tap(kObjectivesContinue, 2850) + tap(kScoreContinue, 2900) +
+          tap(kNewGameBack, 3000);
+  run("play-through", taps + " --frames 3100");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+
+  const std::size_t menu = log.find("Tarvel2D: showing the start menu");
+  const std::size_t started = log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json");
+  const std::size_t moved = log.find("Dispatched an order: Move");
+  const std::size_t firstEnd = log.find("Dispatched an order: EndTurn");
+  const std::size_t britain = log.find("It is now Turn 1, Side 1 phasing");
+  const std::size_t secondTurn = log.find("It is now Turn 2, Side 0 phasing");
+  const std::size_t report = log.find("Battle Report");
+  ASSERT_NE(menu, std::string::npos) << log;
+  ASSERT_NE(started, std::string::npos) << log;
+  ASSERT_NE(moved, std::string::npos) << log;
+  ASSERT_NE(firstEnd, std::string::npos) << log;
+  ASSERT_NE(britain, std::string::npos) << log;
+  ASSERT_NE(secondTurn, std::string::npos) << log;
+  ASSERT_NE(report, std::string::npos) << log;
+  EXPECT_LT(menu, started);
+  // The player's move came first, then his end of the turn, then the computer's side.
+  EXPECT_LT(started, moved);
+  EXPECT_LT(moved, firstEnd);
+  EXPECT_LT(firstEnd, britain);
+  EXPECT_LT(britain, secondTurn);
+  EXPECT_LT(secondTurn, report);
+  // The outcome: France, which only moved one unit, lost (Britain held the ridge to the tenth turn or
+  // destroyed the French first; the computer's thinking time makes either happen).
+  EXPECT_NE(log.find("localUserOutcome=Defeat", report), std::string::npos) << log.substr(report);
+  // The computer gave Britain's orders.
+  EXPECT_NE(log.find("Dispatched an order: Move", britain), std::string::npos);
+  // Back at the start menu.
+  EXPECT_TRUE(isMenuButtonBlue(shot.at(362, 268)));
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.size()
+                                  << " unexpected lines, the first: " << unexpected.front();
+}
+
+} // namespace
