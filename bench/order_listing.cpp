@@ -1,13 +1,17 @@
 // The order listings the battle screen runs after every action: the possible-order rebuild for one
 // selected unit (its moves over an open 30 x 30 map, its ranged attacks on 100 enemy units in range,
-// and every other listing) and nothingLeftToOrder for 100 units against 100 when none of them may
-// move any more, so that the ranged listing runs for every unit. Reported as time per call.
+// and every other listing), and nothingLeftToOrder for 100 units against 100 in each state of a turn:
+// before anybody moved, when none of them may move any more (so that the ranged listing runs for every
+// unit), and when nothing is left. Reported as time per call, nothingLeftToOrder against its goal.
 #include "game/components/HitPointsComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
+#include "game/components/RangedWeaponComponent.h"
 #include "game/orders/PossibleOrders.h"
 #include "tests/game/orders/OrdersRig.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace
 {
@@ -77,21 +81,51 @@ void rebuildForSelectedUnit(benchmark::State& state)
 }
 BENCHMARK(rebuildForSelectedUnit)->Unit(benchmark::kMicrosecond);
 
+// The listing must answer within this many milliseconds per call for 100 units a side, in every state.
+constexpr double kGoalMs = 2.0;
+
+// The states the question is asked in: 0 nobody has moved (the move listing answers), 1 every unit
+// has moved and may still fire (the ranged listing runs for every unit until it finds a shot worth
+// firing), 2 every unit has moved and fired (nothing is left: every unit is looked at and refused).
 void nothingLeftToOrder(benchmark::State& state)
 {
   Battle battle;
-  // Every unit has moved and may still fire.
+  const int64_t phase = state.range(0);
   for (const uint32_t id : battle.own)
   {
-    battle.rig.rules.get<components::MobilityComponent>(id, components::Mobility)->movedThisTurn =
-        components::MovedThisTurn::Normal;
+    if (phase >= 1)
+    {
+      battle.rig.rules.get<components::MobilityComponent>(id, components::Mobility)->movedThisTurn =
+          components::MovedThisTurn::Normal;
+    }
+    if (phase >= 2)
+    {
+      for (components::WeaponLink& link :
+           battle.rig.rules.get<components::RangedWeaponComponent>(id, components::RangedWeapon)->links)
+      {
+        link.fired = true;
+      }
+    }
   }
   bool offMapOnly = false;
+  const bool expected = phase >= 2;
+  bool answer = false;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration total{};
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(battle.list->nothingLeftToOrder(offMapOnly));
+    const Clock::time_point start = Clock::now();
+    answer = battle.list->nothingLeftToOrder(offMapOnly);
+    total += Clock::now() - start;
+    benchmark::DoNotOptimize(answer);
   }
+  const double ms =
+      std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+  state.counters["ms_per_call"] = ms;
+  state.counters["goal_ms"] = kGoalMs;
+  state.counters["time_ratio_to_goal"] = ms / kGoalMs;
+  state.counters["answer_as_expected"] = answer == expected ? 1 : 0;
 }
-BENCHMARK(nothingLeftToOrder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(nothingLeftToOrder)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -133,10 +133,13 @@ void LayerColor::refreshColourState()
 
 void LayerColor::emitDrawCommands(Renderer* renderer, const Matrix4F& modelView, std::uint32_t flags)
 {
-  (void)modelView;
   (void)flags;
   backend::ProgramState* state = drawCommand.pipelineSetup.programState;
   if (renderer == nullptr || state == nullptr)
+    return;
+  // A layer wholly outside the camera's view draws nothing: a long list of rows with backdrops then
+  // costs the rows on screen, as its sprites and labels do.
+  if (!renderer->isOnScreen(modelView, contentExtent))
     return;
   drawCommand.setOrderAndBlend(blendFunction, globalDepth);
   renderer->submitCommand(&drawCommand);

@@ -5,6 +5,9 @@
 #include "engine/widgets/Widget.h"
 
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine::ui
 {
@@ -129,56 +132,81 @@ void RelativeLayoutManager::arrange(LayoutProtocol* layout)
     widgets.append(widget);
     if (RelativeLayoutParameter* parameter = relativeParameterOf(widget))
       parameter->assignPlaced(false);
-    ++remainingPasses;
   }
-  // One pass per widget: a chain of n references settles in n passes, a cycle never does.
-  while (remainingPasses > 0)
+  const std::size_t count = widgets.size();
+  std::vector<RelativeLayoutParameter*> parameters(count, nullptr);
+  // The first widget of each relative name: the one a reference to that name finds.
+  std::unordered_map<std::string, std::size_t> byName;
+  for (std::size_t i = 0; i < count; ++i)
   {
-    for (Widget* widget : widgets)
+    parameters[i] = relativeParameterOf(widgets[i]);
+    if (parameters[i] != nullptr && !parameters[i]->relativeName().empty())
+      byName.try_emplace(parameters[i]->relativeName(), i);
+  }
+  // The widget each one is placed against (kNone: against the parent, or a name nothing carries).
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> references(count, kNone);
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    const RelativeLayoutParameter* parameter = parameters[i];
+    const auto align = parameter != nullptr ? static_cast<std::int32_t>(parameter->align()) : 0;
+    if (align < 10 || align > 21 || parameter->relativeToName().empty())
+      continue;
+    const auto found = byName.find(parameter->relativeToName());
+    if (found != byName.end())
+      references[i] = found->second;
+  }
+  // Each widget is placed once, after the widget it refers to, so a chain of n references costs n
+  // placements in whatever order its widgets come. A widget on a reference cycle, or referring to
+  // one, is never placed (it keeps its position). The chain is followed without recursion.
+  enum class Mark : std::uint8_t
+  {
+    Unvisited,
+    OnPath,
+    Placed,
+    Unplaceable
+  };
+  std::vector<Mark> marks(count, Mark::Unvisited);
+  std::vector<std::size_t> path;
+  for (std::size_t start = 0; start < count; ++start)
+  {
+    if (parameters[start] == nullptr || marks[start] != Mark::Unvisited)
+      continue;
+    path.clear();
+    std::size_t next = start;
+    while (next != kNone && marks[next] == Mark::Unvisited)
     {
-      RelativeLayoutParameter* parameter = relativeParameterOf(widget);
-      // A widget without a relative parameter has nothing to be placed by.
-      if (parameter == nullptr || parameter->isPlaced())
-        continue;
-      currentWidget = widget;
-      if (!placeAgainstReference(layout))
-        continue;
-      applyAlignMargins();
-      widget->assignPosition(Vector2F(finalX, finalY));
-      parameter->assignPlaced(true);
+      marks[next] = Mark::OnPath;
+      path.push_back(next);
+      next = references[next];
     }
-    --remainingPasses;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+    {
+      const std::size_t index = *it;
+      const std::size_t reference = references[index];
+      if (reference != kNone && marks[reference] != Mark::Placed)
+      {
+        marks[index] = Mark::Unplaceable;
+        continue;
+      }
+      currentWidget = widgets[index];
+      placeAgainstReference(layout, reference != kNone ? widgets[reference] : nullptr);
+      applyAlignMargins();
+      currentWidget->assignPosition(Vector2F(finalX, finalY));
+      parameters[index]->assignPlaced(true);
+      marks[index] = Mark::Placed;
+    }
   }
   widgets.clear();
   currentWidget = nullptr;
-  referenceParameter = nullptr;
 }
 
-Widget* RelativeLayoutManager::findRelativeWidget(RelativeLayoutParameter* parameter)
-{
-  referenceParameter = nullptr;
-  const std::string& target = parameter->relativeToName();
-  if (target.empty())
-    return nullptr;
-  for (Widget* widget : widgets)
-  {
-    RelativeLayoutParameter* other = relativeParameterOf(widget);
-    if (other != nullptr && other->relativeName() == target)
-    {
-      referenceParameter = other;
-      return widget;
-    }
-  }
-  return nullptr;
-}
-
-bool RelativeLayoutManager::placeAgainstReference(LayoutProtocol* layout)
+void RelativeLayoutManager::placeAgainstReference(LayoutProtocol* layout, Widget* reference)
 {
   using Align = RelativeLayoutParameter::Align;
   finalX = 0.0f;
   finalY = 0.0f;
   RelativeLayoutParameter* parameter = relativeParameterOf(currentWidget);
-  Widget* reference = findRelativeWidget(parameter);
   const Extent2F whole = layout->layoutContentSize();
   const Vector2F a = currentWidget->readAnchor();
   const Extent2F box = currentWidget->readBoundingBox().size;
@@ -225,14 +253,10 @@ bool RelativeLayoutManager::placeAgainstReference(LayoutProtocol* layout)
       finalX = right, finalY = bottom;
       break;
     }
-    return true;
+    return;
   }
-  if (align < 10 || align > 21)
-    return true;
-  if (reference == nullptr)
-    return true;
-  if (referenceParameter != nullptr && !referenceParameter->isPlaced())
-    return false;
+  if (align < 10 || align > 21 || reference == nullptr)
+    return;
 
   const Box2F refBox = reference->readBoundingBox();
   const float L = refBox.origin.x;
@@ -280,7 +304,6 @@ bool RelativeLayoutManager::placeAgainstReference(LayoutProtocol* layout)
     finalX = R - (1.0f - a.x) * w, finalY = B - (1.0f - a.y) * h;
     break;
   }
-  return true;
 }
 
 void RelativeLayoutManager::applyAlignMargins()

@@ -59,16 +59,15 @@ public:
   void arrange(LayoutProtocol* layout) override;
 
 private:
-  Widget* findRelativeWidget(RelativeLayoutParameter* parameter);
-  bool placeAgainstReference(LayoutProtocol* layout);
+  // Works out finalX and finalY for currentWidget, placed against the parent or the given reference
+  // (already placed), before the margins.
+  void placeAgainstReference(LayoutProtocol* layout, Widget* reference);
   void applyAlignMargins();
 
-  std::int64_t remainingPasses = 0;
   RefVector<Widget> widgets;
   Widget* currentWidget = nullptr;
   float finalX = 0.0f;
   float finalY = 0.0f;
-  RelativeLayoutParameter* referenceParameter = nullptr;
 };
 
 } // namespace engine::ui

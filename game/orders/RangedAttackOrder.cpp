@@ -272,7 +272,8 @@ namespace orders
 void RangedAttackOrder::appendPossibleRangedAttacks(
     uint32_t unit, state::EntityManager& store, const staticmodel::Mod& mod, const staticmodel::World& world,
     PossibleOrderList& out, const gamerules::CombatFactory& estimates, logic::CombatInfo& combatInfo,
-    logic::EntityInfo& entityInfo, logic::PositionInfo& positions, systems::ReplaySystem& replay)
+    logic::EntityInfo& entityInfo, logic::PositionInfo& positions, systems::ReplaySystem& replay,
+    std::optional<double> stopAbove)
 {
   using namespace components;
   if (!unitMayFire(unit, store, mod, combatInfo, entityInfo))
@@ -453,6 +454,10 @@ void RangedAttackOrder::appendPossibleRangedAttacks(
             std::make_shared<RangedAttackOrder>(unit, weapon.entity, target, static_cast<int32_t>(index),
                                                 *spec),
             static_cast<float>(expected), chanceOfNoEffect, outOfArc));
+        if (stopAbove && static_cast<const PossibleRangedAttack&>(*out.back()).expectedResult > *stopAbove)
+        {
+          return;
+        }
       }
     }
   }
@@ -496,8 +501,9 @@ void RangedAttackOrder::collectUnitsThatCanFire(std::set<uint32_t>& units, state
       continue;
     }
     attacks.clear();
+    // One attack worth firing is enough: the listing stops there rather than estimating every target.
     appendPossibleRangedAttacks(unit, store, mod, world, attacks, estimates, combatInfo, entityInfo,
-                                positions, replay);
+                                positions, replay, kWorthFiring);
     if (std::any_of(attacks.begin(), attacks.end(),
                     [](const std::shared_ptr<PossibleOrder>& attack) {
                       return static_cast<const PossibleRangedAttack&>(*attack).expectedResult > kWorthFiring;

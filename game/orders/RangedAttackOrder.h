@@ -5,6 +5,7 @@
 #include "game/orders/PossibleOrder.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace staticmodel
@@ -55,12 +56,14 @@ public:
   uint32_t writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const override;
 
   // Appends every ranged attack the unit may make now, one per usable weapon entry and target in
-  // reach, each with its estimated result; nothing when the unit cannot fire now.
+  // reach, each with its estimated result; nothing when the unit cannot fire now. Given stopAbove, it
+  // stops after the first attack whose estimate exceeds it (for callers that ask whether one exists).
   static void appendPossibleRangedAttacks(uint32_t unit, state::EntityManager& store,
                                           const staticmodel::Mod& mod, const staticmodel::World& world,
                                           PossibleOrderList& out, const gamerules::CombatFactory& estimates,
                                           logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
-                                          logic::PositionInfo& positions, systems::ReplaySystem& replay);
+                                          logic::PositionInfo& positions, systems::ReplaySystem& replay,
+                                          std::optional<double> stopAbove = std::nullopt);
   // Inserts the phasing side's units that have a ranged attack with an expected result above zero.
   static void collectUnitsThatCanFire(std::set<uint32_t>& units, state::EntityManager& store,
                                       const staticmodel::World& world,

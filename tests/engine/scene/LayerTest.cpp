@@ -1,7 +1,10 @@
 // Layers: window-sized, placed by their corner; the colour layer's vertex colours and corners; the
 // gradient's corner colours for its directions; and both read back from the GL framebuffer.
 #include "engine/scene/Layer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/scene/GLSceneDrawing.h"
+#include "tests/engine/scene/SpriteTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,50 @@ TEST_F(LayerDrawing, ColourAndGradientLayersReadBackFromTheFramebuffer)
   const unsigned char* below = frame.at(20, 52);
   EXPECT_TRUE(frame.pixelIs(43, 52, {below[0] / 2, 128, below[2] / 2, frame.at(43, 52)[3]}, 4));
   EXPECT_TRUE(frame.pixelIs(52, 52, {below[0], 0, below[2], 255}, 4));
+}
+
+// A colour layer wholly outside the camera's view submits nothing, as sprites do; one that reaches into
+// the view, however far its corner lies outside, draws.
+class LayerCulling : public spritetest::SpriteFixture
+{
+};
+
+TEST_F(LayerCulling, AColourLayerOutsideTheCamerasViewSubmitsNothing)
+{
+  attachView(320, 240);
+  engine::Renderer renderer;
+  renderer.prepareDevice();
+  engine::Scene* scene = engine::Scene::make();
+  scene->addReference();
+  engine::LayerColor* layer = engine::LayerColor::make();
+  layer->assignContentExtent(engine::Extent2F(300, 40));
+  layer->assignColour(engine::ByteRGB(0, 255, 0));
+  layer->assignOpacity(255);
+  scene->attachChild(layer);
+  scene->enterStage();
+  struct Case
+  {
+    const char* name;
+    engine::Vector2F position;
+    std::uint32_t draws;
+  };
+  const Case cases[] = {
+      {"inside", engine::Vector2F(10, 100), 1},
+      {"far below", engine::Vector2F(10, -4000), 0},
+      {"far above", engine::Vector2F(10, 40000), 0},
+      {"corner outside, reaching in", engine::Vector2F(-280, 220), 1},
+      {"far to the right", engine::Vector2F(9000, 100), 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    layer->assignPosition(c.position);
+    renderer.drawnBatches = 0;
+    scene->renderAllCameras(&renderer, engine::Matrix4F(), nullptr);
+    EXPECT_EQ(renderer.drawnBatches, c.draws);
+  }
+  scene->leaveStage();
+  scene->dropReference();
 }
 
 } // namespace

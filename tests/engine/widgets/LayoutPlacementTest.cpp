@@ -294,6 +294,47 @@ TEST_F(LayoutPlacementTest, ACycleOfReferencesLeavesTheWidgetsWhereTheyWere)
   EXPECT_FALSE(parameter->isPlaced());
 }
 
+// A chain of references whose widgets come in reverse order (each refers to one attached after it) is
+// placed link by link, every widget below the one it names; a widget referring to a member of a cycle
+// stays where it was, like the cycle.
+TEST_F(LayoutPlacementTest, AReversedChainIsPlacedLinkByLinkAndAReferenceIntoACycleIsNot)
+{
+  using A = RelativeLayoutParameter::Align;
+  Layout* layout = layoutOf(Layout::LayoutType::Relative, {300, 2000});
+  constexpr int kLinks = 60;
+  std::vector<Widget*> chain;
+  for (int i = 0; i < kLinks; ++i)
+  {
+    Widget* link = box({20, 10});
+    const std::string name = "w" + std::to_string(i);
+    link->storeLayoutParameter(
+        i == 0 ? relative(A::ParentTopLeft, name, "")
+               : relative(A::BelowLeftAligned, name, "w" + std::to_string(i - 1), {0, 2, 0, 0}));
+    chain.push_back(link);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    layout->attachChild(*it);
+  Widget* a = box({20, 10});
+  Widget* b = box({20, 10});
+  Widget* hanger = box({20, 10});
+  a->storeLayoutParameter(relative(A::AboveCentred, "a", "b"));
+  b->storeLayoutParameter(relative(A::BelowCentred, "b", "a"));
+  hanger->storeLayoutParameter(relative(A::RightOfCentred, "hanger", "a"));
+  layout->attachChild(hanger);
+  layout->attachChild(a);
+  layout->attachChild(b);
+  hanger->assignPosition({7, 8});
+  layout->forceLayout();
+  for (int i = 0; i < kLinks; ++i)
+  {
+    const float expectedTop = 2000.0f - static_cast<float>(i) * 12.0f;
+    EXPECT_FLOAT_EQ(chain[static_cast<std::size_t>(i)]->topEdge(), expectedTop) << "link " << i;
+    EXPECT_FLOAT_EQ(chain[static_cast<std::size_t>(i)]->leftEdge(), 0.0f) << "link " << i;
+  }
+  EXPECT_TRUE(hanger->readPosition().nearlyEqual({7, 8}));
+  EXPECT_FALSE(static_cast<RelativeLayoutParameter*>(hanger->readLayoutParameter())->isPlaced());
+}
+
 TEST_F(LayoutPlacementTest, CloningARelativeParameterLeavesThePlacedFlag)
 {
   RelativeLayoutParameter* model =

@@ -176,9 +176,12 @@ protected:
   core::GameServices& game() { return root->game(); }
 
   // Starts the ridge skirmish and runs its first frames.
-  void startRidge()
+  void startRidge() { startBattle(core::testing::RIDGE); }
+
+  // Starts a scenario of the rig's mod (its path below the bundle) and runs its first frames.
+  void startBattle(const std::string& scenario)
   {
-    ASSERT_TRUE(game().startScenario(core::testing::RIDGE));
+    ASSERT_TRUE(game().startScenario(scenario));
     // The whole map centred between the overlay's bars, as large as fits.
     core::GameServices& g = game();
     const gamerules::HexGrid& grid = g.world()->gridGeometry();

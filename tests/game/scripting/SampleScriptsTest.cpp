@@ -145,6 +145,7 @@ TEST_F(SampleScripts, EveryScenarioScriptParsesWithItsTriggers)
       {"data/scenarios/pack-skirmishes/orchard",
        with({"OrchardHeldByFrench", "OrchardHeldByAllies", "TurnLimit", "FarmReinforced"})},
       {"data/scenarios/pack-skirmishes/ridge", with({"RidgeTaken", "RidgeHeld", "Reinforcements"})},
+      {"data/scenarios/pack-skirmishes/depot", with({"DepotTaken", "DepotHeld"})},
       {"data/scenarios/pack-battles/marchfeld",
        with({"FieldCarried", "FieldSwept", "ThrownBack", "AlliedArmyBroken", "FrenchArmyBroken",
              "NightfallFrench", "NightfallAllied", "Nightfall", "FrenchReserve", "AlliedReserve"})},
