@@ -170,7 +170,7 @@ void CampaignMenuController::chooseCampaignScenario(const std::string& path)
     windowManager.showWindow("choose-campaign-force");
     if (ChooseForceController* force = windowManager.findChooseForceController("choose-campaign-force"))
     {
-      force->setScenario(*chosen, scenario, history);
+      force->setup(chosen, scenario, history);
     }
   }
   else if (chosen->isTutorial())
