@@ -193,7 +193,9 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
       g.windows, g.camera, g.combatInfo, g.entityInfo, g.positions, *frames_, *frames_, g.config, g.timer,
       g.replaySystem, g.eventLog, g.frameSets, random_, &*sounds_,
       // The map markers' layers and the move rules of the path arrows.
-      &layer(PathArrows), &layer(PathArrowsTop), &layer(LossMarkers), &g.moveInfo});
+      &layer(PathArrows), &layer(PathArrowsTop), &layer(LossMarkers), &g.moveInfo,
+      // The radar dots' layer.
+      &layer(RadarDots)});
 
   buildPresentation(g);
 
