@@ -248,7 +248,9 @@ bool BattleMapView::build(engine::Extent2F screen, core::GameRootOptions options
       // The map markers' layers and the move rules of the path arrows.
       &layer(PathArrows), &layer(PathArrowsTop), &layer(LossMarkers), &g.moveInfo,
       // The combat analysis: the era's shooting-modifier view and the space-era outcome texts.
-      g.eraFactory.get(), &g.spaceRangedAnalysis, &g.spaceCloseAnalysis});
+      g.eraFactory.get(), &g.spaceRangedAnalysis, &g.spaceCloseAnalysis,
+      // The radar dots' layer.
+      &layer(RadarDots)});
 
   buildPresentation(g);
 

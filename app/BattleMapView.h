@@ -94,7 +94,7 @@ public:
     Floating = 8,      // floating icons and texts
     LossMarkers = 9,   // loss-expectation markers
     FogOfWar = 10,     // fog of war, the off-screen arrow and the facing turn buttons
-    RadarDots = 11,    // radar dots (not drawn yet)
+    RadarDots = 11,    // radar dots
     Diagnostics = 12,  // on-map diagnostics (not drawn yet)
     MapLayerCount = 13
   };

@@ -188,6 +188,8 @@ int main(int argc, char** argv)
   addPlates(frames, "button-join-art", shadeOf(join, 0.85f), true);
   addPlates(frames, "button-unjoin", unjoin, true);
   addPlates(frames, "button-rally", rally, true);
+  // The deployment panel's reinforcement button, shown pressed while its list is open.
+  addPlates(frames, "button-reinforcement", shadeOf(march, 0.9f), true);
   // The formations of the sample mod's layouts and the interpenetration types a unit without one
   // shows.
   for (const char* name : {"line", "column", "square", "battery", "fusilier", "cannon", "infantry", "cavalry",

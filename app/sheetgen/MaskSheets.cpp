@@ -1,9 +1,9 @@
 // Draws the sample mod's mask sheets for the map's alpha-mask programs and writes each as a PNG page
 // and a property list beside it:
 //   tarvel-masksheets <output folder>
-// writes core-ingame-alpha (the hex highlight marks), core-ingame-alpha-height (one height map per
-// not-lower side mask, 00 to 63), core-ingame-alpha-fow (one fog tile per fog mask, 00 to 63) and the
-// looping fog animations fogdrift, fogswirl and fogfar (each <name>/<name>.png and .plist). The
+// writes core-ingame-alpha (the hex highlight marks and area outline pieces), core-ingame-alpha-height (one
+// height map per not-lower side mask, 00 to 63), core-ingame-alpha-fow (one fog tile per fog mask, 00 to 63)
+// and the looping fog animations fogdrift, fogswirl and fogfar (each <name>/<name>.png and .plist). The
 // programs read only the red channel: a mask's red is its shape, a height map's red the height (1 on
 // the hex's own level, falling to 0 towards the sides whose neighbour is lower). Pages are opaque
 // grey so that loading them does not scale the red by an alpha.
@@ -107,6 +107,22 @@ Shape highlight(int style)
   };
 }
 
+// Area outline piece: a solid band inside every side whose neighbour is not in the outlined set
+// (its bit clear in the set mask), so that neighbouring pieces join into one border.
+Shape outlinePiece(int setMask)
+{
+  return [setMask](float x, float y)
+  {
+    if (coverage(x, y) < 0)
+      return 0.0f;
+    float v = 0.0f;
+    for (int d = 0; d < 6; ++d)
+      if ((setMask & sideBit(d)) == 0)
+        v = std::max(v, clamp01((0.16f - inside(x, y, d)) / 0.05f));
+    return v;
+  };
+}
+
 Shape heightMap(int notLower)
 {
   return [notLower](float x, float y)
@@ -202,6 +218,10 @@ int main(int argc, char** argv)
   // The battle map's markers: path arrow pieces and the off-screen arrow.
   for (Frame& frame : markerMaskFrames())
     marks.push_back(std::move(frame));
+  // Area outline pieces, one per set mask 00 to 62 (a hex surrounded by the set has none).
+  for (int mask = 0; mask < 63; ++mask)
+    marks.push_back(
+        maskFrame("core-ingame-alpha/outline" + paddedNumber(mask, 2) + ".png", outlinePiece(mask)));
   std::vector<Frame> heights;
   std::vector<Frame> fog;
   for (int mask = 0; mask < 64; ++mask)
@@ -214,7 +234,7 @@ int main(int argc, char** argv)
   // frame's edge never reaches its neighbour.
   const Colour black{0, 0, 0, 255};
   bool written =
-      writeSheet(folder, "core-ingame-alpha", "core-ingame-alpha", marks, {256, 4, true, black}) &&
+      writeSheet(folder, "core-ingame-alpha", "core-ingame-alpha", marks, {512, 4, true, black}) &&
       writeSheet(folder, "core-ingame-alpha-height", "core-ingame-alpha-height", heights,
                  {1024, 4, true, black}) &&
       writeSheet(folder, "core-ingame-alpha-fow", "core-ingame-alpha-fow", fog, {1024, 4, true, black}) &&

@@ -1,4 +1,7 @@
 #include "game/gameui/InGameUI.h"
+#include "game/gameui/AreaOutline.h" // area outline and radar dots
+#include "game/gameui/RadarDots.h"
+#include "game/gameui/DeploymentView.h" // deployment view
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -148,6 +151,7 @@ void InGameUI::releaseScreen()
   pathArrow_.reset();
   lossMarkers_.reset();
   offScreenArrow_.reset();
+  releaseAreaOverlays(); // area outline and radar dots
   hexHighlight_.reset();
   fogOfWar_.reset();
   if (markerNode_ != nullptr)
@@ -171,8 +175,10 @@ bool InGameUI::prepareScreen(const Screen& screen)
   markerNode_->addReference();
   screen_->highlightLayer.attachChild(markerNode_);
   registerCommands();
+  registerDeploymentCommands(); // deployment view
   prepareButtons();
   prepareMapMarkers();
+  prepareAreaOverlays(); // area outline and radar dots
   if (screen_->mod.era() == staticmodel::Era::Modern)
   {
     screen_->config.setBool("combat-analysis-enabled", false);
@@ -204,7 +210,13 @@ void InGameUI::subscribeEvents()
   events.subscribeUU(ev::Join, this, [this](uint32_t, uint32_t) { clearSelection(kNoUnit); });
   events.subscribeUU(ev::Unjoin, this, [this](uint32_t, uint32_t) { clearSelection(kNoUnit); });
   events.subscribeU(ev::EnterDeployment, this,
-                    [this](uint32_t side) { deploymentSide_ = static_cast<int32_t>(side); });
+                    [this](uint32_t side)
+                    {
+                      deploymentSide_ = static_cast<int32_t>(side);
+                      // Deployment view: the set-up stage's deployment is entered after the battle's
+                      // start events, and play starts only once it ends, so the panel shows now.
+                      deploymentTurnStarted();
+                    });
   events.subscribeUU(ev::EntitySpawned, this,
                      [this](uint32_t entity, uint32_t spawnType) { entitySpawned(entity, spawnType); });
 }
@@ -315,6 +327,11 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   collectMapMarkerSheets(sheets);
   // Combat analysis: the switch's icons.
   CombatAnalysisToggle::addSpriteSheets(sheets);
+  collectAreaOverlaySheets(sheets); // area outline and radar dots
+  if (screen_->mod.usesDeployment())
+  {
+    DeploymentView::addRequiredSpriteSheets(sheets); // deployment view
+  }
 }
 
 void InGameUI::attachWorld(const staticmodel::World& world, const staticview::WorldRepresentation* terrainArt)
@@ -343,6 +360,8 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
   }
   fogOfWar_->setWorld(world_);
   attachMapMarkers();
+  attachAreaOverlays(); // area outline and radar dots
+  attachDeploymentView(); // deployment view
   if (possibleOrders_ != nullptr)
   {
     possibleOrders_->clearSelection();
@@ -450,6 +469,7 @@ void InGameUI::layOutOverlay()
                                  *this, terrainArt_, overlay->tooltips.get(), overlay->usesLayoutVariant(),
                                  overlay->isIPad()});
   layOutHudViews(root);
+  layOutDeploymentView(root); // deployment view
 }
 
 void InGameUI::openObjectivesAtStart()
@@ -525,6 +545,8 @@ void InGameUI::detachWorld()
   }
   detachButtons();
   detachMapMarkers();
+  detachAreaOverlays(); // area outline and radar dots
+  detachDeploymentView(); // deployment view
   notifications_.setLabel(nullptr);
   // Event log: the battle's lines end with it.
   screen_->eventLog.detach();
@@ -571,6 +593,10 @@ void InGameUI::update(float dt)
     diagnostics_->redraw();
   }
   updateMapMarkers(dt);
+  if (radarDots_)
+  {
+    radarDots_->update(dt); // radar dots
+  }
 }
 
 void InGameUI::clampCameraPosition(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport)

@@ -125,6 +125,11 @@ class FogOfWar;
 class HexHighlight;
 class ScenarioInfoPanel;
 class UnitPanels;
+// Area outline and radar dots.
+class AreaOutline;
+class RadarDots;
+// Deployment view.
+class DeploymentView;
 // The order, weapon, cargo and information buttons of the overlay.
 class CargoButtons;
 class FormationButton;
@@ -209,6 +214,8 @@ public:
     const gamerules::EraFactory* eraFactory = nullptr;
     const SpaceRangedAnalysis* spaceRangedAnalysis = nullptr;
     const SpaceCloseAnalysis* spaceCloseAnalysis = nullptr;
+    // Area outline and radar dots: the twelfth map-layer node (radar dots); a screen without it draws none.
+    engine::Node* radarDotLayer = nullptr;
   };
 
   // Target hex to the possible orders a tap there gives, in insertion order per hex (the hex
@@ -381,6 +388,13 @@ public:
   SupplyPointIcons* supplyPointIcons() const { return supplyIcons_.get(); }
   TerrainView* terrainView() const { return terrainView_.get(); }
   StatusLine* statusLine() const { return statusLine_.get(); }
+  // Area outline and radar dots: the outline is made at the first attachment, the dots with the screen
+  // (when it has their layer); the hexes the outline shows.
+  AreaOutline* areaOutline() const { return areaOutline_.get(); }
+  RadarDots* radarDots() const { return radarDots_.get(); }
+  const std::set<int32_t>& outlinedHexes() const { return outlinedHexes_; }
+  // Deployment view: made with each battle of a mod that deploys; null otherwise.
+  DeploymentView* deploymentView() const { return deploymentView_.get(); }
 
 private:
   // The id that stands for no unit (-1 as the commands and events carry it).
@@ -531,6 +545,26 @@ private:
   void showMovePath(int32_t hex);
   // The loss markers for the attacks in targetOrders, by target entity.
   void showLossMarkers();
+  // Area outline and radar dots (InGameUIAreaOverlays.cpp).
+  std::unique_ptr<AreaOutline> areaOutline_;
+  std::unique_ptr<RadarDots> radarDots_;
+  void prepareAreaOverlays();
+  void releaseAreaOverlays();
+  void collectAreaOverlaySheets(std::set<std::string>& sheets) const;
+  void attachAreaOverlays();
+  void detachAreaOverlays();
+  // outlinedHexes := the reach of the unit's ranged weapons (or nothing for -1), shown by the outline.
+  void showRangeOutline(uint32_t id);
+  // Deployment view (InGameUIDeployment.cpp).
+  std::unique_ptr<DeploymentView> deploymentView_;
+  void registerDeploymentCommands();
+  // The command "endDeployment"; in a network game the end travels as the side's EndTurn order.
+  void endDeploymentCommand();
+  void attachDeploymentView();
+  void layOutDeploymentView(engine::Node* root);
+  void detachDeploymentView();
+  void deploymentTurnStarted();
+  void placeEventLogForDeployment();
 };
 
 } // namespace gameui

@@ -10,6 +10,7 @@
 #include "game/gamerules/HexPathSearch.h"
 #include "game/gameui/FacingView.h"
 #include "game/gameui/InGameUI.h"
+#include "game/gameui/AreaOutline.h" // area outline
 #include "game/gameui/LossExpectationMarkers.h"
 #include "game/gameui/OffScreenUnitArrow.h"
 #include "game/gameui/PathArrow.h"
@@ -285,6 +286,10 @@ void InGameUI::previewFacingArcs(const engine::Vector2F& facing)
   if (hexHighlight_)
   {
     hexHighlight_->showHexSets(arcs[0], arcs[1], arcs[2]);
+  }
+  if (areaOutline_)
+  {
+    areaOutline_->hideAll(); // area outline
   }
   if (selectionRing_)
   {

@@ -7,6 +7,8 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/RangedCombat.h"
 #include "game/gameui/InGameUI.h"
+#include "game/gameui/RadarDots.h" // radar dots
+#include "game/gameui/DeploymentView.h" // deployment view
 
 #include "game/gameui/CameraHandler.h"
 #include "game/logic/CombatInfo.h"
@@ -172,6 +174,12 @@ void InGameUI::turnStarted()
   attachButtons();
   targetOrders_.clear();
   mapMarkersFollowLister();
+  // Area outline and radar dots: no outline, the dots follow the lister.
+  showRangeOutline(kNoUnit);
+  if (radarDots_)
+  {
+    radarDots_->setPossibleOrders(possibleOrders_);
+  }
   markReadyUnits(kNoUnit);
   // The view moves to where the (possibly new) local side last looked.
   s.camera.applyCameras();
@@ -189,6 +197,7 @@ void InGameUI::turnStarted()
   {
     deploymentSide_ = -1;
   }
+  deploymentTurnStarted(); // deployment view
 }
 
 void InGameUI::gameOver()
@@ -199,6 +208,7 @@ void InGameUI::gameOver()
   }
   Screen& s = *screen_;
   targetOrders_.clear();
+  showRangeOutline(kNoUnit); // area outline
   markReadyUnits(kNoUnit);
 
   const components::TurnCounterComponent* counter = orders::findTurnCounter(s.entities);
@@ -223,6 +233,10 @@ void InGameUI::gameOver()
 
 void InGameUI::entityDestroyed(uint32_t entity)
 {
+  if (radarDots_)
+  {
+    radarDots_->removeEntity(entity); // radar dots
+  }
   if (possibleOrders_ != nullptr && possibleOrders_->selectedEntity() == static_cast<int64_t>(entity))
   {
     clearSelection(kNoUnit);

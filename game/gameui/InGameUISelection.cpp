@@ -22,6 +22,8 @@
 #include "game/gameui/LossExpectationMarkers.h"
 #include "game/gameui/PathArrow.h"
 #include "game/gameui/SelectionRing.h"
+#include "game/gameui/DeploymentView.h" // deployment view
+#include "game/gameui/AreaOutline.h" // area outline
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
@@ -285,6 +287,11 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   {
     markReadyUnits(kNoUnit);
   }
+  showRangeOutline(id); // area outline: the reach of the unit's weapons
+  if (deploymentView_)
+  {
+    deploymentView_->onSelectionChanged(id == kNoUnit ? -1 : static_cast<int64_t>(id)); // deployment view
+  }
   refreshUnitPanels(id);
   buttonsSelectionShown(id);
   // HUD views: the terrain under the selected unit and its name on the status line.
@@ -359,6 +366,7 @@ void InGameUI::clearSelection(uint32_t keptUnit)
     facingView_->refreshButtons();
   }
   markReadyUnits(keptUnit);
+  showRangeOutline(kNoUnit); // area outline
   refreshStatusLine();
   if (terrainView_)
   {
@@ -611,6 +619,7 @@ void InGameUI::resetAfterTap(bool issued, bool valid, uint32_t keptUnit)
   {
     hexHighlight_->showPossibleOrders(targetOrders_, {});
   }
+  showRangeOutline(kNoUnit); // area outline
   const components::TurnCounterComponent* counter = orders::findTurnCounter(screen_->entities);
   // A valid order given in set-up keeps the unit selected, for its next placement.
   if (!issued || (valid && counter != nullptr && counter->state != 0))

@@ -7,6 +7,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/gameui/AreaOutline.h"
 #include "game/gameui/InputHandler.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrder.h"
@@ -58,8 +60,8 @@ protected:
     mapCamera->addReference();
     mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
     scene->attachChild(mapCamera);
-    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer, g.achievements,
-                  config, g.mod, false);
+    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer,
+                  g.achievements, config, g.mod, false);
     g.camera.setInputHandler(&*input);
     director->stackScene(scene);
     frames(1);
@@ -263,6 +265,184 @@ TEST_F(BattleClicksTest, ClicksThatOfferNoOrderGiveNone)
     counter().phasingSide = FRENCH;
     screen.clearSelection(NO_UNIT);
   }
+}
+
+// Area outline: the layer point of each shown piece back to its hex, and the piece's frame.
+struct OutlinePiece
+{
+  int32_t hex;
+  const engine::SpriteFrame* frame;
+  engine::ByteRGB colour;
+  bool height;
+};
+
+std::vector<OutlinePiece> outlinePieces(const gameui::AreaOutline& outline, const staticmodel::World& world,
+                                        const staticmodel::Mod& mod)
+{
+  std::vector<OutlinePiece> found;
+  for (const auto kind : {gameui::MaskSprites::Plain, gameui::MaskSprites::HeightClipped})
+  {
+    for (engine::Sprite* sprite : outline.pieces().shown(kind))
+    {
+      int32_t at = -1;
+      for (int32_t i = 0; i < world.hexCount() && at < 0; ++i)
+      {
+        const staticmodel::Hex* hex = world.hexAt(i);
+        const bool foot = hex->hasLowerNeighbour();
+        const float lift =
+            mod.hillHeight() * static_cast<float>(hex->getElevation()) - (foot ? mod.hillHeight() : 0.0f);
+        const engine::Vector2F p =
+            gameui::mapPointToLayer(hex->getPosition(), lift, mod.hexSize(), mod.hexSideAngleSine());
+        at = p.x == sprite->readPositionX() && p.y == sprite->readPositionY() ? i : -1;
+      }
+      found.push_back(
+          {at, sprite->readFrame(), sprite->readColour(), kind == gameui::MaskSprites::HeightClipped});
+    }
+  }
+  return found;
+}
+
+TEST_F(BattleClicksTest, AClickOnTheBatteryOutlinesItsReachAndAClickElsewhereClearsIt)
+{
+  const staticmodel::Mod& mod = game().mod;
+  clickHex(hexOf(BATTERY));
+  ASSERT_EQ(selection(), BATTERY);
+  ASSERT_NE(screen.areaOutline(), nullptr);
+
+  // The outlined hexes are the guns' reach as the ranged rules give it.
+  std::set<int32_t> reach;
+  orders::RangedAttackOrder::reachHexesOfAllWeapons(BATTERY, game().store, world(), game().combatInfo,
+                                                    game().positions, reach, mod);
+  ASSERT_FALSE(reach.empty());
+  EXPECT_EQ(screen.outlinedHexes(), reach);
+
+  // One piece on every hex of the reach that is not surrounded by it, in the outline colour, framed by
+  // the hex's set mask, and drawn with the height program exactly at the foot of a slope.
+  std::map<int32_t, int32_t> border;
+  for (int32_t hex : reach)
+  {
+    const int32_t mask = gameui::AreaOutline::setMask(*world().hexAt(hex), reach);
+    if (mask < 63)
+    {
+      border[hex] = mask;
+    }
+  }
+  const std::vector<OutlinePiece> pieces = outlinePieces(*screen.areaOutline(), world(), mod);
+  ASSERT_EQ(pieces.size(), border.size());
+  engine::SpriteFrameCache& cache = *engine::SpriteFrameCache::singleton();
+  int32_t heightPieces = 0;
+  for (const OutlinePiece& piece : pieces)
+  {
+    ASSERT_TRUE(border.contains(piece.hex)) << piece.hex;
+    EXPECT_EQ(piece.frame, cache.lookupFrameNamed(gameui::AreaOutline::frameName(border[piece.hex])))
+        << "hex " << piece.hex;
+    EXPECT_EQ(piece.colour.r, mod.areaOutlineColour().r);
+    EXPECT_EQ(piece.colour.g, mod.areaOutlineColour().g);
+    EXPECT_EQ(piece.colour.b, mod.areaOutlineColour().b);
+    EXPECT_EQ(piece.height, world().hexAt(piece.hex)->hasLowerNeighbour()) << "hex " << piece.hex;
+    heightPieces += piece.height ? 1 : 0;
+  }
+  EXPECT_GT(heightPieces, 0) << "the ridge's slopes carry height pieces";
+
+  // The outline over the map, in the window: orange pixels where the border runs.
+  frames(10);
+  const testsupport::Frame frame = drawAt(*scene, 0.0f, 0.0f, engine::Color4F(0.42f, 0.62f, 0.30f, 1));
+  testsupport::writePicture("battle-clicks-battery-outline", frame.pixels, frame.width, frame.height);
+  int orange = 0;
+  for (std::size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+  {
+    orange += frame.pixels[i] > 200 && frame.pixels[i + 1] > 90 && frame.pixels[i + 1] < 170 &&
+                      frame.pixels[i + 2] < 60
+                  ? 1
+                  : 0;
+  }
+  EXPECT_GT(orange, 100) << "the outline is drawn in the window";
+
+  // A click on a hex that offers nothing clears the selection and the outline; the pieces are kept.
+  int32_t far = -1;
+  for (int32_t i = 0; i < world().hexCount() && far < 0; ++i)
+  {
+    std::vector<uint32_t> standing;
+    game().positions.entitiesInHex(i, components::componentBit(components::Allegiance), standing);
+    far = !reach.contains(i) && !screen.targetOrders().contains(i) && standing.empty() ? i : -1;
+  }
+  ASSERT_GE(far, 0);
+  clickHex(far);
+  EXPECT_LT(selection(), 0);
+  EXPECT_TRUE(screen.outlinedHexes().empty());
+  EXPECT_TRUE(outlinePieces(*screen.areaOutline(), world(), mod).empty());
+  EXPECT_EQ(screen.areaOutline()->pieces().free(gameui::MaskSprites::Plain).size() +
+                screen.areaOutline()->pieces().free(gameui::MaskSprites::HeightClipped).size(),
+            pieces.size());
+}
+
+// The outline's pieces by set mask: a lone hex, two neighbours, a hex ringed by its six neighbours.
+TEST_F(BattleClicksTest, TheOutlinePiecesFollowTheSetMask)
+{
+  gameui::AreaOutline& outline = *screen.areaOutline();
+  const staticmodel::Mod& mod = game().mod;
+  // An inner hex whose six neighbours exist.
+  const staticmodel::Hex* centre = nullptr;
+  for (int32_t i = 0; i < world().hexCount() && centre == nullptr; ++i)
+  {
+    const staticmodel::Hex* hex = world().hexAt(i);
+    bool inner = true;
+    for (int32_t d = 0; d < 6; ++d)
+    {
+      inner = inner && hex->getNeighbour(d) != nullptr;
+    }
+    centre = inner ? hex : nullptr;
+  }
+  ASSERT_NE(centre, nullptr);
+  const int32_t a = centre->getIndex();
+  const int32_t b = centre->getNeighbour(1)->getIndex();
+  std::set<int32_t> ring{a};
+  for (int32_t d = 0; d < 6; ++d)
+  {
+    ring.insert(centre->getNeighbour(d)->getIndex());
+  }
+  const struct
+  {
+    std::set<int32_t> hexes;
+    std::map<int32_t, int32_t> masks; // hex to the mask of its piece
+    std::size_t pieces;
+  } cases[] = {
+      {{a}, {{a, 0}}, 1},
+      // B lies in direction 1 of A: A sees it with weight 8, B sees A in direction 4, weight 1.
+      {{a, b}, {{a, 8}, {b, 1}}, 2},
+      // The ringed centre has mask 63 and no piece.
+      {ring, {}, 6},
+      {{}, {}, 0},
+      // Hexes off the map are passed over.
+      {{-1, world().hexCount(), a}, {{a, 0}}, 1},
+  };
+  for (const auto& c : cases)
+  {
+    outline.show(c.hexes);
+    const std::vector<OutlinePiece> pieces = outlinePieces(outline, world(), mod);
+    EXPECT_EQ(pieces.size(), c.pieces);
+    for (const OutlinePiece& piece : pieces)
+    {
+      EXPECT_NE(piece.hex, c.hexes.size() == 7 ? a : -1) << "the ringed centre has no piece";
+      const auto expected = c.masks.find(piece.hex);
+      if (expected != c.masks.end())
+      {
+        EXPECT_EQ(gameui::AreaOutline::setMask(*world().hexAt(piece.hex), c.hexes), expected->second);
+        EXPECT_EQ(piece.frame, engine::SpriteFrameCache::singleton()->lookupFrameNamed(
+                                   gameui::AreaOutline::frameName(expected->second)));
+      }
+    }
+  }
+  EXPECT_EQ(gameui::AreaOutline::frameName(0), "core-ingame-alpha/outline00.png");
+  EXPECT_EQ(gameui::AreaOutline::frameName(62), "core-ingame-alpha/outline62.png");
+
+  // Without a world the outline draws nothing; a later world draws again.
+  outline.clearWorld();
+  outline.show({a});
+  EXPECT_TRUE(outlinePieces(outline, world(), mod).empty());
+  outline.setWorld(&world());
+  outline.show({a});
+  EXPECT_EQ(outlinePieces(outline, world(), mod).size(), 1u);
 }
 
 } // namespace

@@ -92,6 +92,8 @@ protected:
     pathArrowLayer = engine::Node::make();
     pathArrowTopLayer = engine::Node::make();
     lossMarkerLayer = engine::Node::make();
+    // The radar dots' layer (the twelfth).
+    radarLayer = engine::Node::make();
     for (engine::Node* node : nodes())
     {
       node->addReference();
@@ -104,6 +106,7 @@ protected:
     mapRoot->attachChildAtDepth(pathArrowTopLayer, 4);
     mapRoot->attachChildAtDepth(lossMarkerLayer, 9);
     mapRoot->attachChildAtDepth(fogLayer, 10);
+    mapRoot->attachChildAtDepth(radarLayer, 11);
     gameScene->attachChild(hudLayer);
     menuScene->attachChild(menuLayer);
 
@@ -136,7 +139,7 @@ protected:
         g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,
         g.players, g.windows,      g.camera,          g.combatInfo,    g.entityInfo, g.positions, *frames,
         *frames,   g.config,       g.timer,           g.replaySystem,  g.eventLog,   g.frameSets, random,
-        nullptr,   pathArrowLayer, pathArrowTopLayer, lossMarkerLayer, &g.moveInfo}));
+        nullptr,   pathArrowLayer, pathArrowTopLayer, lossMarkerLayer, &g.moveInfo,  radarLayer}));
     director->applyProjection(engine::Director::Flat2D);
   }
 
@@ -169,8 +172,9 @@ protected:
 
   std::vector<engine::Node*> nodes()
   {
-    return {gameScene,  menuScene,      hudLayer, menuLayer,      mapRoot,           terrainLayer,
-            unitsLayer, highlightLayer, fogLayer, pathArrowLayer, pathArrowTopLayer, lossMarkerLayer};
+    return {gameScene,         menuScene,       hudLayer,       menuLayer, mapRoot,
+            terrainLayer,      unitsLayer,      highlightLayer, fogLayer,  pathArrowLayer,
+            pathArrowTopLayer, lossMarkerLayer, radarLayer};
   }
 
   core::GameServices& game() { return root->game(); }
@@ -263,6 +267,7 @@ protected:
   engine::Node* pathArrowLayer = nullptr;
   engine::Node* pathArrowTopLayer = nullptr;
   engine::Node* lossMarkerLayer = nullptr;
+  engine::Node* radarLayer = nullptr;
 };
 
 } // namespace gameuitest

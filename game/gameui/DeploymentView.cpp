@@ -1,0 +1,567 @@
+#include "game/gameui/DeploymentView.h"
+
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CheckBox.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/Text.h"
+#include "game/components/Blueprint.h"
+#include "game/components/DeploymentComponent.h"
+#include "game/components/QualityComponent.h"
+#include "game/components/SelectableComponent.h"
+#include "game/components/SideComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/log/Logger.h"
+#include "game/gameui/InGameUI.h"
+#include "game/logic/ComponentLookup.h"
+#include "game/logic/PositionInfo.h"
+#include "game/mapview/FogOfWar.h"
+#include "game/mapview/HexHighlight.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/menuui/WidgetImages.h"
+#include "game/orders/UnitState.h"
+#include "game/scripting/EventData.h"
+#include "game/scripting/EventManager.h"
+#include "game/state/EntityManager.h"
+#include "game/utils/InternedString.h"
+
+#include <map>
+
+namespace gameui
+{
+
+namespace
+{
+
+constexpr const char* kReinforcementImage = "core-ingame/button-reinforcement.png";
+constexpr const char* kReinforcementPressedImage = "core-ingame/button-reinforcement-pressed.png";
+
+// What a new row copies from the template row's children.
+struct ChildLook
+{
+  engine::Vector2F anchor;
+  engine::Vector2F position;
+  engine::Extent2F size;
+  std::string fontName;
+  float fontSize = 0.0f;
+};
+
+ChildLook lookOf(const engine::ui::Widget* widget)
+{
+  ChildLook look;
+  if (widget == nullptr)
+  {
+    return look;
+  }
+  look.anchor = widget->readAnchor();
+  look.position = engine::Vector2F(widget->readPositionX(), widget->readPositionY());
+  look.size = widget->readContentExtent();
+  if (const auto* text = dynamic_cast<const engine::ui::Text*>(widget))
+  {
+    look.fontName = text->currentFontName();
+    look.fontSize = text->currentFontSize();
+  }
+  return look;
+}
+
+engine::ui::Text* newText(const ChildLook& look, const std::string& name)
+{
+  engine::ui::Text* text = engine::ui::Text::make();
+  text->assignName(name);
+  text->useFont(look.fontName);
+  text->changeFontSize(look.fontSize);
+  text->assignAnchor(look.anchor);
+  text->assignPosition(look.position);
+  text->assignTouchEnabled(false);
+  return text;
+}
+
+void setText(engine::ui::Widget* row, const std::string& name, const std::string& value)
+{
+  if (auto* text = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(row, name)))
+  {
+    text->replaceText(value);
+  }
+}
+
+const components::TurnCounterComponent* turnCounter(const state::EntityManager& entities)
+{
+  return orders::findTurnCounter(entities);
+}
+
+std::string selectableName(const state::EntityManager& entities, uint32_t unit,
+                           const components::Blueprint*& imageBlueprint)
+{
+  const auto* selectable =
+      logic::componentOf<const components::SelectableComponent>(entities, unit, components::Selectable);
+  std::string name = selectable != nullptr ? selectable->name : std::string();
+  const auto* quality =
+      logic::componentOf<const components::QualityComponent>(entities, unit, components::Quality);
+  const components::Blueprint* own = entities.blueprintOf(unit);
+  if (quality != nullptr && quality->cv != 0 && own != nullptr && own->parent() != nullptr)
+  {
+    // A unit of variable quality is listed under the blueprint it varies.
+    const components::Blueprint* named = own->parent()->namedAncestor();
+    if (named != nullptr)
+    {
+      imageBlueprint = named;
+      const auto* namedSelectable =
+          static_cast<const components::SelectableComponent*>(named->component(components::Selectable));
+      if (namedSelectable != nullptr)
+      {
+        name = namedSelectable->name;
+      }
+    }
+  }
+  return name;
+}
+
+} // namespace
+
+DeploymentView::DeploymentView(state::EntityManager& entities, scripting::EventManager& events,
+                               logic::PositionInfo& positions, FogOfWar* fog, HexHighlight* highlight,
+                               uint32_t viewSide, std::string previewFolder)
+    : entities_(entities), events_(events), positions_(positions), fog_(fog), highlight_(highlight),
+      viewSide_(viewSide), previewFolder_(std::move(previewFolder))
+{
+  events_.subscribeUU(scripting::events::Deployment, this, [this](uint32_t, uint32_t) { rebuildList(); });
+  events_.subscribe(scripting::events::StartTurn, this, [this] { rebuildList(); });
+}
+
+DeploymentView::~DeploymentView()
+{
+  events_.unsubscribe(scripting::events::Deployment, this);
+  events_.unsubscribe(scripting::events::StartTurn, this);
+  detach();
+}
+
+void DeploymentView::addRequiredSpriteSheets(std::set<std::string>& sheets)
+{
+  sheets.insert("core-ingame/core-ingame.plist");
+}
+
+void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
+{
+  if (list == nullptr || ui == nullptr)
+  {
+    return;
+  }
+  unbindControls();
+  list_ = list;
+  ui_ = ui;
+  engine::Node* top = list;
+  while (top->readParent() != nullptr)
+  {
+    top = top->readParent();
+  }
+  panel_ = dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(top, "panelDeployment"));
+  rowTemplate_ = menuui::findNamedLayout(top, "deploymentLine0");
+  endButton_ = menuui::findNamedButton(top, "endDeploymentButton");
+  reinforcementButton_ = menuui::findNamedButton(top, "addReinforcementButton");
+  if (engine::ui::CheckBox* leaders = menuui::findNamedCheckBox(top, "includeLeaderCheckBox"))
+  {
+    leaders->assignVisibility(false);
+  }
+  for (engine::Ref* held :
+       std::initializer_list<engine::Ref*>{list_, panel_, rowTemplate_, endButton_, reinforcementButton_})
+  {
+    if (held != nullptr)
+    {
+      held->addReference();
+    }
+  }
+  if (rowTemplate_ == nullptr || endButton_ == nullptr || reinforcementButton_ == nullptr)
+  {
+    unbindControls();
+    return;
+  }
+  setPanelVisible(false);
+  reinforcementButton_->assignVisibility(false);
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  if (counter != nullptr && counter->deploymentPhase == 1 && deployingSide_ != -1)
+  {
+    showForSide(deployingSide_);
+  }
+}
+
+void DeploymentView::unbindControls()
+{
+  // The controls belong to the window; the view's references keep them until it lets go.
+  for (engine::Ref* held :
+       std::initializer_list<engine::Ref*>{list_, panel_, rowTemplate_, endButton_, reinforcementButton_})
+  {
+    if (held != nullptr)
+    {
+      held->dropReference();
+    }
+  }
+  list_ = nullptr;
+  panel_ = nullptr;
+  rowTemplate_ = nullptr;
+  endButton_ = nullptr;
+  reinforcementButton_ = nullptr;
+}
+
+void DeploymentView::detach()
+{
+  unbindControls();
+  ui_ = nullptr;
+  fog_ = nullptr;
+  highlight_ = nullptr;
+  rowUnits_.clear();
+  rowOffMapUnits_.clear();
+  deployingSide_ = -1;
+  chosenRow_ = -1;
+}
+
+void DeploymentView::setPanelVisible(bool visible)
+{
+  if (panel_ != nullptr)
+  {
+    panel_->assignVisibility(visible);
+  }
+  if (list_ != nullptr)
+  {
+    list_->assignVisibility(visible);
+  }
+  panelShown_ = visible;
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  if (counter != nullptr && endButton_ != nullptr)
+  {
+    endButton_->assignVisibility(visible && counter->state == 0);
+  }
+}
+
+float DeploymentView::panelBottom() const
+{
+  return panel_ != nullptr ? panel_->bottomEdge() : 0.0f;
+}
+
+bool DeploymentView::isPanelVisible() const
+{
+  return panel_ != nullptr && panel_->readVisibility();
+}
+
+void DeploymentView::showForSide(int32_t side)
+{
+  deployingSide_ = side;
+  if (side == -1)
+  {
+    if (reinforcementButton_ != nullptr)
+    {
+      reinforcementButton_->assignVisibility(false);
+    }
+    setPanelVisible(false);
+    return;
+  }
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  if (counter == nullptr)
+  {
+    return;
+  }
+  if (counter->state == 0)
+  {
+    const auto* sideComponent = logic::componentOf<const components::SideComponent>(
+        entities_, static_cast<uint32_t>(side), components::Side);
+    if (sideComponent != nullptr && fog_ != nullptr)
+    {
+      fog_->update(sideComponent->visibleHexes);
+    }
+    rebuildList();
+    setPanelVisible(true);
+    return;
+  }
+  if (counter->phasingSide == viewSide_ && reinforcementButton_ != nullptr)
+  {
+    reinforcementButton_->assignVisibility(true);
+  }
+}
+
+void DeploymentView::onSelectionChanged(int64_t entity)
+{
+  if (entity != -1 && list_ != nullptr)
+  {
+    return;
+  }
+  setPanelVisible(false);
+  if (reinforcementButton_ != nullptr)
+  {
+    reinforcementButton_->assignVisibility(false);
+  }
+}
+
+std::vector<DeploymentView::Group> DeploymentView::collectDeployableGroups() const
+{
+  std::vector<Group> groups;
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  if (counter == nullptr)
+  {
+    return groups;
+  }
+  const bool setUp = counter->state == 0;
+  std::map<std::string, std::size_t> byName;
+  for (const auto& [id, component] : entities_.componentMap(components::Deployment))
+  {
+    const auto& deployment = static_cast<const components::DeploymentComponent&>(*component);
+    if (!entities_.hasAllComponents(id, components::componentBit(components::Allegiance)) ||
+        logic::sideOf(entities_, id) != counter->phasingSide)
+    {
+      continue;
+    }
+    const bool arrived =
+        static_cast<int32_t>(deployment.turn) <= counter->gameTurn || (setUp && deployment.turn == 0);
+    if (!arrived || (!setUp && deployment.deployed))
+    {
+      continue;
+    }
+    if (deployment.arrivalArea != nullptr && !deployment.arrivalArea->str().empty())
+    {
+      continue;
+    }
+    const components::Blueprint* blueprint = entities_.blueprintOf(id);
+    if (blueprint == nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Entity %d lacks blueprint for deployment", static_cast<int>(id));
+      continue;
+    }
+    const auto [at, added] = byName.emplace(blueprint->name(), groups.size());
+    if (added)
+    {
+      groups.push_back({blueprint->name(), {}, {}});
+    }
+    Group& group = groups[at->second];
+    group.units.push_back(id);
+    if (positions_.hexOfEntity(id) == nullptr)
+    {
+      group.offMapUnits.push_back(id);
+    }
+  }
+  return groups;
+}
+
+void DeploymentView::fillRow(engine::ui::Widget& row, const Group& group, bool setUp)
+{
+  const uint32_t unit = group.units.front();
+  const components::Blueprint* imageBlueprint = entities_.blueprintOf(unit);
+  setText(&row, "name", selectableName(entities_, unit, imageBlueprint));
+  const std::size_t quantity =
+      setUp && group.offMapUnits.empty() ? group.units.size() : group.offMapUnits.size();
+  setText(&row, "quantity", std::to_string(quantity));
+  const auto* deployment =
+      logic::componentOf<const components::DeploymentComponent>(entities_, unit, components::Deployment);
+  setText(&row, "cost", std::to_string(deployment != nullptr ? deployment->cost : 0) + "AP");
+  std::string picture = imageBlueprint != nullptr ? imageBlueprint->name() : group.blueprint;
+  const std::size_t leader = picture.find("-leader");
+  if (leader != std::string::npos)
+  {
+    picture.erase(leader, 7);
+  }
+  if (auto* image = menuui::findNamedImageView(&row, "image"))
+  {
+    menuui::setImageViewImage(image, previewFolder_ + "/" + picture + ".png");
+    image->assignVisibility(true);
+  }
+}
+
+void DeploymentView::rebuildList()
+{
+  rowUnits_.clear();
+  rowOffMapUnits_.clear();
+  const std::vector<Group> groups = collectDeployableGroups();
+  if (groups.empty())
+  {
+    if (list_ != nullptr)
+    {
+      if (list_->allItems().size() == 1)
+      {
+        list_->itemAt(0)->assignVisibility(false);
+      }
+      while (list_->allItems().size() > 1)
+      {
+        list_->removeItemAt(static_cast<int64_t>(list_->allItems().size()) - 1);
+      }
+    }
+    menuui::setButtonImages(reinforcementButton_, kReinforcementImage, true);
+    setPanelVisible(false);
+    if (reinforcementButton_ != nullptr)
+    {
+      reinforcementButton_->assignVisibility(false);
+    }
+    return;
+  }
+  if (list_ == nullptr || rowTemplate_ == nullptr)
+  {
+    return;
+  }
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  const bool setUp = counter != nullptr && counter->state == 0;
+  while (list_->allItems().size() > 1)
+  {
+    list_->removeItemAt(static_cast<int64_t>(list_->allItems().size()) - 1);
+  }
+  const ChildLook rowLook = lookOf(rowTemplate_);
+  const ChildLook nameLook =
+      lookOf(dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(rowTemplate_, "name")));
+  const ChildLook quantityLook =
+      lookOf(dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(rowTemplate_, "quantity")));
+  engine::ui::Widget* templateCost =
+      dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(rowTemplate_, "cost"));
+  const ChildLook costLook = lookOf(templateCost);
+  const ChildLook imageLook = lookOf(menuui::findNamedImageView(rowTemplate_, "image"));
+  for (std::size_t i = 0; i < groups.size(); ++i)
+  {
+    engine::ui::Widget* row = rowTemplate_;
+    if (i == 0)
+    {
+      rowTemplate_->assignVisibility(true);
+    }
+    else
+    {
+      engine::ui::Layout* made = engine::ui::Layout::make();
+      made->assignAnchor(rowLook.anchor);
+      made->assignContentExtent(rowLook.size);
+      made->assignPosition(rowLook.position);
+      engine::ui::ImageView* image = engine::ui::ImageView::make();
+      image->assignName("image");
+      image->assignAnchor(imageLook.anchor);
+      image->assignPosition(imageLook.position);
+      image->assignContentExtent(imageLook.size);
+      image->assignScale(2.0f);
+      made->attachChild(image);
+      made->attachChild(newText(quantityLook, "quantity"));
+      if (templateCost != nullptr)
+      {
+        made->attachChild(newText(costLook, "cost"));
+      }
+      made->attachChild(newText(nameLook, "name"));
+      if (i % 2 == 0)
+      {
+        made->setBackdropFillKind(engine::ui::Layout::BackdropFillKind::Solid);
+        made->setBackdropColor(engine::ByteRGB{0, 0, 0});
+        made->setBackdropOpacity(128);
+      }
+      list_->appendItem(made);
+      row = made;
+    }
+    fillRow(*row, groups[i], setUp);
+    row->assignTouchEnabled(true);
+    row->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType kind)
+                          { onRowTouched(sender, static_cast<int32_t>(kind)); });
+    rowUnits_.push_back(groups[i].units);
+    rowOffMapUnits_.push_back(groups[i].offMapUnits);
+  }
+  if (chosenRow_ >= 0 && chosenRow_ < static_cast<int64_t>(rowUnits_.size()))
+  {
+    list_->glideToItem(chosenRow_, engine::Vector2F(0.5f, 0.5f), engine::Vector2F(0.5f, 0.5f));
+  }
+  else
+  {
+    chosenRow_ = -1;
+  }
+}
+
+void DeploymentView::onRowTouched(engine::Ref* sender, int32_t kind)
+{
+  if (kind != static_cast<int32_t>(engine::ui::Widget::TouchEventType::Ended) || list_ == nullptr)
+  {
+    return;
+  }
+  chosenRow_ = list_->indexOfItem(dynamic_cast<engine::ui::Widget*>(sender));
+  logger_log(LOG_LEVEL_INFO, "Deployment list item clicked, index: %ld", static_cast<long>(chosenRow_));
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  if (counter == nullptr)
+  {
+    return;
+  }
+  if (counter->state == 0)
+  {
+    highlightRowHexes();
+    return;
+  }
+  const bool valid = chosenRow_ >= 0 && chosenRow_ < static_cast<int64_t>(rowOffMapUnits_.size());
+  if (valid && !rowOffMapUnits_[static_cast<std::size_t>(chosenRow_)].empty() && ui_ != nullptr)
+  {
+    ui_->selectEntity(rowOffMapUnits_[static_cast<std::size_t>(chosenRow_)].front(), false, false);
+  }
+}
+
+void DeploymentView::highlightRowHexes()
+{
+  if (highlight_ == nullptr)
+  {
+    return;
+  }
+  highlight_->showHexes({});
+  if (chosenRow_ < 0 || chosenRow_ >= static_cast<int64_t>(rowUnits_.size()))
+  {
+    return;
+  }
+  std::set<int32_t> hexes;
+  for (uint32_t unit : rowUnits_[static_cast<std::size_t>(chosenRow_)])
+  {
+    const int32_t hex = positions_.hexIndexOfEntity(unit);
+    if (hex >= 0)
+    {
+      hexes.insert(hex);
+    }
+  }
+  if (!hexes.empty())
+  {
+    highlight_->showHexes(hexes);
+  }
+}
+
+bool DeploymentView::canEndDeployment() const
+{
+  for (const std::vector<uint32_t>& row : rowOffMapUnits_)
+  {
+    for (uint32_t unit : row)
+    {
+      const auto* deployment =
+          logic::componentOf<const components::DeploymentComponent>(entities_, unit, components::Deployment);
+      if (deployment != nullptr && deployment->mustDeploy)
+      {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void DeploymentView::endDeployment()
+{
+  if (!canEndDeployment())
+  {
+    logger_log(LOG_LEVEL_INFO, "Cannot end Deployment Phase");
+    return;
+  }
+  logger_log(LOG_LEVEL_INFO, "Ending Deployment Phase");
+  if (components::TurnCounterComponent* counter = orders::findTurnCounter(entities_))
+  {
+    counter->deploymentPhase = 2;
+  }
+  setPanelVisible(false);
+  rowUnits_.clear();
+  rowOffMapUnits_.clear();
+}
+
+void DeploymentView::toggleReinforcementList()
+{
+  const components::TurnCounterComponent* counter = turnCounter(entities_);
+  if (counter == nullptr || counter->deploymentPhase != 1)
+  {
+    return;
+  }
+  if (panelShown_)
+  {
+    setPanelVisible(false);
+    menuui::setButtonImages(reinforcementButton_, kReinforcementImage, false);
+    return;
+  }
+  setPanelVisible(true);
+  menuui::setButtonImages(reinforcementButton_, kReinforcementPressedImage, false);
+  rebuildList();
+}
+
+} // namespace gameui

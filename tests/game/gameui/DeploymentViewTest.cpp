@@ -1,0 +1,360 @@
+// The deployment view on the sample's "Outpost on the Ridge", played by the French by the mouse: the
+// screen's overlay window and the map under it in one frame loop, clicks through the platform layer's
+// scripted touches. The set-up stage lists the side's units by blueprint; a click on a unit marks
+// only the hexes of the side's deployment area, clicks on them place the unit and move it again, a
+// click on a row marks where its units stand, and the end-deployment button ends the stage.
+
+#include "game/gameui/DeploymentView.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Layer.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/Text.h"
+#include "game/components/DeploymentComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/gameui/InputHandler.h"
+#include "game/mapview/HexHighlight.h"
+#include "game/mapview/MaskSprites.h"
+#include "game/orders/PossibleOrder.h"
+#include "game/orders/PossibleOrders.h"
+#include "game/orders/UnitState.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/World.h"
+#include "tests/game/gameui/BattleScreenRig.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace gameuitest
+{
+namespace
+{
+
+const std::string OUTPOST = "data/scenarios/pack-skirmishes/outpost/state.json";
+constexpr uint32_t FRENCH_LINE_UNIT = 10;
+constexpr uint32_t FRENCH_HUSSARS = 11;
+// The outpost's French deployment area ("deploy0" of its world).
+const std::set<int32_t> DEPLOY_AREA{0, 1, 6, 7, 12, 13, 18, 19, 24, 25};
+
+// The battle screen with its overlay and the map under the input handler, as the program runs them:
+// the map root inside the battle layer drawn by the map camera.
+class DeploymentRig : public BattleScreenRig
+{
+protected:
+  void SetUp() override
+  {
+    BattleScreenRig::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+    {
+      return;
+    }
+    battleLayer = engine::Layer::make();
+    battleLayer->addReference();
+    mapRoot->addReference();
+    mapRoot->detachFromParent();
+    battleLayer->attachChild(mapRoot);
+    mapRoot->dropReference();
+    gameScene->attachChildAtDepth(battleLayer, -1);
+    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
+    mapCamera->addReference();
+    mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
+    gameScene->attachChild(mapCamera);
+    core::GameServices& g = game();
+    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer,
+                  g.achievements, config, g.mod, false);
+    g.camera.setInputHandler(&*input);
+  }
+
+  void TearDown() override
+  {
+    if (root != nullptr && root->isBuilt())
+    {
+      game().camera.setInputHandler(nullptr);
+    }
+    input.reset();
+    for (engine::Ref* made : std::initializer_list<engine::Ref*>{mapCamera, battleLayer})
+    {
+      if (made != nullptr)
+      {
+        made->dropReference();
+      }
+    }
+    BattleScreenRig::TearDown();
+  }
+
+  components::TurnCounterComponent& counter() { return *orders::findTurnCounter(game().store); }
+  gameui::DeploymentView& view() { return *screen.deploymentView(); }
+  int32_t hexOf(uint32_t unit) { return game().positions.hexIndexOfEntity(unit); }
+  int64_t selection() { return screen.possibleOrders()->selectedEntity(); }
+
+  // The French play the outpost; its set-up deployment begins and the objectives are closed.
+  void startDeployment()
+  {
+    state::StartSetup setup;
+    // The start window's choice: the French played here, the Allies by the computer.
+    setup.aiDifficulties = {{0, 1}, {1, 1}};
+    setup.aiSides = {1};
+    ASSERT_TRUE(game().startScenario(OUTPOST, setup));
+    for (int i = 0; i < 120 && counter().deploymentPhase != 1; ++i)
+    {
+      frames_(1);
+    }
+    ASSERT_EQ(counter().deploymentPhase, 1u);
+    ASSERT_EQ(counter().state, 0u);
+    frames_(2);
+    if (game().windows.findController("objectives") != nullptr)
+    {
+      clickControl("objectives", "continueButton");
+    }
+    ASSERT_EQ(game().windows.findController("objectives"), nullptr);
+    game().camera.applyCameras();
+    // The player zooms in with the wheel over the deployment area, which then fills the window's middle,
+    // clear of the panels at its edges.
+    for (int i = 0; i < 6; ++i)
+    {
+      const engine::Vector2F area = viewPointOf(7);
+      platform::uikit::pushScriptedWheel({area.x, kHeight - area.y, 0.0f, 1.0f});
+      frames_(2);
+    }
+    game().camera.startPan(0, game().world()->hexAt(7)->getPosition());
+    frames_(90);
+  }
+
+  // Where the hex's centre shows in the window now.
+  engine::Vector2F viewPointOf(int32_t hex)
+  {
+    const engine::Vector2F centre = game().world()->hexAt(hex)->getPosition();
+    engine::Vector2F point(centre.x * game().mod.hexSize().width, centre.y * game().mod.hexSize().height);
+    input->mapToView(point);
+    return point;
+  }
+  void clickHex(int32_t hex)
+  {
+    const engine::Vector2F point = viewPointOf(hex);
+    clickAt(point.x, point.y);
+  }
+  void clickWidget(engine::Node* node)
+  {
+    ASSERT_NE(node, nullptr);
+    const engine::Extent2F size = node->readContentExtent();
+    const engine::Vector2F middle = node->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
+    clickAt(middle.x, middle.y);
+  }
+
+  // The hexes the highlight marks now.
+  std::set<int32_t> markedHexes()
+  {
+    std::set<int32_t> found;
+    const staticmodel::Mod& mod = game().mod;
+    const staticmodel::World& world = *game().world();
+    for (const auto kind : {gameui::MaskSprites::Plain, gameui::MaskSprites::HeightClipped})
+    {
+      for (const engine::Sprite* sprite : screen.hexHighlight()->marks().shown(kind))
+      {
+        for (int32_t i = 0; i < world.hexCount(); ++i)
+        {
+          const staticmodel::Hex* hex = world.hexAt(i);
+          const bool slope = hex->hasLowerNeighbour();
+          const float height =
+              mod.hillHeight() * static_cast<float>(hex->getElevation()) - (slope ? mod.hillHeight() : 0.0f);
+          const engine::Vector2F p =
+              gameui::mapPointToLayer(hex->getPosition(), height, mod.hexSize(), mod.hexSideAngleSine());
+          if (p.x == sprite->readPositionX() && p.y == sprite->readPositionY())
+          {
+            found.insert(i);
+          }
+        }
+      }
+    }
+    return found;
+  }
+  // The window as the player sees it: the map root is drawn where the map camera shows it (the
+  // picture is drawn without cameras), then put back.
+  void viewPicture(const std::string& name)
+  {
+    engine::Vector2F origin(0.0f, 0.0f);
+    engine::Vector2F unit(100.0f, 0.0f);
+    input->mapToView(origin);
+    input->mapToView(unit);
+    const float scale = (unit.x - origin.x) / 100.0f;
+    mapRoot->assignScale(scale);
+    mapRoot->assignPositionXY(origin.x, origin.y);
+    picture(name);
+    mapRoot->assignScale(1.0f);
+    mapRoot->assignPositionXY(0.0f, 0.0f);
+  }
+  std::set<int32_t> deploymentTargets()
+  {
+    std::set<int32_t> hexes;
+    for (const auto& [hex, entry] : screen.targetOrders())
+    {
+      if (entry->order->type() == orders::Deployment)
+      {
+        hexes.insert(hex);
+      }
+    }
+    return hexes;
+  }
+  bool logged(const std::string& text)
+  {
+    for (const std::string& line : log.at(LOG_LEVEL_INFO))
+    {
+      if (line.find(text) != std::string::npos)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::string rowText(std::size_t row, const std::string& name)
+  {
+    engine::ui::Widget* item = view().list()->itemAt(static_cast<int64_t>(row));
+    auto* text = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(item, name));
+    return text != nullptr ? text->currentText() : "<none>";
+  }
+  void runUntilStill(uint32_t unit, int32_t hex)
+  {
+    for (int i = 0; i < 600 && hexOf(unit) != hex; ++i)
+    {
+      frames_(1);
+    }
+    frames_(10);
+  }
+
+  engine::Layer* battleLayer = nullptr;
+  engine::Camera* mapCamera = nullptr;
+  std::optional<gameui::InputHandler> input;
+};
+
+TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
+{
+  startDeployment();
+  ASSERT_NE(screen.deploymentView(), nullptr);
+  EXPECT_EQ(view().deployingSide(), 0);
+  EXPECT_TRUE(view().isPanelVisible());
+  ASSERT_NE(view().endButton(), nullptr);
+  EXPECT_TRUE(view().endButton()->readVisibility());
+
+  // One row per blueprint of the French units that deploy, each counting its units (all stand on the
+  // map in the set-up stage) and their cost.
+  ASSERT_FALSE(view().rowUnits().empty());
+  ASSERT_EQ(view().list()->allItems().size(), view().rowUnits().size());
+  std::set<uint32_t> listed;
+  for (std::size_t row = 0; row < view().rowUnits().size(); ++row)
+  {
+    const std::vector<uint32_t>& units = view().rowUnits()[row];
+    EXPECT_EQ(rowText(row, "quantity"), std::to_string(units.size())) << row;
+    const auto* deployment = static_cast<const components::DeploymentComponent*>(
+        game().store.getComponent(units.front(), components::Deployment));
+    EXPECT_EQ(rowText(row, "cost"), std::to_string(deployment->cost) + "AP");
+    EXPECT_NE(rowText(row, "name"), "");
+    listed.insert(units.begin(), units.end());
+  }
+  EXPECT_TRUE(listed.contains(FRENCH_LINE_UNIT));
+  EXPECT_TRUE(listed.contains(FRENCH_HUSSARS));
+  viewPicture("deployment-listed");
+
+  // A click on the line battalion: only the hexes of the deployment area are marked, each a place the
+  // unit may be deployed to.
+  clickHex(hexOf(FRENCH_LINE_UNIT));
+  ASSERT_EQ(selection(), FRENCH_LINE_UNIT);
+  const std::set<int32_t> targets = deploymentTargets();
+  ASSERT_FALSE(targets.empty());
+  const std::set<int32_t> marked = markedHexes();
+  EXPECT_EQ(marked, targets);
+  for (int32_t hex : marked)
+  {
+    EXPECT_TRUE(DEPLOY_AREA.contains(hex)) << "hex " << hex << " lies outside the deployment area";
+  }
+  viewPicture("deployment-unit-selected");
+
+  // Placed on a free hex of the area, then moved again: the unit stays selected in the set-up stage.
+  const int32_t first = *targets.rbegin();
+  clickHex(first);
+  runUntilStill(FRENCH_LINE_UNIT, first);
+  EXPECT_EQ(hexOf(FRENCH_LINE_UNIT), first);
+  EXPECT_EQ(selection(), FRENCH_LINE_UNIT);
+  const std::set<int32_t> again = deploymentTargets();
+  int32_t second = -1;
+  for (int32_t hex : again)
+  {
+    second = hex != first && second < 0 ? hex : second;
+  }
+  ASSERT_GE(second, 0);
+  clickHex(second);
+  runUntilStill(FRENCH_LINE_UNIT, second);
+  EXPECT_EQ(hexOf(FRENCH_LINE_UNIT), second);
+  EXPECT_TRUE(DEPLOY_AREA.contains(second));
+  EXPECT_EQ(counter().state, 0u) << "still setting up";
+
+  // A click on the battalion's row marks where its units stand.
+  std::size_t lineRow = 0;
+  for (std::size_t row = 0; row < view().rowUnits().size(); ++row)
+  {
+    for (uint32_t unit : view().rowUnits()[row])
+    {
+      lineRow = unit == FRENCH_LINE_UNIT ? row : lineRow;
+    }
+  }
+  screen.clearSelection(0xFFFFFFFF);
+  frames_(1);
+  clickWidget(view().list()->itemAt(static_cast<int64_t>(lineRow)));
+  EXPECT_EQ(view().chosenRow(), static_cast<int64_t>(lineRow));
+  std::set<int32_t> standing;
+  for (uint32_t unit : view().rowUnits()[lineRow])
+  {
+    standing.insert(hexOf(unit));
+  }
+  EXPECT_EQ(markedHexes(), standing);
+  EXPECT_TRUE(logged("Deployment list item clicked, index: " + std::to_string(lineRow)));
+  viewPicture("deployment-row-marked");
+
+  // The end-deployment button ends the stage and the battle begins.
+  clickWidget(view().endButton());
+  EXPECT_TRUE(logged("Ending Deployment Phase"));
+  for (int i = 0; i < 60 && counter().state == 0; ++i)
+  {
+    frames_(1);
+  }
+  EXPECT_EQ(counter().state, 1u);
+  EXPECT_FALSE(view().isPanelVisible());
+  EXPECT_FALSE(view().endButton()->readVisibility());
+  viewPicture("deployment-ended");
+}
+
+// Ending is refused while a unit that must deploy stands off the map; once it stands on a hex the
+// deployment may end.
+TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
+{
+  startDeployment();
+  auto* deployment = static_cast<components::DeploymentComponent*>(
+      game().store.getComponent(FRENCH_HUSSARS, components::Deployment));
+  auto* position = static_cast<components::PositionComponent*>(
+      game().store.getComponent(FRENCH_HUSSARS, components::Position));
+  ASSERT_NE(deployment, nullptr);
+  ASSERT_NE(position, nullptr);
+  deployment->mustDeploy = true;
+  const engine::Vector3F kept = position->position;
+  position->position = engine::Vector3F(-400.0f, -400.0f, 0.0f);
+  game().positions.invalidateOccupancy();
+  view().rebuildList();
+  EXPECT_FALSE(view().canEndDeployment());
+  clickWidget(view().endButton());
+  EXPECT_TRUE(logged("Cannot end Deployment Phase"));
+  frames_(5);
+  EXPECT_EQ(counter().deploymentPhase, 1u);
+  EXPECT_EQ(counter().state, 0u);
+
+  position->position = kept;
+  game().positions.invalidateOccupancy();
+  view().rebuildList();
+  EXPECT_TRUE(view().canEndDeployment());
+  clickWidget(view().endButton());
+  EXPECT_EQ(counter().deploymentPhase, 2u);
+}
+
+} // namespace
+} // namespace gameuitest
