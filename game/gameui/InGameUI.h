@@ -519,6 +519,9 @@ private:
   void giveCameraAnalysisLimits();
   // The shown attack's target is gone or no longer where it stood when the analysis opened.
   bool shownTargetMoved() const;
+  // After a weapon choice: a shot shown before follows the new ranged weapon at the same target, or
+  // the analysis closes.
+  void analysisFollowsWeapon(const std::shared_ptr<orders::PossibleOrder>& analysed);
   std::unique_ptr<gamerules::EraFactory> ownEraFactory_;
   std::unique_ptr<SpaceRangedAnalysis> ownSpaceRanged_;
   std::unique_ptr<SpaceCloseAnalysis> ownSpaceClose_;

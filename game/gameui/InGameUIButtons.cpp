@@ -501,9 +501,13 @@ void InGameUI::selectWeapon(uint32_t index)
   {
     return;
   }
+  // Combat analysis: the attack it shows before the weapon changes.
+  const std::shared_ptr<orders::PossibleOrder> analysed =
+      screen_->config.getBool("combat-analysis-enabled") ? shownAttack() : nullptr;
   // Indexes beyond a signed slot number are clamped to the last slot.
   weaponButtons_->selectSlot(index > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(index));
   selectEntity(static_cast<uint32_t>(possibleOrders_->selectedEntity()), true, false);
+  analysisFollowsWeapon(analysed);
 }
 
 void InGameUI::mergeLeader()

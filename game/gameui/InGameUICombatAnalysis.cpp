@@ -214,6 +214,30 @@ bool InGameUI::shownTargetMoved() const
   return hex == nullptr || hex->getIndex() != analysisTargetHex_;
 }
 
+void InGameUI::analysisFollowsWeapon(const std::shared_ptr<orders::PossibleOrder>& analysed)
+{
+  if (analysed == nullptr)
+  {
+    return;
+  }
+  const orders::Order& before = *analysed->order;
+  if (before.type() == orders::RangedAttack && !closeCombatChosen())
+  {
+    const uint32_t target = CombatAnalysis::attackTarget(before);
+    for (const auto& [hex, entry] : targetOrders_)
+    {
+      if (entry->order->type() == orders::RangedAttack && entry->order->entity() == before.entity() &&
+          CombatAnalysis::attackTarget(*entry->order) == target)
+      {
+        offerToAnalysis(entry);
+        showAttackTarget();
+        return;
+      }
+    }
+  }
+  closeCombatAnalysis();
+}
+
 void InGameUI::combatConfirm()
 {
   if (!screen_ || possibleOrders_ == nullptr || !screen_->config.getBool("combat-analysis-enabled"))

@@ -224,5 +224,23 @@ TEST_F(AnalysisRig, ATapOnAPanelSwitchesItsTexts)
   game().config.setBool("combat-analysis-show-text", true);
 }
 
+// A weapon chosen while a shot is shown: the same gun keeps the analysis, the battery's close-combat
+// weapon closes it (no shot with it is listed).
+TEST_F(AnalysisRig, TheAnalysisFollowsTheWeaponChoice)
+{
+  startRidgeBattle();
+  clickBatteryThenEnemy();
+  ASSERT_TRUE(analysisShown());
+  game().commands.runText("selectWeapon(0);");
+  loop(1);
+  ASSERT_TRUE(analysisShown());
+  EXPECT_EQ(gameui::CombatAnalysis::attackTarget(*screen.shownAttack()->order), BRITISH_LINE);
+  game().commands.runText("selectWeapon(1);");
+  loop(1);
+  EXPECT_FALSE(analysisShown());
+  EXPECT_FALSE(shown("combatConfirmButton"));
+  EXPECT_TRUE(dispatched().empty());
+}
+
 } // namespace
 } // namespace gameuitest
