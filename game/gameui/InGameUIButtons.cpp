@@ -6,6 +6,7 @@
 #include "game/art/Frames.h"
 #include "game/components/ComponentType.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/core/Config.h"
 #include "game/gameui/CargoButtons.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/LeaderButtons.h"

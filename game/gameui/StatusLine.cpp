@@ -1,4 +1,5 @@
 #include "game/gameui/StatusLine.h"
+#include "engine/scene/Node.h"
 
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"

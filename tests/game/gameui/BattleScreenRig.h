@@ -139,7 +139,8 @@ protected:
         g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,
         g.players, g.windows,      g.camera,          g.combatInfo,    g.entityInfo, g.positions, *frames,
         *frames,   g.config,       g.timer,           g.replaySystem,  g.eventLog,   g.frameSets, random,
-        nullptr,   pathArrowLayer, pathArrowTopLayer, lossMarkerLayer, &g.moveInfo,  radarLayer}));
+        nullptr,   pathArrowLayer, pathArrowTopLayer, lossMarkerLayer, &g.moveInfo,  nullptr,     nullptr,     nullptr,
+        radarLayer}));
     director->applyProjection(engine::Director::Flat2D);
   }
 

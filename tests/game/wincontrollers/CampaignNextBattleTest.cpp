@@ -21,7 +21,7 @@ namespace
 using battletest::ComputerBattle;
 using battletest::DIE;
 
-const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+const std::string CROSSING_STATE = "data/scenarios/campaign-danube/crossing/state.json";
 
 // The bundle's data copied into a folder of the test's own, which stands in for the bundle's data in
 // the file search; the art and the windows are the real ones.
@@ -83,7 +83,7 @@ TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAnd
     }
     // The first battle was won before: its score is kept in the local player's file.
     scores::LocalPlayer& player = *game.game().localPlayers.getCurrentLocalPlayer();
-    player.addScore(std::make_unique<scores::ScenarioScore>(CROSSING, 0, 120, 2000, 1, true, 1));
+    player.addScore(std::make_unique<scores::ScenarioScore>(CROSSING_STATE, 0, 120, 2000, 1, true, 1));
     const std::string scoresBefore = testsupport::readFile(scores::LocalPlayer::filePath());
     ASSERT_FALSE(scoresBefore.empty());
 
@@ -99,7 +99,7 @@ TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAnd
               "The scenario could not be started: its files are missing or damaged.");
     EXPECT_FALSE(log.warnings().empty());
     EXPECT_EQ(testsupport::readFile(scores::LocalPlayer::filePath()), scoresBefore);
-    EXPECT_NE(player.findScenarioScores(CROSSING), nullptr);
+    EXPECT_NE(player.findScenarioScores(CROSSING_STATE), nullptr);
     picture(std::string("campaign-next-battle-") + (c.remove ? "missing" : "damaged"));
 
     // The message closes; the campaign's first battle still starts from the same window.
@@ -115,7 +115,7 @@ TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAnd
           return game.game().session.world() != nullptr;
         },
         DIE));
-    EXPECT_EQ(game.game().session.gamePath(), CROSSING);
+    EXPECT_EQ(game.game().session.gamePath(), CROSSING_STATE);
     EXPECT_EQ(game.game().session.campaignUid(), "danube");
     commands->removeOwner(this);
     std::filesystem::remove_all(village);
