@@ -1,6 +1,6 @@
 // A campaign whose next battle cannot be started, as the player meets it: the campaign's own window
-// offers the battle, its files are missing or damaged in the installed data, and a tap on it says so
-// above the campaign window, which stays open; the scores kept so far keep their bytes, and the
+// offers the battle, its file is damaged in the installed data, and starting it through the
+// difficulty and briefing windows says so; the scores kept so far keep their bytes, and the
 // campaign's other battle still starts.
 #include "game/scores/LocalPlayer.h"
 #include "game/scores/LocalPlayerCollection.h"
@@ -64,11 +64,13 @@ TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAnd
     bool remove;
     const char* content;
   } cases[] = {
-      {"missing", true, ""},
+      // A missing file is refused by the campaign window before any other window opens
+      // (CampaignWindowsTest); a file that is there but cannot be read fails at the start itself.
       {"damaged", false, "{\"title\": \"The Village\", \"entities\": [0, {\"side\""},
       {"not a state", false, "[1, 2, 3]"},
   };
   const std::string village = installed.path("data/scenarios/campaign-danube/village");
+  const std::string menu = "campaign-menu-danube";
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -88,12 +90,16 @@ TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAnd
     ASSERT_FALSE(scoresBefore.empty());
 
     testsupport::LogLines log;
-    open("campaign-danube");
-    tapControl("campaign-danube", "villageButton");
+    open(menu);
+    tapControl(menu, "scenarioButton2");
+    frame();
+    ASSERT_TRUE(windows->isWindowOpen("choose-difficulty-level"));
+    tapControl("choose-difficulty-level", "standardButton");
+    frame();
+    tapControl("scenario-briefing", "playButton");
     frame();
     frame();
     EXPECT_EQ(game.game().session.world(), nullptr);
-    EXPECT_TRUE(windows->isWindowOpen("campaign-danube"));
     ASSERT_TRUE(windows->isWindowOpen("message"));
     EXPECT_EQ(textOf("message", "windowText"),
               "The scenario could not be started: its files are missing or damaged.");
@@ -102,15 +108,22 @@ TEST_F(CampaignNextBattleTest, ANextBattleWithMissingOrDamagedFilesIsReportedAnd
     EXPECT_NE(player.findScenarioScores(CROSSING_STATE), nullptr);
     picture(std::string("campaign-next-battle-") + (c.remove ? "missing" : "damaged"));
 
-    // The message closes; the campaign's first battle still starts from the same window.
+    // The message closes; the campaign's first battle still starts from the campaign's window.
     tapControl("message", "okButton");
     frame();
     EXPECT_FALSE(windows->isWindowOpen("message"));
-    ASSERT_TRUE(windows->isWindowOpen("campaign-danube"));
+    if (!windows->isWindowOpen(menu))
+    {
+      open(menu);
+    }
     ASSERT_TRUE(game.beginThrough(
         [&]
         {
-          tapControl("campaign-danube", "crossingButton");
+          tapControl(menu, "scenarioButton1");
+          frame();
+          tapControl("choose-difficulty-level", "standardButton");
+          frame();
+          tapControl("scenario-briefing", "playButton");
           frame();
           return game.game().session.world() != nullptr;
         },

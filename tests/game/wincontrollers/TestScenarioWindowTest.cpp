@@ -103,7 +103,8 @@ TEST_F(TestScenarioWindowTest, AScenarioFoundByWalkingTheFoldersStartsWithTheSid
             (std::vector<std::string>{"..", "campaign-danube/", "pack-battles/", "pack-skirmishes/"}));
   tapFile("pack-skirmishes/");
   EXPECT_EQ(files(),
-            (std::vector<std::string>{"..", "orchard/state.json", "outpost/state.json", "ridge/state.json"}));
+            (std::vector<std::string>{"..", "depot/state.json", "orchard/state.json", "outpost/state.json",
+                                      "ridge/state.json"}));
   tapFile("ridge/state.json");
   EXPECT_EQ(window()->chosenScenario(), "data/scenarios/pack-skirmishes/ridge/state.json");
   EXPECT_EQ(details(), (std::vector<std::string>{"Scenario: data/scenarios/pack-skirmishes/ridge/state.json",
