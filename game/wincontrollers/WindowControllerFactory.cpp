@@ -36,6 +36,8 @@
 // The choose-force window.
 #include "game/armies/FixedArmy.h"
 #include "game/wincontrollers/ChooseForceController.h"
+// The edit-army window.
+#include "game/wincontrollers/EditArmyController.h"
 
 #include <rapidjson/document.h>
 
@@ -282,6 +284,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   if (className == "ChooseAIArmyController" && services.armySpecs != nullptr)
   {
     return std::make_unique<ChooseAIArmyController>(root, *services.armySpecs, windows);
+  }
+  // The edit-army window.
+  if (className == "EditArmyController" && services.armySpecs != nullptr && services.blueprints != nullptr)
+  {
+    return std::make_unique<EditArmyController>(root, *services.blueprints, *services.armySpecs, windows);
   }
   if (className == "AboutController" && services.timer != nullptr)
   {
