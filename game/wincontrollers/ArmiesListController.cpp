@@ -17,6 +17,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/wincontrollers/ChooseAIArmyController.h"
+#include "game/wincontrollers/EditArmyController.h"
 
 #include <algorithm>
 
@@ -219,8 +220,15 @@ ArmiesListController::rowHandler(void (ArmiesListController::*action)(std::size_
 
 void ArmiesListController::editArmy(std::size_t index)
 {
-  (void)index;
+  const std::string name = names[index];
   windowManager.showWindow("edit-army");
+  auto* editor = dynamic_cast<EditArmyController*>(windowManager.findController("edit-army"));
+  if (editor != nullptr && !editor->showArmy(name))
+  {
+    // The file could not be read: the reason is in the log, the file stays as it is.
+    logger_log(LOG_LEVEL_WARNING, "ArmiesList: army '%s' cannot be edited", name.c_str());
+    windowManager.closeWindow("edit-army");
+  }
 }
 
 void ArmiesListController::askDeleteArmy(std::size_t index)

@@ -12,6 +12,7 @@
 #include "game/menuui/WindowManager.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/EditArmyController.h"
 
 #include <algorithm>
 #include <charconv>
@@ -370,7 +371,15 @@ void NewArmyController::chooseSpec(std::size_t index)
   }
   chosen = specs[index];
   chosenPoints = pointsLimit();
-  windows.showWindow("edit-army");
+  // Opening the editor may close this window: only copies are used after it.
+  const armies::ArmySpec* spec = chosen;
+  const std::int32_t limit = chosenPoints;
+  menuui::WindowManager& windowManager = windows;
+  windowManager.showWindow("edit-army");
+  if (auto* editor = dynamic_cast<EditArmyController*>(windowManager.findController("edit-army")))
+  {
+    editor->startNewArmy(*spec, limit);
+  }
 }
 
 bool NewArmyController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

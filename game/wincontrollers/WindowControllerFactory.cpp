@@ -45,6 +45,8 @@
 // The choose-force window.
 #include "game/armies/FixedArmy.h"
 #include "game/wincontrollers/ChooseForceController.h"
+// The edit-army window.
+#include "game/wincontrollers/EditArmyController.h"
 
 #include <rapidjson/document.h>
 
@@ -328,6 +330,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
           ChooseMapController::Services{*services.dataPacks, *services.blueprints, mod.campaigns(),
                                         *services.armySession, *services.session, services.frames});
     }
+  }
+  // The edit-army window.
+  if (className == "EditArmyController" && services.armySpecs != nullptr && services.blueprints != nullptr)
+  {
+    return std::make_unique<EditArmyController>(root, *services.blueprints, *services.armySpecs, windows);
   }
   if (className == "AboutController" && services.timer != nullptr)
   {

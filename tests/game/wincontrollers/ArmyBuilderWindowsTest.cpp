@@ -186,6 +186,9 @@ protected:
     ASSERT_NE(army->chosenSpec(), nullptr);
     EXPECT_EQ(army->chosenSpec()->name(), "napoleonic/british-division");
     EXPECT_EQ(army->chosenPointsLimit(), 300);
+    // The editor starts the new army on the chosen template within the chosen limit.
+    const std::string points = textOf("edit-army", "pointsUsedText");
+    EXPECT_EQ(points.substr(points.find(" / ")), " / 300");
     armies::ArmySpecChoice saved(*army->chosenSpec(), "mine", army->chosenPointsLimit());
     ASSERT_TRUE(saved.save());
     windows->closeAllWindows();

@@ -3,6 +3,7 @@
 // computer's army, whose nations list that nation's templates of the same era. Army files that are
 // invalid or over their points limit are reported, and none is lost or left half-written.
 #include "engine/widgets/Button.h"
+#include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Text.h"
@@ -10,6 +11,7 @@
 #include "game/armies/ArmySpecChoice.h"
 #include "game/wincontrollers/ArmiesListController.h"
 #include "game/wincontrollers/ChooseAIArmyController.h"
+#include "game/wincontrollers/EditArmyController.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/LogLines.h"
@@ -119,6 +121,42 @@ protected:
     return kept;
   }
   engine::Node* control_(const std::string& window, const std::string& name) { return control(window, name); }
+  // The edit-army list's controls of one name, top down.
+  template <typename T> std::vector<T*> editorControls(const std::string& name)
+  {
+    auto* view = dynamic_cast<engine::ui::ScrollView*>(control_("edit-army", "mainScrollView"));
+    std::vector<T*> found;
+    if (view != nullptr)
+    {
+      for (engine::Node* child : view->contentArea()->readChildren())
+      {
+        if (auto* widget = dynamic_cast<T*>(child); widget != nullptr && child->readName() == name)
+        {
+          found.push_back(widget);
+        }
+      }
+    }
+    std::sort(found.begin(), found.end(), [](T* a, T* b) { return a->readPositionY() > b->readPositionY(); });
+    return found;
+  }
+  std::vector<std::string> editorTexts(const std::string& name)
+  {
+    std::vector<std::string> texts;
+    for (engine::ui::Text* text : editorControls<engine::ui::Text>(name))
+    {
+      texts.push_back(text->currentText());
+    }
+    return texts;
+  }
+  std::vector<std::string> statusCaptions()
+  {
+    std::vector<std::string> captions;
+    for (engine::ui::Button* button : editorControls<engine::ui::Button>("unitStatusButton"))
+    {
+      captions.push_back(button->currentCaption());
+    }
+    return captions;
+  }
 
   // The army templates and their entity groups are read from the bundle folder.
   z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", std::string(TARVEL_BUNDLE_DIR) + "/"};
@@ -287,6 +325,199 @@ TEST_F(ArmyWindowsTest, PlayingAnArmyListsTheComputersTemplatesOfItsEraByNation)
   ASSERT_FALSE(selects.empty());
   tapNode(selects[0]);
   EXPECT_TRUE(windows->isWindowOpen("choose-army-builder-scenario"));
+}
+
+TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDeleted)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  open("armies-list");
+  auto* list = dynamic_cast<wincontrollers::ArmiesListController*>(windows->findController("armies-list"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->armyNames().empty());
+
+  // A new army of the corps template with a limit of 40 points: the compulsory headquarters and
+  // line brigade (6 + 16 points) are taken from the start.
+  open("edit-army");
+  auto* editor = dynamic_cast<wincontrollers::EditArmyController*>(windows->findController("edit-army"));
+  ASSERT_NE(editor, nullptr);
+  editor->startNewArmy(*french, 40);
+  frame();
+  ASSERT_NE(editor->army(), nullptr);
+  const std::string name = editor->army()->name();
+  EXPECT_EQ(name, "Corps d'Armee 1");
+  EXPECT_FALSE(armyExists(name));
+  EXPECT_EQ(textOf("edit-army", "titleText"), "Corps d'Armee");
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "22 / 40");
+  EXPECT_FALSE(isShown("edit-army", "pointsAsReservesText"));
+  EXPECT_EQ(editorTexts("groupTitleText"), (std::vector<std::string>{"Headquarters", "First Division",
+                                                                     "Divisional Cavalry", "Supply Train"}));
+  EXPECT_EQ(editorTexts("unitNameText"),
+            (std::vector<std::string>{"General of Division", "Ligne Battalion", "Grenadier Battalion",
+                                      "Hussar Regiment", "Foot Artillery Company", "Train Wagon"}));
+  EXPECT_EQ(editorTexts("unitCountText"), (std::vector<std::string>{"1", "2", "1", "1", "1", "1"}));
+  EXPECT_EQ(editorTexts("unitCostText"), (std::vector<std::string>{"6", "16", "12", "9", "10", "3"}));
+  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "?", "?", "?"}));
+  std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  // The compulsory slots cannot be dropped; the rest can be taken.
+  const std::vector<bool> enabled{false, false, true, true, true, true};
+  for (std::size_t k = 0; k < status.size(); ++k)
+  {
+    EXPECT_EQ(status[k]->readEnabled(), enabled[k]) << k;
+  }
+  // Only the veteran grenadiers carry a quality mark.
+  std::vector<engine::ui::ImageView*> icons = editorControls<engine::ui::ImageView>("unitQualityIcon");
+  ASSERT_EQ(icons.size(), 6u);
+  for (std::size_t k = 0; k < icons.size(); ++k)
+  {
+    EXPECT_EQ(icons[k]->readVisibility(), k == 2) << k;
+  }
+
+  // Taking the grenadiers: 34 points, saved at once.
+  tapNode(status[2]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "34 / 40");
+  EXPECT_EQ(statusCaptions()[2], "Selected");
+  ASSERT_TRUE(armyExists(name));
+  const std::string saved = testsupport::readFile(armyFile(name));
+
+  // The hussars would make 43: refused, the window says so, the file stays as it was.
+  tapNode(status[3]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "34 / 40");
+  EXPECT_EQ(statusCaptions()[3], "?");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "Over the points limit: not taken");
+  EXPECT_EQ(testsupport::readFile(armyFile(name)), saved);
+  picture("edit-army-refused");
+
+  // Dropping the grenadiers makes room for the hussars; the battery is their alternative, so taking
+  // it drops them, and both captions change.
+  tapNode(status[2]);
+  tapNode(status[3]);
+  EXPECT_EQ(textOf("edit-army", "messageText"), "");
+  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "Selected", "?", "?"}));
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "31 / 40");
+  tapNode(status[4]);
+  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "?", "Selected", "?"}));
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "32 / 40");
+  // Dropping a compulsory slot is not possible: its disabled button does nothing.
+  tapNode(status[0]);
+  EXPECT_EQ(statusCaptions()[0], "Selected");
+  picture("edit-army");
+
+  // What was saved is what the window shows.
+  std::unique_ptr<armies::ArmySpecChoice> reread = armies::ArmySpecChoice::load(name, specs());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->totalCost(), 32);
+  EXPECT_EQ(reread->maxPointsSize(), 40);
+  EXPECT_EQ(reread->stateAt(4), armies::Taken);
+  EXPECT_EQ(reread->stateAt(3), armies::NotTaken);
+
+  // A unit's information from its row.
+  tapNode(editorControls<engine::ui::Button>("unitInfoButton").at(3));
+  ASSERT_TRUE(windows->isWindowOpen("unit-info"));
+  // The hussars of the spec's side, from their blueprint.
+  EXPECT_EQ(textOf("unit-info", "titleLabel"), french->sideSpec()->displayName() + " Hussar Regiment");
+  picture("edit-army-unit-info");
+  windows->closeWindow("unit-info");
+  windows->closeWindow("edit-army");
+  frame();
+
+  // Listed with its points; editing it again shows the saved choice.
+  windows->closeWindow("armies-list");
+  frame();
+  open("armies-list");
+  EXPECT_EQ(column("armyNameText"), std::vector<std::string>{name});
+  EXPECT_EQ(column("armyPointsText"), std::vector<std::string>{"32/40"});
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "32 / 40");
+  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "?", "Selected", "?"}));
+  tapControl("edit-army", "backButton");
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("edit-army"));
+
+  // Played against the computer: its army chosen, the scenario choice opens.
+  tapNode(buttons("armies-list", "mainScrollView", "useArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("choose-ai-army"));
+  tapNode(buttons("choose-ai-army", "mainScrollView", "selectArmyButton").at(0));
+  EXPECT_TRUE(windows->isWindowOpen("choose-army-builder-scenario"));
+  windows->closeWindow("choose-army-builder-scenario");
+  windows->closeWindow("choose-ai-army");
+  frame();
+
+  // Deleted.
+  tapNode(buttons("armies-list", "mainScrollView", "deleteArmyButton").at(0));
+  tapControl("armies-list", "confirmDeleteButton");
+  frame();
+  EXPECT_FALSE(armyExists(name));
+}
+
+TEST_F(ArmyWindowsTest, ADamagedArmyFileIsRefusedForEditingAndLeftAsItIs)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice army(*french, "broken", 60);
+  ASSERT_TRUE(army.save());
+  open("armies-list");
+  // Damaged after the list was read: the edit button is still there.
+  const std::string damaged = "{\"spec\": \"napoleonic/french-corps\", \"state\": [";
+  writeArmyFile("broken", damaged);
+
+  testsupport::LogLines log;
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("edit-army"));
+  EXPECT_TRUE(windows->isWindowOpen("armies-list"));
+  const std::vector<std::string> warnings = gameWarnings(log);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.back(), "ArmiesList: army 'broken' cannot be edited");
+  EXPECT_EQ(testsupport::readFile(armyFile("broken")), damaged);
+}
+
+TEST_F(ArmyWindowsTest, AnArmyOverItsLimitIsShownButNotSavedUntilWithinIt)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice army(*french, "greedy", 60);
+  ASSERT_TRUE(army.toggle(2)); // the grenadiers
+  ASSERT_TRUE(army.toggle(3)); // the hussars: 43 points
+  ASSERT_TRUE(army.save());
+  std::string text = testsupport::readFile(armyFile("greedy"));
+  const std::size_t at = text.find("\"maxPointsSize\": 60");
+  ASSERT_NE(at, std::string::npos) << text;
+  // The limit lowered in the file, outside the game.
+  text.replace(at, 19, "\"maxPointsSize\": 25");
+  writeArmyFile("greedy", text);
+
+  testsupport::LogLines log;
+  open("armies-list");
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "43 / 25");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "Over the points limit: drop units to save this army");
+  EXPECT_EQ(gameWarnings(log).back(), "EditArmy: army 'greedy' uses 43 points, over its limit of 25");
+  picture("edit-army-over-limit");
+
+  std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  // Dropping the hussars leaves 34, still over: shown, not saved.
+  tapNode(status[3]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "34 / 25");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "Over the points limit: drop units to save this army");
+  EXPECT_EQ(testsupport::readFile(armyFile("greedy")), text);
+  // Taking the supply train would raise it: refused.
+  tapNode(status[5]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "34 / 25");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "Over the points limit: not taken");
+  EXPECT_EQ(testsupport::readFile(armyFile("greedy")), text);
+  // Dropping the grenadiers brings it to 22, within the limit: now it is saved.
+  tapNode(status[2]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "22 / 25");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "");
+  std::unique_ptr<armies::ArmySpecChoice> reread = armies::ArmySpecChoice::load("greedy", specs());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->totalCost(), 22);
+  EXPECT_EQ(reread->maxPointsSize(), 25);
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// The controller of the window "edit-army": one custom army as a scrolling list of its template's
+// slots under their group titles, a row per unit kind with its quality, name and number, and on the
+// slot's last row its cost and a button taking or dropping the slot. The points used against the
+// limit are shown at the top; every change that keeps the army within its limit is saved at once.
+#pragma once
+
+#include "engine/widgets/Widget.h"
+#include "game/wincontrollers/WindowController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace armies
+{
+class ArmySpec;
+class ArmySpecChoice;
+class ArmySpecList;
+} // namespace armies
+namespace components
+{
+class BlueprintManager;
+}
+namespace engine::ui
+{
+class Button;
+class ImageView;
+class ScrollView;
+class Text;
+} // namespace engine::ui
+namespace menuui
+{
+class WindowManager;
+}
+
+namespace wincontrollers
+{
+
+class EditArmyController : public WindowController
+{
+public:
+  EditArmyController(engine::Node* root, components::BlueprintManager& blueprints,
+                     armies::ArmySpecList& specs, menuui::WindowManager& windows);
+  ~EditArmyController() override;
+
+  // Loads armies/<name>.json and lists it; false (the caller closes the window) when it cannot be
+  // loaded.
+  bool showArmy(const std::string& name);
+  // A new army of that template, named after it, with that limit; its file is written with its
+  // first change.
+  void startNewArmy(const armies::ArmySpec& spec, std::int32_t pointsLimit);
+  void showChoice();
+  void refreshPoints();
+
+  // Takes or drops the slot, then saves the army when it is within its limit.
+  void toggleSlot(std::int32_t slot);
+  void showUnitInfo(std::int32_t slot, std::int32_t unitKind);
+
+  void windowClosing() override {}
+  bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  engine::Node* rootNode() override { return root; }
+
+  const armies::ArmySpecChoice* army() const { return army_.get(); }
+
+private:
+  struct UnitRow
+  {
+    engine::ui::ImageView* qualityIcon = nullptr;
+    engine::ui::Text* nameText = nullptr;
+    engine::ui::Text* countText = nullptr;
+    engine::ui::Text* costText = nullptr;
+    engine::ui::Button* statusButton = nullptr;
+    engine::ui::Button* infoButton = nullptr;
+    std::int32_t slot = -1;
+  };
+
+  void say(const std::string& message);
+
+  engine::Node* root;
+  components::BlueprintManager& blueprintManager;
+  armies::ArmySpecList& armySpecs;
+  menuui::WindowManager& windowManager;
+  engine::ui::ScrollView* scrollView = nullptr;
+  std::unique_ptr<armies::ArmySpecChoice> army_;
+  engine::ui::Text* titleText = nullptr;
+  engine::ui::Text* pointsUsedText = nullptr;
+  engine::ui::Text* pointsAsReservesText = nullptr;
+  engine::ui::Text* messageText = nullptr;
+  std::vector<UnitRow> unitRows;
+  // For every slot of the template, the unit row carrying its cost and status button; -1 for a slot
+  // without one. Indexed by slot, so a slot left out never shifts the ones after it.
+  std::vector<std::int32_t> slotRows;
+  engine::ui::Text* groupTitleTemplate = nullptr;
+  UnitRow rowTemplate;
+  bool listBuilt = false;
+};
+
+} // namespace wincontrollers
