@@ -44,6 +44,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -79,6 +80,33 @@ struct Arguments
 };
 
 // "<value>@<frame>": the value and the frame (1 to 100000); false for anything else.
+// Whether a folder of art holds picture sheets of its own: the high-definition folder may hold only
+// data read beside the art (the campaign map's region masks), which does not make a set of art.
+bool holdsSheets(const std::string& folder)
+{
+  std::error_code error;
+  std::filesystem::directory_iterator sheets(folder, error);
+  for (int seen = 0; !error && sheets != std::filesystem::directory_iterator() && seen < 4096; ++seen)
+  {
+    const std::filesystem::directory_entry entry = *sheets;
+    if (entry.is_directory(error))
+    {
+      std::filesystem::directory_iterator inner(entry.path(), error);
+      for (int count = 0; !error && inner != std::filesystem::directory_iterator() && count < 4096; ++count)
+      {
+        if (inner->path().extension() == ".plist")
+        {
+          return true;
+        }
+        inner.increment(error);
+      }
+      error.clear();
+    }
+    sheets.increment(error);
+  }
+  return false;
+}
+
 bool splitAtFrame(const std::string& text, std::string& value, int& frame)
 {
   const std::size_t at = text.rfind('@');
@@ -343,7 +371,7 @@ int main(int argc, char** argv)
   const core::ArtSet art = core::chooseArtSet(
       ratio,
       {viewport.size.width, viewport.size.height, core::physicalMemoryBytes(),
-       z2d::utils::isDirectory(bundle + "art/sd"), z2d::utils::isDirectory(bundle + "art/hd")},
+       z2d::utils::isDirectory(bundle + "art/sd"), holdsSheets(bundle + "art/hd")},
       config);
   for (const std::string& note : art.notes)
   {

@@ -187,8 +187,8 @@ protected:
     EXPECT_EQ(army->chosenSpec()->name(), "napoleonic/british-division");
     EXPECT_EQ(army->chosenPointsLimit(), 300);
     // The editor starts the new army on the chosen template within the chosen limit.
-    const std::string points = textOf("edit-army", "pointsUsedText");
-    EXPECT_EQ(points.substr(points.find(" / ")), " / 300");
+    const std::string used = textOf("edit-army", "pointsUsedText");
+    EXPECT_EQ(used.substr(used.find(" / ")), " / 300");
     armies::ArmySpecChoice saved(*army->chosenSpec(), "mine", army->chosenPointsLimit());
     ASSERT_TRUE(saved.save());
     windows->closeAllWindows();
