@@ -4,7 +4,7 @@
 // of the Director's loop; pictures are drawn through the scene's cameras.
 #pragma once
 
-#include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/gameui/MapInputRig.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/widgets/Text.h"
@@ -35,48 +35,9 @@ inline constexpr uint32_t kAnalysisNoUnit = 0xFFFFFFFF;
 
 // The battle screen with its overlay, and an input handler over the map as the program has it: the map
 // root under a battle layer drawn by the map camera.
-class AnalysisRig : public BattleScreenRig
+class AnalysisRig : public MapInputRig
 {
 protected:
-  void SetUp() override
-  {
-    BattleScreenRig::SetUp();
-    if (HasFatalFailure() || IsSkipped())
-    {
-      return;
-    }
-    core::GameServices& g = game();
-    battleLayer = engine::Layer::make();
-    battleLayer->addReference();
-    mapRoot->detachFromParent();
-    battleLayer->attachChild(mapRoot);
-    gameScene->attachChildAtDepth(battleLayer, -1);
-    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
-    mapCamera->addReference();
-    mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
-    gameScene->attachChild(mapCamera);
-    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer,
-                  g.achievements, config, g.mod, false);
-    g.camera.setInputHandler(&*input);
-  }
-
-  void TearDown() override
-  {
-    if (root != nullptr && root->isBuilt())
-    {
-      game().camera.setInputHandler(nullptr);
-    }
-    input.reset();
-    for (engine::Ref* made : std::initializer_list<engine::Ref*>{mapCamera, battleLayer})
-    {
-      if (made != nullptr)
-      {
-        made->dropReference();
-      }
-    }
-    BattleScreenRig::TearDown();
-  }
-
   // Frames as the program runs them: input, the input handler's step (the simulation and the screen),
   // drawing.
   void loop(int count)
@@ -262,10 +223,6 @@ protected:
     ASSERT_EQ(selection(), core::testing::BATTERY);
     clickHex(hexOf(core::testing::BRITISH_LINE));
   }
-
-  engine::Layer* battleLayer = nullptr;
-  engine::Camera* mapCamera = nullptr;
-  std::optional<gameui::InputHandler> input;
 };
 
 } // namespace gameuitest

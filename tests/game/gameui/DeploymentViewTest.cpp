@@ -21,7 +21,7 @@
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
-#include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/gameui/MapInputRig.h"
 
 #include <gtest/gtest.h>
 
@@ -41,50 +41,9 @@ const std::set<int32_t> DEPLOY_AREA{0, 1, 6, 7, 12, 13, 18, 19, 24, 25};
 
 // The battle screen with its overlay and the map under the input handler, as the program runs them:
 // the map root inside the battle layer drawn by the map camera.
-class DeploymentRig : public BattleScreenRig
+class DeploymentRig : public MapInputRig
 {
 protected:
-  void SetUp() override
-  {
-    BattleScreenRig::SetUp();
-    if (HasFatalFailure() || IsSkipped())
-    {
-      return;
-    }
-    battleLayer = engine::Layer::make();
-    battleLayer->addReference();
-    mapRoot->addReference();
-    mapRoot->detachFromParent();
-    battleLayer->attachChild(mapRoot);
-    mapRoot->dropReference();
-    gameScene->attachChildAtDepth(battleLayer, -1);
-    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
-    mapCamera->addReference();
-    mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
-    gameScene->attachChild(mapCamera);
-    core::GameServices& g = game();
-    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer,
-                  g.achievements, config, g.mod, false);
-    g.camera.setInputHandler(&*input);
-  }
-
-  void TearDown() override
-  {
-    if (root != nullptr && root->isBuilt())
-    {
-      game().camera.setInputHandler(nullptr);
-    }
-    input.reset();
-    for (engine::Ref* made : std::initializer_list<engine::Ref*>{mapCamera, battleLayer})
-    {
-      if (made != nullptr)
-      {
-        made->dropReference();
-      }
-    }
-    BattleScreenRig::TearDown();
-  }
-
   components::TurnCounterComponent& counter() { return *orders::findTurnCounter(game().store); }
   gameui::DeploymentView& view() { return *screen.deploymentView(); }
   int32_t hexOf(uint32_t unit) { return game().positions.hexIndexOfEntity(unit); }
@@ -223,10 +182,6 @@ protected:
     }
     frames_(10);
   }
-
-  engine::Layer* battleLayer = nullptr;
-  engine::Camera* mapCamera = nullptr;
-  std::optional<gameui::InputHandler> input;
 };
 
 TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)

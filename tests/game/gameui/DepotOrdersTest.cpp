@@ -2,7 +2,7 @@
 // mod's "Skirmish at the Depot": the general rallies the shaken hussars in his hex, and the wagon sets
 // its grenadiers down and takes them up again. Buttons are clicked through the platform layer's scripted
 // touches in the real frame loop.
-#include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/gameui/OverlayButtonsRig.h"
 
 #include "engine/widgets/Button.h"
 #include "game/components/ChildLinksComponent.h"
@@ -27,57 +27,15 @@ constexpr uint32_t GENERAL = 13;
 constexpr uint32_t WAGON = 14;
 constexpr uint32_t GRENADIERS = 15;
 
-class DepotOrders : public BattleScreenRig
+class DepotOrders : public OverlayButtonsRig
 {
 protected:
   // The depot started and its greeting closed: the French (side 0) phasing in play.
   void startPlaying()
   {
     startBattle(DEPOT);
-    if (game().windows.isWindowOpen("objectives"))
-    {
-      clickControl("objectives", "continueButton");
-      frames_(2);
-    }
+    closeGreeting();
     ASSERT_EQ(counter().phasingSide, 0u);
-  }
-
-  components::TurnCounterComponent& counter()
-  {
-    return static_cast<components::TurnCounterComponent&>(
-        *game().store.componentMap(components::TurnCounter).begin()->second);
-  }
-
-  void select(uint32_t id)
-  {
-    ASSERT_TRUE(game().commands.runText("selectEntity(" + std::to_string(id) + ");"));
-    frames_(1);
-  }
-
-  engine::ui::Button* button(const std::string& name) { return menuui::findNamedButton(overlayRoot(), name); }
-  bool shown(const std::string& name)
-  {
-    engine::ui::Button* found = button(name);
-    return found != nullptr && found->readVisibility();
-  }
-
-  bool listed(int32_t type)
-  {
-    const auto& entries = screen.possibleOrders()->orders();
-    return std::any_of(entries.begin(), entries.end(),
-                       [type](const auto& entry) {
-                         return entry != nullptr && entry->order != nullptr && entry->order->type() == type;
-                       });
-  }
-
-  std::size_t dispatched(const std::string& type) const
-  {
-    std::size_t count = 0;
-    for (const auto& line : log.messages())
-    {
-      count += line.second == "Dispatched an order: " + type ? 1 : 0;
-    }
-    return count;
   }
 
   // A tap on the hex's centre, as the input handler hands it on (this rig has no input handler).

@@ -1,7 +1,7 @@
 // The overlay's order, weapon, cargo and information buttons as a player meets them: the sample battles
 // started through the game flow, units selected, and the buttons clicked through the platform layer's
 // scripted touches in the real frame loop.
-#include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/gameui/OverlayButtonsRig.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
@@ -39,12 +39,12 @@ namespace gameuitest
 namespace
 {
 
-class OverlayButtons : public BattleScreenRig
+class OverlayButtons : public OverlayButtonsRig
 {
 protected:
   void SetUp() override
   {
-    BattleScreenRig::SetUp();
+    OverlayButtonsRig::SetUp();
     if (HasFatalFailure() || IsSkipped())
     {
       return;
@@ -56,58 +56,12 @@ protected:
   void startPlaying()
   {
     startRidge();
-    if (game().windows.isWindowOpen("objectives"))
-    {
-      clickControl("objectives", "continueButton");
-      frames_(2);
-    }
-  }
-
-  components::TurnCounterComponent& counter()
-  {
-    return static_cast<components::TurnCounterComponent&>(
-        *game().store.componentMap(components::TurnCounter).begin()->second);
-  }
-
-  void select(uint32_t id)
-  {
-    ASSERT_TRUE(game().commands.runText("selectEntity(" + std::to_string(id) + ");"));
-    frames_(1);
-  }
-
-  engine::ui::Button* button(const std::string& name) { return menuui::findNamedButton(overlayRoot(), name); }
-  bool shown(const std::string& name)
-  {
-    engine::ui::Button* found = button(name);
-    return found != nullptr && found->readVisibility();
-  }
-
-  bool listed(int32_t type)
-  {
-    for (const auto& entry : screen.possibleOrders()->orders())
-    {
-      if (entry != nullptr && entry->order != nullptr && entry->order->type() == type)
-      {
-        return true;
-      }
-    }
-    return false;
+    closeGreeting();
   }
 
   std::size_t raisedCount(int32_t event) const
   {
     return static_cast<std::size_t>(std::count(raised.begin(), raised.end(), event));
-  }
-
-  // The orders of that type that went through the gate to the dispatcher.
-  std::size_t dispatched(const std::string& type) const
-  {
-    std::size_t count = 0;
-    for (const auto& line : log.messages())
-    {
-      count += line.second == "Dispatched an order: " + type ? 1 : 0;
-    }
-    return count;
   }
 
   std::vector<int32_t> raised;

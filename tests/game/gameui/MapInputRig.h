@@ -1,0 +1,67 @@
+// The battle screen with its overlay, and an input handler over the map as the program has it: the map
+// root inside a battle layer drawn by the map camera, so clicks reach the map through the platform
+// layer's scripted touches as a player's do.
+#pragma once
+
+#include "tests/game/gameui/BattleScreenRig.h"
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/Layer.h"
+#include "game/gameui/InputHandler.h"
+
+#include <initializer_list>
+#include <optional>
+
+namespace gameuitest
+{
+
+class MapInputRig : public BattleScreenRig
+{
+protected:
+  void SetUp() override
+  {
+    BattleScreenRig::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+    {
+      return;
+    }
+    battleLayer = engine::Layer::make();
+    battleLayer->addReference();
+    mapRoot->addReference();
+    mapRoot->detachFromParent();
+    battleLayer->attachChild(mapRoot);
+    mapRoot->dropReference();
+    gameScene->attachChildAtDepth(battleLayer, -1);
+    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
+    mapCamera->addReference();
+    mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
+    gameScene->attachChild(mapCamera);
+    core::GameServices& g = game();
+    input.emplace(*battleLayer, screen, g.windows, g.speed, g.session, *mapCamera, *battleLayer,
+                  g.achievements, config, g.mod, false);
+    g.camera.setInputHandler(&*input);
+  }
+
+  void TearDown() override
+  {
+    if (root != nullptr && root->isBuilt())
+    {
+      game().camera.setInputHandler(nullptr);
+    }
+    input.reset();
+    for (engine::Ref* made : std::initializer_list<engine::Ref*>{mapCamera, battleLayer})
+    {
+      if (made != nullptr)
+      {
+        made->dropReference();
+      }
+    }
+    BattleScreenRig::TearDown();
+  }
+
+  engine::Layer* battleLayer = nullptr;
+  engine::Camera* mapCamera = nullptr;
+  std::optional<gameui::InputHandler> input;
+};
+
+} // namespace gameuitest
