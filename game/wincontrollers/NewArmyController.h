@@ -64,7 +64,7 @@ public:
   const staticmodel::SideSpec* nation() const { return selectedNation; }
   // The points limit of the selected points row; 0 when none is selected.
   std::int32_t pointsLimit() const;
-  // The template and limit of the last specification button pressed (null before any).
+  // The template and limit of the last army template button pressed (null before any).
   const armies::ArmySpec* chosenSpec() const { return chosen; }
   std::int32_t chosenPointsLimit() const { return chosenPoints; }
 

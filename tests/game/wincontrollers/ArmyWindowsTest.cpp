@@ -415,7 +415,7 @@ TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDele
   // A unit's information from its row.
   tapNode(editorControls<engine::ui::Button>("unitInfoButton").at(3));
   ASSERT_TRUE(windows->isWindowOpen("unit-info"));
-  // The hussars of the spec's side, from their blueprint.
+  // The hussars of the army template's side, from their blueprint.
   EXPECT_EQ(textOf("unit-info", "titleLabel"), french->sideSpec()->displayName() + " Hussar Regiment");
   picture("edit-army-unit-info");
   windows->closeWindow("unit-info");
