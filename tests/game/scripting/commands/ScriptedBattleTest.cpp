@@ -88,6 +88,9 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   ASSERT_TRUE(game.startScenario(std::string(TARVEL_BUNDLE_DIR) +
                                  "/data/scenarios/pack-skirmishes/orchard/state.json"));
   ASSERT_NE(game.script(), nullptr);
+  // A new game seeds the rule die from the clock, and the French computer player's fights go by it (with
+  // some seeds the skirmishers arrive disordered): the dice are fixed so that every run plays one battle.
+  ASSERT_TRUE(game.die.restoreStateText("12345"));
 
   // StartGame: the mod's briefing trigger writes the message and shows its panel.
   settle();
