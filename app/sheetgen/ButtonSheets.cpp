@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,9 +48,14 @@ Shader plate(Colour fill, bool selected)
 // The weapon icon's mark: a stroke for fire-arms, a ball for guns, a blade for close weapons.
 Shader weaponIcon(const std::string& image, bool selected)
 {
-  const bool gun = image.find("cannon") != std::string::npos || image.find("howitzer") != std::string::npos;
-  const bool blade = image.find("sabre") != std::string::npos || image.find("bayonet") != std::string::npos ||
-                     image.find("melee") != std::string::npos;
+  const auto names = [&image](std::initializer_list<const char*> parts)
+  {
+    return std::any_of(parts.begin(), parts.end(),
+                       [&image](const char* part) { return image.find(part) != std::string::npos; });
+  };
+  // The era mods' weapons too: tank guns and grenade launchers are guns, swords, spears and lances blades.
+  const bool gun = names({"cannon", "howitzer", "tank-gun", "grenade"});
+  const bool blade = names({"sabre", "bayonet", "melee", "sword", "knife", "spear", "lance", "javelin"});
   const Colour fill = blade ? Colour{120, 60, 54, 255}
                       : gun ? Colour{70, 70, 84, 255}
                             : Colour{58, 82, 62, 255};

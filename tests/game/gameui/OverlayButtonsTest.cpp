@@ -5,6 +5,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ChildLinksComponent.h"
