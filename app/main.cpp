@@ -4,10 +4,16 @@
 // from which a game is started, played and ended; given a scenario, it shows that scenario's battle
 // screen at once. It runs the frame loop until the window is closed.
 //   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] [--tap
-//   <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>]
+//   <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>] [--memory-warning <frame>]
+//   [--snapshot <png path>@<frame>]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
 // --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
 // runs on its own.
+// --snapshot writes what the window shows on the given frame as a PNG file and runs on; it may be given
+// up to 64 times.
+// --memory-warning has the window system report that memory runs short on the given frame, as the host
+// does; the application delegate hands the warning to the game's resource manager, which frees the
+// cached art nothing draws.
 // --tap clicks the window at a point (window pixels from the top left) on the given frame, through the
 // platform layer's scripted input as a player's click arrives (pressed on that frame, released on the
 // next), so that a check can dismiss a window or select a unit the way a player does; it may be given
@@ -27,15 +33,18 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "game/core/Config.h"
+#include "game/core/ResourceManager.h"
 #include "game/core/RunLog.h"
 #include "game/core/log/Logger.h"
 #include "game/shell/StartUp.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/Paths.h"
 #include "game/utils/VersionNumber.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/metal/GLContext.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/DisplayLink.h"
+#include "platform/uikit/EngineEAGLView.h"
 #include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
 
@@ -61,6 +70,8 @@ struct Arguments
   std::string screenshot;
   int frames = 30;
   bool aiTest = false;
+  // The frame the window system reports memory running short on; 0: never.
+  int memoryWarning = 0;
   // The scripted clicks: a point of the window and the frame it happens on.
   struct Tap
   {
@@ -77,6 +88,13 @@ struct Arguments
     int frame = 0;
   };
   std::vector<Keys> keys;
+  // The pictures taken on the way: a PNG path and the drawn frame it shows.
+  struct Snapshot
+  {
+    std::string path;
+    int frame = 0;
+  };
+  std::vector<Snapshot> snapshots;
 };
 
 // "<value>@<frame>": the value and the frame (1 to 100000); false for anything else.
@@ -183,6 +201,24 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
       }
       arguments.keys.push_back(keys);
     }
+    else if (name == "--snapshot")
+    {
+      Arguments::Snapshot snapshot;
+      if (arguments.snapshots.size() >= 64 || !splitAtFrame(value, snapshot.path, snapshot.frame) ||
+          snapshot.path.empty())
+      {
+        return false;
+      }
+      arguments.snapshots.push_back(snapshot);
+    }
+    else if (name == "--memory-warning")
+    {
+      arguments.memoryWarning = std::atoi(value.c_str());
+      if (arguments.memoryWarning < 1 || arguments.memoryWarning > 100000)
+      {
+        return false;
+      }
+    }
     else if (name == "--frames")
     {
       arguments.frames = std::atoi(value.c_str());
@@ -211,15 +247,37 @@ public:
   // The design size the map camera covers and the root's start-up choices; set before the launch.
   engine::Extent2F designSize;
   core::GameRootOptions startUp;
+  // The built game's resource manager, which memory warnings reach; null until the game is built and
+  // again once it is let go.
+  core::ResourceManager* resourceManager = nullptr;
+
+  // The system's memory warning: the game frees the cached art nothing draws; before the game is built
+  // there is nothing to free.
+  void receiveMemoryWarning()
+  {
+    if (resourceManager != nullptr)
+    {
+      resourceManager->freeResources(true);
+    }
+  }
 
   bool launch() override
   {
+    // Memory warnings come through this delegate, not straight to the game.
+    startUp.memoryWarningsThroughDelegate = true;
     if (scenario_.empty())
     {
       if (!battle_.openStartMenu(designSize, startUp))
       {
         logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the game could not be built.");
         return false;
+      }
+      resourceManager = &battle_.root()->game().resources;
+      // The players' AI test mode: with no game loaded it is only noted, and the first game started
+      // from the menus gives the computer every side.
+      if (aiTest_)
+      {
+        battle_.playEverySideByComputer();
       }
       logger_log(LOG_LEVEL_INFO, "Tarvel2D: showing the start menu");
       launched_ = true;
@@ -230,6 +288,7 @@ public:
       logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the battle map could not be opened.");
       return false;
     }
+    resourceManager = &battle_.root()->game().resources;
     if (aiTest_)
     {
       battle_.playEverySideByComputer();
@@ -292,7 +351,8 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr,
                  "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] "
-                 "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>]\n",
+                 "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>] "
+                 "[--memory-warning <frame>] [--snapshot <png path>@<frame>]\n",
                  argv[0]);
     return 2;
   }
@@ -320,6 +380,10 @@ int main(int argc, char** argv)
   BattleMapView battle(config);
   AppDelegate application(battle, arguments.scenario, arguments.aiTest);
   application.prepareContextAttributes();
+  // The window system's memory warnings reach the game through the application delegate.
+  platform::foundation::NotificationCenter::defaultCenter().addObserver(
+      &application, platform::uikit::kApplicationDidReceiveMemoryWarningNotification,
+      [&application](void*) { application.receiveMemoryWarning(); });
   // The window has the size the settings name; full screen when they ask for it and the display offers
   // that mode, else a window of that size.
   const core::WindowSize size = core::readScreenResolution(config);
@@ -368,11 +432,11 @@ int main(int argc, char** argv)
              pixels.height, ratio.name.c_str(), ratio.designWidth, ratio.designHeight);
   // The art set and the search paths follow the window, the memory and the "texture-res" setting.
   const engine::Box2F& viewport = view->viewportArea();
-  const core::ArtSet art = core::chooseArtSet(
-      ratio,
-      {viewport.size.width, viewport.size.height, core::physicalMemoryBytes(),
-       z2d::utils::isDirectory(bundle + "art/sd"), holdsSheets(bundle + "art/hd")},
-      config);
+  const core::ArtSet art =
+      core::chooseArtSet(ratio,
+                         {viewport.size.width, viewport.size.height, core::physicalMemoryBytes(),
+                          z2d::utils::isDirectory(bundle + "art/sd"), holdsSheets(bundle + "art/hd")},
+                         config);
   for (const std::string& note : art.notes)
   {
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: %s", note.c_str());
@@ -399,6 +463,10 @@ int main(int argc, char** argv)
       {
         battle.advanceFrame(engine::Director::singleton()->readDeltaTime());
         ++updatedFrames;
+        if (updatedFrames == arguments.memoryWarning && !platform::uikit::queueSystemMemoryWarning())
+        {
+          logger_log(LOG_LEVEL_WARNING, "Tarvel2D: the memory warning could not be queued.");
+        }
         for (const Arguments::Tap& tap : arguments.taps)
         {
           if (updatedFrames == tap.frame || updatedFrames == tap.frame + 1)
@@ -457,6 +525,38 @@ int main(int argc, char** argv)
                captured ? "written" : "failed");
     stop = true;
   };
+  // The pictures on the way: each read back on its frame, before the frame is shown.
+  std::vector<std::unique_ptr<engine::CaptureScreenCallbackCommand>> snapshots;
+  for (const Arguments::Snapshot& snapshot : arguments.snapshots)
+  {
+    auto command = std::make_unique<engine::CaptureScreenCallbackCommand>();
+    command->assignGlobalOrder(100000.0f);
+    command->callable =
+        [path = snapshot.path](const unsigned char* rgba, std::int32_t width, std::int32_t height)
+    {
+      const bool written =
+          rgba != nullptr && engine::engineutil::writeCapturedImage(rgba, width, height, path);
+      logger_log(written ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING, "Tarvel2D: snapshot %s %s", path.c_str(),
+                 written ? "written" : "failed");
+    };
+    snapshots.push_back(std::move(command));
+  }
+  if (!snapshots.empty())
+  {
+    director->readEventDispatcher()->addCustomListener(
+        "director_after_visit",
+        [&, drawn = 0](engine::EventCustom*) mutable
+        {
+          ++drawn;
+          for (std::size_t i = 0; i < arguments.snapshots.size(); ++i)
+          {
+            if (arguments.snapshots[i].frame == drawn)
+            {
+              director->readRenderer()->submitCommand(snapshots[i].get());
+            }
+          }
+        });
+  }
   if (!arguments.screenshot.empty())
   {
     director->readEventDispatcher()->addCustomListener("director_after_visit",
@@ -471,6 +571,8 @@ int main(int argc, char** argv)
   application.run();
   if (!application.launched())
   {
+    platform::foundation::NotificationCenter::defaultCenter().removeObserver(&application);
+    application.resourceManager = nullptr;
     battle.close();
     director->assignExitStatus(1);
     director->requestShutdown();
@@ -489,6 +591,8 @@ int main(int argc, char** argv)
       });
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
   // The engine's shutdown ends the process: the battle, with its sound and music, goes first.
+  platform::foundation::NotificationCenter::defaultCenter().removeObserver(&application);
+  application.resourceManager = nullptr;
   battle.close();
   const int status = arguments.screenshot.empty() || captured ? 0 : 1;
   director->assignExitStatus(status);

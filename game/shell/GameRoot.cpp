@@ -106,10 +106,14 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
       inGameUI(options_.inGameUI ? *options_.inGameUI : *owned_.inGameUI),
       loadScreen(options_.loadScreen ? *options_.loadScreen : *owned_.loadScreen)
 {
-  // The system's memory warning frees the art that nothing draws.
-  platform::foundation::NotificationCenter::defaultCenter().addObserver(
-      this, platform::uikit::kApplicationDidReceiveMemoryWarningNotification,
-      [this](void*) { resources.freeResources(true); });
+  // The system's memory warning frees the art that nothing draws (the program's delegate passes it on
+  // when there is one).
+  if (!options_.memoryWarningsThroughDelegate)
+  {
+    platform::foundation::NotificationCenter::defaultCenter().addObserver(
+        this, platform::uikit::kApplicationDidReceiveMemoryWarningNotification,
+        [this](void*) { resources.freeResources(true); });
+  }
   // The links that construction order cannot give.
   systemManager.setEntityManager(store);
   config.setCommandManager(commands);

@@ -136,6 +136,9 @@ struct GameRootOptions
   bool hdMode = false;
   float contentScale = 1.0f;
   float generalScale = 1.0f;
+  // The program's application delegate hands the system's memory warnings to the resource manager;
+  // without one (headless) the root observes them itself.
+  bool memoryWarningsThroughDelegate = false;
 };
 
 // Every service of a game over a built mod. The sides, the mod and the settings store must outlive

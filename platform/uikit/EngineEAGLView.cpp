@@ -739,4 +739,15 @@ bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScr
   return true;
 }
 
+bool queueSystemMemoryWarning()
+{
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+  {
+    return false;
+  }
+  SDL_Event event{};
+  event.type = SDL_APP_LOWMEMORY;
+  return SDL_PushEvent(&event) == 1;
+}
+
 } // namespace platform::uikit

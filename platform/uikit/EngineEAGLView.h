@@ -197,4 +197,8 @@ private:
   std::intptr_t nextFingerId = kMouseTouchId + 1;
 };
 
+// Queues the system's low-memory event, as the host sends it when memory runs short; a window's next
+// event pass posts the memory warning. False when the event could not be queued (no window system).
+bool queueSystemMemoryWarning();
+
 } // namespace platform::uikit

@@ -4,7 +4,8 @@
 // over the hexes the local side does not see (kept as pictures/battle-window.png). With the computer
 // playing every side it runs some seconds of battle, with its shots, hits, effects and sounds, and
 // its log names no missing file or frame and no error (the last picture is kept as
-// pictures/battle-window-fighting.png). Needs a display (scripts/test.sh starts Xvfb when none is
+// pictures/battle-window-fighting.png). A memory warning from the window system frees cached art and the
+// battle is drawn as before. Needs a display (scripts/test.sh starts Xvfb when none is
 // set); sound goes to OpenAL's null output.
 #include "tests/app/ProgramRun.h"
 
@@ -264,6 +265,65 @@ TEST_F(BattleWindow, ClicksSelectAUnitAndMoveIt)
                 .find("Dispatched an order: Move"),
             std::string::npos)
       << readText(log);
+}
+
+// The window system's memory warning reaches the game through the application delegate, once: the
+// cached art that nothing draws is freed and the battle is drawn as before (the map's western half,
+// where no fog drifts, against a picture of the same run taken before the warning).
+TEST(BattleWindowMemory, AMemoryWarningFreesArtAndTheBattleStillDraws)
+{
+  if (!haveDisplay())
+    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  const std::string before = picturesDir() + "/battle-window-before-memory-warning.png";
+  const std::string after = picturesDir() + "/battle-window-after-memory-warning.png";
+  const std::string log = picturesDir() + "/battle-window-memory-warning.log";
+  for (const std::string& path : {before, after})
+    std::filesystem::remove(path);
+  ASSERT_EQ(runProgram(kRidge + "--tap " + std::string(kCloseObjectives) + " --snapshot '" + before +
+                           "@30' --memory-warning 40 --screenshot '" + after + "' --frames 70",
+                       log),
+            0)
+      << readText(log);
+  const std::string text = readText(log);
+  const std::size_t warned = text.find("Received memory warning");
+  ASSERT_NE(warned, std::string::npos) << text;
+  EXPECT_EQ(text.find("Received memory warning", warned + 1), std::string::npos) << "freed twice:\n" << text;
+  for (const std::string& line : warningLines(text))
+    EXPECT_NE(line.find("No such window in setControlVisibility("), std::string::npos) << line;
+  Picture first;
+  Picture second;
+  ASSERT_TRUE(readPicture(before, first));
+  ASSERT_TRUE(readPicture(after, second));
+  ASSERT_EQ(first.width, second.width);
+  ASSERT_EQ(first.height, second.height);
+  // The western hexes, where no fog drifts (the acting units' hexes pulse, the windmill turns): the open
+  // ground drawn before is drawn again.
+  int ground = 0;
+  int groundKept = 0;
+  for (int y = 265; y < 500; ++y)
+    for (int x = 300; x < 465; ++x)
+      if (isGround(first.at(x, y)))
+      {
+        ++ground;
+        groundKept += isGround(second.at(x, y)) ? 1 : 0;
+      }
+  EXPECT_GT(ground, 10000);
+  EXPECT_GT(groundKept, ground * 95 / 100) << after;
+  // The heads-up display's bars with their titles and buttons are drawn as before.
+  int changed = 0;
+  int area = 0;
+  for (int y = 0; y < first.height; ++y)
+  {
+    if (y >= 48 && y < 690)
+      continue;
+    for (int x = 0; x < first.width; ++x, ++area)
+    {
+      const std::array<int, 4> p = first.at(x, y);
+      const std::array<int, 4> q = second.at(x, y);
+      changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24 ? 1 : 0;
+    }
+  }
+  EXPECT_LT(changed, area / 100) << after;
 }
 
 TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)

@@ -1,9 +1,10 @@
 // The program as a player starts it: the start menu at start-up in the design resolution the window's
 // aspect calls for, settings and start-up files that are damaged or missing, a window resized from the
-// settings, and a whole game played from the start menu by clicks through the platform layer (the
-// ridge skirmish as France: a unit moved, turns ended while the computer plays Britain, until the battle
-// ends, then the objectives, the score screen and the start menu again). Needs a
-// display (scripts/test.sh starts Xvfb when none is set).
+// settings, and a whole game played from the start menu by clicks and keys through the platform layer
+// (the ridge skirmish as France: a unit moved, the turn ended, then the players' AI test mode switched
+// on from the console so that the computer plays France too until the battle ends, then the objectives,
+// the score screen and the start menu again, with a picture kept at each step); --ai-test given at the
+// start menu. Needs a display (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ constexpr const char* kNewGameBack = "392,632";
 constexpr const char* kWindowSize = "344,597";
 constexpr const char* kLargestSize = "512,167";
 constexpr const char* kWindowSizeOk = "400,617";
+// The engine's code of the grave accent, which opens and closes the developer's console.
+constexpr int kConsoleKey = 123;
 
 // The lines the sample is known to warn with: the start menu's news server cannot be reached from the
 // test machine, and the ridge's script shows a panel of a window the program does not have.
@@ -204,7 +207,7 @@ TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
 
 // The grave accent opens the developer's console in the program; a command typed into it runs (here it
 // opens the About window, whose Close button is drawn below the start menu's panel). Typed without the
-// console, the same characters run nothing.
+// console, the same characters run nothing. The console is drawn over the windows.
 TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
 {
   const std::string command = " --type 'showWindow(\"about\");@20'";
@@ -231,26 +234,59 @@ TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
   EXPECT_TRUE(isMenuButtonBlue(shot.at(430, 585)));
   // The console's lines: the command as typed and the empty input line under it.
   EXPECT_GT(whiteText(shot), 100);
+  // The console lies over the window the command opened: the command's white letters cross the About
+  // window's panel (whose own text is not pure white).
+  int overWindow = 0;
+  for (int y = 285; y < 320; ++y)
+    for (int x = 170; x < 400; ++x)
+    {
+      const std::array<int, 4> c = shot.at(x, y);
+      overWindow += c[0] >= 250 && c[1] >= 250 && c[2] >= 250 ? 1 : 0;
+    }
+  EXPECT_GT(overWindow, 100);
   const std::vector<std::string> unexpected = unexpectedWarnings(log);
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
+// The steps of the whole game and the frames their pictures are taken on (kept as
+// pictures/play-through-<step>.png).
+struct Step
+{
+  const char* name;
+  int frame;
+};
+constexpr Step kSteps[] = {
+    {"01-start-menu", 4},  {"02-new-game", 11},        {"03-difficulty", 19},    {"04-objectives", 35},
+    {"05-battle", 48},     {"06-unit-chosen", 56},     {"07-unit-moved", 78},    {"08-end-turn-asked", 90},
+    {"09-console", 150},   {"10-computer-plays", 400}, {"11-battle-over", 2790}, {"12-score", 2880},
+    {"13-new-game", 2950},
+};
+
 // A whole game through the program: start menu, new game, the ridge as France against an easy computer,
 // the objectives, a unit selected and moved by two clicks, the end-turn button (its question switched
-// off on the first ending), the computer playing Britain's turns, the battle ending in France's defeat,
-// the objectives and the score screen, the new-game window that follows, and the start menu again.
+// off on the first ending), the computer playing Britain's turn; then the console opened by its key and
+// "toggleAITest();" typed into it, after which the computer plays France as well and no more clicks are
+// given until the battle ends: the objectives and the score screen, the new-game window that follows,
+// and the start menu again. A picture is kept at each step.
 TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
 {
   std::string taps = tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) +
                      tap(kObjectivesContinue, 40) + tap(kFrenchUnit, 50) + tap(kOpenHex, 60) +
                      tap(kEndTurn, 80) + tap(kAskEveryTime, 88) + tap(kConfirmEndTurn, 92);
-  // The end-turn button again and again: while the computer plays it is hidden and the click is lost.
-  for (int frame = 240; frame <= 2640; frame += 100)
-    taps += tap(kEndTurn, frame);
+  // The developer's console: opened by its key while Britain plays, the command typed a character a
+  // frame, and closed by its key.
+  taps += " --key " + std::to_string(kConsoleKey) + "@120 --type 'toggleAITest();@130' --key " +
+          std::to_string(kConsoleKey) + "@160";
   // The battle's end: the objectives, the score screen, and the new-game window it leads to, which the
   // player leaves for the start menu.
   taps += tap(kObjectivesContinue, 2800) + tap(kObjectivesContinue, 2850) + tap(kScoreContinue, 2900) +
           tap(kNewGameBack, 3000);
+  for (const Step& step : kSteps)
+  {
+    const std::string path = picturesDir() + "/play-through-" + step.name + ".png";
+    std::filesystem::remove(path);
+    taps += " --snapshot '" + path + "@" + std::to_string(step.frame) + "'";
+  }
   run("play-through", taps + " --frames 3100");
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read) << picture;
@@ -261,6 +297,8 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
   const std::size_t firstEnd = log.find("Dispatched an order: EndTurn");
   const std::size_t britain = log.find("It is now Turn 1, Side 1 phasing");
   const std::size_t secondTurn = log.find("It is now Turn 2, Side 0 phasing");
+  const std::size_t britainAgain = log.find("It is now Turn 2, Side 1 phasing");
+  const std::size_t thirdTurn = log.find("It is now Turn 3, Side 0 phasing");
   const std::size_t report = log.find("Battle Report");
   ASSERT_NE(menu, std::string::npos) << log;
   ASSERT_NE(started, std::string::npos) << log;
@@ -268,6 +306,8 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
   ASSERT_NE(firstEnd, std::string::npos) << log;
   ASSERT_NE(britain, std::string::npos) << log;
   ASSERT_NE(secondTurn, std::string::npos) << log;
+  ASSERT_NE(britainAgain, std::string::npos) << log;
+  ASSERT_NE(thirdTurn, std::string::npos) << log;
   ASSERT_NE(report, std::string::npos) << log;
   EXPECT_LT(menu, started);
   // The player's move came first, then his end of the turn, then the computer's side.
@@ -275,17 +315,70 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
   EXPECT_LT(moved, firstEnd);
   EXPECT_LT(firstEnd, britain);
   EXPECT_LT(britain, secondTurn);
-  EXPECT_LT(secondTurn, report);
-  // The outcome: France, which only moved one unit, lost (Britain held the ridge to the tenth turn or
-  // destroyed the French first; the computer's thinking time makes either happen).
-  EXPECT_NE(log.find("localUserOutcome=Defeat", report), std::string::npos) << log.substr(report);
+  EXPECT_LT(secondTurn, britainAgain);
+  EXPECT_LT(thirdTurn, report);
   // The computer gave Britain's orders.
   EXPECT_NE(log.find("Dispatched an order: Move", britain), std::string::npos);
+  // After the console's command nobody clicked: France's turns were given and ended by the computer.
+  const std::string franceSecondTurn = log.substr(secondTurn, britainAgain - secondTurn);
+  EXPECT_NE(franceSecondTurn.find("Dispatched an order:"), std::string::npos) << franceSecondTurn;
+  EXPECT_NE(franceSecondTurn.find("Dispatched an order: EndTurn"), std::string::npos) << franceSecondTurn;
+  // The battle was scored for the player's side, France.
+  EXPECT_NE(log.find("localUserOutcome=", report), std::string::npos) << log.substr(report);
+  EXPECT_NE(log.find("localUserIndex=0", report), std::string::npos) << log.substr(report);
   // Back at the start menu.
   EXPECT_TRUE(isMenuButtonBlue(shot.at(362, 268)));
+
+  // A picture of each step, each unlike the one before it.
+  Picture previous;
+  for (const Step& step : kSteps)
+  {
+    SCOPED_TRACE(step.name);
+    const std::string path = picturesDir() + "/play-through-" + step.name + ".png";
+    Picture current;
+    ASSERT_TRUE(readPicture(path, current)) << path;
+    EXPECT_EQ(current.width, 1024);
+    EXPECT_EQ(current.height, 768);
+    EXPECT_TRUE(current.rgba != previous.rgba) << "the same picture as the step before";
+    previous = std::move(current);
+  }
+  // The first is the start menu; the console's shows the typed command's white letters at its left.
+  Picture first;
+  ASSERT_TRUE(readPicture(picturesDir() + "/play-through-01-start-menu.png", first));
+  EXPECT_TRUE(isMenuButtonBlue(first.at(362, 268)));
   const std::vector<std::string> unexpected = unexpectedWarnings(log);
   EXPECT_TRUE(unexpected.empty()) << unexpected.size()
                                   << " unexpected lines, the first: " << unexpected.front();
+}
+
+// --ai-test given at the start menu holds for the game started from it: the computer plays France from
+// the first turn, orders and the end of the turn given without a click on the map.
+TEST_F(StartMenu, TheAITestModeGivenAtStartUpPlaysTheFirstGameStarted)
+{
+  const std::string taps =
+      tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) + tap(kObjectivesContinue, 40);
+  for (const bool on : {false, true})
+  {
+    SCOPED_TRACE(on);
+    run(on ? "ai-test-from-menu" : "no-ai-test-from-menu",
+        std::string(on ? "--ai-test on " : "") + taps + " --frames 500");
+    ASSERT_EQ(status, 0) << log;
+    const std::size_t started = log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json");
+    ASSERT_NE(started, std::string::npos) << log;
+    const std::size_t britain = log.find("It is now Turn 1, Side 1 phasing");
+    const std::size_t franceOrder = log.find("Dispatched an order:", started);
+    if (on)
+    {
+      ASSERT_NE(britain, std::string::npos) << log;
+      EXPECT_LT(franceOrder, britain);
+    }
+    else
+    {
+      // Without the mode the computer waits for the player.
+      EXPECT_EQ(britain, std::string::npos) << log;
+      EXPECT_EQ(franceOrder, std::string::npos) << log;
+    }
+  }
 }
 
 } // namespace
