@@ -1,4 +1,6 @@
 #include "game/wincontrollers/ScoreScreenController.h"
+// The single-window scenario chooser.
+#include "game/wincontrollers/SingleWindowChooseScenarioController.h"
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/scene/Sprite.h"
@@ -337,8 +339,18 @@ void ScoreScreenController::scoreScreenContinue()
   }
   else
   {
-    // The single-window scenario chooser is not built yet; the start menu stands in for it.
-    windows.showWindow("start-menu");
+    // Back to the single-window chooser, on the pack of the battle just played.
+    windows.showWindow("choose-scenario");
+    auto* chooser =
+        dynamic_cast<SingleWindowChooseScenarioController*>(windows.findController("choose-scenario"));
+    if (chooser != nullptr)
+    {
+      chooser->showPack(pack);
+    }
+    else
+    {
+      windows.showWindow("start-menu");
+    }
   }
 }
 

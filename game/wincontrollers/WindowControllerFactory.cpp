@@ -47,6 +47,9 @@
 #include "game/wincontrollers/ChooseForceController.h"
 // The edit-army window.
 #include "game/wincontrollers/EditArmyController.h"
+// The single-window scenario and campaign choosers.
+#include "game/wincontrollers/SingleWindowChooseCampaignController.h"
+#include "game/wincontrollers/SingleWindowChooseScenarioController.h"
 
 #include <rapidjson/document.h>
 
@@ -209,6 +212,20 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
   if (controller == nullptr)
   {
     controller = makeMultiplayerController(std::string(controllerClass), root);
+  }
+  // The single-window scenario and campaign choosers.
+  if (controller == nullptr && services.blueprints != nullptr)
+  {
+    if (controllerClass == "SingleWindowChooseScenarioController" && services.sides != nullptr)
+    {
+      controller = std::make_unique<SingleWindowChooseScenarioController>(
+          root, commands, windows, mod, *services.blueprints, *services.sides);
+    }
+    else if (controllerClass == "SingleWindowChooseCampaignController" && services.armySession != nullptr)
+    {
+      controller = std::make_unique<SingleWindowChooseCampaignController>(
+          root, commands, windows, mod.campaigns(), *services.armySession, *services.blueprints);
+    }
   }
   if (controller == nullptr)
   {

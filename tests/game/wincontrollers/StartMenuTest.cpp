@@ -63,7 +63,7 @@ TEST_F(StartMenuTest, EachButtonOpensItsWindow)
     const char* window;
   };
   const Case cases[] = {
-      {"newGameButton", "new-game"},    {"campaignsButton", "choose-campaign"},
+      {"newGameButton", "new-game"},    {"campaignsButton", "choose-campaign-menu"},
       {"loadGameButton", "load-game"},  {"settingsButton", "settings"},
       {"helpButton", "documentation"},  {"aboutButton", "about"},
       {"changeLogButton", "changelog"},
