@@ -12,6 +12,7 @@
 #include "game/staticmodel/World.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace gamerules
 {
@@ -32,14 +33,35 @@ bool pathEnds(const RoutEvadeHexPath& path)
   return path.isExhausted();
 }
 
-std::shared_ptr<StandardHexPath> stepInto(StandardHexPath& path, int32_t hex)
+// A path is kept only when it is cheaper than the known one, or as cheap and not ending where the
+// known one ends.
+template <typename Path> bool improves(float cost, bool ends, const std::shared_ptr<Path>& known)
 {
-  return path.extend(hex);
+  return !known || cost < known->cost() || (pathEnds(*known) && !ends);
 }
 
-std::shared_ptr<RoutEvadeHexPath> stepInto(RoutEvadeHexPath& path, int32_t hex)
+// The step into the hex when it improves on the known path there; null otherwise. A standard step is
+// priced before its path is made, so the steps the search throws away cost no allocation.
+std::shared_ptr<StandardHexPath> stepInto(StandardHexPath& path, int32_t hex,
+                                          const std::shared_ptr<StandardHexPath>& known)
 {
-  return path.extendTo(hex);
+  StandardHexPath::Step step;
+  if (!path.tryStep(hex, step) || !improves(step.cost, step.ends, known))
+  {
+    return nullptr;
+  }
+  return path.extendWith(hex, step);
+}
+
+std::shared_ptr<RoutEvadeHexPath> stepInto(RoutEvadeHexPath& path, int32_t hex,
+                                           const std::shared_ptr<RoutEvadeHexPath>& known)
+{
+  std::shared_ptr<RoutEvadeHexPath> next = path.extendTo(hex);
+  if (!next || !improves(next->cost(), next->isExhausted(), known))
+  {
+    return nullptr;
+  }
+  return next;
 }
 
 // Best-first search from the start path. The open list holds hex indices from the dearest to the
@@ -74,14 +96,9 @@ std::shared_ptr<Path> search(const std::shared_ptr<Path>& start, const staticmod
       {
         continue;
       }
-      std::shared_ptr<Path> candidate = stepInto(*path, neighbour->getIndex());
-      if (!candidate)
-      {
-        continue;
-      }
       const auto index = static_cast<std::size_t>(neighbour->getIndex());
-      const std::shared_ptr<Path>& known = best[index];
-      if (known && !(candidate->cost() < known->cost()) && !(pathEnds(*known) && !pathEnds(*candidate)))
+      std::shared_ptr<Path> candidate = stepInto(*path, neighbour->getIndex(), best[index]);
+      if (!candidate)
       {
         continue;
       }
@@ -279,13 +296,14 @@ float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel:
   }
   else if (k >= 0 && search_->interpenetrationType != nullptr)
   {
-    for (int32_t type = 0; type < HexPathSearch::HEX_SIDE_TYPES; ++type)
+    // In type order, so that the crossing costs add up as they always did.
+    for (uint32_t types = from.sideTypesTowards(k); types != 0; types &= types - 1)
     {
+      const int32_t type = std::countr_zero(types);
       const staticmodel::InterpenetrationType* crossing =
           search_->hexSideTypes[static_cast<std::size_t>(type)];
       if (type == staticmodel::kRoadSide || type == staticmodel::kRailroadSide ||
-          type == staticmodel::kPavedRoadSide || crossing == nullptr ||
-          !from.hasSideTerrainTowardsUnchecked(type, k))
+          type == staticmodel::kPavedRoadSide || crossing == nullptr)
       {
         continue;
       }
@@ -305,26 +323,33 @@ float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel:
 
 std::shared_ptr<StandardHexPath> StandardHexPath::extend(int32_t neighbour)
 {
+  Step step;
+  return tryStep(neighbour, step) ? extendWith(neighbour, step) : nullptr;
+}
+
+bool StandardHexPath::tryStep(int32_t neighbour, Step& step) const
+{
   if (ends_)
   {
-    return nullptr;
+    return false;
   }
   const staticmodel::World& world = search_->world;
   const staticmodel::Hex* from = world.hexAt(hex_);
   const staticmodel::Hex* to = world.hexAt(neighbour);
   if (from == nullptr || to == nullptr)
   {
-    return nullptr;
+    return false;
   }
-  StepNote note = StepNote::None;
-  const StepResult result = search_->stepResult(hex_, neighbour, from->directionTo(to), note);
+  // The facing towards a neighbour is kept by the hex; only a step to a hex further away works it out.
+  const int32_t side = from->directionOfNeighbour(to);
+  const int32_t direction = side >= 0 ? from->facingOfNeighbour(side) : from->directionTo(to);
+  step.note = StepNote::None;
+  const StepResult result = search_->stepResult(hex_, neighbour, direction, step.note);
   if (result == StepResult::Blocked)
   {
-    return nullptr;
+    return false;
   }
-  auto next = std::make_shared<StandardHexPath>(neighbour, search_);
-  next->note_ = note;
-  next->cost_ = cost_ + stepCost(*from, *to);
+  step.cost = cost_ + stepCost(*from, *to);
 
   const float allowance = search_->allowance;
   const bool nearNext = search_->enemyDistanceAt(neighbour) < search_->enemyDistanceThreshold;
@@ -333,13 +358,24 @@ std::shared_ptr<StandardHexPath> StandardHexPath::extend(int32_t neighbour)
       allowance > 0.001f && !nearNext && !nearEnemy_ ? allowance + search_->strategicBonus : allowance;
   // The first step is always allowed when any allowance exists, however dear.
   const bool firstStep = previous_ == nullptr;
-  if (!(allowance < 0.0f || next->cost_ <= limit || (limit > SMALLEST_ALLOWANCE && firstStep)))
+  if (!(allowance < 0.0f || step.cost <= limit || (limit > SMALLEST_ALLOWANCE && firstStep)))
   {
-    return nullptr;
+    return false;
   }
-  next->ends_ = limit <= next->cost_ || result == StepResult::EnterAndStop;
-  next->canStop_ = result != StepResult::PassThrough;
-  next->nearEnemy_ = nearNext || nearEnemy_;
+  step.ends = limit <= step.cost || result == StepResult::EnterAndStop;
+  step.canStop = result != StepResult::PassThrough;
+  step.nearEnemy = nearNext || nearEnemy_;
+  return true;
+}
+
+std::shared_ptr<StandardHexPath> StandardHexPath::extendWith(int32_t neighbour, const Step& step)
+{
+  auto next = std::make_shared<StandardHexPath>(neighbour, search_);
+  next->note_ = step.note;
+  next->cost_ = step.cost;
+  next->ends_ = step.ends;
+  next->canStop_ = step.canStop;
+  next->nearEnemy_ = step.nearEnemy;
   next->previous_ = shared_from_this();
   return next;
 }

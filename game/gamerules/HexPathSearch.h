@@ -129,8 +129,22 @@ public:
   // alive.
   StandardHexPath(int32_t hex, std::shared_ptr<const HexPathSearch> search);
 
+  // What a step into a neighbour would make of the path, before the path is made.
+  struct Step
+  {
+    float cost = 0.0f;
+    bool ends = false;
+    bool canStop = true;
+    bool nearEnemy = false;
+    StepNote note = StepNote::None;
+  };
+
   // The path one step longer into the neighbour; null when the step is not allowed.
   std::shared_ptr<StandardHexPath> extend(int32_t neighbour);
+  // Prices the step into the neighbour without making its path; false when the step is not allowed.
+  bool tryStep(int32_t neighbour, Step& step) const;
+  // The path of a step that tryStep allowed.
+  std::shared_ptr<StandardHexPath> extendWith(int32_t neighbour, const Step& step);
 
   int32_t hex() const { return hex_; }
   float cost() const { return cost_; }

@@ -24,6 +24,8 @@
 #include "game/staticmodel/TransporterSpec.h"
 #include "game/staticmodel/World.h"
 
+#include <bit>
+
 namespace gamerules
 {
 
@@ -199,11 +201,11 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
   bool held = false;
   if (step.m == StepResult::Enter)
   {
-    for (int32_t type = 0; type < HEX_SIDE_TYPES; ++type)
+    for (uint32_t types = from.sideTypesOnAnySide(); types != 0; types &= types - 1)
     {
+      const int32_t type = std::countr_zero(types);
       const staticmodel::HexSideTerrainSpec* feature = hexSideTerrains_.spec(type);
-      if (feature == nullptr || feature->effectType() != HexSideTerrainEffectType::HexTerrain ||
-          !from.hasSideTerrainOnAnySide(type))
+      if (feature == nullptr || feature->effectType() != HexSideTerrainEffectType::HexTerrain)
       {
         continue;
       }
@@ -412,11 +414,10 @@ StepResult LandMovementAbility::borderFeatures(const MoverContext& context, cons
   {
     return o;
   }
-  for (int32_t type = 0; type < HEX_SIDE_TYPES; ++type)
+  for (uint32_t types = step.from->sideTypesTowards(step.d); types != 0; types &= types - 1)
   {
-    const staticmodel::HexSideTerrainSpec* feature = hexSideTerrains_.spec(type);
-    if (feature != nullptr && feature->effectType() != HexSideTerrainEffectType::HexTerrain &&
-        step.from->hasSideTerrainTowards(type, step.d))
+    const staticmodel::HexSideTerrainSpec* feature = hexSideTerrains_.spec(std::countr_zero(types));
+    if (feature != nullptr && feature->effectType() != HexSideTerrainEffectType::HexTerrain)
     {
       o = combineStepResults(o, codeFor(feature->interpenetrationType(), context.interpenetrationType));
     }
@@ -454,11 +455,10 @@ StepResult LandMovementAbility::terrain(const MoverContext& context, const Step&
   }
   if (!step.bridgeAlong)
   {
-    for (int32_t type = 0; type < HEX_SIDE_TYPES; ++type)
+    for (uint32_t types = step.to->sideTypesOnAnySide(); types != 0; types &= types - 1)
     {
-      const staticmodel::HexSideTerrainSpec* feature = hexSideTerrains_.spec(type);
-      if (feature == nullptr || feature->effectType() != HexSideTerrainEffectType::HexTerrain ||
-          !step.to->hasSideTerrainOnAnySide(type))
+      const staticmodel::HexSideTerrainSpec* feature = hexSideTerrains_.spec(std::countr_zero(types));
+      if (feature == nullptr || feature->effectType() != HexSideTerrainEffectType::HexTerrain)
       {
         continue;
       }

@@ -15,16 +15,6 @@ namespace staticmodel
 namespace
 {
 
-bool validSide(int32_t side)
-{
-  return side >= 0 && side < Hex::kDirectionCount;
-}
-
-bool validSideTerrainType(int32_t type)
-{
-  return type >= 0 && type < Hex::kSideTerrainTypeCount;
-}
-
 // Axial coordinates that make the hex distance a plain formula.
 struct Axial
 {
@@ -83,11 +73,17 @@ void Hex::decodeSideTerrain(int32_t typeCount, const std::string& text)
     const bool set = ((bytes[k / 8] >> (k % 8)) & 1u) != 0;
     sideTerrain_[k / static_cast<std::size_t>(n)][k % static_cast<std::size_t>(n)] = set ? 1 : 0;
   }
-}
-
-const Hex* Hex::getNeighbour(int32_t direction) const
-{
-  return validSide(direction) ? neighbours_[static_cast<std::size_t>(direction)] : nullptr;
+  for (std::size_t side = 0; side < sideTerrain_.size(); ++side)
+  {
+    for (std::size_t type = 0; type < sideTerrain_[side].size(); ++type)
+    {
+      if (sideTerrain_[side][type] != 0)
+      {
+        anySideTypes_ = static_cast<uint16_t>(anySideTypes_ | (1u << type));
+        towardsTypes_[side] = static_cast<uint16_t>(towardsTypes_[side] | (1u << type));
+      }
+    }
+  }
 }
 
 int32_t Hex::directionOfNeighbour(const Hex* other) const
@@ -123,40 +119,6 @@ int32_t Hex::distanceTo(const Hex* other) const
   const int32_t dq = a.q - b.q;
   const int32_t dp = a.p - b.p;
   return (std::abs(dq) + std::abs(dp) + std::abs(dq - dp)) / 2;
-}
-
-bool Hex::hasSideTerrain(int32_t side, int32_t type) const
-{
-  if (!validSide(side) || !validSideTerrainType(type))
-  {
-    return false;
-  }
-  return sideTerrain_[static_cast<std::size_t>(side)][static_cast<std::size_t>(type)] != 0;
-}
-
-bool Hex::hasSideTerrainTowards(int32_t type, int32_t side) const
-{
-  if (!validSide(side) || !validSideTerrainType(type))
-  {
-    return false;
-  }
-  return hasSideTerrainTowardsUnchecked(type, side);
-}
-
-bool Hex::hasSideTerrainTowardsUnchecked(int32_t type, int32_t side) const
-{
-  if (sideTerrain_[static_cast<std::size_t>(side)][static_cast<std::size_t>(type)] != 0)
-  {
-    return true;
-  }
-  const Hex* across = neighbours_[static_cast<std::size_t>(side)];
-  const auto opposite = static_cast<std::size_t>((side + 3) % kDirectionCount);
-  return across != nullptr && across->sideTerrain_[opposite][static_cast<std::size_t>(type)] != 0;
-}
-
-bool Hex::hasSideTerrainOnAnySide(int32_t type) const
-{
-  return sideTerrainMask(type) != 0;
 }
 
 int32_t Hex::sameTerrainMask() const

@@ -49,21 +49,50 @@ public:
   const engine::Vector3F& positionRef() const { return position_; }
 
   // Null at the map edge or for a direction outside 0-5.
-  const Hex* getNeighbour(int32_t direction) const;
+  const Hex* getNeighbour(int32_t direction) const
+  {
+    return validSide(direction) ? neighbours_[static_cast<std::size_t>(direction)] : nullptr;
+  }
   // The direction whose neighbour is the other hex; -1 when it is not adjacent.
   int32_t directionOfNeighbour(const Hex* other) const;
   // The facing of the vector from this centre to the other's; -1 for no other hex.
   int32_t directionTo(const Hex* other) const;
+  // directionTo the neighbour in the direction, worked out once when the world links its hexes (the
+  // path search asks it for every step); -1 without a neighbour there.
+  int32_t facingOfNeighbour(int32_t direction) const
+  {
+    return validSide(direction) ? neighbourFacings_[static_cast<std::size_t>(direction)] : -1;
+  }
   // Hex steps between the two; a null other hex counts as column 0, row 0.
   int32_t distanceTo(const Hex* other) const;
 
-  // False when side > 5 or type > 11.
-  bool hasSideTerrain(int32_t side, int32_t type) const;
+  // False when side > 5 or type > 11. Inline: the movement rules ask these for every step of a search.
+  bool hasSideTerrain(int32_t side, int32_t type) const
+  {
+    return validSide(side) && validSideTerrainType(type) &&
+           sideTerrain_[static_cast<std::size_t>(side)][static_cast<std::size_t>(type)] != 0;
+  }
   // The type lies on this side or on the neighbour's opposite side.
-  bool hasSideTerrainTowards(int32_t type, int32_t side) const;
+  bool hasSideTerrainTowards(int32_t type, int32_t side) const
+  {
+    return validSide(side) && validSideTerrainType(type) && hasSideTerrainTowardsUnchecked(type, side);
+  }
   // As above for side 0-5 and type 0-11, which the caller guarantees.
-  bool hasSideTerrainTowardsUnchecked(int32_t type, int32_t side) const;
-  bool hasSideTerrainOnAnySide(int32_t type) const;
+  bool hasSideTerrainTowardsUnchecked(int32_t type, int32_t side) const
+  {
+    return ((towardsTypes_[static_cast<std::size_t>(side)] >> type) & 1u) != 0;
+  }
+  // The hex-side types as bit sets (bit n for type n): towards the side as hasSideTerrainTowards
+  // sees it, and on any side as hasSideTerrainOnAnySide; 0 for a side outside 0-5.
+  uint16_t sideTypesTowards(int32_t side) const
+  {
+    return validSide(side) ? towardsTypes_[static_cast<std::size_t>(side)] : 0;
+  }
+  uint16_t sideTypesOnAnySide() const { return anySideTypes_; }
+  bool hasSideTerrainOnAnySide(int32_t type) const
+  {
+    return validSideTerrainType(type) && ((anySideTypes_ >> type) & 1u) != 0;
+  }
 
   // Neighbour masks for the map drawing: direction 0 -> 4, 1 -> 8, 2 -> 16, 3 -> 32, 4 -> 1, 5 -> 2.
   static int32_t directionBit(int32_t direction) { return 1 << ((direction + 2) % kDirectionCount); }
@@ -88,15 +117,33 @@ private:
 
   using SideFlags = std::array<std::array<uint8_t, kSideTerrainTypeCount>, kDirectionCount>;
 
+  static bool validSide(int32_t side) { return side >= 0 && side < kDirectionCount; }
+  static bool validSideTerrainType(int32_t type) { return type >= 0 && type < kSideTerrainTypeCount; }
+
   void decodeSideTerrain(int32_t typeCount, const std::string& text);
+  // The types flagged on this hex's own side, as a bit set.
+  uint16_t ownSideTypes(std::size_t side) const
+  {
+    uint16_t types = 0;
+    for (std::size_t type = 0; type < sideTerrain_[side].size(); ++type)
+    {
+      types = static_cast<uint16_t>(types | (sideTerrain_[side][type] != 0 ? 1u << type : 0u));
+    }
+    return types;
+  }
 
   int32_t terrainId_ = 0;
   const HexTerrainSpec* terrain_ = nullptr;
   int32_t secondaryTerrainId_ = 0;
   const SecondaryHexTerrainSpec* secondaryTerrain_ = nullptr;
   std::array<const Hex*, kDirectionCount> neighbours_{};
+  std::array<int8_t, kDirectionCount> neighbourFacings_{-1, -1, -1, -1, -1, -1};
   int32_t elevation_ = 0;
   SideFlags sideTerrain_{};
+  // The same flags as bit sets of types: on any side of this hex, and per side on this hex's side or
+  // the neighbour's opposite one (the neighbours' half is added when the world links its hexes).
+  uint16_t anySideTypes_ = 0;
+  std::array<uint16_t, kDirectionCount> towardsTypes_{};
   engine::Vector3F position_;
   int32_t index_ = 0;
   int32_t column_ = 0;

@@ -510,12 +510,6 @@ HexSideTerrainTable::HexSideTerrainTable(const rapidjson::Value& value, const In
   }
 }
 
-const HexSideTerrainSpec* HexSideTerrainTable::spec(HexSideTerrainType type) const
-{
-  const auto index = static_cast<std::size_t>(type);
-  return index < specs_.size() ? &specs_[index] : nullptr;
-}
-
 std::vector<const InterpenetrationType*> HexSideTerrainTable::interpenetrationTypes() const
 {
   std::vector<const InterpenetrationType*> types;

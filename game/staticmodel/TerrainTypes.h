@@ -272,8 +272,13 @@ public:
   // std::runtime_error carrying the reason.
   HexSideTerrainTable(const rapidjson::Value& value, const InterpenetrationTypeList& types);
 
-  // The entry of the type; null for a value out of range.
-  const HexSideTerrainSpec* spec(HexSideTerrainType type) const;
+  // The entry of the type; null for a value out of range. Inline: the movement rules ask it for every
+  // type at every step of a path search.
+  const HexSideTerrainSpec* spec(HexSideTerrainType type) const
+  {
+    const auto index = static_cast<std::size_t>(type);
+    return index < specs_.size() ? &specs_[index] : nullptr;
+  }
   const HexSideTerrainSpec* spec(int32_t type) const { return spec(static_cast<HexSideTerrainType>(type)); }
   // The twelve entries' interpenetration types in type order, null where unset.
   std::vector<const InterpenetrationType*> interpenetrationTypes() const;

@@ -44,6 +44,17 @@ void World::linkHexes()
       const int32_t neighbour = grid_->neighbourIndex(index, d);
       hex.neighbours_[static_cast<std::size_t>(d)] = neighbour >= 0 ? hexAt(neighbour) : nullptr;
     }
+    for (int32_t d = 0; d < Hex::kDirectionCount; ++d)
+    {
+      const Hex* neighbour = hex.neighbours_[static_cast<std::size_t>(d)];
+      hex.neighbourFacings_[static_cast<std::size_t>(d)] =
+          static_cast<int8_t>(neighbour != nullptr ? hex.directionTo(neighbour) : -1);
+      if (neighbour != nullptr)
+      {
+        const auto opposite = static_cast<std::size_t>((d + 3) % Hex::kDirectionCount);
+        hex.towardsTypes_[static_cast<std::size_t>(d)] |= neighbour->ownSideTypes(opposite);
+      }
+    }
     highestElevation_ = std::max(highestElevation_, hex.getElevation());
   }
 }

@@ -268,6 +268,65 @@ TEST(WorldTest, BorderTerrainCountsWhenOnlyTheNeighbourCarriesIt)
   EXPECT_EQ(centre->sideTerrainMask(STREAM), 0);
 }
 
+// The path search reads the hex-side flags as bit sets made when the world links its hexes, and the
+// facing towards each neighbour as worked out then; both must say what the flags and the geometry say.
+TEST(WorldTest, SideTypeSetsAndNeighbourFacingsAgreeWithTheFlagsAndTheGeometry)
+{
+  MapMod map;
+  constexpr int32_t COLUMNS = 7;
+  constexpr int32_t ROWS = 6;
+  std::vector<HexValues> values(COLUMNS * ROWS);
+  uint32_t seed = 12345;
+  for (HexValues& value : values)
+  {
+    std::vector<std::pair<int32_t, int32_t>> flags;
+    for (int32_t side = 0; side < 6; ++side)
+    {
+      for (int32_t type = 0; type < 12; ++type)
+      {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 16) % 7 == 0)
+        {
+          flags.emplace_back(side, type);
+        }
+      }
+    }
+    value.sides = sideText(12, flags);
+  }
+  const auto world = makeWorld(map.mod(), COLUMNS, ROWS, values);
+  int32_t towardsOnlyByNeighbour = 0;
+  for (int32_t index = 0; index < world->hexCount(); ++index)
+  {
+    const Hex& hex = *world->hexAt(index);
+    for (int32_t type = 0; type < 12; ++type)
+    {
+      bool anySide = false;
+      for (int32_t side = 0; side < 6; ++side)
+      {
+        const Hex* across = hex.getNeighbour(side);
+        const bool own = hex.hasSideTerrain(side, type);
+        const bool theirs = across != nullptr && across->hasSideTerrain((side + 3) % 6, type);
+        anySide = anySide || own;
+        towardsOnlyByNeighbour += !own && theirs ? 1 : 0;
+        EXPECT_EQ(hex.hasSideTerrainTowards(type, side), own || theirs)
+            << index << " " << side << " " << type;
+        EXPECT_EQ(((hex.sideTypesTowards(side) >> type) & 1u) != 0, own || theirs) << index;
+      }
+      EXPECT_EQ(hex.hasSideTerrainOnAnySide(type), anySide) << index << " " << type;
+      EXPECT_EQ(((hex.sideTypesOnAnySide() >> type) & 1u) != 0, anySide) << index << " " << type;
+    }
+    EXPECT_EQ(hex.sideTypesTowards(-1), 0);
+    EXPECT_EQ(hex.sideTypesTowards(6), 0);
+    for (int32_t side = 0; side < 6; ++side)
+    {
+      const Hex* across = hex.getNeighbour(side);
+      EXPECT_EQ(hex.facingOfNeighbour(side), across != nullptr ? hex.directionTo(across) : -1) << index;
+      EXPECT_EQ(hex.facingOfNeighbour(side), across != nullptr ? side : -1) << index;
+    }
+  }
+  EXPECT_GT(towardsOnlyByNeighbour, 0);
+}
+
 TEST(WorldTest, NeighbourMasksWeighDirectionsForTheMapDrawing)
 {
   EXPECT_THAT((std::vector<int32_t>{Hex::directionBit(0), Hex::directionBit(1), Hex::directionBit(2),
