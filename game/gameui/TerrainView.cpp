@@ -33,7 +33,7 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
+#include <utility>
 
 namespace gameui
 {
@@ -120,29 +120,29 @@ std::vector<SideTerrainJunction> sideTerrainJunctions(const staticmodel::World& 
   const auto hasPiece = [](int32_t pattern) {
     return std::find(kJunctionPatterns.begin(), kJunctionPatterns.end(), pattern) != kJunctionPatterns.end();
   };
-  const auto add = [&](const staticmodel::Hex& corners)
+  // Each corner of the hex is the top (0) or bottom (3) corner of exactly one hex: its own, or a
+  // neighbour's. The neighbours' far corners lie off the pictured hex and are left out, so that they
+  // cannot take the places of its own.
+  const auto add = [&](const staticmodel::Hex& corners, int32_t corner)
   {
-    const int32_t top = art::DirectedHexSideTerrainPieces::topPatternOf(&corners, type);
-    const int32_t bottom = art::DirectedHexSideTerrainPieces::bottomPatternOf(&corners, type);
-    for (const auto& [pattern, corner, drawn] :
-         {std::tuple{top, 0, top > 64}, std::tuple{bottom, 3, bottom >= 1}})
+    const int32_t pattern = corner == 0 ? art::DirectedHexSideTerrainPieces::topPatternOf(&corners, type)
+                                        : art::DirectedHexSideTerrainPieces::bottomPatternOf(&corners, type);
+    const bool drawn = corner == 0 ? pattern > 64 : pattern >= 1;
+    if (!drawn || !hasPiece(pattern))
     {
-      if (!drawn || !hasPiece(pattern))
-      {
-        continue;
-      }
-      // The corner of the corners' hex, from the shown hex's centre.
-      const engine::Vector2F point = grid.hexCorner(corners.getIndex(), corner);
-      pieces.push_back(
-          SideTerrainJunction{pattern, engine::Vector2F(point.x - centre.x, point.y - centre.y)});
+      return;
     }
+    const engine::Vector2F point = grid.hexCorner(corners.getIndex(), corner);
+    pieces.push_back(SideTerrainJunction{pattern, engine::Vector2F(point.x - centre.x, point.y - centre.y)});
   };
-  add(*hex);
-  for (int32_t direction : {0, 2, 3, 5})
+  add(*hex, 0);
+  add(*hex, 3);
+  // Neighbour 0's bottom corner, 2's and 3's top corners and 5's bottom corner are this hex's.
+  for (const auto& [direction, corner] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{3, 0}, std::pair{5, 3}})
   {
     if (const staticmodel::Hex* neighbour = hex->getNeighbour(direction))
     {
-      add(*neighbour);
+      add(*neighbour, corner);
     }
   }
   return pieces;

@@ -77,10 +77,10 @@ struct SideTerrainJunction
 inline constexpr std::array<int32_t, 24> kJunctionPatterns{1,  2,  4,  6,  8,  9,  16, 18, 24, 32, 33, 36,
                                                            65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100};
 
-// The corner pieces that show the type around the hex: its own top and bottom corners, then those of
-// its neighbours in directions 0, 2, 3 and 5 (a hex draws only its top and bottom corners, so these
-// cover its other four). A corner where no border carries the type, or whose pattern has no piece, is
-// left out. Empty for an index that names no hex.
+// The corner pieces that show the type around the hex: its own top and bottom corners, then its
+// other four corners, which the map draws with its neighbours in directions 0, 2, 3 and 5. A corner
+// where no border carries the type, or whose pattern has no piece, is left out. Empty for an index
+// that names no hex.
 std::vector<SideTerrainJunction> sideTerrainJunctions(const staticmodel::World& world, int32_t hexIndex,
                                                       int32_t type);
 

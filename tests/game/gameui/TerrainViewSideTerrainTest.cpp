@@ -135,6 +135,10 @@ TEST_F(TerrainPanelSides, EachCornerOfTheHexTakesThePieceOfTheWallsMeetingThere)
       {"every side",
        {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}},
        {{88, 0}, {33, 3}, {24, 1}, {97, 2}, {70, 4}, {6, 5}}},
+      // A neighbour's wall away from the hex is not pictured and leaves the hex all its corners.
+      {"walled round beside a walled neighbour",
+       {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {n0, 0}, {n0, 5}},
+       {{88, 0}, {33, 3}, {24, 1}, {97, 2}, {70, 4}, {6, 5}}},
       // One border marked from both hexes makes patterns that have no piece: nothing is drawn.
       {"one border marked twice", {{4, 0}, {n0, 3}}, {}},
   };
