@@ -188,30 +188,37 @@ engine::SpriteFrame* DirectedHexSideTerrainPieces::piece(int32_t pattern) const
 
 int32_t DirectedHexSideTerrainPieces::topPattern(int32_t hexIndex, const staticmodel::World& world) const
 {
-  const staticmodel::Hex* hex = world.hexAt(hexIndex);
+  return topPatternOf(world.hexAt(hexIndex), type_);
+}
+
+int32_t DirectedHexSideTerrainPieces::bottomPattern(int32_t hexIndex, const staticmodel::World& world) const
+{
+  return bottomPatternOf(world.hexAt(hexIndex), type_);
+}
+
+int32_t DirectedHexSideTerrainPieces::topPatternOf(const staticmodel::Hex* hex, int32_t type)
+{
   if (hex == nullptr)
   {
     return 64;
   }
   const staticmodel::Hex* n5 = hex->getNeighbour(5);
   const staticmodel::Hex* n0 = hex->getNeighbour(0);
-  return 64 + (carries(n5, 1, type_) ? 1 : 0) + (carries(n0, 4, type_) ? 2 : 0) +
-         (carries(n0, 3, type_) ? 4 : 0) + (carries(hex, 0, type_) ? 8 : 0) +
-         (carries(hex, 5, type_) ? 16 : 0) + (carries(n5, 2, type_) ? 32 : 0);
+  return 64 + (carries(n5, 1, type) ? 1 : 0) + (carries(n0, 4, type) ? 2 : 0) +
+         (carries(n0, 3, type) ? 4 : 0) + (carries(hex, 0, type) ? 8 : 0) + (carries(hex, 5, type) ? 16 : 0) +
+         (carries(n5, 2, type) ? 32 : 0);
 }
 
-int32_t DirectedHexSideTerrainPieces::bottomPattern(int32_t hexIndex, const staticmodel::World& world) const
+int32_t DirectedHexSideTerrainPieces::bottomPatternOf(const staticmodel::Hex* hex, int32_t type)
 {
-  const staticmodel::Hex* hex = world.hexAt(hexIndex);
   if (hex == nullptr)
   {
     return 0;
   }
   const staticmodel::Hex* n2 = hex->getNeighbour(2);
   const staticmodel::Hex* n3 = hex->getNeighbour(3);
-  return (carries(hex, 2, type_) ? 1 : 0) + (carries(n2, 5, type_) ? 2 : 0) +
-         (carries(n2, 4, type_) ? 4 : 0) + (carries(n3, 1, type_) ? 8 : 0) +
-         (carries(n3, 0, type_) ? 16 : 0) + (carries(hex, 3, type_) ? 32 : 0);
+  return (carries(hex, 2, type) ? 1 : 0) + (carries(n2, 5, type) ? 2 : 0) + (carries(n2, 4, type) ? 4 : 0) +
+         (carries(n3, 1, type) ? 8 : 0) + (carries(n3, 0, type) ? 16 : 0) + (carries(hex, 3, type) ? 32 : 0);
 }
 
 void DirectedHexSideTerrainPieces::placeCornerSprites(const gamerules::HexGrid& grid, int32_t hexIndex,

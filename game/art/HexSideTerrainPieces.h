@@ -22,6 +22,7 @@ class HexGrid;
 
 namespace staticmodel
 {
+class Hex;
 class HexSideTerrainSpec;
 class Mod;
 class World;
@@ -81,6 +82,10 @@ public:
   // borders meeting corner 3).
   int32_t topPattern(int32_t hexIndex, const staticmodel::World& world) const;
   int32_t bottomPattern(int32_t hexIndex, const staticmodel::World& world) const;
+  // The same for a hex (null: 64 and 0) and a side-terrain type; the terrain panel draws its corners
+  // by the map's rule.
+  static int32_t topPatternOf(const staticmodel::Hex* hex, int32_t type);
+  static int32_t bottomPatternOf(const staticmodel::Hex* hex, int32_t type);
   // Places the pieces of the hex's top and bottom corners, so that every corner of the map is drawn by
   // exactly one hex; a corner whose pattern has no art is left bare.
   void placeCornerSprites(const gamerules::HexGrid& grid, int32_t hexIndex, std::vector<engine::Sprite*>& out,

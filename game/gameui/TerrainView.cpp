@@ -7,12 +7,22 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Widget.h"
+#include "game/art/HexSideTerrainPieces.h"
 #include "game/art/WorldRepresentation.h"
+#include "game/components/Blueprint.h"
+#include "game/components/BridgeComponent.h"
+#include "game/components/ComponentType.h"
+#include "game/components/CoverComponent.h"
+#include "game/components/ObstructionComponent.h"
+#include "game/components/StaticDrawComponent.h"
 #include "game/core/Config.h"
 #include "game/gamerules/base/HexGrid.h"
+#include "game/logic/PositionInfo.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
+#include "game/state/EntityManager.h"
 #include "game/staticmodel/Hex.h"
+#include "game/staticmodel/InterpenetrationTypes.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
@@ -20,6 +30,10 @@
 #include "game/utils/Strings.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
 
 namespace gameui
 {
@@ -92,6 +106,48 @@ bool isEdgeDrawMode(HexSideTerrainDrawMode mode)
 
 } // namespace
 
+std::vector<SideTerrainJunction> sideTerrainJunctions(const staticmodel::World& world, int32_t hexIndex,
+                                                      int32_t type)
+{
+  std::vector<SideTerrainJunction> pieces;
+  const staticmodel::Hex* hex = world.hexAt(hexIndex);
+  if (hex == nullptr)
+  {
+    return pieces;
+  }
+  const gamerules::HexGrid& grid = world.gridGeometry();
+  const engine::Vector2F centre = hex->getPosition();
+  const auto hasPiece = [](int32_t pattern) {
+    return std::find(kJunctionPatterns.begin(), kJunctionPatterns.end(), pattern) != kJunctionPatterns.end();
+  };
+  // Each corner of the hex is the top (0) or bottom (3) corner of exactly one hex: its own, or a
+  // neighbour's. The neighbours' far corners lie off the pictured hex and are left out, so that they
+  // cannot take the places of its own.
+  const auto add = [&](const staticmodel::Hex& corners, int32_t corner)
+  {
+    const int32_t pattern = corner == 0 ? art::DirectedHexSideTerrainPieces::topPatternOf(&corners, type)
+                                        : art::DirectedHexSideTerrainPieces::bottomPatternOf(&corners, type);
+    const bool drawn = corner == 0 ? pattern > 64 : pattern >= 1;
+    if (!drawn || !hasPiece(pattern))
+    {
+      return;
+    }
+    const engine::Vector2F point = grid.hexCorner(corners.getIndex(), corner);
+    pieces.push_back(SideTerrainJunction{pattern, engine::Vector2F(point.x - centre.x, point.y - centre.y)});
+  };
+  add(*hex, 0);
+  add(*hex, 3);
+  // Neighbour 0's bottom corner, 2's and 3's top corners and 5's bottom corner are this hex's.
+  for (const auto& [direction, corner] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{3, 0}, std::pair{5, 3}})
+  {
+    if (const staticmodel::Hex* neighbour = hex->getNeighbour(direction))
+    {
+      add(*neighbour, corner);
+    }
+  }
+  return pieces;
+}
+
 const char* hexTerrainTypeName(int32_t type)
 {
   static const char* const names[] = {"Open", "Beach", "Water", "Impassable", "Blocked", "COUNT"};
@@ -137,6 +193,8 @@ void TerrainView::attachToWindow(const staticmodel::World* world,
   layer2Image_ = retainedControl(menuui::findNamedImageView(root, "imageTerrainLayer2"));
   staticItemImage_ = retainedControl(menuui::findNamedImageView(root, "imageTerrainStaticItem"));
   overlayImage_ = retainedControl(menuui::findNamedImageView(root, "imageTerrainOverlay"));
+  sceneryImage_ = retainedControl(menuui::findNamedImageView(root, "imageTerrainNonSelectableEntity"));
+  sceneryImage2_ = retainedControl(menuui::findNamedImageView(root, "imageTerrainNonSelectableEntity2"));
   typeText_ = retainedControl(menuui::findNamedText(root, "textTerrainType"));
   losText_ = retainedControl(menuui::findNamedText(root, "textTerrainLOS"));
   coverText_ = retainedControl(menuui::findNamedText(root, "textTerrainCover"));
@@ -194,6 +252,8 @@ void TerrainView::releaseControls()
   releaseControl(layer2Image_);
   releaseControl(staticItemImage_);
   releaseControl(overlayImage_);
+  releaseControl(sceneryImage_);
+  releaseControl(sceneryImage2_);
   releaseControl(typeText_);
   releaseControl(losText_);
   releaseControl(coverText_);
@@ -352,6 +412,13 @@ void TerrainView::showHex(int32_t hexIndex)
     {
       hideText(text);
     }
+    // Nothing of the last hex's side terrain stays beside the emptied texts.
+    if (sideScroll_ != nullptr)
+    {
+      showSideTerrainPanel(false);
+    }
+    hideEdgeImages();
+    showNonSelectableEntities(hexIndex);
     return;
   }
   if (const auto* base = representation_->firstFrameName(hexIndex))
@@ -428,6 +495,97 @@ void TerrainView::showHex(int32_t hexIndex)
   }
   showTerrainValues(*hex);
   showSideTerrain(*hex);
+  showNonSelectableEntities(hexIndex);
+}
+
+void TerrainView::showNonSelectableEntities(int32_t hexIndex)
+{
+  for (engine::ui::ImageView* image : {sceneryImage_, sceneryImage2_})
+  {
+    if (image != nullptr)
+    {
+      image->assignVisibility(false);
+    }
+  }
+  if (entities_ == nullptr || positions_ == nullptr)
+  {
+    return;
+  }
+  // Drawn map objects that matter to a unit in the hex: cover, a bridge, an obstacle, a close weapon.
+  std::set<uint32_t> found;
+  std::vector<uint32_t> listed;
+  for (components::ComponentType kind :
+       {components::Cover, components::Bridge, components::Obstruction, components::CloseWeapon})
+  {
+    listed.clear();
+    positions_->entitiesInHex(
+        hexIndex, components::componentBit(components::StaticDraw) | components::componentBit(kind), listed);
+    found.insert(listed.begin(), listed.end());
+  }
+  for (uint32_t id : found)
+  {
+    // Units speak for themselves in the unit panels; only scenery named for the panel is described.
+    if (entities_->getComponent(id, components::Selectable) != nullptr)
+    {
+      continue;
+    }
+    const components::Blueprint* blueprint = entities_->blueprintOf(id);
+    const staticmodel::BlueprintHelp::BlueprintHelpEntry* entry =
+        blueprint != nullptr ? help_.find(z2d::utils::InternedString::internString(blueprint->name()))
+                             : nullptr;
+    if (entry == nullptr || entry->nonSelectableName == nullptr)
+    {
+      continue;
+    }
+    setText(typeText_, entry->nonSelectableName->str());
+    const auto* draw = static_cast<const components::StaticDrawComponent*>(
+        entities_->getComponent(id, components::StaticDraw));
+    if (draw != nullptr && sceneryImage_ != nullptr && sceneryImage2_ != nullptr)
+    {
+      showSceneryFrame(sceneryImage_, draw->base);
+      showSceneryFrame(sceneryImage2_, draw->middle != nullptr ? draw->middle : draw->top);
+    }
+    if (const auto* cover =
+            static_cast<const components::CoverComponent*>(entities_->getComponent(id, components::Cover)))
+    {
+      setText(coverText_, terrainCoverName(static_cast<int32_t>(cover->softCover)));
+    }
+    const auto* obstruction = static_cast<const components::ObstructionComponent*>(
+        entities_->getComponent(id, components::Obstruction));
+    const components::TerrainEndsMovement rule =
+        obstruction != nullptr ? obstruction->endsMovement : components::TerrainEndsMovement::None;
+    if (entities_->getComponent(id, components::Bridge) != nullptr)
+    {
+      setText(movementText_, "Bridge");
+    }
+    else if (rule != components::TerrainEndsMovement::None)
+    {
+      setText(movementText_,
+              "Stops " + z2d::utils::camelToWords(terrainEndsMovementName(static_cast<int32_t>(rule))));
+    }
+    else if (showNormalValues_)
+    {
+      const std::string kind = obstruction != nullptr && obstruction->interpenetrationType != nullptr
+                                   ? mod_.interpenetrationTypes().nameOf(*obstruction->interpenetrationType)
+                                   : std::string();
+      setText(movementText_, kind.empty() ? "No effect" : kind);
+    }
+    else
+    {
+      hideText(movementText_);
+    }
+  }
+}
+
+void TerrainView::showSceneryFrame(engine::ui::ImageView* view, const z2d::utils::InternedString* frameName)
+{
+  // Scenery art keeps its own size; a name that is no loaded frame shows nothing.
+  if (frameName == nullptr || loadedTerrainFrame(frameName->str()) == nullptr)
+  {
+    return;
+  }
+  menuui::setImageViewImage(view, frameName->str());
+  view->assignVisibility(true);
 }
 
 void TerrainView::showMovementRule(int32_t rule)
@@ -567,22 +725,18 @@ void TerrainView::showSideTerrain(const staticmodel::Hex& hex)
                                  ? "Road"
                                  : "Stops on Crossing");
   setText(sideCoverText_, terrainCoverName(static_cast<int32_t>(found->softCover())));
-  if (mode != HexSideTerrainDrawMode::EdgeNonJoining &&
-      mode != HexSideTerrainDrawMode::EdgeJoiningNonDirected)
+  if (!isEdgeDrawMode(mode) || sideImage_ == nullptr || edgeImages_.size() < kEdgeImages)
   {
-    // The joined corner pieces of directed side terrain are not drawn in the panel.
     hideEdgeImages();
     return;
   }
-  if (sideImage_ == nullptr || edgeImages_.size() < kEdgeImages)
+  if (mode == HexSideTerrainDrawMode::EdgeJoiningDirected)
   {
-    hideEdgeImages();
+    showSideTerrainJunctions(hex, *found, type);
     return;
   }
   const gamerules::HexGrid& grid = world_->gridGeometry();
   const engine::Vector2F centre = hex.getPosition();
-  const engine::Vector2F origin = sideImage_->readPosition();
-  const engine::Extent2F size = sideImage_->readContentExtent();
   for (int32_t k = 0; k < static_cast<int32_t>(kEdgeImages); ++k)
   {
     engine::ui::ImageView* edge = edgeImages_[static_cast<std::size_t>(k)];
@@ -598,9 +752,51 @@ void TerrainView::showSideTerrain(const staticmodel::Hex& hex)
     showSizedFrame(edge, frame);
     engine::Vector2F m;
     engine::Vector2F::difference(grid.hexEdgeMidpoint(k, index), centre, m);
-    edge->assignPositionXY(origin.x + m.x * (size.width / 1.1547005f),
-                           origin.y + m.y * (size.height / 1.3333334f));
-    edge->assignLocalDepth(static_cast<int32_t>(origin.y - m.y * size.height / 1.3333334f + 200.0f));
+    placeEdgeImage(*edge, m);
+  }
+}
+
+void TerrainView::placeEdgeImage(engine::ui::ImageView& edge, const engine::Vector2F& point) const
+{
+  // Map units to the side picture: a hex is 1.1547 wide and 1.3333 high there.
+  const engine::Vector2F origin = sideImage_->readPosition();
+  const engine::Extent2F size = sideImage_->readContentExtent();
+  edge.assignPositionXY(origin.x + point.x * (size.width / 1.1547005f),
+                        origin.y + point.y * (size.height / 1.3333334f));
+  // Lower pieces draw in front.
+  edge.assignLocalDepth(static_cast<int32_t>(origin.y - point.y * size.height / 1.3333334f + 200.0f));
+}
+
+void TerrainView::showSideTerrainJunctions(const staticmodel::Hex& hex,
+                                           const staticmodel::HexSideTerrainSpec& spec, int32_t type)
+{
+  // Pieces from one sheet or none: a wall half drawn would misstate where it runs.
+  std::array<std::string, kJunctionPatterns.size()> frames;
+  bool complete = true;
+  for (std::size_t i = 0; i < kJunctionPatterns.size(); ++i)
+  {
+    frames[i] = edgeFrameName(fmt::format("{}{:03d}.png", spec.name(), kJunctionPatterns[i]));
+    complete = complete && !frames[i].empty();
+  }
+  std::size_t shown = 0;
+  if (complete)
+  {
+    for (const SideTerrainJunction& piece : sideTerrainJunctions(*world_, hex.getIndex(), type))
+    {
+      if (shown >= kEdgeImages)
+      {
+        break;
+      }
+      const auto at = std::find(kJunctionPatterns.begin(), kJunctionPatterns.end(), piece.pattern);
+      engine::ui::ImageView* edge = edgeImages_[shown];
+      showSizedFrame(edge, frames[static_cast<std::size_t>(at - kJunctionPatterns.begin())]);
+      placeEdgeImage(*edge, piece.point);
+      ++shown;
+    }
+  }
+  for (std::size_t i = shown; i < edgeImages_.size(); ++i)
+  {
+    edgeImages_[i]->assignVisibility(false);
   }
 }
 

@@ -2,9 +2,14 @@
 // The battle window's terrain panel for one hex: a small picture of the hex built from the map's own
 // art (tile layers, static item, trees), the terrain's name, its effect on line of sight, its cover and
 // its effect on movement, and, when the hex has side terrain such as a stream or a wall, a second
-// section that shows and explains that side terrain. The setting "show-terrain-view" switches between
-// the panel and its collapsed form.
+// section that shows and explains that side terrain (walls with their corner pieces). Scenery that
+// cannot be selected, such as a farmhouse, is described in place of the terrain. The setting
+// "show-terrain-view" switches between the panel and its collapsed form.
 
+#include "engine/foundation/Vector2F.h"
+#include "game/staticmodel/BlueprintHelp.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,12 +40,18 @@ class EntityManager;
 namespace staticmodel
 {
 class Hex;
+class HexSideTerrainSpec;
 class Mod;
 class World;
 } // namespace staticmodel
 namespace staticview
 {
 class WorldRepresentation;
+}
+
+namespace z2d::utils
+{
+class InternedString;
 }
 
 namespace gameui
@@ -52,6 +63,26 @@ const char* hexTerrainTypeName(int32_t type);
 const char* terrainCoverName(int32_t cover);
 // "None", "OnEnter", "OnEnterAndLeave"; "[Unknown TerrainEndsMovement]" beyond.
 const char* terrainEndsMovementName(int32_t rule);
+
+// A corner piece of directed side terrain (walls) around a hex: the pattern of the borders meeting at
+// the corner (the number in the piece's frame name) and the corner's point from the hex's centre, in
+// map units.
+struct SideTerrainJunction
+{
+  int32_t pattern = 0;
+  engine::Vector2F point;
+};
+
+// The corner patterns that have a piece: a bottom corner's twelve, then a top corner's (64 added).
+inline constexpr std::array<int32_t, 24> kJunctionPatterns{1,  2,  4,  6,  8,  9,  16, 18, 24, 32, 33, 36,
+                                                           65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100};
+
+// The corner pieces that show the type around the hex: its own top and bottom corners, then its
+// other four corners, which the map draws with its neighbours in directions 0, 2, 3 and 5. A corner
+// where no border carries the type, or whose pattern has no piece, is left out. Empty for an index
+// that names no hex.
+std::vector<SideTerrainJunction> sideTerrainJunctions(const staticmodel::World& world, int32_t hexIndex,
+                                                      int32_t type);
 
 class TerrainView
 {
@@ -70,7 +101,8 @@ public:
                       engine::Node* root, state::EntityManager* entities, logic::PositionInfo* positions);
   // Forgets the world and every control; done when the game closes.
   void detach();
-  // Shows the hex; -1 (or any index that names no hex) hides the four texts. Nothing while unbound.
+  // Shows the hex; -1 (or any index that names no hex) hides the four texts and the side-terrain
+  // section. Nothing while unbound.
   void showHex(int32_t hexIndex);
   // "panelTerrain" while the setting "show-terrain-view" is on, "panelTerrainHidden" while it is off.
   void applyVisibilitySetting();
@@ -88,6 +120,10 @@ public:
 
 private:
   void showTerrainValues(const staticmodel::Hex& hex);
+  // Drawn scenery in the hex that cannot be selected (a farmhouse, a bridge) and has a name for the
+  // panel: its name, art, cover and effect on movement replace the terrain's.
+  void showNonSelectableEntities(int32_t hexIndex);
+  void showSceneryFrame(engine::ui::ImageView* view, const z2d::utils::InternedString* frameName);
   void showSideTerrain(const staticmodel::Hex& hex);
   // The movement text of an ends-movement rule: "Stops On Enter" and the like; "No effect" or hidden
   // for none.
@@ -98,12 +134,20 @@ private:
   // unchanged) when the frame is not loaded.
   bool showSizedFrame(engine::ui::ImageView* view, const std::string& frameName) const;
   void hideEdgeImages();
+  // Places an edge image at a point given in map units from the hex's centre, over the side picture.
+  void placeEdgeImage(engine::ui::ImageView& edge, const engine::Vector2F& point) const;
+  // The corner pieces of directed side terrain (walls) around the hex, in the edge images; none unless
+  // every piece of the terrain is loaded.
+  void showSideTerrainJunctions(const staticmodel::Hex& hex, const staticmodel::HexSideTerrainSpec& spec,
+                                int32_t type);
   void releaseControls();
 
   bool upperCase_;
   core::Config& config_;
   bool showNormalValues_;
   const staticmodel::Mod& mod_;
+  // The names of scenery that cannot be selected; read on the first lookup.
+  staticmodel::BlueprintHelp help_;
   const staticmodel::World* world_ = nullptr;
   const staticview::WorldRepresentation* representation_ = nullptr;
   state::EntityManager* entities_ = nullptr;
@@ -113,6 +157,8 @@ private:
   engine::ui::ImageView* layer2Image_ = nullptr;
   engine::ui::ImageView* staticItemImage_ = nullptr;
   engine::ui::ImageView* overlayImage_ = nullptr;
+  engine::ui::ImageView* sceneryImage_ = nullptr;
+  engine::ui::ImageView* sceneryImage2_ = nullptr;
   engine::ui::Text* typeText_ = nullptr;
   engine::ui::Text* losText_ = nullptr;
   engine::ui::Text* coverText_ = nullptr;
