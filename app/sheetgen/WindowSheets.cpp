@@ -7,7 +7,8 @@
 // pieces of a frame border, a check box with its tick and a slider's bar and ball; the windows
 // stretch them as nine-slice images. The objectives window's state marks (blank, attained, failed,
 // information) keep the names the window looks up, under "core-ingame/", and the new-game window's
-// side choices (a ring per side, filled when chosen) theirs, under "core-start-4444/".
+// side choices (a ring per side, filled when chosen) theirs, under "core-start-4444/", beside the
+// nations' flags. The army editor's lines are image files of their own in the same folder.
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <rapidjson/document.h>
@@ -175,6 +176,87 @@ bool writePlainButtons(const std::string& folder)
   }
   return true;
 }
+
+// Flags and army-editor lines: the nations' flags shown by the campaign windows, and the lines the
+// army editor draws between alternatives.
+// A nation's flag: its colour over a second colour, with an outline. The halves meet in the middle
+// of the part a nine-slice image stretches, so the flag keeps its shape at any size.
+Shader flag(Colour top, Colour bottom)
+{
+  return [=](float x, float y)
+  {
+    const float edge = std::min(std::min(x, 32.0f - x), std::min(y, 32.0f - y));
+    if (edge < 2.0f)
+    {
+      return outlineColour;
+    }
+    return y < 16.0f ? top : bottom;
+  };
+}
+
+// The flag of each nation of the sample mod and of the era mods beside it, under the names the
+// campaign windows look up ("core-start-4444/panel-player-" + the side's code + ".png").
+void addNationFlags(std::vector<Frame>& frames)
+{
+  struct Nation
+  {
+    const char* code;
+    Colour top;
+    Colour bottom;
+  } nations[] = {
+      {"fr", {52, 84, 170, 255}, {236, 228, 204, 255}}, {"br", {186, 48, 44, 255}, {236, 228, 204, 255}},
+      {"ng", {70, 110, 80, 255}, {200, 200, 190, 255}}, {"sr", {200, 120, 40, 255}, {60, 50, 40, 255}},
+      {"bl", {52, 100, 200, 255}, {30, 40, 70, 255}},   {"rd", {190, 40, 40, 255}, {60, 30, 30, 255}},
+      {"lg", {150, 30, 40, 255}, {220, 180, 60, 255}},  {"tr", {120, 90, 50, 255}, {200, 180, 130, 255}},
+  };
+  for (const Nation& nation : nations)
+  {
+    frames.emplace_back(std::string("core-start-4444/panel-player-") + nation.code + ".png", 32, 32,
+                        flag(nation.top, nation.bottom));
+    frames.back().samples = 1;
+  }
+}
+
+// The army editor's lines between alternatives are plain image files, not sheet frames: a line shows
+// the left part of its own texture, as long as the list is wide, so each is wider than any list.
+bool writeArmyLines(const std::filesystem::path& folder)
+{
+  struct Line
+  {
+    const char* name;
+    Colour colour;
+  } lines[] = {{"army-line.png", {232, 206, 96, 255}}, {"army-line-secondary.png", {150, 160, 180, 255}}};
+  constexpr int width = 1024;
+  constexpr int height = 2;
+  std::filesystem::create_directories(folder);
+  for (const Line& line : lines)
+  {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+    {
+      rgba[i] = line.colour.r;
+      rgba[i + 1] = line.colour.g;
+      rgba[i + 2] = line.colour.b;
+      rgba[i + 3] = line.colour.a;
+    }
+    if (!writePng(folder / line.name, rgba, width, height))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+// The army editor frames the blocks of its list's first group in the windows' gold border and the
+// others in this quieter one.
+void addSecondaryBorder(std::vector<Frame>& frames)
+{
+  const Colour line{150, 160, 180, 255};
+  frames.emplace_back("windows/border-secondary-corner.png", 4, 4, flat(line));
+  frames.back().samples = 1;
+  frames.emplace_back("windows/border-secondary-edge.png", 4, 4, flat(line));
+  frames.back().samples = 1;
+}
+// End of flags and army-editor lines.
 
 // A map's preview for the map chooser: its hexes from above, each in the colour of its terrain,
 // lighter with height, a blue mark on hexes with a second terrain (a river or a stream).
@@ -356,6 +438,13 @@ int main(int argc, char** argv)
     frames.emplace_back("help/d6r" + std::to_string(value) + ".png", 16, 16, dieFace(16, value));
   }
   if (!writePlainButtons(std::string(argv[1]) + "/Default"))
+  {
+    return 1;
+  }
+  // Flags and army-editor lines.
+  addNationFlags(frames);
+  addSecondaryBorder(frames);
+  if (!writeArmyLines(folder))
   {
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "game/wincontrollers/EditArmyController.h"
 
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ImageView.h"
@@ -8,18 +9,22 @@
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/armies/EntityGroup.h"
+#include "game/art/Frames.h"
 #include "game/components/Blueprint.h"
 #include "game/components/BlueprintManager.h"
 #include "game/components/SelectableComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/menuui/ControlLookup.h"
+#include "game/menuui/LineSprite.h"
 #include "game/menuui/WidgetImages.h"
 #include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
+#include "game/wincontrollers/ImageBorder.h"
 #include "game/wincontrollers/UnitInfoController.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace wincontrollers
 {
@@ -85,12 +90,35 @@ bool needsTitle(const armies::ArmySpec& spec, std::int32_t i, const std::string*
   return !inRun && previousInRun;
 }
 
+// Whether the slot lies under the template's first top-level group.
+bool inFirstGroup(const armies::ArmySpec& spec, const armies::ArmySpecGroup& slot)
+{
+  const armies::ArmySpecGroup* top = &slot;
+  while (top->parent != nullptr)
+  {
+    top = top->parent;
+  }
+  return top == spec.groupAt(0);
+}
+
 } // namespace
 
 EditArmyController::EditArmyController(engine::Node* root, components::BlueprintManager& blueprints,
-                                       armies::ArmySpecList& specs, menuui::WindowManager& windows)
+                                       armies::ArmySpecList& specs, menuui::WindowManager& windows,
+                                       const art::Frames* frames)
     : root(root), blueprintManager(blueprints), armySpecs(specs), windowManager(windows)
 {
+  const art::Frames unscaled(*engine::SpriteFrameCache::singleton(), 1.0f, 1.0f);
+  const art::Frames& display = frames != nullptr ? *frames : unscaled;
+  borders[0] = std::make_unique<ImageBorder>(root, "armyBorder");
+  borders[1] = std::make_unique<ImageBorder>(root, "armyBorderSecondary");
+  lines[0] = std::make_unique<menuui::LineSprite>(*this, "armyHorizontalLine", display);
+  lines[1] = std::make_unique<menuui::LineSprite>(*this, "armyHorizontalLineSecondary", display);
+  for (int k = 0; k < 2; ++k)
+  {
+    borders[k]->setVisible(false);
+    lines[k]->setVisible(false);
+  }
   titleText = menuui::requireText(root, "titleText", kEditArmyOwner);
   pointsUsedText = menuui::requireText(root, "pointsUsedText", kEditArmyOwner);
   pointsAsReservesText = menuui::requireText(root, "pointsAsReservesText", kEditArmyOwner);
@@ -110,6 +138,52 @@ EditArmyController::EditArmyController(engine::Node* root, components::Blueprint
 }
 
 EditArmyController::~EditArmyController() = default;
+
+void EditArmyController::windowClosing()
+{
+  borders[0].reset();
+}
+
+void EditArmyController::frameBlock(bool primary, float top, float bottom, float width)
+{
+  const int k = primary ? 0 : 1;
+  if (borders[k] == nullptr)
+  {
+    return;
+  }
+  ImageBorder* border = borders[k].get();
+  if (borderUsed[k])
+  {
+    borderCopies.push_back(borders[k]->clone());
+    border = borderCopies.back().get();
+  }
+  borderUsed[k] = true;
+  border->placeAround(0.0f, bottom, width, top - bottom);
+  border->setVisible(true);
+}
+
+void EditArmyController::lineAt(bool primary, float y, float width)
+{
+  const int k = primary ? 0 : 1;
+  menuui::LineSprite* line = lines[k].get();
+  if (line == nullptr)
+  {
+    return;
+  }
+  if (lineUsed[k])
+  {
+    lineCopies.push_back(lines[k]->clone());
+    line = lineCopies.back().get();
+    // A copy is a new sprite: it starts where the window's own line starts.
+    if (line->sprite() != nullptr && lines[k]->sprite() != nullptr)
+    {
+      line->sprite()->assignAnchor(lines[k]->sprite()->readAnchor());
+    }
+  }
+  lineUsed[k] = true;
+  line->setSpan(engine::Vector2F(0.0f, y), width);
+  line->setVisible(true);
+}
 
 void EditArmyController::say(const std::string& message)
 {
@@ -196,6 +270,18 @@ void EditArmyController::showChoice()
   bool firstRow = true;
   bool firstRowEnabled = true;
   current = nullptr;
+  // The block of slots under the last title: where its frame starts and which pieces frame it.
+  bool blockOpen = false;
+  bool blockPrimary = true;
+  float blockTop = 0.0f;
+  const auto closeBlock = [&]
+  {
+    if (blockOpen)
+    {
+      frameBlock(blockPrimary, blockTop, std::rint(cursor + 0.8f * h), view.width);
+    }
+    blockOpen = false;
+  };
   for (std::int32_t i = 0; i < spec.slotCount(); ++i)
   {
     const armies::ArmySpecGroup* slot = spec.slotAt(i);
@@ -206,6 +292,10 @@ void EditArmyController::showChoice()
     }
     if (needsTitle(spec, i, current))
     {
+      closeBlock();
+      blockOpen = true;
+      blockPrimary = inFirstGroup(spec, *slot);
+      blockTop = std::rint(cursor + 0.7f * h);
       current = &titleOf(*slot);
       if (engine::ui::Text* title = rowControl(groupTitleTemplate, firstTitle))
       {
@@ -315,7 +405,13 @@ void EditArmyController::showChoice()
       firstRow = false;
       cursor -= h;
     }
+    if (slot->orNext)
+    {
+      // Every alternative of a run but the last is ruled off from the next.
+      lineAt(blockPrimary, std::rint(cursor + 0.8f * h), view.width);
+    }
   }
+  closeBlock();
   if (firstRow)
   {
     // No row at all: the templates stay out of sight.

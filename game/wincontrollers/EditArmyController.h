@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace art
+{
+class Frames;
+}
 namespace armies
 {
 class ArmySpec;
@@ -31,17 +35,22 @@ class Text;
 } // namespace engine::ui
 namespace menuui
 {
+class LineSprite;
 class WindowManager;
-}
+} // namespace menuui
 
 namespace wincontrollers
 {
 
+class ImageBorder;
+
 class EditArmyController : public WindowController
 {
 public:
+  // The frames give the display scale of the lines between alternatives (null: unscaled).
   EditArmyController(engine::Node* root, components::BlueprintManager& blueprints,
-                     armies::ArmySpecList& specs, menuui::WindowManager& windows);
+                     armies::ArmySpecList& specs, menuui::WindowManager& windows,
+                     const art::Frames* frames = nullptr);
   ~EditArmyController() override;
 
   // Loads armies/<name>.json and lists it; false (the caller closes the window) when it cannot be
@@ -57,7 +66,7 @@ public:
   void toggleSlot(std::int32_t slot);
   void showUnitInfo(std::int32_t slot, std::int32_t unitKind);
 
-  void windowClosing() override {}
+  void windowClosing() override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
   engine::Node* rootNode() override { return root; }
 
@@ -76,6 +85,11 @@ private:
   };
 
   void say(const std::string& message);
+  // The frames around the blocks of slots and the lines between alternatives: the window's own
+  // pieces the first time, copies beside them afterwards. Primary pieces frame the template's first
+  // group, secondary ones every other.
+  void frameBlock(bool primary, float top, float bottom, float width);
+  void lineAt(bool primary, float y, float width);
 
   engine::Node* root;
   components::BlueprintManager& blueprintManager;
@@ -94,6 +108,13 @@ private:
   engine::ui::Text* groupTitleTemplate = nullptr;
   UnitRow rowTemplate;
   bool listBuilt = false;
+  // Frame pieces: [0] primary, [1] secondary; each used once before copies are made.
+  std::unique_ptr<ImageBorder> borders[2];
+  std::unique_ptr<menuui::LineSprite> lines[2];
+  bool borderUsed[2] = {false, false};
+  bool lineUsed[2] = {false, false};
+  std::vector<std::unique_ptr<ImageBorder>> borderCopies;
+  std::vector<std::unique_ptr<menuui::LineSprite>> lineCopies;
 };
 
 } // namespace wincontrollers

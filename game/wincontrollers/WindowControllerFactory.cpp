@@ -351,7 +351,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   // The edit-army window.
   if (className == "EditArmyController" && services.armySpecs != nullptr && services.blueprints != nullptr)
   {
-    return std::make_unique<EditArmyController>(root, *services.blueprints, *services.armySpecs, windows);
+    return std::make_unique<EditArmyController>(root, *services.blueprints, *services.armySpecs, windows,
+                                                services.frames);
   }
   if (className == "AboutController" && services.timer != nullptr)
   {

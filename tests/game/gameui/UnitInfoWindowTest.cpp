@@ -1,4 +1,5 @@
-// The unit-information window as a player meets it on the battle screen: a unit of the ridge selected,
+// The unit-information window as a player meets it on the battle screen: a unit of the ridge (and of
+// each era mod beside the bundle) selected,
 // the overlay's unit-info button clicked through the platform layer's scripted touches, the window's
 // card filled from the unit's data files, the previous and next buttons stepping through the kinds of
 // its side, and a unit that dies while the card is open.
@@ -13,6 +14,7 @@
 #include "game/systems/System.h"
 #include "game/wincontrollers/UnitInfoController.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <map>
 
@@ -232,6 +234,135 @@ TEST_F(UnitInfoWindow, AMissingOrDestroyedUnitIsRefusedWithAWarningAndTheCardSta
   EXPECT_EQ(text("weaponNameLabel"), "Smoothbore Musket");
   picture("unit-info-after-its-unit-died");
 }
+
+// A unit of each era mod beside the bundle: the card shows the values of that mod's own data files.
+struct EraCard
+{
+  const char* era;
+  const char* scenario;
+  uint32_t unit;
+  const char* title;
+  const char* speed;
+  const char* armour;
+  // Null where the era leaves the defence lines as they were.
+  const char* defence;
+  const char* defence2;
+  const char* weapon;
+  std::vector<std::vector<std::string>> rows;
+  const char* afterMoving;
+  const char* help;
+};
+
+// The rig over one era mod: these members are made after the rig's own, so the files and BUNDLE_DIR
+// point at the era's mod before the rig sets up; the sample bundle's art is searched last for the
+// windows' own sheets.
+class EraUnitInfoWindow : public UnitInfoWindow, public ::testing::WithParamInterface<EraCard>
+{
+protected:
+  static std::string eraRoot()
+  {
+    return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + GetParam().era + "/";
+  }
+  bool searchEra()
+  {
+    if (!core::GameRoot::searchBundle(eraRoot()))
+    {
+      return false;
+    }
+    engine::FileUtils* shared = engine::FileUtils::shared();
+    std::vector<std::string> folders = shared->readSearchDirectories();
+    folders.push_back(core::testing::bundleRoot() + "art/sd/");
+    shared->assignSearchDirectories(folders);
+    return true;
+  }
+
+  z2d::utils::testing::ScopedEnv eraVariable{"BUNDLE_DIR", eraRoot()};
+  bool eraSearched = searchEra();
+};
+
+// Tank: the armoured tank's front and flank defence and its gun against soft and armoured targets;
+// space: the heavy team's cannon over its eight ranges, no defence of the tank or ancient kind; ancient:
+// the cataphracts' armour type, no ranged weapon (the help text then begins with an empty line).
+TEST_P(EraUnitInfoWindow, TheCardShowsTheValuesOfTheErasDataFiles)
+{
+  const EraCard& c = GetParam();
+  ASSERT_TRUE(eraSearched);
+  startBattle(c.scenario);
+  if (game().windows.isWindowOpen("objectives"))
+  {
+    clickControl("objectives", "continueButton");
+    frames_(2);
+  }
+  // The battle screen's own gaps in the era mods' art (weapon buttons, flags) are not the card's.
+  select(c.unit);
+  testsupport::LogLines log;
+  clickControl("map-overlay", "selectedUnitInfoButton");
+  frames_(2);
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->shownEntity(), c.unit);
+  EXPECT_EQ(text("titleLabel"), c.title);
+  EXPECT_EQ(text("speedLabel"), c.speed);
+  EXPECT_EQ(text("armourLabel"), c.armour);
+  if (c.defence != nullptr)
+  {
+    EXPECT_EQ(text("defenceLabel"), c.defence);
+    EXPECT_EQ(text("defenceLabel2"), c.defence2);
+  }
+  EXPECT_EQ(text("weaponNameLabel"), c.weapon);
+  EXPECT_EQ(weaponRows(), c.rows);
+  EXPECT_EQ(text("weaponAfterMovingLabel"), c.afterMoving);
+  EXPECT_EQ(text("mainHelpLabel"), c.help);
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+  picture(std::string("unit-info-") + c.era);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eras, EraUnitInfoWindow,
+    ::testing::Values(
+        EraCard{"tank",
+                "data/scenarios/crossroads/state.json",
+                10,
+                "Blue Army Medium Tank",
+                "Movement: 6",
+                "Armour: Armoured",
+                "Defence (front): 1",
+                "Defence (flank): 0",
+                "75mm Tank Gun",
+                {{"1", "0.5", "2"}, {"2", "0.5", "1.5"}, {"3", "0.4", "1"}, {"4", "0.3", "0.5"}},
+                "Can shoot after moving, with 100% effectiveness",
+                "A turreted tank with a 75mm gun."},
+        EraCard{"space",
+                "data/scenarios/outpost/state.json",
+                13,
+                "North Guard Heavy Weapons Team",
+                "Movement: 4",
+                "Armour: None",
+                "",
+                "",
+                "Las Cannon",
+                {{"1", "9", "9"},
+                 {"2", "9", "9"},
+                 {"3", "9", "9"},
+                 {"4", "9", "9"},
+                 {"5", "9", "9"},
+                 {"6", "9", "9"},
+                 {"7", "9", "9"},
+                 {"8", "9", "9"}},
+                "Can shoot after moving, with 100% effectiveness",
+                "A las-cannon crew that punches through armour at long range."},
+        EraCard{"ancient",
+                "data/scenarios/field/state.json",
+                14,
+                "The Legion Cataphracts",
+                "Movement: 8",
+                "Armour: Heavy",
+                nullptr,
+                nullptr,
+                "",
+                {{"", "", ""}},
+                "",
+                "\nArmoured horse that breaks lines with the lance."}),
+    [](const ::testing::TestParamInfo<EraCard>& info) { return std::string(info.param.era); });
 
 } // namespace
 } // namespace gameuitest

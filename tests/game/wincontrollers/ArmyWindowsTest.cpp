@@ -2,6 +2,7 @@
 // points and name, its delete button behind a confirmation, its play button opening the choice of the
 // computer's army, whose nations list that nation's templates of the same era. Army files that are
 // invalid or over their points limit are reported, and none is lost or left half-written.
+#include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -147,6 +149,75 @@ protected:
       texts.push_back(text->currentText());
     }
     return texts;
+  }
+  // The shown frames of the list made of the pieces of that name, top down: each frame's top (its
+  // top corner's upper edge), bottom and right edge.
+  struct Framed
+  {
+    float top;
+    float bottom;
+    float right;
+    bool operator==(const Framed&) const = default;
+  };
+  std::vector<Framed> editorFrames(const std::string& base)
+  {
+    const std::vector<engine::ui::ImageView*> tops = editorPieces(base + "0");
+    const std::vector<engine::ui::ImageView*> bottoms = editorPieces(base + "5");
+    const std::vector<engine::ui::ImageView*> rights = editorPieces(base + "7");
+    std::vector<Framed> framed;
+    for (std::size_t k = 0; k < tops.size() && k < bottoms.size() && k < rights.size(); ++k)
+    {
+      if (tops[k]->readVisibility())
+      {
+        EXPECT_EQ(bottoms[k]->readPositionX(), 0.0f);
+        framed.push_back(Framed{tops[k]->readPositionY() + tops[k]->readContentExtent().height,
+                                bottoms[k]->readPositionY(),
+                                rights[k]->readPositionX() + rights[k]->readContentExtent().width});
+      }
+    }
+    std::sort(framed.begin(), framed.end(), [](const Framed& a, const Framed& b) { return a.top > b.top; });
+    return framed;
+  }
+  // The pieces of that name in the list, in the order they were added.
+  std::vector<engine::ui::ImageView*> editorPieces(const std::string& name)
+  {
+    auto* view = dynamic_cast<engine::ui::ScrollView*>(control_("edit-army", "mainScrollView"));
+    std::vector<engine::ui::ImageView*> found;
+    if (view != nullptr)
+    {
+      for (engine::Node* child : view->contentArea()->readChildren())
+      {
+        if (auto* piece = dynamic_cast<engine::ui::ImageView*>(child);
+            piece != nullptr && child->readName() == name)
+        {
+          found.push_back(piece);
+        }
+      }
+    }
+    return found;
+  }
+  // The shown lines of that name in the list: where each starts and how wide it is, top down.
+  std::vector<std::pair<engine::Vector2F, float>> editorLines(const std::string& name)
+  {
+    auto* view = dynamic_cast<engine::ui::ScrollView*>(control_("edit-army", "mainScrollView"));
+    std::vector<std::pair<engine::Vector2F, float>> found;
+    if (view != nullptr)
+    {
+      for (engine::Node* child : view->contentArea()->readChildren())
+      {
+        auto* line = dynamic_cast<engine::Sprite*>(child);
+        if (line != nullptr && child->readName() == name && line->readVisibility())
+        {
+          // The line's left end, whatever its anchor.
+          const float left = line->readPositionX() -
+                             line->readAnchor().x * line->readContentExtent().width * line->readScaleX();
+          found.emplace_back(engine::Vector2F(left, line->readPositionY()),
+                             line->readContentExtent().width * line->readScaleX());
+        }
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
+    return found;
   }
   std::vector<std::string> statusCaptions()
   {
@@ -450,6 +521,53 @@ TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDele
   tapControl("armies-list", "confirmDeleteButton");
   frame();
   EXPECT_FALSE(armyExists(name));
+}
+
+// The corps' list is framed block by block: the headquarters (the template's first group) in the
+// primary border, the first division, its cavalry and the supply train each in a secondary one; the
+// cavalry's two alternatives are ruled off from each other by one secondary line. A frame runs from
+// 0.7 rows above its title to 0.2 rows below its last unit's row, across the list's width.
+TEST_F(ArmyWindowsTest, EachBlockOfSlotsIsFramedAndAlternativesAreRuledOff)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  testsupport::LogLines log;
+  open("edit-army");
+  auto* editor = dynamic_cast<wincontrollers::EditArmyController*>(windows->findController("edit-army"));
+  ASSERT_NE(editor, nullptr);
+  // Nothing is framed before an army is shown.
+  EXPECT_TRUE(editorFrames("armyBorder").empty());
+  EXPECT_TRUE(editorFrames("armyBorderSecondary").empty());
+  EXPECT_TRUE(editorLines("armyHorizontalLineSecondary").empty());
+  editor->startNewArmy(*french, 40);
+  frame();
+
+  const std::vector<engine::ui::Text*> titles = editorControls<engine::ui::Text>("groupTitleText");
+  const std::vector<engine::ui::Text*> rows = editorControls<engine::ui::Text>("unitNameText");
+  ASSERT_EQ(titles.size(), 4u);
+  ASSERT_EQ(rows.size(), 6u);
+  const float h = titles[0]->readContentExtent().height;
+  ASSERT_GT(h, 0.0f);
+  const auto top = [&](std::size_t title) { return std::rint(titles[title]->readPositionY() + 0.7f * h); };
+  const auto bottom = [&](std::size_t row) { return std::rint(rows[row]->readPositionY() - 0.2f * h); };
+  auto* view = dynamic_cast<engine::ui::ScrollView*>(control_("edit-army", "mainScrollView"));
+  ASSERT_NE(view, nullptr);
+  const float width = view->readContentExtent().width;
+
+  // Headquarters: its general. First division: the line brigade and the grenadiers under one title.
+  // Divisional cavalry: the hussars or the horse battery. Supply train: its wagon.
+  EXPECT_EQ(editorFrames("armyBorder"), (std::vector<Framed>{{top(0), bottom(0), width}}));
+  EXPECT_EQ(editorFrames("armyBorderSecondary"),
+            (std::vector<Framed>{
+                {top(1), bottom(2), width}, {top(2), bottom(4), width}, {top(3), bottom(5), width}}));
+  const std::vector<std::pair<engine::Vector2F, float>> lines = editorLines("armyHorizontalLineSecondary");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first.x, 0.0f);
+  EXPECT_EQ(lines[0].first.y, bottom(3)) << "between the hussars and the horse battery";
+  EXPECT_EQ(lines[0].second, width);
+  EXPECT_TRUE(editorLines("armyHorizontalLine").empty()) << "the first group has no alternatives";
+  EXPECT_EQ(gameWarnings(log), std::vector<std::string>{});
+  picture("edit-army-frames");
 }
 
 TEST_F(ArmyWindowsTest, ADamagedArmyFileIsRefusedForEditingAndLeftAsItIs)

@@ -108,6 +108,13 @@ TEST_F(ChooseForceWindowTest, TheChosenSupportForceTakesTheFieldBesideTheCoreFor
 
   EXPECT_EQ(textOf("choose-campaign-force", "textCampaignTitle"), "On the Danube");
   EXPECT_EQ(textOf("choose-campaign-force", "textFactionTitle"), "France");
+  // The side's flag beside the campaign's title and the faction's.
+  for (const char* flag : {"imgCampaignFaction", "imgFactionFaction"})
+  {
+    auto* image = dynamic_cast<engine::ui::ImageView*>(control("choose-campaign-force", flag));
+    ASSERT_NE(image, nullptr) << flag;
+    EXPECT_EQ(image->imageName(), "core-start-4444/panel-player-fr.png") << flag;
+  }
   // The core force: three kinds of one unit each; the fourth panel hides.
   const std::vector<std::pair<std::string, std::string>> core{
       {"Ligne Battalion", "x1"}, {"Hussar Regiment", "x1"}, {"Foot Artillery Company", "x1"}};
@@ -176,9 +183,7 @@ TEST_F(ChooseForceWindowTest, TheChosenSupportForceTakesTheFieldBesideTheCoreFor
   EXPECT_EQ(after.at("fr-foot-battery"), 3) << "the scenario's, the core force's and the guns'";
   EXPECT_EQ(after.at("fr-line-infantry"), 3) << "the scenario's two and the core force's";
   EXPECT_EQ(after.at("fr-hussars"), 2) << "the scenario's and the core force's: the horse was not chosen";
-  EXPECT_EQ(log.warnings(),
-            (std::vector<std::string>{"Missing ImageView image: 'core-start-4444/panel-player-fr.png'",
-                                      "Missing ImageView image: 'core-start-4444/panel-player-fr.png'"}));
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
 }
 
 // A support force whose file is missing keeps its index: the next force fills its own group; without
