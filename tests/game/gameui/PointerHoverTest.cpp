@@ -213,10 +213,10 @@ TEST_F(PointerHover, AControlOverTheMapKeepsThePointerFromTheMapBeneath)
   EXPECT_FALSE(arrow->pieces().empty());
 }
 
-// The greeting's continue button lit under the pointer closes its window when clicked: the manager lets
-// the button go with the window, and later moves and windows never reach the freed button (the
-// sanitizers watch).
-TEST_F(PointerHover, ALitButtonWhoseClickClosesItsWindowIsLetGo)
+// The greeting's continue button lit under the pointer, and its window then closed by a command (as a
+// script or a key closes it): the manager lets the button go with the window, and later moves and
+// windows never reach the freed button (the sanitizers watch).
+TEST_F(PointerHover, ALitButtonWhoseWindowACommandClosesIsLetGo)
 {
   startRidge();
   ASSERT_TRUE(game().windows.isWindowOpen("objectives"));
@@ -228,32 +228,32 @@ TEST_F(PointerHover, ALitButtonWhoseClickClosesItsWindowIsLetGo)
   ASSERT_EQ(game().windows.hoveredButton(), cont);
   EXPECT_TRUE(lit(*cont));
 
-  clickAt(over.x, over.y);
+  ASSERT_TRUE(game().commands.runText("closeCurrentWindow();"));
+  EXPECT_EQ(game().windows.hoveredButton(), nullptr);
   frames_(3);
   ASSERT_FALSE(game().windows.isWindowOpen("objectives"));
-  EXPECT_EQ(game().windows.hoveredButton(), nullptr);
   hoverAt(over.x, over.y);
   hoverAt(over.x + 40.0f, over.y + 40.0f);
   game().windows.showWindow("objectives");
   frames_(2);
-  game().windows.closeWindow("objectives");
-  frames_(2);
 }
 
-// A lit button that its window drops from the tree (rows built anew) is kept alive until the manager
-// lets it go: the next window opened makes it plain again without touching freed memory.
+// A lit button that its window drops from the tree (rows built anew) and that nothing else holds: the
+// manager keeps it alive until it lets it go, so the next move makes it plain without touching freed
+// memory.
 TEST_F(PointerHover, ALitButtonDroppedByItsWindowStaysSafeUntilLetGo)
 {
   startPlaying();
-  engine::ui::Button* menu = overlayButton("mainMenuButton");
-  ASSERT_NE(menu, nullptr);
-  const engine::Vector2F over = middleOf(*menu);
+  engine::ui::Button* row = engine::ui::Button::makeWithImages("core-ingame/button-join.png", "", "", 1);
+  ASSERT_NE(row, nullptr);
+  overlayRoot()->attachChild(row);
+  row->assignPositionXY(kWidth / 2.0f, kHeight / 2.0f);
+  frames_(1);
+  const engine::Vector2F over = middleOf(*row);
   hoverAt(over.x, over.y);
-  ASSERT_EQ(game().windows.hoveredButton(), menu);
-  // Held only by the test until the frame ends: the tree lets it go.
-  menu->addReference();
-  menu->deferRelease();
-  menu->detachFromParent();
+  ASSERT_EQ(game().windows.hoveredButton(), row);
+  EXPECT_TRUE(lit(*row));
+  row->detachFromParent();
   frames_(2);
   hoverAt(over.x + 1.0f, over.y);
   EXPECT_EQ(game().windows.hoveredButton(), nullptr);
