@@ -128,6 +128,8 @@ std::unique_ptr<menuui::WindowManager> BattleMapView::makeWindows(const staticmo
   services.config = &config_;
   services.keyHandler = &*keys_;
   services.keyNames = &keyNames_;
+  // Hovered buttons light up with the map's brightening program.
+  services.shaders = &shaders_;
   return std::make_unique<menuui::WindowManager>(services);
 }
 

@@ -238,6 +238,12 @@ void InputHandler::mouseMoved(engine::EventMouse* event)
     return;
   const float visibleHeight = visibleSize().height;
   cursorPoint_ = engine::Vector2F(event->cursor.x, visibleHeight - event->cursor.y);
+  // The top window's controls light up and show their tool tips; a control that would take a touch
+  // there keeps the pointer from the map beneath, as it keeps the touch.
+  if (windowManager_.handlePointerMove(cursorPoint_))
+  {
+    return;
+  }
   engine::Vector2F m = cursorPoint_;
   viewToMap(m);
   inGameUI_.hoverMap(m);

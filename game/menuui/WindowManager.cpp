@@ -3,6 +3,9 @@
 #include "engine/editor/ComExtensionData.h"
 #include "engine/editor/LayoutLoader.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/backend/Program.h"
+#include "engine/render/backend/ProgramState.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/scene/Layer.h"
@@ -12,11 +15,13 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
+#include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetUtils.h"
 #include "game/art/Frames.h"
 #include "game/core/log/Logger.h"
+#include "game/mapview/ShaderManager.h"
 #include "game/menuui/CommandInterface.h"
 #include "game/menuui/KeyHandler.h"
 #include "game/menuui/KeyMap.h"
@@ -136,6 +141,11 @@ WindowManager::WindowManager(const Services& given) : services(std::make_unique<
 
 WindowManager::~WindowManager()
 {
+  // Let go without touching the image: the shaders may be gone before the manager.
+  if (hovered != nullptr)
+  {
+    hovered->dropReference();
+  }
   if (keyMap != nullptr)
   {
     services->keyHandler->setPrimaryKeyMap(nullptr);
@@ -295,14 +305,20 @@ void WindowManager::openWindow(const std::string& name, const std::string& close
   {
     hudCount = 0;
     menuCount = 0;
+    forgetHoveredButton();
   }
   else if (!closeName.empty() && windows.count(closeName) != 0)
   {
+    if (windows[closeName].get() == hoveredOwner)
+    {
+      forgetHoveredButton();
+    }
     (isHud(closeName) ? hudCount : menuCount) -= 1;
   }
 
   if (!name.empty())
   {
+    forgetHoveredButton();
     if (windows.count(name) == 0)
     {
       loadWindow(name);
@@ -824,6 +840,155 @@ void WindowManager::handlePinch(const engine::Vector2F& location, float scale)
   {
     top->onPinch(location, scale);
   }
+}
+
+namespace
+{
+
+// A node is under the pointer when the point, in the node's own space, lies in its content rectangle.
+bool isUnder(engine::Node& node, const engine::Vector2F& location)
+{
+  const engine::Vector2F local = node.mapWorldToLocal(location);
+  const engine::Extent2F size = node.readContentExtent();
+  return local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
+}
+
+// Whether the widget takes a touch at a point under it, so that the map beneath never sees it.
+bool takesTouches(engine::Node& node)
+{
+  auto* widget = dynamic_cast<engine::ui::Widget*>(&node);
+  return widget != nullptr && widget->readEnabled() && widget->readTouchEnabled() &&
+         widget->isSwallowingTouches();
+}
+
+} // namespace
+
+bool WindowManager::handlePointerMove(const engine::Vector2F& location)
+{
+  wincontrollers::WindowController* top = topWindowController();
+  if (top == nullptr || top->rootNode() == nullptr)
+  {
+    return false;
+  }
+  wincontrollers::TooltipCollection* tooltips = top->tooltips.get();
+  int state = wincontrollers::TooltipCollection::kNone;
+  engine::ui::Button* candidate = nullptr;
+  bool overControl = false;
+  // Depth first without recursion; a hidden node hides its subtree.
+  std::vector<engine::Node*> stack{top->rootNode()};
+  while (!stack.empty())
+  {
+    engine::Node* node = stack.back();
+    stack.pop_back();
+    if (!node->readVisibility())
+    {
+      continue;
+    }
+    const bool under = isUnder(*node, location);
+    auto* button = dynamic_cast<engine::ui::Button*>(node);
+    if (button != nullptr && button->readEnabled())
+    {
+      if (under)
+      {
+        lightButton(*button, true);
+        candidate = button;
+        overControl = overControl || takesTouches(*node);
+        if (tooltips != nullptr)
+        {
+          tooltips->offerTooltip(node, state);
+        }
+      }
+      else if (button == hovered)
+      {
+        lightButton(*button, false);
+      }
+      // An enabled button's own images and caption are not walked.
+      continue;
+    }
+    if (under)
+    {
+      overControl = overControl || takesTouches(*node);
+      auto* text = dynamic_cast<engine::ui::Text*>(node);
+      const bool offers = text != nullptr ? !text->currentText().empty()
+                                          : dynamic_cast<engine::Sprite*>(node) != nullptr ||
+                                                dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
+      if (offers && tooltips != nullptr)
+      {
+        tooltips->offerTooltip(node, state);
+      }
+    }
+    const auto& children = node->readChildren();
+    for (std::size_t i = children.size(); i > 0; --i)
+    {
+      stack.push_back(children[i - 1]);
+    }
+  }
+  if (candidate != hovered)
+  {
+    // A lit button the walk did not reach (hidden, or left its window) is made plain too.
+    forgetHoveredButton();
+    if (candidate != nullptr)
+    {
+      candidate->addReference();
+      hovered = candidate;
+    }
+  }
+  hoveredOwner = hovered != nullptr ? top : nullptr;
+  if (tooltips != nullptr)
+  {
+    tooltips->updateTooltip(state, location);
+  }
+  return overControl;
+}
+
+void WindowManager::lightButton(engine::ui::Button& button, bool lit)
+{
+  engine::Sprite* image = button.normalRenderer();
+  if (image == nullptr || services == nullptr || services->shaders == nullptr)
+  {
+    return;
+  }
+  engine::backend::Program* brighten = services->shaders->getProgram(z2d::utils::ShaderManager::kBrighten);
+  if (brighten == nullptr)
+  {
+    return;
+  }
+  engine::backend::ProgramState* current = image->readProgramState();
+  const bool isLit = current != nullptr && current->readProgram() == brighten;
+  if (lit == isLit)
+  {
+    return;
+  }
+  engine::backend::Program* program = brighten;
+  if (!lit)
+  {
+    const engine::Texture2D* texture = image->readTexture();
+    program =
+        engine::backend::Program::standardProgram(texture != nullptr && texture->hasAlphaCompanion()
+                                                      ? engine::backend::ProgramType::AlphaCompanion
+                                                      : engine::backend::ProgramType::PositionTextureColour);
+    if (program == nullptr)
+    {
+      return;
+    }
+  }
+  // A state of the button's own: the sprite binds its texture into it.
+  auto* state = new engine::backend::ProgramState(program);
+  image->assignProgramState(state);
+  state->dropReference();
+}
+
+void WindowManager::forgetHoveredButton()
+{
+  if (hovered == nullptr)
+  {
+    return;
+  }
+  engine::ui::Button* button = hovered;
+  hovered = nullptr;
+  hoveredOwner = nullptr;
+  lightButton(*button, false);
+  button->dropReference();
 }
 
 void WindowManager::runTopAction(bool continuing)

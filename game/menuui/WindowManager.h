@@ -25,6 +25,10 @@ namespace engine
 class Layer;
 class Node;
 class Scene;
+namespace ui
+{
+class Button;
+}
 } // namespace engine
 
 namespace art
@@ -53,7 +57,8 @@ class Mod;
 namespace z2d::utils
 {
 class KeyDescriptions;
-}
+class ShaderManager;
+} // namespace z2d::utils
 
 namespace wincontrollers
 {
@@ -98,6 +103,8 @@ public:
     KeyHandler* keyHandler = nullptr;
     const core::Config* config = nullptr;
     const z2d::utils::KeyDescriptions* keyNames = nullptr;
+    // The brightening program of the button under a hovering pointer; without it no button lights up.
+    z2d::utils::ShaderManager* shaders = nullptr;
   };
 
   // A headless manager: no window ever opens.
@@ -151,6 +158,12 @@ public:
   // A scroll from the in-game input: true when it was consumed and the map must not pan or zoom.
   bool handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta);
   void handlePinch(const engine::Vector2F& location, float scale);
+  // A hovering pointer (scene point) over the top window: the enabled button under it lights up and the
+  // control under it shows its tool tip, which goes when the pointer leaves the window's controls. True
+  // when the pointer is over a control that would take a touch there, so the map under it is not hovered.
+  bool handlePointerMove(const engine::Vector2F& location);
+  // The button the last pointer move lit up, or null.
+  engine::ui::Button* hoveredButton() const { return hovered; }
 
   // The top window's continue and cancel actions.
   void genericContinue() { runTopAction(true); }
@@ -198,6 +211,10 @@ private:
                                      bool& useScrollViewWidth, std::string& error);
   void fitScrollViewWidths(const wincontrollers::TooltipCollection& tooltips);
   void runTopAction(bool continuing);
+  // Hovering: lights a button's normal image up or gives it back its plain program; forgets the lit
+  // button (its image made plain again) and lets it go.
+  void lightButton(engine::ui::Button& button, bool lit);
+  void forgetHoveredButton();
   void prepareKeyMap();
   void offerWindowKeyMap();
 
@@ -217,6 +234,10 @@ private:
   bool frameStepRegistered = false;
   // The manager's own key bindings, the key handler's primary map.
   std::unique_ptr<KeyMap> keyMap;
+  // The lit button, retained while it is recorded: its window may drop it (a closed window, rows built
+  // anew) before the manager next touches it. Its window's controller, not owned.
+  engine::ui::Button* hovered = nullptr;
+  wincontrollers::WindowController* hoveredOwner = nullptr;
 };
 
 } // namespace menuui

@@ -281,8 +281,9 @@ public:
   // Game flow: speed, orders and players.
   SpeedController speed{systemManager, timer, config};
   orders::AIAccelerator accelerator{store, positions, speed, events};
-  // The event log tells the probable outcome of each dispatched attack.
-  OrderLogDisplays orderDisplays{eventLog};
+  // The event log tells the probable outcome of each dispatched attack; the battle screen's action
+  // points follow every dispatched order.
+  OrderLogDisplays orderDisplays{eventLog, inGameUI};
   orders::OrderDispatcher dispatcher{store, replaySystem, entityInfo, accelerator, &orderDisplays};
   // The computer players' long path searches share one node pool, one finder and the region maps.
   ai::LongDistanceHexPathPool pathPool;

@@ -118,6 +118,8 @@ protected:
     {
       menuui::WindowManager::Services services{*hudLayer, *menuLayer, *gameScene, *menuScene,
                                                commands,  queries,    timer,      mod};
+      // Hovered buttons light up.
+      services.shaders = &*shaders;
       return std::make_unique<menuui::WindowManager>(services);
     };
     root = std::make_unique<core::GameRoot>(config, std::move(options));

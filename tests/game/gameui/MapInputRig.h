@@ -59,6 +59,13 @@ protected:
     BattleScreenRig::TearDown();
   }
 
+  // The mouse resting at a scene point (y up) with no button held, as the host reports it; one frame.
+  void hoverAt(float x, float y)
+  {
+    platform::uikit::pushScriptedPointer({x, kHeight - y});
+    frames_(1);
+  }
+
   engine::Layer* battleLayer = nullptr;
   engine::Camera* mapCamera = nullptr;
   std::optional<gameui::InputHandler> input;
