@@ -263,7 +263,7 @@ std::unique_ptr<BehaviourNode> BehaviourTreeLibrary::makeNode(uint32_t type, uin
                                              : components::MorphTo::Standard,
                                          false, mod_);
   case Pathfind:
-    return std::make_unique<PathfindAction>(id, mod_, blueprints_, replay_, spawner_);
+    return std::make_unique<PathfindAction>(id, mod_, blueprints_, replay_, spawner_, eventLog_);
   case PathFly:
     return std::make_unique<PathFlyAction>(id, mod_, blueprints_, replay_, spawner_);
   case AdvanceOrRecoil:

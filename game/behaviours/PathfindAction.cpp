@@ -18,6 +18,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/HexPathSearch.h"
 #include "game/gamerules/MovementAbility.h"
+#include "game/gameui/EventLogView.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
@@ -101,8 +102,9 @@ std::vector<uint32_t> unitsBeside(BehaviourContext& context, const staticmodel::
 
 PathfindAction::PathfindAction(uint32_t id, const staticmodel::Mod& mod,
                                components::BlueprintManager& blueprints, systems::ReplaySystem* replay,
-                               state::Spawner* spawner)
-    : BehaviourNode(id), mod_(mod), blueprints_(blueprints), replay_(replay), spawner_(spawner)
+                               state::Spawner* spawner, gameui::EventLogView* eventLog)
+    : BehaviourNode(id), mod_(mod), blueprints_(blueprints), replay_(replay), spawner_(spawner),
+      eventLog_(eventLog)
 {
 }
 
@@ -220,8 +222,15 @@ NodeStatus PathfindAction::tick(components::BehaviourTreeComponent& component, B
     }
     const auto found = static_cast<uint32_t>(record.blockingUnit);
     logger_log(LOG_LEVEL_INFO, "Active entity %u: Found charge target in Fog of War: %u", entity, found);
-    component.order = std::make_shared<orders::ChargeOrder>(
-        entity, record.blockingHex, context.positionInfo.hexIndexOfEntity(found), found);
+    auto charge = std::make_shared<orders::ChargeOrder>(entity, record.blockingHex,
+                                                        context.positionInfo.hexIndexOfEntity(found), found);
+    // The log tells this charge's probable outcome once: a charge held already is not told again.
+    const bool told = component.order != nullptr && component.order->equals(*charge);
+    component.order = charge;
+    if (eventLog_ != nullptr && !told)
+    {
+      eventLog_->logOrderAnalysis(*charge);
+    }
     return NodeStatus::Failed;
   }
 

@@ -36,6 +36,11 @@ namespace systems
 class ReplaySystem;
 }
 
+namespace gameui
+{
+class EventLogView;
+}
+
 namespace behaviours
 {
 
@@ -46,8 +51,11 @@ class PathfindAction : public BehaviourNode
 public:
   using PathTable = std::map<int32_t, std::shared_ptr<gamerules::StandardHexPath>>;
 
+  // The event log (may be null) is told of the charge an enemy found in the fog turns the move into,
+  // as the dispatcher tells it of the orders it hands on: that charge reaches no dispatcher.
   PathfindAction(uint32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
-                 systems::ReplaySystem* replay, state::Spawner* spawner);
+                 systems::ReplaySystem* replay, state::Spawner* spawner,
+                 gameui::EventLogView* eventLog = nullptr);
 
   uint32_t nodeType() const override { return Pathfind; }
   // Succeeded once the route is handed on; Failed when there is none (the order is then dropped, or
@@ -70,6 +78,7 @@ private:
   components::BlueprintManager& blueprints_;
   systems::ReplaySystem* replay_;
   state::Spawner* spawner_;
+  gameui::EventLogView* eventLog_;
 };
 
 } // namespace behaviours

@@ -15,6 +15,7 @@
 #include "game/gameui/CombatAnalysis.h"
 #include "game/gameui/CombatAnalysisTextPanel.h"
 #include "game/gameui/CombatAnalysisToggle.h"
+#include "game/gameui/ModifierColumns.h" // combat analysis: the modifier rows' icons
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/FacingView.h"
 #include "game/gameui/LossExpectationMarkers.h"
@@ -327,6 +328,7 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   collectMapMarkerSheets(sheets);
   // Combat analysis: the switch's icons.
   CombatAnalysisToggle::addSpriteSheets(sheets);
+  addModifierIconSheets(sheets); // combat analysis: the modifier rows' icons
   collectAreaOverlaySheets(sheets); // area outline and radar dots
   if (screen_->mod.usesDeployment())
   {

@@ -106,6 +106,12 @@ std::string strengthWord(bool isAttacker)
 
 // ---- shared row mechanics ----
 
+void addModifierIconSheets(std::set<std::string>& sheets)
+{
+  sheets.insert("core-ingame-4444-hdonly/core-ingame-4444-hdonly.plist");
+  sheets.insert("core-ingame-4444-ui/core-ingame-4444-ui.plist");
+}
+
 ModifierRowSet::ModifierRowSet(engine::Node* panel, const art::Frames& frames)
     : panel_(panel), frames_(frames)
 {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class TroopList;
 
 namespace gameui
 {
+
+// The sheets of the rows' icons (modifiers, die roll, weapons), for the battle's resources.
+void addModifierIconSheets(std::set<std::string>& sheets);
 
 // The row mechanics every column shares: the metrics, the template rows the layout provides (grown
 // when an estimate has more modifiers than the layout has rows) and the rows of the last fill.

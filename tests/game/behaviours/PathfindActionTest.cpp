@@ -10,9 +10,15 @@
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
+#include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
+#include "game/core/Config.h"
 #include "game/gamerules/AirMovementAbility.h"
 #include "game/gamerules/LandMovementAbility.h"
+#include "game/gamerules/SpaceCloseCombat.h"
+#include "game/gameui/EventLogView.h"
+#include "game/gameui/SpaceAnalysis.h"
+#include "game/logic/CombatInfo.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
@@ -40,7 +46,7 @@ namespace ev = scripting::events;
 class Planning
 {
 public:
-  Planning(int32_t columns, int32_t rows) : rig("", columns, rows, true)
+  Planning(int32_t columns, int32_t rows, const std::string& modSet = "") : rig(modSet, columns, rows, true)
   {
     for (uint32_t side : {1u, 2u})
     {
@@ -177,7 +183,7 @@ TEST(Pathfind, OrdersThatCannotBePlannedFailWithTheirReason)
 // in it.
 struct CorridorMap : Planning
 {
-  CorridorMap() : Planning(8, 3)
+  explicit CorridorMap(const std::string& modSet = "") : Planning(8, 3, modSet)
   {
     std::vector<rulestest::HexValues> values(24);
     for (size_t i = 0; i < values.size(); ++i)
@@ -263,6 +269,64 @@ TEST_F(Corridor, AHiddenZoneOfControlBesideTheFirstStepTurnsTheMoveIntoACharge)
     EXPECT_EQ(charge->attackHex(), at(2));
     EXPECT_TRUE(fresh.route(unit).empty());
   }
+}
+
+// The charge at an enemy found in the fog reaches no dispatcher, so the action tells the event log of
+// it as the dispatcher tells it of the orders it hands on: in the space era its probable outcome, once;
+// planning the charge it then holds tells nothing more.
+TEST(PathfindFogCharge, TheEventLogTellsTheChargesProbableOutcomeOnce)
+{
+  CorridorMap map(R"("era": "Space")");
+  ActionRig& rig = map.rig;
+  rapidjson::Document document;
+  document.Parse(R"({"attacks": 2})");
+  const staticmodel::CloseWeaponSpec blade(document, "blade", "", "blade");
+  const uint32_t unit = map.orderedUnit(true);
+  rig.get<components::CloseWeaponComponent>(unit, components::CloseWeapon)->spec = &blade;
+  const uint32_t enemy = map.foot(1, 2);
+  for (const uint32_t id : {unit, enemy})
+  {
+    rig.rules.add<components::SelectableComponent>(id).name = id == unit ? "Raiders" : "Sentries";
+  }
+  map.ready();
+
+  core::Config config;
+  logic::CombatInfo combatInfo{rig.rules.store, rig.blueprints, *rig.rules.mod, rig.rules.positions};
+  gameui::SpaceRangedAnalysis ranged{rig.rules.store, rig.entityInfo, combatInfo, rig.rules.positions,
+                                     *rig.rules.mod};
+  gameui::SpaceCloseAnalysis close{rig.rules.store, rig.entityInfo};
+  gameui::EventLogView log{
+      config,         ranged,     close,     rig.rules.store, *rig.rules.mod, combatInfo, rig.rules.positions,
+      rig.entityInfo, rig.replay, rig.events};
+  log.setUp(nullptr, rig.rules.world.get());
+  const behaviours::PathfindAction pathfind{3, *rig.rules.mod, rig.blueprints, &rig.replay, nullptr, &log};
+
+  EXPECT_EQ(pathfind.tick(rig.tree(unit), rig.context, unit, 0.0f), NodeStatus::Failed);
+  const auto charge = std::dynamic_pointer_cast<orders::ChargeOrder>(rig.tree(unit).order);
+  ASSERT_NE(charge, nullptr);
+  ASSERT_EQ(charge->targetEntity(), enemy);
+  const std::shared_ptr<const gamerules::CloseCombat> estimate =
+      orders::ChargeOrder::makeCloseCombat(*charge, *rig.rules.world, rig.rules.store, *rig.rules.mod,
+                                           combatInfo, rig.rules.positions, rig.entityInfo);
+  const auto* space = dynamic_cast<const gamerules::SpaceCloseCombat*>(estimate.get());
+  ASSERT_NE(space, nullptr);
+  const std::string text = close.describe(*space);
+  ASSERT_NE(text.find("Probable Outcome:"), std::string::npos) << text;
+  std::vector<std::string> expected{" "};
+  for (std::size_t start = 0;;)
+  {
+    const std::size_t end = text.find('\n', start);
+    expected.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos)
+    {
+      break;
+    }
+    start = end + 1;
+  }
+  EXPECT_EQ(log.pendingLines(), expected);
+
+  pathfind.tick(rig.tree(unit), rig.context, unit, 0.0f);
+  EXPECT_EQ(log.pendingLines(), expected) << "the held charge is not told again";
 }
 
 // A move or a charge that meets an enemy hidden in the fog ends at the route hex before the enemy

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,14 +203,29 @@ protected:
     ASSERT_NE(enemy, kEraNoUnit);
   }
 
+  // An era with a battle overlay of its own plays with it: its windows are found before the shared ones.
+  void SetUp() override
+  {
+    AnalysisEraRig::SetUp();
+    const std::string own = std::string(TARVEL_ERA_WINDOWS_DIR) + "/" + Era + "/ui/";
+    if (std::filesystem::is_directory(own))
+    {
+      std::vector<std::string> folders = files->readSearchDirectories();
+      folders.insert(folders.begin(), own);
+      files->assignSearchDirectories(folders);
+    }
+  }
+
   z2d::utils::testing::ScopedEnv eraVariable{"BUNDLE_DIR", eraModRoot(Era)};
   bool eraSearched = searchEra();
 };
 
 constexpr char kTank[] = "tank";
 constexpr char kSpace[] = "space";
+constexpr char kFireTeam[] = "fireteam";
 using TankAnalysis = EraAnalysis<kTank>;
 using SpaceAnalysisPanel = EraAnalysis<kSpace>;
+using FireTeamAnalysisPanel = EraAnalysis<kFireTeam>;
 
 // A tank's shot at the enemy beside it: the tank view reads the tank estimate (shots, loss per shot).
 TEST_F(TankAnalysis, ThePanelsShowTheTankEstimatesFigures)
@@ -311,6 +327,64 @@ TEST_F(SpaceAnalysisPanel, TheTextPanelShowsTheSpaceEstimatesOutcome)
     EXPECT_EQ(textPanel.pendingOrder(), nullptr);
   }
   panel->detachFromParent();
+}
+
+// The space era's own overlay has no modifier panels: the battle screen builds the text panel on it, a
+// click on an enemy the selected unit can shoot shows the shot's probable outcome there, and a second
+// click on it gives the shot and closes the panel.
+TEST_F(SpaceAnalysisPanel, AFirstClickShowsTheOutcomeTextAndASecondGivesTheShot)
+{
+  startEraBattle("data/scenarios/outpost/state.json");
+  core::GameServices& g = game();
+  ASSERT_EQ(screen.combatAnalysis(), nullptr) << "the space overlay has no modifier panels";
+  ASSERT_NE(screen.combatAnalysisPanel(), nullptr);
+  engine::ui::Layout* panel = menuui::findNamedLayout(overlayRoot(), "combatAnalysisPanel");
+  engine::ui::Text* text = menuui::findNamedText(overlayRoot(), "combatAnalysisText");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(g.config.getBool("combat-analysis-enabled"));
+  uint32_t shooter = kEraNoUnit;
+  uint32_t enemy = kEraNoUnit;
+  pickUnits(shooter, enemy);
+  standOn(enemy, besideOf(shooter));
+  loop(2);
+
+  clickHex(hexOf(shooter));
+  ASSERT_EQ(selection(), shooter);
+  clickHex(hexOf(enemy));
+
+  EXPECT_TRUE(dispatched().empty());
+  ASSERT_TRUE(analysisShown());
+  const orders::Order& shown = *screen.shownAttack()->order;
+  ASSERT_EQ(shown.type(), orders::RangedAttack);
+  const std::unique_ptr<gamerules::RangedCombat> ranged =
+      static_cast<const orders::RangedAttackOrder&>(shown).makeCombat(
+          *g.world(), g.store, g.mod, g.combatInfo, g.positions, g.entityInfo, g.replaySystem);
+  const auto* space = dynamic_cast<const gamerules::SpaceCombat*>(ranged.get());
+  ASSERT_NE(space, nullptr);
+  const std::string outcome = g.spaceRangedAnalysis.describe(*space, *g.world());
+  EXPECT_NE(outcome.find("Probable Outcome:"), std::string::npos) << outcome;
+  EXPECT_EQ(text->currentText(), outcome);
+  EXPECT_TRUE(panel->readVisibility());
+  const engine::Vector2F padding = g.mod.combatAnalysisPadding();
+  EXPECT_FLOAT_EQ(panel->readContentExtent().width, text->readContentExtent().width + padding.x);
+  loop(1);
+  scenePicture("combat-analysis-space-clicks");
+
+  clickHex(hexOf(enemy));
+
+  EXPECT_EQ(dispatched(), std::vector<std::string>{"Dispatched an order: RangedAttack"});
+  EXPECT_FALSE(analysisShown());
+  EXPECT_FALSE(panel->readVisibility());
+}
+
+// The fire-team era plays with the same kind of overlay: the text panel, no modifier panels.
+TEST_F(FireTeamAnalysisPanel, TheOverlayGivesTheTextPanel)
+{
+  startEraBattle("data/scenarios/outpost/state.json");
+  EXPECT_EQ(screen.combatAnalysis(), nullptr);
+  EXPECT_NE(screen.combatAnalysisPanel(), nullptr);
+  EXPECT_EQ(menuui::findNamedLayout(overlayRoot(), "panelAttacker"), nullptr);
 }
 
 // The event log tells the outcome of each space-era attack as it is given, after a blank line; a unit

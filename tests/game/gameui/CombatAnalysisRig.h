@@ -38,6 +38,16 @@ inline constexpr uint32_t kAnalysisNoUnit = 0xFFFFFFFF;
 class AnalysisRig : public MapInputRig
 {
 protected:
+  // Every row icon the panels asked for is on the icon sheets.
+  void TearDown() override
+  {
+    for (const std::string& line : log.warnings())
+    {
+      EXPECT_EQ(line.find("Missing modifier icon"), std::string::npos) << line;
+    }
+    MapInputRig::TearDown();
+  }
+
   // Frames as the program runs them: input, the input handler's step (the simulation and the screen),
   // drawing.
   void loop(int count)
@@ -104,7 +114,8 @@ protected:
       clickOverlayIn("objectives", "continueButton");
     }
     ASSERT_EQ(g.windows.findController("objectives"), nullptr);
-    ASSERT_NE(screen.combatAnalysis(), nullptr) << "the overlay has the analysis panels";
+    ASSERT_TRUE(screen.combatAnalysis() != nullptr || screen.combatAnalysisPanel() != nullptr)
+        << "the overlay has the analysis panels or the analysis text panel";
   }
   // The ridge with the British line moved into the battery's reach.
   void startRidgeBattle()

@@ -59,6 +59,16 @@ struct Row
 class ModifierViewsRig : public BattleScreenRig
 {
 protected:
+  // Every row icon the panels asked for is on the icon sheets.
+  void TearDown() override
+  {
+    for (const std::string& line : log.warnings())
+    {
+      EXPECT_EQ(line.find("Missing modifier icon"), std::string::npos) << line;
+    }
+    BattleScreenRig::TearDown();
+  }
+
   void startBattle(const std::string& scenario)
   {
     ASSERT_TRUE(game().startScenario(scenario));
