@@ -282,7 +282,8 @@ protected:
 
 // Tank: the armoured tank's front and flank defence and its gun against soft and armoured targets;
 // space: the heavy team's cannon over its eight ranges, no defence of the tank or ancient kind; ancient:
-// the cataphracts' armour type, no ranged weapon (the help text then begins with an empty line).
+// the cataphracts' armour type, no ranged weapon (the help text then begins with an empty line); fire team:
+// the machine gun's twelve ranges, three of them against armour.
 TEST_P(EraUnitInfoWindow, TheCardShowsTheValuesOfTheErasDataFiles)
 {
   const EraCard& c = GetParam();
@@ -361,7 +362,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {{"", "", ""}},
                 "",
-                "\nArmoured horse that breaks lines with the lance."}),
+                "\nArmoured horse that breaks lines with the lance."},
+        EraCard{"fireteam",
+                "data/scenarios/outpost/state.json",
+                13,
+                "North Guard Machine-Gun Team",
+                "Movement: 4",
+                "Armour: None",
+                "",
+                "",
+                "Machine gun",
+                {{"1", "4", "2"},
+                 {"2", "4", "2"},
+                 {"3", "4", "1"},
+                 {"4", "4", "0"},
+                 {"5", "4", "0"},
+                 {"6", "4", "0"},
+                 {"7", "3", "0"},
+                 {"8", "3", "0"},
+                 {"9", "3", "0"},
+                 {"10", "3", "0"},
+                 {"11", "3", "0"},
+                 {"12", "3", "0"}},
+                "Can shoot after moving, with 100% effectiveness",
+                "A machine gun that pins the enemy down."}),
     [](const ::testing::TestParamInfo<EraCard>& info) { return std::string(info.param.era); });
 
 } // namespace
