@@ -2,8 +2,8 @@
 // each era's mod beside the bundle, is played between computer sides at every pair of difficulties, seated
 // both ways, over a fixed list of dice. Each row is one scenario with one difficulty on side 0 and one on
 // side 1: the wins of each side, the draws, the battles not over within the step cap, the mean game turn and
-// steps at the end, and the warnings and errors logged. A summary at the end folds the two seatings of each
-// pair together. It reports; it does not pass or fail.
+// steps at the end, the units each side lost on average, and the warnings and errors logged. A summary at
+// the end folds the two seatings of each pair together. It reports; it does not pass or fail.
 #include "game/components/SideComponent.h"
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
@@ -109,6 +109,8 @@ struct StrengthRow
   int64_t steps = 0;
   int64_t warnings = 0;
   int64_t errors = 0;
+  // Units each side lost, over every battle of the row.
+  std::array<int64_t, 2> lost{};
 };
 
 // Rows by scenario index and the difficulties of sides 0 and 1.
@@ -208,6 +210,10 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
       }
       row.turns += counter != nullptr ? counter->gameTurn : 0;
       row.steps += battle->frames();
+      for (const uint32_t side : {0u, 1u})
+      {
+        row.lost[side] += static_cast<int64_t>(battle->tally[side].died.size());
+      }
       row.warnings += logged().warnings - before.warnings;
       row.errors += logged().errors - before.errors;
     }
@@ -220,6 +226,8 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
   state.counters["not_over"] = static_cast<double>(row.notOver);
   state.counters["mean_end_turn"] = static_cast<double>(row.turns) / battles;
   state.counters["mean_steps"] = static_cast<double>(row.steps) / battles;
+  state.counters["mean_side0_lost"] = static_cast<double>(row.lost[0]) / battles;
+  state.counters["mean_side1_lost"] = static_cast<double>(row.lost[1]) / battles;
   state.counters["warnings"] = static_cast<double>(row.warnings);
   state.counters["errors"] = static_cast<double>(row.errors);
 }
