@@ -31,6 +31,7 @@
 #include "game/orders/PossibleOrders.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/game/gameui/EraModRig.h"
 
 #include <gtest/gtest.h>
 
@@ -162,15 +163,7 @@ template <const char* Era> class EraAnalysis : public AnalysisEraRig
 protected:
   bool searchEra()
   {
-    if (!core::GameRoot::searchBundle(eraModRoot(Era)))
-    {
-      return false;
-    }
-    engine::FileUtils* shared = engine::FileUtils::shared();
-    std::vector<std::string> folders = shared->readSearchDirectories();
-    folders.push_back(core::testing::bundleRoot() + "art/sd/");
-    shared->assignSearchDirectories(folders);
-    return true;
+    return searchEraBundle(eraModRoot(Era));
   }
   void startEraBattle(const std::string& scenario)
   {

@@ -21,6 +21,20 @@ inline std::string eraBundleRoot(const std::string& era)
   return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + era + "/";
 }
 
+// Searches an era mod's bundle, with the sample bundle's art searched last for the windows' own sheets.
+inline bool searchEraBundle(const std::string& root)
+{
+  if (!core::GameRoot::searchBundle(root))
+  {
+    return false;
+  }
+  engine::FileUtils* shared = engine::FileUtils::shared();
+  std::vector<std::string> folders = shared->readSearchDirectories();
+  folders.push_back(core::testing::bundleRoot() + "art/sd/");
+  shared->assignSearchDirectories(folders);
+  return true;
+}
+
 struct TankEraMod
 {
   std::string root() const { return eraBundleRoot("tank"); }
@@ -36,15 +50,7 @@ template <class Rig, class Mod> class OnEraMod : public Rig
 protected:
   bool searchEra()
   {
-    if (!core::GameRoot::searchBundle(mod.root()))
-    {
-      return false;
-    }
-    engine::FileUtils* shared = engine::FileUtils::shared();
-    std::vector<std::string> folders = shared->readSearchDirectories();
-    folders.push_back(core::testing::bundleRoot() + "art/sd/");
-    shared->assignSearchDirectories(folders);
-    return true;
+    return searchEraBundle(mod.root());
   }
 
   // Starts a scenario of the era's mod (its path below the mod's folder) as the rig starts the sample's.

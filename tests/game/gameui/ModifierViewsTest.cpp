@@ -34,6 +34,7 @@
 #include "game/systems/System.h"
 #include "tests/game/gameui/BattleScreenRig.h"
 #include "tests/support/TempFolder.h"
+#include "tests/game/gameui/EraModRig.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -684,15 +685,7 @@ template <class Mod> class OtherModifierViews : public ModifierViewsRig
 protected:
   bool searchMod()
   {
-    if (!core::GameRoot::searchBundle(mod.root()))
-    {
-      return false;
-    }
-    engine::FileUtils* shared = engine::FileUtils::shared();
-    std::vector<std::string> folders = shared->readSearchDirectories();
-    folders.push_back(core::testing::bundleRoot() + "art/sd/");
-    shared->assignSearchDirectories(folders);
-    return true;
+    return searchEraBundle(mod.root());
   }
 
   Mod mod;

@@ -14,6 +14,7 @@
 #include "game/state/EntityManager.h"
 #include "game/systems/System.h"
 #include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/gameui/EraModRig.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,7 @@ class SpaceRadarRig : public BattleScreenRig
 protected:
   bool searchSpace()
   {
-    if (!core::GameRoot::searchBundle(spaceModRoot()))
-    {
-      return false;
-    }
-    engine::FileUtils* shared = engine::FileUtils::shared();
-    std::vector<std::string> folders = shared->readSearchDirectories();
-    folders.push_back(core::testing::bundleRoot() + "art/sd/");
-    shared->assignSearchDirectories(folders);
-    return true;
+    return searchEraBundle(spaceModRoot());
   }
 
   void startOutpost()

@@ -15,6 +15,7 @@
 #include "game/wincontrollers/UnitInfoController.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/game/gameui/EraModRig.h"
 
 #include <map>
 
@@ -265,15 +266,7 @@ protected:
   }
   bool searchEra()
   {
-    if (!core::GameRoot::searchBundle(eraRoot()))
-    {
-      return false;
-    }
-    engine::FileUtils* shared = engine::FileUtils::shared();
-    std::vector<std::string> folders = shared->readSearchDirectories();
-    folders.push_back(core::testing::bundleRoot() + "art/sd/");
-    shared->assignSearchDirectories(folders);
-    return true;
+    return searchEraBundle(eraRoot());
   }
 
   z2d::utils::testing::ScopedEnv eraVariable{"BUNDLE_DIR", eraRoot()};

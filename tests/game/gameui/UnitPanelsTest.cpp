@@ -28,6 +28,7 @@
 #include <rapidjson/document.h>
 
 #include "tests/support/TempFolder.h"
+#include "tests/game/gameui/EraModRig.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -401,15 +402,7 @@ template <class Mod> class EraPanels : public UnitPanelsRig
 protected:
   bool searchEra()
   {
-    if (!core::GameRoot::searchBundle(mod.root()))
-    {
-      return false;
-    }
-    engine::FileUtils* shared = engine::FileUtils::shared();
-    std::vector<std::string> folders = shared->readSearchDirectories();
-    folders.push_back(core::testing::bundleRoot() + "art/sd/");
-    shared->assignSearchDirectories(folders);
-    return true;
+    return searchEraBundle(mod.root());
   }
 
   void startEraBattle(const std::string& scenario)
