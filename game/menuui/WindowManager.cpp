@@ -890,17 +890,13 @@ bool WindowManager::handlePointerMove(const engine::Vector2F& location)
     {
       if (under)
       {
-        lightButton(*button, true);
+        // The last one walked is drawn on top: only it is lit, after the walk.
         candidate = button;
         overControl = overControl || takesTouches(*node);
         if (tooltips != nullptr)
         {
           tooltips->offerTooltip(node, state);
         }
-      }
-      else if (button == hovered)
-      {
-        lightButton(*button, false);
       }
       // An enabled button's own images and caption are not walked.
       continue;
@@ -932,6 +928,10 @@ bool WindowManager::handlePointerMove(const engine::Vector2F& location)
       candidate->addReference();
       hovered = candidate;
     }
+  }
+  if (hovered != nullptr)
+  {
+    lightButton(*hovered, true);
   }
   hoveredOwner = hovered != nullptr ? top : nullptr;
   if (tooltips != nullptr)

@@ -161,6 +161,36 @@ TEST_F(PointerHover, TheButtonUnderThePointerShowsItsToolTipAndLightsUpUntilTheP
   EXPECT_EQ(game().windows.hoveredButton(), nullptr);
 }
 
+// Two enabled buttons under the pointer: only the one on top is lit, and leaving them leaves neither lit.
+TEST_F(PointerHover, OfOverlappingButtonsOnlyTheTopOneLightsAndNoneStaysLitAfter)
+{
+  startPlaying();
+  game().store.addComponent(std::make_unique<components::ChildLinksComponent>(), FRENCH_LINE);
+  select(FRENCH_GENERAL);
+  engine::ui::Button* join = overlayButton("unitJoinButton0");
+  engine::ui::Button* menu = overlayButton("mainMenuButton");
+  ASSERT_NE(join, nullptr);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(join->readVisibility() && join->readEnabled());
+  ASSERT_TRUE(menu->readVisibility() && menu->readEnabled());
+  const engine::Vector2F over = middleOf(*join);
+  const engine::Vector2F from = middleOf(*menu);
+  menu->assignPositionXY(menu->readPositionX() + over.x - from.x, menu->readPositionY() + over.y - from.y);
+
+  hoverAt(over.x, over.y);
+  engine::ui::Button* top = game().windows.hoveredButton();
+  ASSERT_TRUE(top == join || top == menu);
+  engine::ui::Button* beneath = top == join ? menu : join;
+  EXPECT_TRUE(lit(*top));
+  EXPECT_FALSE(lit(*beneath));
+
+  const engine::Vector2F away = openMapPoint();
+  hoverAt(away.x, away.y);
+  EXPECT_EQ(game().windows.hoveredButton(), nullptr);
+  EXPECT_FALSE(lit(*join));
+  EXPECT_FALSE(lit(*menu));
+}
+
 // With the hussars selected, resting on one of their move destinations draws the path arrow there;
 // the same point under an overlay button is the button's, and the map beneath is not hovered.
 TEST_F(PointerHover, AControlOverTheMapKeepsThePointerFromTheMapBeneath)
