@@ -5,12 +5,14 @@
 // screen at once. It runs the frame loop until the window is closed.
 //   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] [--tap
 //   <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>] [--memory-warning <frame>]
-//   [--snapshot <png path>@<frame>]
+//   [--snapshot <png path>@<frame>] [--die <state>]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
 // --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
 // runs on its own.
 // --snapshot writes what the window shows on the given frame as a PNG file and runs on; it may be given
 // up to 64 times.
+// --die <state> starts the rule die of every new game from that state (1 to 2147483646) in place of the
+// clock, so that a scripted game rolls the same every run.
 // --memory-warning has the window system report that memory runs short on the given frame, as the host
 // does; the application delegate hands the warning to the game's resource manager, which frees the
 // cached art nothing draws.
@@ -36,6 +38,8 @@
 #include "game/core/ResourceManager.h"
 #include "game/core/RunLog.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/base/Die.h"
+#include "game/scripting/EventData.h"
 #include "game/shell/StartUp.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/Paths.h"
@@ -70,6 +74,8 @@ struct Arguments
   std::string screenshot;
   int frames = 30;
   bool aiTest = false;
+  // The rule die's state at the start of each new game; empty: seeded from the clock.
+  std::string dieState;
   // The frame the window system reports memory running short on; 0: never.
   int memoryWarning = 0;
   // The scripted clicks: a point of the window and the frame it happens on.
@@ -211,6 +217,19 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
       }
       arguments.snapshots.push_back(snapshot);
     }
+    else if (name == "--die")
+    {
+      // Digits only, in the generator's range: the die ignores anything else, which would leave the
+      // run seeded from the clock without a word.
+      char* end = nullptr;
+      const unsigned long long state = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos ||
+          *end != '\0' || state < 1 || state > gamerules::Die::MAXIMUM_STATE)
+      {
+        return false;
+      }
+      arguments.dieState = value;
+    }
     else if (name == "--memory-warning")
     {
       arguments.memoryWarning = std::atoi(value.c_str());
@@ -240,8 +259,8 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
 class AppDelegate : public engine::Application
 {
 public:
-  AppDelegate(BattleMapView& battle, std::string scenario, bool aiTest)
-      : battle_(battle), scenario_(std::move(scenario)), aiTest_(aiTest)
+  AppDelegate(BattleMapView& battle, std::string scenario, bool aiTest, std::string dieState)
+      : battle_(battle), scenario_(std::move(scenario)), aiTest_(aiTest), dieState_(std::move(dieState))
   {
   }
   // The design size the map camera covers and the root's start-up choices; set before the launch.
@@ -273,6 +292,7 @@ public:
         return false;
       }
       resourceManager = &battle_.root()->game().resources;
+      fixRuleDie(false);
       // The players' AI test mode: with no game loaded it is only noted, and the first game started
       // from the menus gives the computer every side.
       if (aiTest_)
@@ -289,6 +309,8 @@ public:
       return false;
     }
     resourceManager = &battle_.root()->game().resources;
+    // The scenario's game has been started already, its play not yet begun.
+    fixRuleDie(true);
     if (aiTest_)
     {
       battle_.playEverySideByComputer();
@@ -298,6 +320,16 @@ public:
     return true;
   }
   bool launched() const { return launched_; }
+  // Lets go of the built game before it goes.
+  void forgetGame()
+  {
+    resourceManager = nullptr;
+    if (dieFixed_ && battle_.root() != nullptr && battle_.root()->isBuilt())
+    {
+      battle_.root()->game().events.unsubscribe(scripting::events::PreGameStart, this);
+    }
+    dieFixed_ = false;
+  }
   // No frame work while the program is in the background.
   void enterBackground() override { engine::Director::singleton()->haltFrameLoop(); }
   void enterForeground() override { engine::Director::singleton()->beginFrameLoop(); }
@@ -307,9 +339,36 @@ public:
   }
 
 private:
+  // A new game reseeds the rule die from the clock while it loads; the state given replaces that seed
+  // as play is about to begin, before the first roll: now, for the game already started, and for each
+  // new game to come.
+  void fixRuleDie(bool gameStarted)
+  {
+    if (dieState_.empty())
+    {
+      return;
+    }
+    core::GameServices& game = battle_.root()->game();
+    const auto restore = [&game, state = dieState_]
+    {
+      if (game.die.restoreStateText(state))
+      {
+        logger_log(LOG_LEVEL_INFO, "Tarvel2D: the rule die starts from %s", state.c_str());
+      }
+    };
+    if (gameStarted)
+    {
+      restore();
+    }
+    game.events.subscribe(scripting::events::PreGameStart, this, restore);
+    dieFixed_ = true;
+  }
+
   BattleMapView& battle_;
   std::string scenario_;
   bool aiTest_ = false;
+  std::string dieState_;
+  bool dieFixed_ = false;
   bool launched_ = false;
 };
 
@@ -352,7 +411,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr,
                  "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] "
                  "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>] "
-                 "[--memory-warning <frame>] [--snapshot <png path>@<frame>]\n",
+                 "[--memory-warning <frame>] [--snapshot <png path>@<frame>] [--die <state>]\n",
                  argv[0]);
     return 2;
   }
@@ -378,7 +437,7 @@ int main(int argc, char** argv)
   MessageCatalogue::load(start.language);
 
   BattleMapView battle(config);
-  AppDelegate application(battle, arguments.scenario, arguments.aiTest);
+  AppDelegate application(battle, arguments.scenario, arguments.aiTest, arguments.dieState);
   application.prepareContextAttributes();
   // The window system's memory warnings reach the game through the application delegate.
   platform::foundation::NotificationCenter::defaultCenter().addObserver(
@@ -572,7 +631,7 @@ int main(int argc, char** argv)
   if (!application.launched())
   {
     platform::foundation::NotificationCenter::defaultCenter().removeObserver(&application);
-    application.resourceManager = nullptr;
+    application.forgetGame();
     battle.close();
     director->assignExitStatus(1);
     director->requestShutdown();
@@ -592,7 +651,7 @@ int main(int argc, char** argv)
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
   // The engine's shutdown ends the process: the battle, with its sound and music, goes first.
   platform::foundation::NotificationCenter::defaultCenter().removeObserver(&application);
-  application.resourceManager = nullptr;
+  application.forgetGame();
   battle.close();
   const int status = arguments.screenshot.empty() || captured ? 0 : 1;
   director->assignExitStatus(status);

@@ -1,10 +1,11 @@
 // The program as a player starts it: the start menu at start-up in the design resolution the window's
 // aspect calls for, settings and start-up files that are damaged or missing, a window resized from the
 // settings, and a whole game played from the start menu by clicks and keys through the platform layer
-// (the ridge skirmish as France: a unit moved, the turn ended, then the players' AI test mode switched
-// on from the console so that the computer plays France too until the battle ends, then the objectives,
-// the score screen and the start menu again, with a picture kept at each step); --ai-test given at the
-// start menu. Needs a display (scripts/test.sh starts Xvfb when none is set).
+// (the ridge skirmish as France with the rule die fixed: two units moved and the turn ended, then a
+// ranged attack and a charge, then the players' AI test mode switched on from the console so that the
+// computer plays France too until the battle ends, then the objectives, the score screen and the start
+// menu again, with a picture kept at each step); --ai-test given at the start menu. Needs a display
+// (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,20 @@ constexpr const char* kFrance = "580,442";
 constexpr const char* kEasy = "580,557";
 constexpr const char* kPlay = "632,632";
 constexpr const char* kObjectivesContinue = "512,567";
-constexpr const char* kFrenchUnit = "336,341";
-constexpr const char* kOpenHex = "400,341";
+// The ridge's hexes as the battle first shows them (the map does not scroll: it fits the window). The
+// French hussars and the hex on the high ground they ride to; the French battery and the hill it is
+// drawn up to; the ridge's hex the British line holds, clicked below the facing buttons that cover its
+// upper half; the combat analysis's Attack button, which confirms an attack.
+constexpr const char* kHussars = "336,341";
+constexpr const char* kHussarsForward = "528,341";
+constexpr const char* kBattery = "432,467";
+constexpr const char* kBatteryForward = "560,467";
+constexpr const char* kBritishLine = "632,402";
+constexpr const char* kAttack = "660,497";
+// The state the rule die of the play-through's game starts from (else seeded from the clock), so that
+// the battle, the computer's turns among it, goes the same way every run and the clicks of the second
+// turn find the units where they were when the clicks were chosen.
+constexpr const char* kDieState = "12345";
 constexpr const char* kEndTurn = "940,727";
 constexpr const char* kAskEveryTime = "400,437";
 constexpr const char* kConfirmEndTurn = "397,503";
@@ -248,6 +261,33 @@ TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
+// --die <state> starts the rule die of the game started from the start menu from that state, in place of
+// the clock's seed the new game draws while it loads; a state the die cannot hold is refused at once.
+TEST_F(StartMenu, TheDieOptionFixesTheRuleDieOfTheGameStarted)
+{
+  run("die-from-menu",
+      "--die 777" + tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) + " --frames 45");
+  ASSERT_EQ(status, 0) << log;
+  const std::size_t started = log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json");
+  ASSERT_NE(started, std::string::npos) << log;
+  EXPECT_NE(log.find("Tarvel2D: the rule die starts from 777", started), std::string::npos) << log;
+  EXPECT_TRUE(unexpectedWarnings(log).empty()) << log;
+  // The same for the scenario given at start-up, whose game starts before the first frame.
+  run("die-scenario", "--die 778 --scenario data/scenarios/pack-skirmishes/ridge/state.json --frames 3");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Tarvel2D: the rule die starts from 778"), std::string::npos) << log;
+
+  // Zero and the modulus would stop the generator; text and signs are no state (the die would ignore
+  // them and the game be seeded from the clock).
+  for (const char* state : {"0", "2147483647", "12a", "+7"})
+  {
+    SCOPED_TRACE(state);
+    run("die-refused", std::string("--die ") + state + " --frames 3");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << log;
+    EXPECT_NE(log.find("usage:"), std::string::npos) << log;
+  }
+}
+
 // The steps of the whole game and the frames their pictures are taken on (kept as
 // pictures/play-through-<step>.png).
 struct Step
@@ -256,73 +296,105 @@ struct Step
   int frame;
 };
 constexpr Step kSteps[] = {
-    {"01-start-menu", 4},  {"02-new-game", 11},        {"03-difficulty", 19},    {"04-objectives", 35},
-    {"05-battle", 48},     {"06-unit-chosen", 56},     {"07-unit-moved", 78},    {"08-end-turn-asked", 90},
-    {"09-console", 150},   {"10-computer-plays", 400}, {"11-battle-over", 2790}, {"12-score", 2880},
-    {"13-new-game", 2950},
+    {"01-start-menu", 4},        {"02-new-game", 11},        {"03-difficulty", 19},
+    {"04-objectives", 35},       {"05-battle", 48},          {"06-unit-chosen", 56},
+    {"07-units-moved", 95},      {"08-end-turn-asked", 110}, {"09-ranged-attack-asked", 485},
+    {"10-charge-asked", 625},    {"11-charged", 750},        {"12-console", 790},
+    {"13-computer-plays", 1000}, {"14-battle-over", 3040},   {"15-score", 3130},
+    {"16-new-game", 3200},
 };
 
+// The orders dispatched in the log between two of its places, by name.
+std::vector<std::string> ordersBetween(const std::string& log, std::size_t from, std::size_t to)
+{
+  static const std::string kDispatched = "Dispatched an order: ";
+  std::vector<std::string> orders;
+  for (std::size_t at = log.find(kDispatched, from); at != std::string::npos && at < to;
+       at = log.find(kDispatched, at + 1))
+  {
+    const std::size_t name = at + kDispatched.size();
+    orders.push_back(log.substr(name, log.find('\n', name) - name));
+  }
+  return orders;
+}
+
 // A whole game through the program: start menu, new game, the ridge as France against an easy computer,
-// the objectives, a unit selected and moved by two clicks, the end-turn button (its question switched
-// off on the first ending), the computer playing Britain's turn; then the console opened by its key and
-// "toggleAITest();" typed into it, after which the computer plays France as well and no more clicks are
-// given until the battle ends: the objectives and the score screen, the new-game window that follows,
-// and the start menu again. A picture is kept at each step.
+// the objectives; France's first turn: the hussars ride onto the high ground, where they see the British
+// on the ridge, and the battery is drawn up to the hill beside it, each by two clicks, then the end-turn
+// button (its question switched off on the first ending); the computer plays Britain's turn. France's
+// second turn: the battery fires on the British line and the hussars charge it, each by a click on the
+// unit, a click on the line's hex and the combat analysis's Attack button. Then the console is opened
+// by its key and "toggleAITest();" typed into it, after which the computer plays France as well and no
+// more clicks are given until the battle ends: the objectives and the score screen, the new-game window
+// that follows, and the start menu again. A picture is kept at each step. The rule die is fixed, so the
+// battle goes the same way every run; the second turn's clicks leave the computer's first turn time to
+// end on a machine drawing sixty frames a second.
 TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
 {
-  std::string taps = tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) +
-                     tap(kObjectivesContinue, 40) + tap(kFrenchUnit, 50) + tap(kOpenHex, 60) +
-                     tap(kEndTurn, 80) + tap(kAskEveryTime, 88) + tap(kConfirmEndTurn, 92);
-  // The developer's console: opened by its key while Britain plays, the command typed a character a
-  // frame, and closed by its key.
-  taps += " --key " + std::to_string(kConsoleKey) + "@120 --type 'toggleAITest();@130' --key " +
-          std::to_string(kConsoleKey) + "@160";
+  std::string taps = std::string(" --die ") + kDieState + tap(kNewGame, 5) + tap(kFrance, 12) +
+                     tap(kEasy, 16) + tap(kPlay, 20) + tap(kObjectivesContinue, 40);
+  // France's first turn: two moves and the end of the turn.
+  taps += tap(kHussars, 50) + tap(kHussarsForward, 60) + tap(kBattery, 70) + tap(kBatteryForward, 80) +
+          tap(kEndTurn, 100) + tap(kAskEveryTime, 108) + tap(kConfirmEndTurn, 112);
+  // France's second turn: the battery's ranged attack, then, once its shot is over, the hussars' charge.
+  taps += tap(kBatteryForward, 460) + tap(kBritishLine, 470) + tap(kAttack, 490);
+  taps += tap(kHussarsForward, 600) + tap(kBritishLine, 610) + tap(kAttack, 630);
+  // The developer's console: opened by its key once the charge is given, the command typed a character
+  // a frame, and closed by its key.
+  taps += " --key " + std::to_string(kConsoleKey) + "@760 --type 'toggleAITest();@770' --key " +
+          std::to_string(kConsoleKey) + "@800";
   // The battle's end: the objectives, the score screen, and the new-game window it leads to, which the
   // player leaves for the start menu.
-  taps += tap(kObjectivesContinue, 2800) + tap(kObjectivesContinue, 2850) + tap(kScoreContinue, 2900) +
-          tap(kNewGameBack, 3000);
+  taps += tap(kObjectivesContinue, 3050) + tap(kObjectivesContinue, 3100) + tap(kScoreContinue, 3150) +
+          tap(kNewGameBack, 3250);
   for (const Step& step : kSteps)
   {
     const std::string path = picturesDir() + "/play-through-" + step.name + ".png";
     std::filesystem::remove(path);
     taps += " --snapshot '" + path + "@" + std::to_string(step.frame) + "'";
   }
-  run("play-through", taps + " --frames 3100");
+  run("play-through", taps + " --frames 3350");
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read) << picture;
 
   const std::size_t menu = log.find("Tarvel2D: showing the start menu");
   const std::size_t started = log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json");
-  const std::size_t moved = log.find("Dispatched an order: Move");
-  const std::size_t firstEnd = log.find("Dispatched an order: EndTurn");
   const std::size_t britain = log.find("It is now Turn 1, Side 1 phasing");
   const std::size_t secondTurn = log.find("It is now Turn 2, Side 0 phasing");
+  // The picture taken after the charge and before the console opens: what the log holds before it
+  // happened before the command.
+  const std::size_t beforeCommand = log.find("play-through-11-charged.png written");
   const std::size_t britainAgain = log.find("It is now Turn 2, Side 1 phasing");
   const std::size_t thirdTurn = log.find("It is now Turn 3, Side 0 phasing");
   const std::size_t report = log.find("Battle Report");
   ASSERT_NE(menu, std::string::npos) << log;
   ASSERT_NE(started, std::string::npos) << log;
-  ASSERT_NE(moved, std::string::npos) << log;
-  ASSERT_NE(firstEnd, std::string::npos) << log;
   ASSERT_NE(britain, std::string::npos) << log;
   ASSERT_NE(secondTurn, std::string::npos) << log;
+  ASSERT_NE(beforeCommand, std::string::npos) << log;
   ASSERT_NE(britainAgain, std::string::npos) << log;
   ASSERT_NE(thirdTurn, std::string::npos) << log;
   ASSERT_NE(report, std::string::npos) << log;
   EXPECT_LT(menu, started);
-  // The player's move came first, then his end of the turn, then the computer's side.
-  EXPECT_LT(started, moved);
-  EXPECT_LT(moved, firstEnd);
-  EXPECT_LT(firstEnd, britain);
+  EXPECT_NE(log.find(std::string("the rule die starts from ") + kDieState, started), std::string::npos)
+      << log;
   EXPECT_LT(britain, secondTurn);
-  EXPECT_LT(secondTurn, britainAgain);
+  EXPECT_LT(secondTurn, beforeCommand);
+  EXPECT_LT(beforeCommand, britainAgain);
   EXPECT_LT(thirdTurn, report);
+  // Before the command France had no computer player: its orders are the clicks', exactly the two moves
+  // and the end of the first turn, and the ranged attack and the charge of the second.
+  EXPECT_EQ(ordersBetween(log, started, britain), (std::vector<std::string>{"Move", "Move", "EndTurn"}));
+  EXPECT_EQ(ordersBetween(log, secondTurn, beforeCommand),
+            (std::vector<std::string>{"RangedAttack", "Charge"}));
   // The computer gave Britain's orders.
   EXPECT_NE(log.find("Dispatched an order: Move", britain), std::string::npos);
-  // After the console's command nobody clicked: France's turns were given and ended by the computer.
-  const std::string franceSecondTurn = log.substr(secondTurn, britainAgain - secondTurn);
-  EXPECT_NE(franceSecondTurn.find("Dispatched an order:"), std::string::npos) << franceSecondTurn;
-  EXPECT_NE(franceSecondTurn.find("Dispatched an order: EndTurn"), std::string::npos) << franceSecondTurn;
+  // After the console's command nobody clicked: the computer gave the rest of France's second turn and
+  // ended it, and played France's later turns.
+  const std::vector<std::string> computerOrders = ordersBetween(log, beforeCommand, britainAgain);
+  ASSERT_GE(computerOrders.size(), 2u) << log.substr(beforeCommand, britainAgain - beforeCommand);
+  EXPECT_EQ(computerOrders.back(), "EndTurn");
+  EXPECT_FALSE(ordersBetween(log, thirdTurn, log.find("It is now Turn 3, Side 1 phasing")).empty()) << log;
   // The battle was scored for the player's side, France.
   EXPECT_NE(log.find("localUserOutcome=", report), std::string::npos) << log.substr(report);
   EXPECT_NE(log.find("localUserIndex=0", report), std::string::npos) << log.substr(report);
