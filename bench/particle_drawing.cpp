@@ -1,0 +1,383 @@
+// 5,000 billboard particles of a script technique stepped and drawn every frame on the GL device
+// into a 1280x720 target on the software rasteriser (headless EGL), against a plain GL loop that
+// moves the same quads in an array, writes their vertices, uploads them and draws them with the same
+// shaders, texture, blending and depth state. Both frames end in glFinish, so each is timed to the end
+// of rasterisation. The baseline runs first; "vs_plain_gl" is the technique's frame time over the
+// baseline's (goal: within 2). 500 particles in the same run show how the cost grows. Before timing,
+// each side's first frame is read back: "lit_share" is the share of the target it covered, so the two
+// sides can be seen to draw the same amount.
+#include "bench/HeadlessSprites.h"
+#include "engine/device/FileUtilsApple.h"
+#include "engine/device/image/Image.h"
+#include "engine/particles/PSBillboardRender.h"
+#include "engine/particles/PSDynamicAttribute.h"
+#include "engine/particles/PSParticle3D.h"
+#include "engine/particles/PSParticleSystem3D.h"
+#include "engine/particles/PSShapeEmitters.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/backend/BuiltinShaders.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/memory/Ref.h"
+#include "platform/metal/MetalDevice.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace engine;
+using benchsprites::targetHeight;
+using benchsprites::targetWidth;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kLife = 2.0f;
+constexpr float kSide = 16.0f;
+
+// The baseline's frame time per particle count, for the technique's ratio.
+std::map<std::int64_t, double> baselineSecondsPerFrame;
+
+std::string textureFile()
+{
+  return std::string(TARVEL_BUNDLE_DIR) + "/art/sd/effects/smoke-puff.png";
+}
+
+PSDynamicAttribute* fixed(float value)
+{
+  auto* attribute = new PSDynamicAttributeFixed();
+  attribute->assignValue(value);
+  return attribute;
+}
+
+// The share of pixels of an RGBA picture that are not black.
+double litShare(const std::vector<unsigned char>& pixels)
+{
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    lit += pixels[i] > 8 || pixels[i + 1] > 8 || pixels[i + 2] > 8;
+  return pixels.empty() ? 0.0 : double(lit) / double(pixels.size() / 4);
+}
+
+// The Director's renderer with a window-pixel projection over the target, as the scene draws.
+struct DirectorFrame
+{
+  DirectorFrame()
+  {
+    FileUtilsApple::installShared();
+    director = Director::singleton();
+    renderer = director->readRenderer();
+    renderer->prepareDevice();
+    renderer->assignViewport(0, 0, targetWidth, targetHeight);
+    Matrix4F projection;
+    Matrix4F::buildOrthoProjection(0, float(targetWidth), 0, float(targetHeight), -1024, 1024, projection);
+    director->replaceTopMatrix(Director::Projection, projection);
+  }
+  Director* director = nullptr;
+  Renderer* renderer = nullptr;
+};
+
+// A technique of the given quota: a box emitter over the whole target filling it at quota / life
+// particles a second, slow drift, 16-point billboards with the smoke texture, premultiplied blending.
+struct Smoke
+{
+  explicit Smoke(std::uint32_t quota)
+  {
+    technique = PSParticleSystem3D::make();
+    technique->addReference();
+    technique->assignRandomSource([draws = std::mt19937(7)]() mutable { return std::uint32_t(draws()); });
+    technique->assignParticleQuota(quota);
+    technique->assignPosition3D(Vector3F(targetWidth / 2.0f, targetHeight / 2.0f, 0));
+    technique->assignDefaultWidth(kSide);
+    technique->assignDefaultHeight(kSide);
+    technique->assignBlend(
+        BlendFactors{backend::BlendFactor::One, backend::BlendFactor::OneMinusSourceAlpha});
+    PSBoxEmitter* box = PSBoxEmitter::make();
+    box->assignBoxWidth(float(targetWidth) - kSide);
+    box->assignBoxHeight(float(targetHeight) - kSide);
+    box->assignBoxDepth(0.0f);
+    box->assignRate(fixed(float(quota) / kLife));
+    box->assignSpeed(fixed(10.0f));
+    box->assignLifeSpan(fixed(kLife));
+    technique->attachEmitter(box);
+    render = PSParticle3DQuadRender::make(textureFile());
+    technique->assignRenderer(render);
+    technique->startSystem();
+    // Fill up before measuring.
+    for (int i = 0; i < int(3 * kLife / kStep); ++i)
+      technique->stepFrame(kStep);
+  }
+  ~Smoke() { technique->dropReference(); }
+  Smoke(const Smoke&) = delete;
+  Smoke& operator=(const Smoke&) = delete;
+
+  void frame(Renderer* renderer)
+  {
+    technique->stepFrame(kStep);
+    renderer->openFrame();
+    renderer->clear(ClearFlag::All, Color4F(0, 0, 0, 1), 1.0f, 0, -10000);
+    technique->traverse(renderer, Matrix4F(), Node::kTransformChanged);
+    renderer->drawQueuedCommands();
+    renderer->closeFrame();
+    glFinish();
+  }
+
+  PSParticleSystem3D* technique = nullptr;
+  PSParticle3DQuadRender* render = nullptr;
+};
+
+GLuint compile(GLenum kind, const std::string& text)
+{
+  const GLuint shader = glCreateShader(kind);
+  const char* source = text.c_str();
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+// The plain loop: the technique's live particles copied once into an array, each frame moved by
+// their velocities (and put back where they started when their life runs out), written as 16-point
+// quads into a vertex array, uploaded and drawn with one call.
+struct PlainQuads
+{
+  struct Particle
+  {
+    Vector3F position;
+    Vector3F velocity;
+    Vector4F colour;
+    float halfWidth;
+    float halfHeight;
+    float lifeLeft;
+    Vector3F startPosition;
+  };
+
+  explicit PlainQuads(const Smoke& smoke)
+  {
+    for (Particle3D* base : smoke.technique->readParticleStore().readLive())
+    {
+      auto* p = static_cast<PSParticle3D*>(base);
+      particles.push_back(
+          {p->position, p->velocity, p->colour, p->width / 2, p->height / 2, p->lifeLeft, p->position});
+    }
+    const std::string vertexPreamble = "#version 410 core\n#define attribute in\n#define varying out\n";
+    const std::string fragmentPreamble = "#version 410 core\n#define varying in\n#define texture2D "
+                                         "texture\n#define gl_FragColor colour\nout vec4 colour;\n";
+    program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, vertexPreamble + backend::shaders::particleVertex));
+    glAttachShader(program,
+                   compile(GL_FRAGMENT_SHADER, fragmentPreamble + backend::shaders::particleTextureFragment));
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_texCoord");
+    glBindAttribLocation(program, 2, "a_color");
+    glLinkProgram(program);
+    glProgramUniformMatrix4fv(program, glGetUniformLocation(program, "u_PMatrix"), 1, GL_FALSE,
+                              Director::singleton()->readTopMatrix(Director::Projection).m);
+    glProgramUniform4f(program, glGetUniformLocation(program, "u_color"), 1, 1, 1, 1);
+
+    const std::size_t quota = std::size_t(PSParticleSystem3D::readStoredQuota(smoke.technique));
+    vertices.resize(4 * quota);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t q = 0; q < quota; ++q)
+      for (std::uint32_t k : {0u, 1u, 3u, 0u, 3u, 2u})
+        indices.push_back(4 * q + k);
+    glCreateBuffers(2, buffers);
+    glNamedBufferData(buffers[0], GLsizeiptr(vertices.size() * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+    glNamedBufferData(buffers[1], GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glCreateVertexArrays(1, &vertexArray);
+    glVertexArrayVertexBuffer(vertexArray, 0, buffers[0], 0, sizeof(Vertex));
+    glVertexArrayElementBuffer(vertexArray, buffers[1]);
+    const GLuint sizes[3] = {3, 2, 4};
+    const GLuint offsets[3] = {0, 12, 20};
+    for (GLuint a = 0; a < 3; ++a)
+    {
+      glEnableVertexArrayAttrib(vertexArray, a);
+      glVertexArrayAttribFormat(vertexArray, a, GLint(sizes[a]), GL_FLOAT, GL_FALSE, offsets[a]);
+      glVertexArrayAttribBinding(vertexArray, a, 0);
+    }
+
+    Image image;
+    if (image.loadFromFile(textureFile()))
+    {
+      glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+      glTextureStorage2D(texture, 1, GL_RGBA8, image.readWidth(), image.readHeight());
+      glTextureSubImage2D(texture, 0, 0, 0, image.readWidth(), image.readHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                          image.readData());
+      glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glCreateTextures(GL_TEXTURE_2D, 1, &colourTarget);
+    glTextureStorage2D(colourTarget, 1, GL_RGBA8, targetWidth, targetHeight);
+    glCreateTextures(GL_TEXTURE_2D, 1, &depthTarget);
+    glTextureStorage2D(depthTarget, 1, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, colourTarget, 0);
+    glNamedFramebufferTexture(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, depthTarget, 0);
+  }
+  ~PlainQuads()
+  {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &depthTarget);
+    glDeleteTextures(1, &colourTarget);
+    if (texture != 0)
+      glDeleteTextures(1, &texture);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(2, buffers);
+    glDeleteProgram(program);
+  }
+  PlainQuads(const PlainQuads&) = delete;
+  PlainQuads& operator=(const PlainQuads&) = delete;
+
+  bool ready() const { return texture != 0; }
+
+  void frame()
+  {
+    std::size_t v = 0;
+    for (Particle& p : particles)
+    {
+      p.lifeLeft -= kStep;
+      if (p.lifeLeft <= 0)
+      {
+        p.lifeLeft += kLife;
+        p.position = p.startPosition;
+      }
+      p.position.x += p.velocity.x * kStep;
+      p.position.y += p.velocity.y * kStep;
+      p.position.z += p.velocity.z * kStep;
+      const float x0 = p.position.x - p.halfWidth;
+      const float x1 = p.position.x + p.halfWidth;
+      const float y0 = p.position.y - p.halfHeight;
+      const float y1 = p.position.y + p.halfHeight;
+      const float z = p.position.z;
+      vertices[v++] = {{x0, y0, z}, {0, 0}, p.colour};
+      vertices[v++] = {{x1, y0, z}, {1, 0}, p.colour};
+      vertices[v++] = {{x0, y1, z}, {0, 1}, p.colour};
+      vertices[v++] = {{x1, y1, z}, {1, 1}, p.colour};
+    }
+    glNamedBufferSubData(buffers[0], 0, GLsizeiptr(v * sizeof(Vertex)), vertices.data());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glDepthMask(GL_TRUE);
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, black);
+    glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    glUseProgram(program);
+    glBindVertexArray(vertexArray);
+    glBindTextureUnit(0, texture);
+    glBindSampler(0, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, GLsizei(v / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    glFinish();
+  }
+
+  std::vector<unsigned char> pixels() const
+  {
+    std::vector<unsigned char> out(std::size_t(targetWidth) * targetHeight * 4);
+    glGetTextureImage(colourTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(out.size()), out.data());
+    return out;
+  }
+
+  using Vertex = PSTexturedGeometry::Vertex;
+  std::vector<Particle> particles;
+  std::vector<Vertex> vertices;
+  GLuint program = 0;
+  GLuint buffers[2] = {0, 0};
+  GLuint vertexArray = 0;
+  GLuint texture = 0;
+  GLuint colourTarget = 0;
+  GLuint depthTarget = 0;
+  GLuint framebuffer = 0;
+};
+
+// The colour target the GL device drew the last frame into.
+std::vector<unsigned char> devicePixels()
+{
+  std::vector<unsigned char> out(std::size_t(targetWidth) * targetHeight * 4);
+  const auto drawable = platform::metal::Layer::shared().nextDrawable();
+  glGetTextureImage(drawable->name(), 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(out.size()), out.data());
+  return out;
+}
+
+double timeFrames(benchmark::State& state, const std::function<void()>& frame)
+{
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state)
+    frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+         double(state.iterations());
+}
+
+void BM_PlainGLQuads(benchmark::State& state)
+{
+  if (!benchsprites::ensureDevice())
+  {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  DirectorFrame director;
+  DeferredReleasePool pool("particle drawing bench");
+  Smoke smoke(std::uint32_t(state.range(0)));
+  PlainQuads plain(smoke);
+  if (!plain.ready())
+  {
+    state.SkipWithError("the smoke texture did not load");
+    return;
+  }
+  plain.frame();
+  state.counters["lit_share"] = litShare(plain.pixels());
+  state.counters["quads"] = double(plain.particles.size());
+  baselineSecondsPerFrame[state.range(0)] = timeFrames(state, [&plain] { plain.frame(); });
+}
+
+void BM_ScriptBillboards(benchmark::State& state)
+{
+  if (!benchsprites::ensureDevice())
+  {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  DirectorFrame director;
+  DeferredReleasePool pool("particle drawing bench");
+  Smoke smoke(std::uint32_t(state.range(0)));
+  if (smoke.render->readTexture() == nullptr)
+  {
+    state.SkipWithError("the smoke texture did not load");
+    return;
+  }
+  smoke.frame(director.renderer);
+  state.counters["lit_share"] = litShare(devicePixels());
+  std::int64_t live = 0;
+  const double seconds = timeFrames(state,
+                                    [&]
+                                    {
+                                      smoke.frame(director.renderer);
+                                      live += smoke.technique->countLiveParticles();
+                                    });
+  state.counters["quads"] = double(live) / double(state.iterations());
+  if (const auto found = baselineSecondsPerFrame.find(state.range(0)); found != baselineSecondsPerFrame.end())
+    state.counters["vs_plain_gl"] = seconds / found->second;
+}
+
+// Registered in this order: each baseline runs before the technique of its count.
+BENCHMARK(BM_PlainGLQuads)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ScriptBillboards)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+} // namespace
