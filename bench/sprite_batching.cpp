@@ -3,7 +3,9 @@
 // (each submits its own triangles command, which the renderer merges where it can), once as children
 // of one sprite batch node (one quad command over the batch's atlas). Both run in the same process;
 // each reports its frame time and draw calls, and the batch its frame time over the separate
-// sprites' ("vs_separate").
+// sprites' ("vs_separate"). A plain GL loop drawing the same quads from one prebuilt buffer runs
+// first; each field reports its frame time over the loop's ("vs_plain_gl", goal: within 2). Every
+// frame is timed to the end of rasterisation (glFinish).
 #include "bench/HeadlessSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -29,6 +31,7 @@ namespace be = engine::backend;
 constexpr int spriteCount = 10000;
 constexpr int movedPerFrame = spriteCount / 10;
 double separateSecondsPerFrame = 0.0;
+double plainSecondsPerFrame = 0.0;
 
 class SpriteField
 {
@@ -109,8 +112,22 @@ double runFrames(benchmark::State& state, SpriteField& field)
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
       double(state.iterations());
   state.counters["ms_per_frame"] = secondsPerFrame * 1000.0;
+  if (plainSecondsPerFrame > 0)
+    state.counters["vs_plain_gl"] = secondsPerFrame / plainSecondsPerFrame;
   state.counters["draw_calls_per_frame"] = double(draws) / double(state.iterations());
   return secondsPerFrame;
+}
+
+void BM_PlainGLSprites(benchmark::State& state)
+{
+  if (!benchsprites::ensureDevice())
+  {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  benchsprites::PlainGLSprites plain(spriteCount);
+  plainSecondsPerFrame = benchsprites::timePlainFrames(state, plain);
+  state.counters["ms_per_frame"] = plainSecondsPerFrame * 1000.0;
 }
 
 void BM_SeparateSprites(benchmark::State& state)
@@ -137,7 +154,8 @@ void BM_BatchedSprites(benchmark::State& state)
     state.counters["vs_separate"] = secondsPerFrame / separateSecondsPerFrame;
 }
 
-// Registered in this order: the separate sprites, the baseline, run first.
+// Registered in this order: the plain loop first, then the separate sprites, the batch's baseline.
+BENCHMARK(BM_PlainGLSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SeparateSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BatchedSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
