@@ -6,6 +6,9 @@
 // baseline's (goal: within 2). 500 particles in the same run show how the cost grows. Before timing,
 // each side's first frame is read back: "lit_share" is the share of the target it covered, so the two
 // sides can be seen to draw the same amount.
+// The 2D quad particle system is measured the same way: 5,000 (and 500) 16-point particles spread over
+// the target, stepped and drawn through the renderer, against a plain loop that moves as many quads of
+// the same size and texture over the same area and draws them with the sprite shaders.
 #include "bench/HeadlessSprites.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/device/image/Image.h"
@@ -14,7 +17,10 @@
 #include "engine/particles/PSParticle3D.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/PSShapeEmitters.h"
+#include "engine/particles/ParticleSystemQuad.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/backend/BuiltinShaders.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/memory/Ref.h"
@@ -24,6 +30,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +53,7 @@ constexpr float kSide = 16.0f;
 
 // The baseline's frame time per particle count, for the technique's ratio.
 std::map<std::int64_t, double> baselineSecondsPerFrame;
+std::map<std::int64_t, double> baseline2DSecondsPerFrame;
 
 std::string textureFile()
 {
@@ -144,6 +152,67 @@ GLuint compile(GLenum kind, const std::string& text)
   return shader;
 }
 
+// What the plain loops draw with and into: the smoke texture read from its file, and their own
+// 1280x720 colour and depth-stencil target.
+struct SmokeTarget
+{
+  SmokeTarget()
+  {
+    Image image;
+    if (image.loadFromFile(textureFile()))
+    {
+      glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+      glTextureStorage2D(texture, 1, GL_RGBA8, image.readWidth(), image.readHeight());
+      glTextureSubImage2D(texture, 0, 0, 0, image.readWidth(), image.readHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                          image.readData());
+      glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glCreateTextures(GL_TEXTURE_2D, 1, &colourTarget);
+    glTextureStorage2D(colourTarget, 1, GL_RGBA8, targetWidth, targetHeight);
+    glCreateTextures(GL_TEXTURE_2D, 1, &depthTarget);
+    glTextureStorage2D(depthTarget, 1, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, colourTarget, 0);
+    glNamedFramebufferTexture(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, depthTarget, 0);
+  }
+  ~SmokeTarget()
+  {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &depthTarget);
+    glDeleteTextures(1, &colourTarget);
+    if (texture != 0)
+      glDeleteTextures(1, &texture);
+  }
+  SmokeTarget(const SmokeTarget&) = delete;
+  SmokeTarget& operator=(const SmokeTarget&) = delete;
+
+  bool ready() const { return texture != 0; }
+
+  // Draws into the target from here on, cleared to black and the far depth.
+  void bind()
+  {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glDepthMask(GL_TRUE);
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, black);
+    glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, 1.0f, 0);
+  }
+
+  std::vector<unsigned char> pixels() const
+  {
+    std::vector<unsigned char> out(std::size_t(targetWidth) * targetHeight * 4);
+    glGetTextureImage(colourTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(out.size()), out.data());
+    return out;
+  }
+
+  GLuint texture = 0;
+  GLuint colourTarget = 0;
+  GLuint depthTarget = 0;
+  GLuint framebuffer = 0;
+};
+
 // The plain loop: the technique's live particles copied once into an array, each frame moved by
 // their velocities (and put back where they started when their life runs out), written as 16-point
 // quads into a vertex array, uploaded and drawn with one call.
@@ -204,39 +273,16 @@ struct PlainQuads
       glVertexArrayAttribBinding(vertexArray, a, 0);
     }
 
-    Image image;
-    if (image.loadFromFile(textureFile()))
-    {
-      glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-      glTextureStorage2D(texture, 1, GL_RGBA8, image.readWidth(), image.readHeight());
-      glTextureSubImage2D(texture, 0, 0, 0, image.readWidth(), image.readHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
-                          image.readData());
-      glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
-    glCreateTextures(GL_TEXTURE_2D, 1, &colourTarget);
-    glTextureStorage2D(colourTarget, 1, GL_RGBA8, targetWidth, targetHeight);
-    glCreateTextures(GL_TEXTURE_2D, 1, &depthTarget);
-    glTextureStorage2D(depthTarget, 1, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
-    glCreateFramebuffers(1, &framebuffer);
-    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, colourTarget, 0);
-    glNamedFramebufferTexture(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, depthTarget, 0);
+    target.emplace();
   }
   ~PlainQuads()
   {
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &depthTarget);
-    glDeleteTextures(1, &colourTarget);
-    if (texture != 0)
-      glDeleteTextures(1, &texture);
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteBuffers(2, buffers);
     glDeleteProgram(program);
   }
   PlainQuads(const PlainQuads&) = delete;
   PlainQuads& operator=(const PlainQuads&) = delete;
-
-  bool ready() const { return texture != 0; }
 
   void frame()
   {
@@ -263,15 +309,10 @@ struct PlainQuads
       vertices[v++] = {{x1, y1, z}, {1, 1}, p.colour};
     }
     glNamedBufferSubData(buffers[0], 0, GLsizeiptr(v * sizeof(Vertex)), vertices.data());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, targetWidth, targetHeight);
-    glDepthMask(GL_TRUE);
-    const GLfloat black[4] = {0, 0, 0, 1};
-    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, black);
-    glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    target->bind();
     glUseProgram(program);
     glBindVertexArray(vertexArray);
-    glBindTextureUnit(0, texture);
+    glBindTextureUnit(0, target->texture);
     glBindSampler(0, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -283,23 +324,13 @@ struct PlainQuads
     glFinish();
   }
 
-  std::vector<unsigned char> pixels() const
-  {
-    std::vector<unsigned char> out(std::size_t(targetWidth) * targetHeight * 4);
-    glGetTextureImage(colourTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(out.size()), out.data());
-    return out;
-  }
-
   using Vertex = PSTexturedGeometry::Vertex;
   std::vector<Particle> particles;
   std::vector<Vertex> vertices;
   GLuint program = 0;
   GLuint buffers[2] = {0, 0};
   GLuint vertexArray = 0;
-  GLuint texture = 0;
-  GLuint colourTarget = 0;
-  GLuint depthTarget = 0;
-  GLuint framebuffer = 0;
+  std::optional<SmokeTarget> target;
 };
 
 // The colour target the GL device drew the last frame into.
@@ -331,13 +362,13 @@ void BM_PlainGLQuads(benchmark::State& state)
   DeferredReleasePool pool("particle drawing bench");
   Smoke smoke(std::uint32_t(state.range(0)));
   PlainQuads plain(smoke);
-  if (!plain.ready())
+  if (!plain.target->ready())
   {
     state.SkipWithError("the smoke texture did not load");
     return;
   }
   plain.frame();
-  state.counters["lit_share"] = litShare(plain.pixels());
+  state.counters["lit_share"] = litShare(plain.target->pixels());
   state.counters["quads"] = double(plain.particles.size());
   baselineSecondsPerFrame[state.range(0)] = timeFrames(state, [&plain] { plain.frame(); });
 }
@@ -371,6 +402,235 @@ void BM_ScriptBillboards(benchmark::State& state)
     state.counters["vs_plain_gl"] = seconds / found->second;
 }
 
+// A 2D quad system of the given total: particles born anywhere over the target at total / life a
+// second, drifting slowly, 16 points across for their whole life, with the smoke texture.
+struct Smoke2D
+{
+  explicit Smoke2D(std::int32_t total)
+  {
+    system = new ParticleSystemQuad;
+    system->prepareWithTotalParticles(total);
+    system->assignSeedSource([seed = 1u]() mutable { return seed++; });
+    texture = Director::singleton()->readTextureCache()->textureForFile(textureFile());
+    if (texture != nullptr)
+      system->assignTexture(texture);
+    system->assignBlend(BlendFactors{backend::BlendFactor::One, backend::BlendFactor::OneMinusSourceAlpha});
+    system->assignDuration(-1);
+    system->assignPosition(Vector2F(targetWidth / 2.0f, targetHeight / 2.0f));
+    system->assignSourcePosition(Vector2F(0, 0));
+    system->assignPositionVariance(Vector2F((targetWidth - kSide) / 2.0f, (targetHeight - kSide) / 2.0f));
+    system->assignLife(kLife);
+    system->assignLifeVariance(0.0f);
+    system->assignEmissionRate(float(total) / kLife);
+    system->assignSpeed(10.0f);
+    system->assignAngleVariance(180.0f);
+    system->assignGravity(Vector2F(0.0f, 0.0f));
+    system->assignStartSize(kSide);
+    system->assignEndSize(kSide);
+    system->assignStartColour(Color4F(1, 1, 1, 1));
+    system->assignEndColour(Color4F(1, 1, 1, 1));
+    for (int i = 0; i < int(3 * kLife / kStep); ++i)
+      system->stepFrame(kStep);
+  }
+  ~Smoke2D() { system->dropReference(); }
+  Smoke2D(const Smoke2D&) = delete;
+  Smoke2D& operator=(const Smoke2D&) = delete;
+
+  void frame(Renderer* renderer)
+  {
+    system->stepFrame(kStep);
+    renderer->openFrame();
+    renderer->clear(ClearFlag::All, Color4F(0, 0, 0, 1), 1.0f, 0, -10000);
+    system->traverse(renderer, Matrix4F(), Node::kTransformChanged);
+    renderer->drawQueuedCommands();
+    renderer->closeFrame();
+    glFinish();
+  }
+
+  ParticleSystemQuad* system = nullptr;
+  Texture2D* texture = nullptr;
+};
+
+// The plain loop of the 2D case: as many 16-point quads as the system has living particles, born at
+// random over the same area, moved 10 points a second and born again when their life runs out, written
+// into a vertex array, uploaded and drawn with the sprite shaders in one call.
+struct PlainQuads2D
+{
+  struct Particle
+  {
+    float x;
+    float y;
+    float dx;
+    float dy;
+    float lifeLeft;
+  };
+
+  explicit PlainQuads2D(std::size_t count)
+  {
+    for (std::size_t i = 0; i < count; ++i)
+    {
+      Particle p{};
+      bear(p);
+      p.lifeLeft = kLife * float(i) / float(count);
+      particles.push_back(p);
+    }
+    const std::string vertexPreamble = "#version 410 core\n#define attribute in\n#define varying out\n";
+    const std::string fragmentPreamble = "#version 410 core\n#define varying in\n#define texture2D "
+                                         "texture\n#define gl_FragColor colour\nout vec4 colour;\n";
+    program = glCreateProgram();
+    glAttachShader(program,
+                   compile(GL_VERTEX_SHADER, vertexPreamble + backend::shaders::textureColourVertex));
+    glAttachShader(program,
+                   compile(GL_FRAGMENT_SHADER, fragmentPreamble + backend::shaders::textureColourFragment));
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_color");
+    glBindAttribLocation(program, 2, "a_texCoord");
+    glLinkProgram(program);
+    glProgramUniformMatrix4fv(program, glGetUniformLocation(program, "u_MVPMatrix"), 1, GL_FALSE,
+                              Director::singleton()->readTopMatrix(Director::Projection).m);
+    vertices.resize(4 * count);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t q = 0; q < count; ++q)
+      for (std::uint32_t k : {0u, 1u, 2u, 3u, 2u, 1u})
+        indices.push_back(4 * q + k);
+    glCreateBuffers(2, buffers);
+    glNamedBufferData(buffers[0], GLsizeiptr(vertices.size() * sizeof(ColourTexVertex)), nullptr,
+                      GL_DYNAMIC_DRAW);
+    glNamedBufferData(buffers[1], GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glCreateVertexArrays(1, &vertexArray);
+    glVertexArrayVertexBuffer(vertexArray, 0, buffers[0], 0, sizeof(ColourTexVertex));
+    glVertexArrayElementBuffer(vertexArray, buffers[1]);
+    const struct
+    {
+      GLuint index;
+      GLint size;
+      GLenum type;
+      GLboolean normalised;
+      GLuint offset;
+    } attributes[] = {
+        {0, 3, GL_FLOAT, GL_FALSE, 0}, {1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, 2, GL_FLOAT, GL_FALSE, 16}};
+    for (const auto& a : attributes)
+    {
+      glEnableVertexArrayAttrib(vertexArray, a.index);
+      glVertexArrayAttribFormat(vertexArray, a.index, a.size, a.type, a.normalised, a.offset);
+      glVertexArrayAttribBinding(vertexArray, a.index, 0);
+    }
+    target.emplace();
+  }
+  ~PlainQuads2D()
+  {
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(2, buffers);
+    glDeleteProgram(program);
+  }
+  PlainQuads2D(const PlainQuads2D&) = delete;
+  PlainQuads2D& operator=(const PlainQuads2D&) = delete;
+
+  void bear(Particle& p)
+  {
+    const auto unit = [this]
+    {
+      draw = draw * 1664525u + 1013904223u;
+      return float(draw >> 8) / 16777216.0f;
+    };
+    p.x = kSide / 2 + unit() * (float(targetWidth) - kSide) - kSide / 2;
+    p.y = kSide / 2 + unit() * (float(targetHeight) - kSide) - kSide / 2;
+    const float turn = unit() * 6.2831853f;
+    p.dx = 10.0f * std::cos(turn);
+    p.dy = 10.0f * std::sin(turn);
+    p.lifeLeft = kLife;
+  }
+
+  void frame()
+  {
+    std::size_t v = 0;
+    for (Particle& p : particles)
+    {
+      p.lifeLeft -= kStep;
+      if (p.lifeLeft <= 0)
+        bear(p);
+      p.x += p.dx * kStep;
+      p.y += p.dy * kStep;
+      const ColourTexQuad quad = benchsprites::quadAt(p.x, p.y);
+      const ColourTexVertex* corner = &quad.topLeft;
+      for (int k = 0; k < 4; ++k)
+        vertices[v++] = corner[k];
+    }
+    glNamedBufferSubData(buffers[0], 0, GLsizeiptr(v * sizeof(ColourTexVertex)), vertices.data());
+    target->bind();
+    glUseProgram(program);
+    glBindVertexArray(vertexArray);
+    glBindTextureUnit(0, target->texture);
+    glBindSampler(0, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, GLsizei(v / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    glFinish();
+  }
+
+  std::vector<Particle> particles;
+  std::vector<ColourTexVertex> vertices;
+  std::uint32_t draw = 7;
+  GLuint program = 0;
+  GLuint buffers[2] = {0, 0};
+  GLuint vertexArray = 0;
+  std::optional<SmokeTarget> target;
+};
+
+void BM_PlainGLQuads2D(benchmark::State& state)
+{
+  if (!benchsprites::ensureDevice())
+  {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  DirectorFrame director;
+  DeferredReleasePool pool("particle drawing bench");
+  Smoke2D smoke(std::int32_t(state.range(0)));
+  PlainQuads2D plain(std::size_t(smoke.system->readParticleCount()));
+  if (!plain.target->ready())
+  {
+    state.SkipWithError("the smoke texture did not load");
+    return;
+  }
+  plain.frame();
+  state.counters["lit_share"] = litShare(plain.target->pixels());
+  state.counters["quads"] = double(plain.particles.size());
+  baseline2DSecondsPerFrame[state.range(0)] = timeFrames(state, [&plain] { plain.frame(); });
+}
+
+void BM_QuadSystem2D(benchmark::State& state)
+{
+  if (!benchsprites::ensureDevice())
+  {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  DirectorFrame director;
+  DeferredReleasePool pool("particle drawing bench");
+  Smoke2D smoke(std::int32_t(state.range(0)));
+  if (smoke.texture == nullptr)
+  {
+    state.SkipWithError("the smoke texture did not load");
+    return;
+  }
+  smoke.frame(director.renderer);
+  state.counters["lit_share"] = litShare(devicePixels());
+  std::int64_t live = 0;
+  const double seconds = timeFrames(state,
+                                    [&]
+                                    {
+                                      smoke.frame(director.renderer);
+                                      live += smoke.system->readParticleCount();
+                                    });
+  state.counters["quads"] = double(live) / double(state.iterations());
+  if (const auto found = baseline2DSecondsPerFrame.find(state.range(0));
+      found != baseline2DSecondsPerFrame.end())
+    state.counters["vs_plain_gl"] = seconds / found->second;
+}
+
 // Registered in this order: each baseline runs before the technique of its count.
 BENCHMARK(BM_PlainGLQuads)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ScriptBillboards)
@@ -379,5 +639,7 @@ BENCHMARK(BM_ScriptBillboards)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+BENCHMARK(BM_PlainGLQuads2D)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_QuadSystem2D)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
