@@ -2,10 +2,11 @@
 // into a 1280x720 target on the software rasteriser (headless EGL), against a plain GL loop that
 // moves the same quads in an array, writes their vertices, uploads them and draws them with the same
 // shaders, texture, blending and depth state. Both frames end in glFinish, so each is timed to the end
-// of rasterisation. The baseline runs first; "vs_plain_gl" is the technique's frame time over the
-// baseline's (goal: within 2). 500 particles in the same run show how the cost grows. Before timing,
-// each side's first frame is read back: "lit_share" is the share of the target it covered, so the two
-// sides can be seen to draw the same amount.
+// of rasterisation, and the two are drawn in turn, so that both see the same machine load:
+// "system_ms" and "plain_gl_ms" are their frame times, "vs_plain_gl" the first over the second (goal:
+// within 2). 500 particles in the same run show how the cost grows. After timing, each side's last
+// frame is read back: "lit_share" and "plain_lit_share" are the shares of the target they covered, so
+// the two can be seen to draw the same amount.
 // The 2D quad particle system is measured the same way: 5,000 (and 500) 16-point particles spread over
 // the target, stepped and drawn through the renderer, against a plain loop that moves as many quads of
 // the same size and texture over the same area and draws them with the sprite shaders.
@@ -33,7 +34,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -50,10 +50,6 @@ using benchsprites::targetWidth;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kLife = 2.0f;
 constexpr float kSide = 16.0f;
-
-// The baseline's frame time per particle count, for the technique's ratio.
-std::map<std::int64_t, double> baselineSecondsPerFrame;
-std::map<std::int64_t, double> baseline2DSecondsPerFrame;
 
 std::string textureFile()
 {
@@ -342,66 +338,6 @@ std::vector<unsigned char> devicePixels()
   return out;
 }
 
-double timeFrames(benchmark::State& state, const std::function<void()>& frame)
-{
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state)
-    frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-         double(state.iterations());
-}
-
-void BM_PlainGLQuads(benchmark::State& state)
-{
-  if (!benchsprites::ensureDevice())
-  {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
-  DirectorFrame director;
-  DeferredReleasePool pool("particle drawing bench");
-  Smoke smoke(std::uint32_t(state.range(0)));
-  PlainQuads plain(smoke);
-  if (!plain.target->ready())
-  {
-    state.SkipWithError("the smoke texture did not load");
-    return;
-  }
-  plain.frame();
-  state.counters["lit_share"] = litShare(plain.target->pixels());
-  state.counters["quads"] = double(plain.particles.size());
-  baselineSecondsPerFrame[state.range(0)] = timeFrames(state, [&plain] { plain.frame(); });
-}
-
-void BM_ScriptBillboards(benchmark::State& state)
-{
-  if (!benchsprites::ensureDevice())
-  {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
-  DirectorFrame director;
-  DeferredReleasePool pool("particle drawing bench");
-  Smoke smoke(std::uint32_t(state.range(0)));
-  if (smoke.render->readTexture() == nullptr)
-  {
-    state.SkipWithError("the smoke texture did not load");
-    return;
-  }
-  smoke.frame(director.renderer);
-  state.counters["lit_share"] = litShare(devicePixels());
-  std::int64_t live = 0;
-  const double seconds = timeFrames(state,
-                                    [&]
-                                    {
-                                      smoke.frame(director.renderer);
-                                      live += smoke.technique->countLiveParticles();
-                                    });
-  state.counters["quads"] = double(live) / double(state.iterations());
-  if (const auto found = baselineSecondsPerFrame.find(state.range(0)); found != baselineSecondsPerFrame.end())
-    state.counters["vs_plain_gl"] = seconds / found->second;
-}
-
 // A 2D quad system of the given total: particles born anywhere over the target at total / life a
 // second, drifting slowly, 16 points across for their whole life, with the smoke texture.
 struct Smoke2D
@@ -579,7 +515,40 @@ struct PlainQuads2D
   std::optional<SmokeTarget> target;
 };
 
-void BM_PlainGLQuads2D(benchmark::State& state)
+// Draws the system's frames and the plain loop's in turn, each timed on its own, so that both see the
+// same machine load; reads each side's last frame back for its lit share.
+template <typename System, typename Plain>
+void alternate(benchmark::State& state, System& system, Plain& plain, Renderer* renderer,
+               const std::function<std::int64_t()>& living)
+{
+  using Clock = std::chrono::steady_clock;
+  Clock::duration systemTime{};
+  Clock::duration plainTime{};
+  std::int64_t live = 0;
+  for (auto _ : state)
+  {
+    const auto start = Clock::now();
+    system.frame(renderer);
+    const auto drawn = Clock::now();
+    plain.frame();
+    const auto plainDrawn = Clock::now();
+    systemTime += drawn - start;
+    plainTime += plainDrawn - drawn;
+    live += living();
+  }
+  const auto ms = [&state](Clock::duration d)
+  { return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations()); };
+  // The last frames, drawn each after the other side's, show that neither disturbed the other's state.
+  state.counters["lit_share"] = litShare(devicePixels());
+  state.counters["plain_lit_share"] = litShare(plain.target->pixels());
+  state.counters["system_ms"] = ms(systemTime);
+  state.counters["plain_gl_ms"] = ms(plainTime);
+  state.counters["vs_plain_gl"] = ms(systemTime) / ms(plainTime);
+  state.counters["quads"] = double(live) / double(state.iterations());
+  state.counters["plain_quads"] = double(plain.particles.size());
+}
+
+void BM_ScriptBillboards(benchmark::State& state)
 {
   if (!benchsprites::ensureDevice())
   {
@@ -588,17 +557,15 @@ void BM_PlainGLQuads2D(benchmark::State& state)
   }
   DirectorFrame director;
   DeferredReleasePool pool("particle drawing bench");
-  Smoke2D smoke(std::int32_t(state.range(0)));
-  PlainQuads2D plain(std::size_t(smoke.system->readParticleCount()));
-  if (!plain.target->ready())
+  Smoke smoke(std::uint32_t(state.range(0)));
+  PlainQuads plain(smoke);
+  if (smoke.render->readTexture() == nullptr || !plain.target->ready())
   {
     state.SkipWithError("the smoke texture did not load");
     return;
   }
-  plain.frame();
-  state.counters["lit_share"] = litShare(plain.target->pixels());
-  state.counters["quads"] = double(plain.particles.size());
-  baseline2DSecondsPerFrame[state.range(0)] = timeFrames(state, [&plain] { plain.frame(); });
+  alternate(state, smoke, plain, director.renderer,
+            [&smoke] { return std::int64_t(smoke.technique->countLiveParticles()); });
 }
 
 void BM_QuadSystem2D(benchmark::State& state)
@@ -611,35 +578,22 @@ void BM_QuadSystem2D(benchmark::State& state)
   DirectorFrame director;
   DeferredReleasePool pool("particle drawing bench");
   Smoke2D smoke(std::int32_t(state.range(0)));
-  if (smoke.texture == nullptr)
+  PlainQuads2D plain(std::size_t(smoke.system->readParticleCount()));
+  if (smoke.texture == nullptr || !plain.target->ready())
   {
     state.SkipWithError("the smoke texture did not load");
     return;
   }
-  smoke.frame(director.renderer);
-  state.counters["lit_share"] = litShare(devicePixels());
-  std::int64_t live = 0;
-  const double seconds = timeFrames(state,
-                                    [&]
-                                    {
-                                      smoke.frame(director.renderer);
-                                      live += smoke.system->readParticleCount();
-                                    });
-  state.counters["quads"] = double(live) / double(state.iterations());
-  if (const auto found = baseline2DSecondsPerFrame.find(state.range(0));
-      found != baseline2DSecondsPerFrame.end())
-    state.counters["vs_plain_gl"] = seconds / found->second;
+  alternate(state, smoke, plain, director.renderer,
+            [&smoke] { return std::int64_t(smoke.system->readParticleCount()); });
 }
 
-// Registered in this order: each baseline runs before the technique of its count.
-BENCHMARK(BM_PlainGLQuads)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ScriptBillboards)
     ->Arg(500)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
+    ->MinTime(4.0)
     ->UseRealTime();
-BENCHMARK(BM_PlainGLQuads2D)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_QuadSystem2D)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_QuadSystem2D)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 } // namespace
