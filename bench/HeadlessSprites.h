@@ -191,16 +191,36 @@ private:
   GLsizei indexCount = 0;
 };
 
-// Runs the plain loop's frames for the benchmark, with its counters; returns the seconds per frame.
-inline double timePlainFrames(benchmark::State& state, PlainGLSprites& plain)
+// Draws the field's frames and the plain loop's in turn until the benchmark stops, each timed on its
+// own so that both see the same machine load; the field's frame must end in glFinish too. Sets
+// "ms_per_frame", "plain_gl_ms" and "vs_plain_gl" (the first over the second, goal: within 2), and
+// returns the field's seconds per frame.
+template <typename Frame>
+double alternateWithPlain(benchmark::State& state, PlainGLSprites& plain, Frame&& frame)
 {
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration fieldTime{};
+  Clock::duration plainTime{};
+  bool fieldFirst = true;
   for (auto _ : state)
-    plain.frame();
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draw_calls_per_frame"] = 1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-         double(state.iterations());
+  {
+    // Each goes first every other time: the frame drawn after a switch of targets may pay for it.
+    const auto start = Clock::now();
+    fieldFirst ? frame() : plain.frame();
+    const auto middle = Clock::now();
+    fieldFirst ? plain.frame() : frame();
+    const auto end = Clock::now();
+    fieldTime += fieldFirst ? middle - start : end - middle;
+    plainTime += fieldFirst ? end - middle : middle - start;
+    fieldFirst = !fieldFirst;
+  }
+  const double iterations = double(state.iterations());
+  const double fieldSeconds = std::chrono::duration<double>(fieldTime).count() / iterations;
+  const double plainSeconds = std::chrono::duration<double>(plainTime).count() / iterations;
+  state.counters["ms_per_frame"] = fieldSeconds * 1000.0;
+  state.counters["plain_gl_ms"] = plainSeconds * 1000.0;
+  state.counters["vs_plain_gl"] = fieldSeconds / plainSeconds;
+  return fieldSeconds;
 }
 
 } // namespace benchsprites

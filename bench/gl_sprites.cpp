@@ -1,8 +1,9 @@
 // 10,000 sprite quads a frame through the renderer and the GL device into an offscreen 1280x720
-// target on the software rasteriser (headless EGL): frames per second and draw calls. The baseline,
-// measured first in the same run, is a plain GL loop drawing the same quads with the same shaders
-// from one prebuilt vertex buffer; the renderer's counter "vs_plain_gl" is its frame time over the
-// baseline's (target: within 1.5).
+// target on the software rasteriser (headless EGL), against a plain GL loop drawing the same quads
+// with the same shaders from one prebuilt vertex buffer. The two frames are drawn in turn, each ended
+// by glFinish so that it is timed to the end of rasterisation: "ms_per_frame" and "plain_gl_ms" are
+// their times, "vs_plain_gl" the first over the second (target: within 1.5), with the renderer's
+// draw calls a frame.
 #include "bench/HeadlessSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -38,19 +39,6 @@ using benchsprites::spriteX;
 using benchsprites::spriteY;
 using benchsprites::targetHeight;
 using benchsprites::targetWidth;
-double baselineSecondsPerFrame = 0.0;
-
-// The baseline: the plain GL loop over the same quads.
-void BM_PlainGLSprites(benchmark::State& state)
-{
-  if (!ensureDevice())
-  {
-    state.SkipWithError("no headless GL context");
-    return;
-  }
-  benchsprites::PlainGLSprites plain(spriteCount);
-  baselineSecondsPerFrame = benchsprites::timePlainFrames(state, plain);
-}
 
 struct SpriteField
 {
@@ -119,27 +107,20 @@ void BM_RendererGLSprites(benchmark::State& state)
     state.SkipWithError("no headless GL context");
     return;
   }
+  benchsprites::PlainGLSprites plain(spriteCount);
   auto field = std::make_unique<SpriteField>();
   field->frame();
   std::uint64_t draws = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state)
-  {
-    field->renderer.drawnBatches = 0;
-    field->frame();
-    draws += field->renderer.drawnBatches;
-  }
-  const double secondsPerFrame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      double(state.iterations());
-  if (baselineSecondsPerFrame > 0)
-    state.counters["vs_plain_gl"] = secondsPerFrame / baselineSecondsPerFrame;
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  benchsprites::alternateWithPlain(state, plain,
+                                   [&]
+                                   {
+                                     field->renderer.drawnBatches = 0;
+                                     field->frame();
+                                     draws += field->renderer.drawnBatches;
+                                   });
   state.counters["draw_calls_per_frame"] = double(draws) / double(state.iterations());
 }
 
-// Registered in this order: the baseline runs first.
-BENCHMARK(BM_PlainGLSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_RendererGLSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RendererGLSprites)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 } // namespace

@@ -525,20 +525,23 @@ void alternate(benchmark::State& state, System& system, Plain& plain, Renderer* 
   Clock::duration systemTime{};
   Clock::duration plainTime{};
   std::int64_t live = 0;
+  bool systemFirst = true;
   for (auto _ : state)
   {
+    // Each goes first every other time: the frame drawn after a switch of targets may pay for it.
     const auto start = Clock::now();
-    system.frame(renderer);
-    const auto drawn = Clock::now();
-    plain.frame();
-    const auto plainDrawn = Clock::now();
-    systemTime += drawn - start;
-    plainTime += plainDrawn - drawn;
+    systemFirst ? system.frame(renderer) : plain.frame();
+    const auto middle = Clock::now();
+    systemFirst ? plain.frame() : system.frame(renderer);
+    const auto end = Clock::now();
+    systemTime += systemFirst ? middle - start : end - middle;
+    plainTime += systemFirst ? end - middle : middle - start;
+    systemFirst = !systemFirst;
     live += living();
   }
   const auto ms = [&state](Clock::duration d)
   { return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations()); };
-  // The last frames, drawn each after the other side's, show that neither disturbed the other's state.
+  // The last frames, each drawn after the other side's, show that neither disturbed the other's state.
   state.counters["lit_share"] = litShare(devicePixels());
   state.counters["plain_lit_share"] = litShare(plain.target->pixels());
   state.counters["system_ms"] = ms(systemTime);
