@@ -1,8 +1,9 @@
 // A full 2D particle system stepped and drawn through the renderer to the recording device, one
 // frame per iteration over 600 frames: 5,000 particles against 500 in the same run. The cost of a
 // frame should grow linearly with the particles, so the ratio of the two times should be near 10.
-// A script technique of 5,000 and of 500 particles is stepped the same way; script renderers are
-// not there yet, so its frames measure emission, the particle pass and motion without drawing.
+// A script technique of 5,000 and of 500 particles is stepped the same way without a renderer, so
+// its frames measure emission, the particle pass and motion alone; bench/particle_drawing.cpp draws
+// such a technique's billboards on the GL device against a plain GL loop.
 #include "engine/particles/PSEmitter.h"
 #include "engine/particles/PSParticleSystem3D.h"
 #include "engine/particles/ParticleSystemQuad.h"

@@ -1,13 +1,16 @@
 // 10,000 sprite quads of one material submitted through the renderer to the recording device every
 // frame, 10% of them moved each frame: the time of one frame and the draw calls it issues. The
 // baseline is the least work any frame must do: transforming the same 40,000 vertices into a
-// staging array. A 60 Hz frame budget is 16.7 ms.
+// staging array, run first; the renderer's "vs_transform_only" is its frame time over the baseline's.
+// Nothing is rasterised here (the recording device only records the commands): the drawn frame of the
+// same quads on the GL device is bench/gl_sprites.cpp. A 60 Hz frame budget is 16.7 ms.
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "tests/support/RecordingDevice.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -21,6 +24,7 @@ namespace be = engine::backend;
 
 constexpr int spriteCount = 10000;
 constexpr int changedPerFrame = spriteCount / 10;
+double baselineSecondsPerFrame = 0.0;
 
 ColourTexQuad quadAt(float x, float y)
 {
@@ -94,6 +98,7 @@ void BM_RendererSpriteFrame(benchmark::State& state)
   field->frame();
   std::uint64_t frames = 0;
   std::uint64_t draws = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state)
   {
     field->renderer.drawnBatches = 0;
@@ -101,10 +106,12 @@ void BM_RendererSpriteFrame(benchmark::State& state)
     draws += field->renderer.drawnBatches;
     ++frames;
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (baselineSecondsPerFrame > 0)
+    state.counters["vs_transform_only"] = seconds / double(frames) / baselineSecondsPerFrame;
   state.counters["draw_calls_per_frame"] = double(draws) / double(frames);
   state.counters["quads_per_frame"] = spriteCount;
 }
-BENCHMARK(BM_RendererSpriteFrame)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same vertices transformed into a staging array, nothing else.
 void BM_BaselineTransformOnly(benchmark::State& state)
@@ -112,6 +119,7 @@ void BM_BaselineTransformOnly(benchmark::State& state)
   std::vector<ColourTexQuad> quads(spriteCount, quadAt(0, 0));
   std::vector<Matrix4F> transforms(spriteCount);
   std::vector<ColourTexVertex> staging(4 * spriteCount);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state)
   {
     for (int i = 0; i < spriteCount; ++i)
@@ -131,7 +139,12 @@ void BM_BaselineTransformOnly(benchmark::State& state)
     benchmark::DoNotOptimize(staging.data());
     benchmark::ClobberMemory();
   }
+  baselineSecondsPerFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(state.iterations());
 }
+
+// Registered in this order: the baseline runs first.
 BENCHMARK(BM_BaselineTransformOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererSpriteFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

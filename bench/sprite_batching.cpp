@@ -3,7 +3,10 @@
 // (each submits its own triangles command, which the renderer merges where it can), once as children
 // of one sprite batch node (one quad command over the batch's atlas). Both run in the same process;
 // each reports its frame time and draw calls, and the batch its frame time over the separate
-// sprites' ("vs_separate").
+// sprites' ("vs_separate"). Each field's frames are drawn in turn with those of a plain GL loop
+// drawing the same quads from one prebuilt buffer, so that both see the same machine load; each field
+// reports its frame time over the loop's ("vs_plain_gl", goal: within 2). Every frame is timed to the
+// end of rasterisation (glFinish).
 #include "bench/HeadlessSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -96,19 +99,16 @@ private:
 // Runs frames until the benchmark stops; returns the seconds per frame.
 double runFrames(benchmark::State& state, SpriteField& field)
 {
+  benchsprites::PlainGLSprites plain(spriteCount);
   field.frame(); // the first frame places every quad
   std::uint64_t draws = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state)
-  {
-    field.renderer.drawnBatches = 0;
-    field.frame();
-    draws += field.renderer.drawnBatches;
-  }
-  const double secondsPerFrame =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      double(state.iterations());
-  state.counters["ms_per_frame"] = secondsPerFrame * 1000.0;
+  const double secondsPerFrame = benchsprites::alternateWithPlain(state, plain,
+                                                                  [&]
+                                                                  {
+                                                                    field.renderer.drawnBatches = 0;
+                                                                    field.frame();
+                                                                    draws += field.renderer.drawnBatches;
+                                                                  });
   state.counters["draw_calls_per_frame"] = double(draws) / double(state.iterations());
   return secondsPerFrame;
 }
@@ -137,7 +137,7 @@ void BM_BatchedSprites(benchmark::State& state)
     state.counters["vs_separate"] = secondsPerFrame / separateSecondsPerFrame;
 }
 
-// Registered in this order: the separate sprites, the baseline, run first.
+// Registered in this order: the separate sprites, the batch's baseline, run first.
 BENCHMARK(BM_SeparateSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BatchedSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

@@ -3,7 +3,7 @@
 // update (the system's own work) and renders the layer into an offscreen 1280x720 target. The same run
 // measures all units walking and all standing. Counters: "system_ms" is the drawing system's update per
 // frame, "budget_share" that time over its budget of a quarter of a 16.7 ms frame, "frame_ms" update
-// and rendering together.
+// and rendering together, up to the end of rasterisation (glFinish).
 #include "bench/HeadlessSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
@@ -18,6 +18,7 @@
 #include "tests/game/systems/DrawnBattle.h"
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <memory>
@@ -121,6 +122,8 @@ void BM_UnitLayer(benchmark::State& state)
     battle->layer().traverse(renderer, engine::Matrix4F(), engine::Node::kTransformChanged);
     renderer->drawQueuedCommands();
     renderer->closeFrame();
+    // The frame ends when the rasteriser has drawn it, not when its commands are queued.
+    glFinish();
     ++frames;
   }
   const double totalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
