@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -143,6 +144,22 @@ void BM_BattleScreenFrame(benchmark::State& state)
   }
   hud->assignVisibility(interface);
   large.battle->layer(BattleMapView::Highlights).assignVisibility(interface);
+  // BATTLE_SCREEN_HIDE=<map layer numbers, comma separated>: those layers hidden in both ways, to see
+  // what each costs.
+  std::vector<int> hidden;
+  if (const char* list = std::getenv("BATTLE_SCREEN_HIDE"))
+    for (const char* at = list; *at != '\0';)
+    {
+      char* end = nullptr;
+      const long which = std::strtol(at, &end, 10);
+      if (end == at)
+        break;
+      if (which >= 0 && which < BattleMapView::MapLayerCount)
+        hidden.push_back(static_cast<int>(which));
+      at = *end == ',' ? end + 1 : end;
+    }
+  for (int which : hidden)
+    large.battle->layer(static_cast<BattleMapView::MapLayer>(which)).assignVisibility(false);
   large.frame();
   glFinish();
   // The frame as GL is given it, after one frame has settled the selection's views.
@@ -220,6 +237,8 @@ void BM_BattleScreenFrame(benchmark::State& state)
   state.counters["overdraw"] = drawn.coveredPixels / (double(kWidth) * double(kHeight));
   hud->assignVisibility(true);
   large.battle->layer(BattleMapView::Highlights).assignVisibility(true);
+  for (int which : hidden)
+    large.battle->layer(static_cast<BattleMapView::MapLayer>(which)).assignVisibility(true);
 }
 
 } // namespace
