@@ -113,7 +113,8 @@ function(tarvel_register_suites target prefix environment)
   set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DEXE=$<TARGET_FILE:${target}>" "-DPREFIX=${prefix}" "-DOUT=${suites}"
-            "-DENV=${environment}" "-DRUNNER=${CMAKE_SOURCE_DIR}/scripts/run-suite.sh" -P "${TARVEL_SUITES_SCRIPT}"
+            "-DENV=${environment}" "-DRUNNER=${CMAKE_SOURCE_DIR}/scripts/run-suite.sh"
+            "-DCOSTS=${CMAKE_SOURCE_DIR}/cmake/SuiteCosts.txt" -P "${TARVEL_SUITES_SCRIPT}"
     BYPRODUCTS "${suites}"
     VERBATIM)
   file(WRITE "${include}"

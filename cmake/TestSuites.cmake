@@ -2,7 +2,8 @@
 # suite, named <prefix><suite>, that runs the suite's tests in one process.
 #
 # Variables: EXE (the executable), PREFIX (the ctest name prefix), OUT (the file to write), ENV (the
-# tests' environment, one NAME=value), RUNNER (scripts/run-suite.sh, which runs each suite).
+# tests' environment, one NAME=value), RUNNER (scripts/run-suite.sh, which runs each suite), COSTS
+# (cmake/SuiteCosts.txt: the longest suites' seconds, which ctest starts first).
 execute_process(
   COMMAND "${EXE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -12,6 +13,13 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${EXE} failed (${status}):\n${listing}\n${errors}")
 endif()
+# A suite's cost orders a run without ctest's own record: the costliest start first.
+file(STRINGS "${COSTS}" cost_lines REGEX "^[^#]")
+foreach(cost_line IN LISTS cost_lines)
+  if(cost_line MATCHES "^([^ ]+) ([0-9]+)$")
+    set("cost_of_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
 # Parameter printouts may hold list separators; only suite lines matter.
 string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
@@ -23,6 +31,9 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([=[${PREFIX}${suite}]=] [=[${RUNNER}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${PREFIX}${suite}]=] PROPERTIES ENVIRONMENT [=[${ENV}]=])\n")
+    if(DEFINED "cost_of_${PREFIX}${suite}")
+      string(APPEND content "set_tests_properties([=[${PREFIX}${suite}]=] PROPERTIES COST ${cost_of_${PREFIX}${suite}})\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${OUT}" "${content}")

@@ -37,6 +37,7 @@ tested=$SECONDS
 release="${RELEASE_BUILD_DIR:-$root/build/release}"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=ON
 cmake --build "$release" -j "$jobs" --target game_shell_tests
+optimised=$SECONDS
 # Each battle logs megabytes: a die's log is kept beside the build and shown, without its info and
 # debug lines, only when the die fails.
 shards=3
@@ -54,5 +55,5 @@ for shard in $(seq 0 $((shards - 1))); do
   fi
 done
 echo "test.sh: build $((built - started)) s, tests $((tested - built)) s on $jobs jobs," \
-  "the large battle $((SECONDS - tested)) s"
+  "the optimised build $((optimised - tested)) s, the large battle $((SECONDS - optimised)) s"
 exit $status
