@@ -55,6 +55,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -269,6 +270,8 @@ public:
   // The built game's resource manager, which memory warnings reach; null until the game is built and
   // again once it is let go.
   core::ResourceManager* resourceManager = nullptr;
+  // When the scenario given began to load (the moment a player would have pressed play).
+  std::chrono::steady_clock::time_point loadingStarted;
 
   // The system's memory warning: the game frees the cached art nothing draws; before the game is built
   // there is nothing to free.
@@ -303,6 +306,7 @@ public:
       launched_ = true;
       return true;
     }
+    loadingStarted = std::chrono::steady_clock::now();
     if (!battle_.openScenario(scenario_, designSize, startUp))
     {
       logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the battle map could not be opened.");
@@ -566,6 +570,24 @@ int main(int argc, char** argv)
             logged = true;
             logger_log(LOG_LEVEL_INFO, "Tarvel2D: the start menu's first frame after %.0f ms",
                        millisecondsSinceProcessStart());
+          }
+        });
+  }
+  else
+  {
+    // How long the player waits for a battle: from the start of its loading to its first frame.
+    director->readEventDispatcher()->addCustomListener(
+        "director_after_visit",
+        [&application, logged = false](engine::EventCustom*) mutable
+        {
+          if (!logged && application.launched())
+          {
+            logged = true;
+            const double loading = std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - application.loadingStarted)
+                                       .count();
+            logger_log(LOG_LEVEL_INFO, "Tarvel2D: the battle's first frame after %.0f ms of loading",
+                       loading);
           }
         });
   }

@@ -1,18 +1,18 @@
 // How long a player waits for the start menu: the program is started under the display, with a home of
 // its own, and reports the time from its process start to the start menu's first frame; each run is
 // measured against a floor of 3,000 ms (the wait that still feels immediate on this kind of machine),
-// and against the same program run with no display at all, which loads its libraries and settings and
-// ends (the part of the wait that is only the process starting).
-#include <benchmark/benchmark.h>
+// against loading the same files alone in the same run (the settings, the start-up file, the mod's data,
+// the sheets, font and window the start menu reads, as an open-file trace of one run finds them), and
+// against the same program run with no display at all, which loads its libraries and settings and ends
+// (the part of the wait that is only the process starting).
+#include "bench/ProgramRun.h"
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace
@@ -20,34 +20,7 @@ namespace
 
 constexpr double kFloorMs = 3000.0;
 
-std::string readText(const std::string& path)
-{
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the program once; its log.
-std::string runProgram(const std::string& display, const std::string& arguments)
-{
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() / ("tarvel-bench-startup-" + std::to_string(getpid()));
-  std::filesystem::remove_all(home);
-  const std::filesystem::path library = home / "share" / "Tarvel2D" / "Library";
-  std::filesystem::create_directories(library);
-  std::ofstream(library / "config.json") << R"({"screen-res": "1024x768", "full-screen": "0"})";
-  const std::string log = (home / "run.log").string();
-  const std::string command = "env DISPLAY='" + display + "' HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                              (home / "share").string() + "' BUNDLE_DIR='" + std::string(TARVEL_BUNDLE_DIR) +
-                              "/' " + "ALSOFT_DRIVERS=null timeout 120 '" TARVEL_PROGRAM "' " + arguments +
-                              " > '" + log + "' 2>&1";
-  const int status = std::system(command.c_str());
-  (void)status;
-  std::string text = readText(log);
-  std::filesystem::remove_all(home);
-  return text;
-}
+using benchprogram::runProgram;
 
 void StartMenuFirstFrame(benchmark::State& state)
 {
@@ -59,8 +32,25 @@ void StartMenuFirstFrame(benchmark::State& state)
   }
   const std::string shot = std::filesystem::temp_directory_path() / "tarvel-bench-startup.png";
   static const std::regex firstFrame(R"(the start menu's first frame after (\d+) ms)");
+  // One traced run finds the files the start-up reads (and warms the file cache for both sides).
+  if (!benchprogram::hasTracer())
+  {
+    state.SkipWithError("strace is needed to find the files the start-up reads");
+    return;
+  }
+  const std::string trace = std::filesystem::temp_directory_path() / "tarvel-bench-startup.trace";
+  runProgram(display, "--screenshot '" + shot + "' --frames 1", trace);
+  const std::vector<std::string> files = benchprogram::filesOpened(trace);
+  std::filesystem::remove(trace);
+  if (files.empty())
+  {
+    state.SkipWithError("the traced run read no file of the bundle");
+    return;
+  }
   double total = 0.0;
   double bare = 0.0;
+  double alone = 0.0;
+  std::size_t bytes = 0;
   for (auto _ : state)
   {
     const std::string log = runProgram(display, "--screenshot '" + shot + "' --frames 1");
@@ -77,6 +67,14 @@ void StartMenuFirstFrame(benchmark::State& state)
     const auto begin = std::chrono::steady_clock::now();
     runProgram("", "");
     bare += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    // The same files loaded alone.
+    bool loaded = false;
+    alone += benchprogram::loadFilesAlone(files, loaded, bytes);
+    if (!loaded)
+    {
+      state.SkipWithError("a file the start-up read could not be loaded alone");
+      return;
+    }
   }
   std::filesystem::remove(shot);
   const double mean = total / static_cast<double>(state.iterations());
@@ -84,7 +82,14 @@ void StartMenuFirstFrame(benchmark::State& state)
   state.counters["floor_ms"] = kFloorMs;
   state.counters["of_floor"] = mean / kFloorMs;
   state.counters["without_display_ms"] = bare / static_cast<double>(state.iterations());
-  state.SetLabel(mean <= kFloorMs ? "within the 3000 ms floor" : "over the 3000 ms floor");
+  const double aloneMean = alone / static_cast<double>(state.iterations());
+  state.counters["files_alone_ms"] = aloneMean;
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["file_kb"] = static_cast<double>(bytes) / 1024.0;
+  state.counters["of_files_alone"] = mean / aloneMean;
+  state.SetLabel(std::string(mean <= kFloorMs ? "within the 3000 ms floor" : "over the 3000 ms floor") +
+                 "; " + std::to_string(mean / aloneMean) + "x loading its " + std::to_string(files.size()) +
+                 " files alone");
 }
 BENCHMARK(StartMenuFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,7 @@ packages=(
   rapidjson-dev libfmt-dev libflatbuffers-dev flatbuffers-compiler
   libtinyobjloader-dev libxxhash-dev libsdl2-dev
   libepoxy-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri libgbm1
-  xvfb xauth
+  xvfb xauth strace  # strace: the start-up benchmarks find the files a run of the program reads
   libfontconfig-dev fonts-dejavu-core  # system-font text: font lookup by name, and the sans face it falls back to
   libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
   libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML

@@ -1,5 +1,5 @@
 // Draws the sample mod's effect art: muzzle flashes, impact and miss animations, the puff that dust
-// trails drop, and the texture of the 2D smoke particles.
+// trails drop, the windows' busy spinner, and the texture of the 2D smoke particles.
 //   tarvel-effectgen <art folder>
 // writes, for every effect animation "name/", the page <art folder>/name/name.png and the property
 // list <art folder>/name/name.plist naming its frames name/0000.png, name/0001.png, ...; and the
@@ -39,6 +39,9 @@ struct Effect
   int width;
   int height;
   Shade shade;
+  // A looping animation's last frame leads back into its first, so its phases stop one step short of
+  // 1; a one-shot effect's last frame is its end (phase 1).
+  bool loops = false;
 };
 
 float smooth(float edge0, float edge1, float v)
@@ -139,6 +142,34 @@ Shade burst(Rgba fire, Rgba smoke, float radius)
   };
 }
 
+// A ring of dots around the centre with a bright head going round clockwise (one turn over the
+// animation) and a tail that fades behind it; the colour of the windows' text.
+Shade spinner(Rgba colour, int dots, float ring, float dot)
+{
+  return [=](float x, float y, float phase) -> Rgba
+  {
+    const float head = phase * static_cast<float>(dots);
+    for (int k = 0; k < dots; ++k)
+    {
+      // Dot 0 at the top, the others clockwise.
+      const float angle = pi / 2 - 2 * pi * static_cast<float>(k) / static_cast<float>(dots);
+      const float cx = std::cos(angle) * ring;
+      const float cy = std::sin(angle) * ring;
+      const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+      if (d < dot + 1.0f)
+      {
+        const float age =
+            std::fmod(head - static_cast<float>(k) + static_cast<float>(dots), static_cast<float>(dots)) /
+            static_cast<float>(dots);
+        Rgba c = colour;
+        c.a *= (1.0f - 0.85f * age) * (1.0f - smooth(dot - 0.5f, dot + 1.0f, d));
+        return c;
+      }
+    }
+    return none;
+  };
+}
+
 std::vector<Effect> effects()
 {
   const Rgba white{255, 250, 220, 255};
@@ -156,6 +187,7 @@ std::vector<Effect> effects()
       {"melee-dust/", 8, 40, 28, cloud(dust, 7, 5, 11)},
       {"shell-burst/", 10, 40, 40, burst(orange, smoke, 12)},
       {"dust-puff/", 2, 16, 16, cloud(dust, 7, 3, 2.0f)},
+      {"spinner/", 12, 32, 32, spinner({240, 232, 210, 255}, 12, 11, 2.4f), true},
   };
 }
 
@@ -177,8 +209,8 @@ bool writeEffect(const Effect& effect, const std::string& folder)
   std::vector<Frame> frames;
   for (int k = 0; k < effect.frames; ++k)
   {
-    const float phase =
-        effect.frames > 1 ? static_cast<float>(k) / static_cast<float>(effect.frames - 1) : 0.0f;
+    const int steps = effect.loops ? effect.frames : effect.frames - 1;
+    const float phase = steps > 0 ? static_cast<float>(k) / static_cast<float>(steps) : 0.0f;
     frames.emplace_back(effect.name + paddedNumber(k, 4) + ".png", effect.width, effect.height,
                         effectShader(effect.shade, effect.width, effect.height, phase));
   }

@@ -214,6 +214,20 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
   EXPECT_GT(background, 1000);
 }
 
+// How long the player waits for a battle is logged once, from the start of its loading to its first frame
+// drawn; a run given a scenario never shows the start menu, so it has no start-menu line.
+TEST_F(BattleWindow, TheBattlesFirstFrameIsTimedFromTheStartOfItsLoading)
+{
+  const std::string log = readText(log_);
+  static const std::regex timed(R"(the battle's first frame after (\d+) ms of loading)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(log, match, timed)) << log;
+  EXPECT_GT(std::stoi(match[1]), 0);
+  const std::string after = match.suffix();
+  EXPECT_FALSE(std::regex_search(after, timed)) << "logged once";
+  EXPECT_EQ(log.find("the start menu's first frame"), std::string::npos);
+}
+
 // The local side stands in the west and sees none of the eastern columns: the fog veils their ground,
 // while the ground it sees is drawn clear.
 TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)

@@ -5,8 +5,11 @@
 // keyring and never reaches the log or the screen.
 #include "engine/foundation/BlockCompression.h"
 #include "engine/runtime/TextInputDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/TextField.h"
+#include "game/art/FrameAnimation.h"
 #include "game/core/SavedGames.h"
 #include "game/net/Client.h"
 #include "game/net/PasswordStore.h"
@@ -29,6 +32,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace
 {
@@ -281,6 +285,58 @@ protected:
     const std::string version = mod->multiplayerVersion().toString();
     server.setVersionFile(version, bytes);
     server.setVersionCheck(version, state::ContentHash::hashFile(scratch));
+  }
+
+  // The windows' spinner plays its animation from the sheets, as the program's drawing root does.
+  void drawSpinnerFrames()
+  {
+    battle->game().frameSets.assignFrameCache(engine::SpriteFrameCache::singleton());
+  }
+  // The index of the spinner animation's frame that the window's spinner shows; -1 for none of them.
+  int spinnerFrame(const std::string& window)
+  {
+    auto* sprite = dynamic_cast<engine::Sprite*>(control(window, "spriteSpinner"));
+    const art::FrameAnimation* animation = battle->game().frameSets.find("spinner/");
+    if (sprite == nullptr || animation == nullptr)
+    {
+      return -1;
+    }
+    for (uint32_t k = 0; k < animation->frameCount(); ++k)
+    {
+      if (sprite->isShowingFrame(animation->frameAt(k)))
+      {
+        return static_cast<int>(k);
+      }
+    }
+    return -1;
+  }
+  // The spinner's frames over the next frames of the window (two rig frames to an animation frame).
+  std::vector<int> spinnerFrames(const std::string& window, int count)
+  {
+    std::vector<int> shown;
+    for (int i = 0; i < count; ++i)
+    {
+      frame();
+      shown.push_back(spinnerFrame(window));
+    }
+    return shown;
+  }
+  // The frames go round the whole animation in order and start again.
+  static void expectGoingRound(const std::vector<int>& shown)
+  {
+    ASSERT_FALSE(shown.empty());
+    std::set<int> seen;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+      ASSERT_GE(shown[i], 0) << "frame " << i << " shows no frame of the spinner's animation";
+      seen.insert(shown[i]);
+      if (i > 0)
+      {
+        const int step = (shown[i] - shown[i - 1] + 12) % 12;
+        EXPECT_TRUE(step == 0 || step == 1) << shown[i - 1] << " -> " << shown[i];
+      }
+    }
+    EXPECT_EQ(seen.size(), 12u) << "every frame of the animation shows";
   }
 
   using MultiplayerController = wincontrollers::MultiplayerController;
@@ -721,7 +777,10 @@ TEST_F(MultiplayerWindowsTest, ASlowServerShowsTheSpinnerAndAnOldListStaysWhenAR
         }
         return std::nullopt;
       });
+  drawSpinnerFrames();
   open("multiplayer");
+  ASSERT_NE(battle->game().frameSets.find("spinner/"), nullptr) << "the lobby's spinner found its animation";
+  EXPECT_EQ(battle->game().frameSets.find("spinner/")->frameCount(), 12u);
   // Under a second: nothing shows; then the spinner fades in over half a second.
   for (int i = 0; i < 50; ++i)
   {
@@ -743,12 +802,21 @@ TEST_F(MultiplayerWindowsTest, ASlowServerShowsTheSpinnerAndAnOldListStaysWhenAR
     frame();
   }
   EXPECT_EQ(lobby()->spinnerOpacity(), 255);
+  // While the log-in waits, the spinner shows and goes round its animation.
+  EXPECT_TRUE(isShown("multiplayer", "spriteSpinner"));
+  expectGoingRound(spinnerFrames("multiplayer", 30));
+  picture("multiplayer-lobby-waiting");
   hold = false;
   server.release();
   ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
   ASSERT_TRUE(settled());
   frame();
   EXPECT_EQ(lobby()->busyTime(), 0.0f);
+  // The answer hides the spinner, which then stands still.
+  EXPECT_FALSE(isShown("multiplayer", "spriteSpinner"));
+  const int stopped = spinnerFrame("multiplayer");
+  EXPECT_GE(stopped, 0);
+  EXPECT_EQ(spinnerFrames("multiplayer", 10), std::vector<int>(10, stopped));
   ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}),
             std::vector<std::string>{"Skirmish on the Ridge"});
 
@@ -769,6 +837,43 @@ TEST_F(MultiplayerWindowsTest, ASlowServerShowsTheSpinnerAndAnOldListStaysWhenAR
   frame();
   EXPECT_EQ(rows("listChallenges", {"textChallengeScenario"}),
             std::vector<std::string>{"Skirmish on the Ridge"});
+  server.setOverride(nullptr);
+}
+
+TEST_F(MultiplayerWindowsTest, TheRegistrationWindowsSpinnerPlaysUntilTheServerAnswers)
+{
+  std::atomic<bool> hold{true};
+  server.setOverride(
+      [this, &hold](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (hold && request.target.find("GameSession/register") != std::string::npos)
+        {
+          server.waitForRelease();
+        }
+        return std::nullopt;
+      });
+  drawSpinnerFrames();
+  open("multiplayer-register");
+  EXPECT_FALSE(isShown("multiplayer-register", "spriteSpinner"));
+  typeInto("multiplayer-register", "textFieldUsername", "ann");
+  typeInto("multiplayer-register", "textFieldEmail", "ann@example.org");
+  typeInto("multiplayer-register", "textFieldPassword", "new-secret-9");
+  typeInto("multiplayer-register", "textFieldConfirmPassword", "new-secret-9");
+  tapControl("multiplayer-register", "btnRegister");
+  ASSERT_TRUE(client->hasRequestInFlight());
+  frame();
+  EXPECT_TRUE(isShown("multiplayer-register", "spriteSpinner"));
+  expectGoingRound(spinnerFrames("multiplayer-register", 30));
+  picture("multiplayer-register-waiting");
+  hold = false;
+  server.release();
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(textOf("multiplayer-register", "textWarning"), "That user name is taken");
+  EXPECT_FALSE(isShown("multiplayer-register", "spriteSpinner"));
+  const int stopped = spinnerFrame("multiplayer-register");
+  EXPECT_GE(stopped, 0);
+  EXPECT_EQ(spinnerFrames("multiplayer-register", 10), std::vector<int>(10, stopped));
   server.setOverride(nullptr);
 }
 
