@@ -121,6 +121,189 @@ std::shared_ptr<Path> search(const std::shared_ptr<Path>& start, const staticmod
   return nullptr;
 }
 
+// The per-hex state of a standard search, kept from one search to the next on the thread so that a
+// search touches only the hexes it reaches. The list of reached hexes says what to clear.
+struct SearchScratch
+{
+  struct Open
+  {
+    float cost;
+    uint32_t seq;
+    int32_t hex;
+  };
+
+  std::vector<std::shared_ptr<StandardHexPath>> best;
+  // The order number of the newest open entry of each hex; older entries of the hex are stale.
+  std::vector<uint32_t> newest;
+  std::vector<int32_t> reached;
+  std::vector<Open> open;
+  std::vector<uint64_t> marks;
+  bool busy = false;
+
+  void prepare(std::size_t hexes)
+  {
+    if (best.size() < hexes)
+    {
+      best.resize(hexes);
+      newest.resize(hexes, 0);
+    }
+    reached.clear();
+    open.clear();
+  }
+
+  // Calls the function with each reached hex in index order.
+  template <typename Visit> void inHexOrder(Visit&& visit)
+  {
+    marks.assign((best.size() + 63) / 64, 0);
+    for (const int32_t hex : reached)
+    {
+      marks[static_cast<std::size_t>(hex) / 64] |= uint64_t{1} << (static_cast<uint32_t>(hex) % 64);
+    }
+    for (std::size_t word = 0; word < marks.size(); ++word)
+    {
+      for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
+      {
+        visit(static_cast<int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+      }
+    }
+  }
+
+  void release()
+  {
+    for (const int32_t hex : reached)
+    {
+      best[static_cast<std::size_t>(hex)].reset();
+    }
+    reached.clear();
+    busy = false;
+  }
+};
+
+// The cheapest open entry on top; among equal costs the newest, as the sorted list takes them.
+bool dearerOrOlder(const SearchScratch::Open& a, const SearchScratch::Open& b)
+{
+  return b.cost < a.cost || (!(a.cost < b.cost) && a.seq < b.seq);
+}
+
+enum class QuickSearch
+{
+  Done,
+  // A path was kept that is not cheaper than the one it replaced, or that ends where the one it
+  // replaced did not: from there the sorted list's order also depends on its stale entries, which
+  // the heap does not keep, so the caller searches again with the list.
+  Unsure
+};
+
+// The list search above over a binary heap, for standard paths. As long as every kept path is cheaper
+// than the one it replaces and ends only where that one ended, each hex's cost only falls, the list
+// stays sorted apart from stale entries, and expanding a stale entry again keeps nothing; the heap
+// then takes the live entries in the list's order and may skip the stale ones.
+QuickSearch quickSearch(const std::shared_ptr<StandardHexPath>& start, const staticmodel::World& world,
+                        bool targeted, SearchScratch& scratch, std::shared_ptr<StandardHexPath>& found)
+{
+  const auto startIndex = static_cast<std::size_t>(start->hex());
+  if (start->hex() < 0 || startIndex >= static_cast<std::size_t>(world.hexCount()))
+  {
+    return QuickSearch::Done;
+  }
+  std::vector<std::shared_ptr<StandardHexPath>>& best = scratch.best;
+  std::vector<uint32_t>& newest = scratch.newest;
+  std::vector<SearchScratch::Open>& open = scratch.open;
+  uint32_t seq = 0;
+  best[startIndex] = start;
+  newest[startIndex] = seq;
+  scratch.reached.push_back(start->hex());
+  open.push_back({start->cost(), seq, start->hex()});
+  StandardHexPath::Step step;
+  while (!open.empty())
+  {
+    std::pop_heap(open.begin(), open.end(), dearerOrOlder);
+    const SearchScratch::Open entry = open.back();
+    open.pop_back();
+    if (entry.seq != newest[static_cast<std::size_t>(entry.hex)])
+    {
+      continue;
+    }
+    // Not replaced while it is expanded: a step never leads back into its own hex.
+    StandardHexPath& path = *best[static_cast<std::size_t>(entry.hex)];
+    const staticmodel::Hex* hex = world.hexAt(entry.hex);
+    for (int32_t d = 0; d < staticmodel::Hex::kDirectionCount; ++d)
+    {
+      const staticmodel::Hex* neighbour = hex->getNeighbour(d);
+      if (neighbour == nullptr)
+      {
+        continue;
+      }
+      const int32_t next = neighbour->getIndex();
+      const auto index = static_cast<std::size_t>(next);
+      std::shared_ptr<StandardHexPath>& known = best[index];
+      // A hex's neighbours are distinct, so the direction is the side the step crosses.
+      if (!path.tryStepTo(*hex, *neighbour, d, step) || !improves(step.cost, step.ends, known))
+      {
+        continue;
+      }
+      if (known)
+      {
+        if (!(step.cost < known->cost()) || (step.ends && !known->ends()))
+        {
+          return QuickSearch::Unsure;
+        }
+      }
+      else
+      {
+        scratch.reached.push_back(next);
+      }
+      known = path.extendWith(next, step);
+      newest[index] = ++seq;
+      open.push_back({step.cost, seq, next});
+      std::push_heap(open.begin(), open.end(), dearerOrOlder);
+      if (targeted && known->isTarget())
+      {
+        found = known;
+        return QuickSearch::Done;
+      }
+    }
+  }
+  return QuickSearch::Done;
+}
+
+// Runs the heap search on the thread's scratch (or a fresh one when a search is already running on
+// the thread), falls back on the list when the heap cannot be sure of the list's order, and hands
+// the scratch to the reader of its result before clearing it.
+template <typename Read>
+std::shared_ptr<StandardHexPath> standardSearch(const std::shared_ptr<StandardHexPath>& start,
+                                                const staticmodel::World& world, bool targeted, Read&& read)
+{
+  thread_local SearchScratch shared;
+  SearchScratch own;
+  SearchScratch& scratch = shared.busy ? own : shared;
+  scratch.busy = true;
+  // Cleared however the search ends, so that the thread's next search finds it free and empty.
+  struct Release
+  {
+    SearchScratch& scratch;
+    ~Release() { scratch.release(); }
+  } release{scratch};
+  scratch.prepare(static_cast<std::size_t>(std::max(world.hexCount(), 0)));
+  std::shared_ptr<StandardHexPath> found;
+  if (quickSearch(start, world, targeted, scratch, found) == QuickSearch::Unsure)
+  {
+    scratch.release();
+    scratch.busy = true;
+    std::vector<std::shared_ptr<StandardHexPath>> best;
+    found = search(start, world, targeted, best);
+    for (std::size_t hex = 0; hex < best.size(); ++hex)
+    {
+      if (best[hex])
+      {
+        scratch.best[hex] = std::move(best[hex]);
+        scratch.reached.push_back(static_cast<int32_t>(hex));
+      }
+    }
+  }
+  read(scratch);
+  return found;
+}
 } // namespace
 
 // ---- Enemy distances ----
@@ -211,24 +394,27 @@ HexPathSearch::HexPathSearch(const MovementAbility* movementAbility, const stati
 HexPathSearch::PathTable HexPathSearch::reachablePaths(const std::shared_ptr<StandardHexPath>& start,
                                                        const staticmodel::World& map) const
 {
-  std::vector<std::shared_ptr<StandardHexPath>> best;
-  search(start, map, false, best);
   PathTable table;
-  for (std::size_t hex = 0; hex < best.size(); ++hex)
-  {
-    if (best[hex] && static_cast<int32_t>(hex) != start->hex())
-    {
-      table.emplace(static_cast<int32_t>(hex), std::move(best[hex]));
-    }
-  }
+  standardSearch(start, map, false,
+                 [&](SearchScratch& scratch)
+                 {
+                   scratch.inHexOrder(
+                       [&](int32_t hex)
+                       {
+                         if (hex != start->hex())
+                         {
+                           table.emplace_hint(table.end(), hex,
+                                              std::move(scratch.best[static_cast<std::size_t>(hex)]));
+                         }
+                       });
+                 });
   return table;
 }
 
 std::shared_ptr<StandardHexPath> HexPathSearch::pathToTarget(const std::shared_ptr<StandardHexPath>& start,
                                                              const staticmodel::World& map) const
 {
-  std::vector<std::shared_ptr<StandardHexPath>> best;
-  return search(start, map, true, best);
+  return standardSearch(start, map, true, [](SearchScratch&) {});
 }
 
 std::shared_ptr<RoutEvadeHexPath>
@@ -280,11 +466,16 @@ StandardHexPath::StandardHexPath(int32_t hex, std::shared_ptr<const HexPathSearc
                search_->enemyDistanceAt(hex) < search_->enemyDistanceThreshold;
 }
 
-float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to) const
+StandardHexPath::StandardHexPath(Extension, int32_t hex, const std::shared_ptr<const HexPathSearch>& search)
+    : hex_(hex), search_(search)
+{
+  isTarget_ = !search_->targetHexes.empty() && search_->targetHexes.contains(hex);
+}
+
+float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t k) const
 {
   const staticmodel::SecondaryHexTerrainSpec* secondary = to.getSecondaryTerrain();
   float cost = secondary != nullptr ? secondary->cost() : 1.0f;
-  const int32_t k = from.directionOfNeighbour(&to);
   const components::MobilityComponent* mobility = search_->mobility;
   if (k >= 0 && from.hasSideTerrain(k, staticmodel::kRoadSide))
   {
@@ -340,16 +531,26 @@ bool StandardHexPath::tryStep(int32_t neighbour, Step& step) const
   {
     return false;
   }
+  return tryStepTo(*from, *to, from->directionOfNeighbour(to), step);
+}
+
+bool StandardHexPath::tryStepTo(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t side,
+                                Step& step) const
+{
+  if (ends_)
+  {
+    return false;
+  }
+  const int32_t neighbour = to.getIndex();
   // The facing towards a neighbour is kept by the hex; only a step to a hex further away works it out.
-  const int32_t side = from->directionOfNeighbour(to);
-  const int32_t direction = side >= 0 ? from->facingOfNeighbour(side) : from->directionTo(to);
+  const int32_t direction = side >= 0 ? from.facingOfNeighbour(side) : from.directionTo(&to);
   step.note = StepNote::None;
   const StepResult result = search_->stepResult(hex_, neighbour, direction, step.note);
   if (result == StepResult::Blocked)
   {
     return false;
   }
-  step.cost = cost_ + stepCost(*from, *to);
+  step.cost = cost_ + stepCost(from, to, side);
 
   const float allowance = search_->allowance;
   const bool nearNext = search_->enemyDistanceAt(neighbour) < search_->enemyDistanceThreshold;
@@ -370,7 +571,7 @@ bool StandardHexPath::tryStep(int32_t neighbour, Step& step) const
 
 std::shared_ptr<StandardHexPath> StandardHexPath::extendWith(int32_t neighbour, const Step& step)
 {
-  auto next = std::make_shared<StandardHexPath>(neighbour, search_);
+  auto next = std::make_shared<StandardHexPath>(Extension{}, neighbour, search_);
   next->note_ = step.note;
   next->cost_ = step.cost;
   next->ends_ = step.ends;

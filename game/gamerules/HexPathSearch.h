@@ -129,6 +129,15 @@ public:
   // alive.
   StandardHexPath(int32_t hex, std::shared_ptr<const HexPathSearch> search);
 
+private:
+  // Only a path's own step names it: the step sets what the start constructor would work out.
+  struct Extension
+  {
+  };
+
+public:
+  StandardHexPath(Extension, int32_t hex, const std::shared_ptr<const HexPathSearch>& search);
+
   // What a step into a neighbour would make of the path, before the path is made.
   struct Step
   {
@@ -143,6 +152,8 @@ public:
   std::shared_ptr<StandardHexPath> extend(int32_t neighbour);
   // Prices the step into the neighbour without making its path; false when the step is not allowed.
   bool tryStep(int32_t neighbour, Step& step) const;
+  // tryStep from this path's hex record to the neighbour on its side (-1: not adjacent).
+  bool tryStepTo(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t side, Step& step) const;
   // The path of a step that tryStep allowed.
   std::shared_ptr<StandardHexPath> extendWith(int32_t neighbour, const Step& step);
 
@@ -163,7 +174,7 @@ public:
 
 private:
   // The price of the step from one hex to its neighbour: terrain, roads, hex sides and slope.
-  float stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to) const;
+  float stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t k) const;
 
   int32_t hex_;
   std::shared_ptr<StandardHexPath> previous_;

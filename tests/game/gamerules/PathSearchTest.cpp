@@ -1,6 +1,7 @@
 #include "game/gamerules/HexPathSearch.h"
 
 #include "game/components/MobilityComponent.h"
+#include "game/components/ObstructionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/gamerules/RoutEvadeHexPath.h"
 #include "tests/game/gamerules/MovementRig.h"
@@ -8,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,227 @@ TEST_F(PathSearchTest, AHiddenEnemyIsIgnoredByTheFogSearch)
   EXPECT_FALSE(reachable(search, start).contains(enemyHex)) << "the true state blocks";
   search->fog = true;
   EXPECT_TRUE(reachable(search, start).contains(enemyHex)) << "the side plans with what it sees";
+}
+
+// The search as it has always been ordered: an open list sorted from the dearest hex to the cheapest
+// by each hex's current best cost, the newest behind its equals, taken from the back; a hex expanded
+// again whenever it stands in the list. The targeted form returns the first accepted target path.
+std::shared_ptr<StandardHexPath> listSearch(const std::shared_ptr<StandardHexPath>& start,
+                                            const staticmodel::World& world, bool targeted,
+                                            std::map<int32_t, std::shared_ptr<StandardHexPath>>& table)
+{
+  std::vector<std::shared_ptr<StandardHexPath>> best(static_cast<std::size_t>(world.hexCount()));
+  const auto costOf = [&](int32_t hex) { return best[static_cast<std::size_t>(hex)]->cost(); };
+  best[static_cast<std::size_t>(start->hex())] = start;
+  std::vector<int32_t> open{start->hex()};
+  std::shared_ptr<StandardHexPath> found;
+  while (!open.empty() && !found)
+  {
+    const std::shared_ptr<StandardHexPath> path = best[static_cast<std::size_t>(open.back())];
+    open.pop_back();
+    for (int32_t d = 0; d < staticmodel::Hex::kDirectionCount && !found; ++d)
+    {
+      const staticmodel::Hex* neighbour = world.hexAt(path->hex())->getNeighbour(d);
+      StandardHexPath::Step step;
+      if (neighbour == nullptr || !path->tryStep(neighbour->getIndex(), step))
+      {
+        continue;
+      }
+      std::shared_ptr<StandardHexPath>& known = best[static_cast<std::size_t>(neighbour->getIndex())];
+      if (known && !(step.cost < known->cost() || (known->ends() && !step.ends)))
+      {
+        continue;
+      }
+      known = path->extendWith(neighbour->getIndex(), step);
+      open.push_back(neighbour->getIndex());
+      for (std::size_t i = open.size() - 1; i > 0 && costOf(open[i - 1]) < step.cost; --i)
+      {
+        std::swap(open[i - 1], open[i]);
+      }
+      if (targeted && known->isTarget())
+      {
+        found = known;
+      }
+    }
+  }
+  for (std::size_t hex = 0; hex < best.size(); ++hex)
+  {
+    if (best[hex] && static_cast<int32_t>(hex) != start->hex())
+    {
+      table.emplace(static_cast<int32_t>(hex), best[hex]);
+    }
+  }
+  return found;
+}
+
+void expectSamePath(const StandardHexPath& path, const StandardHexPath& expected)
+{
+  EXPECT_EQ(path.hexSequence(), expected.hexSequence());
+  EXPECT_EQ(path.cost(), expected.cost());
+  EXPECT_EQ(path.ends(), expected.ends());
+  EXPECT_EQ(path.canStop(), expected.canStop());
+  EXPECT_EQ(path.note(), expected.note());
+  EXPECT_EQ(path.nearEnemy(), expected.nearEnemy());
+}
+
+// Random maps of woods, marsh, water, slopes, roads, hedges, streams and walls, with friends to pass
+// and enemies whose zones stop or block, searched with and without the strategic bonus: every path
+// and the first path to a target are the ones the sorted list finds, ties and replaced paths included.
+TEST(PathSearchOrder, EveryPathIsTheOneTheSortedListFinds)
+{
+  constexpr int32_t columns = 12;
+  constexpr int32_t rows = 10;
+  constexpr int32_t hexCount = columns * rows;
+  std::mt19937 random(79);
+  const auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  for (int32_t round = 0; round < 40; ++round)
+  {
+    SCOPED_TRACE("round " + std::to_string(round));
+    rulestest::MovementRig rig(R"("uphillCost": 1, "downhillCost": 0.5)");
+    std::vector<rulestest::HexValues> hexes(static_cast<std::size_t>(hexCount));
+    for (rulestest::HexValues& hex : hexes)
+    {
+      const int32_t p = below(100);
+      hex.terrain = p < 5 ? rulestest::WATER : 0;
+      hex.secondary = p >= 5 && p < 25    ? rulestest::LIGHT_WOODS
+                      : p >= 25 && p < 30 ? rulestest::MARSH
+                      : p >= 30 && p < 33 ? rulestest::DENSE_WOODS
+                                          : 0;
+      hex.elevation = below(100) < 30 ? 1 : 0;
+      std::vector<std::pair<int32_t, int32_t>> sides;
+      for (int32_t side = 0; side < staticmodel::Hex::kDirectionCount; ++side)
+      {
+        const int32_t q = below(100);
+        if (q < 20)
+        {
+          const int32_t types[] = {rulestest::ROAD, rulestest::PAVED_ROAD, rulestest::HEDGE,
+                                   rulestest::STREAM, rulestest::WALL};
+          sides.emplace_back(side, types[below(5)]);
+        }
+      }
+      hex.sides = rulestest::sideText(sides);
+    }
+    rig.rules.makeWorld(columns, rows, hexes);
+    rig.sideRecord(1).visibleHexes.assign(static_cast<std::size_t>(hexCount), true);
+    rig.sideRecord(2).visibleHexes.assign(static_cast<std::size_t>(hexCount), true);
+    int32_t start = below(hexCount);
+    while (hexes[static_cast<std::size_t>(start)].terrain == rulestest::WATER)
+    {
+      start = below(hexCount);
+    }
+    const std::string moverType = round % 3 == 2 ? "horse" : "foot";
+    const uint32_t mover = rig.unit(start, 1, moverType);
+    auto& mobility = rig.rules.add<components::MobilityComponent>(mover);
+    mobility.rc = 0.5f;
+    mobility.prc = 0.25f;
+    for (int32_t i = below(6); i > 0; --i)
+    {
+      const int32_t hex = below(hexCount);
+      if (hex != start)
+      {
+        rig.unit(hex, round % 2 == 0 ? 2u : 1u, below(2) == 0 ? "foot" : "horse", below(2) == 0);
+      }
+    }
+    for (int32_t i = 1 + below(3); i > 0; --i)
+    {
+      const int32_t hex = below(hexCount);
+      if (hex != start)
+      {
+        rig.unit(hex, 2, "foot", true);
+      }
+    }
+    rig.moveInfo.setWorld(rig.rules.world.get());
+    gamerules::EnemyDistanceMap distances(rig.rules.store, *rig.rules.world, 1);
+    HexPathSearch::HexSideTypes sideTypes{};
+    const auto table = rig.rules.mod->hexSideTerrains().interpenetrationTypes();
+    std::copy(table.begin(), table.end(), sideTypes.begin());
+    auto search = std::make_shared<HexPathSearch>(
+        &rig.land, *rig.rules.world, &rig.sideRecord(1), &mobility, rig.type(moverType), &distances, 1u,
+        rig.rules.mod->uphillCost(), rig.rules.mod->downhillCost(), 0, nullptr, 3, 1, nullptr, nullptr, false,
+        sideTypes, nullptr);
+    search->allowance = static_cast<float>(3 + below(7));
+    search->mover = mover;
+    search->zoneOfControlRule = 1 + round % 2;
+    search->strategicBonus = round % 4 < 2 ? 0.0f : 2.0f;
+    search->enemyDistanceThreshold = 2 + round % 3;
+
+    std::map<int32_t, std::shared_ptr<StandardHexPath>> expected;
+    listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, false, expected);
+    const HexPathSearch::PathTable found =
+        search->reachablePaths(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
+    ASSERT_EQ(found.size(), expected.size());
+    for (const auto& [hex, path] : expected)
+    {
+      SCOPED_TRACE("hex " + std::to_string(hex));
+      ASSERT_TRUE(found.contains(hex));
+      expectSamePath(*found.at(hex), *path);
+    }
+
+    // The first way to a target: one of the farther reachable hexes, and the start's own neighbours.
+    const staticmodel::Hex* beside = rig.rules.world->hexAt(start)->getNeighbour(below(6));
+    for (int32_t target : {expected.empty() ? start : std::prev(expected.end())->first,
+                           beside != nullptr ? beside->getIndex() : start})
+    {
+      search->targetHexes = {target};
+      std::map<int32_t, std::shared_ptr<StandardHexPath>> ignored;
+      const std::shared_ptr<StandardHexPath> first =
+          listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, true, ignored);
+      const std::shared_ptr<StandardHexPath> path =
+          search->pathToTarget(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
+      ASSERT_EQ(path == nullptr, first == nullptr) << "target " << target;
+      if (path != nullptr)
+      {
+        expectSamePath(*path, *first);
+      }
+    }
+  }
+}
+
+// A camp ends the move of whoever comes in off the road, not of whoever follows the road into it: the
+// dearer way along the road replaces the cheaper one because it does not end there, and the search
+// goes on from it, as the sorted list has it.
+TEST_F(PathSearchTest, ADearerWayThatDoesNotEndReplacesACheaperOneThatDoes)
+{
+  std::vector<rulestest::HexValues> hexes(64);
+  makeWorld(hexes);
+  const int32_t start = at(3, 3);
+  const int32_t campHex = neighbour(start, 0);
+  const int32_t bend = neighbour(start, 1);
+  ASSERT_GE(rig.rules.world->hexAt(bend)->directionOfNeighbour(rig.rules.world->hexAt(campHex)), 0);
+  hexes[static_cast<std::size_t>(bend)].sides = rulestest::sideText({{0, rulestest::ROAD},
+                                                                     {1, rulestest::ROAD},
+                                                                     {2, rulestest::ROAD},
+                                                                     {3, rulestest::ROAD},
+                                                                     {4, rulestest::ROAD},
+                                                                     {5, rulestest::ROAD}});
+  makeWorld(hexes);
+  const uint32_t camp = rig.object(campHex, "camp");
+  rig.rules.get<components::ObstructionComponent>(camp, components::Obstruction)->ro = true;
+  auto search = searchFor(start, 3.0f);
+
+  const HexPathSearch::PathTable table = reachable(search, start);
+  ASSERT_TRUE(table.contains(campHex));
+  const StandardHexPath& intoCamp = *table.at(campHex);
+  EXPECT_THAT(intoCamp.hexSequence(), ElementsAre(start, bend, campHex));
+  EXPECT_FLOAT_EQ(intoCamp.cost(), 1.5f);
+  EXPECT_FALSE(intoCamp.ends());
+  const int32_t beyond = neighbour(campHex, 0);
+  ASSERT_TRUE(table.contains(beyond));
+  EXPECT_THAT(table.at(beyond)->hexSequence(), ElementsAre(start, bend, campHex, beyond));
+
+  std::map<int32_t, std::shared_ptr<StandardHexPath>> expected;
+  listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, false, expected);
+  ASSERT_EQ(table.size(), expected.size());
+  for (const auto& [hex, path] : expected)
+  {
+    SCOPED_TRACE("hex " + std::to_string(hex));
+    ASSERT_TRUE(table.contains(hex));
+    expectSamePath(*table.at(hex), *path);
+  }
+  search->targetHexes = {beyond};
+  const auto first = search->pathToTarget(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
+  ASSERT_NE(first, nullptr);
+  EXPECT_THAT(first->hexSequence(), ElementsAre(start, bend, campHex, beyond));
 }
 
 class RoutTest : public PathSearchTest
