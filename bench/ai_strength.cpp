@@ -156,6 +156,20 @@ StrengthEnvironment& environment(const std::string& root)
   return *current;
 }
 
+// STRENGTH_FIRST_DIE starts the list of dice further on, so that one list can be split between
+// processes run side by side (die N is the same battle in every process).
+int firstDie()
+{
+  if (const char* first = std::getenv("STRENGTH_FIRST_DIE"); first != nullptr)
+  {
+    if (const int die = std::atoi(first); die > 0)
+    {
+      return die;
+    }
+  }
+  return 1;
+}
+
 int diceFor(int scenario)
 {
   if (const char* count = std::getenv("STRENGTH_DICE"); count != nullptr)
@@ -182,7 +196,7 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
   for (auto _ : state)
   {
     row = StrengthRow{};
-    for (int die = 1; die <= diceFor(scenario); ++die)
+    for (int die = firstDie(); die < firstDie() + diceFor(scenario); ++die)
     {
       const state::StartSetup setup = battletest::computerSides(
           static_cast<components::AIDifficulty>(first), static_cast<components::AIDifficulty>(second));

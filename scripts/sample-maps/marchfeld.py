@@ -175,6 +175,15 @@ BRIGADE_GOALS = ["north-village", "north-village", "windmill-hill", "windmill-hi
                  "centre-village", "south-village", "south-village"]
 
 
+def ai_for(side, goal):
+    """The French storm the far bank at any odds: a careful attacker trades fire with the Allies in
+    their villages until their army breaks, which leaves a defender who plays as well no chance."""
+    ai = {"da": goal}
+    if side == 0:
+        ai["s"] = "Fanatical"
+    return ai
+
+
 def army(side, first_id):
     code = "fr" if side == 0 else "br"
     face = [1, 0] if side == 0 else [-1, 0]
@@ -189,7 +198,7 @@ def army(side, first_id):
         nonlocal next_id
         entity = {"blueprint": blueprint, "pos": centre(col, row), "face": face}
         if goal is not None:
-            entity["ai"] = {"da": goal}
+            entity["ai"] = ai_for(side, goal)
         entities.append((next_id, entity))
         next_id += 1
 
@@ -247,7 +256,7 @@ def state():
         entities += [bridge_id, {"brid": 1, "pos": centre(RIVER[row], row)}]
         bridge_id += 1
     spawnable = {
-        "french-reserve": {"blueprint": "fr-line-infantry", "ai": {"da": "centre-village"},
+        "french-reserve": {"blueprint": "fr-line-infantry", "ai": ai_for(0, "centre-village"),
                            "pos": centre(0, 20), "face": [1, 0]},
         "allied-reserve": {"blueprint": "br-line-infantry", "ai": {"da": "windmill-hill"},
                            "pos": centre(59, 20), "face": [-1, 0]},
