@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,8 @@ Battle& grownBattle()
   return battle;
 }
 
+// The state writer and RapidJSON's writer on the same document (parsed from the state's text once),
+// timed alternately so that the ratio counter compares like with like; the goal is at most 3.
 void SaveStateOf1000Entities(benchmark::State& state)
 {
   Battle& battle = grownBattle();
@@ -88,14 +91,36 @@ void SaveStateOf1000Entities(benchmark::State& state)
     state.SkipWithError("the scenario did not load");
     return;
   }
+  rapidjson::Document document;
+  const std::string parsed = battle.text();
+  document.Parse(parsed.c_str());
   size_t bytes = 0;
+  double writerSeconds = 0;
+  double baselineSeconds = 0;
   for (auto _ : state)
   {
-    const std::string text = battle.text();
-    bytes = text.size();
-    benchmark::DoNotOptimize(text.data());
+    const auto start = std::chrono::steady_clock::now();
+    {
+      const std::string text = battle.text();
+      bytes = text.size();
+      benchmark::DoNotOptimize(text.data());
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    {
+      rapidjson::StringBuffer buffer;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      document.Accept(writer);
+      benchmark::DoNotOptimize(buffer.GetString());
+    }
+    const auto end = std::chrono::steady_clock::now();
+    writerSeconds += std::chrono::duration<double>(middle - start).count();
+    baselineSeconds += std::chrono::duration<double>(end - middle).count();
   }
   state.counters["text_bytes"] = static_cast<double>(bytes);
+  state.counters["writer_ms"] = 1000.0 * writerSeconds / static_cast<double>(state.iterations());
+  state.counters["rapidjson_ms"] = 1000.0 * baselineSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = writerSeconds / baselineSeconds;
+  state.counters["goal"] = 3;
 }
 BENCHMARK(SaveStateOf1000Entities)->Unit(benchmark::kMillisecond);
 
@@ -113,7 +138,7 @@ void SaveCompressedStateOf1000Entities(benchmark::State& state)
 }
 BENCHMARK(SaveCompressedStateOf1000Entities)->Unit(benchmark::kMillisecond);
 
-// The baseline: RapidJSON writing the same document from a parsed tree.
+// The baseline alone: RapidJSON writing the same document from a parsed tree into its buffer.
 void RapidJsonWritesTheSameDocument(benchmark::State& state)
 {
   rapidjson::Document document;

@@ -7,15 +7,27 @@
 
 #include <tiny_obj_loader.h>
 
+#include <istream>
 #include <map>
-#include <sstream>
-#include <unordered_map>
+#include <streambuf>
 
 namespace engine
 {
 
 namespace
 {
+
+// Lets the parser read the file's text where it lies, rather than through a second copy of it in a
+// string stream.
+class ObjTextBuffer : public std::streambuf
+{
+public:
+  explicit ObjTextBuffer(const std::string& text)
+  {
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
 
 // Reads each material library through the file service; a library that cannot be read stops the
 // load, since a model whose materials silently became defaults would be drawn wrong.
@@ -39,7 +51,8 @@ public:
       }
       return false;
     }
-    std::istringstream stream(text);
+    ObjTextBuffer buffer(text);
+    std::istream stream(&buffer);
     tinyobj::LoadMtl(materialMap, materials, &stream, warning, error);
     return true;
   }
@@ -72,35 +85,78 @@ struct ObjVertexKey
   bool operator==(const ObjVertexKey&) const = default;
 };
 
-struct ObjVertexKeyHash
+std::uint64_t objVertexKeyHash(const ObjVertexKey& key)
 {
-  std::size_t operator()(const ObjVertexKey& key) const
+  std::uint64_t h = static_cast<std::uint32_t>(key.position);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.normal);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.texCoord);
+  return h ^ (h >> 29);
+}
+
+// The vertices already made for a shape, in an open-addressed table: at most 65,536 of them, so a
+// table of twice that many slots (or fewer for a small shape) never fills, and no lookup allocates.
+class ObjVertexTable
+{
+public:
+  explicit ObjVertexTable(std::size_t faceVertices)
   {
-    std::uint64_t h = static_cast<std::uint32_t>(key.position);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.normal);
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.texCoord);
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    std::size_t slots = 16;
+    while (slots < 2 * std::min<std::size_t>(faceVertices, 65536))
+    {
+      slots *= 2;
+    }
+    keys.resize(slots);
+    values.assign(slots, kEmpty);
   }
+
+  // The vertex index stored for the key, or kEmpty with `slot` where it would go.
+  std::uint32_t find(const ObjVertexKey& key, std::size_t& slot) const
+  {
+    const std::size_t mask = keys.size() - 1;
+    for (slot = static_cast<std::size_t>(objVertexKeyHash(key)) & mask; values[slot] != kEmpty;
+         slot = (slot + 1) & mask)
+    {
+      if (keys[slot] == key)
+      {
+        return values[slot];
+      }
+    }
+    return kEmpty;
+  }
+
+  void insert(std::size_t slot, const ObjVertexKey& key, std::uint32_t value)
+  {
+    keys[slot] = key;
+    values[slot] = value;
+  }
+
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+private:
+  std::vector<ObjVertexKey> keys;
+  std::vector<std::uint32_t> values;
 };
 
 bool objBuildShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& mesh, bool withNormals,
                    bool withTexCoords, ObjShapeVertices& out)
 {
-  std::unordered_map<ObjVertexKey, std::uint16_t, ObjVertexKeyHash> seen;
-  seen.reserve(mesh.indices.size());
+  ObjVertexTable seen(mesh.indices.size());
+  std::uint32_t count = 0;
   out.faceVertexIndices.reserve(mesh.indices.size());
   for (const tinyobj::index_t& index : mesh.indices)
   {
     const ObjVertexKey key{index.vertex_index, withNormals ? index.normal_index : -1,
                            withTexCoords ? index.texcoord_index : -1};
-    auto found = seen.find(key);
-    if (found == seen.end())
+    std::size_t slot = 0;
+    std::uint32_t vertex = seen.find(key, slot);
+    if (vertex == ObjVertexTable::kEmpty)
     {
-      if (seen.size() >= 65536)
+      if (count >= 65536)
       {
         return false;
       }
-      found = seen.emplace(key, static_cast<std::uint16_t>(seen.size())).first;
+      vertex = count++;
+      seen.insert(slot, key, vertex);
       auto copy = [&out](const std::vector<float>& source, int item, std::size_t width)
       {
         const std::size_t first = item >= 0 ? static_cast<std::size_t>(item) * width : source.size();
@@ -119,7 +175,7 @@ bool objBuildShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& mesh,
         copy(attrib.texcoords, index.texcoord_index, 2);
       }
     }
-    out.faceVertexIndices.push_back(found->second);
+    out.faceVertexIndices.push_back(static_cast<std::uint16_t>(vertex));
   }
   return true;
 }
@@ -141,7 +197,8 @@ bool Bundle3D::importObj(MeshSourceDatas& meshes, MaterialSourceDatas& materials
   }
   ObjMaterialLibraryReader libraryReader(materialBasePath != nullptr ? std::string(materialBasePath)
                                                                      : objFolderOf(fullPath, true));
-  std::istringstream stream(text);
+  ObjTextBuffer buffer(text);
+  std::istream stream(&buffer);
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> objMaterials;
@@ -209,11 +266,18 @@ bool Bundle3D::importObj(MeshSourceDatas& meshes, MaterialSourceDatas& materials
     std::map<int, std::vector<std::uint16_t>> byMaterial;
     const std::size_t faceCount =
         std::min(shape.mesh.material_ids.size(), vertices.faceVertexIndices.size() / 3);
+    // Faces come in runs of one material, so the list of the run before is looked up only once.
+    std::vector<std::uint16_t>* list = nullptr;
+    int listMaterial = 0;
     for (std::size_t f = 0; f < faceCount; ++f)
     {
-      std::vector<std::uint16_t>& list = byMaterial[shape.mesh.material_ids[f]];
-      list.insert(list.end(), vertices.faceVertexIndices.begin() + static_cast<std::ptrdiff_t>(3 * f),
-                  vertices.faceVertexIndices.begin() + static_cast<std::ptrdiff_t>(3 * f + 3));
+      if (list == nullptr || shape.mesh.material_ids[f] != listMaterial)
+      {
+        listMaterial = shape.mesh.material_ids[f];
+        list = &byMaterial[listMaterial];
+      }
+      list->insert(list->end(), vertices.faceVertexIndices.begin() + static_cast<std::ptrdiff_t>(3 * f),
+                   vertices.faceVertexIndices.begin() + static_cast<std::ptrdiff_t>(3 * f + 3));
     }
 
     auto node = std::make_unique<NodeData>();

@@ -26,7 +26,11 @@ StateWriter::StateWriter(EntityManager& store, SpawnableManager& spawnables, sys
 std::string StateWriter::text(const std::string& originalState, const std::string& worldFile,
                               const std::string& scriptFile) const
 {
-  rapidjson::StringBuffer buffer;
+  // The buffer is kept from one save to the next: a battle's state is some hundred kilobytes, and
+  // growing a fresh buffer to that size on every save, then handing it back, cost several times the
+  // writing itself (the heap was grown and trimmed again each time).
+  rapidjson::StringBuffer& buffer = buffer_;
+  buffer.Clear();
   components::JsonWriter writer(buffer);
   writer.StartObject();
   writer.Key("originalstate");

@@ -4,6 +4,8 @@
 // spawnable templates and the replay section). A local game is stored as the text itself; a network
 // game only in the compressed form, under the file name less its extension followed by "-n.bin".
 
+#include <rapidjson/stringbuffer.h>
+
 #include <string>
 
 namespace state
@@ -48,6 +50,8 @@ private:
   SpawnableManager& spawnables_;
   systems::ReplaySystem& replay_;
   core::PlayerManager& players_;
+  // The text being written, kept between saves (see text()).
+  mutable rapidjson::StringBuffer buffer_;
 };
 
 } // namespace state

@@ -9,6 +9,7 @@
 #include "game/systems/SystemManager.h"
 
 #include <algorithm>
+#include <array>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <vector>
@@ -309,17 +310,25 @@ bool EntityManager::checkSingleComponent(components::ComponentType type) const
 
 void EntityManager::writeEntities(components::JsonWriter& writer) const
 {
-  std::vector<uint32_t> ids;
-  ids.reserve(entities_.size());
-  for (const auto& entry : entities_)
+  // The records and every component map are ordered by id, so one cursor per component type walks
+  // along with the records instead of a tree search per component.
+  std::array<ComponentMap::const_iterator, components::COUNT> cursors;
+  for (uint32_t t = 0; t < components::COUNT; ++t)
   {
-    ids.push_back(entry.first);
+    cursors[t] = componentMaps_[t].begin();
   }
-  std::sort(ids.begin(), ids.end());
-
-  for (uint32_t id : ids)
+  // Entities of one blueprint tend to come together, so the blueprint's components are looked up once
+  // per run of them (each type on first need).
+  const components::Blueprint* cachedBlueprint = nullptr;
+  std::array<const components::Component*, components::COUNT> blueprintComponents{};
+  uint64_t blueprintLookedUp = 0;
+  for (const auto& [id, record] : entities_)
   {
-    const EntityRecord& record = entities_.at(id);
+    if (record.blueprint != cachedBlueprint)
+    {
+      cachedBlueprint = record.blueprint;
+      blueprintLookedUp = 0;
+    }
     writer.Uint(id);
     writer.StartObject();
     if (record.blueprint != nullptr)
@@ -335,14 +344,25 @@ void EntityManager::writeEntities(components::JsonWriter& writer) const
       {
         continue;
       }
-      const components::Component* component = getComponent(id, type);
-      if (component == nullptr)
+      ComponentMap::const_iterator& cursor = cursors[t];
+      const ComponentMap& map = componentMaps_[t];
+      while (cursor != map.end() && cursor->first < id)
+      {
+        ++cursor;
+      }
+      if (cursor == map.end() || cursor->first != id || cursor->second == nullptr)
       {
         continue;
       }
+      const components::Component* component = cursor->second.get();
       if (record.blueprint != nullptr)
       {
-        const components::Component* original = record.blueprint->component(type);
+        if ((blueprintLookedUp & components::componentBit(type)) == 0)
+        {
+          blueprintComponents[t] = record.blueprint->component(type);
+          blueprintLookedUp |= components::componentBit(type);
+        }
+        const components::Component* original = blueprintComponents[t];
         if (original != nullptr && original->type() == type && component->equals(*original))
         {
           continue;

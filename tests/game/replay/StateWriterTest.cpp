@@ -2,6 +2,7 @@
 // network game, and a sample battle that reads back and writes the same state again.
 
 #include "game/replay/StateWriter.h"
+#include "game/components/AllegianceComponent.h"
 #include "game/core/Config.h"
 #include "game/gamerules/CombatFactory.h"
 #include "game/logic/EntityInfo.h"
@@ -221,6 +222,73 @@ TEST_F(StateWriterTest, ASavedBattleReadsBackAndWritesTheSameState)
   EXPECT_EQ(reloaded.text(reloaded.game.reader.originalState()), first);
   reloaded.players.gameClosed();
   saved.players.gameClosed();
+}
+
+// 64-bit FNV-1a of a text, to pin a long saved state in a line.
+uint64_t textHash(const std::string& text)
+{
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : text)
+  {
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// Copies of the first unit, one of them changed from its blueprint, and a unit and a copy short of a
+// component, so that each kind of component is missing from some entities between others that have it.
+std::vector<uint32_t> addChangedCopies(statetest::LoadedGame& game, size_t count)
+{
+  const uint32_t model = game.store.componentMap(components::Allegiance).begin()->first;
+  std::vector<uint32_t> copies;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const uint32_t id = game.store.createEntity();
+    for (uint32_t type = 0; type < components::COUNT; ++type)
+    {
+      const auto componentType = static_cast<components::ComponentType>(type);
+      if (const components::Component* component = game.store.getComponent(model, componentType))
+      {
+        game.store.addComponent(component->clone(), id);
+      }
+    }
+    game.store.setBlueprint(id, game.store.blueprintOf(model));
+    copies.push_back(id);
+  }
+  static_cast<components::AllegianceComponent*>(game.store.getComponent(copies[1], components::Allegiance))
+      ->side ^= 1;
+  game.store.removeComponent(copies[2], components::Allegiance);
+  game.store.removeComponent(model, components::Allegiance);
+  return copies;
+}
+
+// The same state writes the same text: twice in a row from one writer (which keeps its buffer between
+// saves), and after the battle shrank, as a writer that never wrote before does. The text of the
+// changed battle is pinned by its length and hash, as the writer wrote it when it looked each
+// component up by id.
+TEST_F(StateWriterTest, TheSameStateWritesTheSameText)
+{
+  ASSERT_TRUE(saved.load(scenarioPath(), false));
+  SavedGame fresh(bundle());
+  ASSERT_TRUE(fresh.load(scenarioPath(), false));
+  const std::vector<uint32_t> copies = addChangedCopies(saved.game, 40);
+  addChangedCopies(fresh.game, 40);
+
+  const std::string grown = saved.text(kScenario);
+  EXPECT_EQ(saved.text(kScenario), grown);
+  EXPECT_EQ(grown.size(), 7259u);
+  EXPECT_EQ(textHash(grown), 3999118249953404173ull);
+
+  for (size_t i = 3; i < copies.size(); ++i)
+  {
+    saved.game.store.destroyEntity(copies[i], systems::RemovalReason::Removed);
+    fresh.game.store.destroyEntity(copies[i], systems::RemovalReason::Removed);
+  }
+  const std::string shrunk = fresh.text(kScenario);
+  EXPECT_LT(shrunk.size(), grown.size());
+  EXPECT_EQ(saved.text(kScenario), shrunk);
+  saved.players.gameClosed();
+  fresh.players.gameClosed();
 }
 
 } // namespace
