@@ -49,6 +49,8 @@ void BattleMapView::close()
     root_->game().camera.setSoundManager(nullptr);
     root_->game().session.assignWorldRepresentationBuilder(nullptr);
     root_->game().closeGame();
+    // Projectile frames are again only those registered with the root.
+    root_->game().projectileFrames.setFrameSource(nullptr);
   }
   // The screen lets go of the services before they go; the systems leave before the services they
   // hold; the sound system before its sound manager, the emitters before their pool and the pool
@@ -73,6 +75,7 @@ void BattleMapView::close()
   console_.reset();
   pinch_.reset();
   input_.reset();
+  projectiles_.reset();
   floatingItems_.reset();
   remnants_.reset();
   soundSystem_.reset();
@@ -335,6 +338,11 @@ void BattleMapView::buildPresentation(core::GameServices& g)
   soundSystem_.emplace(g.store, *sounds_, g.moveSystem, g.events, g.weapons);
   remnants_.emplace(g.store, g.events, random_);
   floatingItems_.emplace(g.mod, g.store, g.events, layer(Floating), *frames_);
+  // Projectiles: the root's projectile system finds its frames in the loaded sheets, and its records
+  // are drawn on map layer 6.
+  g.projectileFrames.setFrameSource([cache = &frames_->frameCache()](const std::string& name)
+                                    { return cache->lookupFrameNamed(name) != nullptr; });
+  projectiles_.emplace(g.projectileLayer, layer(StaticTop), *frames_, g.frameSets);
 
   // Each takes its place in the fixed update order among the simulation's systems: the drawing systems
   // before the replay system, the effects, sound, remnants and floating items before the anti-aircraft
@@ -347,6 +355,7 @@ void BattleMapView::buildPresentation(core::GameServices& g)
   systems.insertSystemBefore(&*soundSystem_, &g.antiAircraftSystem);
   systems.insertSystemBefore(&*remnants_, &g.antiAircraftSystem);
   systems.insertSystemBefore(&*floatingItems_, &g.antiAircraftSystem);
+  systems.insertSystemBefore(&*projectiles_, &g.antiAircraftSystem);
 }
 
 void BattleMapView::playEverySideByComputer()

@@ -30,6 +30,7 @@
 #include "game/systems/EmitterSystem.h"
 #include "game/systems/FloatingItemSystem.h"
 #include "game/systems/NonRuleRandom.h"
+#include "game/systems/ProjectileLayerView.h"
 #include "game/systems/RemnantSystem.h"
 #include "game/systems/SoundSystem.h"
 #include "game/systems/StaticDrawSystem.h"
@@ -89,7 +90,7 @@ public:
     PathArrows = 3,    // path arrow outlines
     PathArrowsTop = 4, // path arrow bodies
     Units = 5,         // side terrain, trees, static items, units, static objects' middle images
-    StaticTop = 6,     // the top images of static objects
+    StaticTop = 6,     // the top images of static objects, projectiles and their shadows
     UnitStats = 7,     // unit status overlays
     Floating = 8,      // floating icons and texts
     LossMarkers = 9,   // loss-expectation markers
@@ -209,6 +210,8 @@ private:
   std::optional<systems::SoundSystem> soundSystem_;
   std::optional<systems::RemnantSystem> remnants_;
   std::optional<systems::FloatingItemSystem> floatingItems_;
+  // The projectiles and their shadows, mirrored from the projectile system's records.
+  std::optional<systems::ProjectileLayerView> projectiles_;
   // Made last and let go first: they call the screen and the root's services.
   std::optional<gameui::InputHandler> input_;
   std::optional<gameui::Multitouch> pinch_;

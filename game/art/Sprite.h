@@ -3,6 +3,7 @@
 // record of what the drawing would show: its frame, place, visibility, opacity and extra transform.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,7 +50,12 @@ class RecordedFrames
 {
 public:
   void addFrame(const std::string& name) { frames_.insert(name); }
-  bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+  // Where frames are found besides the registered ones (a window's loaded sheets); empty: nowhere.
+  void setFrameSource(std::function<bool(const std::string&)> source) { source_ = std::move(source); }
+  bool hasFrame(const std::string& name) const
+  {
+    return frames_.count(name) != 0 || (source_ && source_(name));
+  }
   // A sprite showing the frame; null when no frame has that name.
   std::unique_ptr<Sprite> findSprite(const std::string& name) const;
   // A sprite that shows nothing yet.
@@ -57,6 +63,7 @@ public:
 
 private:
   std::set<std::string> frames_;
+  std::function<bool(const std::string&)> source_;
 };
 
 } // namespace art
