@@ -29,31 +29,27 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   fi
 fi
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
-tested=$SECONDS
-# The large battle is played to its end only in an optimised build (under the sanitizers without
-# optimisation one battle takes over an hour): its suite's executable is built there, and each die
-# is played in a process of its own.
-release="${RELEASE_BUILD_DIR:-$root/build/release}"
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEL_TESTS=ON
-cmake --build "$release" -j "$jobs" --target game_shell_tests
-optimised=$SECONDS
+# The large battle is played to its end over three dice, each in a process of its own, from this
+# build (the game's code is optimised under the sanitizers). The dice start beside the suites at a
+# lower priority, so they take the cores the suites leave idle, above all at the end of the run.
 # Each battle logs megabytes: a die's log is kept beside the build and shown, without its info and
 # debug lines, only when the die fails.
 shards=3
 pids=()
 for shard in $(seq 0 $((shards - 1))); do
-  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard BUNDLE_DIR="$root/bundle" \
-    "$release/game_shell_tests" --gtest_filter='*LargeBattleToItsEnd*' >"$release/large-battle-$shard.log" 2>&1 &
+  TARVEL_LARGE_BATTLE=1 GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard BUNDLE_DIR="$root/bundle" \
+    nice -n 10 "$root/scripts/run-suite.sh" "$build/game_shell_tests" --gtest_filter='*LargeBattleToItsEnd*' >"$build/large-battle-$shard.log" 2>&1 &
   pids+=($!)
 done
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
+tested=$SECONDS
 for shard in $(seq 0 $((shards - 1))); do
   if ! wait "${pids[$shard]}"; then
     status=1
     echo "test.sh: the large battle failed; its log without info and debug lines:"
-    grep -v -e ' info : ' -e ' debug : ' "$release/large-battle-$shard.log" | tail -n 200 || true
+    grep -v -e ' info : ' -e ' debug : ' "$build/large-battle-$shard.log" | tail -n 200 || true
   fi
 done
-echo "test.sh: build $((built - started)) s, tests $((tested - built)) s on $jobs jobs," \
-  "the optimised build $((optimised - tested)) s, the large battle $((SECONDS - optimised)) s"
+echo "test.sh: build $((built - started)) s, suites $((tested - built)) s on $jobs jobs," \
+  "the large battle's last die $((SECONDS - tested)) s after them"
 exit $status

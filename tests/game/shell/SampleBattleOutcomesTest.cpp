@@ -2,7 +2,7 @@
 // at one difficulty, over a few dice: each battle ends within its turn limit, both sides move and
 // fight, both lose units over the dice, and nothing is logged as a warning or an error. The large
 // battle is started, checked for its size and played until a score of the first side's units have
-// moved in every build, and played to its end in an optimised one.
+// moved in every run, and played to its end when scripts/test.sh asks for it.
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/HitPointsComponent.h"
@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,10 +122,10 @@ TEST_F(LargeSampleBattleTest, StartsWithBothArmiesAndTheirUnitsSetOffCleanly)
 }
 
 // The large battle played to its end, once for each of a few dice: it ends within its turn limit,
-// both sides move, fight and lose units, and nothing is logged as a warning or an error. Under the
-// sanitizers in a build without optimisation a battle of this size takes well over an hour, so it is
-// played only in an optimised build: scripts/test.sh builds this suite's executable optimised and
-// runs this test there, one die per process.
+// both sides move, fight and lose units, and nothing is logged as a warning or an error. A battle of
+// this size takes minutes even with the game's code optimised, so it is played only when
+// TARVEL_LARGE_BATTLE is set: scripts/test.sh plays each die in a process of its own beside the
+// other suites.
 class LargeBattleToItsEnd : public core::testing::BundledRootTest,
                             public ::testing::WithParamInterface<const char*>
 {
@@ -132,9 +133,10 @@ class LargeBattleToItsEnd : public core::testing::BundledRootTest,
 
 TEST_P(LargeBattleToItsEnd, EndsWithinItsTurnLimitWithBothSidesFighting)
 {
-#ifndef NDEBUG
-  GTEST_SKIP() << "played in the optimised build of scripts/test.sh";
-#endif
+  if (std::getenv("TARVEL_LARGE_BATTLE") == nullptr)
+  {
+    GTEST_SKIP() << "played by scripts/test.sh, one die per process (TARVEL_LARGE_BATTLE)";
+  }
   ASSERT_TRUE(searched);
   constexpr int32_t turnLimit = 12;
   ComputerBattle battle(config);
