@@ -107,9 +107,10 @@ function(tarvel_unity target)
   endif()
 endfunction()
 
-# Registers one ctest test per GoogleTest suite of a test executable ("<prefix><suite>", so
-# `ctest -R '^game_core\.'` still picks one module). A suite runs in one process: under the
-# sanitizers a process costs about half a second to start, which per test was most of the test run.
+# Registers the ctest tests of a test executable: a long suite runs alone ("<prefix><suite>"), short
+# suites run together ("<prefix><suite>+<suite>..."), so `ctest -R '^game_core\.'` still picks one
+# module. Under the sanitizers a process costs about two seconds of CPU to start and end, which per
+# test, and then per short suite, was much of the test run (cmake/TestSuites.cmake).
 set(TARVEL_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake")
 function(tarvel_register_suites target prefix environment)
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")

@@ -1,5 +1,5 @@
-# Runs after a test executable is built: lists its GoogleTest suites and writes one ctest test per
-# suite, named <prefix><suite>, that runs the suite's tests in one process.
+# Runs after a test executable is built: lists its GoogleTest suites and writes the ctest tests that
+# run them, each long suite alone and the short ones in groups (see below).
 #
 # Variables: EXE (the executable), PREFIX (the ctest name prefix), OUT (the file to write), ENV (the
 # tests' environment, one NAME=value), RUNNER (scripts/run-suite.sh, which runs each suite), COSTS
@@ -23,17 +23,61 @@ endforeach()
 # Parameter printouts may hold list separators; only suite lines matter.
 string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(content "")
+set(suites "")
 foreach(line IN LISTS lines)
   # A suite line starts in the first column and ends its name with a dot; test lines are indented.
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( .*)?$")
-    set(suite "${CMAKE_MATCH_1}")
-    string(APPEND content
-      "add_test([=[${PREFIX}${suite}]=] [=[${RUNNER}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-      "set_tests_properties([=[${PREFIX}${suite}]=] PROPERTIES ENVIRONMENT [=[${ENV}]=])\n")
-    if(DEFINED "cost_of_${PREFIX}${suite}")
-      string(APPEND content "set_tests_properties([=[${PREFIX}${suite}]=] PROPERTIES COST ${cost_of_${PREFIX}${suite}})\n")
-    endif()
+    list(APPEND suites "${CMAKE_MATCH_1}")
   endif()
 endforeach()
+
+# Under the sanitizers a process of the shared library costs seconds of CPU before its first test
+# (the loader relocates every pointer of the sanitizers' metadata), so the short suites of one
+# executable run together, a group at a time, in one process: the test's name lists its suites
+# ("<prefix><suite>+<suite>...") and GoogleTest's report names the suite of any failed test. A suite
+# whose recorded cost reaches the group's budget runs alone. A suite without a record counts as a
+# short one.
+set(group_budget 120)
+set(unrecorded_cost 10)
+set(content "")
+set(group "")
+set(group_cost 0)
+macro(write_test names cost)
+  set(test_name "")
+  set(filter "")
+  foreach(member IN ITEMS ${names})
+    if(test_name STREQUAL "")
+      set(test_name "${PREFIX}${member}")
+      set(filter "${member}.*")
+    else()
+      string(APPEND test_name "+${member}")
+      string(APPEND filter ":${member}.*")
+    endif()
+  endforeach()
+  string(APPEND content
+    "add_test([=[${test_name}]=] [=[${RUNNER}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+    "set_tests_properties([=[${test_name}]=] PROPERTIES ENVIRONMENT [=[${ENV}]=] COST ${cost})\n")
+endmacro()
+foreach(suite IN LISTS suites)
+  if(DEFINED "cost_of_${PREFIX}${suite}")
+    set(cost "${cost_of_${PREFIX}${suite}}")
+  else()
+    set(cost ${unrecorded_cost})
+  endif()
+  if(cost GREATER_EQUAL group_budget)
+    write_test("${suite}" ${cost})
+    continue()
+  endif()
+  math(EXPR next_cost "${group_cost} + ${cost}")
+  if(NOT group STREQUAL "" AND next_cost GREATER group_budget)
+    write_test("${group}" ${group_cost})
+    set(group "")
+    set(next_cost ${cost})
+  endif()
+  list(APPEND group "${suite}")
+  set(group_cost ${next_cost})
+endforeach()
+if(NOT group STREQUAL "")
+  write_test("${group}" ${group_cost})
+endif()
 file(WRITE "${OUT}" "${content}")
