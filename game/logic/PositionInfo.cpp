@@ -102,6 +102,16 @@ const std::vector<uint32_t>* PositionInfo::listOf(int32_t hexIndex)
   return &hexLists_[static_cast<std::size_t>(hexIndex)];
 }
 
+std::span<const std::vector<uint32_t>> PositionInfo::occupancyTable()
+{
+  rebuildOccupancy();
+  if (world_ == nullptr)
+  {
+    return {};
+  }
+  return hexLists_;
+}
+
 const staticmodel::Hex* PositionInfo::hexOfEntity(uint32_t id) const
 {
   return world_ != nullptr ? world_->hexAt(hexIndexOfEntity(id)) : nullptr;

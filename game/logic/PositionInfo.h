@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace state
@@ -95,6 +96,10 @@ public:
   // Append the entities listed in a hex whose components include every bit of the mask, in the
   // hex's order; nothing for an index outside the map or a null hex.
   void entitiesInHex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out);
+  // Every hex's list by hex index, rebuilt first when stale, for walks over many hexes that would
+  // otherwise look each one up; empty without a map. It stays valid until the occupancy is next
+  // rebuilt or the map changes.
+  std::span<const std::vector<uint32_t>> occupancyTable();
   void entitiesInHexRecord(const staticmodel::Hex* hex, uint64_t mask, std::vector<uint32_t>& out);
   void entitiesInHexSet(const staticmodel::Hex* hex, uint64_t mask, std::set<uint32_t>& out);
   // The hex first, then its six neighbours in direction order.

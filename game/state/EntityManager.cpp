@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <vector>
@@ -109,13 +110,44 @@ void EntityManager::addComponent(std::unique_ptr<components::Component> componen
 
 void EntityManager::addComponents(components::ComponentSlots& draft, uint32_t id)
 {
+  // A whole entity at once, as loading adds them: its record is looked up once, and each table's
+  // insert is hinted at the table's end, where it lands while ids come in ascending order.
+  uint64_t added = 0;
   for (uint32_t t = 0; t < components::COUNT; ++t)
   {
     auto& slot = draft[static_cast<components::ComponentType>(t)];
-    if (slot != nullptr)
+    if (slot == nullptr)
     {
-      addComponent(std::move(slot), id);
+      continue;
     }
+    const components::ComponentType type = slot->type();
+    if (type >= components::COUNT)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Entity %u offered a component of unknown type %u", id,
+                 static_cast<unsigned>(type));
+      slot.reset();
+      continue;
+    }
+    ComponentMap& map = componentMaps_[type];
+    if (map.empty() || std::prev(map.end())->first < id)
+    {
+      map.emplace_hint(map.end(), id, std::move(slot));
+    }
+    else if (!map.try_emplace(id, std::move(slot)).second)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
+      slot.reset();
+    }
+    added |= components::componentBit(type);
+  }
+  if (added == 0)
+  {
+    return;
+  }
+  entityRecord(id).mask |= added;
+  if ((added & components::componentBit(components::Position)) != 0)
+  {
+    invalidateOccupancy();
   }
 }
 

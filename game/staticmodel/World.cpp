@@ -1,5 +1,6 @@
 #include "game/staticmodel/World.h"
 
+#include "game/gamerules/base/HexFacing.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/staticmodel/BorderRing.h"
 #include "game/staticmodel/HeightField.h"
@@ -7,9 +8,50 @@
 #include "game/staticmodel/StaticItemSpec.h"
 
 #include <algorithm>
+#include <array>
 
 namespace staticmodel
 {
+
+namespace
+{
+
+// Hex::directionTo the neighbour without its arctangent where the answer is certain. On the grid a
+// neighbour's centre lies in the middle of a facing's sector, 30 degrees from either border, where
+// no rounding of the positions can move it across one; a vector within 29 degrees of a sector's
+// middle therefore has that sector's facing. Any other (a hex placed off the grid) takes the
+// conversion itself, so the result is always directionTo's.
+int32_t facingTowardsNeighbour(const Hex& hex, const Hex& neighbour)
+{
+  // cos(29 degrees) squared.
+  constexpr float kWithinSquared = 0.76496347f;
+  static const std::array<engine::Vector2F, 6> middles = []
+  {
+    std::array<engine::Vector2F, 6> result{};
+    for (int32_t facing = 0; facing < 6; ++facing)
+    {
+      result[static_cast<std::size_t>(facing)] = gamerules::vectorFromFacing(facing);
+    }
+    return result;
+  }();
+  const engine::Vector2F from = hex.getPosition();
+  const engine::Vector2F to = neighbour.getPosition();
+  const float x = to.x - from.x;
+  const float y = to.y - from.y;
+  const float lengthSquared = x * x + y * y;
+  for (int32_t facing = 0; facing < 6; ++facing)
+  {
+    const engine::Vector2F& middle = middles[static_cast<std::size_t>(facing)];
+    const float along = x * middle.x + y * middle.y;
+    if (along > 0.0f && along * along >= kWithinSquared * lengthSquared)
+    {
+      return facing;
+    }
+  }
+  return hex.directionTo(&neighbour);
+}
+
+} // namespace
 
 World::World(std::unique_ptr<gamerules::HexGrid> grid, HexList hexes, std::vector<StaticItem> staticItems,
              const Mod& mod, std::string path, AreaMap areas, const z2d::utils::InternedString* baseTerrain,
@@ -48,7 +90,7 @@ void World::linkHexes()
     {
       const Hex* neighbour = hex.neighbours_[static_cast<std::size_t>(d)];
       hex.neighbourFacings_[static_cast<std::size_t>(d)] =
-          static_cast<int8_t>(neighbour != nullptr ? hex.directionTo(neighbour) : -1);
+          static_cast<int8_t>(neighbour != nullptr ? facingTowardsNeighbour(hex, *neighbour) : -1);
       if (neighbour != nullptr)
       {
         const auto opposite = static_cast<std::size_t>((d + 3) % Hex::kDirectionCount);

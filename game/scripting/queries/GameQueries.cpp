@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 namespace scripting
@@ -236,38 +237,49 @@ double GameQueries::canSeeEnemy(uint32_t entity) const
   const engine::Vector3F& at = position->position;
   const bool raised = at.z - world_->elevationModel().heightAt(at.x, at.y) > kRaisedHeight;
 
-  // Every step between neighbours moves at most one column and one row, so the hexes within range
-  // lie in this box; walking it row by row keeps the map's index order while staying bounded by the
-  // range rather than the map's size.
+  // The hexes within range, row by row in the map's index order. In a row dr rows away, the hexes
+  // within range are one run of columns: the distance is (|dq| + |dp| + |dr|) / 2 with
+  // dq = dc - a and dp = dc + b, where a and b are the row's shifts of the two axial coordinates
+  // (a + b = dr), so the run covers the columns between -b and a and range - |dr| more on each side.
+  // Working the run out per row spares a distance test per hex of the surrounding box.
   const int32_t columns = world_->columnCount();
   const int32_t rows = world_->rowCount();
   const int32_t ownColumn = own->getIndex() % columns;
   const int32_t ownRow = own->getIndex() / columns;
   const int32_t firstRow = std::max(0, ownRow - range);
   const int32_t lastRow = std::min(rows - 1, ownRow + range);
-  const int32_t firstColumn = std::max(0, ownColumn - range);
-  const int32_t lastColumn = std::min(columns - 1, ownColumn + range);
+  const std::span<const std::vector<uint32_t>> occupancy = positions_.occupancyTable();
+  const auto ceilHalf = [](int32_t row) { return row - row / 2; };
+  const auto floorHalf = [](int32_t row) { return row / 2; };
 
   std::unique_ptr<gamerules::StandardLineOfSightRule> sight;
-  std::vector<uint32_t> seen;
   for (int32_t row = firstRow; row <= lastRow; ++row)
   {
+    const int32_t rowsAway = row - ownRow;
+    const int32_t a = ceilHalf(row) - ceilHalf(ownRow);
+    const int32_t b = floorHalf(row) - floorHalf(ownRow);
+    const int32_t slack = range - std::abs(rowsAway);
+    const int32_t firstColumn = std::max(0, ownColumn + std::min(a, -b) - slack);
+    const int32_t lastColumn = std::min(columns - 1, ownColumn + std::max(a, -b) + slack);
     for (int32_t column = firstColumn; column <= lastColumn; ++column)
     {
-      const staticmodel::Hex* hex = world_->hexAt(column + row * columns);
-      if (hex == nullptr || own->distanceTo(hex) > range)
+      const auto index = static_cast<std::size_t>(column + row * columns);
+      if (index >= occupancy.size() || occupancy[index].empty())
         continue;
-      seen.clear();
-      positions_.entitiesInHex(hex->getIndex(), kSeenUnit, seen);
-      const bool enemy = std::any_of(seen.begin(), seen.end(),
+      const bool enemy = std::any_of(occupancy[index].begin(), occupancy[index].end(),
                                      [&](uint32_t other)
                                      {
+                                       if (!store_.hasAllComponents(other, kSeenUnit))
+                                         return false;
                                        const auto* side = find<components::AllegianceComponent>(
                                            store_, other, components::Allegiance);
                                        return side != nullptr && side->side != allegiance->side;
                                      });
       // The line is walked only where it could matter: a hex holding an enemy.
       if (!enemy)
+        continue;
+      const staticmodel::Hex* hex = world_->hexAt(static_cast<int32_t>(index));
+      if (hex == nullptr)
         continue;
       if (!raised)
       {

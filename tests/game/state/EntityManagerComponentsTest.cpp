@@ -74,6 +74,42 @@ TEST_F(StoreComponents, DraftIsMovedInWholeAndLeftEmpty)
   EXPECT_EQ(store.componentMap(Facing).count(id), 1u);
 }
 
+// A whole entity added below ids already in the tables, and one whose draft repeats a component
+// it already has: the component lands where lookups and the walks in id order find it, and a
+// repeated one is refused, deleted and logged as a single add is.
+TEST_F(StoreComponents, DraftsBelowTheHighestIdAndOverAnExistingComponent)
+{
+  for (const uint32_t id : {30u, 10u, 20u})
+  {
+    ComponentSlots draft;
+    draft[Facing] = std::make_unique<TestComponent>(Facing, static_cast<int>(id));
+    draft[Move] = std::make_unique<TestComponent>(Move, static_cast<int>(id) + 1);
+    store.addComponents(draft, id);
+    EXPECT_EQ(store.entityRecord(id).mask, bit(Facing) | bit(Move)) << id;
+  }
+  std::vector<uint32_t> order;
+  for (const auto& [id, component] : store.componentMap(Move))
+  {
+    order.push_back(id);
+    EXPECT_EQ(static_cast<TestComponent*>(component.get())->value(), static_cast<int>(id) + 1);
+  }
+  EXPECT_EQ(order, (std::vector<uint32_t>{10, 20, 30}));
+
+  int deletions = 0;
+  ComponentSlots again;
+  again[Facing] = std::make_unique<TestComponent>(Facing, 99, &deletions);
+  again[Position] = std::make_unique<TestComponent>(Position, 5);
+  LogCapture log;
+  store.addComponents(again, 20);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Entity 20 already has a Facing"), std::string::npos) << text;
+  EXPECT_EQ(deletions, 1) << "the refused component must be deleted";
+  EXPECT_EQ(again[Facing], nullptr);
+  EXPECT_EQ(static_cast<TestComponent*>(store.getComponent(20, Facing))->value(), 20);
+  EXPECT_EQ(static_cast<TestComponent*>(store.getComponent(20, Position))->value(), 5);
+  EXPECT_EQ(store.entityRecord(20).mask, bit(Facing) | bit(Move) | bit(Position));
+}
+
 TEST_F(StoreComponents, MaskQueries)
 {
   const uint32_t id = store.createEntity();

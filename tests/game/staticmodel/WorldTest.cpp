@@ -327,6 +327,67 @@ TEST(WorldTest, SideTypeSetsAndNeighbourFacingsAgreeWithTheFlagsAndTheGeometry)
   EXPECT_GT(towardsOnlyByNeighbour, 0);
 }
 
+// The facings towards neighbours are worked out once at linking; they must be exactly the
+// geometry's, far from the origin where the centres round coarsely, and for hexes placed off the
+// grid, whose neighbours may lie near or across a facing's border.
+TEST(WorldTest, NeighbourFacingsAreTheGeometrysOnLargeMapsAndOffTheGrid)
+{
+  MapMod map;
+  const auto expectGeometrysFacings = [](const World& world)
+  {
+    for (int32_t index = 0; index < world.hexCount(); ++index)
+    {
+      const Hex& hex = *world.hexAt(index);
+      for (int32_t side = 0; side < 6; ++side)
+      {
+        const Hex* across = hex.getNeighbour(side);
+        ASSERT_EQ(hex.facingOfNeighbour(side), across != nullptr ? hex.directionTo(across) : -1)
+            << index << " " << side;
+      }
+    }
+  };
+  expectGeometrysFacings(*makeWorld(map.mod(), 300, 220));
+
+  constexpr int32_t COLUMNS = 12;
+  constexpr int32_t ROWS = 10;
+  auto grid = std::make_unique<gamerules::HexGrid>(COLUMNS, ROWS);
+  World::HexList hexes;
+  uint32_t seed = 777;
+  int32_t displaced = 0;
+  for (int32_t i = 0; i < COLUMNS * ROWS; ++i)
+  {
+    engine::Vector2F centre = grid->hexCentre(i);
+    // Every other hex is pushed up to 0.6 of a step off its place, so that some neighbours sit
+    // just inside or outside a sector's middle and some in another sector.
+    if (i % 2 == 1)
+    {
+      seed = seed * 1103515245u + 12345u;
+      centre.x += static_cast<float>((seed >> 8) % 1201u) / 1000.0f - 0.6f;
+      seed = seed * 1103515245u + 12345u;
+      centre.y += static_cast<float>((seed >> 8) % 1201u) / 1000.0f - 0.6f;
+      ++displaced;
+    }
+    hexes.push_back(std::make_unique<Hex>(map.mod().hexTerrains().spec(OPEN),
+                                          map.mod().secondaryHexTerrains().spec(0), 0, 0, 12, "", centre, i,
+                                          i % COLUMNS, i / COLUMNS));
+  }
+  const World offGrid(std::move(grid), std::move(hexes), {}, map.mod(), "test.json", {}, nullptr, true, {},
+                      false, {});
+  expectGeometrysFacings(offGrid);
+  int32_t elsewhere = 0;
+  for (int32_t index = 0; index < offGrid.hexCount(); ++index)
+  {
+    for (int32_t side = 0; side < 6; ++side)
+    {
+      const int32_t facing = offGrid.hexAt(index)->facingOfNeighbour(side);
+      elsewhere += facing >= 0 && facing != side ? 1 : 0;
+    }
+  }
+  EXPECT_GT(displaced, 0);
+  // The displacements reach across sector borders, so the conversion itself was needed.
+  EXPECT_GT(elsewhere, 0);
+}
+
 TEST(WorldTest, NeighbourMasksWeighDirectionsForTheMapDrawing)
 {
   EXPECT_THAT((std::vector<int32_t>{Hex::directionBit(0), Hex::directionBit(1), Hex::directionBit(2),

@@ -11,6 +11,7 @@
 #include "game/components/MobilityComponent.h"
 #include "game/components/ObstructionComponent.h"
 #include "game/components/ParentLinkComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/ScriptComponent.h"
 #include "game/components/SideComponent.h"
@@ -424,6 +425,64 @@ TEST_F(CanSeeEnemyTest, HillsBlockUnlessTheUnitIsRaised)
   EXPECT_EQ(eval("canSeeEnemy({a1})"), 0.0);
   position->position.z = 0.34f;
   EXPECT_EQ(eval("canSeeEnemy({a1})"), 1.0);
+}
+
+// On open flat ground a unit sees an enemy exactly when it stands within range: the enemy is
+// placed on every hex in turn, for viewers on even and odd rows, in the middle and at the edges
+// and corners of the map, and for ranges from 0 to past the map's size.
+TEST(CanSeeEnemyRangeTest, SeesExactlyTheHexesWithinRange)
+{
+  constexpr int32_t columns = 11;
+  constexpr int32_t rows = 9;
+  rulestest::RulesWorld rules;
+  rules.makeWorld(columns, rows);
+  components::BlueprintManager blueprints{rules.entityFactory};
+  logic::CombatInfo combat{rules.store, blueprints, *rules.mod, rules.positions};
+  core::Config config;
+  gamerules::Die die;
+  scripting::QueryManager registry;
+  GameQueries queries{registry, rules.store, config, rules.positions, die, combat};
+  queries.setWorld(rules.world.get());
+  const auto unitOf = [&rules](int32_t hex, uint32_t side)
+  {
+    const uint32_t id = rules.entityInHex(hex);
+    rules.add<components::AllegianceComponent>(id).side = side;
+    rules.add<components::BehaviourTreeComponent>(id);
+    return id;
+  };
+  const uint32_t own = rules.store.createEntity();
+  rules.add<components::SideComponent>(own);
+  const uint32_t other = rules.store.createEntity();
+  rules.add<components::SideComponent>(other);
+  const uint32_t viewer = unitOf(0, own);
+  auto& vision = rules.add<components::VisionComponent>(viewer);
+  const uint32_t enemy = unitOf(0, other);
+  const auto moveTo = [&rules](uint32_t id, int32_t hex)
+  {
+    const engine::Vector2F centre = rules.world->gridGeometry().hexCentre(hex);
+    rules.get<components::PositionComponent>(id, components::Position)->position = {centre.x, centre.y, 0.0f};
+    rules.positions.invalidateOccupancy();
+  };
+
+  const std::pair<int32_t, int32_t> places[] = {{5, 4}, {5, 5},  {0, 0}, {10, 8},
+                                                {0, 7}, {10, 1}, {3, 0}, {7, 8}};
+  for (const auto& [column, row] : places)
+  {
+    const staticmodel::Hex* from = rules.world->hexAt(rules.at(column, row));
+    moveTo(viewer, from->getIndex());
+    for (const int32_t range : {0, 1, 2, 3, 5, 12})
+    {
+      vision.range = range;
+      for (int32_t hex = 0; hex < columns * rows; ++hex)
+      {
+        moveTo(enemy, hex);
+        const double expected = from->distanceTo(rules.world->hexAt(hex)) <= range ? 1.0 : 0.0;
+        ASSERT_EQ(queries.canSeeEnemy(viewer), expected)
+            << "viewer at (" << column << ", " << row << "), range " << range << ", enemy in hex " << hex;
+      }
+    }
+  }
+  queries.clearWorld();
 }
 
 } // namespace
