@@ -20,6 +20,7 @@
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/orders/PossibleOrders.h"
+#include "platform/metal/MetalDevice.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/PngPicture.h"
@@ -169,6 +170,21 @@ void BM_BattleScreenFrame(benchmark::State& state)
         large.frame();
         glFinish();
       });
+  // BATTLE_SCREEN_PICTURE=<path prefix>: the program's own frame, as drawn, written as <prefix>-0.png
+  // (the map alone) or -1.png (the whole screen), to compare pictures between builds.
+  if (const char* prefix = std::getenv("BATTLE_SCREEN_PICTURE"))
+  {
+    const std::shared_ptr<platform::metal::Texture> drawable =
+        platform::metal::Layer::shared().nextDrawable();
+    std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+    glGetTextureImage(drawable->name(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(rgba.size()),
+                      rgba.data());
+    for (int row = 0; row < kHeight / 2; ++row)
+      std::swap_ranges(rgba.begin() + std::ptrdiff_t(row) * kWidth * 4,
+                       rgba.begin() + std::ptrdiff_t(row + 1) * kWidth * 4,
+                       rgba.begin() + std::ptrdiff_t(kHeight - 1 - row) * kWidth * 4);
+    testsupport::writePngFile(std::string(prefix) + (interface ? "-1.png" : "-0.png"), rgba, kWidth, kHeight);
+  }
   const recordeddraws::PlainLoop floor(drawn);
   if (!floor.isReady())
   {

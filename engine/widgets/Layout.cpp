@@ -21,7 +21,6 @@ const ObjectFactory::TypeEntry layoutFactoryEntry("Layout", []() -> Ref* { retur
 Layout::Layout() : stencilState(std::make_unique<StencilStateManager>())
 {
   afterStencilCommand = std::make_unique<CallbackCommand>();
-  afterVisitCommand = std::make_unique<CallbackCommand>();
 }
 
 Layout::~Layout()
@@ -298,7 +297,7 @@ void Layout::traverseClipped(Renderer* renderer, const Matrix4F& parentModelView
     groupCommand->resetWithOrder(globalDepth);
     renderer->submitCommand(groupCommand.get());
     renderer->enterQueue(groupCommand->readQueueId());
-    stencilState->beginVisit(globalDepth);
+    stencilState->beginVisit(globalDepth, modelView, contentExtent);
   }
   if (stencilShape != nullptr)
     stencilShape->traverse(renderer, modelView, flags);
@@ -333,9 +332,7 @@ void Layout::traverseClipped(Renderer* renderer, const Matrix4F& parentModelView
 
   if (grouped)
   {
-    afterVisitCommand->prepare(globalDepth);
-    afterVisitCommand->callable = [state = stencilState.get()] { state->endVisit(); };
-    renderer->submitCommand(afterVisitCommand.get());
+    stencilState->finishVisit(globalDepth);
     renderer->leaveQueue();
   }
   if (director != nullptr)

@@ -163,7 +163,6 @@ private:
   std::unique_ptr<StencilStateManager> stencilState;
   std::unique_ptr<GroupCommand> groupCommand;
   std::unique_ptr<CallbackCommand> afterStencilCommand;
-  std::unique_ptr<CallbackCommand> afterVisitCommand;
 
 protected:
   bool layoutDirty = true;
