@@ -138,6 +138,7 @@ struct SearchScratch
   std::vector<int32_t> reached;
   std::vector<Open> open;
   std::vector<uint64_t> marks;
+  StepFacts facts;
   bool busy = false;
 
   void prepare(std::size_t hexes)
@@ -215,6 +216,9 @@ QuickSearch quickSearch(const std::shared_ptr<StandardHexPath>& start, const sta
   scratch.reached.push_back(start->hex());
   open.push_back({start->cost(), seq, start->hex()});
   StandardHexPath::Step step;
+  // Built once: only the step's hexes and direction change from one step to the next.
+  scratch.facts.begin(world.hexCount());
+  MoverContext context = start->search().moverContext(&scratch.facts);
   while (!open.empty())
   {
     std::pop_heap(open.begin(), open.end(), dearerOrOlder);
@@ -238,7 +242,7 @@ QuickSearch quickSearch(const std::shared_ptr<StandardHexPath>& start, const sta
       const auto index = static_cast<std::size_t>(next);
       std::shared_ptr<StandardHexPath>& known = best[index];
       // A hex's neighbours are distinct, so the direction is the side the step crosses.
-      if (!path.tryStepTo(*hex, *neighbour, d, step) || !improves(step.cost, step.ends, known))
+      if (!path.tryStepIn(context, *hex, *neighbour, d, step) || !improves(step.cost, step.ends, known))
       {
         continue;
       }
@@ -426,11 +430,18 @@ HexPathSearch::routPathToTarget(const std::shared_ptr<RoutEvadeHexPath>& start, 
 
 StepResult HexPathSearch::stepResult(int32_t fromHex, int32_t toHex, int32_t direction, StepNote& note) const
 {
+  MoverContext context = moverContext(nullptr);
+  context.fromHex = fromHex;
+  context.toHex = toHex;
+  context.direction = direction;
+  return movementAbility->stepResult(context, note);
+}
+
+MoverContext HexPathSearch::moverContext(StepFacts* facts) const
+{
   MoverContext context;
   context.sideRecord = sideRecord;
   context.interpenetrationType = interpenetrationType;
-  context.fromHex = fromHex;
-  context.toHex = toHex;
   context.fog = fog;
   context.world = &world;
   context.side = side;
@@ -447,8 +458,8 @@ StepResult HexPathSearch::stepResult(int32_t fromHex, int32_t toHex, int32_t dir
   context.rangedWeapon = rangedWeapon;
   context.sideSpec = sideSpec;
   context.blueprint = blueprint;
-  context.direction = direction;
-  return movementAbility->stepResult(context, note);
+  context.facts = facts;
+  return context;
 }
 
 int32_t HexPathSearch::enemyDistanceAt(int32_t hex) const
@@ -541,11 +552,26 @@ bool StandardHexPath::tryStepTo(const staticmodel::Hex& from, const staticmodel:
   {
     return false;
   }
+  MoverContext context = search_->moverContext(nullptr);
+  return tryStepIn(context, from, to, side, step);
+}
+
+bool StandardHexPath::tryStepIn(MoverContext& context, const staticmodel::Hex& from,
+                                const staticmodel::Hex& to, int32_t side, Step& step) const
+{
+  if (ends_)
+  {
+    return false;
+  }
   const int32_t neighbour = to.getIndex();
   // The facing towards a neighbour is kept by the hex; only a step to a hex further away works it out.
   const int32_t direction = side >= 0 ? from.facingOfNeighbour(side) : from.directionTo(&to);
   step.note = StepNote::None;
-  const StepResult result = search_->stepResult(hex_, neighbour, direction, step.note);
+  context.fromHex = hex_;
+  context.toHex = neighbour;
+  context.direction = direction;
+  context.neighbourSide = side;
+  const StepResult result = search_->movementAbility->stepResult(context, step.note);
   if (result == StepResult::Blocked)
   {
     return false;

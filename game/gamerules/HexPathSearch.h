@@ -85,6 +85,9 @@ public:
 
   // The step from one hex into a neighbour as the mover's ability judges it.
   StepResult stepResult(int32_t fromHex, int32_t toHex, int32_t direction, StepNote& note) const;
+  // The mover and its rules as the ability reads them, without a step; a search fills it once and
+  // sets only the step's hexes and direction per step.
+  MoverContext moverContext(StepFacts* facts) const;
   // The distance to the nearest visible enemy; NO_ENEMY without a distance map.
   int32_t enemyDistanceAt(int32_t hex) const;
 
@@ -154,6 +157,9 @@ public:
   bool tryStep(int32_t neighbour, Step& step) const;
   // tryStep from this path's hex record to the neighbour on its side (-1: not adjacent).
   bool tryStepTo(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t side, Step& step) const;
+  // tryStepTo with the search's mover context (from moverContext), whose step fields it sets.
+  bool tryStepIn(MoverContext& context, const staticmodel::Hex& from, const staticmodel::Hex& to,
+                 int32_t side, Step& step) const;
   // The path of a step that tryStep allowed.
   std::shared_ptr<StandardHexPath> extendWith(int32_t neighbour, const Step& step);
 
@@ -167,6 +173,8 @@ public:
   StepNote note() const { return note_; }
   bool nearEnemy() const { return nearEnemy_; }
   const std::shared_ptr<StandardHexPath>& previous() const { return previous_; }
+  // The parameter block of the search that made the path.
+  const HexPathSearch& search() const { return *search_; }
   // Hexes on the path, the start included.
   int32_t length() const;
   // The hexes from the start hex to this path's hex.

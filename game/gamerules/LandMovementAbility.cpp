@@ -101,10 +101,39 @@ LandMovementAbility::LandMovementAbility(const state::EntityManager& entityManag
 {
 }
 
-const std::vector<uint32_t>& LandMovementAbility::entitiesAt(const staticmodel::Hex& hex, uint64_t mask,
-                                                             bool withNeighbours) const
+bool LandMovementAbility::mayHoldEntities(StepFacts& facts, const staticmodel::Hex& hex) const
+{
+  return facts.fact(hex.getIndex(), StepFacts::Occupied,
+                    [this](int32_t index) { return positionInfo_.anyEntityInHexWith(index, 0); });
+}
+
+bool LandMovementAbility::claimedByOther(const MoverContext& context, int32_t hex) const
+{
+  if (context.facts == nullptr)
+  {
+    return moveInfo_.hexClaimedByOther(context.side, hex);
+  }
+  return context.facts->fact(hex, StepFacts::ClaimedByOther,
+                             [&](int32_t index) { return moveInfo_.hexClaimedByOther(context.side, index); });
+}
+
+const std::vector<uint32_t>& LandMovementAbility::entitiesAt(StepFacts* facts, const staticmodel::Hex& hex,
+                                                             uint64_t mask, bool withNeighbours) const
 {
   entities_.clear();
+  if (facts != nullptr)
+  {
+    bool any = mayHoldEntities(*facts, hex);
+    for (int32_t d = 0; withNeighbours && !any && d < staticmodel::Hex::kDirectionCount; ++d)
+    {
+      const staticmodel::Hex* neighbour = hex.getNeighbour(d);
+      any = neighbour != nullptr && mayHoldEntities(*facts, *neighbour);
+    }
+    if (!any)
+    {
+      return entities_;
+    }
+  }
   if (withNeighbours)
   {
     positionInfo_.entitiesInAndAroundHex(&hex, mask, entities_);
@@ -116,9 +145,10 @@ const std::vector<uint32_t>& LandMovementAbility::entitiesAt(const staticmodel::
   return entities_;
 }
 
-bool LandMovementAbility::anyBridgeAlong(const staticmodel::Hex& hex, int32_t direction) const
+bool LandMovementAbility::anyBridgeAlong(StepFacts* facts, const staticmodel::Hex& hex,
+                                         int32_t direction) const
 {
-  for (uint32_t id : entitiesAt(hex, components::componentBit(components::Bridge), false))
+  for (uint32_t id : entitiesAt(facts, hex, components::componentBit(components::Bridge), false))
   {
     if (bridgeRunsAlong(get<components::BridgeComponent>(entityManager_, id, components::Bridge)->direction,
                         direction))
@@ -129,9 +159,10 @@ bool LandMovementAbility::anyBridgeAlong(const staticmodel::Hex& hex, int32_t di
   return false;
 }
 
-bool LandMovementAbility::everyBridgeAlong(const staticmodel::Hex& hex, int32_t direction) const
+bool LandMovementAbility::everyBridgeAlong(StepFacts* facts, const staticmodel::Hex& hex,
+                                           int32_t direction) const
 {
-  for (uint32_t id : entitiesAt(hex, components::componentBit(components::Bridge), false))
+  for (uint32_t id : entitiesAt(facts, hex, components::componentBit(components::Bridge), false))
   {
     if (!bridgeRunsAlong(get<components::BridgeComponent>(entityManager_, id, components::Bridge)->direction,
                          direction))
@@ -157,7 +188,8 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
   (void)note;
   const staticmodel::Hex& from = *step.from;
   // Something in the hex that holds whoever stands there.
-  for (uint32_t id : entitiesAt(from, components::componentBit(components::Obstruction), context.isLarge()))
+  for (uint32_t id :
+       entitiesAt(context.facts, from, components::componentBit(components::Obstruction), context.isLarge()))
   {
     if (get<components::ObstructionComponent>(entityManager_, id, components::Obstruction)->endsMovement ==
         components::TerrainEndsMovement::OnEnterAndLeave)
@@ -168,7 +200,7 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
   // Disembarking from a ship that faces the step, onto water next to a shore.
   if (terrainIs(from, HexTerrainType::Water) && terrainIs(*step.to, HexTerrainType::Water))
   {
-    occupantList_ = entitiesAt(from, components::componentBit(components::ChildLinks), false);
+    occupantList_ = entitiesAt(context.facts, from, components::componentBit(components::ChildLinks), false);
     for (uint32_t id : occupantList_)
     {
       const auto* facing = get<components::FacingComponent>(entityManager_, id, components::Facing);
@@ -194,7 +226,7 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
       }
     }
   }
-  if (context.zoneOfControlRule == 1 && moveInfo_.hexClaimedByOther(context.side, from.getIndex()))
+  if (context.zoneOfControlRule == 1 && claimedByOther(context, from.getIndex()))
   {
     step.m = combineStepResults(step.m, StepResult::EnterAndStop);
   }
@@ -211,7 +243,8 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
       }
       if (feature->hexTerrainEffect() == TerrainEndsMovement::OnEnterAndLeave)
       {
-        step.m = anyBridgeAlong(from, context.direction) ? StepResult::Enter : StepResult::EnterAndStop;
+        step.m = anyBridgeAlong(context.facts, from, context.direction) ? StepResult::Enter
+                                                                        : StepResult::EnterAndStop;
         break;
       }
       if (context.interpenetrationType != nullptr &&
@@ -222,7 +255,8 @@ void LandMovementAbility::leaveFrom(const MoverContext& context, Step& step, Ste
       }
     }
   }
-  if ((terrainIs(from, HexTerrainType::Water) || held) && !everyBridgeAlong(from, context.direction))
+  if ((terrainIs(from, HexTerrainType::Water) || held) &&
+      !everyBridgeAlong(context.facts, from, context.direction))
   {
     step.m = StepResult::Blocked;
   }
@@ -237,7 +271,8 @@ void LandMovementAbility::placeWithoutOrigin(const MoverContext& context, Step& 
   {
     return;
   }
-  occupantList_ = entitiesAt(*step.to, components::componentBit(components::ChildLinks), false);
+  occupantList_ =
+      entitiesAt(context.facts, *step.to, components::componentBit(components::ChildLinks), false);
   for (uint32_t id : occupantList_)
   {
     const auto* links = get<components::ChildLinksComponent>(entityManager_, id, components::ChildLinks);
@@ -273,6 +308,12 @@ StepResult LandMovementAbility::occupants(const MoverContext& context, Step& ste
     return StepResult::Enter;
   }
   StepResult o = StepResult::Enter;
+  occupantList_ = entitiesAt(context.facts, *step.to, components::componentBit(components::Obstruction),
+                             context.isLarge());
+  if (occupantList_.empty())
+  {
+    return o;
+  }
   const bool moverIsLeader = isLeader(context.quality);
   const bool moverIsArtillery = context.troopCategory == ARTILLERY;
   logic::MergeMover mergeMover;
@@ -286,7 +327,6 @@ StepResult LandMovementAbility::occupants(const MoverContext& context, Step& ste
   mergeMover.disrupted = context.disrupted;
   mergeMover.blueprint = context.blueprint;
 
-  occupantList_ = entitiesAt(*step.to, components::componentBit(components::Obstruction), context.isLarge());
   for (uint32_t id : occupantList_)
   {
     const auto* obstruction =
@@ -425,37 +465,47 @@ StepResult LandMovementAbility::borderFeatures(const MoverContext& context, cons
   return o;
 }
 
-StepResult LandMovementAbility::terrain(const MoverContext& context, const Step& step) const
+StepResult LandMovementAbility::leavingTerrain(const staticmodel::Hex* from)
 {
-  StepResult leaving = StepResult::Enter;
-  if (step.from != nullptr)
+  if (from == nullptr)
   {
-    if (secondaryIsImpassable(step.from))
-    {
-      leaving = StepResult::Blocked;
-    }
-    else if (secondaryEndsMovement(step.from) == TerrainEndsMovement::OnEnterAndLeave)
-    {
-      leaving = StepResult::EnterAndStop;
-    }
+    return StepResult::Enter;
   }
-  StepResult t = leaving;
-  if (secondaryIsImpassable(step.to))
+  if (secondaryIsImpassable(from))
   {
-    t = StepResult::Blocked;
+    return StepResult::Blocked;
   }
-  else if (secondaryEndsMovement(step.to) != TerrainEndsMovement::None)
+  if (secondaryEndsMovement(from) == TerrainEndsMovement::OnEnterAndLeave)
   {
-    t = StepResult::EnterAndStop;
+    return StepResult::EnterAndStop;
   }
-  if (const staticmodel::SecondaryHexTerrainSpec* secondary = step.to->getSecondaryTerrain();
+  return StepResult::Enter;
+}
+
+LandMovementAbility::Entering LandMovementAbility::enteringTerrain(const MoverContext& context,
+                                                                   const staticmodel::Hex& to,
+                                                                   bool bridgeAlong) const
+{
+  Entering e;
+  if (secondaryIsImpassable(&to))
+  {
+    e.overrides = true;
+    e.base = StepResult::Blocked;
+  }
+  else if (secondaryEndsMovement(&to) != TerrainEndsMovement::None)
+  {
+    e.overrides = true;
+    e.base = StepResult::EnterAndStop;
+  }
+  StepResult& t = e.rest;
+  if (const staticmodel::SecondaryHexTerrainSpec* secondary = to.getSecondaryTerrain();
       secondary != nullptr && context.interpenetrationType != nullptr)
   {
     t = combineStepResults(t, codeFor(secondary->interpenetrationType(), context.interpenetrationType));
   }
-  if (!step.bridgeAlong)
+  if (!bridgeAlong)
   {
-    for (uint32_t types = step.to->sideTypesOnAnySide(); types != 0; types &= types - 1)
+    for (uint32_t types = to.sideTypesOnAnySide(); types != 0; types &= types - 1)
     {
       const staticmodel::HexSideTerrainSpec* feature = hexSideTerrains_.spec(std::countr_zero(types));
       if (feature == nullptr || feature->effectType() != HexSideTerrainEffectType::HexTerrain)
@@ -472,6 +522,15 @@ StepResult LandMovementAbility::terrain(const MoverContext& context, const Step&
       }
     }
   }
+  return e;
+}
+
+// Every partial answer merges by combineStepResults, which is commutative and associative over the
+// four results, so the halves may be merged in any order.
+StepResult LandMovementAbility::terrain(const MoverContext& context, const Step& step) const
+{
+  const Entering e = enteringTerrain(context, *step.to, step.bridgeAlong);
+  StepResult t = combineStepResults(e.overrides ? e.base : leavingTerrain(step.from), e.rest);
   if (mod_.hillsEndMovement() && step.from != nullptr && step.to->getElevation() > step.from->getElevation())
   {
     // Climbing ends the move, but never opens a hex that is closed: it merges like every other
@@ -486,16 +545,17 @@ StepResult LandMovementAbility::zonesOfControl(const MoverContext& context, cons
 {
   const int32_t to = step.to->getIndex();
   bool z = false;
-  if (!context.isLarge())
+  const auto zoneAt = [&](int32_t hex)
   {
-    z = context.fog ? moveInfo_.hexInVisibleEnemyZone(context.side, to)
-                    : moveInfo_.hexClaimedByOther(context.side, to);
-  }
-  else
-  {
-    z = context.fog ? moveInfo_.neighbourInVisibleEnemyZone(context.side, to)
-                    : moveInfo_.neighbourInEnemyZone(context.side, to);
-  }
+    if (!context.isLarge())
+    {
+      return context.fog ? moveInfo_.hexInVisibleEnemyZone(context.side, hex)
+                         : moveInfo_.hexClaimedByOther(context.side, hex);
+    }
+    return context.fog ? moveInfo_.neighbourInVisibleEnemyZone(context.side, hex)
+                       : moveInfo_.neighbourInEnemyZone(context.side, hex);
+  };
+  z = context.facts != nullptr ? context.facts->fact(to, StepFacts::InEnemyZone, zoneAt) : zoneAt(to);
   if (context.purpose == CHARGE)
   {
     if (z)
@@ -515,7 +575,7 @@ StepResult LandMovementAbility::zonesOfControl(const MoverContext& context, cons
       {
         continue;
       }
-      for (uint32_t id : entitiesAt(*neighbour,
+      for (uint32_t id : entitiesAt(context.facts, *neighbour,
                                     components::componentBit(components::HitPoints) |
                                         components::componentBit(components::Allegiance),
                                     false))
@@ -542,6 +602,83 @@ StepResult LandMovementAbility::zonesOfControl(const MoverContext& context, cons
   return result;
 }
 
+namespace
+{
+
+// The per-hex value plainStep keeps in the search's facts: what leaving and entering an empty hex
+// add, and whether it may not be entered at all.
+constexpr uint16_t PLAIN_KNOWN = 0x8000;
+constexpr int32_t PLAIN_LEAVING = 0;
+constexpr int32_t PLAIN_OVERRIDES = 2;
+constexpr int32_t PLAIN_BASE = 3;
+constexpr int32_t PLAIN_REST = 5;
+constexpr int32_t PLAIN_BLOCKED = 7;
+constexpr int32_t PLAIN_HELD = 8;
+
+StepResult plainField(uint16_t value, int32_t shift)
+{
+  return static_cast<StepResult>((value >> shift) & 3);
+}
+
+uint16_t plainBits(StepResult result, int32_t shift)
+{
+  return static_cast<uint16_t>(static_cast<uint32_t>(result) << shift);
+}
+
+} // namespace
+
+StepResult LandMovementAbility::plainStep(const MoverContext& context, const staticmodel::Hex& from,
+                                          const staticmodel::Hex& to, int32_t d, StepNote& note) const
+{
+  const auto valueOf = [&](const staticmodel::Hex& hex)
+  {
+    uint16_t& value = context.facts->value(hex.getIndex());
+    if (value == 0)
+    {
+      // What stepResult works out for a hex where nothing stands: no bridge, no transport, no
+      // occupant, so the step's direction plays no part.
+      Step step;
+      step.from = &hex;
+      step.to = &hex;
+      StepNote ignored = StepNote::None;
+      leaveFrom(context, step, ignored);
+      const Entering e = enteringTerrain(context, hex, false);
+      const bool blocked = isImpassableOrBlocked(hex) || terrainIs(hex, HexTerrainType::Water);
+      value = static_cast<uint16_t>(PLAIN_KNOWN | plainBits(leavingTerrain(&hex), PLAIN_LEAVING) |
+                                    (e.overrides ? 1u << PLAIN_OVERRIDES : 0u) |
+                                    plainBits(e.base, PLAIN_BASE) | plainBits(e.rest, PLAIN_REST) |
+                                    (blocked ? 1u << PLAIN_BLOCKED : 0u) | plainBits(step.m, PLAIN_HELD));
+    }
+    return value;
+  };
+  const uint16_t target = valueOf(to);
+  if ((target & (1u << PLAIN_BLOCKED)) != 0)
+  {
+    return StepResult::Blocked;
+  }
+  const uint16_t origin = valueOf(from);
+  Step step;
+  step.from = &from;
+  step.to = &to;
+  step.d = d;
+  StepResult result = borderFeatures(context, step, StepResult::Enter);
+  result = combineStepResults(result, plainField(origin, PLAIN_HELD));
+  result =
+      combineStepResults(result, (target & (1u << PLAIN_OVERRIDES)) != 0 ? plainField(target, PLAIN_BASE)
+                                                                         : plainField(origin, PLAIN_LEAVING));
+  result = combineStepResults(result, plainField(target, PLAIN_REST));
+  if (mod_.hillsEndMovement() && to.getElevation() > from.getElevation())
+  {
+    result = combineStepResults(result, StepResult::EnterAndStop);
+  }
+  if (result == StepResult::Blocked)
+  {
+    return StepResult::Blocked;
+  }
+  (void)note;
+  return zonesOfControl(context, step, result);
+}
+
 StepResult LandMovementAbility::stepResult(const MoverContext& context, StepNote& note) const
 {
   note = StepNote::None;
@@ -552,10 +689,19 @@ StepResult LandMovementAbility::stepResult(const MoverContext& context, StepNote
   {
     return StepResult::Blocked;
   }
-  step.d = step.from != nullptr ? step.from->directionOfNeighbour(step.to) : -1;
+  step.d = step.from == nullptr         ? -1
+           : context.neighbourSide >= 0 ? context.neighbourSide
+                                        : step.from->directionOfNeighbour(step.to);
+  // Between two empty hexes a small mover that does not charge meets only the terrain and the zones,
+  // which the search keeps per hex.
+  if (context.facts != nullptr && step.from != nullptr && !context.isLarge() && context.purpose != CHARGE &&
+      !mayHoldEntities(*context.facts, *step.from) && !mayHoldEntities(*context.facts, *step.to))
+  {
+    return plainStep(context, *step.from, *step.to, step.d, note);
+  }
 
   step.waterBlocked = terrainIs(*step.to, HexTerrainType::Water);
-  for (uint32_t id : entitiesAt(*step.to, components::componentBit(components::Bridge), false))
+  for (uint32_t id : entitiesAt(context.facts, *step.to, components::componentBit(components::Bridge), false))
   {
     if (bridgeRunsAlong(get<components::BridgeComponent>(entityManager_, id, components::Bridge)->direction,
                         step.d))
@@ -616,7 +762,7 @@ StepResult LandMovementAbility::terrainStepResult(const staticmodel::Interpenetr
   }
   const int32_t d = from != nullptr ? from->directionOfNeighbour(to) : -1;
   if ((large && !neighboursPassable(*to)) || isImpassableOrBlocked(*to) ||
-      (terrainIs(*to, HexTerrainType::Water) && !anyBridgeAlong(*to, d)))
+      (terrainIs(*to, HexTerrainType::Water) && !anyBridgeAlong(nullptr, *to, d)))
   {
     return StepResult::Blocked;
   }

@@ -58,13 +58,33 @@ private:
   StepResult borderFeatures(const MoverContext& context, const Step& step, StepResult o) const;
   // The secondary terrain and hex-side features of the two hexes, and hills.
   StepResult terrain(const MoverContext& context, const Step& step) const;
+  // terrain() in two halves: what leaving the from hex adds, and what entering the target adds; a
+  // target whose secondary terrain is impassable or ends the move sets its own base (override)
+  // instead of the leaving half's.
+  static StepResult leavingTerrain(const staticmodel::Hex* from);
+  struct Entering
+  {
+    bool overrides = false;
+    StepResult base = StepResult::Enter;
+    StepResult rest = StepResult::Enter;
+  };
+  Entering enteringTerrain(const MoverContext& context, const staticmodel::Hex& to, bool bridgeAlong) const;
+  // The step between two hexes where nothing stands, for a small mover that does not charge, from
+  // what the search keeps per hex.
+  StepResult plainStep(const MoverContext& context, const staticmodel::Hex& from, const staticmodel::Hex& to,
+                       int32_t d, StepNote& note) const;
   StepResult zonesOfControl(const MoverContext& context, const Step& step, StepResult result) const;
   // Bridges standing in a hex: does every one run along the direction / does some one?
-  bool anyBridgeAlong(const staticmodel::Hex& hex, int32_t direction) const;
-  bool everyBridgeAlong(const staticmodel::Hex& hex, int32_t direction) const;
+  bool anyBridgeAlong(StepFacts* facts, const staticmodel::Hex& hex, int32_t direction) const;
+  bool everyBridgeAlong(StepFacts* facts, const staticmodel::Hex& hex, int32_t direction) const;
   // The entities with all the mask's components in the hex, and for a large mover its neighbours too.
-  const std::vector<uint32_t>& entitiesAt(const staticmodel::Hex& hex, uint64_t mask,
+  // With a search's facts, hexes known to be empty are not asked again.
+  const std::vector<uint32_t>& entitiesAt(StepFacts* facts, const staticmodel::Hex& hex, uint64_t mask,
                                           bool withNeighbours) const;
+  // False only when nothing stands in the hex (remembered for the search).
+  bool mayHoldEntities(StepFacts& facts, const staticmodel::Hex& hex) const;
+  // Whether another side claims the hex, remembered for the search when it has facts.
+  bool claimedByOther(const MoverContext& context, int32_t hex) const;
   bool visibleTo(const MoverContext& context, int32_t hex) const;
 
   const state::EntityManager& entityManager_;

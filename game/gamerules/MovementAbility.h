@@ -5,7 +5,9 @@
 
 #include "game/gamerules/StepResult.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace components
 {
@@ -32,6 +34,73 @@ enum class MovementAbilityType : int32_t
   Land = 0,
   Air = 1,
   Sea = 2,
+};
+
+// What the land rules learn of a hex during one search and that stays the same through it (nothing
+// moves while a search runs): whether anything stands in the hex, whether an enemy zone covers it
+// for the mover, whether another side claims it. Each is asked of the hex at most once per search;
+// a new search starts a new generation, so nothing is cleared between searches.
+class StepFacts
+{
+public:
+  enum Fact : uint8_t
+  {
+    Occupied = 1,
+    InEnemyZone = 2,
+    ClaimedByOther = 3,
+  };
+
+  // Forgets every fact; the map has the given number of hexes.
+  void begin(int32_t hexes)
+  {
+    const auto count = static_cast<std::size_t>(hexes > 0 ? hexes : 0);
+    if (stamps_.size() < count)
+    {
+      stamps_.resize(count, 0);
+      bits_.resize(count, 0);
+      values_.resize(count, 0);
+    }
+    if (++generation_ == 0)
+    {
+      std::fill(stamps_.begin(), stamps_.end(), 0);
+      generation_ = 1;
+    }
+  }
+
+  // The fact of the hex, asked with ask(hex) the first time; the hex must be on the map.
+  template <typename Ask> bool fact(int32_t hex, Fact fact, Ask&& ask)
+  {
+    const auto index = fresh(hex);
+    const auto known = static_cast<uint8_t>(1u << (2 * fact - 2));
+    const auto value = static_cast<uint8_t>(1u << (2 * fact - 1));
+    if ((bits_[index] & known) == 0)
+    {
+      bits_[index] = static_cast<uint8_t>(bits_[index] | known | (ask(hex) ? value : 0));
+    }
+    return (bits_[index] & value) != 0;
+  }
+
+  // A value the rules keep for the hex through the search, 0 until they set it; the hex must be on
+  // the map.
+  uint16_t& value(int32_t hex) { return values_[fresh(hex)]; }
+
+private:
+  std::size_t fresh(int32_t hex)
+  {
+    const auto index = static_cast<std::size_t>(hex);
+    if (stamps_[index] != generation_)
+    {
+      stamps_[index] = generation_;
+      bits_[index] = 0;
+      values_[index] = 0;
+    }
+    return index;
+  }
+
+  std::vector<uint32_t> stamps_;
+  std::vector<uint8_t> bits_;
+  std::vector<uint16_t> values_;
+  uint32_t generation_ = 0;
 };
 
 // Who moves, from where to where and under which rules; filled once per search by its caller.
@@ -68,6 +137,10 @@ struct MoverContext
   const components::Blueprint* blueprint = nullptr;
   // The direction 0-5 of the step.
   int32_t direction = -1;
+  // The from hex's side that borders the target, when the caller knows it; -1: worked out.
+  int32_t neighbourSide = -1;
+  // The search's record of what it learnt of the hexes; null outside a search (nothing remembered).
+  StepFacts* facts = nullptr;
 
   bool isLarge() const { return neighbourMask != 0; }
 };

@@ -127,15 +127,6 @@ engine::Vector2F World::hexCentre(int32_t column, int32_t row)
                           static_cast<float>(row));
 }
 
-const Hex* World::hexAt(int32_t index) const
-{
-  if (index < 0 || static_cast<std::size_t>(index) >= hexes_.size())
-  {
-    return nullptr;
-  }
-  return hexes_[static_cast<std::size_t>(index)].get();
-}
-
 const Hex* World::hexAtPoint(float x, float y) const
 {
   return hexAt(grid_->hexIndexAtPosition(engine::Vector2F(x, y)));

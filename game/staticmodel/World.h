@@ -113,8 +113,13 @@ public:
   // The centre of (column, row) in map units; needs no map.
   static engine::Vector2F hexCentre(int32_t column, int32_t row);
 
-  // Null for an index outside 0 .. hexCount - 1.
-  const Hex* hexAt(int32_t index) const;
+  // Null for an index outside 0 .. hexCount - 1. Inline: the path search asks it for every step.
+  const Hex* hexAt(int32_t index) const
+  {
+    return index >= 0 && static_cast<std::size_t>(index) < hexes_.size()
+               ? hexes_[static_cast<std::size_t>(index)].get()
+               : nullptr;
+  }
   // The hex under a map point (z ignored); null off the map.
   const Hex* hexAtPoint(float x, float y) const;
   const Hex* hexAtPoint(const engine::Vector2F& point) const { return hexAtPoint(point.x, point.y); }

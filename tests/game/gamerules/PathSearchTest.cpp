@@ -374,36 +374,72 @@ TEST(PathSearchOrder, EveryPathIsTheOneTheSortedListFinds)
     search->strategicBonus = round % 4 < 2 ? 0.0f : 2.0f;
     search->enemyDistanceThreshold = 2 + round % 3;
 
-    std::map<int32_t, std::shared_ptr<StandardHexPath>> expected;
-    listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, false, expected);
-    const HexPathSearch::PathTable found =
-        search->reachablePaths(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
-    ASSERT_EQ(found.size(), expected.size());
-    for (const auto& [hex, path] : expected)
-    {
-      SCOPED_TRACE("hex " + std::to_string(hex));
-      ASSERT_TRUE(found.contains(hex));
-      expectSamePath(*found.at(hex), *path);
-    }
-
-    // The first way to a target: one of the farther reachable hexes, and the start's own neighbours.
+    // The reference steps one by one through the rules without the search's per-hex record, so
+    // the record must not change a step.
     const staticmodel::Hex* beside = rig.rules.world->hexAt(start)->getNeighbour(below(6));
-    for (int32_t target : {expected.empty() ? start : std::prev(expected.end())->first,
-                           beside != nullptr ? beside->getIndex() : start})
+    const auto expectTheListsPaths = [&]
     {
-      search->targetHexes = {target};
-      std::map<int32_t, std::shared_ptr<StandardHexPath>> ignored;
-      const std::shared_ptr<StandardHexPath> first =
-          listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, true, ignored);
-      const std::shared_ptr<StandardHexPath> path =
-          search->pathToTarget(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
-      ASSERT_EQ(path == nullptr, first == nullptr) << "target " << target;
-      if (path != nullptr)
+      std::map<int32_t, std::shared_ptr<StandardHexPath>> expected;
+      search->targetHexes.clear();
+      listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, false, expected);
+      const HexPathSearch::PathTable found =
+          search->reachablePaths(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
+      ASSERT_EQ(found.size(), expected.size());
+      for (const auto& [hex, path] : expected)
       {
-        expectSamePath(*path, *first);
+        SCOPED_TRACE("hex " + std::to_string(hex));
+        ASSERT_TRUE(found.contains(hex));
+        expectSamePath(*found.at(hex), *path);
       }
+
+      // The first way to a target: one of the farther reachable hexes, and the start's own neighbours.
+      for (int32_t target : {expected.empty() ? start : std::prev(expected.end())->first,
+                             beside != nullptr ? beside->getIndex() : start})
+      {
+        search->targetHexes = {target};
+        std::map<int32_t, std::shared_ptr<StandardHexPath>> ignored;
+        const std::shared_ptr<StandardHexPath> first =
+            listSearch(std::make_shared<StandardHexPath>(start, search), *rig.rules.world, true, ignored);
+        const std::shared_ptr<StandardHexPath> path =
+            search->pathToTarget(std::make_shared<StandardHexPath>(start, search), *rig.rules.world);
+        ASSERT_EQ(path == nullptr, first == nullptr) << "target " << target;
+        if (path != nullptr)
+        {
+          expectSamePath(*path, *first);
+        }
+      }
+    };
+    expectTheListsPaths();
+    {
+      SCOPED_TRACE("under fog, a third of the map unseen");
+      for (int32_t hex = 0; hex < hexCount; hex += 3)
+      {
+        rig.sideRecord(1).visibleHexes[static_cast<std::size_t>(hex)] = false;
+      }
+      search->fog = true;
+      expectTheListsPaths();
+      search->fog = false;
+    }
+    {
+      SCOPED_TRACE("a large mover, covering its six neighbours");
+      search->neighbourMask = 63;
+      expectTheListsPaths();
     }
   }
+}
+
+// A search remembers what it learnt of each hex only while it runs: the next search on the thread
+// sees a unit that came into a hex its predecessor found empty.
+TEST_F(PathSearchTest, ANewSearchSeesWhatChangedSinceTheLastOne)
+{
+  makeWorld();
+  const int32_t start = at(3, 3);
+  // Two steps away, so that the search steps into it between two empty hexes.
+  const int32_t ahead = neighbour(neighbour(start, 1), 1);
+  auto search = searchFor(start, 3.0f);
+  ASSERT_TRUE(reachable(search, start).contains(ahead));
+  rig.unit(ahead, 2, "camp");
+  EXPECT_FALSE(reachable(search, start).contains(ahead)) << "the enemy now holds the hex";
 }
 
 // A camp ends the move of whoever comes in off the road, not of whoever follows the road into it: the
