@@ -183,6 +183,18 @@ int diceFor(int scenario)
   return large && std::getenv("STRENGTH_ALL_DICE") == nullptr ? LARGE_BATTLE_DICE : DICE_PER_SEATING;
 }
 
+// STRENGTH_PATH plays the large battle from another state file (a scratch copy of the scenario being
+// tuned) instead of the bundled one.
+std::string scenarioPath(int scenario, const std::string& root)
+{
+  const char* path = std::getenv("STRENGTH_PATH");
+  if (path != nullptr && *path != '\0' && std::string(STRENGTH_SCENARIOS[scenario].name) == "marchfeld")
+  {
+    return path;
+  }
+  return root + STRENGTH_SCENARIOS[scenario].path;
+}
+
 void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
 {
   const std::string root = strengthBundleRoot(STRENGTH_SCENARIOS[scenario]);
@@ -202,7 +214,7 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
           static_cast<components::AIDifficulty>(first), static_cast<components::AIDifficulty>(second));
       const LoggedCounts before = logged();
       auto battle = std::make_unique<battletest::ComputerBattle>(env.config);
-      if (!battle->start(root + STRENGTH_SCENARIOS[scenario].path, std::to_string(7919 * die + 17), setup))
+      if (!battle->start(scenarioPath(scenario, root), std::to_string(7919 * die + 17), setup))
       {
         state.SkipWithError("the scenario did not start");
         return;

@@ -188,12 +188,17 @@ MorphAndFacingDecisions::decideMorph(uint32_t unit, const orders::PossibleOrderL
   std::shared_ptr<orders::PossibleOrder> result;
   if (morph != nullptr)
   {
-    // The chain in its walk order: a fixed order, the same in every run.
+    // The chain in name order: the walk starts at the unit's own morph target, so in walk order every
+    // form would rank the same forms differently, and a unit choosing among equals (forms that move
+    // alike) would step on round its chain for ever, never allowed to move or fire once it morphed.
+    std::vector<const Blueprint*> chain = entityInfo_.morphChain(unit);
+    std::sort(chain.begin(), chain.end(),
+              [](const Blueprint* a, const Blueprint* b) { return a->name() < b->name(); });
     const int32_t hex = positions_.hexIndexOfEntity(unit);
     std::vector<MorphCandidate> forms;
     std::set<int32_t> bestShooting;
     float best = 0.0f;
-    for (const Blueprint* step : entityInfo_.morphChain(unit))
+    for (const Blueprint* step : chain)
     {
       const auto* morphable = blueprintComponent<MorphableComponent>(step, Morphable);
       if (morphable == nullptr || !morphable->stop || morphable->targetBlueprint == nullptr)

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -43,7 +45,8 @@ constexpr float kPi = 3.14159265358979323846f;
 class DecisionsRig
 {
 public:
-  DecisionsRig() : rig(R"("actionPoints": true)", true)
+  // formsMoveAlike: every form of the chain moves 3, as the line infantry of the sample mod do.
+  explicit DecisionsRig(bool formsMoveAlike = false) : rig(R"("actionPoints": true)", true)
   {
     rig.rules.entityFactory.addFactory(morphableFactory);
     rig.rules.entityFactory.addFactory(napoleonicFactory);
@@ -53,9 +56,10 @@ public:
     rig.side(2, 3);
     rig.turnEntity(1, 1);
     rig.seesAll(1);
-    blueprint("line", "column", "Line", "");
-    blueprint("column", "square", "Column", R"(, "mobi": {"a": 3})");
-    blueprint("square", "line", "Square", "");
+    const std::string moves = R"(, "mobi": {"a": 3})";
+    blueprint("line", "column", "Line", formsMoveAlike ? moves : "");
+    blueprint("column", "square", "Column", moves);
+    blueprint("square", "line", "Square", formsMoveAlike ? moves : "");
     rig.setUpGame();
     list = rig.players.possibleOrdersOf(1);
     shared.setWorld(rig.rules.world.get());
@@ -102,6 +106,16 @@ public:
     mobility->movementAbility = &rig.land;
     mobility->speed = allowance;
     return id;
+  }
+
+  // What a Morph order does to the unit: it takes its morph target's form and that form's target.
+  void stepOn(uint32_t unit)
+  {
+    auto* morphable = rig.rules.get<MorphableComponent>(unit, Morphable);
+    const Blueprint* next = rig.blueprints.getBlueprint(morphable->targetBlueprint->str(), false);
+    rig.rules.store.setBlueprint(unit, next);
+    morphable->targetBlueprint =
+        static_cast<const MorphableComponent*>(next->component(Morphable))->targetBlueprint;
   }
 
   std::shared_ptr<orders::PossibleOrder> decideMorph(uint32_t unit, bool holding = false)
@@ -215,11 +229,53 @@ TEST(MorphDecision, StepsTowardTheFasterFormAndIsDroppedTheSeventhTimeInARow)
   EXPECT_NE(b.decideMorph(unit), nullptr);
 }
 
+// Two units out of reach of any enemy, among forms that all move alike, asked in turn as the
+// computer player asks its units: each takes one form and stays in it, whatever form it started in.
+// Were the forms ranked by where the unit stands in its chain, each form would aim at another and the
+// units would step round their chains all turn (the repeat guard only counts one unit's decisions in
+// a row).
+TEST(MorphDecision, AmongFormsThatMoveAlikeEveryUnitSettlesInOneForm)
+{
+  const char* const forms[] = {"line", "column", "square"};
+  const char* const targets[] = {"column", "square", "line"};
+  std::set<std::string> settled;
+  for (int first = 0; first < 3; ++first)
+  {
+    for (int second = 0; second < 3; ++second)
+    {
+      SCOPED_TRACE(testing::Message() << forms[first] << " and " << forms[second]);
+      DecisionsRig b(true);
+      const uint32_t units[] = {b.infantry(b.at(2, 2), 9, forms[first], targets[first]),
+                                b.infantry(b.at(6, 6), 9, forms[second], targets[second])};
+      int morphs[] = {0, 0};
+      for (int round = 0; round < 12; ++round)
+      {
+        for (int i = 0; i < 2; ++i)
+        {
+          if (b.decideMorph(units[i]) != nullptr)
+          {
+            b.stepOn(units[i]);
+            ++morphs[i];
+          }
+        }
+      }
+      for (int i = 0; i < 2; ++i)
+      {
+        // Three forms: any of them is at most two steps away.
+        EXPECT_LE(morphs[i], 2) << "unit " << i;
+        EXPECT_EQ(b.decideMorph(units[i]), nullptr) << "unit " << i;
+        settled.insert(b.rig.rules.store.blueprintOf(units[i])->name());
+      }
+    }
+  }
+  EXPECT_EQ(settled.size(), 1u);
+}
+
 TEST(MorphDecision, AnEquallyGoodCurrentFormIsKept)
 {
   DecisionsRig b;
   // Every form shoots equally badly (none has a weapon). Holding ground, the best shooting form is
-  // kept: that is the present one, although the square comes first in the chain.
+  // kept: that is the present one, although another form comes first in the chain.
   const uint32_t unit = b.infantry(b.at(2, 2));
   EXPECT_EQ(b.decideMorph(unit, true), nullptr);
   // Without a Morph order to give or a Morphable component there is nothing to decide.

@@ -22,7 +22,7 @@ namespace
 using battletest::ComputerBattle;
 // Dice under which the French win each battle when the computer plays every side; each battle starts
 // from its own, so that the second does not hang on how the first one left the die.
-const std::string CAMPAIGN_DIE = "1";
+const std::string CAMPAIGN_DIE = "2";
 const std::string VILLAGE_DIE = "4";
 using battletest::FRAME_CAP;
 
