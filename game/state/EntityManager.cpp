@@ -78,68 +78,54 @@ bool EntityManager::createEntityWithId(uint32_t id, uint32_t spawnType)
   return true;
 }
 
+uint64_t EntityManager::insertComponent(std::unique_ptr<components::Component> component, uint32_t id)
+{
+  const components::ComponentType type = component->type();
+  if (type >= components::COUNT)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Entity %u offered a component of unknown type %u", id,
+               static_cast<unsigned>(type));
+    return 0;
+  }
+  ComponentMap& map = componentMaps_[type];
+  if (map.empty() || std::prev(map.end())->first < id)
+  {
+    map.emplace_hint(map.end(), id, std::move(component));
+  }
+  else if (!map.try_emplace(id, std::move(component)).second)
+  {
+    // The offered component is deleted when it goes out of scope here.
+    logger_log(LOG_LEVEL_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
+  }
+  return components::componentBit(type);
+}
+
 void EntityManager::addComponent(std::unique_ptr<components::Component> component, uint32_t id)
 {
   if (component == nullptr)
   {
     return;
   }
-  const components::ComponentType type = component->type();
-  if (type >= components::COUNT)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Entity %u offered a component of unknown type %u", id,
-               static_cast<unsigned>(type));
-    return;
-  }
-  ComponentMap& map = componentMaps_[type];
-  if (map.count(id) != 0)
-  {
-    // The offered component is deleted when it goes out of scope here.
-    logger_log(LOG_LEVEL_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
-  }
-  else
-  {
-    map.emplace(id, std::move(component));
-  }
-  entityRecord(id).mask |= components::componentBit(type);
-  if (type == components::Position)
-  {
-    invalidateOccupancy();
-  }
+  recordAdded(id, insertComponent(std::move(component), id));
 }
 
 void EntityManager::addComponents(components::ComponentSlots& draft, uint32_t id)
 {
-  // A whole entity at once, as loading adds them: its record is looked up once, and each table's
-  // insert is hinted at the table's end, where it lands while ids come in ascending order.
+  // A whole entity at once, as loading adds them: its record is looked up once.
   uint64_t added = 0;
   for (uint32_t t = 0; t < components::COUNT; ++t)
   {
     auto& slot = draft[static_cast<components::ComponentType>(t)];
-    if (slot == nullptr)
+    if (slot != nullptr)
     {
-      continue;
+      added |= insertComponent(std::move(slot), id);
     }
-    const components::ComponentType type = slot->type();
-    if (type >= components::COUNT)
-    {
-      logger_log(LOG_LEVEL_WARNING, "Entity %u offered a component of unknown type %u", id,
-                 static_cast<unsigned>(type));
-      slot.reset();
-      continue;
-    }
-    ComponentMap& map = componentMaps_[type];
-    if (map.empty() || std::prev(map.end())->first < id)
-    {
-      map.emplace_hint(map.end(), id, std::move(slot));
-    }
-    else if (!map.try_emplace(id, std::move(slot)).second)
-    {
-      logger_log(LOG_LEVEL_WARNING, "Entity %u already has a %s", id, components::componentTypeName(type));
-      slot.reset();
-    }
-    added |= components::componentBit(type);
   }
+  recordAdded(id, added);
+}
+
+void EntityManager::recordAdded(uint32_t id, uint64_t added)
+{
   if (added == 0)
   {
     return;

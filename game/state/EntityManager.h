@@ -137,6 +137,13 @@ public:
 
 private:
   void invalidateOccupancy();
+  // Puts the component into its type's table (hinted at the table's end, where it lands while ids
+  // come in ascending order) and returns its type's bit; 0 for an unknown type. A component the
+  // entity already has is dropped with a warning, its bit still returned.
+  uint64_t insertComponent(std::unique_ptr<components::Component> component, uint32_t id);
+  // Marks the types whose bits are given as the entity's (an entity whose position changed makes
+  // the occupancy stale).
+  void recordAdded(uint32_t id, uint64_t added);
   void recomputeNextAutomaticId();
 
   // Ascending id, like the component maps.
