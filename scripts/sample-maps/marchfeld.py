@@ -110,6 +110,17 @@ for _name, _c, _r, _ in POINTS:
         STATIC_ITEMS += [("farmhouse", _c, _r), ("orchard", _c - 1, _r + 1)]
 STATIC_ITEMS += [("church", 32, 21), ("church", 15, 27)]
 
+# Each French column of two brigades marching on one point leaves a battalion of its first brigade
+# behind, and light woods cover the Allied front line (build_map): with both armies whole and that
+# line in the open, the French carried the field in nine battles of ten at every difficulty.
+FRENCH_SHORT_BRIGADES = (0, 2, 4, 6)
+
+
+def allied_line(brigade):
+    """The two columns an Allied brigade stands on: back from the river where it bends east."""
+    front = max(35, RIVER[5 * brigade] + 4)
+    return [front, front + 1]
+
 
 def build_map():
     m = Map()
@@ -150,6 +161,13 @@ def build_map():
                 m.side(col, row, 1, ROAD)
             if m.get(col, row, "t2") in (DENSE_WOODS, MARSH):
                 m.set(col, row, t2=0)
+    # Light woods along the Allied front line wherever it stands in the open: the French cross the
+    # river into a line with cover rather than a bare one.
+    for brigade in range(8):
+        col = allied_line(brigade)[0]
+        for row in range(5 * brigade, 5 * brigade + 5):
+            if m.get(col, row, "t") == OPEN and m.get(col, row, "t2") == 0 and (col, row) not in taken:
+                m.set(col, row, t2=LIGHT_WOODS)
     return m
 
 
@@ -204,14 +222,13 @@ def army(side, first_id):
 
     for brigade, goal in enumerate(BRIGADE_GOALS):
         rows = range(5 * brigade, 5 * brigade + 5)
-        cols = list(foot_cols)
-        if side == 1:
-            # The Allied brigades stand back from the river where it bends east.
-            cols = [max(c, RIVER[5 * brigade] + 4) for c in cols]
-            cols = [cols[0], cols[0] + 1]
+        cols = list(foot_cols) if side == 0 else allied_line(brigade)
         add(f"{code}-general", cols[0], rows[2], goal)
         for row in rows:
             for col in cols:
+                if side == 0 and brigade in FRENCH_SHORT_BRIGADES and row == rows[-1] and col == cols[0]:
+                    next_id += 1  # its id stays unused, so every other unit keeps its own
+                    continue
                 add(line, col, row, goal)
     for k in range(10):
         row = 2 + 4 * k
