@@ -532,10 +532,20 @@ void StateBuilder::finishEntity()
     const components::Blueprint* blueprint = blueprints_.getBlueprint(blueprintName, true);
     if (blueprint != nullptr)
     {
+      // The blueprint's components by type, gathered in one pass over its few instead of a look-up
+      // for every type; they are still copied in type order.
+      std::array<const components::Component*, components::COUNT> originals{};
+      for (const auto& [type, original] : blueprint->components())
+      {
+        if (type < components::COUNT)
+        {
+          originals[type] = original.get();
+        }
+      }
       for (uint32_t t = 0; t < components::COUNT; ++t)
       {
         const auto type = static_cast<components::ComponentType>(t);
-        const components::Component* original = blueprint->component(type);
+        const components::Component* original = originals[t];
         if (draft_[type] == nullptr && original != nullptr)
         {
           draft_[type] = original->clone();

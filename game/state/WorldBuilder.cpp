@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string_view>
 
 namespace state
 {
@@ -50,7 +51,7 @@ enum Key : int32_t
   KEY_DEPF,
 };
 
-constexpr std::array<const char*, 24> KEY_NAMES = {
+constexpr std::array<std::string_view, 24> KEY_NAMES = {
     "",    "humanfirst", "map", "cols",        "rows",  "hsttc", "hexes", "t",           "t2",
     "t2v", "e",          "s",   "staticitems", "areas", "spec",  "pos",   "baseterrain", "dep",
     "id",  "n",          "f",   "al",          "saf",   "depf",
@@ -343,7 +344,9 @@ bool MapHandler::areaEntry(int64_t value)
                areaName_.c_str(), static_cast<long long>(value));
     return false;
   }
-  areaHexes_.insert(static_cast<int32_t>(value));
+  // Areas list their hexes in ascending order as a rule: hinted at the end, such an insert takes no
+  // search.
+  areaHexes_.insert(areaHexes_.end(), static_cast<int32_t>(value));
   return true;
 }
 
@@ -384,15 +387,15 @@ bool MapHandler::Key(const char* text, rapidjson::SizeType length, bool)
   {
     return true;
   }
-  const std::string name(text, length);
+  const std::string_view name(text, length);
   if (state_ == STATE_AREAS)
   {
-    areaName_ = name;
+    areaName_.assign(name);
     return true;
   }
   if (state_ == STATE_DEPLOYMENT_FLAGS)
   {
-    deploymentName_ = name;
+    deploymentName_.assign(name);
     flagPending_ = true;
     return true;
   }
@@ -404,7 +407,7 @@ bool MapHandler::Key(const char* text, rapidjson::SizeType length, bool)
       return true;
     }
   }
-  logger_log(LOG_LEVEL_WARNING, "WorldBuilder: Unrecognised string '%s'", name.c_str());
+  logger_log(LOG_LEVEL_WARNING, "WorldBuilder: Unrecognised string '%s'", std::string(name).c_str());
   key_ = KEY_NONE;
   return true;
 }
@@ -715,7 +718,7 @@ void MapHandler::finishArea()
   inArea_ = false;
   if (!areaName_.empty() && !areaHexes_.empty() && areas.count(areaName_) == 0)
   {
-    areas.emplace(areaName_, staticmodel::Area(areaName_, areaHexes_, areaCount_++));
+    areas.emplace(areaName_, staticmodel::Area(areaName_, std::move(areaHexes_), areaCount_++));
   }
   areaName_.clear();
   areaHexes_.clear();

@@ -6,6 +6,7 @@
 #include "game/staticmodel/HeightField.h"
 #include "game/staticmodel/Mod.h"
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -53,10 +54,19 @@ void Hex::decodeSideTerrain(int32_t typeCount, const std::string& text)
   // Types beyond the twelfth have no place in the flags; the reader refuses such maps.
   const int32_t n =
       typeCount < 0 ? 0 : (typeCount > kSideTerrainTypeCount ? kSideTerrainTypeCount : typeCount);
-  std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
+  // A map's side texts are a dozen characters: decoded on the stack unless one is longer.
+  const std::size_t capacity = text.size() / 4 * 3 + 3;
+  std::array<unsigned char, 64> shortBytes{};
+  std::vector<unsigned char> longBytes;
+  unsigned char* bytes = shortBytes.data();
+  if (capacity > shortBytes.size())
+  {
+    longBytes.resize(capacity);
+    bytes = longBytes.data();
+  }
   unsigned int length = 0;
   if (engine::base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
-                           static_cast<unsigned int>(text.size()), bytes.data(), &length) != 0)
+                           static_cast<unsigned int>(text.size()), bytes, &length) != 0)
   {
     logger_log(LOG_LEVEL_WARNING, "hex: invalid hex side terrain data");
     return;
@@ -68,20 +78,22 @@ void Hex::decodeSideTerrain(int32_t typeCount, const std::string& text)
                                   "stated number of hex side terrain types.");
     return;
   }
+  // Bit k is flag [k / n][k % n]; the side and type are counted along instead of divided out.
+  std::size_t side = 0;
+  std::size_t type = 0;
   for (std::size_t k = 0; k < bitCount; ++k)
   {
     const bool set = ((bytes[k / 8] >> (k % 8)) & 1u) != 0;
-    sideTerrain_[k / static_cast<std::size_t>(n)][k % static_cast<std::size_t>(n)] = set ? 1 : 0;
-  }
-  for (std::size_t side = 0; side < sideTerrain_.size(); ++side)
-  {
-    for (std::size_t type = 0; type < sideTerrain_[side].size(); ++type)
+    sideTerrain_[side][type] = set ? 1 : 0;
+    if (set)
     {
-      if (sideTerrain_[side][type] != 0)
-      {
-        anySideTypes_ = static_cast<uint16_t>(anySideTypes_ | (1u << type));
-        towardsTypes_[side] = static_cast<uint16_t>(towardsTypes_[side] | (1u << type));
-      }
+      anySideTypes_ = static_cast<uint16_t>(anySideTypes_ | (1u << type));
+      towardsTypes_[side] = static_cast<uint16_t>(towardsTypes_[side] | (1u << type));
+    }
+    if (++type == static_cast<std::size_t>(n))
+    {
+      type = 0;
+      ++side;
     }
   }
 }

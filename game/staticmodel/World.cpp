@@ -20,8 +20,11 @@ namespace
 // neighbour's centre lies in the middle of a facing's sector, 30 degrees from either border, where
 // no rounding of the positions can move it across one; a vector within 29 degrees of a sector's
 // middle therefore has that sector's facing. Any other (a hex placed off the grid) takes the
-// conversion itself, so the result is always directionTo's.
-int32_t facingTowardsNeighbour(const Hex& hex, const Hex& neighbour)
+// conversion itself, so the result is always directionTo's. Sectors are 60 degrees apart, so at most
+// one facing passes the test: the likely one (the guess, or -1) is tried first and the answer is the
+// same whichever order they are tried in.
+int32_t facingTowardsNeighbour(const engine::Vector2F& from, const engine::Vector2F& to, int32_t guess,
+                               const Hex& hex, const Hex& neighbour)
 {
   // cos(29 degrees) squared.
   constexpr float kWithinSquared = 0.76496347f;
@@ -34,16 +37,22 @@ int32_t facingTowardsNeighbour(const Hex& hex, const Hex& neighbour)
     }
     return result;
   }();
-  const engine::Vector2F from = hex.getPosition();
-  const engine::Vector2F to = neighbour.getPosition();
   const float x = to.x - from.x;
   const float y = to.y - from.y;
   const float lengthSquared = x * x + y * y;
-  for (int32_t facing = 0; facing < 6; ++facing)
+  const auto within = [&](int32_t facing)
   {
     const engine::Vector2F& middle = middles[static_cast<std::size_t>(facing)];
     const float along = x * middle.x + y * middle.y;
-    if (along > 0.0f && along * along >= kWithinSquared * lengthSquared)
+    return along > 0.0f && along * along >= kWithinSquared * lengthSquared;
+  };
+  if (guess >= 0 && guess < 6 && within(guess))
+  {
+    return guess;
+  }
+  for (int32_t facing = 0; facing < 6; ++facing)
+  {
+    if (within(facing))
     {
       return facing;
     }
@@ -76,26 +85,43 @@ World::~World() = default;
 
 void World::linkHexes()
 {
-  for (std::size_t i = 0; i < hexes_.size(); ++i)
+  // Each link reads the neighbour's centre and its own side flags. Read through the neighbours'
+  // objects that is a chain of dependent loads per link, spread over every hex of the map; the
+  // values are copied into flat arrays in map order first, and each hex then reads its neighbours'
+  // values by index.
+  const std::size_t count = hexes_.size();
+  std::vector<engine::Vector2F> centres(count);
+  std::vector<std::array<uint16_t, Hex::kDirectionCount>> ownTypes(count);
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    const Hex& hex = *hexes_[i];
+    centres[i] = hex.getPosition();
+    // The hex made its towards-sets from its own side flags; only this linking adds the neighbours'
+    // halves, and it runs once, so here they are still the hex's own sides.
+    ownTypes[i] = hex.towardsTypes_;
+  }
+  for (std::size_t i = 0; i < count; ++i)
   {
     Hex& hex = *hexes_[i];
     // The list position decides where a hex sits, so a hex never links past the list.
     const auto index = static_cast<int32_t>(i);
     for (int32_t d = 0; d < Hex::kDirectionCount; ++d)
     {
+      const auto side = static_cast<std::size_t>(d);
       const int32_t neighbour = grid_->neighbourIndex(index, d);
-      hex.neighbours_[static_cast<std::size_t>(d)] = neighbour >= 0 ? hexAt(neighbour) : nullptr;
-    }
-    for (int32_t d = 0; d < Hex::kDirectionCount; ++d)
-    {
-      const Hex* neighbour = hex.neighbours_[static_cast<std::size_t>(d)];
-      hex.neighbourFacings_[static_cast<std::size_t>(d)] =
-          static_cast<int8_t>(neighbour != nullptr ? facingTowardsNeighbour(hex, *neighbour) : -1);
-      if (neighbour != nullptr)
+      if (neighbour < 0 || static_cast<std::size_t>(neighbour) >= count)
       {
-        const auto opposite = static_cast<std::size_t>((d + 3) % Hex::kDirectionCount);
-        hex.towardsTypes_[static_cast<std::size_t>(d)] |= neighbour->ownSideTypes(opposite);
+        hex.neighbours_[side] = nullptr;
+        hex.neighbourFacings_[side] = -1;
+        continue;
       }
+      const auto at = static_cast<std::size_t>(neighbour);
+      hex.neighbours_[side] = hexes_[at].get();
+      // On the grid the neighbour in direction d lies in facing d.
+      hex.neighbourFacings_[side] =
+          static_cast<int8_t>(facingTowardsNeighbour(centres[i], centres[at], d, hex, *hexes_[at]));
+      const auto opposite = static_cast<std::size_t>((d + 3) % Hex::kDirectionCount);
+      hex.towardsTypes_[side] |= ownTypes[at][opposite];
     }
     highestElevation_ = std::max(highestElevation_, hex.getElevation());
   }

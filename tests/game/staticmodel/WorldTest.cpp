@@ -213,6 +213,12 @@ TEST(WorldTest, HexSideTerrainNeedsWholeValidData)
       {3, "Q===", 0, "hex: invalid hex side terrain data"},
       {12, "", 0, nullptr},
       {0, "////", 0, nullptr},
+      // Far longer than a map writes (decoded off the stack); the bytes past the 72 flags are ignored.
+      {12, "////////////////////////////////////////////////////////////////////////////////////////////////",
+       72, nullptr},
+      // As long and broken: 89 characters leave two bits missing before the padding.
+      {5, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA===", 0,
+       "hex: invalid hex side terrain data"},
   };
   for (const Case& c : cases)
   {
