@@ -390,6 +390,14 @@ TEST(PathSearchOrder, EveryPathIsTheOneTheSortedListFinds)
         SCOPED_TRACE("hex " + std::to_string(hex));
         ASSERT_TRUE(found.contains(hex));
         expectSamePath(*found.at(hex), *path);
+        // Near an enemy by what it means, not by how the step works it out: without the bonus
+        // every path is, else any hex on the way within the threshold of a visible enemy makes it.
+        bool near = search->strategicBonus <= 0.0f;
+        for (const int32_t on : found.at(hex)->hexSequence())
+        {
+          near = near || distances.distanceAt(on) < search->enemyDistanceThreshold;
+        }
+        EXPECT_EQ(found.at(hex)->nearEnemy(), near);
       }
 
       // The first way to a target: one of the farther reachable hexes, and the start's own neighbours.
