@@ -242,18 +242,17 @@ struct SearchScratch
   }
 };
 
-// The open entry's key: the cost's bits turned so that they order as the costs do (equal costs,
-// the two zeros included, alike), above the order number turned so that newer entries come first.
-// False for a cost that does not order (not a number).
+// The open entry's key: the cost's bits, which order as the costs do for costs of zero and above
+// (the two zeros alike), above the order number turned so that newer entries come first. False for
+// a cost below zero or not a number: the caller leaves such a search to the sorted list.
 bool openKey(float cost, uint32_t seq, uint64_t& key)
 {
-  if (cost != cost)
+  if (!(cost >= 0.0f))
   {
     return false;
   }
   const uint32_t bits = cost == 0.0f ? 0u : std::bit_cast<uint32_t>(cost);
-  const uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-  key = (uint64_t{ordered} << 32) | ~seq;
+  key = (uint64_t{bits} << 32) | ~seq;
   return true;
 }
 
