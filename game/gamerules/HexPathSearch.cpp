@@ -121,41 +121,70 @@ std::shared_ptr<Path> search(const std::shared_ptr<Path>& start, const staticmod
   return nullptr;
 }
 
+// One kept path of a standard search, as an index into the search's record list: what a path
+// object would hold, with its predecessor as an index. Path objects are made only for the paths the
+// search hands back (and their predecessors), so the paths it replaces or never returns cost no
+// allocation.
+struct PathRecord
+{
+  int32_t hex;
+  // -1 for the start record.
+  int32_t previous;
+  float cost;
+  bool ends;
+  bool canStop;
+  bool nearEnemy;
+  StepNote note;
+};
+
 // The per-hex state of a standard search, kept from one search to the next on the thread so that a
 // search touches only the hexes it reaches. The list of reached hexes says what to clear.
 struct SearchScratch
 {
+  // An open entry: its cost and order number in one key, so that the heap compares one number.
   struct Open
   {
-    float cost;
-    uint32_t seq;
+    uint64_t key;
     int32_t hex;
+
+    uint32_t seq() const { return ~static_cast<uint32_t>(key); }
   };
 
-  std::vector<std::shared_ptr<StandardHexPath>> best;
+  // The record of the best path into each hex (-1: none yet), from the heap search.
+  std::vector<int32_t> bestRecord;
+  std::vector<PathRecord> records;
+  // The path object of each record, made when first asked for.
+  std::vector<std::shared_ptr<StandardHexPath>> made;
+  // The best path into each hex when the list search had to run instead.
+  std::vector<std::shared_ptr<StandardHexPath>> listBest;
+  bool listed = false;
   // The order number of the newest open entry of each hex; older entries of the hex are stale.
   std::vector<uint32_t> newest;
   std::vector<int32_t> reached;
   std::vector<Open> open;
   std::vector<uint64_t> marks;
+  std::vector<int32_t> chain;
   StepFacts facts;
   bool busy = false;
 
   void prepare(std::size_t hexes)
   {
-    if (best.size() < hexes)
+    if (bestRecord.size() < hexes)
     {
-      best.resize(hexes);
+      bestRecord.resize(hexes, -1);
       newest.resize(hexes, 0);
     }
     reached.clear();
     open.clear();
+    records.clear();
+    made.clear();
+    listed = false;
   }
 
   // Calls the function with each reached hex in index order.
   template <typename Visit> void inHexOrder(Visit&& visit)
   {
-    marks.assign((best.size() + 63) / 64, 0);
+    marks.assign((bestRecord.size() + 63) / 64, 0);
     for (const int32_t hex : reached)
     {
       marks[static_cast<std::size_t>(hex) / 64] |= uint64_t{1} << (static_cast<uint32_t>(hex) % 64);
@@ -169,22 +198,69 @@ struct SearchScratch
     }
   }
 
+  // The path object of a record, made with those of its predecessors that were not made yet; the
+  // start record's is the search's start path.
+  std::shared_ptr<StandardHexPath> pathOf(int32_t record)
+  {
+    made.resize(records.size());
+    chain.clear();
+    for (int32_t r = record; !made[static_cast<std::size_t>(r)];
+         r = records[static_cast<std::size_t>(r)].previous)
+    {
+      chain.push_back(r);
+    }
+    for (auto r = chain.rbegin(); r != chain.rend(); ++r)
+    {
+      const PathRecord& step = records[static_cast<std::size_t>(*r)];
+      made[static_cast<std::size_t>(*r)] = made[static_cast<std::size_t>(step.previous)]->extendWith(
+          step.hex, StandardHexPath::Step{step.cost, step.ends, step.canStop, step.nearEnemy, step.note});
+    }
+    return made[static_cast<std::size_t>(record)];
+  }
+
+  // The best path found into the hex, null when none.
+  std::shared_ptr<StandardHexPath> bestPath(int32_t hex)
+  {
+    const auto index = static_cast<std::size_t>(hex);
+    if (listed)
+    {
+      return listBest[index];
+    }
+    return bestRecord[index] >= 0 ? pathOf(bestRecord[index]) : nullptr;
+  }
+
   void release()
   {
     for (const int32_t hex : reached)
     {
-      best[static_cast<std::size_t>(hex)].reset();
+      bestRecord[static_cast<std::size_t>(hex)] = -1;
     }
     reached.clear();
+    made.clear();
+    listBest.clear();
     busy = false;
   }
 };
 
-// The cheapest open entry on top; among equal costs the newest, as the sorted list takes them.
-bool dearerOrOlder(const SearchScratch::Open& a, const SearchScratch::Open& b)
+// The open entry's key: the cost's bits, which order as the costs do for costs of zero and above
+// (the two zeros alike), above the order number turned so that newer entries come first. False for
+// a cost below zero or not a number: the caller leaves such a search to the sorted list.
+bool openKey(float cost, uint32_t seq, uint64_t& key)
 {
-  return b.cost < a.cost || (!(a.cost < b.cost) && a.seq < b.seq);
+  if (!(cost >= 0.0f))
+  {
+    return false;
+  }
+  const uint32_t bits = cost == 0.0f ? 0u : std::bit_cast<uint32_t>(cost);
+  key = (uint64_t{bits} << 32) | ~seq;
+  return true;
 }
+
+// The cheapest open entry on top; among equal costs the newest, as the sorted list takes them.
+struct DearerOrOlder
+{
+  bool operator()(const SearchScratch::Open& a, const SearchScratch::Open& b) const { return a.key > b.key; }
+};
 
 enum class QuickSearch
 {
@@ -198,38 +274,58 @@ enum class QuickSearch
 // The list search above over a binary heap, for standard paths. As long as every kept path is cheaper
 // than the one it replaces and ends only where that one ended, each hex's cost only falls, the list
 // stays sorted apart from stale entries, and expanding a stale entry again keeps nothing; the heap
-// then takes the live entries in the list's order and may skip the stale ones.
+// then takes the live entries in the list's order and may skip the stale ones. The record of the
+// first accepted path into a target hex, when targeted, is left in found (else -1).
 QuickSearch quickSearch(const std::shared_ptr<StandardHexPath>& start, const staticmodel::World& world,
-                        bool targeted, SearchScratch& scratch, std::shared_ptr<StandardHexPath>& found)
+                        bool targeted, SearchScratch& scratch, int32_t& found)
 {
+  found = -1;
   const auto startIndex = static_cast<std::size_t>(start->hex());
   if (start->hex() < 0 || startIndex >= static_cast<std::size_t>(world.hexCount()))
   {
     return QuickSearch::Done;
   }
-  std::vector<std::shared_ptr<StandardHexPath>>& best = scratch.best;
+  const HexPathSearch& parameters = start->search();
+  std::vector<int32_t>& bestRecord = scratch.bestRecord;
+  std::vector<PathRecord>& records = scratch.records;
   std::vector<uint32_t>& newest = scratch.newest;
   std::vector<SearchScratch::Open>& open = scratch.open;
   uint32_t seq = 0;
-  best[startIndex] = start;
+  records.push_back(
+      {start->hex(), -1, start->cost(), start->ends(), start->canStop(), start->nearEnemy(), start->note()});
+  scratch.made.assign(1, start);
+  bestRecord[startIndex] = 0;
   newest[startIndex] = seq;
   scratch.reached.push_back(start->hex());
-  open.push_back({start->cost(), seq, start->hex()});
+  uint64_t key = 0;
+  if (!openKey(start->cost(), seq, key))
+  {
+    return QuickSearch::Unsure;
+  }
+  open.push_back({key, start->hex()});
+  const bool startIsFirst = start->previous() == nullptr;
+  const bool anyTarget = targeted && !parameters.targetHexes.empty();
   StandardHexPath::Step step;
   // Built once: only the step's hexes and direction change from one step to the next.
   scratch.facts.begin(world.hexCount());
-  MoverContext context = start->search().moverContext(&scratch.facts);
+  MoverContext context = parameters.moverContext(&scratch.facts);
   while (!open.empty())
   {
-    std::pop_heap(open.begin(), open.end(), dearerOrOlder);
+    std::pop_heap(open.begin(), open.end(), DearerOrOlder{});
     const SearchScratch::Open entry = open.back();
     open.pop_back();
-    if (entry.seq != newest[static_cast<std::size_t>(entry.hex)])
+    if (entry.seq() != newest[static_cast<std::size_t>(entry.hex)])
     {
       continue;
     }
     // Not replaced while it is expanded: a step never leads back into its own hex.
-    StandardHexPath& path = *best[static_cast<std::size_t>(entry.hex)];
+    const int32_t current = bestRecord[static_cast<std::size_t>(entry.hex)];
+    const PathRecord path = records[static_cast<std::size_t>(current)];
+    if (path.ends)
+    {
+      continue;
+    }
+    const StandardHexPath::From from{path.hex, path.cost, path.nearEnemy, current == 0 && startIsFirst};
     const staticmodel::Hex* hex = world.hexAt(entry.hex);
     for (int32_t d = 0; d < staticmodel::Hex::kDirectionCount; ++d)
     {
@@ -240,15 +336,20 @@ QuickSearch quickSearch(const std::shared_ptr<StandardHexPath>& start, const sta
       }
       const int32_t next = neighbour->getIndex();
       const auto index = static_cast<std::size_t>(next);
-      std::shared_ptr<StandardHexPath>& known = best[index];
+      int32_t& known = bestRecord[index];
       // A hex's neighbours are distinct, so the direction is the side the step crosses.
-      if (!path.tryStepIn(context, *hex, *neighbour, d, step) || !improves(step.cost, step.ends, known))
+      if (!StandardHexPath::stepFrom(parameters, context, from, *hex, *neighbour, d, step))
       {
         continue;
       }
-      if (known)
+      if (known >= 0)
       {
-        if (!(step.cost < known->cost()) || (step.ends && !known->ends()))
+        const PathRecord& old = records[static_cast<std::size_t>(known)];
+        if (!(step.cost < old.cost || (old.ends && !step.ends)))
+        {
+          continue;
+        }
+        if (!(step.cost < old.cost) || (step.ends && !old.ends))
         {
           return QuickSearch::Unsure;
         }
@@ -257,11 +358,16 @@ QuickSearch quickSearch(const std::shared_ptr<StandardHexPath>& start, const sta
       {
         scratch.reached.push_back(next);
       }
-      known = path.extendWith(next, step);
+      if (!openKey(step.cost, seq + 1, key))
+      {
+        return QuickSearch::Unsure;
+      }
+      known = static_cast<int32_t>(records.size());
+      records.push_back({next, current, step.cost, step.ends, step.canStop, step.nearEnemy, step.note});
       newest[index] = ++seq;
-      open.push_back({step.cost, seq, next});
-      std::push_heap(open.begin(), open.end(), dearerOrOlder);
-      if (targeted && known->isTarget())
+      open.push_back({key, next});
+      std::push_heap(open.begin(), open.end(), DearerOrOlder{});
+      if (anyTarget && parameters.targetHexes.contains(next))
       {
         found = known;
         return QuickSearch::Done;
@@ -289,21 +395,25 @@ std::shared_ptr<StandardHexPath> standardSearch(const std::shared_ptr<StandardHe
     ~Release() { scratch.release(); }
   } release{scratch};
   scratch.prepare(static_cast<std::size_t>(std::max(world.hexCount(), 0)));
+  int32_t foundRecord = -1;
   std::shared_ptr<StandardHexPath> found;
-  if (quickSearch(start, world, targeted, scratch, found) == QuickSearch::Unsure)
+  if (quickSearch(start, world, targeted, scratch, foundRecord) == QuickSearch::Unsure)
   {
     scratch.release();
     scratch.busy = true;
-    std::vector<std::shared_ptr<StandardHexPath>> best;
-    found = search(start, world, targeted, best);
-    for (std::size_t hex = 0; hex < best.size(); ++hex)
+    scratch.listed = true;
+    found = search(start, world, targeted, scratch.listBest);
+    for (std::size_t hex = 0; hex < scratch.listBest.size(); ++hex)
     {
-      if (best[hex])
+      if (scratch.listBest[hex])
       {
-        scratch.best[hex] = std::move(best[hex]);
         scratch.reached.push_back(static_cast<int32_t>(hex));
       }
     }
+  }
+  else if (foundRecord >= 0)
+  {
+    found = scratch.pathOf(foundRecord);
   }
   read(scratch);
   return found;
@@ -407,8 +517,7 @@ HexPathSearch::PathTable HexPathSearch::reachablePaths(const std::shared_ptr<Sta
                        {
                          if (hex != start->hex())
                          {
-                           table.emplace_hint(table.end(), hex,
-                                              std::move(scratch.best[static_cast<std::size_t>(hex)]));
+                           table.emplace_hint(table.end(), hex, scratch.bestPath(hex));
                          }
                        });
                  });
@@ -483,11 +592,12 @@ StandardHexPath::StandardHexPath(Extension, int32_t hex, const std::shared_ptr<c
   isTarget_ = !search_->targetHexes.empty() && search_->targetHexes.contains(hex);
 }
 
-float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t k) const
+float StandardHexPath::stepCost(const HexPathSearch& search, const staticmodel::Hex& from,
+                                const staticmodel::Hex& to, int32_t k)
 {
   const staticmodel::SecondaryHexTerrainSpec* secondary = to.getSecondaryTerrain();
   float cost = secondary != nullptr ? secondary->cost() : 1.0f;
-  const components::MobilityComponent* mobility = search_->mobility;
+  const components::MobilityComponent* mobility = search.mobility;
   if (k >= 0 && from.hasSideTerrain(k, staticmodel::kRoadSide))
   {
     cost = std::min(cost, mobility != nullptr ? mobility->rc : components::MobilityComponent::DEFAULT_COST);
@@ -496,29 +606,28 @@ float StandardHexPath::stepCost(const staticmodel::Hex& from, const staticmodel:
   {
     cost = std::min(cost, mobility != nullptr ? mobility->prc : components::MobilityComponent::DEFAULT_COST);
   }
-  else if (k >= 0 && search_->interpenetrationType != nullptr)
+  else if (k >= 0 && search.interpenetrationType != nullptr)
   {
     // In type order, so that the crossing costs add up as they always did.
     for (uint32_t types = from.sideTypesTowards(k); types != 0; types &= types - 1)
     {
       const int32_t type = std::countr_zero(types);
-      const staticmodel::InterpenetrationType* crossing =
-          search_->hexSideTypes[static_cast<std::size_t>(type)];
+      const staticmodel::InterpenetrationType* crossing = search.hexSideTypes[static_cast<std::size_t>(type)];
       if (type == staticmodel::kRoadSide || type == staticmodel::kRailroadSide ||
           type == staticmodel::kPavedRoadSide || crossing == nullptr)
       {
         continue;
       }
-      cost += crossing->moveCostFor(search_->interpenetrationType->index());
+      cost += crossing->moveCostFor(search.interpenetrationType->index());
     }
   }
   if (from.getElevation() < to.getElevation())
   {
-    cost += search_->uphillCost;
+    cost += search.uphillCost;
   }
   else if (from.getElevation() > to.getElevation())
   {
-    cost += search_->downhillCost;
+    cost += search.downhillCost;
   }
   return cost;
 }
@@ -563,35 +672,45 @@ bool StandardHexPath::tryStepIn(MoverContext& context, const staticmodel::Hex& f
   {
     return false;
   }
+  return stepFrom(*search_, context, From{hex_, cost_, nearEnemy_, previous_ == nullptr}, from, to, side,
+                  step);
+}
+
+bool StandardHexPath::stepFrom(const HexPathSearch& search, MoverContext& context, const From& path,
+                               const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t side,
+                               Step& step)
+{
   const int32_t neighbour = to.getIndex();
   // The facing towards a neighbour is kept by the hex; only a step to a hex further away works it out.
   const int32_t direction = side >= 0 ? from.facingOfNeighbour(side) : from.directionTo(&to);
   step.note = StepNote::None;
-  context.fromHex = hex_;
+  context.fromHex = path.hex;
   context.toHex = neighbour;
   context.direction = direction;
   context.neighbourSide = side;
-  const StepResult result = search_->movementAbility->stepResult(context, step.note);
+  context.fromRecord = &from;
+  context.toRecord = &to;
+  const StepResult result = search.movementAbility->stepResult(context, step.note);
   if (result == StepResult::Blocked)
   {
     return false;
   }
-  step.cost = cost_ + stepCost(from, to, side);
+  step.cost = path.cost + stepCost(search, from, to, side);
 
-  const float allowance = search_->allowance;
-  const bool nearNext = search_->enemyDistanceAt(neighbour) < search_->enemyDistanceThreshold;
+  const float allowance = search.allowance;
+  // A path near an enemy stays near one whatever the next hex, so its distance need not be asked.
+  const bool nearNext = !path.nearEnemy && search.enemyDistanceAt(neighbour) < search.enemyDistanceThreshold;
   // Keeping away from every visible enemy earns the strategic bonus.
   const float limit =
-      allowance > 0.001f && !nearNext && !nearEnemy_ ? allowance + search_->strategicBonus : allowance;
+      allowance > 0.001f && !nearNext && !path.nearEnemy ? allowance + search.strategicBonus : allowance;
   // The first step is always allowed when any allowance exists, however dear.
-  const bool firstStep = previous_ == nullptr;
-  if (!(allowance < 0.0f || step.cost <= limit || (limit > SMALLEST_ALLOWANCE && firstStep)))
+  if (!(allowance < 0.0f || step.cost <= limit || (limit > SMALLEST_ALLOWANCE && path.first)))
   {
     return false;
   }
   step.ends = limit <= step.cost || result == StepResult::EnterAndStop;
   step.canStop = result != StepResult::PassThrough;
-  step.nearEnemy = nearNext || nearEnemy_;
+  step.nearEnemy = nearNext || path.nearEnemy;
   return true;
 }
 

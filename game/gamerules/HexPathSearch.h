@@ -160,6 +160,18 @@ public:
   // tryStepTo with the search's mover context (from moverContext), whose step fields it sets.
   bool tryStepIn(MoverContext& context, const staticmodel::Hex& from, const staticmodel::Hex& to,
                  int32_t side, Step& step) const;
+  // What a step reads of the path it extends.
+  struct From
+  {
+    int32_t hex;
+    float cost;
+    bool nearEnemy;
+    // No step came before: the first step is allowed however dear.
+    bool first;
+  };
+  // tryStepIn for a path that does not end, given by what the step reads of it, within the search.
+  static bool stepFrom(const HexPathSearch& search, MoverContext& context, const From& path,
+                       const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t side, Step& step);
   // The path of a step that tryStep allowed.
   std::shared_ptr<StandardHexPath> extendWith(int32_t neighbour, const Step& step);
 
@@ -182,7 +194,8 @@ public:
 
 private:
   // The price of the step from one hex to its neighbour: terrain, roads, hex sides and slope.
-  float stepCost(const staticmodel::Hex& from, const staticmodel::Hex& to, int32_t k) const;
+  static float stepCost(const HexPathSearch& search, const staticmodel::Hex& from, const staticmodel::Hex& to,
+                        int32_t k);
 
   int32_t hex_;
   std::shared_ptr<StandardHexPath> previous_;

@@ -104,7 +104,18 @@ LandMovementAbility::LandMovementAbility(const state::EntityManager& entityManag
 bool LandMovementAbility::mayHoldEntities(StepFacts& facts, const staticmodel::Hex& hex) const
 {
   return facts.fact(hex.getIndex(), StepFacts::Occupied,
-                    [this](int32_t index) { return positionInfo_.anyEntityInHexWith(index, 0); });
+                    [&](int32_t index)
+                    {
+                      // Most hexes hold nothing: their empty list answers without the entity store.
+                      const std::span<const std::vector<uint32_t>> table =
+                          facts.occupancy([this] { return positionInfo_.occupancyTable(); });
+                      if (const auto at = static_cast<std::size_t>(index);
+                          at < table.size() && table[at].empty())
+                      {
+                        return false;
+                      }
+                      return positionInfo_.anyEntityInHexWith(index, 0);
+                    });
 }
 
 bool LandMovementAbility::claimedByOther(const MoverContext& context, int32_t hex) const
@@ -661,7 +672,9 @@ StepResult LandMovementAbility::plainStep(const MoverContext& context, const sta
   step.from = &from;
   step.to = &to;
   step.d = d;
-  StepResult result = borderFeatures(context, step, StepResult::Enter);
+  // Most borders carry no feature.
+  StepResult result =
+      from.sideTypesTowards(d) != 0 ? borderFeatures(context, step, StepResult::Enter) : StepResult::Enter;
   result = combineStepResults(result, plainField(origin, PLAIN_HELD));
   result =
       combineStepResults(result, (target & (1u << PLAIN_OVERRIDES)) != 0 ? plainField(target, PLAIN_BASE)
@@ -683,8 +696,8 @@ StepResult LandMovementAbility::stepResult(const MoverContext& context, StepNote
 {
   note = StepNote::None;
   Step step;
-  step.from = context.world->hexAt(context.fromHex);
-  step.to = context.world->hexAt(context.toHex);
+  step.from = context.fromRecord != nullptr ? context.fromRecord : context.world->hexAt(context.fromHex);
+  step.to = context.toRecord != nullptr ? context.toRecord : context.world->hexAt(context.toHex);
   if (step.to == nullptr)
   {
     return StepResult::Blocked;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace components
@@ -54,53 +55,77 @@ public:
   void begin(int32_t hexes)
   {
     const auto count = static_cast<std::size_t>(hexes > 0 ? hexes : 0);
-    if (stamps_.size() < count)
+    if (entries_.size() < count)
     {
-      stamps_.resize(count, 0);
-      bits_.resize(count, 0);
-      values_.resize(count, 0);
+      entries_.resize(count);
     }
     if (++generation_ == 0)
     {
-      std::fill(stamps_.begin(), stamps_.end(), 0);
+      for (Entry& entry : entries_)
+      {
+        entry.stamp = 0;
+      }
       generation_ = 1;
     }
+    occupancyFetched_ = false;
+    occupancy_ = {};
   }
 
   // The fact of the hex, asked with ask(hex) the first time; the hex must be on the map.
   template <typename Ask> bool fact(int32_t hex, Fact fact, Ask&& ask)
   {
-    const auto index = fresh(hex);
+    Entry& entry = fresh(hex);
     const auto known = static_cast<uint8_t>(1u << (2 * fact - 2));
     const auto value = static_cast<uint8_t>(1u << (2 * fact - 1));
-    if ((bits_[index] & known) == 0)
+    if ((entry.bits & known) == 0)
     {
-      bits_[index] = static_cast<uint8_t>(bits_[index] | known | (ask(hex) ? value : 0));
+      const bool answer = ask(hex);
+      entry.bits = static_cast<uint8_t>(entry.bits | known | (answer ? value : 0));
     }
-    return (bits_[index] & value) != 0;
+    return (entry.bits & value) != 0;
   }
 
   // A value the rules keep for the hex through the search, 0 until they set it; the hex must be on
   // the map.
-  uint16_t& value(int32_t hex) { return values_[fresh(hex)]; }
+  uint16_t& value(int32_t hex) { return fresh(hex).value; }
 
-private:
-  std::size_t fresh(int32_t hex)
+  // The position index's per-hex lists of what stands where, fetched with fetch() on the search's
+  // first ask; nothing moves during a search, so they stay valid through it.
+  template <typename Fetch> std::span<const std::vector<uint32_t>> occupancy(Fetch&& fetch)
   {
-    const auto index = static_cast<std::size_t>(hex);
-    if (stamps_[index] != generation_)
+    if (!occupancyFetched_)
     {
-      stamps_[index] = generation_;
-      bits_[index] = 0;
-      values_[index] = 0;
+      occupancy_ = fetch();
+      occupancyFetched_ = true;
     }
-    return index;
+    return occupancy_;
   }
 
-  std::vector<uint32_t> stamps_;
-  std::vector<uint8_t> bits_;
-  std::vector<uint16_t> values_;
+private:
+  // All a hex's facts side by side, so that a step reads one place per hex.
+  struct Entry
+  {
+    uint32_t stamp = 0;
+    uint16_t value = 0;
+    uint8_t bits = 0;
+  };
+
+  Entry& fresh(int32_t hex)
+  {
+    Entry& entry = entries_[static_cast<std::size_t>(hex)];
+    if (entry.stamp != generation_)
+    {
+      entry.stamp = generation_;
+      entry.bits = 0;
+      entry.value = 0;
+    }
+    return entry;
+  }
+
+  std::vector<Entry> entries_;
   uint32_t generation_ = 0;
+  std::span<const std::vector<uint32_t>> occupancy_;
+  bool occupancyFetched_ = false;
 };
 
 // Who moves, from where to where and under which rules; filled once per search by its caller.
@@ -141,6 +166,9 @@ struct MoverContext
   int32_t neighbourSide = -1;
   // The search's record of what it learnt of the hexes; null outside a search (nothing remembered).
   StepFacts* facts = nullptr;
+  // The records of fromHex and toHex on the map, when the caller has them at hand; null: looked up.
+  const staticmodel::Hex* fromRecord = nullptr;
+  const staticmodel::Hex* toRecord = nullptr;
 
   bool isLarge() const { return neighbourMask != 0; }
 };

@@ -294,8 +294,9 @@ void expectSamePath(const StandardHexPath& path, const StandardHexPath& expected
 }
 
 // Random maps of woods, marsh, water, slopes, roads, hedges, streams and walls, with friends to pass
-// and enemies whose zones stop or block, searched with and without the strategic bonus: every path
-// and the first path to a target are the ones the sorted list finds, ties and replaced paths included.
+// and enemies whose zones stop or block, searched with and without the strategic bonus, some with
+// slopes that pay back more than a step costs: every path and the first path to a target are the
+// ones the sorted list finds, ties and replaced paths included.
 TEST(PathSearchOrder, EveryPathIsTheOneTheSortedListFinds)
 {
   constexpr int32_t columns = 12;
@@ -303,10 +304,12 @@ TEST(PathSearchOrder, EveryPathIsTheOneTheSortedListFinds)
   constexpr int32_t hexCount = columns * rows;
   std::mt19937 random(79);
   const auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
-  for (int32_t round = 0; round < 40; ++round)
+  for (int32_t round = 0; round < 48; ++round)
   {
     SCOPED_TRACE("round " + std::to_string(round));
-    rulestest::MovementRig rig(R"("uphillCost": 1, "downhillCost": 0.5)");
+    // The last rounds go down slopes at a gain, so that costs fall below zero along the way.
+    rulestest::MovementRig rig(round < 40 ? R"("uphillCost": 1, "downhillCost": 0.5)"
+                                          : R"("uphillCost": 1, "downhillCost": -1.5)");
     std::vector<rulestest::HexValues> hexes(static_cast<std::size_t>(hexCount));
     for (rulestest::HexValues& hex : hexes)
     {
@@ -390,6 +393,14 @@ TEST(PathSearchOrder, EveryPathIsTheOneTheSortedListFinds)
         SCOPED_TRACE("hex " + std::to_string(hex));
         ASSERT_TRUE(found.contains(hex));
         expectSamePath(*found.at(hex), *path);
+        // Near an enemy by what it means, not by how the step works it out: without the bonus
+        // every path is, else any hex on the way within the threshold of a visible enemy makes it.
+        bool near = search->strategicBonus <= 0.0f;
+        for (const int32_t on : found.at(hex)->hexSequence())
+        {
+          near = near || distances.distanceAt(on) < search->enemyDistanceThreshold;
+        }
+        EXPECT_EQ(found.at(hex)->nearEnemy(), near);
       }
 
       // The first way to a target: one of the farther reachable hexes, and the start's own neighbours.
