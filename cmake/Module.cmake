@@ -59,6 +59,12 @@ function(tarvel_module_tests dir lib)
   endif()
   add_executable(${name}_tests ${tsrcs})
   tarvel_unity(${name}_tests)
+  # Test code leaves out the sanitizer's null and alignment checks: at -O0 they guard every member
+  # access and were a quarter to two fifths of the test build's compile time. A null access in a test
+  # still stops it (AddressSanitizer reports the fault); the game's and engine's code keeps them.
+  if(TARVEL_SANITIZE)
+    target_compile_options(${name}_tests PRIVATE -fno-sanitize=alignment,null)
+  endif()
   target_include_directories(${name}_tests PRIVATE "${CMAKE_SOURCE_DIR}")
   foreach(d IN LISTS ARGN)
     if(TARGET ${d})
@@ -92,14 +98,15 @@ function(tarvel_use_source_paths target)
     "TARVEL_BUNDLE_DIR=::testsupport::bundleDir()")
 endfunction()
 
-# Unity builds: a target's sources compile in batches of eight, which parses the shared headers and
-# instantiates the shared templates once per batch instead of once per file. Every target builds so;
-# a target listed here would build file by file (for files whose local helpers share names, until
-# those helpers are folded).
+# Unity builds: a target's sources compile in batches of sixteen, which parses the shared headers and
+# instantiates the shared templates once per batch instead of once per file (two batches of eight
+# cost about half again as much as the same sixteen files in one, above all in sanitized test code).
+# Every target builds so; a target listed here would build file by file (for files whose local
+# helpers share names, until those helpers are folded).
 set(TARVEL_NO_UNITY)
 function(tarvel_unity target)
   if(TARVEL_UNITY AND NOT target IN_LIST TARVEL_NO_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     # A batch includes its sources, so the compiler takes each for a header and warns that test
     # fixtures in a file's anonymous namespace are bases of test classes; within one batch that is
     # exactly what the file meant.

@@ -60,11 +60,6 @@ bool inFormation(const state::EntityManager& store, uint32_t unit, NapoleonicFor
   return defence != nullptr && defence->formation == formation;
 }
 
-engine::Vector2F planar(const engine::Vector3F& v)
-{
-  return engine::Vector2F(v.x, v.y);
-}
-
 } // namespace
 
 float ImpactSupportShootingAction::triggerRange(float chargerTopSpeed)
@@ -199,14 +194,15 @@ NodeStatus ImpactSupportShootingAction::react(components::BehaviourTreeComponent
     return NodeStatus::Failed;
   }
   const engine::Vector2F impact = context.world->gridGeometry().hexCentre(record.impactHex);
-  const engine::Vector2F here = planar(position->position);
+  const engine::Vector2F here(position->position.x, position->position.y);
   const engine::Vector2F toImpact = engine::Vector2F(impact.x - here.x, impact.y - here.y).unitCopy();
 
   NodeStatus result = NodeStatus::Running;
   float turnFactor = 1.0f;
   if (record.formSquare || gamerules::angleBetween(toImpact, facing->direction) < FACING_TOLERANCE)
   {
-    if (planar(chargerPosition->position).distanceBetween(impact) < triggerRange(chargerMove->maxSpeed))
+    if (engine::Vector2F(chargerPosition->position.x, chargerPosition->position.y).distanceBetween(impact) <
+        triggerRange(chargerMove->maxSpeed))
     {
       if (context.combatInfo == nullptr)
       {

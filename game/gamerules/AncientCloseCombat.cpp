@@ -9,6 +9,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/CloseCombatGround.h"
 #include "game/gamerules/CloseCombatLosses.h"
 #include "game/gamerules/LossSmoothing.h"
 #include "game/gamerules/base/Die.h"
@@ -40,12 +41,13 @@ using components::ArmourType;
 using components::PhalanxType;
 using Shock = staticmodel::CloseWeaponSpec::ShockType;
 
-constexpr double RIGHT_ANGLE = 1.5707963267948966;
+using closecombat::inDitchOrStream;
+using closecombat::RIGHT_ANGLE;
 constexpr double ANGLE_TOLERANCE = 1.1920929e-07;
 // The stronger side rolls at most this many dice more than the weaker.
 constexpr int32_t DICE_LEAD = 2;
 
-const components::AncientDefenceComponent* defenceOf(const state::EntityManager& store, uint32_t id)
+const components::AncientDefenceComponent* ancientDefenceOf(const state::EntityManager& store, uint32_t id)
 {
   return logic::componentOf<components::AncientDefenceComponent>(store, id, components::AncientDefence);
 }
@@ -65,12 +67,6 @@ bool isMounted(Troop type)
   default:
     return false;
   }
-}
-
-bool inDitchOrStream(const staticmodel::Hex& hex)
-{
-  return hex.hasSideTerrainOnAnySide(static_cast<int32_t>(SideTerrain::Ditch)) ||
-         hex.hasSideTerrainOnAnySide(static_cast<int32_t>(SideTerrain::Stream));
 }
 
 bool hasSecondaryTerrain(const staticmodel::Hex& hex)
@@ -119,12 +115,12 @@ EvadeOutcome ancientEvadeResponse(uint32_t unit, uint32_t opponent, const static
                                   logic::PositionInfo& positions, const logic::CombatInfo& combatInfo)
 {
   const bool leader = isLeader(entityManager, unit);
-  const auto* defence = defenceOf(entityManager, unit);
+  const auto* defence = ancientDefenceOf(entityManager, unit);
   if (defence == nullptr || defence->troopType == Troop::None)
   {
     return leader ? EvadeOutcome::LeaderEvades : EvadeOutcome::Stands;
   }
-  const auto* opponentDefence = defenceOf(entityManager, opponent);
+  const auto* opponentDefence = ancientDefenceOf(entityManager, opponent);
   if (opponentDefence == nullptr)
   {
     return EvadeOutcome::Stands;
@@ -178,8 +174,8 @@ void AncientCloseCombat::compute(state::EntityManager& entityManager, const stat
                                  logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
                                  const staticmodel::AncientTroopList& troops)
 {
-  const auto* attackerDefence = defenceOf(entityManager, attacker_);
-  const auto* defenderDefence = defenceOf(entityManager, defender_);
+  const auto* attackerDefence = ancientDefenceOf(entityManager, attacker_);
+  const auto* defenderDefence = ancientDefenceOf(entityManager, defender_);
   if (attackerDefence == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Close combat attacker %u lacks AncientDefence", attacker_);

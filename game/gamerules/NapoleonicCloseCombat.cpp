@@ -8,6 +8,7 @@
 #include "game/components/QualityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/CloseCombatGround.h"
 #include "game/gamerules/CloseCombatLosses.h"
 #include "game/gamerules/Leadership.h"
 #include "game/gamerules/LossSmoothing.h"
@@ -38,7 +39,8 @@ using Formation = components::NapoleonicFormation;
 using NapoleonicModifier = NapoleonicCloseModifierType;
 using SideTerrain = staticmodel::HexSideTerrainType;
 
-constexpr double RIGHT_ANGLE = 1.5707963267948966;
+using closecombat::inDitchOrStream;
+using closecombat::RIGHT_ANGLE;
 // The closing fire counts only when the charger may reach the line at all.
 constexpr float LEAST_PASS_CHANCE = 1.1920929e-7f;
 constexpr float LEAST_CHARGING_EFFECT = 0.0001f;
@@ -46,15 +48,10 @@ constexpr float LEAST_CHARGING_EFFECT = 0.0001f;
 constexpr int32_t MOST_ATTACKS = 10;
 constexpr int32_t ATTACK_LEAD = 2;
 
-const components::NapoleonicDefenceComponent* defenceOf(const state::EntityManager& store, uint32_t id)
+const components::NapoleonicDefenceComponent* napoleonicDefenceOf(const state::EntityManager& store,
+                                                                  uint32_t id)
 {
   return logic::componentOf<components::NapoleonicDefenceComponent>(store, id, components::NapoleonicDefence);
-}
-
-bool inDitchOrStream(const staticmodel::Hex& hex)
-{
-  return hex.hasSideTerrainOnAnySide(static_cast<int32_t>(SideTerrain::Ditch)) ||
-         hex.hasSideTerrainOnAnySide(static_cast<int32_t>(SideTerrain::Stream));
 }
 
 // Some entity in the hex gives cover (buildings, earthworks).
@@ -108,8 +105,8 @@ int32_t napoleonicCloseReaction(uint32_t defender, uint32_t attacker,
   {
     return 2;
   }
-  const auto* defence = defenceOf(entityManager, defender);
-  const auto* attackerDefence = defenceOf(entityManager, attacker);
+  const auto* defence = napoleonicDefenceOf(entityManager, defender);
+  const auto* attackerDefence = napoleonicDefenceOf(entityManager, attacker);
   const staticmodel::Hex* hex = positions.hexOfEntity(defender);
   if (defence == nullptr || attackerDefence == nullptr || hex == nullptr)
   {
@@ -182,8 +179,8 @@ void NapoleonicCloseCombat::compute(state::EntityManager& entityManager, const s
   {
     logger_log(LOG_LEVEL_WARNING, "Attacker and defender are not adjacent.");
   }
-  const auto* attackerDefence = defenceOf(entityManager, attacker_);
-  const auto* defenderDefence = defenceOf(entityManager, defender_);
+  const auto* attackerDefence = napoleonicDefenceOf(entityManager, attacker_);
+  const auto* defenderDefence = napoleonicDefenceOf(entityManager, defender_);
   if (attackerDefence == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Missing attacker def. com.");
@@ -403,8 +400,8 @@ void NapoleonicCloseCombat::addTerrainModifiers(state::EntityManager& entityMana
   const bool inTheOpen = !attackerInDitch && !defenderInDitch && !behindHexSide && !attackerInCover &&
                          !defenderInCover && attackHex.getSecondaryTerrainId() == 0 &&
                          defenderHex.getSecondaryTerrainId() == 0;
-  const Formation attackerFormation = defenceOf(entityManager, attacker_)->formation;
-  const Formation defenderFormation = defenceOf(entityManager, defender_)->formation;
+  const Formation attackerFormation = napoleonicDefenceOf(entityManager, attacker_)->formation;
+  const Formation defenderFormation = napoleonicDefenceOf(entityManager, defender_)->formation;
   const Formation penalised = inTheOpen ? Formation::Unformed : Formation::Cavalry;
   const NapoleonicModifier penalty =
       inTheOpen ? NapoleonicModifier::InfantryUnformed : NapoleonicModifier::CavalryNotInOpen;
@@ -424,7 +421,8 @@ void NapoleonicCloseCombat::addClosingFire(state::EntityManager& entityManager,
                                            logic::PositionInfo& positions, const staticmodel::Mod& mod)
 {
   expectedHitsOnAttacker_ = defenderExpectedHits_;
-  const int32_t defenderFormation = static_cast<int32_t>(defenceOf(entityManager, defender_)->formation);
+  const int32_t defenderFormation =
+      static_cast<int32_t>(napoleonicDefenceOf(entityManager, defender_)->formation);
 
   const staticmodel::RangedWeaponSpec* weapon = nullptr;
   float bestEffect = 0.0f;

@@ -34,15 +34,15 @@ namespace state
 namespace
 {
 
-constexpr std::array<std::string_view, 10> KEY_NAMES = {
+constexpr std::array<std::string_view, 10> ENTITY_KEY_NAMES = {
     "world",         "script",   "aiSides",   "netSides", "netInstanceID",
     "originalstate", "entities", "spawnable", "replay",   "desc"};
 
 uint32_t keyOf(std::string_view text)
 {
-  for (size_t i = 0; i < KEY_NAMES.size(); ++i)
+  for (size_t i = 0; i < ENTITY_KEY_NAMES.size(); ++i)
   {
-    if (KEY_NAMES[i] == text)
+    if (ENTITY_KEY_NAMES[i] == text)
     {
       return static_cast<uint32_t>(i + 1);
     }

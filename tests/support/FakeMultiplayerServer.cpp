@@ -1,6 +1,6 @@
 #include "tests/support/FakeMultiplayerServer.h"
 
-#include "engine/foundation/Base64Utils.h"
+#include "tests/support/Base64Text.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -67,12 +67,7 @@ std::string fieldOf(const std::vector<FormPart>& parts, const std::string& name)
 
 std::string base64(const std::string& bytes)
 {
-  char* out = nullptr;
-  const int length = engine::Base64Utils::encodeToNewBuffer(
-      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), &out);
-  std::string encoded(out, static_cast<std::size_t>(length));
-  std::free(out);
-  return encoded;
+  return testsupport::base64OfText(bytes);
 }
 
 // The value of name="..." in a Content-Disposition line.

@@ -14,7 +14,7 @@ using engine::makeTimerMethod;
 using engine::Scheduler;
 
 // A timer target that records every value its timers fire with; an optional hook runs inside the call.
-struct Probe : engine::Ref
+struct TimerProbe : engine::Ref
 {
   std::vector<float> fired;
   std::vector<float> firedOther;
@@ -132,8 +132,8 @@ TEST(SchedulerFrameCallbacks, ScheduleUpdateCallsStepFrame)
 TEST(SchedulerTimers, IntervalHalfRepeatTwoFiresAtExactlyThreeTicksThenGoes)
 {
   Scheduler scheduler;
-  Probe probe;
-  scheduler.scheduleMethod(makeTimerMethod(&Probe::onTimer), &probe, 0.5f, 2, 0.0f, false);
+  TimerProbe probe;
+  scheduler.scheduleMethod(makeTimerMethod(&TimerProbe::onTimer), &probe, 0.5f, 2, 0.0f, false);
 
   scheduler.tick(0.25f); // starts the timer; no time counted
   std::vector<int> firingTicks;
@@ -150,7 +150,7 @@ TEST(SchedulerTimers, IntervalHalfRepeatTwoFiresAtExactlyThreeTicksThenGoes)
   // 0.5, 1.0 and 1.5 seconds after the starting tick.
   EXPECT_EQ(firingTicks, (std::vector<int>{2, 4, 6}));
   EXPECT_EQ(probe.fired, (std::vector<float>{0.5f, 0.5f, 0.5f}));
-  EXPECT_FALSE(scheduler.hasMethodTimer(makeTimerMethod(&Probe::onTimer), &probe));
+  EXPECT_FALSE(scheduler.hasMethodTimer(makeTimerMethod(&TimerProbe::onTimer), &probe));
 }
 
 TEST(SchedulerTimers, FiringValuesPerScheduleAndStep)
@@ -195,8 +195,9 @@ TEST(SchedulerTimers, FiringValuesPerScheduleAndStep)
   {
     SCOPED_TRACE(c.name);
     Scheduler scheduler;
-    Probe probe;
-    scheduler.scheduleMethod(makeTimerMethod(&Probe::onTimer), &probe, c.interval, c.repeat, c.delay, false);
+    TimerProbe probe;
+    scheduler.scheduleMethod(makeTimerMethod(&TimerProbe::onTimer), &probe, c.interval, c.repeat, c.delay,
+                             false);
     scheduler.tick(5.0f);
     for (float step : c.steps)
     {
@@ -209,9 +210,9 @@ TEST(SchedulerTimers, FiringValuesPerScheduleAndStep)
 TEST(SchedulerTimers, ATimerCancellingItselfFiresOnceAndANewTimerStartsWithoutFiring)
 {
   Scheduler scheduler;
-  Probe probe;
-  const auto onTimer = makeTimerMethod(&Probe::onTimer);
-  const auto onOther = makeTimerMethod(&Probe::onOther);
+  TimerProbe probe;
+  const auto onTimer = makeTimerMethod(&TimerProbe::onTimer);
+  const auto onOther = makeTimerMethod(&TimerProbe::onOther);
   probe.hook = [&]
   {
     scheduler.cancelMethodTimer(onTimer, &probe);
@@ -233,8 +234,8 @@ TEST(SchedulerTimers, ATimerCancellingItselfFiresOnceAndANewTimerStartsWithoutFi
 TEST(SchedulerTimers, ReschedulingAnActiveTimerSetsItUpAgainInPlace)
 {
   Scheduler scheduler;
-  Probe probe;
-  const auto onTimer = makeTimerMethod(&Probe::onTimer);
+  TimerProbe probe;
+  const auto onTimer = makeTimerMethod(&TimerProbe::onTimer);
   scheduler.scheduleMethodForever(onTimer, &probe, 0.5f, false);
   scheduler.tick(0.0f);
   scheduler.tick(0.4f);
@@ -249,23 +250,23 @@ TEST(SchedulerTimers, ReschedulingAnActiveTimerSetsItUpAgainInPlace)
 TEST(SchedulerTimers, CancellingAnotherTargetsSetDuringTheWalkIsSafe)
 {
   Scheduler scheduler;
-  Probe first, second;
+  TimerProbe first, second;
   first.hook = [&] { scheduler.cancelAllForTarget(&second); };
-  scheduler.scheduleMethodForever(makeTimerMethod(&Probe::onTimer), &first, 0.0f, false);
-  scheduler.scheduleMethodForever(makeTimerMethod(&Probe::onTimer), &second, 0.0f, false);
+  scheduler.scheduleMethodForever(makeTimerMethod(&TimerProbe::onTimer), &first, 0.0f, false);
+  scheduler.scheduleMethodForever(makeTimerMethod(&TimerProbe::onTimer), &second, 0.0f, false);
   scheduler.tick(0.0f);
   scheduler.tick(0.1f);
   EXPECT_EQ(first.fired.size(), 1u);
   EXPECT_TRUE(second.fired.empty());
-  EXPECT_FALSE(scheduler.hasMethodTimer(makeTimerMethod(&Probe::onTimer), &second));
+  EXPECT_FALSE(scheduler.hasMethodTimer(makeTimerMethod(&TimerProbe::onTimer), &second));
 }
 
 TEST(SchedulerTargets, FrozenTargetsSkipTimersAndCallbacksUntilThawed)
 {
   Scheduler scheduler;
-  Probe probe;
+  TimerProbe probe;
   int frames = 0;
-  scheduler.scheduleMethodForever(makeTimerMethod(&Probe::onTimer), &probe, 0.0f, false);
+  scheduler.scheduleMethodForever(makeTimerMethod(&TimerProbe::onTimer), &probe, 0.0f, false);
   scheduler.addFrameCallback([&](float) { ++frames; }, &probe, 0, false);
   scheduler.tick(0.0f);
   scheduler.freezeTarget(&probe);
@@ -281,20 +282,20 @@ TEST(SchedulerTargets, FrozenTargetsSkipTimersAndCallbacksUntilThawed)
 TEST(SchedulerTargets, CancelAllWithMinPriorityKeepsLowerCallbacksAndDropsTimerTargets)
 {
   Scheduler scheduler;
-  Probe timed;
+  TimerProbe timed;
   Tag low{0}, zero{1}, high{2};
   std::vector<std::string> calls;
   scheduler.addFrameCallback([&](float) { calls.push_back("low"); }, &low, -5, false);
   scheduler.addFrameCallback([&](float) { calls.push_back("zero"); }, &zero, 0, false);
   scheduler.addFrameCallback([&](float) { calls.push_back("high"); }, &high, 5, false);
   scheduler.addFrameCallback([&](float) { calls.push_back("timed"); }, &timed, -9, false);
-  scheduler.scheduleMethodForever(makeTimerMethod(&Probe::onTimer), &timed, 0.0f, false);
+  scheduler.scheduleMethodForever(makeTimerMethod(&TimerProbe::onTimer), &timed, 0.0f, false);
 
   scheduler.cancelAllWithMinPriority(1);
   scheduler.tick(0.1f);
 
   EXPECT_EQ(calls, (std::vector<std::string>{"low", "zero"}));
-  EXPECT_FALSE(scheduler.hasMethodTimer(makeTimerMethod(&Probe::onTimer), &timed));
+  EXPECT_FALSE(scheduler.hasMethodTimer(makeTimerMethod(&TimerProbe::onTimer), &timed));
 }
 
 TEST(SchedulerMainThreadQueue, PostsFromAnotherThreadRunAtTheEndOfTheTickInOrder)

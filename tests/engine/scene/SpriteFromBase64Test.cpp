@@ -1,10 +1,10 @@
 // Sprites made from base64 text of an embedded image, with and without the texture cache.
-#include "engine/foundation/Base64Utils.h"
+#include "engine/scene/SpriteFromBase64.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFromBase64.h"
 #include "tests/engine/scene/SpriteSheetTestSupport.h"
+#include "tests/support/Base64Text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,7 @@ namespace
 
 using namespace engine;
 
-std::string base64Of(const imagefixtures::Bytes& bytes)
-{
-  char* text = nullptr;
-  const int length =
-      Base64Utils::encodeToNewBuffer(bytes.data(), static_cast<unsigned int>(bytes.size()), &text);
-  std::string result(text, static_cast<std::size_t>(length));
-  std::free(text);
-  return result;
-}
+using testsupport::base64Of;
 
 class SpriteFromBase64 : public spritesheettest::SheetFixture
 {
@@ -63,8 +55,8 @@ TEST_F(SpriteFromBase64, TheCachedFormKeepsOneTextureUnderItsKey)
 
 TEST_F(SpriteFromBase64, TextThatIsNotAnImageMakesNoSprite)
 {
-  for (const std::string& text : {std::string(), std::string("@@@@"), base64Of({1, 2, 3, 4, 5, 6, 7, 8}),
-                                  barImage().substr(0, 40)})
+  for (const std::string& text :
+       {std::string(), std::string("@@@@"), base64Of({1, 2, 3, 4, 5, 6, 7, 8}), barImage().substr(0, 40)})
   {
     SCOPED_TRACE(text);
     EXPECT_EQ(engineutil::makeSpriteFromBase64(text), nullptr);

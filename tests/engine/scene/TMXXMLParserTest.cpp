@@ -3,8 +3,8 @@
 // and no description handed out.
 #include "engine/scene/TMXXMLParser.h"
 #include "engine/device/FileUtilsApple.h"
-#include "engine/foundation/Base64Utils.h"
 #include "engine/foundation/FileUtils.h"
+#include "tests/support/Base64Text.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -46,15 +46,7 @@ std::vector<std::uint32_t> tilesOf(const engine::TMXLayerInfo* layer)
   return std::vector<std::uint32_t>(layer->tiles.get(), layer->tiles.get() + cells);
 }
 
-std::string base64Of(const std::vector<unsigned char>& bytes)
-{
-  char* text = nullptr;
-  const int length =
-      engine::Base64Utils::encodeToNewBuffer(bytes.data(), static_cast<unsigned int>(bytes.size()), &text);
-  std::string out(text, static_cast<std::size_t>(length));
-  std::free(text);
-  return out;
-}
+using testsupport::base64Of;
 
 std::vector<unsigned char> littleEndian(const std::vector<std::uint32_t>& gids)
 {
@@ -333,7 +325,8 @@ TEST_F(TMXMapInfoObjects, MultiLinePropertyValuesAreReadFromTheText)
   EXPECT_EQ(read.info->properties.at("empty").stringValue(), "");
   EXPECT_EQ(read.info->properties.at("inline").stringValue(), "v");
   EXPECT_EQ(read.info->layers[0]->properties.at("story").stringValue(), "a\nb");
-  EXPECT_EQ(read.info->objectGroups[0]->objects[0].stringMapRef().at("orders").stringValue(), "hold\nthe ford");
+  EXPECT_EQ(read.info->objectGroups[0]->objects[0].stringMapRef().at("orders").stringValue(),
+            "hold\nthe ford");
   // The layer's tiles are read as before the text property.
   EXPECT_EQ(tilesOf(read.info->layers[0]), (std::vector<std::uint32_t>{1}));
 }

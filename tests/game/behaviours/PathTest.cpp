@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -20,7 +21,6 @@ using behaviours::PathArc;
 using behaviours::PathLine;
 using engine::Vector2F;
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTolerance = 1e-4f;
 
 void expectNear(const Vector2F& actual, const Vector2F& expected)
@@ -98,8 +98,10 @@ TEST_F(PathCurves, BendsBecomeTangentArcsOfRadiusOneAndOneThird)
     float radius;
     float angle;
   };
-  for (const Row& row : {Row{{0, 1}, 1.0f, kPi / 3}, Row{{2, 1}, 1.0f, kPi / 3},
-                         Row{{0, 2}, 1.0f / 3, 2 * kPi / 3}, Row{{3, 1}, 1.0f / 3, 2 * kPi / 3}})
+  for (const Row& row :
+       {Row{{0, 1}, 1.0f, std::numbers::pi_v<float> / 3}, Row{{2, 1}, 1.0f, std::numbers::pi_v<float> / 3},
+        Row{{0, 2}, 1.0f / 3, 2 * std::numbers::pi_v<float> / 3},
+        Row{{3, 1}, 1.0f / 3, 2 * std::numbers::pi_v<float> / 3}})
   {
     const std::vector<int32_t> hexes = route(row.directions);
     SCOPED_TRACE(::testing::PrintToString(hexes));
@@ -207,7 +209,7 @@ TEST_F(PathCurves, AnArcsNearestPointOffTheArcIsItsNearerEnd)
 {
   // A quarter circle about the origin from (1, 0) to (0, 1), counter-clockwise.
   const PathArc arc(Vector2F(1, 0), Vector2F(0, 1), Vector2F(0, 0), true);
-  EXPECT_NEAR(arc.length(), kPi / 2, kTolerance);
+  EXPECT_NEAR(arc.length(), std::numbers::pi_v<float> / 2, kTolerance);
   expectNear(arc.nearestPoint(Vector2F(2, 2)), Vector2F(0.7071068f, 0.7071068f));
   expectNear(arc.nearestPoint(Vector2F(2, -3)), Vector2F(1, 0));
   expectNear(arc.nearestPoint(Vector2F(-3, 2)), Vector2F(0, 1));

@@ -2,11 +2,11 @@
 // unacknowledged and resent until the server takes them; the turn upload held until then; and the
 // opponent's steps fetched and checked before anyone sees them.
 
-#include "engine/foundation/Base64Utils.h"
 #include "game/core/SavedGames.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderWire.h"
 #include "tests/game/net/NetRig.h"
+#include "tests/support/Base64Text.h"
 
 #include <gmock/gmock.h>
 
@@ -221,12 +221,7 @@ TEST_F(StepBatchTest, ARefusedTurnUploadCallsNothing)
 
 std::string encoded(const std::string& bytes)
 {
-  char* out = nullptr;
-  const int length = engine::Base64Utils::encodeToNewBuffer(
-      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), &out);
-  std::string text(out, static_cast<std::size_t>(length));
-  std::free(out);
-  return text;
+  return testsupport::base64OfText(bytes);
 }
 
 TEST_F(StepBatchTest, FetchedStepsStartAtTheFirstIndexAndKeepTheReplysOrder)

@@ -37,6 +37,8 @@ protected:
 // battery is entity 12.
 inline const std::string RIDGE = "data/scenarios/pack-skirmishes/ridge/state.json";
 inline const std::string CROSSING = "data/scenarios/campaign-danube/crossing/state.json";
+// The ridge with the French setting their units up before play.
+inline const std::string OUTPOST = "data/scenarios/pack-skirmishes/outpost/state.json";
 inline constexpr uint32_t FRENCH = 0;
 inline constexpr uint32_t FRENCH_LINE = 10;
 inline constexpr uint32_t BRITISH_LINE = 20;

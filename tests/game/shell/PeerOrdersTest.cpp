@@ -30,7 +30,7 @@
 namespace
 {
 
-const std::string OUTPOST = "data/scenarios/pack-skirmishes/outpost/state.json";
+using core::testing::OUTPOST;
 const std::string PEER_DIE = "20261214";
 constexpr uint32_t FRENCH_SIDE = 0;
 constexpr uint32_t ALLIED_SIDE = 1;

@@ -40,7 +40,7 @@ constexpr int64_t SERVER_FRAME_CAP = 400000;
 constexpr uint32_t ANN = 0;
 constexpr uint32_t BOB = 1;
 // The ridge with the French setting their units up before play.
-const std::string OUTPOST = "data/scenarios/pack-skirmishes/outpost/state.json";
+using core::testing::OUTPOST;
 
 // One machine's multiplayer client with the frame timer it paces its batches on.
 struct Machine

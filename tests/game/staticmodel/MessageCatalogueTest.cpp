@@ -13,7 +13,7 @@ using staticmodel::testing::LogCapture;
 using staticmodel::testing::ScopedEnv;
 using staticmodel::testing::TempBundle;
 
-MessageCatalogue::Table parsed(const std::string& text)
+MessageCatalogue::Table parsedTable(const std::string& text)
 {
   MessageCatalogue::Table table;
   MessageCatalogue::parse(text.data(), text.size(), table);
@@ -35,7 +35,7 @@ class MessageCatalogueParseTest : public ::testing::TestWithParam<PoCase>
 
 TEST_P(MessageCatalogueParseTest, ScansEntries)
 {
-  EXPECT_EQ(parsed(GetParam().text), GetParam().expected);
+  EXPECT_EQ(parsedTable(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,9 +16,6 @@ namespace motiontest
 namespace
 {
 
-constexpr float DT = systems::STEP_LENGTH;
-constexpr float PI = 3.14159265f;
-
 float planarDistance(const engine::Vector3F& a, float x, float y)
 {
   return std::hypot(a.x - x, a.y - y);

@@ -50,6 +50,10 @@ namespace motiontest
 
 using gamerules::MovementAbilityType;
 
+// One simulation step, and half a turn in radians.
+constexpr float DT = systems::STEP_LENGTH;
+constexpr float PI = 3.14159265f;
+
 // Models: "walker" with 12 standing frames (turns pi/2 per unit of time), "blocky" with 6, "rider"
 // (locked to its parent, 12 frames), "horse" with two attachment points and "mounted" (a rider
 // without attachment points), "offset" (placed by z order only).

@@ -11,9 +11,6 @@ namespace motiontest
 namespace
 {
 
-constexpr float DT = systems::STEP_LENGTH;
-constexpr float PI = 3.14159265f;
-
 std::vector<uint32_t> listed(systems::EntityIdList& list)
 {
   std::vector<uint32_t> ids(list.begin(), list.end());
