@@ -110,10 +110,19 @@ for _name, _c, _r, _ in POINTS:
         STATIC_ITEMS += [("farmhouse", _c, _r), ("orchard", _c - 1, _r + 1)]
 STATIC_ITEMS += [("church", 32, 21), ("church", 15, 27)]
 
-# Each French column of two brigades marching on one point leaves a battalion of its first brigade
-# behind, and light woods cover the Allied front line (build_map): with both armies whole and that
-# line in the open, the French carried the field in nine battles of ten at every difficulty.
-FRENCH_SHORT_BRIGADES = (0, 2, 4, 6)
+# Every French brigade leaves a battalion behind, and light woods cover the Allied front line
+# (build_map): with both armies whole and that line in the open, the French carried the field in nine
+# battles of ten at every difficulty.
+FRENCH_SHORT_BRIGADES = tuple(range(8))
+
+# The brigades whose second line counter-charges at any odds (those before the northern village, the
+# windmill hill and the centre village); the southern two keep the computer's own caution. A careful
+# battalion only takes a close fight it expects to win, which the computer always keeps to at Hard,
+# nine times in ten at Standard and never at Casual, so careful Allies make Hard the harder for the
+# French by far: with every Allied line careful the French won one battle of thirty at Hard and five at
+# Standard (eleven at Casual), with every second line counter-charging sixteen at Hard and twelve at
+# Standard.
+ALLIED_COUNTER_CHARGING_BRIGADES = (0, 1, 2, 3, 4, 5)
 
 
 def allied_line(brigade):
@@ -193,11 +202,12 @@ BRIGADE_GOALS = ["north-village", "north-village", "windmill-hill", "windmill-hi
                  "centre-village", "south-village", "south-village"]
 
 
-def ai_for(side, goal):
+def ai_for(side, goal, counter_charges=False):
     """The French storm the far bank at any odds: a careful attacker trades fire with the Allies in
-    their villages until their army breaks, which leaves a defender who plays as well no chance."""
+    their villages until their army breaks, which leaves a defender who plays as well no chance. So do
+    the Allied battalions that counter-charge (ALLIED_COUNTER_CHARGING_BRIGADES)."""
     ai = {"da": goal}
-    if side == 0:
+    if side == 0 or counter_charges:
         ai["s"] = "Fanatical"
     return ai
 
@@ -212,11 +222,11 @@ def army(side, first_id):
     entities = []
     next_id = first_id
 
-    def add(blueprint, col, row, goal):
+    def add(blueprint, col, row, goal, counter_charges=False):
         nonlocal next_id
         entity = {"blueprint": blueprint, "pos": centre(col, row), "face": face}
         if goal is not None:
-            entity["ai"] = ai_for(side, goal)
+            entity["ai"] = ai_for(side, goal, counter_charges)
         entities.append((next_id, entity))
         next_id += 1
 
@@ -229,7 +239,8 @@ def army(side, first_id):
                 if side == 0 and brigade in FRENCH_SHORT_BRIGADES and row == rows[-1] and col == cols[0]:
                     next_id += 1  # its id stays unused, so every other unit keeps its own
                     continue
-                add(line, col, row, goal)
+                second_line = side == 1 and col == cols[1]
+                add(line, col, row, goal, second_line and brigade in ALLIED_COUNTER_CHARGING_BRIGADES)
     for k in range(10):
         row = 2 + 4 * k
         col = gun_col if side == 0 else max(gun_col, RIVER[row] + 3)
