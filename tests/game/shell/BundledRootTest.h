@@ -3,6 +3,7 @@
 // the configuration; searched tells whether the root found the bundle.
 #pragma once
 
+#include "engine/foundation/network/HttpClient.h"
 #include "game/core/Config.h"
 #include "game/shell/GameRoot.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -21,9 +22,22 @@ inline std::string bundleRoot()
   return std::string(TARVEL_BUNDLE_DIR) + "/";
 }
 
+// The shared HTTP client delivers its replies through the scheduler of the director that was running
+// when it was made. A test that ends the director (the map art's) leaves it handing replies to a
+// scheduler nobody runs, so a later network game in the same process never hears the server: each
+// test ends the client with itself, after everything that uses it (the first member goes last).
+struct SharedHttpClientEnds
+{
+  SharedHttpClientEnds() = default;
+  SharedHttpClientEnds(const SharedHttpClientEnds&) = delete;
+  SharedHttpClientEnds& operator=(const SharedHttpClientEnds&) = delete;
+  ~SharedHttpClientEnds() { engine::network::HttpClient::destroyShared(); }
+};
+
 class BundledRootTest : public ::testing::Test
 {
 protected:
+  SharedHttpClientEnds httpClientEnds;
   testsupport::LogLines log;
   z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", bundleRoot()};
   z2d::utils::testing::SharedFiles files;
