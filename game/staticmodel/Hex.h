@@ -121,16 +121,6 @@ private:
   static bool validSideTerrainType(int32_t type) { return type >= 0 && type < kSideTerrainTypeCount; }
 
   void decodeSideTerrain(int32_t typeCount, const std::string& text);
-  // The types flagged on this hex's own side, as a bit set.
-  uint16_t ownSideTypes(std::size_t side) const
-  {
-    uint16_t types = 0;
-    for (std::size_t type = 0; type < sideTerrain_[side].size(); ++type)
-    {
-      types = static_cast<uint16_t>(types | (sideTerrain_[side][type] != 0 ? 1u << type : 0u));
-    }
-    return types;
-  }
 
   int32_t terrainId_ = 0;
   const HexTerrainSpec* terrain_ = nullptr;
