@@ -204,8 +204,8 @@ BRIGADE_GOALS = ["north-village", "north-village", "windmill-hill", "windmill-hi
 
 def ai_for(side, goal, counter_charges=False):
     """The French storm the far bank at any odds: a careful attacker trades fire with the Allies in
-    their villages until their army breaks, which leaves a defender who plays as well no chance. So do
-    the Allied battalions that counter-charge (ALLIED_COUNTER_CHARGING_BRIGADES)."""
+    their villages until their army breaks, which leaves a defender who plays as well no chance. The
+    Allied battalions that counter-charge (ALLIED_COUNTER_CHARGING_BRIGADES) take the same stance."""
     ai = {"da": goal}
     if side == 0 or counter_charges:
         ai["s"] = "Fanatical"

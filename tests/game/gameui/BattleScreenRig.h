@@ -33,6 +33,7 @@
 #include "tests/support/PngPicture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,6 +201,19 @@ protected:
     mapRoot->assignPositionXY((kWidth - width * scale) / 2 - grid.lowerCorner().x * hex.width * scale,
                               (kHeight - height * scale) / 2 - grid.lowerCorner().y * hex.height * scale);
     frames_(2);
+  }
+
+  // Runs frame() until done() holds, for a wait on the computer's turn. The rig's computer runs on the
+  // machine's clock, as the program's does, and its turn lasts at least a second of it: a quick machine
+  // runs any fixed count of frames in less, so the frames run until the turn is over, within a bound
+  // far beyond that second.
+  template <typename Done, typename Frame> void runUntilComputerTurnIsOver(Done&& done, Frame&& frame)
+  {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < giveUp)
+    {
+      frame();
+    }
   }
 
   // Frames of the loop: the simulation and the battle screen's views, then the Director's frame (input,

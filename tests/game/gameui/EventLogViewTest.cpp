@@ -21,7 +21,6 @@
 #include "game/staticmodel/SideSpecList.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -449,15 +448,9 @@ TEST_F(EventLogTest, AFewTurnsOfTheBattle)
   {
     const int32_t turn = counterOf(g).gameTurn;
     endTurn();
-    // The British turn is the computer's: the next French turn comes when it is done. The computer's
-    // turn lasts at least a second of the machine's clock, so the frames run until it is over (within
-    // a bound far beyond that second), not for a count a quick machine runs in less.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(counterOf(g).gameTurn > turn && phasingName() == "France") &&
-           std::chrono::steady_clock::now() < giveUp)
-    {
-      frames_(10);
-    }
+    // The British turn is the computer's: the next French turn comes when it is done.
+    runUntilComputerTurnIsOver([&] { return counterOf(g).gameTurn > turn && phasingName() == "France"; },
+                               [&] { frames_(10); });
   }
   std::vector<std::string> told;
   for (const std::string& line : view.lines())

@@ -33,7 +33,6 @@
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include <algorithm>
-#include <chrono>
 #include <set>
 
 namespace gameuitest
@@ -103,16 +102,13 @@ TEST_F(OverlayButtons, TheEndTurnButtonEndsTheTurnAndTheEnemyThenPlays)
     EXPECT_EQ(raisedCount(scripting::events::EndTurn), 1u);
     EXPECT_EQ(counter().phasingSide, 1u);
 
-    // The computer plays its side and the turn comes back. Its turn lasts at least a second of the
-    // machine's clock, as in the program, however few frames that is here: a quick machine runs the
-    // frames of any fixed count in less, so the frames run until the turn is back, within a bound
-    // far beyond any machine's second.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (counter().phasingSide != 0 && std::chrono::steady_clock::now() < giveUp)
-    {
-      game().runFrames(5);
-      screen.update(kFrame);
-    }
+    // The computer plays its side and the turn comes back.
+    runUntilComputerTurnIsOver([&] { return counter().phasingSide == 0; },
+                               [&]
+                               {
+                                 game().runFrames(5);
+                                 screen.update(kFrame);
+                               });
     frames_(2);
     EXPECT_EQ(counter().phasingSide, 0u);
     EXPECT_GE(raisedCount(scripting::events::EndTurn), 2u);
