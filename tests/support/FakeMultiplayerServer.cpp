@@ -65,11 +65,6 @@ std::string fieldOf(const std::vector<FormPart>& parts, const std::string& name)
   return "";
 }
 
-std::string base64(const std::string& bytes)
-{
-  return testsupport::base64OfText(bytes);
-}
-
 // The value of name="..." in a Content-Disposition line.
 std::string dispositionValue(const std::string& line, const std::string& key)
 {
@@ -501,7 +496,7 @@ LocalHttpReply FakeMultiplayerServer::answer(const LocalHttpRequest& request)
          step != found->second.steps.end(); ++step)
     {
       list += (list.empty() ? "" : ",") + std::string(R"({"stepIndex":)") + std::to_string(step->first) +
-              R"(,"content":")" + base64(step->second) + "\"}";
+              R"(,"content":")" + testsupport::base64OfText(step->second) + "\"}";
     }
     return jsonReply("[" + list + "]");
   }
