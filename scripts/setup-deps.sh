@@ -15,6 +15,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core  # system-font text: font lookup by name, and the sans face it falls back to
   libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
   libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML
+  imagemagick  # remakes the image fixtures with a decoder that is not ours (tests/fixtures/images/make-compressed.sh)
 )
 
 missing=()

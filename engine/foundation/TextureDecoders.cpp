@@ -139,18 +139,22 @@ std::array<std::uint32_t, 8> interpolatedAlphaTable(std::uint32_t a0, std::uint3
 
 using PaletteMaker = std::array<std::uint32_t, 4> (*)(const unsigned char*, std::int32_t);
 
+// Blocks cover the size rounded up to 4, row by row; texels of a partial block that fall outside
+// the image are not written, so levels of 1, 2 and 3 texels and odd-sized edges decode whole.
 void decodeBlockWalk(const unsigned char* source, unsigned char* destination, std::int32_t width,
                      std::int32_t height, std::int32_t kind, PaletteMaker makePalette)
 {
   const std::int32_t blockBytes = blockBytesOf(kind);
-  if (blockBytes == 0 || height < 4 || width < 4)
+  if (blockBytes == 0 || height <= 0 || width <= 0)
   {
     return;
   }
+  const std::int32_t blocksX = (width + 3) / 4;
+  const std::int32_t blocksY = (height + 3) / 4;
   const unsigned char* block = source;
-  for (std::int32_t by = 0; by < height / 4; ++by)
+  for (std::int32_t by = 0; by < blocksY; ++by)
   {
-    for (std::int32_t bx = 0; bx < width / 4; ++bx, block += blockBytes)
+    for (std::int32_t bx = 0; bx < blocksX; ++bx, block += blockBytes)
     {
       const unsigned char* colour = kind == BlockColour ? block : block + 8;
       const std::array<std::uint32_t, 4> palette = makePalette(colour, kind);
@@ -160,6 +164,12 @@ void decodeBlockWalk(const unsigned char* source, unsigned char* destination, st
           static_cast<std::uint32_t>(alphaWord & 0xFF), static_cast<std::uint32_t>((alphaWord >> 8) & 0xFF));
       for (std::int32_t i = 0; i < 16; ++i)
       {
+        const std::int32_t x = 4 * bx + (i % 4);
+        const std::int32_t y = 4 * by + (i / 4);
+        if (x >= width || y >= height)
+        {
+          continue;
+        }
         std::uint32_t alpha = 0;
         if (kind == BlockExplicitAlpha)
         {
@@ -170,8 +180,6 @@ void decodeBlockWalk(const unsigned char* source, unsigned char* destination, st
           alpha = alphaTable[(alphaWord >> (16 + 3 * i)) & 0x7];
         }
         const std::uint32_t texel = palette[(indices >> (2 * i)) & 0x3] + (alpha << 24);
-        const std::int32_t x = 4 * bx + (i % 4);
-        const std::int32_t y = 4 * by + (i / 4);
         write32(destination + (static_cast<std::size_t>(y) * width + x) * 4, texel);
       }
     }
@@ -329,11 +337,11 @@ std::int32_t blockBytesOf(std::int32_t kind)
 
 std::size_t blockWalkSourceBytes(std::int32_t width, std::int32_t height, std::int32_t kind)
 {
-  if (width < 4 || height < 4)
+  if (width <= 0 || height <= 0)
   {
     return 0;
   }
-  return static_cast<std::size_t>(width / 4) * static_cast<std::size_t>(height / 4) *
+  return static_cast<std::size_t>((width + 3) / 4) * static_cast<std::size_t>((height + 3) / 4) *
          static_cast<std::size_t>(blockBytesOf(kind));
 }
 

@@ -19,11 +19,12 @@ enum BlockKind : std::int32_t
 
 // Bytes of one 4x4 block of the kind (8 or 16), 0 for an unknown kind.
 std::int32_t blockBytesOf(std::int32_t kind);
-// Bytes the block walk reads for a level: (width / 4) x (height / 4) blocks.
+// Bytes the block walk reads for a level: one block per 4x4 texels, the sides rounded up.
 std::size_t blockWalkSourceBytes(std::int32_t width, std::int32_t height, std::int32_t kind);
 
 // Writes width x height 32-bit texels (R, G, B, A in memory for S3TC; low field, green, high field,
-// alpha for ATC). Margins narrower than a block are left as they were.
+// alpha for ATC). Blocks cover the size rounded up to 4; texels of edge blocks that fall outside
+// the image are skipped, so levels narrower or shorter than a block decode too.
 void decodeS3tcImage(const unsigned char* source, unsigned char* destination, std::int32_t width,
                      std::int32_t height, std::int32_t kind);
 void decodeAtcImage(const unsigned char* source, unsigned char* destination, std::int32_t width,

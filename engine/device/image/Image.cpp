@@ -448,6 +448,22 @@ bool chargeImageBytes(std::size_t bytes, const std::string& filePath)
   return budget == nullptr || budget->chargeBytes(bytes, filePath.empty() ? "image data" : filePath);
 }
 
+// TGA stores 16-bit pixels as little-endian words with blue in bits 0-4, green in 5-9, red in 10-14
+// and alpha in bit 15; the engine's RGB5A1 keeps red in the top bits and alpha in bit 0. Without
+// an attribute bit in the descriptor (its low four bits) the top bit means nothing: opaque.
+void tgaWordsToRgb5a1(unsigned char* pixels, std::int64_t count, bool hasAlphaBit)
+{
+  for (std::int64_t i = 0; i < count; ++i)
+  {
+    unsigned char* p = pixels + 2 * i;
+    const unsigned word = p[0] | (p[1] << 8);
+    const unsigned alpha = hasAlphaBit ? (word >> 15) & 1 : 1;
+    const unsigned converted = ((word & 0x7FFF) << 1) | alpha;
+    p[0] = static_cast<unsigned char>(converted);
+    p[1] = static_cast<unsigned char>(converted >> 8);
+  }
+}
+
 } // namespace
 
 bool Image::decodePng(const unsigned char* bytes, std::int64_t length)
@@ -697,6 +713,10 @@ bool Image::decodeTga(const unsigned char* bytes, std::int64_t length)
     data = tga->imageData;
     tga->imageData = nullptr;
     dataLength = std::int64_t{width} * height * tga->pixelDepth / 8;
+    if (pixelFormat == PixelFormat::RGB5A1)
+    {
+      tgaWordsToRgb5a1(data, std::int64_t{width} * height, (bytes[17] & 0x0F) != 0);
+    }
     fileKind = Format::Tga;
   }
   else

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine::engineutil
@@ -105,19 +106,77 @@ TEST(TextureDecoders, InterpolatedAlphaTablesAndExplicitAlpha)
   EXPECT_EQ(texelAt(out, 4, 1, 0)[3], 51);
 }
 
-TEST(TextureDecoders, NarrowMarginsStayUntouchedAndShortImagesDecodeNothing)
+// Every size decodes whole: blocks cover the size rounded up to 4, each texel comes from the block
+// it lies in, and nothing past the image is written (levels of 1, 2 and 3 texels are the last
+// mipmaps of every container; odd sides are common in atlases).
+TEST(TextureDecoders, PartialBlocksDecodeEveryTexelInsideTheImageAndNothingBeyond)
 {
-  Bytes out(6 * 4 * 4, 0xAA);
-  decodeS3tcImage(colourBlock(0xF800, 0xF800, 0).data(), out.data(), 6, 4, BlockColour);
-  EXPECT_EQ(texelAt(out, 6, 3, 3), (Texel{248, 0, 0, 255}));
-  EXPECT_EQ(texelAt(out, 6, 4, 0), (Texel{0xAA, 0xAA, 0xAA, 0xAA}));
-  EXPECT_EQ(texelAt(out, 6, 5, 3), (Texel{0xAA, 0xAA, 0xAA, 0xAA}));
-
-  Bytes shortOut(4 * 3 * 4, 0xAA);
-  decodeS3tcImage(colourBlock(0xF800, 0xF800, 0).data(), shortOut.data(), 4, 3, BlockColour);
-  EXPECT_EQ(texelAt(shortOut, 4, 0, 0), (Texel{0xAA, 0xAA, 0xAA, 0xAA}));
+  struct Size
+  {
+    int width;
+    int height;
+  };
+  const Size sizes[] = {{1, 1}, {2, 2}, {3, 1}, {4, 3}, {6, 6}, {5, 9}, {8, 4}};
+  using Decoder = void (*)(const unsigned char*, unsigned char*, std::int32_t, std::int32_t, std::int32_t);
+  struct Codec
+  {
+    const char* name;
+    Decoder decode;
+  };
+  const Codec codecs[] = {{"S3TC", decodeS3tcImage}, {"ATC", decodeAtcImage}};
+  for (const Codec& codec : codecs)
+  {
+    for (const std::int32_t kind : {BlockColour, BlockExplicitAlpha, BlockInterpolatedAlpha})
+    {
+      for (const Size& size : sizes)
+      {
+        SCOPED_TRACE(std::string(codec.name) + " kind " + std::to_string(kind) + ", " +
+                     std::to_string(size.width) + "x" + std::to_string(size.height));
+        const int blocksX = (size.width + 3) / 4;
+        const int blocksY = (size.height + 3) / 4;
+        const std::size_t blockBytes = kind == BlockColour ? 8 : 16;
+        ASSERT_EQ(blockWalkSourceBytes(size.width, size.height, kind),
+                  static_cast<std::size_t>(blocksX * blocksY) * blockBytes);
+        // Block b is one solid colour of its own: words A = B = 0x0840 * (b + 1) (in both codecs
+        // the low five bits of word A stay 0), every index 0; alpha blocks give 0xFF everywhere.
+        Bytes source;
+        for (int b = 0; b < blocksX * blocksY; ++b)
+        {
+          if (kind == BlockExplicitAlpha)
+            source.insert(source.end(), 8, 0xFF);
+          else if (kind == BlockInterpolatedAlpha)
+            source.insert(source.end(), {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
+          const auto word = static_cast<std::uint16_t>(0x0840 * (b + 1));
+          const Bytes colour = colourBlock(word, word, 0);
+          source.insert(source.end(), colour.begin(), colour.end());
+        }
+        // The decode of each block alone, as a 4x4 image, tells what its texels must be.
+        std::vector<Texel> blockTexel;
+        for (int b = 0; b < blocksX * blocksY; ++b)
+        {
+          Bytes whole(64, 0);
+          codec.decode(source.data() + b * blockBytes, whole.data(), 4, 4, kind);
+          blockTexel.push_back(texelAt(whole, 4, 0, 0));
+        }
+        const std::size_t inside = static_cast<std::size_t>(size.width * size.height) * 4;
+        Bytes out(inside + 64, 0xAA);
+        codec.decode(source.data(), out.data(), size.width, size.height, kind);
+        for (int y = 0; y < size.height; ++y)
+          for (int x = 0; x < size.width; ++x)
+            ASSERT_EQ(texelAt(out, size.width, x, y), blockTexel[(y / 4) * blocksX + x / 4])
+                << "texel " << x << "," << y;
+        EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(inside), out.end(),
+                                [](unsigned char v) { return v == 0xAA; }))
+            << "nothing is written past the image";
+      }
+    }
+  }
+  Bytes out(64, 0xAA);
   decodeS3tcImage(colourBlock(0xF800, 0xF800, 0).data(), out.data(), 4, 4, 2);
-  EXPECT_EQ(texelAt(out, 6, 0, 0), (Texel{248, 0, 0, 255})) << "an unknown kind writes nothing";
+  EXPECT_EQ(texelAt(out, 4, 0, 0), (Texel{0xAA, 0xAA, 0xAA, 0xAA})) << "an unknown kind writes nothing";
+  decodeS3tcImage(colourBlock(0xF800, 0xF800, 0).data(), out.data(), 0, 4, BlockColour);
+  EXPECT_EQ(texelAt(out, 4, 0, 0), (Texel{0xAA, 0xAA, 0xAA, 0xAA})) << "an empty image writes nothing";
+  EXPECT_EQ(blockWalkSourceBytes(0, 4, BlockColour), 0u);
 }
 
 TEST(TextureDecoders, AtcModeOneGivesTransparentBlackForIndexZeroEvenWithoutAlpha)

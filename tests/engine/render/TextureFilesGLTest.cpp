@@ -11,8 +11,8 @@
 #include "engine/render/backend/ProgramState.h"
 #include "engine/render/backend/TextureBackend.h"
 #include "tests/engine/device/image/ImageFixtures.h"
-#include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/engine/render/PixelSpriteState.h"
+#include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/TempFolder.h"
@@ -113,14 +113,21 @@ Bytes fiveFiveFiveOneRow()
   return texels;
 }
 
-Bytes tga16(const Bytes& texels)
+// The same four texels as a TGA stores them: alpha in the top bit, then red, green and blue, with
+// one attribute (alpha) bit announced in the descriptor.
+Bytes tga16()
 {
   Bytes file(18, 0);
   file[2] = 2;
   file[12] = 4;
   file[14] = 1;
   file[16] = 16;
-  file.insert(file.end(), texels.begin(), texels.end());
+  file[17] = 1;
+  for (std::uint16_t v : {0xFC00, 0x83E0, 0x801F, 0x7FFF})
+  {
+    file.push_back(static_cast<unsigned char>(v));
+    file.push_back(static_cast<unsigned char>(v >> 8));
+  }
   return file;
 }
 
@@ -134,7 +141,7 @@ TEST_F(TextureFilesGL, SixteenBitRedGreenBlueAlphaFilesDrawTheirColoursAndAlpha)
     Bytes file;
     be::PixelFormat requested;
   } cases[] = {
-      {"16-bit TGA", tga16(row), be::PixelFormat::Auto},
+      {"16-bit TGA", tga16(), be::PixelFormat::Auto},
       {"PVR version 2 pixel type 0x11", imagefixtures::pvrV2(4, 1, 0x11, row), be::PixelFormat::Auto},
       {"PVR version 3 rgba 5551", imagefixtures::pvrV3(4, 1, 0x0105050561626772ull, 1, row),
        be::PixelFormat::Auto},

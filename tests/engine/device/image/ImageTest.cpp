@@ -2,6 +2,7 @@
 #include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/LoadBudget.h"
 #include "tests/engine/device/image/ImageFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,78 @@ TEST(Image, TgaDepthsAndTypes)
       EXPECT_EQ(image.readFileKind(), Image::Format::Tga) << c.name;
       EXPECT_EQ(image.readDataLength(), 2 * c.file[16] / 8) << c.name;
     }
+  }
+}
+
+// Files made by another program (see tests/fixtures/images/make-compressed.sh), each beside the
+// pixels that program decodes from it.
+Bytes imageFixture(const std::string& name)
+{
+  const std::string text = testsupport::readFile(std::string(TARVEL_FIXTURES_DIR) + "/images/" + name);
+  return Bytes(text.begin(), text.end());
+}
+
+// 16-bit TGAs as drawing tools write them: A1 R5 G5 B5 words (alpha in the top bit, meaningful only
+// when the descriptor announces an attribute bit), plain and run-length coded.
+TEST(Image, SixteenBitTgaPixelsMatchAnotherDecoder)
+{
+  for (const char* name : {"tga16-alpha", "tga16-opaque", "tga16-alpha-rle"})
+  {
+    SCOPED_TRACE(name);
+    const Bytes expected = imageFixture(std::string(name) + ".rgba");
+    Image image;
+    ASSERT_TRUE(load(image, imageFixture(std::string(name) + ".tga")));
+    ASSERT_EQ(image.readPixelFormat(), PixelFormat::RGB5A1);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(image.readWidth() * image.readHeight() * 4));
+    ASSERT_EQ(image.readDataLength(), image.readWidth() * image.readHeight() * 2);
+    for (int i = 0; i < image.readWidth() * image.readHeight(); ++i)
+    {
+      // RGB5A1: red in bits 11-15, green 6-10, blue 1-5, alpha bit 0.
+      const unsigned word = image.readData()[2 * i] | (image.readData()[2 * i + 1] << 8);
+      const int decoded[4] = {static_cast<int>((word >> 11) & 31) * 255 / 31,
+                              static_cast<int>((word >> 6) & 31) * 255 / 31,
+                              static_cast<int>((word >> 1) & 31) * 255 / 31, (word & 1) != 0 ? 255 : 0};
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(decoded[c], expected[4 * i + c], 1) << "pixel " << i << " channel " << c;
+    }
+  }
+}
+
+// DXT1 and DXT5 files decoded in software: every level, down to the 2x2 and 1x1 mipmaps and the
+// partial blocks of a 6x6 image, against another decoder's pixels. The tolerance covers the two
+// decoders' rounding: ours widens 5-bit channels by x 8 (7 short of 255 at most) and takes thirds
+// as x 21 / 64 (up to 4 more); a blank or misplaced texel is off by far more.
+TEST(Image, DdsLevelsDecodeLikeAnotherDecoderDownToTheSmallestMipmap)
+{
+  ScopedSupport support(ImageDeviceSupport{});
+  struct Case
+  {
+    const char* name;
+    int levels;
+  };
+  for (const Case& c : {Case{"dxt1-6x6", 1}, Case{"dxt5-2x2", 1}, Case{"dxt1-8x8-mipmaps", 4}})
+  {
+    SCOPED_TRACE(c.name);
+    const Bytes expected = imageFixture(std::string(c.name) + ".rgba");
+    Image image;
+    ASSERT_TRUE(load(image, imageFixture(std::string(c.name) + ".dds")));
+    ASSERT_EQ(image.readPixelFormat(), PixelFormat::RGBA8888);
+    ASSERT_EQ(image.readMipmapCount(), c.levels);
+    std::size_t offset = 0;
+    for (int level = 0; level < c.levels; ++level)
+    {
+      const int w = std::max(image.readWidth() >> level, 1);
+      const int h = std::max(image.readHeight() >> level, 1);
+      ASSERT_EQ(image.readMipmaps()[level].length, w * h * 4);
+      ASSERT_LE(offset + static_cast<std::size_t>(w * h * 4), expected.size());
+      const unsigned char* pixels = image.readMipmaps()[level].address;
+      for (int i = 0; i < w * h * 4; ++i)
+        EXPECT_NEAR(pixels[i], expected[offset + i], 12)
+            << "level " << level << " (" << w << "x" << h << ") texel " << (i / 4) % w << "," << (i / 4) / w
+            << " channel " << i % 4;
+      offset += static_cast<std::size_t>(w * h * 4);
+    }
+    EXPECT_EQ(offset, expected.size());
   }
 }
 
