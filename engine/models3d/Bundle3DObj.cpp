@@ -180,6 +180,44 @@ bool objBuildShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& mesh,
   return true;
 }
 
+// The first face corner that names a position, normal or texture coordinate the file does not
+// define, as "position 9 of 4" (OBJ numbering); empty when every corner is defined. A corner
+// without a normal or texture coordinate (-1) is allowed: faces may leave them out.
+std::string objMissingReference(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t>& shapes)
+{
+  const auto count = [](const std::vector<float>& values, std::size_t width)
+  { return static_cast<long long>(values.size() / width); };
+  const long long positions = count(attrib.vertices, 3);
+  const long long normals = count(attrib.normals, 3);
+  const long long texCoords = count(attrib.texcoords, 2);
+  for (const tinyobj::shape_t& shape : shapes)
+  {
+    for (const tinyobj::index_t& index : shape.mesh.indices)
+    {
+      struct Reference
+      {
+        const char* what;
+        long long index;
+        long long defined;
+        bool optional;
+      };
+      const Reference references[] = {{"position", index.vertex_index, positions, false},
+                                      {"normal", index.normal_index, normals, true},
+                                      {"texture coordinate", index.texcoord_index, texCoords, true}};
+      for (const Reference& r : references)
+      {
+        if ((r.optional && r.index == -1) || (r.index >= 0 && r.index < r.defined))
+        {
+          continue;
+        }
+        return "face of shape '" + shape.name + "' names " + r.what + " " + std::to_string(r.index + 1) +
+               " of " + std::to_string(r.defined);
+      }
+    }
+  }
+  return std::string();
+}
+
 } // namespace
 
 bool Bundle3D::importObj(MeshSourceDatas& meshes, MaterialSourceDatas& materials, NodeDatas& nodes,
@@ -209,6 +247,18 @@ bool Bundle3D::importObj(MeshSourceDatas& meshes, MaterialSourceDatas& materials
   if (!parsed || libraryReader.missing || !error.empty())
   {
     engineutil::logDataRefusal("OBJ model %s refused: %s", fullPath.c_str(), error.c_str());
+    return false;
+  }
+  // Faces naming vertices that do not exist would be drawn (or emit particles) at the origin; the
+  // parser drops a quad with such a corner and says so only in its warnings.
+  std::string missing = objMissingReference(attrib, shapes);
+  if (missing.empty() && warning.find("invalid vertex index") != std::string::npos)
+  {
+    missing = "a face names a position the file does not define";
+  }
+  if (!missing.empty())
+  {
+    engineutil::logDataRefusal("OBJ model %s refused: %s", fullPath.c_str(), missing.c_str());
     return false;
   }
 

@@ -88,6 +88,47 @@ TEST_F(ObjImport, MissingFilesFailWithEmptyOutputs)
   EXPECT_NE(refusals.back().find("nowhere.mtl"), std::string::npos);
 }
 
+// A face corner that names a vertex, normal or texture coordinate the file lacks is refused with a
+// line that says which; the parser alone would put such corners at the origin or drop the face.
+TEST_F(ObjImport, FacesNamingMissingVerticesNormalsOrTextureCoordinatesAreRefused)
+{
+  const std::string square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\n";
+  struct Case
+  {
+    const char* what;
+    std::string faces;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a triangle past the positions", "f 1 2 5\n", "names position 5 of 4"},
+      {"a quad past the positions", "f 1 2 3 9\n", "position"},
+      {"a pentagon past the positions", "f 1 2 3 4 9\n", "position"},
+      {"a relative index before the first position", "f -1 -2 -7\n", "position"},
+      {"a missing normal", "f 1//1 2//1 3//2\n", "names normal 2 of 1"},
+      {"a missing texture coordinate", "f 1/1 2/1 3/3\n", "names texture coordinate 3 of 1"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    refusals.clear();
+    const std::string path = folder.writeFile("broken.obj", square + "f 1 2 3\n" + c.faces);
+    EXPECT_FALSE(Bundle3D::importObj(meshes, materials, nodes, path, nullptr));
+    EXPECT_TRUE(meshes.meshes.empty());
+    EXPECT_TRUE(nodes.nodes.empty());
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("broken.obj refused"), std::string::npos) << refusals[0];
+    EXPECT_NE(refusals[0].find(c.said), std::string::npos) << refusals[0];
+  }
+  // Relative indices, and faces that leave out normals or texture coordinates, are whole.
+  refusals.clear();
+  const std::string whole =
+      folder.writeFile("whole.obj", square + "f -4 -3 -2\nf 1//1 3//1 4//1\nf 1/1 2/1 3/1\nf 1 2 3 4\n");
+  ASSERT_TRUE(Bundle3D::importObj(meshes, materials, nodes, whole, nullptr));
+  EXPECT_TRUE(refusals.empty());
+  ASSERT_EQ(meshes.meshes.size(), 1u);
+  EXPECT_EQ(meshes.meshes[0]->partIndices[0].size(), 15u);
+}
+
 TEST_F(ObjImport, MaterialBasePathAndBareFileNames)
 {
   // The library lives elsewhere and is found through the given base path.

@@ -209,6 +209,8 @@ TEST_F(PSMeshSurfaceFiles, AModelThatDoesNotReadLeavesTheEmitterWithoutTriangles
       {"a missing file", folder.path() + "/missing.obj"},
       {"a file that is no model", folder.writeFile("rock.mesh", "not a model")},
       {"a model without faces", folder.writeFile("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n")},
+      {"a model whose faces name missing vertices",
+       folder.writeFile("holes.obj", "v 5 5 5\nv 6 5 5\nv 5 6 5\nf 1 2 3\nf 1 2 7\n")},
   };
   for (const Case& c : cases)
   {
