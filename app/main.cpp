@@ -23,7 +23,6 @@
 // --key presses and releases a key (the engine's key code) on the given frame, and --type types the text
 // one character a frame from the given frame on (a return after it), as the keyboard delivers them; each
 // may be given up to 32 times in all.
-#include "app/BattleMapView.h"
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/device/GLViewImpl.h"
@@ -40,6 +39,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/Die.h"
 #include "game/scripting/EventData.h"
+#include "game/shell/Game.h"
 #include "game/shell/StartUp.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/Paths.h"
@@ -260,7 +260,7 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
 class AppDelegate : public engine::Application
 {
 public:
-  AppDelegate(BattleMapView& battle, std::string scenario, bool aiTest, std::string dieState)
+  AppDelegate(core::Game& battle, std::string scenario, bool aiTest, std::string dieState)
       : battle_(battle), scenario_(std::move(scenario)), aiTest_(aiTest), dieState_(std::move(dieState))
   {
   }
@@ -368,7 +368,7 @@ private:
     dieFixed_ = true;
   }
 
-  BattleMapView& battle_;
+  core::Game& battle_;
   std::string scenario_;
   bool aiTest_ = false;
   std::string dieState_;
@@ -440,7 +440,7 @@ int main(int argc, char** argv)
   const core::StartUpFile start = core::readStartUpFile();
   MessageCatalogue::load(start.language);
 
-  BattleMapView battle(config);
+  core::Game battle(config);
   AppDelegate application(battle, arguments.scenario, arguments.aiTest, arguments.dieState);
   application.prepareContextAttributes();
   // The window system's memory warnings reach the game through the application delegate.

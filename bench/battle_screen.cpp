@@ -11,7 +11,6 @@
 // whole screen's frame under 16.7 ms and within twice its floor ("ratio"). "draws" are the frame's GL
 // draw calls, "runs" its changes of texture or blending, "quads" its triangles over two, "overdraw"
 // the pixels its triangles cover over the target's.
-#include "app/BattleMapView.h"
 #include "bench/HeadlessSprites.h"
 #include "bench/RecordedDraws.h"
 #include "engine/device/GLViewImpl.h"
@@ -20,6 +19,7 @@
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/orders/PossibleOrders.h"
+#include "game/shell/Game.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
@@ -52,7 +52,7 @@ struct LargeBattle
   z2d::utils::testing::SharedFiles files;
   core::testing::WritableFolder folder;
   core::Config config;
-  std::unique_ptr<BattleMapView> battle;
+  std::unique_ptr<core::Game> battle;
   uint32_t selected = 0xFFFFFFFF;
   bool ready = false;
 
@@ -76,7 +76,7 @@ struct LargeBattle
     engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
     view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Contain);
     director->assignView(view);
-    battle = std::make_unique<BattleMapView>(config);
+    battle = std::make_unique<core::Game>(config);
     if (!battle->open(kLargeBattle, engine::Extent2F(kWidth, kHeight)))
     {
       return;
@@ -144,7 +144,7 @@ void BM_BattleScreenFrame(benchmark::State& state)
     screen.clearSelection(0xFFFFFFFF);
   }
   hud->assignVisibility(interface);
-  large.battle->layer(BattleMapView::Highlights).assignVisibility(interface);
+  large.battle->layer(core::Game::Highlights).assignVisibility(interface);
   // BATTLE_SCREEN_HIDE=<map layer numbers, comma separated>: those layers hidden in both ways, to see
   // what each costs.
   std::vector<int> hidden;
@@ -155,12 +155,12 @@ void BM_BattleScreenFrame(benchmark::State& state)
       const long which = std::strtol(at, &end, 10);
       if (end == at)
         break;
-      if (which >= 0 && which < BattleMapView::MapLayerCount)
+      if (which >= 0 && which < core::Game::MapLayerCount)
         hidden.push_back(static_cast<int>(which));
       at = *end == ',' ? end + 1 : end;
     }
   for (int which : hidden)
-    large.battle->layer(static_cast<BattleMapView::MapLayer>(which)).assignVisibility(false);
+    large.battle->layer(static_cast<core::Game::MapLayer>(which)).assignVisibility(false);
   large.frame();
   glFinish();
   // The frame as GL is given it, after one frame has settled the selection's views.
@@ -252,9 +252,9 @@ void BM_BattleScreenFrame(benchmark::State& state)
   state.counters["quads"] = static_cast<double>(drawn.vertices.size()) / 6.0;
   state.counters["overdraw"] = drawn.coveredPixels / (double(kWidth) * double(kHeight));
   hud->assignVisibility(true);
-  large.battle->layer(BattleMapView::Highlights).assignVisibility(true);
+  large.battle->layer(core::Game::Highlights).assignVisibility(true);
   for (int which : hidden)
-    large.battle->layer(static_cast<BattleMapView::MapLayer>(which)).assignVisibility(true);
+    large.battle->layer(static_cast<core::Game::MapLayer>(which)).assignVisibility(true);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/BattleMapView.h"
+#include "game/shell/Game.h"
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace core
+{
+
 void SheetLoader::startLoading(std::vector<std::string> resources, std::function<void()> completion)
 {
   engine::SpriteFrameCache* cache = engine::SpriteFrameCache::singleton();
@@ -31,17 +34,17 @@ void SheetLoader::startLoading(std::vector<std::string> resources, std::function
   completion();
 }
 
-BattleMapView::BattleMapView(core::Config& config, platform::uikit::EngineEAGLView* nativeView)
+Game::Game(core::Config& config, platform::uikit::EngineEAGLView* nativeView)
     : config_(config), nativeView_(nativeView)
 {
 }
 
-BattleMapView::~BattleMapView()
+Game::~Game()
 {
   close();
 }
 
-void BattleMapView::close()
+void Game::close()
 {
   if (root_ != nullptr && root_->isBuilt())
   {
@@ -121,10 +124,10 @@ void BattleMapView::close()
   drop(menuScene_);
 }
 
-std::unique_ptr<menuui::WindowManager> BattleMapView::makeWindows(const staticmodel::Mod& mod,
-                                                                  scripting::CommandManager& commands,
-                                                                  const scripting::QueryManager& queries,
-                                                                  scripting::Timer& timer)
+std::unique_ptr<menuui::WindowManager> Game::makeWindows(const staticmodel::Mod& mod,
+                                                         scripting::CommandManager& commands,
+                                                         const scripting::QueryManager& queries,
+                                                         scripting::Timer& timer)
 {
   menuui::WindowManager::Services services{*hudLayer_, *menuLayer_, *scene_, *menuScene_,
                                            commands,   queries,     timer,   mod};
@@ -136,7 +139,7 @@ std::unique_ptr<menuui::WindowManager> BattleMapView::makeWindows(const staticmo
   return std::make_unique<menuui::WindowManager>(services);
 }
 
-bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
+bool Game::open(const std::string& scenario, engine::Extent2F screen)
 {
   if (!core::GameRoot::searchBundle(z2d::utils::bundleDirectory()))
   {
@@ -146,13 +149,12 @@ bool BattleMapView::open(const std::string& scenario, engine::Extent2F screen)
   return openScenario(scenario, screen, core::GameRootOptions{});
 }
 
-bool BattleMapView::openScenario(const std::string& scenario, engine::Extent2F screen,
-                                 core::GameRootOptions options)
+bool Game::openScenario(const std::string& scenario, engine::Extent2F screen, core::GameRootOptions options)
 {
   return build(screen, std::move(options)) && startScenario(scenario);
 }
 
-bool BattleMapView::openStartMenu(engine::Extent2F screen, core::GameRootOptions options)
+bool Game::openStartMenu(engine::Extent2F screen, core::GameRootOptions options)
 {
   if (!build(screen, std::move(options)))
   {
@@ -165,7 +167,7 @@ bool BattleMapView::openStartMenu(engine::Extent2F screen, core::GameRootOptions
   return true;
 }
 
-bool BattleMapView::build(engine::Extent2F screen, core::GameRootOptions options)
+bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
 {
   // The converted windows lie in "ui/" beside the program; they are found before the bundle's files.
   {
@@ -268,7 +270,7 @@ bool BattleMapView::build(engine::Extent2F screen, core::GameRootOptions options
   return true;
 }
 
-bool BattleMapView::startScenario(const std::string& scenario)
+bool Game::startScenario(const std::string& scenario)
 {
   core::GameServices& g = root_->game();
   if (!g.startScenario(scenario))
@@ -287,7 +289,7 @@ bool BattleMapView::startScenario(const std::string& scenario)
   return true;
 }
 
-void BattleMapView::buildKeysAndConsole(core::GameServices& g)
+void Game::buildKeysAndConsole(core::GameServices& g)
 {
   // The settings windows edit the battle's key bindings and size the program's window.
   rebindable_.emplace(g.mod);
@@ -316,7 +318,7 @@ void BattleMapView::buildKeysAndConsole(core::GameServices& g)
   engine::Director::singleton()->readEventDispatcher()->addListenerWithPriority(consoleKey_, 2);
 }
 
-void BattleMapView::buildPresentation(core::GameServices& g)
+void Game::buildPresentation(core::GameServices& g)
 {
   terrainArt_.emplace(g.mod, layer(Terrain), layer(Units), *frames_, g.artInfo, g.frameSets, false);
   g.session.assignWorldRepresentationBuilder(&*terrainArt_);
@@ -358,7 +360,7 @@ void BattleMapView::buildPresentation(core::GameServices& g)
   systems.insertSystemBefore(&*projectiles_, &g.antiAircraftSystem);
 }
 
-void BattleMapView::playEverySideByComputer()
+void Game::playEverySideByComputer()
 {
   if (root_ != nullptr && root_->isBuilt() && !root_->game().players.aiTestMode())
   {
@@ -366,7 +368,7 @@ void BattleMapView::playEverySideByComputer()
   }
 }
 
-void BattleMapView::advanceFrame(float dt)
+void Game::advanceFrame(float dt)
 {
   if (root_ == nullptr || !root_->isBuilt())
   {
@@ -381,3 +383,5 @@ void BattleMapView::advanceFrame(float dt)
     screen_->update(dt);
   }
 }
+
+} // namespace core

@@ -1,5 +1,5 @@
 #pragma once
-// The battle screen, until the start menu exists: the composition root's game with one scenario
+// The program's game: the composition root's services with the start menu or one scenario
 // started, its map drawn in the thirteen map layers of the game scene that the Director runs (terrain
 // art, static objects, hex highlights, units, their status overlays, floating markers, effects and the
 // local side's fog of war), the heads-up display over it (the window "map-overlay" on the scene's HUD
@@ -54,6 +54,9 @@ class Node;
 class Scene;
 } // namespace engine
 
+namespace core
+{
+
 // Loads the sprite sheets a game needs at once, in place of the loading screen.
 class SheetLoader final : public menuui::LoadScreen
 {
@@ -78,7 +81,7 @@ public:
 };
 
 // The program's game: the root with its windows and battle screen, and the drawing systems of the map.
-class BattleMapView final
+class Game final
 {
 public:
   // The map-layer nodes in the order of creation, which is their drawing order.
@@ -116,10 +119,10 @@ public:
 
   // The native view is the window the screen-resolution window resizes; null: a view without a
   // display (that window then lists no sizes).
-  explicit BattleMapView(core::Config& config, platform::uikit::EngineEAGLView* nativeView = nullptr);
-  ~BattleMapView();
-  BattleMapView(const BattleMapView&) = delete;
-  BattleMapView& operator=(const BattleMapView&) = delete;
+  explicit Game(Config& config, platform::uikit::EngineEAGLView* nativeView = nullptr);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
 
   // Builds the game, starts the scenario (its state path as the game names it) and makes the scene that
   // shows its map centred in a screen of the given size; false, with the reason logged, when any step
@@ -216,3 +219,5 @@ private:
   std::optional<gameui::InputHandler> input_;
   std::optional<gameui::Multitouch> pinch_;
 };
+
+} // namespace core
