@@ -1,6 +1,7 @@
 #include "engine/widgets/TabControl.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/scene/RefVector.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/text/TrueTypeConfig.h"
@@ -297,6 +298,76 @@ void TabControl::addTabAt(std::int32_t index, TabHeader* header, Layout* contain
   }
 }
 
+bool TabControl::holdsTabNode(const Node* node) const
+{
+  return std::any_of(tabs.begin(), tabs.end(),
+                     [node](const Tab* tab) { return tab->header == node || tab->container == node; });
+}
+
+template <typename Detach> void TabControl::detachKeepingTabs(bool cleanup, Detach detach)
+{
+  // The detach may drop the last reference to a header; its record must still be readable after.
+  RefVector<Node> held;
+  for (Tab* tab : tabs)
+  {
+    held.append(tab->header);
+    held.append(tab->container);
+  }
+  detach();
+  forgetTabsThatLeft(cleanup);
+}
+
+void TabControl::forgetTabsThatLeft(bool cleanup)
+{
+  std::vector<Tab*> gone;
+  for (auto it = tabs.begin(); it != tabs.end();)
+  {
+    Tab* tab = *it;
+    if (tab->header->readParent() == this && tab->container->readParent() == this)
+    {
+      ++it;
+      continue;
+    }
+    gone.push_back(tab);
+    it = tabs.erase(it);
+    if (tab == selected)
+      selected = nullptr;
+  }
+  for (Tab* tab : gone)
+  {
+    if (tab->header->owner == this)
+    {
+      tab->header->owner = nullptr;
+      tab->header->selectedCallback = nullptr;
+    }
+    // A header without its page, or a page without its header, has no use here.
+    for (Node* half : {static_cast<Node*>(tab->header), static_cast<Node*>(tab->container)})
+      if (half->readParent() == this)
+        Widget::detachProtectedChild(half, cleanup);
+    delete tab;
+  }
+  if (!gone.empty())
+    layoutHeaders(0);
+}
+
+void TabControl::detachChild(Node* child, bool cleanup)
+{
+  if (child != nullptr && holdsTabNode(child))
+    detachProtectedChild(child, cleanup);
+  else
+    Widget::detachChild(child, cleanup);
+}
+
+void TabControl::detachProtectedChild(Node* child, bool cleanup)
+{
+  detachKeepingTabs(cleanup, [&] { Widget::detachProtectedChild(child, cleanup); });
+}
+
+void TabControl::detachAllProtectedChildren(bool cleanup)
+{
+  detachKeepingTabs(cleanup, [&] { Widget::detachAllProtectedChildren(cleanup); });
+}
+
 void TabControl::layoutHeaders(std::size_t from)
 {
   const float W = contentExtent.width;
@@ -382,7 +453,11 @@ void TabControl::handleHeaderEvent(std::int32_t index, TabHeader::EventType even
     selected = nullptr;
   }
   if (tabChanged)
-    tabChanged(selectedIndex(), EventType::SelectChanged);
+  {
+    // A copy runs: the callback may replace itself.
+    const TabChangedCallback callback = tabChanged;
+    callback(selectedIndex(), EventType::SelectChanged);
+  }
 }
 
 void TabControl::assignHeaderWidth(float width)

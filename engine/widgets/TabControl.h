@@ -103,6 +103,11 @@ public:
   void sizeChanged() override;
   void copyKindProperties(Widget* model) override;
   Widget* makeBlankCopy() override { return TabControl::make(); }
+  // A header or container that leaves the control takes its whole tab with it (the other half
+  // leaves too), so that the tab records only ever name nodes the control holds.
+  void detachChild(Node* child, bool cleanup) override;
+  void detachProtectedChild(Node* child, bool cleanup) override;
+  void detachAllProtectedChildren(bool cleanup) override;
 
   void addTabAt(std::int32_t index, TabHeader* header, Layout* container);
   void selectTab(std::int32_t index);
@@ -127,6 +132,10 @@ private:
   void layoutHeaders(std::size_t from);
   void layoutContainers();
   void fitHeader(TabHeader* header);
+  bool holdsTabNode(const Node* node) const;
+  // Runs a detach with every tab's nodes held, then lets go of the tabs that lost a node.
+  template <typename Detach> void detachKeepingTabs(bool cleanup, Detach detach);
+  void forgetTabsThatLeft(bool cleanup);
 
   TabChangedCallback tabChanged;
   Tab* selected = nullptr;

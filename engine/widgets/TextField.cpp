@@ -26,18 +26,6 @@ std::int64_t characterCount(const std::string& text)
       ++count;
   return count;
 }
-
-class FieldHold
-{
-public:
-  explicit FieldHold(Ref* object) : held(object) { held->addReference(); }
-  ~FieldHold() { held->dropReference(); }
-  FieldHold(const FieldHold&) = delete;
-  FieldHold& operator=(const FieldHold&) = delete;
-
-private:
-  Ref* held;
-};
 } // namespace textfield_detail
 
 // ---- The editable renderer ----
@@ -162,13 +150,22 @@ void TextField::refitFromRenderer()
   adoptRendererSize(renderer->readContentExtent());
 }
 
-void TextField::raise(EventType type)
+bool TextField::raise(EventType type, const HandlerHold& hold)
 {
-  textfield_detail::FieldHold hold(this);
+  // Copies run: a callback may replace itself, which would free the one running.
   if (fieldCallback)
-    fieldCallback(this, type);
+  {
+    const FieldCallback callback = fieldCallback;
+    callback(this, type);
+    if (!hold.stillPlaced())
+      return false;
+  }
   if (eventCallback)
-    eventCallback(this, static_cast<std::int32_t>(type));
+  {
+    const EventCallback callback = eventCallback;
+    callback(this, static_cast<std::int32_t>(type));
+  }
+  return hold.stillPlaced();
 }
 
 void TextField::stepFrame(float dt)
@@ -176,27 +173,34 @@ void TextField::stepFrame(float dt)
   (void)dt;
   if (renderer == nullptr)
     return;
+  // A callback may take the field away and with it the renderer whose flags are read here: both live
+  // to the end of the step, and a field taken away raises nothing more. Each flag is cleared before
+  // its event, so that what a callback sets again is raised at the next frame.
+  const HandlerHold hold(this);
   if (renderer->detachFlag)
   {
-    raise(EventType::KeyboardClosed);
     renderer->detachFlag = false;
+    if (!raise(EventType::KeyboardClosed, hold))
+      return;
   }
   if (renderer->attachFlag)
   {
-    raise(EventType::KeyboardOpened);
     renderer->attachFlag = false;
+    if (!raise(EventType::KeyboardOpened, hold))
+      return;
   }
   if (renderer->deleteFlag)
   {
-    refitFromRenderer();
-    raise(EventType::TextDeleted);
     renderer->deleteFlag = false;
+    refitFromRenderer();
+    if (!raise(EventType::TextDeleted, hold))
+      return;
   }
   if (renderer->insertFlag)
   {
-    refitFromRenderer();
-    raise(EventType::TextInserted);
     renderer->insertFlag = false;
+    refitFromRenderer();
+    raise(EventType::TextInserted, hold);
   }
 }
 

@@ -96,7 +96,8 @@ public:
   UIEngineTextField* readRenderer() const { return renderer; }
 
 private:
-  void raise(EventType type);
+  // Raises the event; false once a callback took the field away.
+  bool raise(EventType type, const HandlerHold& hold);
   void refitFromRenderer();
 
   UIEngineTextField* renderer = nullptr;

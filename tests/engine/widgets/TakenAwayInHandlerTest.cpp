@@ -1,7 +1,9 @@
 // Callbacks that take away the widget whose handler called them: each widget kind, each event it
-// raises during a touch, and a callback that removes the widget, clears or rebuilds its list, or
-// removes its container. The handlers must not read what was freed (the sanitizers watch), and
+// raises during a touch or at the frame after it (a text field's keyboard and typing events), and a
+// callback that removes the widget, clears or rebuilds its list, empties its tab control, or removes
+// its container. The handlers must not read what was freed (the sanitizers watch), and
 // nothing that was taken away may hear another callback of the same touch.
+#include "engine/runtime/TextInputDispatcher.h"
 #include "engine/runtime/memory/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/widgets/Button.h"
@@ -49,6 +51,10 @@ enum class Hook
   ScrolledToBottom,
   ScrollingEnded,
   OtherScroll,
+  KeyboardOpened,
+  KeyboardClosed,
+  TextInserted,
+  TextDeleted,
 };
 
 const char* hookName(Hook hook)
@@ -71,7 +77,11 @@ const char* hookName(Hook hook)
                                       "scrolling began",
                                       "scrolled to bottom",
                                       "scrolling ended",
-                                      "other scroll event"};
+                                      "other scroll event",
+                                      "keyboard opened",
+                                      "keyboard closed",
+                                      "text inserted",
+                                      "text deleted"};
   return names[static_cast<int>(hook)];
 }
 
@@ -93,6 +103,7 @@ enum class Gesture
   SlideOff,     // press, move far away, release there
   Drag,         // press and move along the rig's drag path, release at its end
   SystemCancel, // press, then the system cancels the touch
+  TapAndType,   // a tap, then a letter typed and a frame run for the field's events
 };
 
 enum class Action
@@ -101,6 +112,7 @@ enum class Action
   ClearList,       // the list holding the touched row loses every item
   RebuildList,     // the list is cleared and filled with new items
   RemoveContainer, // the list or tab control holding the touched widget leaves the scene
+  EmptyTabs,       // the tab control holding the touched header loses every protected child
 };
 
 // Counts the widget as freed when its protected children go.
@@ -127,12 +139,13 @@ class TakenAwayInHandlerTest : public widgettest::WidgetFixture
 protected:
   struct Rig
   {
-    Widget* target = nullptr;      // the widget the finger lands on
-    Widget* container = nullptr;   // the list or tab control that holds it, if any
-    ui::ListView* list = nullptr;  // the list (or page view) that holds it, if any
-    Vector2F at;                   // a point on the target
-    std::vector<Vector2F> drag;    // the drag path (its first point is pressed)
-    std::function<Widget*()> item; // a new item for a rebuilt list
+    Widget* target = nullptr;       // the widget the finger lands on
+    Widget* container = nullptr;    // the list or tab control that holds it, if any
+    ui::ListView* list = nullptr;   // the list (or page view) that holds it, if any
+    ui::TabControl* tabs = nullptr; // the tab control that holds it, if any
+    Vector2F at;                    // a point on the target
+    std::vector<Vector2F> drag;     // the drag path (its first point is pressed)
+    std::function<Widget*()> item;  // a new item for a rebuilt list
   };
 
   Rig build(Kind kind)
@@ -176,6 +189,7 @@ protected:
                                   { heard(tabs, Hook::TabChanged); });
       rig.target = header;
       rig.container = tabs;
+      rig.tabs = tabs;
       // Header 1 spans the control's x 50..100 and y 180..200.
       rig.at = Vector2F(275.0f, 390.0f);
       break;
@@ -209,6 +223,16 @@ protected:
       field->assignIgnoreContentSize(false);
       field->assignContentExtent(Extent2F(200.0f, 50.0f));
       field->assignPosition(Vector2F(300.0f, 300.0f));
+      // The field's own callback hears each event first, then the generic one.
+      const auto hookOf = [](std::int32_t type)
+      {
+        static const Hook hooks[] = {Hook::KeyboardOpened, Hook::KeyboardClosed, Hook::TextInserted,
+                                     Hook::TextDeleted};
+        return hooks[type];
+      };
+      field->assignEventCallback([this, field, hookOf](Ref*, ui::TextField::EventType type)
+                                 { heard(field, hookOf(static_cast<std::int32_t>(type))); });
+      field->setEventCallback([this, field, hookOf](Ref*, std::int32_t type) { heard(field, hookOf(type)); });
       scene->attachChild(field);
       rig.target = field;
       rig.at = Vector2F(300.0f, 300.0f);
@@ -372,6 +396,11 @@ protected:
       for (int i = 0; i < 3; ++i)
         rig.list->appendItem(rig.item());
       break;
+    case Action::EmptyTabs:
+      for (std::int32_t i = 0; i < rig.tabs->tabCount(); ++i)
+        gone.insert(rig.tabs->headerAt(i));
+      rig.tabs->detachAllProtectedChildren(true);
+      break;
     case Action::RemoveContainer:
       gone.insert(rig.target);
       gone.insert(rig.container);
@@ -405,8 +434,15 @@ protected:
     case Gesture::SystemCancel:
       touchAt(1, last.x, last.y, Phase::Cancelled);
       return;
+    case Gesture::TapAndType:
+      break;
     }
     release(last.x, last.y);
+    if (gesture == Gesture::TapAndType)
+    {
+      TextInputDispatcher::singleton()->deliverText("a", 1);
+      director->runFrameWithStep(0.0f);
+    }
   }
 
   Case current{};
@@ -439,6 +475,10 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
       {Kind::TabHeader, H::Click, G::Tap, A::RemoveContainer},
       {Kind::TabHeader, H::TabChanged, G::Tap, A::RemoveContainer},
       {Kind::TabHeader, H::HeaderEvent, G::Tap, A::RemoveContainer},
+      {Kind::TabHeader, H::HeaderEvent, G::Tap, A::EmptyTabs},
+      {Kind::TabHeader, H::HeaderEvent, G::Tap, A::RemoveWidget},
+      {Kind::TabHeader, H::TabChanged, G::Tap, A::EmptyTabs},
+      {Kind::TabHeader, H::Click, G::Tap, A::EmptyTabs},
       {Kind::Slider, H::TouchBegan, G::Tap, A::RemoveWidget},
       {Kind::Slider, H::ValueChanged, G::Tap, A::RemoveWidget},
       {Kind::Slider, H::Grabbed, G::Drag, A::RemoveWidget},
@@ -450,6 +490,8 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
       {Kind::TextField, H::TouchBegan, G::Tap, A::RemoveWidget},
       {Kind::TextField, H::FocusChanged, G::Tap, A::RemoveWidget},
       {Kind::TextField, H::Click, G::Tap, A::RemoveWidget},
+      {Kind::TextField, H::KeyboardOpened, G::Tap, A::RemoveWidget},
+      {Kind::TextField, H::TextInserted, G::TapAndType, A::RemoveWidget},
       {Kind::ScrollView, H::TouchBegan, G::Drag, A::RemoveWidget},
       {Kind::ScrollView, H::TouchMoved, G::Drag, A::RemoveWidget},
       {Kind::ScrollView, H::ScrollingBegan, G::Drag, A::RemoveWidget},
@@ -492,9 +534,9 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
     pool.drain();
     static const char* const kindNames[] = {"button",     "check box",   "tab header", "slider",
                                             "text field", "scroll view", "list row",   "page"};
-    static const char* const gestureNames[] = {"tap", "slide off", "drag", "system cancel"};
+    static const char* const gestureNames[] = {"tap", "slide off", "drag", "system cancel", "tap and type"};
     static const char* const actionNames[] = {"removes the widget", "clears the list", "rebuilds the list",
-                                              "removes the container"};
+                                              "removes the container", "empties the tabs"};
     const std::string name = std::string(kindNames[static_cast<int>(c.kind)]) + ", " +
                              gestureNames[static_cast<int>(c.gesture)] + ": " + hookName(c.hook) + " " +
                              actionNames[static_cast<int>(c.action)];
@@ -512,6 +554,14 @@ TEST_F(TakenAwayInHandlerTest, NothingTakenAwayIsReadOrHeardAgain)
       // release that cannot reach it.
       EXPECT_FALSE(rig.list->isDragging()) << name;
       EXPECT_FALSE(rig.list->readTouchIntercept()) << name;
+    }
+    // The tab records follow the headers: what left is no longer counted.
+    if (rig.tabs != nullptr && gone.count(rig.tabs) == 0)
+    {
+      const std::int32_t left = c.action == Action::EmptyTabs ? 0 : 2;
+      EXPECT_EQ(rig.tabs->tabCount(), left) << name;
+      for (std::int32_t i = 0; i < left && rig.tabs->tabCount() == left; ++i)
+        EXPECT_EQ(rig.tabs->headerAt(i)->readParent(), rig.tabs) << name;
     }
     // The widgets go; the scene's own camera stays.
     const std::vector<Node*> before(scene->readChildren().begin(), scene->readChildren().end());
