@@ -279,16 +279,17 @@ void ArmatureAnimation::dispatchQueuedEvents()
     if (event.bone->readArmature() != armature)
       continue;
     ignoreFrameEvent = true;
-    if (frameListener)
-      frameListener(event.bone.get(), event.eventName, event.originFrameIndex, event.currentFrameIndex);
+    // A copy runs: the listener may replace or clear itself, which would free the one it runs in.
+    if (const FrameListener listener = frameListener)
+      listener(event.bone.get(), event.eventName, event.originFrameIndex, event.currentFrameIndex);
     ignoreFrameEvent = false;
   }
   while (!movementEventQueue.empty() && armature != nullptr)
   {
     const MovementEvent event = std::move(movementEventQueue.front());
     movementEventQueue.pop_front();
-    if (movementListener)
-      movementListener(event.armature, static_cast<MovementEventKind>(event.kind), event.movementId);
+    if (const MovementListener listener = movementListener)
+      listener(event.armature, static_cast<MovementEventKind>(event.kind), event.movementId);
   }
   frameEventQueue.clear();
   movementEventQueue.clear();

@@ -1,7 +1,7 @@
 // Players that outlive what they drive: a bone detached while its movement plays, a player replaced
-// while its tweens queue events, and listeners that let bones, the player or the armature go while the
-// player hands out its events. Run under the sanitizers: each case reads freed memory without the
-// references the player holds.
+// while its tweens queue events, listeners that let bones, the player or the armature go while the
+// player hands out its events, and listeners that replace or clear themselves. Run under the sanitizers: each
+// case reads freed memory without the references the player holds.
 #include "tests/engine/editor/armature/ArmatureTestSupport.h"
 
 #include "engine/editor/armature/Tween.h"
@@ -200,6 +200,73 @@ TEST_F(ArmatureFreeingTest, ListenersMayLetBonesThePlayerOrTheArmatureGo)
     EXPECT_EQ(heard, c.heard);
     if (held != nullptr)
       held->dropReference();
+    held = nullptr;
+    pool.drain();
+  }
+}
+
+// A listener may replace or clear itself while it runs (a one-shot listener): the running one is a
+// copy, so what it captured outlives the assignment, and the events after it reach the new listener.
+TEST_F(ArmatureFreeingTest, ListenersThatReplaceOrClearThemselvesFinishTheirCall)
+{
+  // A capture too large for the callable's inline store: freed with the listener it belongs to.
+  const std::string tag(64, 'x');
+  struct Case
+  {
+    const char* name;
+    bool frameListener; // else the movement listener
+    bool replace;       // else clear
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"a frame listener clears itself", true, false, {tag + " left:stroke"}},
+      {"a frame listener replaces itself", true, true, {tag + " left:stroke", "next right:stroke"}},
+      {"a movement listener clears itself", false, false, {tag + " loop row"}},
+      {"a movement listener replaces itself", false, true, {tag + " loop row", "next loop row"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Armature* armature = crew();
+    ArmatureAnimation* player = armature->readAnimation();
+    std::vector<std::string> heard;
+    if (c.frameListener)
+      player->assignFrameListener(
+          [&heard, &c, player, tag](Bone* bone, const std::string& name, int, int)
+          {
+            if (c.replace)
+              player->assignFrameListener(
+                  [&heard](Bone* later, const std::string& laterName, int, int)
+                  {
+                    if (heard.size() < 2)
+                      heard.push_back("next " + later->readName() + ":" + laterName);
+                  });
+            else
+              player->assignFrameListener(nullptr);
+            heard.push_back(tag + " " + bone->readName() + ":" + name);
+          });
+    else
+      player->assignMovementListener(
+          [&heard, &c, player, tag](Armature*, MovementEventKind kind, const std::string& id)
+          {
+            if (kind != movementLoopComplete)
+              return;
+            if (c.replace)
+              player->assignMovementListener(
+                  [&heard](Armature*, MovementEventKind laterKind, const std::string& laterId)
+                  {
+                    if (laterKind == movementLoopComplete && heard.size() < 2)
+                      heard.push_back("next loop " + laterId);
+                  });
+            else
+              player->assignMovementListener(nullptr);
+            heard.push_back(tag + " loop " + id);
+          });
+    player->playMovement("row", 0, 1);
+    // Two rounds of the looping movement: each listener had its chance to run again.
+    steps(armature, 24);
+    EXPECT_EQ(heard, c.heard);
+    held->dropReference();
     held = nullptr;
     pool.drain();
   }
