@@ -1,5 +1,7 @@
 // The JSON form of armature data: positions scaled by the document's content scale, y up and
-// radians as stored, with rules that change with the data version of the armature read last.
+// radians as stored, with rules that change with the data version of the armature read last. Every
+// element read is charged to the load's budget, and the records reach the manager only once the
+// whole document was read within it.
 #include "engine/editor/JsonFieldReader.h"
 #include "engine/editor/armature/ArmatureDataManager.h"
 #include "engine/editor/armature/ArmatureDataRecords.h"
@@ -7,13 +9,16 @@
 #include "engine/editor/armature/BoneTransformMath.h"
 #include "engine/editor/armature/DataReaderHelper.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/graphics/BlendFactorMapping.h"
 #include "engine/runtime/PrintLog.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace editor
 {
@@ -41,6 +46,25 @@ void jsonReadColorChannels(const JsonValue& color, BaseData& node)
   node.hasColor = true;
 }
 
+// The file whose document is being read, named when the load's budget refuses it.
+thread_local const std::string* armatureJsonFile = nullptr;
+
+// Charges elements read to the load under way; false once it is over its budget.
+bool jsonCharge(int count)
+{
+  engine::LoadBudget* budget = engine::LoadBudget::current();
+  return count <= 0 || budget == nullptr ||
+         budget->chargeElements(static_cast<std::size_t>(count),
+                                armatureJsonFile != nullptr ? *armatureJsonFile : "armature data");
+}
+
+// The length of the named array, charged to the load's budget: none once it is over.
+int jsonChargedCount(const JsonValue& object, const char* name)
+{
+  const int count = jsonFields().arrayCount(object, name, 0);
+  return jsonCharge(count) ? count : 0;
+}
+
 // Each element of the named array goes through the reader; what it returns is handed on and let go.
 // The array is looked up once: a member search per element would make wide objects quadratic.
 template <typename Record, typename Read, typename Take>
@@ -48,7 +72,7 @@ void jsonEachElement(const JsonValue& object, const char* name, Read read, Take 
 {
   const JsonFieldReader& fields = jsonFields();
   const JsonValue& array = fields.memberValue(object, name);
-  const int count = fields.arrayCount(object, name, 0);
+  const int count = jsonChargedCount(object, name);
   for (int i = 0; i < count; ++i)
   {
     Record* record = read(fields.elementAt(array, i));
@@ -66,7 +90,7 @@ void jsonLoadSpriteSheets(const JsonValue& document, const ReadContext& context,
     return;
   const JsonFieldReader& fields = jsonFields();
   const JsonValue& paths = fields.memberValue(document, "config_file_path");
-  const int count = fields.arrayCount(document, "config_file_path", 0);
+  const int count = jsonChargedCount(document, "config_file_path");
   for (int i = 0; i < count; ++i)
   {
     const JsonValue& entry = fields.elementAt(paths, i);
@@ -84,6 +108,15 @@ void jsonLoadSpriteSheets(const JsonValue& document, const ReadContext& context,
       continue;
     manager.addSpriteSheet(plist, image, context.fileName);
   }
+}
+
+// An addition to the manager that holds the record until it runs or is dropped.
+template <typename Record>
+std::function<void()> jsonHeldAddition(Record* record, std::function<void(Record*)> add)
+{
+  record->addReference();
+  std::shared_ptr<Record> held(record, [](Record* kept) { kept->dropReference(); });
+  return [held, add] { add(held.get()); };
 }
 
 } // namespace
@@ -113,21 +146,53 @@ void DataReaderHelper::readJsonText(const std::string& text, ReadContext& contex
   ArmatureDataManager* manager = ArmatureDataManager::singleton();
   if (manager == nullptr)
     return;
+
+  engine::LoadScope load;
+  if (!load.budget().chargeBytes(text.size(), context.fileName))
+    return;
+  const std::string* outerFile = armatureJsonFile;
+  armatureJsonFile = &context.fileName;
+  std::vector<std::function<void()>> additions;
+  const std::string& fileName = context.fileName;
   const JsonFieldReader& fields = jsonFields();
   context.contentScale = fields.floatField(document, "content_scale", 1.0f);
 
   jsonEachElement<ArmatureData>(
       document, "armature_data", [&](const JsonValue& item) { return readArmature(item, context); },
-      [&](ArmatureData* armature) { manager->addArmature(armature->name, armature, context.fileName); });
+      [&](ArmatureData* armature)
+      {
+        additions.push_back(
+            jsonHeldAddition<ArmatureData>(armature, [manager, &fileName](ArmatureData* record)
+                                           { manager->addArmature(record->name, record, fileName); }));
+      });
   jsonEachElement<AnimationData>(
       document, "animation_data", [&](const JsonValue& item) { return readAnimation(item, context); },
-      [&](AnimationData* animation) { manager->addAnimation(animation->name, animation, context.fileName); });
+      [&](AnimationData* animation)
+      {
+        additions.push_back(
+            jsonHeldAddition<AnimationData>(animation, [manager, &fileName](AnimationData* record)
+                                            { manager->addAnimation(record->name, record, fileName); }));
+      });
   jsonEachElement<TextureData>(
       document, "texture_data", [&](const JsonValue& item) { return readTexture(item, context); },
-      [&](TextureData* texture) { manager->addTexture(texture->name, texture, context.fileName); });
+      [&](TextureData* texture)
+      {
+        additions.push_back(
+            jsonHeldAddition<TextureData>(texture, [manager, &fileName](TextureData* record)
+                                          { manager->addTexture(record->name, record, fileName); }));
+      });
 
-  if (manager->autoLoadsSpriteSheets())
+  const bool refused = load.budget().isExhausted();
+  if (refused)
+    engine::printLog("DataReaderHelper: '%s' reads more than one load may; nothing read",
+                     context.fileName.c_str());
+  else
+    for (const std::function<void()>& add : additions)
+      add();
+  // The sheets' own files are read within the same load.
+  if (!refused && manager->autoLoadsSpriteSheets())
     jsonLoadSpriteSheets(document, context, *manager);
+  armatureJsonFile = outerFile;
 }
 
 ArmatureData* DataReaderHelper::readArmature(const JsonValue& object, ReadContext& context)
@@ -292,7 +357,7 @@ FrameData* DataReaderHelper::readFrame(const JsonValue& object, ReadContext& con
     frame->frameIndex = fields.intField(object, "fi", 0);
 
   const JsonValue& values = fields.memberValue(object, "twEP");
-  const int count = fields.arrayCount(object, "twEP", 0);
+  const int count = jsonChargedCount(object, "twEP");
   if (count != 0)
   {
     std::unique_ptr<float[]> params(new float[static_cast<std::size_t>(count)]);
@@ -328,7 +393,7 @@ ContourData* DataReaderHelper::readContour(const JsonValue& object, ReadContext&
   auto* contour = new ContourData();
   contour->prepare();
   const JsonValue& vertices = fields.memberValue(object, "vertex");
-  for (int i = fields.arrayCount(object, "vertex", 0); i-- > 0;)
+  for (int i = jsonChargedCount(object, "vertex"); i-- > 0;)
   {
     const JsonValue& vertex = fields.elementAt(vertices, i);
     contour->addVertex(

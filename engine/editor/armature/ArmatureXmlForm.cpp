@@ -1,17 +1,23 @@
 // The XML form of armature data: y points down and angles are degrees in the file; key frames of a
-// child bone are stored in the space of its parent's key frames.
+// child bone are stored in the space of its parent's key frames. Every element read is charged to
+// the load's budget, and the records reach the manager only once the whole document was read within
+// it.
 #include "engine/editor/armature/ArmatureDataManager.h"
 #include "engine/editor/armature/ArmatureDataRecords.h"
 #include "engine/editor/armature/ArmatureFormSupport.h"
 #include "engine/editor/armature/BoneTransformMath.h"
 #include "engine/editor/armature/DataReaderHelper.h"
+#include "engine/foundation/LoadBudget.h"
 #include "engine/runtime/PrintLog.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -95,16 +101,159 @@ void xmlReadParentPose(const XMLElement& parentFrame, const ReadContext& context
   pose.skewY = pose.skewY * -kDegreesToRadians;
 }
 
+// Charges elements read to the load under way; false once it is over its budget.
+bool xmlCharge(const ReadContext& context, std::size_t count = 1)
+{
+  engine::LoadBudget* budget = engine::LoadBudget::current();
+  return budget == nullptr || budget->chargeElements(count, context.fileName);
+}
+
+// Calls the visit for each child element of the name, in order, each charged to the load's budget;
+// stops at the first the budget refuses.
+template <typename Visit>
+void xmlEachChild(const XMLElement& parent, const char* name, const ReadContext& context, Visit visit)
+{
+  for (const XMLElement* child = parent.FirstChildElement(name); child != nullptr;
+       child = child->NextSiblingElement(name))
+  {
+    if (!xmlCharge(context))
+      return;
+    visit(*child);
+  }
+}
+
 // The first "b" child of a movement under each name, gathered once: a search per bone would make
 // movements with many bones quadratic.
-std::unordered_map<std::string, const XMLElement*> xmlFirstBoneElements(const XMLElement& movement)
+std::unordered_map<std::string, const XMLElement*> xmlFirstBoneElements(const XMLElement& movement,
+                                                                        const ReadContext& context)
 {
   std::unordered_map<std::string, const XMLElement*> first;
-  for (const XMLElement* child = movement.FirstChildElement("b"); child != nullptr;
-       child = child->NextSiblingElement("b"))
-    if (const char* name = child->Attribute("name"))
-      first.emplace(name, child);
+  xmlEachChild(movement, "b", context,
+               [&](const XMLElement& child)
+               {
+                 if (const char* name = child.Attribute("name"))
+                   first.emplace(name, &child);
+               });
   return first;
+}
+
+// A parent bone's key frames, each with the time span a child frame looks it up by: a span starts
+// where the one before it ends and lasts the frame's "dr" (a frame without one lasts as long as the
+// one before it). Gathered once per parent and movement, however many children the parent has.
+struct XmlParentFrames
+{
+  std::vector<const XMLElement*> frames;
+  std::vector<std::int64_t> starts;
+  std::vector<std::int64_t> durations;
+  // No span goes back in time (no negative duration): the spans then follow one another and the
+  // one holding a time is found by halving.
+  bool ordered = true;
+
+  XmlParentFrames(const XMLElement* parent, const ReadContext& context)
+  {
+    if (parent == nullptr)
+      return;
+    std::int64_t start = 0;
+    std::int64_t duration = 0;
+    xmlEachChild(*parent, "f", context,
+                 [&](const XMLElement& frame)
+                 {
+                   start += duration;
+                   int value = 0;
+                   if (frame.QueryIntAttribute("dr", &value) == tinyxml2::XML_SUCCESS)
+                     duration = value;
+                   ordered = ordered && duration >= 0;
+                   frames.push_back(&frame);
+                   starts.push_back(start);
+                   durations.push_back(duration);
+                 });
+  }
+
+  bool holds(std::size_t index, std::int64_t time) const
+  {
+    return starts[index] <= time && time < starts[index] + durations[index];
+  }
+
+  // The first frame from the given one on (from the first when none) whose span holds the time; the
+  // last frame when none does. None without frames.
+  std::size_t frameAt(std::int64_t time, std::size_t from, const ReadContext& context) const
+  {
+    const std::size_t count = frames.size();
+    if (count == 0)
+      return none;
+    if (from == none)
+      from = 0;
+    if (holds(from, time))
+      return from;
+    if (ordered)
+    {
+      // At most one span holds the time: the last one starting at or before it.
+      const auto after =
+          std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(from), starts.end(), time);
+      const std::size_t index = static_cast<std::size_t>(after - starts.begin());
+      return index > from && holds(index - 1, time) ? index - 1 : count - 1;
+    }
+    // Spans that go back in time may overlap: walked one by one, each step charged.
+    for (std::size_t index = from + 1; index < count; ++index)
+    {
+      if (!xmlCharge(context))
+        return count - 1;
+      if (holds(index, time))
+        return index;
+    }
+    return count - 1;
+  }
+
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+};
+
+// The key frames of a bone in a movement, each converted against the parent frame whose span holds
+// its start.
+MovementBoneData* xmlReadBoneMovement(const XMLElement& element, const XmlParentFrames& parent,
+                                      ReadContext& context)
+{
+  auto* boneMovement = new MovementBoneData();
+  boneMovement->prepare();
+  element.QueryFloatAttribute("sc", &boneMovement->scale);
+  if (element.QueryFloatAttribute("dl", &boneMovement->delay) == tinyxml2::XML_SUCCESS &&
+      boneMovement->delay > 0.0f)
+    boneMovement->delay -= 1.0f;
+  if (const char* name = element.Attribute("name"))
+    boneMovement->name = name;
+
+  // Frame counts are summed in 64 bits: durations come from the file.
+  std::int64_t total = 0;
+  std::size_t parentIndex = XmlParentFrames::none;
+  xmlEachChild(element, "f", context,
+               [&](const XMLElement& frameElement)
+               {
+                 parentIndex = parent.frameAt(total, parentIndex, context);
+                 const XMLElement* parentFrame =
+                     parentIndex == XmlParentFrames::none ? nullptr : parent.frames[parentIndex];
+                 FrameData* frame = DataReaderHelper::readFrame(frameElement, parentFrame, context);
+                 boneMovement->addFrame(frame);
+                 frame->frameIndex = armatureforms::saturatingInt(static_cast<double>(total));
+                 total += frame->duration;
+                 boneMovement->duration = static_cast<float>(total);
+                 frame->dropReference();
+               });
+
+  armatureforms::unwrapSkews(*boneMovement);
+  armatureforms::appendClosingFrame(*boneMovement);
+  return boneMovement;
+}
+
+// The armatures read from the document under way on this thread: its animations are placed through
+// them before any reaches the manager.
+thread_local const std::vector<ArmatureData*>* xmlDocumentArmatures = nullptr;
+
+// An addition to the manager that holds the record until it runs or is dropped.
+template <typename Record>
+std::function<void()> xmlHeldAddition(Record* record, std::function<void(Record*)> add)
+{
+  record->addReference();
+  std::shared_ptr<Record> held(record, [](Record* kept) { kept->dropReference(); });
+  return [held, add] { add(held.get()); };
 }
 
 } // namespace
@@ -129,32 +278,63 @@ void DataReaderHelper::readXmlText(const std::string& text, ReadContext& context
   if (manager == nullptr)
     return;
 
-  if (const XMLElement* armatures = root->FirstChildElement("armatures"))
-    for (const XMLElement* element = armatures->FirstChildElement("armature"); element != nullptr;
-         element = element->NextSiblingElement("armature"))
-      if (ArmatureData* armature = readArmature(*element, context))
-      {
-        manager->addArmature(armature->name, armature, context.fileName);
-        armature->dropReference();
-      }
+  engine::LoadScope load;
+  if (!load.budget().chargeBytes(text.size(), context.fileName))
+    return;
+  std::vector<ArmatureData*> armatures;
+  const std::vector<ArmatureData*>* outerArmatures = xmlDocumentArmatures;
+  xmlDocumentArmatures = &armatures;
+  std::vector<std::function<void()>> additions;
+  const std::string& fileName = context.fileName;
 
-  if (const XMLElement* animations = root->FirstChildElement("animations"))
-    for (const XMLElement* element = animations->FirstChildElement("animation"); element != nullptr;
-         element = element->NextSiblingElement("animation"))
-      if (AnimationData* animation = readAnimation(*element, context))
-      {
-        manager->addAnimation(animation->name, animation, context.fileName);
-        animation->dropReference();
-      }
+  if (const XMLElement* list = root->FirstChildElement("armatures"))
+    xmlEachChild(*list, "armature", context,
+                 [&](const XMLElement& element)
+                 {
+                   ArmatureData* armature = readArmature(element, context);
+                   if (armature == nullptr)
+                     return;
+                   armatures.push_back(armature);
+                   additions.push_back(xmlHeldAddition<ArmatureData>(
+                       armature, [manager, &fileName](ArmatureData* record)
+                       { manager->addArmature(record->name, record, fileName); }));
+                 });
+
+  if (const XMLElement* list = root->FirstChildElement("animations"))
+    xmlEachChild(*list, "animation", context,
+                 [&](const XMLElement& element)
+                 {
+                   AnimationData* animation = readAnimation(element, context);
+                   if (animation == nullptr)
+                     return;
+                   additions.push_back(xmlHeldAddition<AnimationData>(
+                       animation, [manager, &fileName](AnimationData* record)
+                       { manager->addAnimation(record->name, record, fileName); }));
+                   animation->dropReference();
+                 });
 
   if (const XMLElement* atlas = root->FirstChildElement("TextureAtlas"))
-    for (const XMLElement* element = atlas->FirstChildElement("SubTexture"); element != nullptr;
-         element = element->NextSiblingElement("SubTexture"))
-    {
-      TextureData* texture = readTexture(*element, context);
-      manager->addTexture(texture->name, texture, context.fileName);
-      texture->dropReference();
-    }
+    xmlEachChild(*atlas, "SubTexture", context,
+                 [&](const XMLElement& element)
+                 {
+                   TextureData* texture = readTexture(element, context);
+                   additions.push_back(xmlHeldAddition<TextureData>(
+                       texture, [manager, &fileName](TextureData* record)
+                       { manager->addTexture(record->name, record, fileName); }));
+                   texture->dropReference();
+                 });
+
+  xmlDocumentArmatures = outerArmatures;
+  const bool refused = load.budget().isExhausted();
+  if (!refused)
+    for (const std::function<void()>& add : additions)
+      add();
+  additions.clear();
+  for (ArmatureData* armature : armatures)
+    armature->dropReference();
+  if (refused)
+    engine::printLog("DataReaderHelper: '%s' reads more than one load may; nothing read",
+                     context.fileName.c_str());
 }
 
 ArmatureData* DataReaderHelper::readArmature(const XmlElement& element, ReadContext& context)
@@ -165,13 +345,15 @@ ArmatureData* DataReaderHelper::readArmature(const XmlElement& element, ReadCont
   auto* armature = new ArmatureData();
   armature->prepare();
   armature->name = name;
-  for (const XMLElement* child = element.FirstChildElement("b"); child != nullptr;
-       child = child->NextSiblingElement("b"))
-    if (BoneData* bone = readBone(*child, context))
-    {
-      armature->addBone(bone);
-      bone->dropReference();
-    }
+  xmlEachChild(element, "b", context,
+               [&](const XMLElement& child)
+               {
+                 if (BoneData* bone = readBone(child, context))
+                 {
+                   armature->addBone(bone);
+                   bone->dropReference();
+                 }
+               });
   return armature;
 }
 
@@ -186,13 +368,13 @@ BoneData* DataReaderHelper::readBone(const XmlElement& element, ReadContext& con
   if (const char* parent = element.Attribute("parent"))
     bone->parentName = parent;
   element.QueryIntAttribute("z", &bone->zOrder);
-  for (const XMLElement* child = element.FirstChildElement("d"); child != nullptr;
-       child = child->NextSiblingElement("d"))
-  {
-    DisplayData* display = readDisplay(*child, context);
-    bone->addDisplay(display);
-    display->dropReference();
-  }
+  xmlEachChild(element, "d", context,
+               [&](const XMLElement& child)
+               {
+                 DisplayData* display = readDisplay(child, context);
+                 bone->addDisplay(display);
+                 display->dropReference();
+               });
   return bone;
 }
 
@@ -212,21 +394,34 @@ DisplayData* DataReaderHelper::readDisplay(const XmlElement& element, ReadContex
 AnimationData* DataReaderHelper::readAnimation(const XmlElement& element, ReadContext& context)
 {
   const char* name = element.Attribute("name");
+  if (name == nullptr)
+    return nullptr;
+  // Bone movements are placed through the armature's bones: without it there is nothing to read. The
+  // document's own armatures come first, as they replace the manager's once the document is read.
+  const ArmatureData* armature = nullptr;
+  if (xmlDocumentArmatures != nullptr)
+  {
+    const auto found = std::find_if(xmlDocumentArmatures->rbegin(), xmlDocumentArmatures->rend(),
+                                    [name](const ArmatureData* data) { return data->name == name; });
+    if (found != xmlDocumentArmatures->rend())
+      armature = *found;
+  }
   ArmatureDataManager* manager = ArmatureDataManager::singleton();
-  // Bone movements are placed through the armature's bones: without it there is nothing to read.
-  const ArmatureData* armature =
-      name != nullptr && manager != nullptr ? manager->findArmature(name) : nullptr;
+  if (armature == nullptr && manager != nullptr)
+    armature = manager->findArmature(name);
   if (armature == nullptr)
     return nullptr;
   auto* animation = new AnimationData();
   animation->name = name;
-  for (const XMLElement* child = element.FirstChildElement("mov"); child != nullptr;
-       child = child->NextSiblingElement("mov"))
-    if (MovementData* movement = readMovement(*child, *armature, context))
-    {
-      animation->addMovement(movement);
-      movement->dropReference();
-    }
+  xmlEachChild(element, "mov", context,
+               [&](const XMLElement& child)
+               {
+                 if (MovementData* movement = readMovement(child, *armature, context))
+                 {
+                   animation->addMovement(movement);
+                   movement->dropReference();
+                 }
+               });
   return animation;
 }
 
@@ -246,82 +441,43 @@ MovementData* DataReaderHelper::readMovement(const XmlElement& element, const Ar
     movement->loop = loop != 0;
   xmlReadEasing(element, movement->easing);
 
-  const std::unordered_map<std::string, const XMLElement*> boneElements = xmlFirstBoneElements(element);
-  for (const XMLElement* child = element.FirstChildElement("b"); child != nullptr;
-       child = child->NextSiblingElement("b"))
-  {
-    const char* boneName = child->Attribute("name");
-    if (boneName == nullptr || movement->findBoneMovement(boneName) != nullptr)
-      continue;
-    const BoneData* bone = armature.findBone(boneName);
-    if (bone == nullptr)
-      continue;
-    const XMLElement* parentElement = nullptr;
-    if (!bone->parentName.empty())
-    {
-      const auto found = boneElements.find(bone->parentName);
-      parentElement = found != boneElements.end() ? found->second : nullptr;
-    }
-    MovementBoneData* boneMovement = readBoneMovement(*child, parentElement, context);
-    movement->addBoneMovement(boneMovement);
-    boneMovement->dropReference();
-  }
+  const std::unordered_map<std::string, const XMLElement*> boneElements =
+      xmlFirstBoneElements(element, context);
+  // Each parent's frames are gathered once, however many children it has.
+  std::unordered_map<const XMLElement*, std::unique_ptr<XmlParentFrames>> parentFrames;
+  const XmlParentFrames noParent(nullptr, context);
+  xmlEachChild(element, "b", context,
+               [&](const XMLElement& child)
+               {
+                 const char* boneName = child.Attribute("name");
+                 if (boneName == nullptr || movement->findBoneMovement(boneName) != nullptr)
+                   return;
+                 const BoneData* bone = armature.findBone(boneName);
+                 if (bone == nullptr)
+                   return;
+                 const XmlParentFrames* parent = &noParent;
+                 if (!bone->parentName.empty())
+                 {
+                   const auto found = boneElements.find(bone->parentName);
+                   if (found != boneElements.end())
+                   {
+                     std::unique_ptr<XmlParentFrames>& frames = parentFrames[found->second];
+                     if (frames == nullptr)
+                       frames = std::make_unique<XmlParentFrames>(found->second, context);
+                     parent = frames.get();
+                   }
+                 }
+                 MovementBoneData* boneMovement = xmlReadBoneMovement(child, *parent, context);
+                 movement->addBoneMovement(boneMovement);
+                 boneMovement->dropReference();
+               });
   return movement;
 }
 
 MovementBoneData* DataReaderHelper::readBoneMovement(const XmlElement& element,
                                                      const XmlElement* parentElement, ReadContext& context)
 {
-  auto* boneMovement = new MovementBoneData();
-  boneMovement->prepare();
-  element.QueryFloatAttribute("sc", &boneMovement->scale);
-  if (element.QueryFloatAttribute("dl", &boneMovement->delay) == tinyxml2::XML_SUCCESS &&
-      boneMovement->delay > 0.0f)
-    boneMovement->delay -= 1.0f;
-
-  std::vector<const XMLElement*> parentFrames;
-  if (parentElement != nullptr)
-    for (const XMLElement* frame = parentElement->FirstChildElement("f"); frame != nullptr;
-         frame = frame->NextSiblingElement("f"))
-      parentFrames.push_back(frame);
-
-  if (const char* name = element.Attribute("name"))
-    boneMovement->name = name;
-
-  // Frame counts are summed in 64 bits: durations come from the file.
-  std::int64_t total = 0;
-  std::int64_t parentTotal = 0;
-  std::int64_t parentDuration = 0;
-  std::size_t parentIndex = 0;
-  const XMLElement* parentFrame = nullptr;
-  for (const XMLElement* frameElement = element.FirstChildElement("f"); frameElement != nullptr;
-       frameElement = frameElement->NextSiblingElement("f"))
-  {
-    if (parentElement != nullptr)
-    {
-      // The parent frame whose time span holds this frame's start.
-      while (parentIndex < parentFrames.size() &&
-             (parentFrame == nullptr || total < parentTotal || total >= parentTotal + parentDuration))
-      {
-        parentTotal += parentDuration;
-        parentFrame = parentFrames[parentIndex];
-        int frameDuration = 0;
-        if (parentFrame->QueryIntAttribute("dr", &frameDuration) == tinyxml2::XML_SUCCESS)
-          parentDuration = frameDuration;
-        ++parentIndex;
-      }
-    }
-    FrameData* frame = readFrame(*frameElement, parentFrame, context);
-    boneMovement->addFrame(frame);
-    frame->frameIndex = armatureforms::saturatingInt(static_cast<double>(total));
-    total += frame->duration;
-    boneMovement->duration = static_cast<float>(total);
-    frame->dropReference();
-  }
-
-  armatureforms::unwrapSkews(*boneMovement);
-  armatureforms::appendClosingFrame(*boneMovement);
-  return boneMovement;
+  return xmlReadBoneMovement(element, XmlParentFrames(parentElement, context), context);
 }
 
 FrameData* DataReaderHelper::readFrame(const XmlElement& element, const XmlElement* parentFrame,
@@ -385,28 +541,28 @@ TextureData* DataReaderHelper::readTexture(const XmlElement& element, ReadContex
     texture->pivotX = pX / width;
   if (height != 0.0f)
     texture->pivotY = (height - pY) / height;
-  for (const XMLElement* child = element.FirstChildElement("con"); child != nullptr;
-       child = child->NextSiblingElement("con"))
-  {
-    ContourData* contour = readContour(*child, context);
-    texture->addContour(contour);
-    contour->dropReference();
-  }
+  xmlEachChild(element, "con", context,
+               [&](const XMLElement& child)
+               {
+                 ContourData* contour = readContour(child, context);
+                 texture->addContour(contour);
+                 contour->dropReference();
+               });
   return texture;
 }
 
-ContourData* DataReaderHelper::readContour(const XmlElement& element, ReadContext&)
+ContourData* DataReaderHelper::readContour(const XmlElement& element, ReadContext& context)
 {
   auto* contour = new ContourData();
   contour->prepare();
-  for (const XMLElement* vertex = element.FirstChildElement("con_vt"); vertex != nullptr;
-       vertex = vertex->NextSiblingElement("con_vt"))
-  {
-    float x = 0.0f, y = 0.0f;
-    vertex->QueryFloatAttribute("x", &x);
-    vertex->QueryFloatAttribute("y", &y);
-    contour->addVertex(engine::Vector2F{x, -y});
-  }
+  xmlEachChild(element, "con_vt", context,
+               [&](const XMLElement& vertex)
+               {
+                 float x = 0.0f, y = 0.0f;
+                 vertex.QueryFloatAttribute("x", &x);
+                 vertex.QueryFloatAttribute("y", &y);
+                 contour->addVertex(engine::Vector2F{x, -y});
+               });
   return contour;
 }
 

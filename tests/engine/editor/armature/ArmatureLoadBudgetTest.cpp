@@ -1,6 +1,7 @@
-// The load budget on armatures: binary documents whose nodes share one block of children, armatures
-// nested in one another's bone displays, and long bone parent chains are refused with a line naming
-// the file, and bone chains within the budget are made without recursion.
+// The load budget on armatures: binary documents whose nodes share one block of children, XML and
+// JSON documents that read more elements than a load may, armatures nested in one another's bone
+// displays, and long bone parent chains are refused with a line naming the file; bone chains within
+// the budget are made without recursion, and many children of one long parent cost their own frames.
 #include "engine/editor/armature/Armature.h"
 #include "engine/editor/armature/Bone.h"
 #include "engine/foundation/LoadBudget.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -68,6 +70,156 @@ TEST_F(ArmatureSharedChildrenTest, ADocumentWhoseNodesShareChildrenIsRefusedWhol
   // Data before version 0.3 ends each bone's frames with a copy of the last.
   EXPECT_EQ(boneMovementOf("a39", "m39", "b39")->frames.size(), 41u);
   EXPECT_EQ(boneMovementOf("a0", "m0", "b0"), nullptr);
+}
+
+using ArmatureTextFormBudgetTest = armatureformtest::FormFixture;
+
+// Armature "crowd": a bone "root" with the given number of key frames (x = its index, one frame
+// each) and children "c0", "c1", ... under it, each with a frame at 0 and one at the root's last
+// frame, so that every child looks up both ends of the root's frames.
+std::string crowdXml(int rootFrames, int children)
+{
+  std::string bones = "<b name=\"root\"/>";
+  std::string movements = "<b name=\"root\">";
+  for (int i = 0; i < rootFrames; ++i)
+    movements += "<f x=\"" + std::to_string(i) + "\" dr=\"1\"/>";
+  movements += "</b>";
+  for (int i = 0; i < children; ++i)
+  {
+    const std::string name = "c" + std::to_string(i);
+    bones += "<b name=\"" + name + "\" parent=\"root\"/>";
+    movements += "<b name=\"" + name + "\"><f x=\"1000\" dr=\"" + std::to_string(rootFrames - 1) +
+                 "\"/><f x=\"1000\" dr=\"1\"/></b>";
+  }
+  return "<s><armatures><armature name=\"crowd\">" + bones +
+         "</armature></armatures><animations><animation name=\"crowd\"><mov name=\"m\">" + movements +
+         "</mov></animation></animations></s>";
+}
+
+// The same in the JSON form: the root's frames, and each child's two.
+std::string crowdJson(int rootFrames, int children)
+{
+  std::string bones = "{\"name\":\"root\"}";
+  std::string frames;
+  for (int i = 0; i < rootFrames; ++i)
+    frames += (i == 0 ? "" : ",") + std::string("{\"x\":") + std::to_string(i) + ",\"dr\":1}";
+  std::string movements = "{\"name\":\"root\",\"frame_data\":[" + frames + "]}";
+  for (int i = 0; i < children; ++i)
+  {
+    const std::string name = "c" + std::to_string(i);
+    bones += ",{\"name\":\"" + name + "\",\"parent\":\"root\"}";
+    movements += ",{\"name\":\"" + name +
+                 "\",\"frame_data\":[{\"x\":1000,\"dr\":" + std::to_string(rootFrames - 1) +
+                 "},{\"x\":1000,\"dr\":1}]}";
+  }
+  return "{\"armature_data\":[{\"name\":\"crowd\",\"bone_data\":[" + bones +
+         "]}],\"animation_data\":[{\"name\":\"crowd\",\"mov_data\":[{\"name\":\"m\",\"mov_bone_data\":[" +
+         movements + "]}]}]}";
+}
+
+// Every child of a long parent looks up the parent's frames: that costs the child's own frames, not
+// the parent's whole list again (a 319 KB file of this shape took seconds). The work is counted by
+// the elements the read charges to its load's budget.
+TEST_F(ArmatureTextFormBudgetTest, ChildrenOfALongParentCostTheirOwnFramesOnly)
+{
+  const int rootFrames = 400;
+  const int children = 400;
+  ReadContext context = contextFor("anim/crowd.xml");
+  engine::LoadScope load;
+  DataReaderHelper::readXmlText(crowdXml(rootFrames, children), context);
+
+  // Elements in the document: the armature, its bones, the animation, the movement, its bone
+  // movements and their frames. Each is read about once; every parent lookup for every child over
+  // the parent's whole list would charge rootFrames * children.
+  const std::size_t documentElements =
+      1 + (1 + children) + 1 + 1 + (1 + children) + rootFrames + 2 * children;
+  EXPECT_GE(load.budget().elements(), documentElements);
+  EXPECT_LE(load.budget().elements(), 2 * documentElements);
+
+  // Each child frame is still expressed against the root frame whose span holds its start.
+  for (const char* child : {"c0", "c399"})
+  {
+    SCOPED_TRACE(child);
+    MovementBoneData* frames = boneMovementOf("crowd", "m", child);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_EQ(frames->frames.size(), 3u);
+    EXPECT_NEAR(frames->frameAt(0)->x, 1000.0f, 1e-3);
+    EXPECT_NEAR(frames->frameAt(1)->x, 1000.0f - static_cast<float>(rootFrames - 1), 1e-3);
+  }
+}
+
+// Parent frames whose durations go back in time: the spans overlap and are no longer in order, and
+// a child frame takes the first one, from the last it took on, that holds its start; else the
+// parent's last frame.
+TEST_F(ArmatureTextFormBudgetTest, ParentFramesThatGoBackInTimeAreLookedUpInOrder)
+{
+  // The root's spans: [0,1) x 0, [1,10) x 10, [10,2) x 20 (empty: it goes back), [2,3) x 30,
+  // [3,4) x 40, [4,9) x 50, [9,10) x 60. The child starts at 0 (the first span), 5 (the second,
+  // though the sixth holds 5 too) and 11 (none holds it: the last).
+  ReadContext context = contextFor("anim/back.xml");
+  DataReaderHelper::readXmlText(
+      "<s><armatures><armature name=\"back\"><b name=\"root\"/><b name=\"hand\" parent=\"root\"/>"
+      "</armature></armatures><animations><animation name=\"back\"><mov name=\"m\">"
+      "<b name=\"root\"><f x=\"0\" dr=\"1\"/><f x=\"10\" dr=\"9\"/><f x=\"20\" dr=\"-8\"/>"
+      "<f x=\"30\" dr=\"1\"/><f x=\"40\" dr=\"1\"/><f x=\"50\" dr=\"5\"/><f x=\"60\" dr=\"1\"/></b>"
+      "<b name=\"hand\"><f x=\"100\" dr=\"5\"/><f x=\"100\" dr=\"6\"/><f x=\"100\" dr=\"1\"/></b>"
+      "</mov></animation></animations></s>",
+      context);
+  MovementBoneData* hand = boneMovementOf("back", "m", "hand");
+  ASSERT_NE(hand, nullptr);
+  ASSERT_EQ(hand->frames.size(), 4u);
+  const float expected[] = {100.0f, 90.0f, 40.0f};
+  for (int i = 0; i < 3; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(hand->frameAt(i)->x, expected[i], 1e-3);
+  }
+}
+
+// A document that reads more elements than the load may is refused whole, with a line naming it,
+// in both text forms; within the budget the same document reads.
+TEST_F(ArmatureTextFormBudgetTest, ADocumentOverTheElementBudgetIsRefusedWhole)
+{
+  struct Case
+  {
+    std::string file;
+    std::string text;
+    std::function<void(const std::string&, ReadContext&)> read;
+  };
+  const Case cases[] = {
+      {"anim/crowd.xml", crowdXml(300, 300),
+       [](const std::string& text, ReadContext& context) { DataReaderHelper::readXmlText(text, context); }},
+      {"anim/crowd.json", crowdJson(300, 300),
+       [](const std::string& text, ReadContext& context) { DataReaderHelper::readJsonText(text, context); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    engine::LoadLimits limits;
+    limits.elements = 1000;
+    std::string log;
+    {
+      engine::LoadScope load(limits);
+      ReadContext context = contextFor(c.file);
+      log = testsupport::capturedLog([&] { c.read(c.text, context); });
+      EXPECT_TRUE(load.budget().isExhausted());
+    }
+    EXPECT_NE(log.find("Load budget: '" + c.file + "' takes the load past its 1000 elements; refused"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("DataReaderHelper: '" + c.file + "' reads more than one load may; nothing read"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(store().findArmature("crowd"), nullptr);
+    EXPECT_EQ(store().findAnimation("crowd"), nullptr);
+
+    ReadContext context = contextFor(c.file);
+    c.read(c.text, context);
+    ASSERT_NE(store().findArmature("crowd"), nullptr);
+    EXPECT_EQ(store().findArmature("crowd")->bones.size(), 301u);
+    ASSERT_NE(boneMovementOf("crowd", "m", "c299"), nullptr);
+    store().unloadFile(c.file);
+  }
 }
 
 class ArmatureLoadBudgetTest : public armaturetest::ArmatureFixture
