@@ -5,8 +5,8 @@
 //   quality, faction and fire icons), the unit info panel's small icons and the side flags;
 // - help/: the help icon "help/weapon-<helpicon>.png" of every weapon of <mod>/data/weapons;
 // - help2-unit-images/: a picture "help2-unit-images/<blueprint>.png" of every unit blueprint.
-#include "app/sheetgen/OverlayIcons.h"
 #include "app/sheetgen/SheetDrawing.h"
+#include "app/sheetgen/UnitPictures.h"
 
 #include <rapidjson/document.h>
 
@@ -312,16 +312,8 @@ std::vector<Frame> unitPictures(const std::filesystem::path& bundle)
   }
   for (const std::string& name : names)
   {
-    const auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
-    const Arm arm = has("general") || has("leader")                                    ? Arm::General
-                    : has("hussar") || has("dragoon") || has("cavalry") || has("tank") ? Arm::Cavalry
-                    : has("battery") || has("gun") || has("heavy") || has("howitzer")  ? Arm::Artillery
-                                                                                       : Arm::Infantry;
-    const std::size_t hash = std::hash<std::string>{}(name.substr(0, 2));
-    const Colour side{static_cast<std::uint8_t>(90 + hash % 140),
-                      static_cast<std::uint8_t>(90 + (hash / 13) % 140),
-                      static_cast<std::uint8_t>(90 + (hash / 169) % 140), 255};
-    frames.emplace_back("help2-unit-images/" + name + ".png", 32, 32, unitSymbol(side, arm));
+    frames.emplace_back("help2-unit-images/" + name + ".png", 32, 32,
+                        unitPicture(coatOf(name), unitKindOf(name)));
   }
   return frames;
 }
