@@ -139,20 +139,35 @@ void PSBeamRender::prepareForRun()
   chain->assignOtherTexCoordRange(0.0f, 1.0f);
   chain->assignDepthTest(depthTest);
   chain->assignDepthWrite(depthWrite);
-  const float width = elementWidth();
+  // The intermediate points of all records share the same bound as the chains' elements.
+  const std::size_t points =
+      PSBillboardChain::elementsPerChainWithin(chainCapacity, segmentCount, "PSBeamRender segments");
+  // The chains stay empty until a particle takes their record: only live beams are drawn.
+  allBeamData.reserve(chainCapacity);
   for (std::size_t c = 0; c < chainCapacity; ++c)
   {
-    for (std::size_t j = 0; j < perChain; ++j)
-      chain->addChainElement(c, PSBillboardChain::Element(Vector3F(0.0f, 0.0f, 0.0f), width, 0.0f,
-                                                          Vector4F(1.0f, 1.0f, 1.0f, 1.0f), Rotation4F()));
     auto* record = new (std::nothrow) PSParticle3DBeamVisualData();
     if (record == nullptr)
       continue;
     record->chainIndex = c;
     record->chain = chain;
+    record->segmentPositions.assign(points, Vector3F(0.0f, 0.0f, 0.0f));
+    record->segmentTargets.assign(points, Vector3F(0.0f, 0.0f, 0.0f));
     allBeamData.push_back(record);
-    spareBeamData.push_back(record);
   }
+  spareBeamData = allBeamData;
+}
+
+void PSBeamRender::fillChain(PSParticle3DBeamVisualData* record, float width)
+{
+  PSBillboardChain* beam = record->chain;
+  if (beam == nullptr)
+    return;
+  beam->clearChain(record->chainIndex);
+  for (std::size_t j = 0; j < beam->readElementsPerChain(); ++j)
+    beam->addChainElement(record->chainIndex,
+                          PSBillboardChain::Element(Vector3F(0.0f, 0.0f, 0.0f), width, 0.0f,
+                                                    Vector4F(1.0f, 1.0f, 1.0f, 1.0f), Rotation4F()));
 }
 
 void PSBeamRender::finishRun()
@@ -179,7 +194,10 @@ void PSBeamRender::onParticleEmitted(PSParticleSystem3D* technique, PSParticle3D
   PSParticle3DBeamVisualData* record = spareBeamData.back();
   spareBeamData.pop_back();
   particle->renderData = record;
-  setChainWidths(record, elementWidth());
+  if (record->chain != nullptr && record->chain->countChainElements(record->chainIndex) == 0)
+    fillChain(record, elementWidth());
+  else
+    setChainWidths(record, elementWidth());
 }
 
 void PSBeamRender::onParticleExpired(PSParticleSystem3D* technique, PSParticle3D* particle)
@@ -188,8 +206,10 @@ void PSBeamRender::onParticleExpired(PSParticleSystem3D* technique, PSParticle3D
   if (particle == nullptr || particle->renderData == nullptr)
     return;
   auto* record = static_cast<PSParticle3DBeamVisualData*>(particle->renderData);
-  // The beam disappears until another particle takes the record.
-  setChainWidths(record, 0.0f);
+  // The beam disappears until another particle takes the record: its chain is emptied, so that
+  // it is neither written nor drawn meanwhile.
+  if (record->chain != nullptr)
+    record->chain->clearChain(record->chainIndex);
   spareBeamData.push_back(record);
   particle->renderData = nullptr;
 }
@@ -206,7 +226,8 @@ void PSBeamRender::visitParticle(PSParticle3D* particle, float dt, bool isFirstA
   {
     const Vector3F end = offsetFrom(particle->position, technique->readWorldPosition());
     const PSRandomSource& source = technique->readRandomSource();
-    for (std::size_t k = 0; k < segmentCount; ++k)
+    const std::size_t segments = segmentsOf(record);
+    for (std::size_t k = 0; k < segments; ++k)
     {
       const float rx = 2.0f * psUnitDraw(source) - 1.0f;
       const float ry = 2.0f * psUnitDraw(source) - 1.0f;
@@ -214,14 +235,14 @@ void PSBeamRender::visitParticle(PSParticle3D* particle, float dt, bool isFirstA
       Vector3F p;
       Vector3F::crossProduct(end, Vector3F(rx, ry, rz), p);
       p.makeUnit();
-      const float f = static_cast<float>(k + 1) / static_cast<float>(segmentCount + 1);
+      const float f = static_cast<float>(k + 1) / static_cast<float>(segments + 1);
       record->segmentTargets[k] =
           Vector3F(end.x * f + systemScale.x * deviation * p.x, end.y * f + systemScale.y * deviation * p.y,
                    end.z * f + systemScale.z * deviation * p.z);
     }
     record->timeSinceUpdate += updateInterval;
   }
-  for (std::size_t k = 0; k < segmentCount; ++k)
+  for (std::size_t k = 0; k < segmentsOf(record); ++k)
   {
     Vector3F& point = record->segmentPositions[k];
     const Vector3F& target = record->segmentTargets[k];
@@ -248,7 +269,7 @@ void PSBeamRender::drawParticles(Renderer* renderer, const Matrix4F& transform, 
       continue;
     spline.clearPoints();
     spline.appendPoint(Vector3F(0.0f, 0.0f, 0.0f));
-    for (std::size_t k = 0; k < segmentCount; ++k)
+    for (std::size_t k = 0; k < segmentsOf(record); ++k)
       spline.appendPoint(record->segmentPositions[k]);
     spline.appendPoint(offsetFrom(particle->position, base));
     const std::size_t perChain = chain->readElementsPerChain();

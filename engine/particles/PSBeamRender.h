@@ -2,13 +2,14 @@
 // world origin towards its offset from the system, one billboard chain per particle laid along a
 // smooth curve through a few intermediate points that now and then pick new random targets off
 // the straight line. It listens to the technique to hand each new particle a beam record and take
-// it back when the particle expires; records are pooled for the quota.
+// it back when the particle expires; records are pooled for the quota, and a record's chain holds
+// elements (and is drawn) only while a particle has it.
 #pragma once
 
 #include "engine/particles/PSListener.h"
 #include "engine/particles/PSRender.h"
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,8 +26,9 @@ public:
   static constexpr std::size_t maxSegments = 100;
 
   std::size_t chainIndex = 0;
-  std::array<Vector3F, maxSegments> segmentPositions{};
-  std::array<Vector3F, maxSegments> segmentTargets{};
+  // One point each of the renderer's segment count, as it stood when the run was prepared.
+  std::vector<Vector3F> segmentPositions;
+  std::vector<Vector3F> segmentTargets;
   // Counts down to the next new targets.
   float timeSinceUpdate = 0.0f;
   PSBillboardChain* chain = nullptr;
@@ -78,6 +80,13 @@ private:
   // The width every element of a fresh or re-used beam gets.
   float elementWidth() const;
   void setChainWidths(PSParticle3DBeamVisualData* record, float width);
+  // The record's chain filled with the elements of a beam at the origin, of the given width.
+  void fillChain(PSParticle3DBeamVisualData* record, float width);
+  // The intermediate points the record holds, within the segment count.
+  std::size_t segmentsOf(const PSParticle3DBeamVisualData* record) const
+  {
+    return std::min(segmentCount, record->segmentPositions.size());
+  }
 
   PSBillboardChain* chain = nullptr;
   std::vector<PSParticle3DBeamVisualData*> allBeamData;

@@ -189,17 +189,30 @@ std::size_t PSBillboardChain::elementsPerChainWithin(std::size_t chains, std::si
   return most;
 }
 
+std::size_t PSBillboardChain::countDrawnElements() const
+{
+  std::size_t drawn = 0;
+  for (std::size_t c = 0; c < segments.size(); ++c)
+    if (holdsTwoOrMore(segments[c]))
+      drawn += countChainElements(c);
+  return drawn;
+}
+
 void PSBillboardChain::prepareBuffers()
 {
-  if (!buffersNeedRebuild)
-    return;
-  const std::size_t slots = elementsPerChain * chainCount;
-  // The buffers are always dynamic: chains change every frame.
-  drawCommand.allocateVertexStorage(sizeof(Vertex), slots * 2, backend::BufferUpdate::Dynamic);
-  vertices.resize(slots * 2, pschaindetail::blankVertex());
-  drawCommand.allocateIndexStorage(backend::IndexWidth::U32, slots * 6, backend::BufferUpdate::Dynamic);
-  indices.resize(slots * 6, 0);
-  buffersNeedRebuild = false;
+  if (buffersNeedRebuild)
+  {
+    // A new capacity or chain count: the buffers are sized again for what is drawn next.
+    forgetUnitCapacity();
+    buffersNeedRebuild = false;
+  }
+  // The buffers hold the drawn chains alone, packed one after another: a chain per particle of a
+  // full store would otherwise upload every empty slot each frame.
+  const std::size_t drawn = countDrawnElements();
+  vertices.resize(2 * drawn, pschaindetail::blankVertex());
+  indices.resize(6 * drawn, 0);
+  if (drawn != 0)
+    growBuffers(drawn, std::max(drawn, elementsPerChain * chainCount), 2, 6);
 }
 
 void PSBillboardChain::rebuildVertexData(const Matrix4F& cameraWorld)
@@ -207,9 +220,9 @@ void PSBillboardChain::rebuildVertexData(const Matrix4F& cameraWorld)
   prepareBuffers();
   if (!vertexContentDirty)
     return;
-  for (Vertex& v : vertices)
-    v = pschaindetail::blankVertex();
   const Vector3F eye(cameraWorld.m[12], cameraWorld.m[13], cameraWorld.m[14]);
+  // Each drawn chain's elements from the newest to the oldest, two vertices each.
+  std::size_t v = 0;
   for (const ChainSegment& seg : segments)
   {
     if (!holdsTwoOrMore(seg))
@@ -232,9 +245,11 @@ void PSBillboardChain::rebuildVertexData(const Matrix4F& cameraWorld)
       side.makeUnit();
       const float half = here.width / 2.0f;
       side = Vector3F(side.x * half, side.y * half, side.z * half);
-      const std::size_t v = 2 * (seg.start + e);
       Vertex& minus = vertices[v];
       Vertex& plus = vertices[v + 1];
+      v += 2;
+      minus = pschaindetail::blankVertex();
+      plus = pschaindetail::blankVertex();
       minus.position = difference(here.position, side);
       plus.position = sum(here.position, side);
       if (useVertexColours)
@@ -256,8 +271,8 @@ void PSBillboardChain::rebuildVertexData(const Matrix4F& cameraWorld)
       e = next;
     }
   }
-  if (drawCommand.readVertexBuffer() != nullptr)
-    drawCommand.uploadVertices(vertices.data(), vertices.size() * sizeof(Vertex));
+  if (drawCommand.readVertexBuffer() != nullptr && v != 0)
+    drawCommand.uploadVertices(vertices.data(), v * sizeof(Vertex));
   vertexContentDirty = false;
 }
 
@@ -266,29 +281,27 @@ void PSBillboardChain::rebuildIndexData()
   prepareBuffers();
   if (!indexContentDirty)
     return;
+  // The same packing as the vertices: one quad between each element and the next older one.
   std::size_t k = 0;
-  for (const ChainSegment& seg : segments)
+  std::uint32_t first = 0;
+  for (std::size_t c = 0; c < segments.size(); ++c)
   {
-    if (!holdsTwoOrMore(seg))
+    if (!holdsTwoOrMore(segments[c]))
       continue;
-    std::size_t e = seg.head;
-    while (true)
+    const auto count = static_cast<std::uint32_t>(countChainElements(c));
+    for (std::uint32_t j = 0; j + 1 < count; ++j)
     {
-      const std::size_t n = slotAfter(e);
-      // 32-bit: chains of every particle of a large quota hold more than 65536 vertices.
-      const auto b = static_cast<std::uint32_t>(seg.start + e);
-      const auto bn = static_cast<std::uint32_t>(seg.start + n);
+      const std::uint32_t b = first + j;
+      const std::uint32_t bn = b + 1;
       const std::uint32_t quad[6] = {2 * b, 2 * b + 1, 2 * bn, 2 * b + 1, 2 * bn + 1, 2 * bn};
       for (const std::uint32_t index : quad)
         indices[k++] = index;
-      e = n;
-      if (n == seg.tail)
-        break;
     }
+    first += count;
   }
   indexCount = k;
-  if (drawCommand.readIndexBuffer() != nullptr)
-    drawCommand.uploadIndices(indices.data(), indices.size() * sizeof(std::uint32_t));
+  if (drawCommand.readIndexBuffer() != nullptr && k != 0)
+    drawCommand.uploadIndices(indices.data(), k * sizeof(std::uint32_t));
   indexContentDirty = false;
 }
 

@@ -2,8 +2,9 @@
 // a texture coordinate and a colour), each element spread into two vertices across the strip and
 // each pair of neighbouring elements drawn as one quad. Every chain keeps its elements in a ring of
 // fixed capacity: new elements are pushed at the head and the oldest fall off the tail. All chains
-// share one draw command and one pair of buffers. Beams keep one chain per particle; ribbon trails
-// derive from it and let each chain follow a node.
+// share one draw command and one pair of buffers, which hold the chains of two or more elements
+// alone, packed in chain order, each from its newest element to its oldest. Beams keep one chain per
+// particle; ribbon trails derive from it and let each chain follow a node.
 #pragma once
 
 #include "engine/foundation/Rotation4F.h"
@@ -90,7 +91,10 @@ public:
 
   virtual void prepareChainContainers();
   virtual void prepareVertexDeclaration() {}
+  // Sizes the lists for the elements drawn now and grows the buffers to hold them.
   virtual void prepareBuffers();
+  // The elements of the chains that hold two or more: those the buffers hold.
+  std::size_t countDrawnElements() const;
   // Spreads every chain of two or more elements across the view from the camera's position.
   virtual void rebuildVertexData(const Matrix4F& cameraWorld);
   virtual void rebuildIndexData();

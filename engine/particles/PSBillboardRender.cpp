@@ -13,6 +13,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -177,17 +178,23 @@ void PSTexturedGeometry::afterDraw()
   renderer->winding = static_cast<backend::FrontFaceWinding>(savedWinding);
 }
 
-bool PSTexturedGeometry::ensureBuffers(std::size_t vertexCount, std::size_t indexCount)
+bool PSTexturedGeometry::growBuffers(std::size_t units, std::size_t mostUnits, std::size_t verticesPerUnit,
+                                     std::size_t indicesPerUnit)
 {
-  if (drawCommand.readVertexBuffer() == nullptr)
-  {
-    drawCommand.allocateVertexStorage(sizeof(Vertex), vertexCount, backend::BufferUpdate::Dynamic);
-  }
-  if (drawCommand.readIndexBuffer() == nullptr)
-  {
-    drawCommand.allocateIndexStorage(backend::IndexWidth::U32, indexCount, backend::BufferUpdate::Dynamic);
-  }
-  return drawCommand.readVertexBuffer() != nullptr && drawCommand.readIndexBuffer() != nullptr;
+  if (units <= unitCapacity && drawCommand.readVertexBuffer() != nullptr &&
+      drawCommand.readIndexBuffer() != nullptr)
+    return true;
+  const std::size_t grown = std::min(mostUnits, std::max(units, 2 * unitCapacity));
+  unitCapacity = 0;
+  if (grown == 0)
+    return false;
+  drawCommand.allocateVertexStorage(sizeof(Vertex), grown * verticesPerUnit, backend::BufferUpdate::Dynamic);
+  drawCommand.allocateIndexStorage(backend::IndexWidth::U32, grown * indicesPerUnit,
+                                   backend::BufferUpdate::Dynamic);
+  if (drawCommand.readVertexBuffer() == nullptr || drawCommand.readIndexBuffer() == nullptr)
+    return false;
+  unitCapacity = grown;
+  return true;
 }
 
 void PSTexturedGeometry::submitGeometry(Renderer* renderer, ParticleSystem3D* system, std::size_t vertexCount,
@@ -305,8 +312,10 @@ void PSParticle3DQuadRender::drawParticles(Renderer* renderer, const Matrix4F& t
   {
     return;
   }
-  const std::size_t quota = PSParticleSystem3D::readStoredQuota(system);
-  if (!ensureBuffers(quota * 4, quota * 6))
+  // Buffers for the quads drawn now, grown with them up to what the store can hold.
+  const std::size_t most =
+      std::min<std::size_t>(PSParticleSystem3D::readStoredQuota(system), maxVerticesPerDraw / 4);
+  if (!growBuffers(std::min(system->readParticleStore().liveCount(), most), most, 4, 6))
   {
     return;
   }

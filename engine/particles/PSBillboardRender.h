@@ -55,6 +55,11 @@ public:
   // The world matrix of the camera visiting now; the identity outside a camera's visit.
   static Matrix4F visitingCameraWorld();
 
+  // The most vertices one renderer writes and draws in a frame: a full store of spheres, each of
+  // hundreds of vertices, would otherwise take gigabytes and seconds a frame. Quads, boxes and
+  // chains of a full store fit within it.
+  static constexpr std::size_t maxVerticesPerDraw = std::size_t{1} << 19;
+
   MeshCommand drawCommand;
   RenderState::PipelineOverrides drawOverrides;
   std::string textureFile;
@@ -80,8 +85,14 @@ protected:
                       std::size_t indexCount, bool systemBlend);
   // Submits what the buffers hold: indexCount indices from the start, with the system's blend.
   void submitDraw(Renderer* renderer, ParticleSystem3D* system, std::size_t indexCount, bool systemBlend);
-  // Creates the dynamic buffers for the quota on first use; false when the device gave none.
-  bool ensureBuffers(std::size_t vertexCount, std::size_t indexCount);
+  // Buffers and lists that hold at least units units (quads, boxes, spheres, chain elements) of
+  // verticesPerUnit vertices and indicesPerUnit indices: grown as more are drawn at once, doubling,
+  // up to mostUnits; false when the device gave no buffer. readUnitCapacity says how many they hold.
+  bool growBuffers(std::size_t units, std::size_t mostUnits, std::size_t verticesPerUnit,
+                   std::size_t indicesPerUnit);
+  std::size_t readUnitCapacity() const { return unitCapacity; }
+  // The next growth sizes the buffers for what is drawn then, however large they were.
+  void forgetUnitCapacity() { unitCapacity = 0; }
 
   Texture2D* texture = nullptr;
   backend::ProgramState* programState = nullptr;
@@ -91,6 +102,9 @@ protected:
   backend::UniformPlace colourUniform;
   backend::UniformPlace textureUniform;
   backend::UniformPlace projectionUniform;
+
+private:
+  std::size_t unitCapacity = 0;
 };
 
 // The base of the renderers that draw particles as textured geometry in world coordinates.

@@ -1,7 +1,10 @@
 #include "engine/particles/PSParticle3DModelRender.h"
 
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/models3d/Sprite3D.h"
+#include "engine/particles/PSParticleSystem3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -65,13 +68,15 @@ PSRender* PSParticle3DModelRender::clone()
   return copy;
 }
 
-void PSParticle3DModelRender::makeSprites(ParticleSystem3D& system)
+bool PSParticle3DModelRender::makeSprites(ParticleSystem3D& system, std::size_t wanted)
 {
-  for (std::uint32_t i = 0; i < system.readParticleQuota(); ++i)
+  const bool first = sprites.empty();
+  while (sprites.size() < wanted)
   {
     Sprite3D* sprite = Sprite3D::makeFromFile(modelFile);
+    // A model that cannot be made once will not be made for the next particle either.
     if (sprite == nullptr)
-      continue;
+      break;
     sprite->assignTextureFile(textureFile);
     sprite->assignBlend(system.readBlend());
     sprite->enableFaceCulling(false);
@@ -79,10 +84,15 @@ void PSParticle3DModelRender::makeSprites(ParticleSystem3D& system)
     sprites.push_back(sprite);
   }
   if (sprites.empty())
-    return;
-  Vector3F corners[8];
-  sprites.front()->readWorldBox().readCorners(corners);
-  modelSize = Vector3F(corners[3].x - corners[6].x, corners[3].y - corners[6].y, corners[3].z - corners[6].z);
+    return false;
+  if (first)
+  {
+    Vector3F corners[8];
+    sprites.front()->readWorldBox().readCorners(corners);
+    modelSize =
+        Vector3F(corners[3].x - corners[6].x, corners[3].y - corners[6].y, corners[3].z - corners[6].z);
+  }
+  return true;
 }
 
 void PSParticle3DModelRender::drawParticles(Renderer* renderer, const Matrix4F& transform,
@@ -90,14 +100,21 @@ void PSParticle3DModelRender::drawParticles(Renderer* renderer, const Matrix4F& 
 {
   if (!isRendering || system == nullptr)
     return;
-  if (sprites.empty())
+  // Sprites for the particles drawn now, up to what the store can hold and the frame's bound.
+  const std::size_t most = std::min<std::size_t>(PSParticleSystem3D::readStoredQuota(system), maxSprites);
+  const std::size_t live = system->readParticleStore().liveCount();
+  if (live > most && most == maxSprites && !overBudgetLogged)
   {
-    makeSprites(*system);
-    if (sprites.empty())
-    {
-      isRendering = false;
-      return;
-    }
+    engineutil::logDataRefusal("PSParticle3DModelRender: %zu live particles exceed %zu models a frame; the "
+                               "first %zu are drawn",
+                               live, maxSprites, most);
+    overBudgetLogged = true;
+  }
+  const std::size_t wanted = std::max<std::size_t>(std::min(live, most), sprites.empty() ? 1 : 0);
+  if (sprites.size() < wanted && !makeSprites(*system, wanted))
+  {
+    isRendering = false;
+    return;
   }
   Rotation4F systemRotation;
   transform.splitTransform(nullptr, &systemRotation, nullptr);

@@ -79,14 +79,23 @@ void PSRibbonTrail::assignChainCount(std::size_t n)
     freeChains.insert(freeChains.begin(), added.begin(), added.end());
   }
   // Tracked nodes whose chain no longer exists stop being tracked.
-  for (std::size_t i = trackedNodes.size(); i-- > 0;)
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < trackedNodes.size(); ++i)
   {
-    if (chainsInUse[i] < n)
+    if (chainsInUse[i] >= n)
+    {
+      nodeToChain.erase(trackedNodes[i]);
       continue;
-    nodeToChain.erase(trackedNodes[i]);
-    trackedNodes.erase(trackedNodes.begin() + static_cast<std::ptrdiff_t>(i));
-    chainsInUse.erase(chainsInUse.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    trackedNodes[kept] = trackedNodes[i];
+    chainsInUse[kept] = chainsInUse[i];
+    ++kept;
   }
+  trackedNodes.resize(kept);
+  chainsInUse.resize(kept);
+  trackedEntryOfChain.assign(n, emptyMark);
+  for (std::size_t i = 0; i < kept; ++i)
+    trackedEntryOfChain[chainsInUse[i]] = i;
   refreshNeedTimeUpdate();
   resetTrackedTrails();
 }
@@ -188,24 +197,37 @@ void PSRibbonTrail::addNode(Node* node)
     return;
   const std::size_t k = freeChains.back();
   freeChains.pop_back();
+  trackedEntryOfChain[k] = chainsInUse.size();
   chainsInUse.push_back(k);
   nodeToChain[node] = k;
   resetTrail(k, node);
   trackedNodes.push_back(node);
 }
 
+void PSRibbonTrail::untrack(std::size_t i)
+{
+  trackedEntryOfChain[chainsInUse[i]] = emptyMark;
+  const std::size_t last = trackedNodes.size() - 1;
+  if (i != last)
+  {
+    trackedNodes[i] = trackedNodes[last];
+    chainsInUse[i] = chainsInUse[last];
+    trackedEntryOfChain[chainsInUse[i]] = i;
+  }
+  trackedNodes.pop_back();
+  chainsInUse.pop_back();
+}
+
 void PSRibbonTrail::removeNode(Node* node)
 {
-  const auto found = std::find(trackedNodes.begin(), trackedNodes.end(), node);
-  if (found == trackedNodes.end())
+  const auto found = nodeToChain.find(node);
+  if (found == nodeToChain.end())
     return;
-  const auto i = found - trackedNodes.begin();
-  const std::size_t k = chainsInUse[static_cast<std::size_t>(i)];
+  const std::size_t k = found->second;
+  nodeToChain.erase(found);
+  untrack(trackedEntryOfChain[k]);
   PSBillboardChain::clearChain(k);
   freeChains.push_back(k);
-  trackedNodes.erase(found);
-  chainsInUse.erase(chainsInUse.begin() + i);
-  nodeToChain.erase(node);
 }
 
 std::size_t PSRibbonTrail::readChainOfNode(Node* node) const
@@ -217,9 +239,8 @@ std::size_t PSRibbonTrail::readChainOfNode(Node* node) const
 void PSRibbonTrail::clearChain(std::size_t chain)
 {
   PSBillboardChain::clearChain(chain);
-  const auto found = std::find(chainsInUse.begin(), chainsInUse.end(), chain);
-  if (found != chainsInUse.end())
-    resetTrail(chain, trackedNodes[static_cast<std::size_t>(found - chainsInUse.begin())]);
+  if (chain < trackedEntryOfChain.size() && trackedEntryOfChain[chain] != emptyMark)
+    resetTrail(chain, trackedNodes[trackedEntryOfChain[chain]]);
 }
 
 Vector3F PSRibbonTrail::nodePosition(Node* node) const

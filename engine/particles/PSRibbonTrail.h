@@ -63,6 +63,7 @@ public:
   float readElementLength() const { return elementLength; }
   bool readNeedTimeUpdate() const { return needTimeUpdate; }
   const std::vector<std::size_t>& readFreeChains() const { return freeChains; }
+  // In no particular order.
   const std::vector<Node*>& readTrackedNodes() const { return trackedNodes; }
   // The shared fade clock (tests set it to step fades exactly).
   static float& fadeClock();
@@ -75,9 +76,14 @@ private:
   Element freshElement(std::size_t chain, Node* node) const;
   void resetTrackedTrails();
   void refreshNeedTimeUpdate();
+  // Drops entry i of the tracked lists, moving the last entry into its place.
+  void untrack(std::size_t i);
 
   std::vector<Node*> trackedNodes;
   std::vector<std::size_t> chainsInUse;
+  // For each chain, its entry in the tracked lists, or emptyMark while it is free: a chain per
+  // particle of a full store is found and freed without a search.
+  std::vector<std::size_t> trackedEntryOfChain;
   std::vector<std::size_t> freeChains;
   std::unordered_map<Node*, std::size_t> nodeToChain;
   float trailLength = 100.0f;

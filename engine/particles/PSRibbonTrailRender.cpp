@@ -218,8 +218,10 @@ void PSRibbonTrailRender::tearDown()
 void PSRibbonTrailRender::visitParticle(PSParticle3D* particle, float dt, bool isFirstActive)
 {
   (void)particle;
-  (void)isFirstActive;
-  if (trail != nullptr)
+  // The trail moves every chain at once: advanced once an update (at its first live particle), not
+  // once for each particle, which would cost the square of a full store's size each frame and run
+  // the trails and their fading as many times too fast.
+  if (trail != nullptr && isFirstActive)
     trail->advance(dt);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/particles/PSSolidRenders.h"
 
+#include "engine/foundation/DataRefusalLog.h"
 #include "engine/foundation/Matrix4F.h"
 #include "engine/particles/PSParticle3D.h"
 #include "engine/particles/PSParticleSystem3D.h"
@@ -42,13 +43,13 @@ PSRender* PSParticle3DBoxRender::clone()
   return copy;
 }
 
-void PSParticle3DBoxRender::prepareBoxTemplate(std::size_t quota)
+void PSParticle3DBoxRender::prepareBoxTemplate(std::size_t boxes)
 {
   static const std::uint32_t offsets[36] = {0, 2, 3, 0, 1, 2, 1, 7, 2, 1, 4, 7, 4, 6, 7, 4, 5, 6,
                                             5, 3, 6, 5, 0, 3, 3, 7, 6, 3, 2, 7, 5, 1, 0, 5, 4, 1};
-  vertices.assign(8 * quota, Vertex());
-  indices.assign(36 * quota, 0);
-  for (std::size_t p = 0; p < quota; ++p)
+  vertices.assign(8 * boxes, Vertex());
+  indices.assign(36 * boxes, 0);
+  for (std::size_t p = 0; p < boxes; ++p)
   {
     const std::size_t b = 8 * p;
     for (int k = 0; k < 36; ++k)
@@ -92,13 +93,14 @@ void PSParticle3DBoxRender::drawParticles(Renderer* renderer, const Matrix4F& tr
   (void)transform;
   if (!isRendering || system == nullptr || system->readParticleStore().liveCount() == 0)
     return;
-  // The script's quota may be anything up to four thousand million: the store holds at most its cap.
-  const std::size_t quota = PSParticleSystem3D::readStoredQuota(system);
-  const bool fresh = drawCommand.readVertexBuffer() == nullptr && drawCommand.readIndexBuffer() == nullptr;
-  if (!ensureBuffers(quota * 8, quota * 36))
+  // Buffers for the boxes drawn now, grown with them up to what the store can hold.
+  const std::size_t most =
+      std::min<std::size_t>(PSParticleSystem3D::readStoredQuota(system), maxVerticesPerDraw / 8);
+  const std::size_t held = readUnitCapacity();
+  if (!growBuffers(std::min(system->readParticleStore().liveCount(), most), most, 8, 36))
     return;
-  if (fresh)
-    prepareBoxTemplate(quota);
+  if (readUnitCapacity() != held || vertices.size() != 8 * held)
+    prepareBoxTemplate(readUnitCapacity());
   const Matrix4F camera = visitingCameraWorld();
   const std::size_t boxes = buildBoxes(system, Vector3F(camera.m[8], camera.m[9], camera.m[10]));
   submitGeometry(renderer, system, 8 * boxes, 36 * boxes, true);
@@ -130,20 +132,22 @@ void PSSphereRender::prepareSphereTemplate(std::size_t spheres)
     // gigabytes before a single sphere is drawn.
     sphereTemplate.clear();
     indices.clear();
-    const auto ringStep = static_cast<float>(std::numbers::pi / ringCount);
-    const auto segmentStep = static_cast<float>(2.0 * std::numbers::pi / segmentCount);
-    for (std::uint16_t k = 0; k <= ringCount; ++k)
+    const std::uint16_t rings = readRings();
+    const std::uint16_t segments = readSegments();
+    const auto ringStep = static_cast<float>(std::numbers::pi / rings);
+    const auto segmentStep = static_cast<float>(2.0 * std::numbers::pi / segments);
+    for (std::uint16_t k = 0; k <= rings; ++k)
     {
       const float t = ringStep * static_cast<float>(k);
       const float sinT = std::sin(t);
       const float cosT = std::cos(t);
-      for (std::uint16_t l = 0; l <= segmentCount; ++l)
+      for (std::uint16_t l = 0; l <= segments; ++l)
       {
         const float f = segmentStep * static_cast<float>(l);
         Vertex v;
         v.position = Vector3F(sinT * std::sin(f), cosT, sinT * std::cos(f));
-        v.texCoord[0] = static_cast<float>(l) / static_cast<float>(segmentCount);
-        v.texCoord[1] = 1.0f - static_cast<float>(k) / static_cast<float>(ringCount);
+        v.texCoord[0] = static_cast<float>(l) / static_cast<float>(segments);
+        v.texCoord[1] = 1.0f - static_cast<float>(k) / static_cast<float>(rings);
         v.colour = Vector4F(1.0f, 1.0f, 1.0f, 1.0f);
         sphereTemplate.push_back(v);
       }
@@ -152,10 +156,11 @@ void PSSphereRender::prepareSphereTemplate(std::size_t spheres)
   vertices.resize(perSphere * spheres);
   // Indices of the spheres not yet laid out; 32-bit, so that sphere 227 and beyond (with the
   // default counts) address their own vertices.
-  const std::uint32_t s = segmentCount;
+  const std::uint32_t s = readSegments();
+  const std::uint32_t rings = readRings();
   for (std::size_t sphere = indices.size() / perSphereIndices; sphere < spheres; ++sphere)
   {
-    for (std::uint32_t k = 0; k < ringCount; ++k)
+    for (std::uint32_t k = 0; k < rings; ++k)
     {
       for (std::uint32_t l = 0; l <= s; ++l)
       {
@@ -166,25 +171,6 @@ void PSSphereRender::prepareSphereTemplate(std::size_t spheres)
     }
   }
   indices.resize(perSphereIndices * spheres);
-}
-
-bool PSSphereRender::ensureSphereCapacity(std::size_t spheres, std::size_t most)
-{
-  if (spheres <= sphereCapacity && drawCommand.readVertexBuffer() != nullptr &&
-      drawCommand.readIndexBuffer() != nullptr)
-    return true;
-  // Grown as more spheres live at once, doubling, up to what the technique's store can hold.
-  const std::size_t grown = std::min(most, std::max(spheres, 2 * sphereCapacity));
-  sphereCapacity = 0;
-  drawCommand.allocateVertexStorage(sizeof(Vertex), grown * verticesPerSphere(),
-                                    backend::BufferUpdate::Dynamic);
-  drawCommand.allocateIndexStorage(backend::IndexWidth::U32, grown * indicesPerSphere(),
-                                   backend::BufferUpdate::Dynamic);
-  if (drawCommand.readVertexBuffer() == nullptr || drawCommand.readIndexBuffer() == nullptr)
-    return false;
-  prepareSphereTemplate(grown);
-  sphereCapacity = grown;
-  return true;
 }
 
 std::size_t PSSphereRender::buildSpheres(ParticleSystem3D* system, const Vector3F& back)
@@ -225,10 +211,20 @@ void PSSphereRender::drawParticles(Renderer* renderer, const Matrix4F& transform
   (void)transform;
   if (!isRendering || system == nullptr || system->readParticleStore().liveCount() == 0)
     return;
-  const std::size_t most = PSParticleSystem3D::readStoredQuota(system);
-  const std::size_t live = std::min(system->readParticleStore().liveCount(), most);
-  if (live == 0 || !ensureSphereCapacity(live, most))
+  const std::size_t most =
+      std::min<std::size_t>(PSParticleSystem3D::readStoredQuota(system), mostSpheresPerDraw());
+  const std::size_t live = system->readParticleStore().liveCount();
+  if (live > most && !overBudgetLogged)
+  {
+    engineutil::logDataRefusal(
+        "PSSphereRender: %zu live spheres of %zu vertices exceed %zu vertices a frame; "
+        "the first %zu are drawn",
+        live, verticesPerSphere(), maxVerticesPerDraw, most);
+    overBudgetLogged = true;
+  }
+  if (!growBuffers(std::min(live, most), most, verticesPerSphere(), indicesPerSphere()))
     return;
+  prepareSphereTemplate(readUnitCapacity());
   const Matrix4F camera = visitingCameraWorld();
   const std::size_t spheres = buildSpheres(system, Vector3F(camera.m[8], camera.m[9], camera.m[10]));
   // Spheres replace what lies behind them: the system's blend is not taken.

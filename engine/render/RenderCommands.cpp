@@ -53,6 +53,8 @@ std::uint64_t indexSizeOf(backend::IndexWidth width)
 std::unique_ptr<std::uint16_t[]> sharedList;
 std::uint16_t* sharedIndices = nullptr;
 std::int32_t sharedCapacity = -1;
+// Lists set aside by startSharedIndicesAfresh, kept for the commands still pointing into them.
+std::vector<std::unique_ptr<std::uint16_t[]>> setAsideLists;
 
 } // namespace
 
@@ -241,6 +243,14 @@ const std::uint16_t* QuadCommand::readSharedIndices()
   return sharedIndices;
 }
 
+void QuadCommand::startSharedIndicesAfresh()
+{
+  if (sharedList)
+    setAsideLists.push_back(std::move(sharedList));
+  sharedIndices = nullptr;
+  sharedCapacity = -1;
+}
+
 bool QuadCommand::growSharedIndices(std::int32_t requested)
 {
   const std::int32_t wanted = sharedCapacity == -1 ? std::max(requested, 2048) : requested;
@@ -299,7 +309,9 @@ void QuadCommand::prepareQuads(float order, const Texture2D* textureValue, const
   }
   // Longer lists reuse the first run's indices for every run.
   const auto wantedIndices = static_cast<std::int32_t>(6 * std::min(quadCount, maxQuads));
-  if (quadCount > 0 && indexCapacity < wantedIndices && !growSharedIndices(wantedIndices))
+  // The shared list may have been made afresh since this command last read it.
+  if (quadCount > 0 && std::min(indexCapacity, sharedCapacity) < wantedIndices &&
+      !growSharedIndices(wantedIndices))
     quadCount = 0;
   if (quadCount > 0)
   {

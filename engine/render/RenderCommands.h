@@ -177,6 +177,9 @@ public:
   std::int32_t readIndexCapacity() const { return indexCapacity; }
   static std::int32_t readSharedIndexCapacity();
   static const std::uint16_t* readSharedIndices();
+  // The next command makes the shared list anew, as the first one in the process does; the present
+  // list lives on for the commands that still point into it. For tests of the list's growth.
+  static void startSharedIndicesAfresh();
 
 private:
   bool growSharedIndices(std::int32_t requested);

@@ -1,5 +1,5 @@
 // The beam renderer: records pooled for the quota and handed to drawn particles as they are
-// emitted, taken back (beam width 0) when they expire; the intermediate points moving or jumping
+// emitted, taken back (beam emptied) when they expire; the intermediate points moving or jumping
 // to their targets; new targets around the straight line at the segment fractions; the elements
 // laid along the curve from the origin to the particle.
 #include "engine/particles/PSBeamRender.h"
@@ -170,9 +170,9 @@ TEST_F(PSBeamRenderTest, ElementsFollowTheCurveFromTheOrigin)
   EXPECT_NEAR(last.y, 0.0f, 1e-4f);
   EXPECT_FLOAT_EQ(chain.readChainElement(record->chainIndex, 9).width, 4.0f);
   EXPECT_FLOAT_EQ(chain.readChainElement(record->chainIndex, 9).colour.y, 0.0f);
-  // Nine quads per beam for the three live particles; the unused chain still has width 50 but
-  // lies at the origin.
-  EXPECT_EQ(beam->readChain()->readIndexCount(), 4u * 9u * 6u);
+  // Nine quads per beam for the three live particles; the unused chain holds nothing and is not
+  // drawn.
+  EXPECT_EQ(beam->readChain()->readIndexCount(), 3u * 9u * 6u);
 }
 
 } // namespace psbeam_test

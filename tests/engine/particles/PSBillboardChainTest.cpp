@@ -81,26 +81,30 @@ TEST_F(PSBillboardChainTest, VerticesSpreadAcrossTheViewAtHalfTheWidth)
   chain.addChainElement(0, at(10, 4.0f, 0.5f));
   chain.rebuildVertexData(cameraAt(Vector3F(5, 0, 20)));
   const auto& v = chain.readVertices();
-  // The first element took the last slot of the ring (slot 3), the newest the one before (slot 2).
-  const engine::PSTexturedGeometry::Vertex& newestMinus = v[4];
-  const engine::PSTexturedGeometry::Vertex& newestPlus = v[5];
+  // The drawn chain alone, from its newest element to its oldest.
+  ASSERT_EQ(v.size(), 4u);
+  const engine::PSTexturedGeometry::Vertex& newestMinus = v[0];
+  const engine::PSTexturedGeometry::Vertex& newestPlus = v[1];
   EXPECT_NEAR(newestMinus.position.x, 10.0f, 1e-5f);
   EXPECT_NEAR(std::abs(newestMinus.position.y), 2.0f, 1e-5f);
   EXPECT_NEAR(newestPlus.position.y, -newestMinus.position.y, 1e-5f);
   EXPECT_NEAR(newestMinus.position.z, 0.0f, 1e-5f);
-  EXPECT_NEAR(std::abs(v[6].position.y), 1.0f, 1e-5f);
+  EXPECT_NEAR(v[2].position.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(v[2].position.y), 1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(newestMinus.colour.y, 0.25f);
   // texCoordDirection 1: the element's coordinate runs along v, the range across u.
   chain.assignTexCoordDirection(1);
   chain.rebuildVertexData(cameraAt(Vector3F(5, 0, 20)));
-  EXPECT_FLOAT_EQ(chain.readVertices()[4].texCoord[0], 0.0f);
-  EXPECT_FLOAT_EQ(chain.readVertices()[4].texCoord[1], 0.5f);
-  EXPECT_FLOAT_EQ(chain.readVertices()[5].texCoord[0], 1.0f);
-  EXPECT_FLOAT_EQ(chain.readVertices()[5].texCoord[1], 0.5f);
-  // Unused slots keep the blank vertex.
-  EXPECT_FLOAT_EQ(chain.readVertices()[0].colour.x, 1.0f);
-  EXPECT_FLOAT_EQ(chain.readVertices()[0].position.y, 0.0f);
+  EXPECT_FLOAT_EQ(chain.readVertices()[0].texCoord[0], 0.0f);
+  EXPECT_FLOAT_EQ(chain.readVertices()[0].texCoord[1], 0.5f);
+  EXPECT_FLOAT_EQ(chain.readVertices()[1].texCoord[0], 1.0f);
+  EXPECT_FLOAT_EQ(chain.readVertices()[1].texCoord[1], 0.5f);
   EXPECT_FALSE(chain.isVertexContentDirty());
+  // A chain that holds one element is not drawn and takes no vertices.
+  Chain lone("", 4, 2, true, true, true);
+  lone.addChainElement(1, at(3));
+  lone.rebuildVertexData(cameraAt(Vector3F(5, 0, 20)));
+  EXPECT_TRUE(lone.readVertices().empty());
 }
 
 TEST_F(PSBillboardChainTest, IndicesJoinNeighboursAndChainsShareOneDraw)
@@ -112,14 +116,17 @@ TEST_F(PSBillboardChainTest, IndicesJoinNeighboursAndChainsShareOneDraw)
   chain.addChainElement(0, at(2));
   chain.rebuildIndexData();
   ASSERT_EQ(chain.readIndexCount(), 6u);
-  // Head in slot 1, the older element in slot 2: one quad between them.
+  // The newest element's two vertices, then the older one's: one quad between them.
   EXPECT_EQ(std::vector<std::uint32_t>(chain.readIndices().begin(), chain.readIndices().begin() + 6),
-            (std::vector<std::uint32_t>{2, 3, 4, 3, 5, 4}));
+            (std::vector<std::uint32_t>{0, 1, 2, 1, 3, 2}));
   chain.addChainElement(1, at(1));
   chain.addChainElement(1, at(2));
   chain.addChainElement(1, at(3));
   chain.rebuildIndexData();
   EXPECT_EQ(chain.readIndexCount(), 18u) << "one quad in chain 0 and two in chain 1";
+  // Chain 1 follows chain 0's two elements (vertices 0 to 3): its quads join its own vertices.
+  EXPECT_EQ(std::vector<std::uint32_t>(chain.readIndices().begin() + 6, chain.readIndices().begin() + 18),
+            (std::vector<std::uint32_t>{4, 5, 6, 5, 7, 6, 6, 7, 8, 7, 9, 8}));
 
   engine::PSParticleSystem3D* system = engine::PSParticleSystem3D::make();
   chain.render(engine::Director::singleton()->readRenderer(), engine::Matrix4F(), system);

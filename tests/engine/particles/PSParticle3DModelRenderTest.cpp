@@ -1,4 +1,4 @@
-// The model renderer: one 3D sprite per particle of the quota, scaled from the particle's size to
+// The model renderer: one 3D sprite per live particle (within the quota), scaled from the particle's size to
 // the model's extent, turned by the system and the particle, tinted by the particle's colour; a
 // missing model stops rendering.
 #include "engine/particles/PSParticle3DModelRender.h"
@@ -68,7 +68,7 @@ TEST_F(ModelRenderTest, ParticlesAreScaledToTheirSizeTintedAndPlacedAtTheirPosit
   PSParticle3DModelRender* render = PSParticle3DModelRender::make(writeModel(), "");
   render->drawParticles(director->readRenderer(), Matrix4F(), system.get());
 
-  ASSERT_EQ(render->readSprites().size(), 2u);
+  ASSERT_EQ(render->readSprites().size(), 1u) << "a sprite for the one live particle, not the quota";
   EXPECT_FLOAT_EQ(render->readModelSize().x, 2.0f);
   EXPECT_FLOAT_EQ(render->readModelSize().y, 4.0f);
   EXPECT_FLOAT_EQ(render->readModelSize().z, 1.0f);

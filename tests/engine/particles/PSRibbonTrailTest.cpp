@@ -224,6 +224,18 @@ TEST_F(PSRibbonTrailRenderTest, DefaultsComeFromTheSystemAndCopiesUseTheirOwn)
   EXPECT_FLOAT_EQ(copy->trailWidth, 5.0f);
 }
 
+// The trail moves all its chains at once: an update advances it once, however many particles live
+// (each advance counts its time on the shared fade clock).
+TEST_F(PSRibbonTrailRenderTest, AnUpdateAdvancesTheTrailOnce)
+{
+  std::vector<engine::PSParticle3D*> live = run();
+  ASSERT_EQ(live.size(), 2u);
+  ASSERT_TRUE(ribbon->readTrail()->readNeedTimeUpdate());
+  PSRibbonTrail::fadeClock() = 0.0f;
+  technique->stepFrame(0.125f);
+  EXPECT_FLOAT_EQ(PSRibbonTrail::fadeClock(), 0.125f);
+}
+
 TEST_F(PSRibbonTrailRenderTest, ParticlesCarryNodesThatTheTrailFollows)
 {
   ribbon->assignRandomInitialColour(false);

@@ -203,8 +203,9 @@ TEST_F(PSSolidRenders, SpheresBeyondSixteenBitVertexNumbersIndexTheirOwnVertices
 }
 
 // A script's quota can be anything up to 4294967295 (which "-1" used to wrap to): each renderer sizes
-// its buffers by what the technique's store can hold, and the sphere by what lives.
-TEST_F(PSSolidRenders, AQuotaBeyondTheStoreSizesBuffersByTheStore)
+// its buffers by what it draws, the few particles that live, and a chain per particle the store can
+// hold is drawn only where a particle has it.
+TEST_F(PSSolidRenders, AQuotaBeyondTheStoreSizesBuffersByWhatIsDrawn)
 {
   static constexpr std::uint64_t cap = PSParticleSystem3D::maxStoredParticles;
   struct Case
@@ -217,28 +218,46 @@ TEST_F(PSSolidRenders, AQuotaBeyondTheStoreSizesBuffersByTheStore)
   { return &static_cast<engine::PSParticle3DEntityRender*>(render)->readDrawCommand(); };
   const Case cases[] = {
       {"box", [] { return engine::PSParticle3DBoxRender::make(""); },
-       [&](engine::PSRender* render) { EXPECT_EQ(command(render)->indexCapacity, 36 * cap); }},
+       [&](engine::PSRender* render)
+       {
+         EXPECT_EQ(command(render)->indexCapacity, 36u * 3u);
+         EXPECT_EQ(command(render)->vertexCapacity, 8u * 3u);
+       }},
       {"sphere", [] { return engine::PSSphereRender::make(""); },
-       [&](engine::PSRender* render) { EXPECT_EQ(command(render)->indexCapacity, 3u * 1632u); }},
+       [&](engine::PSRender* render)
+       {
+         EXPECT_EQ(command(render)->indexCapacity, 3u * 1632u);
+         EXPECT_EQ(command(render)->vertexCapacity, 3u * 289u);
+       }},
       {"billboard", [] { return engine::PSParticle3DQuadRender::make(""); },
-       [&](engine::PSRender* render) { EXPECT_EQ(command(render)->indexCapacity, 6 * cap); }},
+       [&](engine::PSRender* render)
+       {
+         EXPECT_EQ(command(render)->indexCapacity, 6u * 3u);
+         EXPECT_EQ(command(render)->vertexCapacity, 4u * 3u);
+       }},
       {"beam", [] { return engine::PSBeamRender::make(""); },
        [](engine::PSRender* render)
        {
-         const engine::PSBillboardChain* chain = static_cast<engine::PSBeamRender*>(render)->readChain();
+         engine::PSBillboardChain* chain = static_cast<engine::PSBeamRender*>(render)->readChain();
          ASSERT_NE(chain, nullptr);
          EXPECT_EQ(chain->readChainCount(), cap);
          EXPECT_LE(chain->readChainCount() * chain->readElementsPerChain(),
                    engine::PSBillboardChain::maxElementSlots);
+         // The three live beams alone are drawn.
+         EXPECT_EQ(chain->countDrawnElements(), 3 * chain->readElementsPerChain());
+         EXPECT_EQ(chain->readDrawCommand().vertexCapacity, 2 * 3 * chain->readElementsPerChain());
        }},
       {"ribbon trail", [] { return engine::PSRibbonTrailRender::make(""); },
        [](engine::PSRender* render)
        {
-         const engine::PSRibbonTrail* trail = static_cast<engine::PSRibbonTrailRender*>(render)->readTrail();
+         engine::PSRibbonTrail* trail = static_cast<engine::PSRibbonTrailRender*>(render)->readTrail();
          ASSERT_NE(trail, nullptr);
          EXPECT_EQ(trail->readChainCount(), cap);
          EXPECT_LE(trail->readChainCount() * trail->readElementsPerChain(),
                    engine::PSBillboardChain::maxElementSlots);
+         // Three new trails of two elements each.
+         EXPECT_EQ(trail->countDrawnElements(), 3u * 2u);
+         EXPECT_EQ(trail->readDrawCommand().vertexCapacity, 2u * 3u * 2u);
        }},
   };
   for (const Case& c : cases)

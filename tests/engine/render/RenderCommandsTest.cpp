@@ -70,8 +70,9 @@ TEST(TrianglesCommand, ACustomProgramIsNeverMergedAndStaysUnmerged)
 
 TEST(QuadCommand, SharedIndexListGrowsByAQuarterAndHoldsTheQuadPattern)
 {
-  if (QuadCommand::readSharedIndexCapacity() != -1)
-    GTEST_SKIP() << "the process-wide quad list was already made by an earlier test in this process";
+  // Earlier tests in this process may have made the list: this one watches it grow from nothing.
+  QuadCommand::startSharedIndicesAfresh();
+  ASSERT_EQ(QuadCommand::readSharedIndexCapacity(), -1);
   RendererKit kit;
   std::vector<ColourTexQuad> quads(3000);
   QuadCommand first;
