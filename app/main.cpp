@@ -4,7 +4,8 @@
 // from which a game is started, played and ended; given a scenario, it shows that scenario's battle
 // screen at once. It runs the frame loop until the window is closed.
 //   tarvel [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] [--tap
-//   <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>] [--memory-warning <frame>]
+//   <x>,<y>@<frame>] [--key <code>@<frame>] [--hold <code>,<frames>@<frame>] [--type <text>@<frame>]
+//   [--memory-warning <frame>]
 //   [--snapshot <png path>@<frame>] [--die <state>]
 // --screenshot writes what the window shows after n frames as a PNG file and ends the program.
 // --ai-test on lets the computer play the local side too (the players' AI test mode), so that a battle
@@ -20,9 +21,10 @@
 // platform layer's scripted input as a player's click arrives (pressed on that frame, released on the
 // next), so that a check can dismiss a window or select a unit the way a player does; it may be given
 // up to 64 times.
-// --key presses and releases a key (the engine's key code) on the given frame, and --type types the text
-// one character a frame from the given frame on (a return after it), as the keyboard delivers them; each
-// may be given up to 32 times in all.
+// --key presses and releases a key (the engine's key code) on the given frame, with the character it types
+// in between, and --type types the text one character a frame from the given frame on (a return after
+// it), as the keyboard delivers them; --hold presses a key on the given frame and releases it the given
+// number of frames later (1 to 1000); each may be given up to 32 times in all.
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/device/GLViewImpl.h"
@@ -93,6 +95,8 @@ struct Arguments
     int code = 0;
     std::string text;
     int frame = 0;
+    // For a held key, the frames between its press and its release; 0: released on the frame pressed.
+    int held = 0;
   };
   std::vector<Keys> keys;
   // The pictures taken on the way: a PNG path and the drawn frame it shows.
@@ -186,6 +190,23 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
         return false;
       }
       arguments.taps.push_back(tap);
+    }
+    else if (name == "--hold")
+    {
+      Arguments::Keys keys;
+      std::string pair;
+      int code = 0;
+      int held = 0;
+      char extra = 0;
+      if (arguments.keys.size() >= 32 || !splitAtFrame(value, pair, keys.frame) ||
+          std::sscanf(pair.c_str(), "%d,%d%c", &code, &held, &extra) != 2 || code < 1 || code > 1000 ||
+          held < 1 || held > 1000)
+      {
+        return false;
+      }
+      keys.code = code;
+      keys.held = held;
+      arguments.keys.push_back(keys);
     }
     else if (name == "--key" || name == "--type")
     {
@@ -414,7 +435,8 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr,
                  "usage: %s [--scenario <state path>] [--screenshot <png path> --frames <n>] [--ai-test on] "
-                 "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--type <text>@<frame>] "
+                 "[--tap <x>,<y>@<frame>] [--key <code>@<frame>] [--hold <code>,<frames>@<frame>] "
+                 "[--type <text>@<frame>] "
                  "[--memory-warning <frame>] [--snapshot <png path>@<frame>] [--die <state>]\n",
                  argv[0]);
     return 2;
@@ -504,6 +526,7 @@ int main(int argc, char** argv)
   {
     logger_log(LOG_LEVEL_INFO, "Tarvel2D: %s", note.c_str());
   }
+  battle.assignStartUpNotes(art.notes);
   director->assignContentScale(art.contentScale);
   std::vector<std::string> searchPaths;
   for (const std::string& path : art.searchPaths)
@@ -543,9 +566,23 @@ int main(int argc, char** argv)
         for (const Arguments::Keys& keys : arguments.keys)
         {
           const int index = updatedFrames - keys.frame;
-          if (keys.code != 0 && index == 0)
+          if (keys.held > 0)
+          {
+            if (index == 0 || index == keys.held)
+            {
+              platform::uikit::pushScriptedKey(
+                  {index == 0 ? KeyReport::Kind::Press : KeyReport::Kind::Release, keys.code, 0});
+            }
+          }
+          else if (keys.code != 0 && index == 0)
           {
             platform::uikit::pushScriptedKey({KeyReport::Kind::Press, keys.code, 0});
+            // A key that types a character types it between its press and its release, as the
+            // keyboard does.
+            if (const std::uint16_t typed = platform::uikit::typedCharacterOf(keys.code))
+            {
+              platform::uikit::pushScriptedKey({KeyReport::Kind::Character, 0, typed});
+            }
             platform::uikit::pushScriptedKey({KeyReport::Kind::Release, keys.code, 0});
           }
           else if (keys.code == 0 && index >= 0 && index <= static_cast<int>(keys.text.size()))

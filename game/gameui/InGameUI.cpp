@@ -284,6 +284,22 @@ void InGameUI::registerCommands()
       "combatConfirm", [this] { combatConfirm(); }, "", this);
   commands.registerCommand(
       "combatCancel", [this] { combatCancel(); }, "", this);
+  // The battle's cancel key: the turn arrow of the selected unit goes, and the unit is selected
+  // again; without one, the shown attack is dismissed.
+  commands.registerCommand(
+      "cancel",
+      [this]
+      {
+        engine::Sprite* arrow = facingView_ ? facingView_->facingArrow() : nullptr;
+        if (arrow == nullptr || !arrow->readVisibility() || possibleOrders_ == nullptr)
+        {
+          combatCancel();
+          return;
+        }
+        facingView_->hideControls();
+        selectEntity(static_cast<uint32_t>(possibleOrders_->selectedEntity()), false, false);
+      },
+      "", this);
 }
 
 void InGameUI::notify(const std::string& text, float seconds, bool toLog)

@@ -111,6 +111,7 @@ void CommandInterface::open()
   {
     return;
   }
+  skipNextText_ = false;
   const engine::Extent2F visible = engine::Director::singleton()->readVisibleSize();
   const engine::Extent2F area = visible.width > 0.0f ? visible : layer_.readContentExtent();
   top_ = area.height;
@@ -141,6 +142,16 @@ void CommandInterface::open()
   active_ = true;
   lastChange_ = -1;
   showInputLine();
+}
+
+void CommandInterface::openFromKey()
+{
+  if (active_)
+  {
+    return;
+  }
+  open();
+  skipNextText_ = true;
 }
 
 void CommandInterface::close()
@@ -176,12 +187,17 @@ void CommandInterface::showInputLine()
 
 void CommandInterface::receiveText(const char* text, std::size_t length)
 {
+  const std::string typed(text, length);
+  // The console key's own character (a grave accent, or a section sign where the keyboard has that
+  // key) follows its press; any other text is the player's and goes in.
   if (skipNextText_)
   {
     skipNextText_ = false;
-    return;
+    if (typed == "`" || typed == "\xC2\xA7")
+    {
+      return;
+    }
   }
-  const std::string typed(text, length);
   for (const char* arrow : kConsoleArrowKeys)
   {
     if (typed == arrow)

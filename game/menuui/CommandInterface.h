@@ -55,6 +55,9 @@ public:
   // entry goes to it: return runs the line, tab completes, the grave accent or escape closes), shows
   // the layer and an empty input line. Nothing when open already.
   void open();
+  // The same for the console's own key: the character that key types right after its press is not
+  // typed into the line.
+  void openFromKey();
   // "hideCommandInterface": gives typed text back, hides the layer, empties the line.
   void close();
   bool isActive() const { return active_; }

@@ -41,8 +41,21 @@ public:
   void setWindowKeyMap(KeyMap* map) { windowKeyMap_ = map; }
   // The console's map while it takes typed text; null when it closes.
   void setTextEntryKeyMap(KeyMap* map) { textEntryKeyMap_ = map; }
-  // While set, every press goes to the hook instead of the maps; an empty callable removes it.
-  void setKeyCaptureHook(KeyCaptureHook hook) { keyCaptureHook_ = std::move(hook); }
+  // While set, every press goes to the hook instead of the maps; an empty callable removes it. The
+  // owner names who set it, so that a window that closes removes its own hook and never another's.
+  void setKeyCaptureHook(KeyCaptureHook hook, const void* owner = nullptr)
+  {
+    keyCaptureHook_ = std::move(hook);
+    keyCaptureOwner_ = keyCaptureHook_ ? owner : nullptr;
+  }
+  // Removes the hook when the owner set it; another owner's hook stays.
+  void dropKeyCaptureHook(const void* owner)
+  {
+    if (keyCaptureHook_ && keyCaptureOwner_ == owner)
+    {
+      setKeyCaptureHook({});
+    }
+  }
 
   // True when the key bound (primary or alternate) to the held action in the top window's map is
   // down; false while text is typed or without a window map.
@@ -58,6 +71,7 @@ private:
   KeyMap* windowKeyMap_ = nullptr;
   KeyMap* textEntryKeyMap_ = nullptr;
   KeyCaptureHook keyCaptureHook_;
+  const void* keyCaptureOwner_ = nullptr;
   std::set<std::int32_t> heldKeys_;
   engine::EventListener* keyboardListener_ = nullptr;
   engine::EventListener* characterListener_ = nullptr;

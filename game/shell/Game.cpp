@@ -12,6 +12,7 @@
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/gameui/EventLogView.h"
+#include "game/scripting/commands/TestCommands.h"
 #include "game/shell/WindowServices.h"
 #include "game/utils/Paths.h"
 
@@ -76,6 +77,7 @@ void Game::close()
     root_->game().windows.setCommandInterface(nullptr);
   }
   console_.reset();
+  testCommands_.reset();
   pinch_.reset();
   input_.reset();
   projectiles_.reset();
@@ -92,8 +94,6 @@ void Game::close()
   staticDrawing_.reset();
   terrainArt_.reset();
   wholeMap_.reset();
-  inGameKeys_.reset();
-  rebindable_.reset();
   root_.reset();
   windowFactory_.reset();
   screen_.reset();
@@ -236,7 +236,8 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   }
 
   windowFactory_ = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
-  windowFactory_->setInGameUI(screen_.get(), nullptr);
+  // The battle screen's window offers the root's in-game key map to the keyboard while it is on top.
+  windowFactory_->setInGameUI(screen_.get(), &g.inGameKeys);
   // The objectives and score windows end the battle; the windows that start a game start the next.
   wincontrollers::ControllerServices windowServices = core::windowServicesOf(g, nullptr, &*frames_);
   // The campaign selection map tints its regions with the map's shaders.
@@ -244,6 +245,8 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   windowFactory_->assignServices(windowServices);
   buildKeysAndConsole(g);
   g.windows.setWindowControllerFactory(windowFactory_.get());
+  // The developer's commands; building them switches the automatic load test off.
+  testCommands_.emplace(g.commands, config_, startUpNotes_, *frames_, *frames_, g.mod, *mapCamera_);
   // The screen plays the end of the battle's sounds.
   sounds_.emplace(g.config, g.commands);
   // The listener follows the local side's view centre.
@@ -292,12 +295,9 @@ bool Game::startScenario(const std::string& scenario)
 void Game::buildKeysAndConsole(core::GameServices& g)
 {
   // The settings windows edit the battle's key bindings and size the program's window.
-  rebindable_.emplace(g.mod);
-  inGameKeys_ = std::make_unique<menuui::KeyMap>(g.queries, g.commands, "bind-ingame ",
-                                                 "bind-ingame-alternate ", config_, &*rebindable_, keyNames_);
   screenModes_.emplace(nativeView_);
   windowFactory_->setSettingsServices(
-      {config_, *keys_, keyNames_, *inGameKeys_, *rebindable_, *screenModes_, nativeView_ != nullptr});
+      {config_, *keys_, keyNames_, g.inGameKeys, g.rebindableKeys, *screenModes_, nativeView_ != nullptr});
   // The console lies over whichever scene runs, hidden until its key opens it.
   consoleLayer_ = engine::Layer::make();
   consoleLayer_->addReference();
@@ -312,7 +312,7 @@ void Game::buildKeysAndConsole(core::GameServices& g)
   {
     if (code == kConsoleKey && console_ && !consoleWasOpen_ && !console_->isActive())
     {
-      console_->open();
+      console_->openFromKey();
     }
   };
   engine::Director::singleton()->readEventDispatcher()->addListenerWithPriority(consoleKey_, 2);
@@ -381,7 +381,11 @@ void Game::advanceFrame(float dt)
   {
     root_->game().runFrames(1);
     screen_->update(dt);
+    return;
   }
+  // In a battle the input handler runs the simulation; the online client's frames (its batch checks,
+  // resends and held turn upload) go on all the same.
+  root_->game().tickClientFrame();
 }
 
 } // namespace core

@@ -23,6 +23,7 @@
 #include "game/menuui/KeyMap.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
+#include "game/scripting/commands/TestCommands.h"
 #include "game/shell/GameRoot.h"
 #include "game/sound/MusicPlayer.h"
 #include "game/sound/SoundManager.h"
@@ -44,6 +45,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -152,6 +154,10 @@ public:
   menuui::CommandInterface* console() { return console_ ? &*console_ : nullptr; }
   // The window the screen-resolution window resizes; given before the game is built.
   void assignNativeView(platform::uikit::EngineEAGLView* nativeView) { nativeView_ = nativeView; }
+  // The notes of the program's start-up (the art set chosen and why), which "sysInfo" reports; given
+  // before the game is built.
+  void assignStartUpNotes(std::vector<std::string> notes) { startUpNotes_ = std::move(notes); }
+  scripting::TestCommands* testCommands() { return testCommands_ ? &*testCommands_ : nullptr; }
 
 private:
   // Builds the layers' views and the window's systems on the built game and puts each system in its
@@ -175,11 +181,12 @@ private:
   std::optional<menuui::KeyHandler> keys_;
   z2d::utils::KeyDescriptions keyNames_;
   std::optional<wincontrollers::ViewScreenModes> screenModes_;
-  std::optional<menuui::ConfigurableKeys> rebindable_;
-  std::unique_ptr<menuui::KeyMap> inGameKeys_;
   engine::Layer* consoleLayer_ = nullptr;
   std::optional<menuui::CommandInterface> console_;
   engine::EventListenerKeyboard* consoleKey_ = nullptr;
+  std::vector<std::string> startUpNotes_;
+  // Made once the console and the windows are; let go before the root's commands.
+  std::optional<scripting::TestCommands> testCommands_;
   // Whether the console was open when the frame began: the key that closes it must not open it again.
   bool consoleWasOpen_ = false;
   // Prepared over the root's services once the root is built, released before the root goes.

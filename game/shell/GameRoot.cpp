@@ -272,11 +272,16 @@ void GameServices::runFrames(int32_t frames)
     {
       speed.tick(true);
     }
-    // The root's own client paces its step batches on frames whatever the game is doing.
-    if (owned_.clientTimer != nullptr)
-    {
-      owned_.clientTimer->tickFrame();
-    }
+    tickClientFrame();
+  }
+}
+
+void GameServices::tickClientFrame()
+{
+  // The root's own client paces its step batches on frames whatever the game is doing.
+  if (owned_.clientTimer != nullptr)
+  {
+    owned_.clientTimer->tickFrame();
   }
 }
 

@@ -37,6 +37,8 @@
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/menuui/ConfigurableKeys.h"
+#include "game/menuui/KeyMap.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
 #include "game/net/Client.h"
@@ -90,6 +92,7 @@
 #include "game/systems/ScriptUISystem.h"
 #include "game/systems/SpeedController.h"
 #include "game/systems/SystemManager.h"
+#include "game/utils/KeyDescriptions.h"
 
 #include <functional>
 #include <memory>
@@ -164,6 +167,9 @@ public:
   // simulation by the steps the speed controller gives (one at the default speed) and the
   // frame-counted timers by one; every frame ticks the frame timer of the root's own client.
   void runFrames(int32_t frames);
+  // The frame tick of the root's own client alone, for frames whose simulation the battle screen's
+  // input handler runs: the client's batch checks, resends and held turn upload go on in a battle.
+  void tickClientFrame();
   // The end of a finished battle as the objectives and score windows take it: the battle report is
   // built and written to the run log; the local side's score is recorded (against the computer only
   // when won, and then the achievements that count won scenarios are checked). Null, and nothing
@@ -309,6 +315,12 @@ public:
   // store loaded) once every service it watches exists.
   scores::LocalPlayerCollection localPlayers{mod.achievementDefinitions(), store, players, events};
   scores::AchievementManager achievements{mod.achievementDefinitions(), localPlayers};
+  // The battle's key bindings: the player's from the settings over the mod's defaults. The battle
+  // screen's window offers them to the keyboard and the keyboard window rebinds them.
+  menuui::ConfigurableKeys rebindableKeys{mod};
+  z2d::utils::KeyDescriptions keyNames;
+  menuui::KeyMap inGameKeys{queries, commands,        "bind-ingame ", "bind-ingame-alternate ",
+                            config,  &rebindableKeys, keyNames};
   // Where each side looks on the map; the scenario scripts' camera commands move it. Headless it has
   // no input handler or sound, and only keeps the sides' view centres.
   gameui::CameraHandler camera{mod, store, players, nullptr, options_.keyHandler, commands};

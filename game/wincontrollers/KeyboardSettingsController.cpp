@@ -87,8 +87,8 @@ KeyboardSettingsController::KeyboardSettingsController(
   {
     return;
   }
-  keyHandler.setKeyCaptureHook([this](std::int32_t key, bool ctrl, bool cmd)
-                               { keyCaptured(key, ctrl, cmd); });
+  keyHandler.setKeyCaptureHook([this](std::int32_t key, bool ctrl, bool cmd) { keyCaptured(key, ctrl, cmd); },
+                               this);
   keyPanel->assignVisibility(false);
   buildRows(mod);
   refreshKeyLabels();
@@ -114,7 +114,14 @@ KeyboardSettingsController::KeyboardSettingsController(
 
 KeyboardSettingsController::~KeyboardSettingsController()
 {
-  keyHandler.setKeyCaptureHook({});
+  keyHandler.dropKeyCaptureHook(this);
+}
+
+void KeyboardSettingsController::windowClosing()
+{
+  // The controller outlives its window until the next frame; keys pressed meanwhile must not rebind
+  // through the closed window, nor may its late removal take away a reopened window's capture.
+  keyHandler.dropKeyCaptureHook(this);
 }
 
 void KeyboardSettingsController::buildRows(const staticmodel::Mod& mod)

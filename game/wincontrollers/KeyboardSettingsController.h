@@ -56,7 +56,7 @@ public:
                              menuui::KeyMap& keyMap, const menuui::ConfigurableKeys& rebindable);
   ~KeyboardSettingsController() override;
 
-  void windowClosing() override {}
+  void windowClosing() override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
   engine::Node* rootNode() override { return root; }
 

@@ -148,6 +148,18 @@ std::int32_t engineKeyCode(std::int32_t hostKeyCode)
   }
 }
 
+std::uint16_t typedCharacterOf(std::int32_t engineCode)
+{
+  for (std::int32_t c = ' '; c <= '~'; ++c)
+  {
+    if (engineCode != 0 && printableKeyCode(c) == engineCode)
+    {
+      return static_cast<std::uint16_t>(c);
+    }
+  }
+  return 0;
+}
+
 void pushScriptedKey(const KeyReport& report)
 {
   scriptedKeys.push(report);

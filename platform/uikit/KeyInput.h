@@ -27,6 +27,10 @@ struct KeyReport
 // The engine's key code of a host key code; 0 (no key) for a key the engine has no code for.
 std::int32_t engineKeyCode(std::int32_t hostKeyCode);
 
+// The character a printable key types without shift (the inverse of the printable keys' codes); 0
+// for a key that types none.
+std::uint16_t typedCharacterOf(std::int32_t engineCode);
+
 // Queues a key report as the host would deliver it; taken by the next takeKeyReports. Any thread.
 void pushScriptedKey(const KeyReport& report);
 // Every scripted key report queued since the last call, in arrival order.

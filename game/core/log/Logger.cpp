@@ -228,14 +228,16 @@ void logger_log(LogLevel level, const char* format, ...)
     }
   }
   const LoggerHistorySink sink = historySink.load();
-  if (sink != nullptr && minimumLevel.load(std::memory_order_relaxed) <= LOG_LEVEL_DEBUG)
+  // The history (the console's view of the log) gets every line the run log gets; a message longer
+  // than the buffer reaches it cut, not lost.
+  if (sink != nullptr)
   {
     char message[historyBufferSize];
     va_list copy;
     va_copy(copy, args);
     const int written = vsnprintf(message, sizeof(message), format, copy);
     va_end(copy);
-    if (written > 0 && written < static_cast<int>(sizeof(message)))
+    if (written > 0)
       sink(message, level);
   }
   pthread_mutex_unlock(&lock);

@@ -253,27 +253,31 @@ TEST_F(RunLogTest, RunsStartedInTheSameSecondKeepTheirOwnLogs)
   EXPECT_NE(firstText.find("from the first run"), std::string::npos);
   EXPECT_EQ(firstText.find("from the second run"), std::string::npos);
   EXPECT_NE(readFile(second.logPath()).find("from the second run"), std::string::npos);
-  // Earlier histories stay valid for whoever still holds them.
+  // Earlier histories stay valid for whoever still holds them, with the lines of their own run.
   EXPECT_EQ(core::LogHistory::shared(), &third);
-  EXPECT_EQ(first.lineCount(true), 0);
+  ASSERT_EQ(first.lineCount(true), 1);
+  EXPECT_EQ(first.line(0, true).text, "info: from the first run");
 }
 
-TEST_F(RunLogTest, LoggerFeedsTheHistoryAtDebugLevel)
+// The run log's history, which the console shows, holds the lines the run log writes at the
+// program's level (info), and debug lines too while the level is debug.
+TEST_F(RunLogTest, LoggerFeedsTheHistoryEveryLineTheRunLogWrites)
 {
   core::LogHistory& history = core::openRunLog(mayFirst);
-  logger_log(LOG_LEVEL_WARNING, "not fed at level info");
-  EXPECT_EQ(history.lineCount(true), 0);
+  logger_log(LOG_LEVEL_WARNING, "low on %s", "fuel");
+  logger_log(LOG_LEVEL_INFO, "fed at level info");
+  logger_log(LOG_LEVEL_DEBUG, "not written at level info");
 
   logger_setLevel(LOG_LEVEL_DEBUG);
-  logger_log(LOG_LEVEL_WARNING, "low on %s", "fuel");
   logger_log(LOG_LEVEL_DEBUG, "detail");
   logger_setLevel(LOG_LEVEL_INFO);
 
-  ASSERT_EQ(history.lineCount(true), 2);
+  ASSERT_EQ(history.lineCount(true), 3);
   EXPECT_EQ(history.line(0, true).text, "warning: low on fuel");
   EXPECT_EQ(history.line(0, true).level, 3);
-  EXPECT_EQ(history.line(1, true).text, "debug: detail");
-  EXPECT_EQ(history.lineCount(false), 1);
+  EXPECT_EQ(history.line(1, true).text, "info: fed at level info");
+  EXPECT_EQ(history.line(2, true).text, "debug: detail");
+  EXPECT_EQ(history.lineCount(false), 2);
 }
 
 } // namespace

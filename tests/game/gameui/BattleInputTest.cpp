@@ -373,10 +373,9 @@ TEST_F(BattleInputTest, AScriptedCameraMoveGlidesTheViewAndTheListenerToItsTarge
 
 TEST_F(BattleInputTest, HeldPanKeysSpeedTheViewUpHalfWayEachFrameAndReleasedOnesHalveIt)
 {
-  z2d::utils::KeyDescriptions keyNames;
-  menuui::ConfigurableKeys rebindable(game().mod);
-  menuui::KeyMap map(game().queries, game().commands, "bind-ingame ", "bind-ingame-alternate ", config,
-                     &rebindable, keyNames);
+  // The root's in-game keys, which the battle screen's window offers while it is on top (this rig has
+  // the map without its windows).
+  menuui::KeyMap& map = game().inGameKeys;
   keys->setWindowKeyMap(&map);
   const std::int32_t right = map.heldKey(gameui::CameraHandler::PAN_RIGHT);
   ASSERT_GT(right, 0);

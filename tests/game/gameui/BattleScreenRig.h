@@ -134,7 +134,8 @@ protected:
     terrainArt.emplace(g.mod, *terrainLayer, *unitsLayer, *frames, g.artInfo, g.frameSets, false);
     g.session.assignWorldRepresentationBuilder(&*terrainArt);
     factory = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
-    factory->setInGameUI(&screen, nullptr);
+    // The battle screen's window offers the root's in-game keys, as in the program.
+    factory->setInGameUI(&screen, &g.inGameKeys);
     // The objectives and score windows end the battle.
     factory->assignServices(core::windowServicesOf(g, nullptr, &*frames));
     g.windows.setWindowControllerFactory(factory.get());

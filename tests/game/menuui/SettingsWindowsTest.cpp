@@ -633,6 +633,31 @@ TEST_F(KeyboardWindowTest, ARowTouchedAndAKeyPressedRebindsTheBattleScreensKeysA
   EXPECT_FALSE(windows->isWindowOpen("settings"));
 }
 
+// The window's key capture ends with the window, not with its controller a frame later: a key pressed
+// in between rebinds nothing, and a window closed and opened again at once keeps its capture.
+TEST_F(KeyboardWindowTest, AClosedWindowCapturesNoKeyAndAReopenedOneKeepsItsCapture)
+{
+  open("settings-keyboard");
+  chooseRow("Zoom In");
+  windows->closeWindow("settings-keyboard");
+  press(Key::Z);
+  EXPECT_EQ(stored("bind-ingame Zoom In"), "");
+  EXPECT_TRUE(runs(Key::EQUALS, "zoomIn"));
+  EXPECT_FALSE(runs(Key::Z, "zoomIn"));
+  frame();
+
+  open("settings-keyboard");
+  windows->closeWindow("settings-keyboard");
+  windows->showWindow("settings-keyboard");
+  frame();
+  frame();
+  ASSERT_TRUE(windows->isWindowOpen("settings-keyboard"));
+  chooseRow("Zoom In");
+  press(Key::Z);
+  EXPECT_EQ(stored("bind-ingame Zoom In"), "z");
+  EXPECT_TRUE(runs(Key::Z, "zoomIn"));
+}
+
 TEST_F(KeyboardWindowTest, TheLastRowTouchedAndTheFirstKeyPressedAreTheOnesTaken)
 {
   open("settings-keyboard");

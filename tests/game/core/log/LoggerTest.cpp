@@ -418,28 +418,33 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsStayWholeAndNoneIsLost)
     EXPECT_TRUE(std::regex_match(line, shape)) << line;
 }
 
-TEST_F(LoggerTest, HistorySinkGetsMessagesOnlyWhileTheMinimumIsDebugOrBelow)
+// The history is the console's view of the run log: it gets what the log file gets at whatever
+// minimum, and nothing the minimum drops; a message longer than its buffer arrives cut, not lost.
+TEST_F(LoggerTest, HistorySinkGetsEveryLineTheLogFileGets)
 {
   ASSERT_EQ(1, logger_initFileLogger(logPath.c_str(), 0, 0));
   logger_setHistorySink(&recordHistory);
 
+  // The program's minimum is info.
   logger_log(LOG_LEVEL_WARNING, "at info minimum");
-  EXPECT_TRUE(historyMessages.empty());
-
+  logger_log(LOG_LEVEL_INFO, "value %d", 7);
+  logger_log(LOG_LEVEL_DEBUG, "below the minimum");
   logger_setLevel(LOG_LEVEL_DEBUG);
-  logger_log(LOG_LEVEL_DEBUG, "value %d", 7);
+  logger_log(LOG_LEVEL_DEBUG, "detail");
   logger_log(LOG_LEVEL_ERROR, "%s", "two\nlines");
-  logger_log(LOG_LEVEL_TRACE, "below the minimum");
+  logger_log(LOG_LEVEL_TRACE, "below the debug minimum");
   logger_log(LOG_LEVEL_INFO, "%s", "");                             // empty: not handed over
   logger_log(LOG_LEVEL_INFO, "%s", std::string(2047, 'a').c_str()); // fits the buffer
-  logger_log(LOG_LEVEL_INFO, "%s", std::string(2048, 'b').c_str()); // would be cut: not handed over
+  logger_log(LOG_LEVEL_INFO, "%s", std::string(3000, 'b').c_str()); // cut to the buffer
 
-  const std::vector<std::string> expectedMessages = {"value 7", "two\nlines", std::string(2047, 'a')};
-  const std::vector<LogLevel> expectedLevels = {LOG_LEVEL_DEBUG, LOG_LEVEL_ERROR, LOG_LEVEL_INFO};
+  const std::vector<std::string> expectedMessages = {
+      "at info minimum", "value 7", "detail", "two\nlines", std::string(2047, 'a'), std::string(2047, 'b')};
+  const std::vector<LogLevel> expectedLevels = {LOG_LEVEL_WARNING, LOG_LEVEL_INFO, LOG_LEVEL_DEBUG,
+                                                LOG_LEVEL_ERROR,   LOG_LEVEL_INFO, LOG_LEVEL_INFO};
   EXPECT_EQ(expectedMessages, historyMessages);
   EXPECT_EQ(expectedLevels, historyLevels);
   // The long line still reaches the file whole.
-  EXPECT_EQ(infoPrefixLength + 2048u, splitLines(logFileText()).back().size());
+  EXPECT_EQ(infoPrefixLength + 3000u, splitLines(logFileText()).back().size());
 }
 
 TEST_F(LoggerTest, BackupNamesAppendTheIndexToTheBaseName)

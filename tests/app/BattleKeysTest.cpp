@@ -1,0 +1,278 @@
+// The program's keyboard as a player meets it: the battle screen's keys (the in-game key map of the
+// composition root, with the mod's default bindings and with a binding changed in the keyboard window)
+// act on the battle, and the developer's console, opened by its key, shows the log and answers the
+// developer's commands. Input arrives through the platform layer's scripted keys (--key, --type) and
+// clicks (--tap); what the keys did is read from the pictures and the log the program writes. Needs a
+// display (scripts/test.sh starts Xvfb when none is set).
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace apptests;
+
+// The engine's key codes of the keys the checks press.
+constexpr int kEnter = 164;
+constexpr int kEscape = 6;
+constexpr int kSpace = 59;
+constexpr int kEquals = 89;
+constexpr int kMinus = 73;
+constexpr int kGrave = 123;
+constexpr int kZ = 149;
+
+// The objectives window's continue button, which greets the player at the start of a battle.
+constexpr const char* kCloseObjectives = "512,567";
+
+std::string tap(const char* point, int frame)
+{
+  return std::string(" --tap ") + point + "@" + std::to_string(frame);
+}
+std::string key(int code, int frame)
+{
+  return " --key " + std::to_string(code) + "@" + std::to_string(frame);
+}
+
+// Pixels that differ between two pictures of one size, over a rectangle [x0, x1) x [y0, y1).
+int changedPixels(const Picture& a, const Picture& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1)
+{
+  if (a.width != b.width || a.height != b.height)
+    return -1;
+  x1 = x1 < 0 ? a.width : x1;
+  y1 = y1 < 0 ? a.height : y1;
+  int changed = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+    {
+      const std::array<int, 4> p = a.at(x, y);
+      const std::array<int, 4> q = b.at(x, y);
+      changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24 ? 1 : 0;
+    }
+  return changed;
+}
+
+class ProgramKeys : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  }
+
+  // Runs the program with the arguments and takes a picture at each of the frames named.
+  void run(const std::string& name, std::string arguments, const std::vector<int>& pictureFrames, int frames,
+           const char* settings = kWindowSettings.c_str())
+  {
+    pictures.clear();
+    std::vector<std::string> paths;
+    for (const int frame : pictureFrames)
+    {
+      paths.push_back(picturesDir() + "/" + name + "-" + std::to_string(frame) + ".png");
+      std::filesystem::remove(paths.back());
+      arguments += " --snapshot '" + paths.back() + "@" + std::to_string(frame) + "'";
+    }
+    const std::string logPath = picturesDir() + "/" + name + ".log";
+    status = runProgram(arguments + " --frames " + std::to_string(frames) + " --screenshot '" +
+                            picturesDir() + "/" + name + ".png'",
+                        logPath, settings);
+    log = readText(logPath);
+    for (const std::string& path : paths)
+    {
+      Picture picture;
+      readPicture(path, picture);
+      pictures.push_back(std::move(picture));
+    }
+  }
+
+  int status = -1;
+  std::string log;
+  std::vector<Picture> pictures;
+};
+
+// One step of a run: the input given on a frame, and what it changes by the frame of its picture: the
+// pixels of a rectangle of the window (compared with the picture before the step), or a line of the log.
+struct KeyStep
+{
+  const char* what;
+  std::string input;
+  int frame;
+  // The rectangle [x0, x1) x [y0, y1) that changes and the least number of pixels that change in it;
+  // none when the step shows in the log.
+  std::array<int, 4> area;
+  int changed;
+  const char* logLine;
+  // A line of the log that stands for the change (a window that the bundle lacks yet is asked for).
+  const char* orLogLine = nullptr;
+};
+
+// The frames of a run's pictures: one before the first step, and one after each step.
+std::vector<int> pictureFrames(const std::vector<KeyStep>& steps, int first)
+{
+  std::vector<int> frames{first};
+  for (const KeyStep& step : steps)
+    frames.push_back(step.frame + 10);
+  return frames;
+}
+
+std::string inputsOf(const std::vector<KeyStep>& steps)
+{
+  std::string inputs;
+  for (const KeyStep& step : steps)
+    inputs += step.input;
+  return inputs;
+}
+
+// The map (between the top and the bottom bars, left of the unit panel), the unit panel at the top
+// right, and the whole window.
+constexpr std::array<int, 4> kMap{260, 60, 770, 680};
+constexpr std::array<int, 4> kUnitPanel{780, 80, 1016, 272};
+constexpr std::array<int, 4> kWindow{0, 0, 1024, 768};
+// The combat analysis's switch at the bottom right of the map.
+constexpr std::array<int, 4> kAnalysisButton{868, 640, 912, 686};
+
+} // namespace
+
+namespace
+{
+
+// Checks each step of a run against the picture before it and the log.
+void expectSteps(const std::vector<KeyStep>& steps, const std::vector<Picture>& pictures,
+                 const std::string& log)
+{
+  ASSERT_EQ(pictures.size(), steps.size() + 1);
+  for (std::size_t i = 0; i < steps.size(); ++i)
+  {
+    const KeyStep& step = steps[i];
+    SCOPED_TRACE(step.what);
+    if (step.logLine != nullptr)
+    {
+      EXPECT_NE(log.find(step.logLine), std::string::npos) << log;
+      continue;
+    }
+    if (step.orLogLine != nullptr && log.find(step.orLogLine) != std::string::npos)
+      continue;
+    const std::array<int, 4>& a = step.area;
+    EXPECT_GE(changedPixels(pictures[i], pictures[i + 1], a[0], a[1], a[2], a[3]), step.changed);
+  }
+}
+
+std::string hold(int code, int frames, int frame)
+{
+  return " --hold " + std::to_string(code) + "," + std::to_string(frames) + "@" + std::to_string(frame);
+}
+
+// Every key of the battle screen's map at its default binding does its command: the next unit is
+// selected (the camera goes to it and its panel opens), its information window opens, a window on
+// top closes, the map zooms in and out, the held pan keys move it, the formation changes, the
+// combat analysis is switched off, the menu opens and the turn's end is asked.
+TEST_F(ProgramKeys, EveryBattleKeyDoesItsCommandAtItsDefaultBinding)
+{
+  const std::vector<KeyStep> steps = {
+      {"space selects the next unit", key(kSpace, 20), 20, kUnitPanel, 2000, nullptr},
+      {"i opens the unit's information", key(132, 35), 35, kWindow, 100000, nullptr},
+      {"escape closes the window on top", key(kEscape, 50), 50, kWindow, 100000, nullptr},
+      {"= zooms in", key(kEquals, 65), 65, kMap, 20000, nullptr},
+      {"w held pans up", hold(146, 8, 80), 80, kMap, 5000, nullptr},
+      {"up arrow held pans up", hold(28, 8, 95), 95, kMap, 5000, nullptr},
+      {"a held pans left", hold(124, 8, 110), 110, kMap, 5000, nullptr},
+      {"left arrow held pans left", hold(26, 8, 125), 125, kMap, 5000, nullptr},
+      {"s held pans down", hold(142, 8, 140), 140, kMap, 5000, nullptr},
+      {"down arrow held pans down", hold(29, 8, 155), 155, kMap, 5000, nullptr},
+      {"d held pans right", hold(127, 8, 170), 170, kMap, 5000, nullptr},
+      {"right arrow held pans right", hold(27, 8, 185), 185, kMap, 5000, nullptr},
+      {"- zooms out", key(kMinus, 200), 200, kMap, 20000, nullptr},
+      {"f changes the formation", key(129, 215), 215, {}, 0, "Dispatched an order: Morph"},
+      // Its button at the bottom right turns grey.
+      {"c switches the combat analysis off", key(126, 230), 230, kAnalysisButton, 300, nullptr},
+      {"escape opens the battle's menu", key(kEscape, 245), 245, kWindow, 100000, nullptr,
+       "Window file does not exist: main-menu.csb"},
+      {"enter asks to end the turn", key(kEnter, 260), 260, kWindow, 100000, nullptr},
+  };
+  // Backspace and e run the commands they are bound to, which have nothing to cancel or confirm here.
+  const std::string others = key(7, 275) + key(128, 277);
+  run("battle-keys", kRidge + tap(kCloseObjectives, 5) + inputsOf(steps) + others, pictureFrames(steps, 15),
+      280);
+  ASSERT_EQ(status, 0) << log;
+  expectSteps(steps, pictures, log);
+  EXPECT_EQ(log.find("Unhandled command"), std::string::npos) << log;
+}
+
+} // namespace
+
+namespace
+{
+
+// Window points of the start menu, the settings and keyboard windows, and the windows that start the
+// ridge skirmish as France.
+constexpr const char* kSettings = "362,447";
+constexpr const char* kKeysButton = "680,597";
+constexpr const char* kZoomInRow = "500,588";
+constexpr const char* kNextUnitRow = "500,228";
+constexpr const char* kPanRightRow = "500,552";
+constexpr const char* kKeysClose = "624,668";
+constexpr const char* kSettingsClose = "848,597";
+constexpr const char* kNewGame = "362,268";
+constexpr const char* kFrance = "580,442";
+constexpr const char* kEasy = "580,557";
+constexpr const char* kPlay = "632,632";
+
+// Keys given new bindings in the keyboard window (touch the row, press the key) do the commands on the
+// battle screen of the game started afterwards; the keys they replace stay bound as the alternates.
+TEST_F(ProgramKeys, KeysReboundInTheKeyboardWindowDoTheirCommandsOnTheBattleScreen)
+{
+  constexpr int kN = 137;
+  constexpr int kL = 135;
+  std::string rebind = tap(kSettings, 5) + tap(kKeysButton, 12) + tap(kZoomInRow, 20) + key(kZ, 26) +
+                       tap(kNextUnitRow, 30) + key(kN, 36) + tap(kPanRightRow, 40) + key(kL, 46) +
+                       tap(kKeysClose, 50) + tap(kSettingsClose, 56);
+  const std::string play =
+      tap(kNewGame, 62) + tap(kFrance, 70) + tap(kEasy, 76) + tap(kPlay, 82) + tap(kCloseObjectives, 105);
+  const std::vector<KeyStep> steps = {
+      {"n selects the next unit", key(kN, 135), 135, kUnitPanel, 2000, nullptr},
+      {"z zooms in", key(kZ, 150), 150, kMap, 20000, nullptr},
+      {"l held pans right", hold(kL, 8, 165), 165, kMap, 5000, nullptr},
+      {"= still zooms in as the alternate key", key(kEquals, 180), 180, kMap, 20000, nullptr},
+  };
+  run("battle-keys-rebound", rebind + play + inputsOf(steps), pictureFrames(steps, 115), 200);
+  ASSERT_EQ(status, 0) << log;
+  expectSteps(steps, pictures, log);
+}
+
+// The console opened by its key on the start menu shows the run's log lines, takes no grave accent into
+// its line, and answers the developer's commands: "sysInfo" logs the system report and "fps" switches
+// the engine's statistics on, drawn at the bottom left.
+TEST_F(ProgramKeys, TheConsoleShowsTheLogAndAnswersTheDevelopersCommands)
+{
+  run("console-commands", key(kGrave, 10) + " --type 'sysInfo();@20' --type 'fps();@40'", {8, 16, 38, 60},
+      62);
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_EQ(pictures.size(), 4u);
+  // The log's lines fill the console's top half before anything is typed.
+  int text = 0;
+  for (int y = 0; y < 340; ++y)
+    for (int x = 0; x < 1024; ++x)
+    {
+      const std::array<int, 4> c = pictures[1].at(x, y);
+      text += c[0] > 200 && c[1] > 200 && c[2] > 200 &&
+                      changedPixels(pictures[0], pictures[1], x, y, x + 1, y + 1)
+                  ? 1
+                  : 0;
+    }
+  EXPECT_GT(text, 1500);
+  EXPECT_NE(log.find("System Information:"), std::string::npos) << log;
+  EXPECT_NE(log.find("Director: Win size points: 1024x768"), std::string::npos) << log;
+  // The line ran as typed: no stray grave accent before it, no unknown command.
+  EXPECT_EQ(log.find("Console:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Unhandled command"), std::string::npos) << log;
+  EXPECT_GT(changedPixels(pictures[2], pictures[3], 0, 600, 300, 768), 200);
+}
+
+} // namespace
