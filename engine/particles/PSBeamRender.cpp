@@ -140,22 +140,31 @@ void PSBeamRender::prepareForRun()
   chain->assignDepthTest(depthTest);
   chain->assignDepthWrite(depthWrite);
   // The intermediate points of all records share the same bound as the chains' elements.
-  const std::size_t points =
+  segmentPoints =
       PSBillboardChain::elementsPerChainWithin(chainCapacity, segmentCount, "PSBeamRender segments");
-  // The chains stay empty until a particle takes their record: only live beams are drawn.
-  allBeamData.reserve(chainCapacity);
-  for (std::size_t c = 0; c < chainCapacity; ++c)
+  // Records are made as particles take them, and their chains stay empty until then: only live
+  // beams take memory and are drawn.
+}
+
+PSParticle3DBeamVisualData* PSBeamRender::takeRecord()
+{
+  if (!spareBeamData.empty())
   {
-    auto* record = new (std::nothrow) PSParticle3DBeamVisualData();
-    if (record == nullptr)
-      continue;
-    record->chainIndex = c;
-    record->chain = chain;
-    record->segmentPositions.assign(points, Vector3F(0.0f, 0.0f, 0.0f));
-    record->segmentTargets.assign(points, Vector3F(0.0f, 0.0f, 0.0f));
-    allBeamData.push_back(record);
+    PSParticle3DBeamVisualData* record = spareBeamData.back();
+    spareBeamData.pop_back();
+    return record;
   }
-  spareBeamData = allBeamData;
+  if (chain == nullptr || allBeamData.size() >= chainCapacity)
+    return nullptr;
+  auto* record = new (std::nothrow) PSParticle3DBeamVisualData();
+  if (record == nullptr)
+    return nullptr;
+  record->chainIndex = allBeamData.size();
+  record->chain = chain;
+  record->segmentPositions.assign(segmentPoints, Vector3F(0.0f, 0.0f, 0.0f));
+  record->segmentTargets.assign(segmentPoints, Vector3F(0.0f, 0.0f, 0.0f));
+  allBeamData.push_back(record);
+  return record;
 }
 
 void PSBeamRender::fillChain(PSParticle3DBeamVisualData* record, float width)
@@ -188,11 +197,11 @@ void PSBeamRender::finishRun()
 void PSBeamRender::onParticleEmitted(PSParticleSystem3D* technique, PSParticle3D* particle)
 {
   (void)technique;
-  if (particle == nullptr || particle->renderData != nullptr || spareBeamData.empty() ||
-      particle->kind != PSParticle3D::Drawn)
+  if (particle == nullptr || particle->renderData != nullptr || particle->kind != PSParticle3D::Drawn)
     return;
-  PSParticle3DBeamVisualData* record = spareBeamData.back();
-  spareBeamData.pop_back();
+  PSParticle3DBeamVisualData* record = takeRecord();
+  if (record == nullptr)
+    return;
   particle->renderData = record;
   if (record->chain != nullptr && record->chain->countChainElements(record->chainIndex) == 0)
     fillChain(record, elementWidth());

@@ -2,8 +2,9 @@
 // world origin towards its offset from the system, one billboard chain per particle laid along a
 // smooth curve through a few intermediate points that now and then pick new random targets off
 // the straight line. It listens to the technique to hand each new particle a beam record and take
-// it back when the particle expires; records are pooled for the quota, and a record's chain holds
-// elements (and is drawn) only while a particle has it.
+// it back when the particle expires; records are made as particles need them (up to one per
+// particle the store holds) and pooled, and a record's chain holds elements (and is drawn) only
+// while a particle has it.
 #pragma once
 
 #include "engine/particles/PSListener.h"
@@ -82,6 +83,8 @@ private:
   void setChainWidths(PSParticle3DBeamVisualData* record, float width);
   // The record's chain filled with the elements of a beam at the origin, of the given width.
   void fillChain(PSParticle3DBeamVisualData* record, float width);
+  // A spare record, else a new one while chains are left; null when none is.
+  PSParticle3DBeamVisualData* takeRecord();
   // The intermediate points the record holds, within the segment count.
   std::size_t segmentsOf(const PSParticle3DBeamVisualData* record) const
   {
@@ -91,6 +94,8 @@ private:
   PSBillboardChain* chain = nullptr;
   std::vector<PSParticle3DBeamVisualData*> allBeamData;
   std::vector<PSParticle3DBeamVisualData*> spareBeamData;
+  // The intermediate points each record holds in this run.
+  std::size_t segmentPoints = 0;
 };
 
 } // namespace engine

@@ -144,9 +144,12 @@ void PSRibbonTrail::assignColourChange(std::size_t chain, const Vector4F& change
 
 void PSRibbonTrail::assignColourChange(std::size_t chain, float r, float g, float b, float a)
 {
-  if (chain < colourChanges.size())
-    colourChanges[chain] = Vector4F(r, g, b, a);
-  refreshNeedTimeUpdate();
+  if (chain >= colourChanges.size())
+    return;
+  fadingChains -= fades(chain) ? 1 : 0;
+  colourChanges[chain] = Vector4F(r, g, b, a);
+  fadingChains += fades(chain) ? 1 : 0;
+  needTimeUpdate = fadingChains != 0;
 }
 
 Vector4F PSRibbonTrail::readColourChange(std::size_t chain) const
@@ -167,9 +170,12 @@ float PSRibbonTrail::readInitialWidth(std::size_t chain) const
 
 void PSRibbonTrail::assignWidthChange(std::size_t chain, float change)
 {
-  if (chain < widthChanges.size())
-    widthChanges[chain] = change;
-  refreshNeedTimeUpdate();
+  if (chain >= widthChanges.size())
+    return;
+  fadingChains -= fades(chain) ? 1 : 0;
+  widthChanges[chain] = change;
+  fadingChains += fades(chain) ? 1 : 0;
+  needTimeUpdate = fadingChains != 0;
 }
 
 float PSRibbonTrail::readWidthChange(std::size_t chain) const
@@ -177,18 +183,18 @@ float PSRibbonTrail::readWidthChange(std::size_t chain) const
   return chain < widthChanges.size() ? widthChanges[chain] : 0.0f;
 }
 
+bool PSRibbonTrail::fades(std::size_t chain) const
+{
+  const Vector4F& c = colourChanges[chain];
+  return widthChanges[chain] != 0.0f || c.x != 0.0f || c.y != 0.0f || c.z != 0.0f || c.w != 0.0f;
+}
+
 void PSRibbonTrail::refreshNeedTimeUpdate()
 {
-  needTimeUpdate = false;
+  fadingChains = 0;
   for (std::size_t i = 0; i < chainCount; ++i)
-  {
-    const Vector4F& c = colourChanges[i];
-    if (widthChanges[i] != 0.0f || c.x != 0.0f || c.y != 0.0f || c.z != 0.0f || c.w != 0.0f)
-    {
-      needTimeUpdate = true;
-      return;
-    }
-  }
+    fadingChains += fades(i) ? 1 : 0;
+  needTimeUpdate = fadingChains != 0;
 }
 
 void PSRibbonTrail::addNode(Node* node)

@@ -76,6 +76,7 @@ private:
   Element freshElement(std::size_t chain, Node* node) const;
   void resetTrackedTrails();
   void refreshNeedTimeUpdate();
+  bool fades(std::size_t chain) const;
   // Drops entry i of the tracked lists, moving the last entry into its place.
   void untrack(std::size_t i);
 
@@ -94,6 +95,9 @@ private:
   std::vector<float> initialWidths;
   std::vector<float> widthChanges;
   bool needTimeUpdate = false;
+  // The chains whose width or colour changes: kept as they are set, so that setting every chain's
+  // rates never scans the others.
+  std::size_t fadingChains = 0;
 };
 
 } // namespace engine

@@ -148,21 +148,9 @@ void PSRibbonTrailRender::prepareForRun()
   trail->assignUseVertexColours(useVertexColours);
   const float width = systemScale.x * unscaledWidth();
   const PSRandomSource& source = technique->readRandomSource();
+  // Every chain's colour and width now; its node and record when a particle first needs them.
   for (std::size_t i = 0; i < chainCapacity; ++i)
   {
-    Node* child = Node::make();
-    auto* record = new (std::nothrow) PSRibbonTrailVisualData();
-    if (child == nullptr || record == nullptr)
-    {
-      delete record;
-      continue;
-    }
-    holderNode->attachChild(child);
-    record->node = child;
-    record->trail = trail;
-    record->chainIndex = i;
-    allTrailData.push_back(record);
-    spareTrailData.push_back(record);
     Vector4F colour = initialColour;
     if (randomInitialColour)
     {
@@ -178,6 +166,31 @@ void PSRibbonTrailRender::prepareForRun()
   trail->referenceNode = holderNode;
   trail->assignDepthTest(depthTest);
   trail->assignDepthWrite(depthWrite);
+}
+
+PSRibbonTrailVisualData* PSRibbonTrailRender::takeRecord()
+{
+  if (!spareTrailData.empty())
+  {
+    PSRibbonTrailVisualData* record = spareTrailData.back();
+    spareTrailData.pop_back();
+    return record;
+  }
+  if (allTrailData.size() >= chainCapacity || trail == nullptr || holderNode == nullptr)
+    return nullptr;
+  Node* child = Node::make();
+  auto* record = new (std::nothrow) PSRibbonTrailVisualData();
+  if (child == nullptr || record == nullptr)
+  {
+    delete record;
+    return nullptr;
+  }
+  holderNode->attachChild(child);
+  record->node = child;
+  record->trail = trail;
+  record->chainIndex = allTrailData.size();
+  allTrailData.push_back(record);
+  return record;
 }
 
 void PSRibbonTrailRender::finishRun()
@@ -251,11 +264,8 @@ void PSRibbonTrailRender::drawParticles(Renderer* renderer, const Matrix4F& tran
     for (Particle3D* base : store.readLive())
     {
       auto* particle = static_cast<PSParticle3D*>(base);
-      if (particle->renderData == nullptr && !spareTrailData.empty())
-      {
-        particle->renderData = spareTrailData.back();
-        spareTrailData.pop_back();
-      }
+      if (particle->renderData == nullptr)
+        particle->renderData = takeRecord();
       auto* record = static_cast<PSRibbonTrailVisualData*>(particle->renderData);
       if (record == nullptr)
         continue;

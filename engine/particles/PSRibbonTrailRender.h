@@ -1,6 +1,7 @@
 // The ribbon trail renderer of script techniques: a ribbon behind every particle. It owns one
-// ribbon trail with a chain per particle of the quota and an invisible node per chain; each frame
-// a particle's node moves to the particle and the trail follows the node. It listens to the
+// ribbon trail with a chain per particle of the quota and an invisible node per chain, made when a
+// particle first needs it; each frame a particle's node moves to the particle and the trail follows
+// the node. It listens to the
 // technique so that a trail stops following when its particle expires.
 #pragma once
 
@@ -86,6 +87,8 @@ public:
 private:
   PSRibbonTrailRender() = default;
   void tearDown();
+  // A spare record, else a new one (with its node) while chains are left; null when none is.
+  PSRibbonTrailVisualData* takeRecord();
   // The set length and width, else the system's default height and width.
   float unscaledLength() const;
   float unscaledWidth() const;

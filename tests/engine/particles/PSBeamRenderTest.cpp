@@ -1,4 +1,4 @@
-// The beam renderer: records pooled for the quota and handed to drawn particles as they are
+// The beam renderer: records made (up to the quota) and pooled, handed to drawn particles as they are
 // emitted, taken back (beam emptied) when they expire; the intermediate points moving or jumping
 // to their targets; new targets around the straight line at the segment fractions; the elements
 // laid along the curve from the origin to the particle.
@@ -76,15 +76,16 @@ TEST_F(PSBeamRenderTest, RecordsArePooledForTheQuotaAndFollowTheParticles)
   ASSERT_EQ(particles.size(), 3u);
   ASSERT_NE(beam->readChain(), nullptr);
   EXPECT_EQ(beam->readChain()->readChainCount(), 4u);
-  EXPECT_EQ(beam->readAllBeamData().size(), 4u);
-  EXPECT_EQ(beam->readSpareBeamData().size(), 1u);
+  // A record for each particle that took one, none yet for the chain no particle needed.
+  EXPECT_EQ(beam->readAllBeamData().size(), 3u);
+  EXPECT_EQ(beam->readSpareBeamData().size(), 0u);
   PSParticle3DBeamVisualData* record = recordOf(particles[0]);
   ASSERT_NE(record, nullptr);
   EXPECT_FLOAT_EQ(widthOf(record, 0), 50.0f) << "the system's default width";
 
   beam->onParticleExpired(technique, particles[0]);
   EXPECT_EQ(particles[0]->renderData, nullptr);
-  EXPECT_EQ(beam->readSpareBeamData().size(), 2u);
+  EXPECT_EQ(beam->readSpareBeamData().size(), 1u);
   for (std::size_t j = 0; j < beam->maxElements; ++j)
     EXPECT_EQ(widthOf(record, j), 0.0f) << "the expired beam disappears";
 

@@ -149,6 +149,18 @@ TEST_F(PSRenderersAtTheCap, AFullStoreDrawsAFrameWithStorageForWhatIsDrawn)
        [&](PSRender* render)
        { return chained(static_cast<engine::PSRibbonTrailRender*>(render)->readTrail()); },
        "PSRibbonTrailRender"},
+      // Trails that never fade: no chain's rates make the others be looked at again.
+      {"ribbon trail without fading",
+       []
+       {
+         engine::PSRibbonTrailRender* ribbon = engine::PSRibbonTrailRender::make("");
+         ribbon->assignColourChange(engine::Vector4F(0, 0, 0, 0));
+         return ribbon;
+       },
+       2, 6, 2 * cap,
+       [&](PSRender* render)
+       { return chained(static_cast<engine::PSRibbonTrailRender*>(render)->readTrail()); },
+       "PSRibbonTrailRender"},
       {"model", [&] { return engine::PSParticle3DModelRender::make(model, ""); }, 0, 0,
        engine::PSParticle3DModelRender::maxSprites,
        [](PSRender* render)

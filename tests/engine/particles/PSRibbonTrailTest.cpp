@@ -245,7 +245,9 @@ TEST_F(PSRibbonTrailRenderTest, ParticlesCarryNodesThatTheTrailFollows)
   PSRibbonTrail* trail = ribbon->readTrail();
   ASSERT_NE(trail, nullptr);
   EXPECT_EQ(trail->readTrackedNodes().size(), 2u);
-  EXPECT_EQ(ribbon->readSpareTrailData().size(), 1u);
+  // Nodes and records for the two particles alone, not for the third chain of the quota.
+  EXPECT_EQ(ribbon->readAllTrailData().size(), 2u);
+  EXPECT_EQ(ribbon->readSpareTrailData().size(), 0u);
   auto* record = static_cast<engine::PSRibbonTrailVisualData*>(live[0]->renderData);
   ASSERT_NE(record, nullptr);
   EXPECT_FLOAT_EQ(trail->readChainElement(record->chainIndex, 0).colour.y, 0.0f) << "red";
