@@ -180,10 +180,7 @@ TEST(ConsoleLogLines, PrintLogWritesLongLinesWholeAndEchoesToTheDirectorsConsole
 
 TEST(ConsoleLogLines, PrintLogNeverCreatesTheDirector)
 {
-  if (Director::readExisting() != nullptr)
-  {
-    GTEST_SKIP() << "needs a process in which no Director was made yet (ctest runs each test alone)";
-  }
+  ASSERT_NO_FATAL_FAILURE(enginetest::endExistingDirector());
   testing::internal::CaptureStdout();
   std::thread worker([] { engine::printLog("from a worker"); });
   worker.join();

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/runtime/Director.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -15,6 +17,22 @@
 
 namespace enginetest
 {
+
+// Ends the Director an earlier test of the process made, through the real shutdown (its exit hook held
+// off), so that a test about what a fresh process does runs wherever ctest groups it.
+inline void endExistingDirector()
+{
+  engine::Director* director = engine::Director::readExisting();
+  if (director == nullptr)
+  {
+    return;
+  }
+  engine::Director::assignExitHook([](int) {});
+  director->requestShutdown();
+  director->runFrame();
+  engine::Director::assignExitHook([](int status) { std::exit(status); });
+  ASSERT_EQ(engine::Director::readExisting(), nullptr) << "the shutdown ends the Director";
+}
 
 // Two connected sockets: the console answers on `console`, the test plays the client on `client`.
 struct SocketPair

@@ -459,10 +459,7 @@ TEST_F(ConsoleUploadDecodingTest, UploadsOverTheConnectionEndAsWhenTheCommandRun
 
 TEST(ConsoleSwitch, TheDirectorsConsoleListensOnlyWhenConfigured)
 {
-  if (Director::readExisting() != nullptr)
-  {
-    GTEST_SKIP() << "needs a process in which no Director was made yet (ctest runs each test alone)";
-  }
+  ASSERT_NO_FATAL_FAILURE(enginetest::endExistingDirector());
   // A free port: bound, read, released.
   const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -489,14 +486,16 @@ TEST(ConsoleSwitch, TheDirectorsConsoleListensOnlyWhenConfigured)
   {
     ::close(client);
   }
+  // The settings and the listening Director are the process's: later tests start without them.
+  engine::Configuration::singleton()->assignValue(engine::Configuration::kConsolePortKey, engine::Value(0));
+  engine::Configuration::singleton()->assignValue(engine::Configuration::kConsoleUploadLimitKey,
+                                                  engine::Value(0));
+  enginetest::endExistingDirector();
 }
 
 TEST(ConsoleSwitch, TheDirectorsConsoleStaysOffByDefault)
 {
-  if (Director::readExisting() != nullptr)
-  {
-    GTEST_SKIP() << "needs a process in which no Director was made yet (ctest runs each test alone)";
-  }
+  ASSERT_NO_FATAL_FAILURE(enginetest::endExistingDirector());
   Console* console = Director::singleton()->readConsole();
   ASSERT_NE(console, nullptr);
   EXPECT_FALSE(console->isRunning());
