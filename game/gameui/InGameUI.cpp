@@ -57,6 +57,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/World.h"
 #include "game/wincontrollers/MapOverlayController.h"
+#include "game/wincontrollers/ObjectivesController.h"
 
 #include <cmath>
 
@@ -510,7 +511,7 @@ void InGameUI::openObjectivesAtStart()
   }
   s.windows.showWindow("objectives");
   // At the start the window leads on into the battle, never back.
-  if (wincontrollers::WindowController* objectives = s.windows.findController("objectives"))
+  if (wincontrollers::ObjectivesController* objectives = findObjectivesController(s.windows, "objectives"))
   {
     if (engine::ui::Button* next = menuui::findNamedButton(objectives->rootNode(), "continueButton"))
     {

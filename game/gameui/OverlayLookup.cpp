@@ -2,6 +2,7 @@
 
 #include "game/menuui/WindowManager.h"
 #include "game/wincontrollers/MapOverlayController.h"
+#include "game/wincontrollers/ObjectivesController.h"
 
 namespace gameui
 {
@@ -10,6 +11,12 @@ wincontrollers::MapOverlayController* findMapOverlayController(menuui::WindowMan
                                                                const std::string& windowName)
 {
   return dynamic_cast<wincontrollers::MapOverlayController*>(windows.findController(windowName));
+}
+
+wincontrollers::ObjectivesController* findObjectivesController(menuui::WindowManager& windows,
+                                                               const std::string& windowName)
+{
+  return dynamic_cast<wincontrollers::ObjectivesController*>(windows.findController(windowName));
 }
 
 } // namespace gameui

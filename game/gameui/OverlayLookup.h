@@ -1,5 +1,5 @@
 #pragma once
-// The battle screen's lookup of an open window's controller by window name.
+// The battle screen's lookups of an open window's controller by window name.
 
 #include <string>
 
@@ -10,7 +10,8 @@ class WindowManager;
 namespace wincontrollers
 {
 class MapOverlayController;
-}
+class ObjectivesController;
+} // namespace wincontrollers
 
 namespace gameui
 {
@@ -18,6 +19,9 @@ namespace gameui
 // The controller of the open window of that name when it is the map overlay's; null when no such
 // window is open or its controller is of another class.
 wincontrollers::MapOverlayController* findMapOverlayController(menuui::WindowManager& windows,
+                                                               const std::string& windowName);
+// The same for the objectives window's controller.
+wincontrollers::ObjectivesController* findObjectivesController(menuui::WindowManager& windows,
                                                                const std::string& windowName);
 
 } // namespace gameui

@@ -446,6 +446,32 @@ void WindowManager::loadWindow(const std::string& name)
   engine::ui::WidgetUtils::applyLayoutComponents(root);
 
   ControllerPtr controller = factory->makeController(name, root, file.variantLoaded, file.isTablet);
+  if (controller == nullptr)
+  {
+    // The factory has said why; the window goes and the one it covered shows again.
+    root->detachFromParent();
+    if (hud)
+    {
+      --hudCount;
+      wincontrollers::WindowController* newest = nullptr;
+      for (const auto& [windowName, open] : windows)
+      {
+        if (isHud(windowName) && open->rootNode() != nullptr && (newest == nullptr || open->order > newest->order))
+        {
+          newest = open.get();
+        }
+      }
+      if (newest != nullptr)
+      {
+        newest->rootNode()->assignVisibility(true);
+      }
+    }
+    else
+    {
+      --menuCount;
+    }
+    return;
+  }
   std::string error;
   prepareNodes(root, *controller, error);
   if (controller->tooltips != nullptr)

@@ -243,6 +243,7 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   // The campaign selection map tints its regions with the map's shaders.
   windowServices.shaders = &shaders_;
   windowFactory_->assignServices(windowServices);
+  windowFactory_->setMultiplayerServices(core::multiplayerServicesOf(g, keyNames_));
   buildKeysAndConsole(g);
   g.windows.setWindowControllerFactory(windowFactory_.get());
   // The developer's commands; building them switches the automatic load test off.

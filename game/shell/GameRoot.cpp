@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/DisplayLink.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -140,8 +141,29 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateBuilder.setArmySession(&armySession);
   registerSystems();
   followOrderListEvents();
+  useConfiguredServer();
   // The legacy scores' key is a setting, never built into the program.
   localPlayers.createLocalPlayer(achievements, mod.campaigns(), config.getString(LEGACY_SCORES_KEY));
+}
+
+void GameServices::useConfiguredServer()
+{
+  const std::string server = config.getString(MULTIPLAYER_SERVER);
+  if (server.empty())
+  {
+    return;
+  }
+  // Every endpoint is appended to the root, so it must be an address that ends in "/".
+  const bool web = server.starts_with("http://") || server.starts_with("https://");
+  const bool printable = std::all_of(server.begin(), server.end(),
+                                     [](char c) { return c > ' ' && c < 127; });
+  if (!web || !printable || server.back() != '/' || server.size() > 2048)
+  {
+    logger_log(LOG_LEVEL_WARNING, "The setting \"%s\" is not an http(s) address ending in \"/\"; the game's own server is used.",
+               MULTIPLAYER_SERVER);
+    return;
+  }
+  client.setServerRoot(server);
 }
 
 std::unique_ptr<scores::BattleReport> GameServices::concludeBattle()

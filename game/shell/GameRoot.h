@@ -42,6 +42,8 @@
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
 #include "game/net/Client.h"
+#include "game/net/PasswordStore.h"
+#include "game/net/PlayerList.h"
 #include "game/orders/AIAccelerator.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
@@ -194,6 +196,8 @@ private:
   PlayerManager::LoggedInUser loggedInUser();
   PlayerManager::ComputerPlayerFactory computerPlayerFactory();
   void registerSystems();
+  // Points the client at the server the settings name, when they name a valid one.
+  void useConfiguredServer();
   // Without a battle screen of the caller's, the root keeps the local side's possible orders current
   // as actions start and end and turns change, as the screen does for its side.
   void followOrderListEvents();
@@ -392,7 +396,16 @@ public:
       store,           events,           mod,     combatInfo, positions, entityInfo,   frameSets,
       projectileLayer, projectileFrames, spawner, spawnables, players,   replaySystem, die};
   systems::AntiAircraftSystem antiAircraftSystem{events, store, entityInfo, positions, combatInfo, die};
+
+  // Online play: the players the lobby knows by name and the passwords it logs in with. The client
+  // talks to the server the setting "multiplayer-server" names (a root ending in "/api/"), else to
+  // the game's own.
+  net::PlayerList netPlayers;
+  z2d::utils::PasswordStore passwords;
 };
+
+// The setting that names the multiplayer server's root, as "http://host:port/api/".
+inline constexpr const char* MULTIPLAYER_SERVER = "multiplayer-server";
 
 // The whole root: the sides and the mod read through the file service's search paths, then, when the
 // mod is built, every service. When it is not, "Could not build mod." is logged and nothing else is

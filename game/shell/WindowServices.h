@@ -1,7 +1,7 @@
 #pragma once
 // The game's services as the window controllers take them: what a window factory over this game is
-// given, so that the start menu, the save and load windows and the windows that start and end a game
-// drive this game.
+// given, so that the start menu, the save and load windows, the windows that start and end a game,
+// the army windows and the online windows drive this game.
 
 #include "game/shell/GameRoot.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
@@ -21,6 +21,8 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   services.blueprints = &game.blueprints;
   services.sides = &game.sides;
   services.armySession = &game.armySession;
+  // The army builder's windows.
+  services.armySpecs = &game.armySpecs;
   services.localPlayers = &game.localPlayers;
   services.frames = frames;
   services.store = &game.store;
@@ -33,6 +35,14 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   services.combatInfo = &game.combatInfo;
   services.entityInfo = &game.entityInfo;
   return services;
+}
+
+// The lobby, log-in and registration windows: the game's client, players and passwords, its script
+// methods and frame animations, with the key names of the program's keyboard.
+inline wincontrollers::MultiplayerServices multiplayerServicesOf(GameServices& game,
+                                                                 const z2d::utils::KeyDescriptions& keyNames)
+{
+  return {game.client, game.passwords, game.netPlayers, game.queries, keyNames, game.frameSets};
 }
 
 } // namespace core

@@ -6,6 +6,7 @@
 #include "engine/widgets/TextField.h"
 #include "engine/widgets/WidgetUtils.h"
 #include "game/core/Config.h"
+#include "game/core/log/Logger.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/KeyMap.h"
 #include "game/menuui/SpinnerAnimation.h"
@@ -28,6 +29,26 @@ namespace
 constexpr int32_t kLogInTabKey = 8;
 constexpr int32_t kLogInShiftTab = 16392;
 constexpr int32_t kLogInPaste = 8337;
+
+// What the server and the keychain are given: short texts of printable ASCII. Longer or other text is
+// refused in the window, before anything is stored or sent (the e-mail check's pattern would also
+// recurse once per character of a very long text).
+constexpr std::size_t kMaxUserName = 32;
+constexpr std::size_t kMaxPassword = 64;
+constexpr std::size_t kMaxEmail = 254;
+
+bool isPrintableAscii(const std::string& text, bool spaces)
+{
+  for (const char c : text)
+  {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > '~' || byte < ' ' || (byte == ' ' && !spaces))
+    {
+      return false;
+    }
+  }
+  return true;
+}
 
 engine::ui::TextField* findLogInField(engine::Node* root, const std::string& name)
 {
@@ -185,7 +206,7 @@ void LogInController::logIn()
   }
   const std::string user = userField_->readText();
   const std::string password = passwordField_->readText();
-  if (user.empty() || password.empty())
+  if (refuseUserName(user, userField_) || refusePassword(password, passwordField_, nullptr))
   {
     return;
   }
@@ -234,10 +255,8 @@ void LogInController::registerPlayer()
   const std::string email = emailField_->readText();
   const std::string password = registerPasswordField_->readText();
   const std::string confirmation = confirmField_->readText();
-  if (user.empty())
+  if (refuseUserName(user, userField_))
   {
-    showWarning("Please enter a username");
-    frameFields(userField_, nullptr);
     return;
   }
   if (password != confirmation)
@@ -246,10 +265,8 @@ void LogInController::registerPlayer()
     frameFields(registerPasswordField_, confirmField_);
     return;
   }
-  if (password.empty())
+  if (refusePassword(password, registerPasswordField_, confirmField_))
   {
-    showWarning("Please enter a password");
-    frameFields(registerPasswordField_, confirmField_);
     return;
   }
   if (email.empty())
@@ -258,7 +275,7 @@ void LogInController::registerPlayer()
     frameFields(emailField_, nullptr);
     return;
   }
-  const std::string validated = validateEmail(email);
+  const std::string validated = email.size() <= kMaxEmail ? validateEmail(email) : std::string();
   if (validated.empty())
   {
     showWarning("Invalid email address");
@@ -278,6 +295,55 @@ void LogInController::registerPlayer()
                            registered(ok, message);
                          }
                        });
+}
+
+bool LogInController::refuseUserName(const std::string& user, engine::ui::TextField* field)
+{
+  const char* warning = nullptr;
+  if (user.empty())
+  {
+    warning = "Please enter a username";
+  }
+  else if (user.size() > kMaxUserName)
+  {
+    warning = "Usernames are at most 32 characters long";
+  }
+  else if (!isPrintableAscii(user, false))
+  {
+    warning = "Usernames use only English letters, digits and symbols";
+  }
+  if (warning == nullptr)
+  {
+    return false;
+  }
+  showWarning(warning);
+  frameFields(field, nullptr);
+  return true;
+}
+
+bool LogInController::refusePassword(const std::string& password, engine::ui::TextField* field,
+                                     engine::ui::TextField* confirmation)
+{
+  const char* warning = nullptr;
+  if (password.empty())
+  {
+    warning = "Please enter a password";
+  }
+  else if (password.size() > kMaxPassword)
+  {
+    warning = "Passwords are at most 64 characters long";
+  }
+  else if (!isPrintableAscii(password, true))
+  {
+    warning = "Passwords use only English letters, digits, symbols and spaces";
+  }
+  if (warning == nullptr)
+  {
+    return false;
+  }
+  showWarning(warning);
+  frameFields(field, confirmation);
+  return true;
 }
 
 void LogInController::registered(bool ok, const std::string& message)
@@ -311,6 +377,11 @@ void LogInController::showWarning(const std::string& text)
   if (warning_ == nullptr || background_ == nullptr)
   {
     return;
+  }
+  // What the player is told goes to the log too; it never holds what was typed.
+  if (!text.empty())
+  {
+    logger_log(LOG_LEVEL_INFO, "LogInController: %s", text.c_str());
   }
   warning_->replaceText(text);
   const float width = background_->readContentExtent().width;

@@ -87,6 +87,11 @@ public:
   bool isBusy() const { return busy_; }
 
 private:
+  // Shows why the user name or password is refused and frames the fields concerned; false when it
+  // is accepted.
+  bool refuseUserName(const std::string& user, engine::ui::TextField* field);
+  bool refusePassword(const std::string& password, engine::ui::TextField* field,
+                      engine::ui::TextField* confirmation);
   void frameField(ImageBorder* border, engine::ui::TextField* field);
   void frameFields(engine::ui::TextField* first, engine::ui::TextField* second);
 

@@ -2,6 +2,7 @@
 
 #include "engine/editor/ComExtensionData.h"
 #include "engine/scene/Node.h"
+#include "game/core/log/Logger.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/wincontrollers/AboutController.h"
@@ -15,6 +16,7 @@
 #include "game/wincontrollers/HowToController.h"
 #include "game/wincontrollers/CampaignVictoryController.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/ChooseScenarioController.h"
 #include "game/wincontrollers/CombinedNewGameController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/LoadGameController.h"
@@ -179,26 +181,30 @@ const char* WindowControllerFactory::controllerClassFor(const std::string& windo
   return standardController;
 }
 
-std::unique_ptr<WindowController> WindowControllerFactory::makeController(const std::string& windowName,
-                                                                          engine::Node* root,
-                                                                          bool variantLoaded, bool isTablet)
+std::unique_ptr<WindowController> WindowControllerFactory::makeTableController(const std::string& windowName,
+                                                                               std::string_view controllerClass,
+                                                                               engine::Node* root,
+                                                                               bool variantLoaded, bool isTablet)
 {
-  // The dedicated controllers of the table come with their windows; until then a window gets the
-  // standard controller, which runs the command texts written into the window file.
-  const std::string_view controllerClass = controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
-  std::unique_ptr<WindowController> controller;
-  if (controllerClass == "MapOverlayController" && inGameUI != nullptr)
+  if (controllerClass == standardController)
   {
-    controller = std::make_unique<MapOverlayController>(root, inGameKeys, variantLoaded, isTablet, *inGameUI);
+    return std::make_unique<StandardWindowController>(root);
   }
-  else if (controllerClass == "MessageController")
+  if (controllerClass == "MapOverlayController")
   {
-    controller = std::make_unique<MessageController>(root);
+    return inGameUI != nullptr
+               ? std::make_unique<MapOverlayController>(root, inGameKeys, variantLoaded, isTablet, *inGameUI)
+               : nullptr;
   }
-  else
+  if (controllerClass == "MessageController")
   {
-    controller = makeSettingsController(windowName, root);
+    return std::make_unique<MessageController>(root);
   }
+  if (controllerClass == "ChooseScenarioController")
+  {
+    return std::make_unique<ChooseScenarioController>(root, commands, windows);
+  }
+  std::unique_ptr<WindowController> controller = makeSettingsController(windowName, root);
   if (controller == nullptr)
   {
     controller = makeGameController(std::string(controllerClass), root);
@@ -227,9 +233,34 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
           root, commands, windows, mod.campaigns(), *services.armySession, *services.blueprints);
     }
   }
+  return controller;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::refuseWindow(const std::string& windowName,
+                                                                        const std::string& controllerClass,
+                                                                        engine::Node* root)
+{
+  (void)root;
+  // A window without its controller looks like the real one but does nothing the player asks of it.
+  logger_log(LOG_LEVEL_ERROR, "WindowControllerFactory: the services of %s were not given; window \"%s\" refused",
+             controllerClass.c_str(), windowName.c_str());
+  return nullptr;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::makeController(const std::string& windowName,
+                                                                          engine::Node* root,
+                                                                          bool variantLoaded, bool isTablet)
+{
+  const std::string_view controllerClass = controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
+  std::unique_ptr<WindowController> controller = makeTableController(windowName, controllerClass, root,
+                                                                     variantLoaded, isTablet);
   if (controller == nullptr)
   {
-    controller = std::make_unique<StandardWindowController>(root);
+    controller = refuseWindow(windowName, std::string(controllerClass), root);
+    if (controller == nullptr)
+    {
+      return nullptr;
+    }
   }
 
   std::string extension;

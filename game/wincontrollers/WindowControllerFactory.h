@@ -1,12 +1,14 @@
 // Makes the controller of a window that the window manager has just loaded: picks the controller class
 // from the window name, builds it over the window's root node, and equips it with what every
-// controller shares (continue and cancel actions from the window file, a tool-tip collection).
+// controller shares (continue and cancel actions from the window file, a tool-tip collection). A window
+// whose controller needs services the factory was not given is refused with a log line.
 #pragma once
 
 #include "game/wincontrollers/WindowController.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace armies
 {
@@ -116,7 +118,7 @@ WindowActions readWindowActions(const std::string& text);
 class ScreenModes;
 
 // Online play: what the lobby, the log-in and the registration windows drive. All must outlive the
-// controllers made with them; until they are given, those windows get the standard controller.
+// controllers made with them; until they are given, those windows are refused.
 struct MultiplayerServices
 {
   net::Client& client;
@@ -127,7 +129,7 @@ struct MultiplayerServices
   art::FrameAnimationManager& frameSets;
 };
 
-// What the settings windows work on: the settings store, the keyboard with the battle screen's key
+// What the settings windows work on (until given, those windows are refused): the settings store, the keyboard with the battle screen's key
 // map and its rebindable keys, and the display. All must outlive the factory.
 struct SettingsServices
 {
@@ -143,7 +145,7 @@ struct SettingsServices
 };
 
 // The game's services that the start-menu, save and load windows drive. A window whose controller
-// needs a service that was not given gets the standard controller. The music player may stay null.
+// needs a service that was not given is refused. The music player may stay null.
 struct ControllerServices
 {
   core::Session* session = nullptr;
@@ -154,7 +156,7 @@ struct ControllerServices
   staticmodel::SideSpecList* sides = nullptr;
   // The weapons the chart lists; without it the factory reads the bundle's weapons on its own.
   staticmodel::WeaponSpecManager* weapons = nullptr;
-  // The army templates of the army windows; without them those windows get the standard controller.
+  // The army templates of the army windows; without them those windows are refused.
   armies::ArmySpecList* armySpecs = nullptr;
   // Starting and ending a game (difficulty, briefing, campaign victory): the army bookkeeping, the
   // local player's scores and the display's frames (may stay null: no display scaling).
@@ -191,19 +193,20 @@ public:
   // ("WindowControllerFactory.cpp"): "StandardWindowController" for a name that matches none.
   static const char* controllerClassFor(const std::string& windowName, bool usesCombinedNewGameWindow);
 
-  // A new controller for the window, never null. The flags tell a "map-overlay" window that a layout
-  // variant replaced its file and that the device is a tablet.
+  // A new controller for the window; null, with a log line, when the controller the table names needs
+  // services that were not given (the window manager then opens nothing). The flags tell a
+  // "map-overlay" window that a layout variant replaced its file and that the device is a tablet.
   virtual std::unique_ptr<WindowController> makeController(const std::string& windowName, engine::Node* root,
                                                            bool variantLoaded, bool isTablet);
 
   // The battle screen that the "map-overlay" window drives, with the in-game key bindings the window
-  // offers while it is on top. Without a screen the window gets the standard controller.
+  // offers while it is on top. Without a screen the window is refused.
   void setInGameUI(gameui::InGameUI* inGameUI, menuui::KeyMap* inGameKeys)
   {
     this->inGameUI = inGameUI;
     this->inGameKeys = inGameKeys;
   }
-  // Gives the settings windows their controllers; until then they get the standard controller.
+  // Gives the settings windows their controllers; until then they are refused.
   void setSettingsServices(const SettingsServices& services);
   // The services of the game's own windows; all must outlive the controllers made with them.
   void assignServices(const ControllerServices& given) { services = given; }
@@ -213,7 +216,17 @@ public:
     multiplayer = std::make_unique<MultiplayerServices>(given);
   }
 
+protected:
+  // What a window whose controller's services are missing gets: null after a log line that names the
+  // window and the controller class.
+  virtual std::unique_ptr<WindowController> refuseWindow(const std::string& windowName,
+                                                         const std::string& controllerClass, engine::Node* root);
+
 private:
+  // The controller the table names for the window, or null when its services are missing.
+  std::unique_ptr<WindowController> makeTableController(const std::string& windowName,
+                                                        std::string_view controllerClass, engine::Node* root,
+                                                        bool variantLoaded, bool isTablet);
   // The controller of a settings window, or null for another window or without the settings services.
   std::unique_ptr<WindowController> makeSettingsController(const std::string& windowName, engine::Node* root);
   std::unique_ptr<WindowController> makeGameController(const std::string& className, engine::Node* root);

@@ -13,6 +13,7 @@
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
 #include "game/wincontrollers/MessageController.h"
+#include "game/wincontrollers/ObjectivesController.h"
 
 #include <cmath>
 
@@ -254,6 +255,22 @@ TEST_F(BattleScreen, TheOverlayAndTheMessageWindowHaveTheirOwnControllers)
   frames_(1);
   EXPECT_NE(dynamic_cast<wincontrollers::MessageController*>(g.windows.findController("message")), nullptr);
   EXPECT_EQ(gameui::findMapOverlayController(g.windows, "message"), nullptr);
+}
+
+TEST_F(BattleScreen, TheObjectivesThatGreetThePlayerAreFoundByTheirWindowsName)
+{
+  startRidge();
+  core::GameServices& g = game();
+  ASSERT_TRUE(g.windows.isWindowOpen("objectives"));
+  wincontrollers::ObjectivesController* objectives = gameui::findObjectivesController(g.windows, "objectives");
+  ASSERT_NE(objectives, nullptr);
+  EXPECT_EQ(objectives, g.windows.findController("objectives"));
+  // Another class's window, and a window that is not open, give none.
+  EXPECT_EQ(gameui::findObjectivesController(g.windows, "map-overlay"), nullptr);
+  EXPECT_EQ(gameui::findObjectivesController(g.windows, "score-screen-victory"), nullptr);
+  clickControl("objectives", "continueButton");
+  frames_(2);
+  EXPECT_EQ(gameui::findObjectivesController(g.windows, "objectives"), nullptr);
 }
 
 TEST_F(BattleScreen, PictureOfTheBattleScreenWithItsOverlay)

@@ -196,6 +196,76 @@ TEST_F(ElementScriptTest, AWindowWithoutExtensionDataHasNoActions)
   EXPECT_TRUE(windows->isWindowOpen("plain"));
 }
 
+// The program's factory, which refuses a window whose controller's services it was not given.
+class RefusedWindowTest : public ElementScriptTest
+{
+protected:
+  std::unique_ptr<wincontrollers::WindowControllerFactory> makeFactory() override
+  {
+    return std::make_unique<wincontrollers::WindowControllerFactory>(*commands, *windows, *mod);
+  }
+};
+
+TEST_F(RefusedWindowTest, AWindowWhoseControllerLacksItsServicesIsRefusedWithALogLine)
+{
+  // The rig gives the settings windows their services and nothing else.
+  const struct
+  {
+    const char* window;
+    const char* controller;
+  } cases[] = {
+      {"armies-list", "ArmiesListController"},
+      {"new-army", "NewArmyController"},
+      {"edit-army", "EditArmyController"},
+      {"choose-ai-army", "ChooseAIArmyController"},
+      {"multiplayer", "MultiplayerController"},
+      {"multiplayer-login", "LogInController"},
+      {"multiplayer-register", "LogInController"},
+      {"start-menu", "StartMenuController"},
+      {"load-game", "LoadGameController"},
+  };
+  windows->showWindow("message");
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  for (const auto& c : cases)
+  {
+    testsupport::LogLines log;
+    windows->showWindow(c.window);
+    frame();
+    EXPECT_FALSE(windows->isWindowOpen(c.window)) << c.window;
+    const std::vector<std::string> errors = log.errors();
+    ASSERT_EQ(errors.size(), 1u) << c.window;
+    EXPECT_NE(errors[0].find(std::string("\"") + c.window + "\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.controller), std::string::npos) << errors[0];
+    // The window under it stays, the only one open.
+    EXPECT_TRUE(windows->isWindowOpen("message")) << c.window;
+    EXPECT_EQ(windows->openWindowCount(), 1u) << c.window;
+  }
+  // Windows whose controllers need nothing more still open: the settings with the rig's services,
+  // the scenario menu with the commands and windows alone.
+  windows->showWindow("settings");
+  windows->showWindow("scenario-menu");
+  EXPECT_TRUE(windows->isWindowOpen("settings"));
+  EXPECT_TRUE(windows->isWindowOpen("scenario-menu"));
+  EXPECT_EQ(commands->runText("chooseStandaloneScenario(\"scenarios/pack-skirmishes/ridge/state.json\");"), true);
+  frame();
+}
+
+TEST_F(RefusedWindowTest, ARefusedHudWindowLeavesTheHudWindowItWouldHaveCoveredShown)
+{
+  writeWindow("event-log", textNode("logText", "", 100));
+  windows->showWindowClosingOthers("event-log");
+  ASSERT_TRUE(windows->findController("event-log")->rootNode()->readVisibility());
+  testsupport::LogLines log;
+  // No battle screen was given: the overlay has no controller to drive it.
+  windows->showWindow("map-overlay");
+  EXPECT_FALSE(windows->isWindowOpen("map-overlay"));
+  EXPECT_EQ(windows->hudWindowCount(), 1);
+  EXPECT_TRUE(windows->findController("event-log")->rootNode()->readVisibility());
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_NE(log.errors()[0].find("MapOverlayController"), std::string::npos);
+  frame();
+}
+
 // HUD windows of the bundled mod's list, written for the test.
 class HudStackTest : public ElementScriptTest
 {

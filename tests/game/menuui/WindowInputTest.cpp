@@ -81,7 +81,7 @@ public:
 };
 
 // The factory's controllers, some of them replaced by the test's.
-class TestFactory : public wincontrollers::WindowControllerFactory
+class TestFactory : public menuuitest::LayoutOnlyFactory
 {
 public:
   using Replace = std::function<std::unique_ptr<wincontrollers::WindowController>(
@@ -89,7 +89,7 @@ public:
 
   TestFactory(scripting::CommandManager& commands, menuui::WindowManager& windows,
               const staticmodel::Mod& mod, Replace replace)
-      : wincontrollers::WindowControllerFactory(commands, windows, mod), replace(std::move(replace))
+      : menuuitest::LayoutOnlyFactory(commands, windows, mod), replace(std::move(replace))
   {
   }
   std::unique_ptr<wincontrollers::WindowController>

@@ -23,6 +23,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/utils/KeyDescriptions.h"
+#include "game/wincontrollers/StandardWindowController.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/game/menuui/FakeScreenModes.h"
@@ -41,6 +42,25 @@
 
 namespace menuuitest
 {
+
+// The window manager's tests open the bundle's windows for their layouts, without the game whose
+// services the windows' own controllers need: where the program's factory would refuse such a window,
+// it gets the standard controller here.
+class LayoutOnlyFactory : public wincontrollers::WindowControllerFactory
+{
+public:
+  using wincontrollers::WindowControllerFactory::WindowControllerFactory;
+
+protected:
+  std::unique_ptr<wincontrollers::WindowController> refuseWindow(const std::string& windowName,
+                                                                 const std::string& controllerClass,
+                                                                 engine::Node* root) override
+  {
+    (void)windowName;
+    (void)controllerClass;
+    return std::make_unique<wincontrollers::StandardWindowController>(root);
+  }
+};
 
 class WindowRig : public ::testing::Test, protected testsupport::GLStage
 {
@@ -132,7 +152,7 @@ protected:
   // The factory the manager gets; a test may make controllers of its own for some windows.
   virtual std::unique_ptr<wincontrollers::WindowControllerFactory> makeFactory()
   {
-    return std::make_unique<wincontrollers::WindowControllerFactory>(*commands, *windows, *mod);
+    return std::make_unique<LayoutOnlyFactory>(*commands, *windows, *mod);
   }
 
   // The converted windows first, then the bundle (art, fonts, data).

@@ -47,6 +47,9 @@ constexpr std::int32_t kHyperKey = 19;
 constexpr std::int32_t kVKey = 145;
 constexpr const char* kBobPassword = "bob-secret-2";
 const std::string kRidgeScenario = "scenarios/pack-skirmishes/ridge/state.json";
+// Ten thousand characters of a field, and an address of as many.
+const std::string kLongText(10000, 'x');
+const std::string kLongAddress = std::string(10000, 'a') + "@example.org";
 
 LocalHttpReply reply(int status, const std::string& body)
 {
@@ -164,7 +167,10 @@ protected:
     textField->replaceText("");
     engine::TextInputDispatcher::singleton()->deliverText(text.data(), text.size());
     frame();
-    ASSERT_EQ(textField->readText(), text) << field;
+    // A field holds a few hundred characters at most; what it took is the start of the text.
+    const std::string taken = textField->readText();
+    ASSERT_EQ(taken, text.substr(0, taken.size())) << field;
+    ASSERT_EQ(taken.empty(), text.empty()) << field;
   }
   std::string fieldText(const std::string& window, const std::string& field)
   {
@@ -418,6 +424,38 @@ TEST_F(MultiplayerWindowsTest, ALogInStoresTheCredentialsAndTheLobbyShowsThePlay
   expectNoSecretShown();
 }
 
+// Log-in refuses what registration would refuse, with the same warnings, before anything is stored.
+TEST_F(MultiplayerWindowsTest, ALogInWithoutAUsableNameOrPasswordSaysWhyAndStoresNothing)
+{
+  struct Case
+  {
+    std::string user;
+    std::string password;
+    const char* warning;
+    int framed;
+  };
+  const Case cases[] = {
+      {"", kAnnPassword, "Please enter a username", 1},
+      {"ann", "", "Please enter a password", 1},
+      {kLongText, kAnnPassword, "Usernames are at most 32 characters long", 1},
+      {"\xc3\xa5nn", kAnnPassword, "Usernames use only English letters, digits and symbols", 1},
+      {"ann", kLongText, "Passwords are at most 64 characters long", 1},
+      {"ann", "secr\xc3\xa9t", "Passwords use only English letters, digits, symbols and spaces", 1},
+  };
+  for (const Case& test : cases)
+  {
+    logInThroughWindow(test.user, test.password);
+    EXPECT_TRUE(windows->isWindowOpen("multiplayer-login")) << test.warning;
+    EXPECT_EQ(textOf("multiplayer-login", "textWarning"), test.warning);
+    EXPECT_EQ(shownFrames("multiplayer-login"), test.framed) << test.warning;
+  }
+  picture("multiplayer-login-warning");
+  EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
+  EXPECT_EQ(config->getString("username"), "");
+  EXPECT_EQ(passwords.loadPassword("ann"), "");
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(MultiplayerWindowsTest, RegistrationChecksItsFieldsBeforeItSendsAnything)
 {
   open("multiplayer-register");
@@ -437,6 +475,14 @@ TEST_F(MultiplayerWindowsTest, RegistrationChecksItsFieldsBeforeItSendsAnything)
       {"cat", "", "pw", "pw", "Please enter an email address", 1},
       {"cat", "cat@example", "pw", "pw", "Invalid email address", 1},
       {"cat", "cat@example.toolongtld", "pw", "pw", "Invalid email address", 1},
+      // What the server and the keychain are not given: very long or non-ASCII names and passwords,
+      // and an address too long to be one.
+      {kLongText.c_str(), "cat@example.org", "pw", "pw", "Usernames are at most 32 characters long", 1},
+      {"k\xc3\xa4tzchen", "cat@example.org", "pw", "pw", "Usernames use only English letters, digits and symbols", 1},
+      {"cat dog", "cat@example.org", "pw", "pw", "Usernames use only English letters, digits and symbols", 1},
+      {"cat", "cat@example.org", kLongText.c_str(), kLongText.c_str(), "Passwords are at most 64 characters long", 2},
+      {"cat", "cat@example.org", "p\xc3\xa4ss", "p\xc3\xa4ss", "Passwords use only English letters, digits, symbols and spaces", 2},
+      {"cat", kLongAddress.c_str(), "pw", "pw", "Invalid email address", 1},
   };
   for (const Case& test : cases)
   {
