@@ -27,6 +27,28 @@ constexpr unsigned int kRgba = 0x1908;
 constexpr unsigned int kUnsignedByte = 0x1401;
 constexpr unsigned int kPackAlignment = 0x0D05;
 
+// The UTF-8 bytes of a character of the basic plane.
+std::string utf8Of(std::uint16_t character)
+{
+  std::string bytes;
+  if (character < 0x80)
+  {
+    bytes.push_back(static_cast<char>(character));
+  }
+  else if (character < 0x800)
+  {
+    bytes.push_back(static_cast<char>(0xC0 | (character >> 6)));
+    bytes.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  }
+  else
+  {
+    bytes.push_back(static_cast<char>(0xE0 | (character >> 12)));
+    bytes.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    bytes.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  }
+  return bytes;
+}
+
 template <typename F> F glEntry(const char* name)
 {
   return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
@@ -553,6 +575,13 @@ bool EngineEAGLView::pumpEvents()
     }
     if (report.kind == KeyReport::Kind::Character)
     {
+      // A printable character reaches a text field that holds the keyboard as the host's text input
+      // does; the others go on as key characters.
+      if (inputView.isFirstResponder() && report.character >= 32 && report.character != 127)
+      {
+        inputView.insertText(utf8Of(report.character));
+        continue;
+      }
       delegate->characterTyped(report.character);
     }
     else

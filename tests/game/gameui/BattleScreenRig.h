@@ -19,12 +19,17 @@
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/mapview/ShaderManager.h"
+#include "game/menuui/ConfigurableKeys.h"
 #include "game/menuui/ControlLookup.h"
+#include "game/menuui/KeyHandler.h"
+#include "game/menuui/KeyMap.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
 #include "game/shell/WindowServices.h"
 #include "game/systems/NonRuleRandom.h"
+#include "game/utils/KeyDescriptions.h"
 #include "game/wincontrollers/MapOverlayController.h"
+#include "game/wincontrollers/ScreenModes.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/game/shell/BundledRootTest.h"
@@ -138,6 +143,13 @@ protected:
     factory->setInGameUI(&screen, &g.inGameKeys);
     // The objectives and score windows end the battle.
     factory->assignServices(core::windowServicesOf(g, nullptr, &*frames));
+    // The settings windows (the end-turn confirmation among them), as the program gives them.
+    keys.emplace();
+    rebindable.emplace(g.mod);
+    inGameKeys = std::make_unique<menuui::KeyMap>(g.queries, g.commands, "bind-ingame ", "bind-ingame-alternate ",
+                                                  config, &*rebindable, keyNames);
+    screenModes.emplace(nullptr);
+    factory->setSettingsServices({config, *keys, keyNames, *inGameKeys, *rebindable, *screenModes, false});
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
         g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,
@@ -161,8 +173,12 @@ protected:
     }
     screen.releaseScreen();
     terrainArt.reset();
+    inGameKeys.reset();
+    rebindable.reset();
     root.reset();
     factory.reset();
+    screenModes.reset();
+    keys.reset();
     for (engine::Node* node : nodes())
     {
       if (node != nullptr)
@@ -269,6 +285,12 @@ protected:
   gameui::InGameUI screen;
   std::unique_ptr<core::GameRoot> root;
   std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
+  // The settings windows' services.
+  std::optional<menuui::KeyHandler> keys;
+  z2d::utils::KeyDescriptions keyNames;
+  std::optional<menuui::ConfigurableKeys> rebindable;
+  std::unique_ptr<menuui::KeyMap> inGameKeys;
+  std::optional<wincontrollers::ViewScreenModes> screenModes;
   std::optional<art::Frames> frames;
   std::optional<staticview::WorldRepresentationBuilder> terrainArt;
   std::optional<z2d::utils::ShaderManager> shaders;

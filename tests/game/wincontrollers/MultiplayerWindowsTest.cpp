@@ -442,6 +442,8 @@ TEST_F(MultiplayerWindowsTest, ALogInWithoutAUsableNameOrPasswordSaysWhyAndStore
       {"ann", kLongText, "Passwords are at most 64 characters long", 1},
       {"ann", "secr\xc3\xa9t", "Passwords use only English letters, digits, symbols and spaces", 1},
   };
+  // What the keyring holds for ann stays.
+  passwords.savePassword("ann", "kept-0");
   for (const Case& test : cases)
   {
     logInThroughWindow(test.user, test.password);
@@ -452,7 +454,7 @@ TEST_F(MultiplayerWindowsTest, ALogInWithoutAUsableNameOrPasswordSaysWhyAndStore
   picture("multiplayer-login-warning");
   EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
   EXPECT_EQ(config->getString("username"), "");
-  EXPECT_EQ(passwords.loadPassword("ann"), "");
+  EXPECT_EQ(passwords.loadPassword("ann"), "kept-0");
   EXPECT_TRUE(server.requests().empty());
 }
 

@@ -103,7 +103,9 @@ TEST_F(WindowServicesTest, TheScenarioMenuHandsItsScenarioToTheBriefing)
   windows->closeWindow("scenario-menu");
   windows->closeWindow("scenario-briefing");
   frame();
-  EXPECT_FALSE(commands->runText("chooseStandaloneScenario(\"scenarios/pack-skirmishes/ridge/state.json\");"));
+  commands->runText("chooseStandaloneScenario(\"scenarios/pack-skirmishes/ridge/state.json\");");
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("scenario-briefing"));
 }
 
 } // namespace

@@ -1,0 +1,221 @@
+// The army builder's and online play's windows as a player reaches them in the program, by clicks and
+// typing from the start menu: each opens with its own controller (its buttons work, its lists fill)
+// and leads back, and nothing is refused or warned about. The online windows talk to a fake server
+// the settings point the program at, and keep the password in a private keyring; what the log-in and
+// registration windows refuse (no name, a long name, a name with accents) is said on the screen and in
+// the log, and nothing is sent. Needs a display (scripts/test.sh starts Xvfb when none is set).
+#include "tests/app/ProgramRun.h"
+#include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/PrivateKeyring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace apptests;
+
+// The lines every start-menu run warns with: the news server cannot be reached from the test machine.
+std::vector<std::string> unexpectedWarnings(const std::string& log)
+{
+  std::vector<std::string> unexpected;
+  for (const std::string& line : warningLines(log))
+    if (line.find("StartMenuController: Error parsing http response") == std::string::npos)
+      unexpected.push_back(line);
+  return unexpected;
+}
+
+std::string tap(const char* point, int frame)
+{
+  return std::string(" --tap ") + point + "@" + std::to_string(frame);
+}
+
+std::string type(const std::string& text, int frame)
+{
+  return " --type '" + text + "'@" + std::to_string(frame);
+}
+
+// The blue face of the windows' enabled buttons.
+bool isButtonBlue(const std::array<int, 4>& c)
+{
+  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
+}
+
+// The grey face of a button that is switched off.
+bool isButtonGrey(const std::array<int, 4>& c)
+{
+  return c[0] > 60 && std::abs(c[0] - c[1]) < 12 && std::abs(c[1] - c[2]) < 12;
+}
+
+// The pixels of the rectangle that differ between two pictures of one size.
+int differingPixels(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
+{
+  int differing = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (a.at(x, y) != b.at(x, y))
+        ++differing;
+  return differing;
+}
+
+class WindowTour : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  }
+
+  // Runs the program from the start menu with the arguments; the snapshots are named by the frames.
+  void run(const std::string& name, const std::string& arguments, const std::vector<int>& snapshots,
+           const std::string& settings = kWindowSettings)
+  {
+    std::string all = arguments;
+    for (int frame : snapshots)
+      all += " --snapshot '" + shotPath(name, frame) + "'@" + std::to_string(frame);
+    const std::string last = picturesDir() + "/" + name + ".png";
+    logPath = picturesDir() + "/" + name + ".log";
+    status = runProgram(all + " --screenshot '" + last + "'", logPath, settings.c_str());
+    log = readText(logPath);
+    shots.clear();
+    for (int frame : snapshots)
+    {
+      Picture shot;
+      EXPECT_TRUE(readPicture(shotPath(name, frame), shot)) << shotPath(name, frame);
+      shots[frame] = shot;
+    }
+    EXPECT_TRUE(readPicture(last, final)) << last;
+  }
+  static std::string shotPath(const std::string& name, int frame)
+  {
+    return picturesDir() + "/" + name + "-" + std::to_string(frame) + ".png";
+  }
+
+  std::string logPath;
+  int status = -1;
+  std::string log;
+  std::map<int, Picture> shots;
+  Picture final;
+};
+
+// Window points (1024 x 768, drawn one to one) of what the army tour clicks.
+constexpr const char* kArmyBuilder = "362,508";
+constexpr const char* kNewArmy = "400,698";
+constexpr const char* kListBack = "624,698";
+constexpr const char* kFrance = "332,238";
+constexpr const char* kFirstTemplate = "676,200";
+constexpr const char* kHussarsTaken = "761,325";
+constexpr const char* kEditBack = "512,678";
+constexpr const char* kNewArmyBack = "512,688";
+constexpr const char* kRowEdit = "716,158";
+constexpr const char* kRowPlay = "896,158";
+constexpr const char* kChooseBack = "512,698";
+
+TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAndPlays)
+{
+  run("tour-armies",
+      "--frames 310" + tap(kArmyBuilder, 20) + tap(kNewArmy, 40) + tap(kFrance, 60) + tap(kFirstTemplate, 90) +
+          tap(kHussarsTaken, 130) + tap(kEditBack, 160) + tap(kNewArmyBack, 180) + tap(kRowEdit, 205) +
+          tap(kEditBack, 230) + tap(kRowPlay, 245) + tap(kChooseBack, 270) + tap(kListBack, 290),
+      {35, 55, 120, 150, 200, 225, 265, 285});
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_EQ(shots.size(), 8u);
+  // The empty list: its controller keeps the deletion's confirmation hidden.
+  EXPECT_FALSE(isButtonBlue(shots[35].at(412, 418)));
+  // The new army offers the era's nations and templates: the list's first template is a button.
+  EXPECT_TRUE(isButtonBlue(shots[55].at(676, 200)));
+  // The chosen template opens the army editor, the compulsory slots taken; taking the hussars
+  // changes the points used (the title's second line).
+  EXPECT_TRUE(isButtonGrey(shots[120].at(761, 190)));
+  EXPECT_GT(differingPixels(shots[120], shots[150], 440, 85, 590, 112), 20);
+  // Back through the new army, the list shows the saved army with its buttons; its editor shows it
+  // as it was left.
+  EXPECT_TRUE(isButtonBlue(shots[200].at(716, 158)));
+  EXPECT_EQ(differingPixels(shots[150], shots[225], 440, 85, 590, 112), 0);
+  // Play asks for the computer's army; back leads to the list and then to the start menu.
+  EXPECT_TRUE(isButtonBlue(shots[265].at(812, 166)));
+  EXPECT_TRUE(isButtonBlue(shots[285].at(716, 158)));
+  EXPECT_TRUE(isButtonBlue(final.at(362, 268)));
+  EXPECT_TRUE(isButtonBlue(final.at(362, 508)));
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// Window points of what the online tour clicks.
+constexpr const char* kOnlinePlay = "662,508";
+constexpr const char* kLogInName = "580,328";
+constexpr const char* kLogInPassword = "580,408";
+constexpr const char* kLogIn = "322,532";
+constexpr const char* kNewPlayer = "512,532";
+constexpr const char* kRegisterName = "580,268";
+constexpr const char* kRegisterEmail = "580,348";
+constexpr const char* kRegisterPassword = "580,438";
+constexpr const char* kRegisterConfirm = "580,518";
+constexpr const char* kRegister = "412,620";
+constexpr const char* kRegisterCancel = "612,620";
+constexpr const char* kLobbyClose = "150,668";
+
+TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeadsBack)
+{
+  testsupport::PrivateKeyring keyring;
+  if (!keyring.available())
+    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-secret-1");
+  const std::string settings = R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" +
+                               server.root() + "\"}";
+  run("tour-online",
+      "--frames 420" + tap(kOnlinePlay, 20) +
+          // No name.
+          tap(kLogIn, 60) +
+          // A name longer than any the server takes.
+          tap(kLogInName, 80) + type(std::string(40, 'x'), 85) + tap(kLogInPassword, 130) + type("pw", 135) +
+          tap(kLogIn, 145) +
+          // A new player whose name has an accent.
+          tap(kNewPlayer, 160) + tap(kRegisterName, 175) + type("k\xc3\xa4the", 180) + tap(kRegisterEmail, 190) +
+          type("k@example.org", 195) + tap(kRegisterPassword, 212) + type("pw", 215) +
+          tap(kRegisterConfirm, 222) + type("pw", 225) + tap(kRegister, 232) +
+          // Back to the log-in, and in as ann.
+          tap(kRegisterCancel, 245) + tap(kLogInName, 260) + type("ann", 265) + tap(kLogInPassword, 275) +
+          type("ann-secret-1", 280) + tap(kLogIn, 300) + tap(kLobbyClose, 390),
+      {55, 75, 155, 240, 255, 380}, settings);
+  server.stop();
+  ASSERT_EQ(status, 0) << log;
+  // Each refusal is told, in order, and the window shows it below the fields.
+  const std::vector<std::string> told = {
+      "LogInController: Please enter a username",
+      "LogInController: Usernames are at most 32 characters long",
+      "LogInController: Usernames use only English letters, digits and symbols",
+  };
+  std::size_t at = 0;
+  for (const std::string& line : told)
+  {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+  EXPECT_GT(differingPixels(shots[55], shots[75], 260, 440, 760, 500), 50);
+  EXPECT_GT(differingPixels(shots[75], shots[155], 260, 440, 760, 500), 50);
+  // Nothing of the refused names reached the server; ann logged in once.
+  int logIns = 0;
+  for (const testsupport::LocalHttpRequest& request : server.requests())
+  {
+    EXPECT_EQ(request.body.find("xxxxxxxxxx"), std::string::npos) << request.body;
+    EXPECT_EQ(request.body.find("k\xc3\xa4the"), std::string::npos) << request.body;
+    if (request.body.find("ann-secret-1") != std::string::npos)
+      ++logIns;
+  }
+  EXPECT_GE(logIns, 1);
+  EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
+  // The lobby closes to the start menu.
+  EXPECT_TRUE(isButtonBlue(final.at(362, 268)));
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+} // namespace
