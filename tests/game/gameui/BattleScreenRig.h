@@ -19,7 +19,6 @@
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/mapview/ShaderManager.h"
-#include "game/menuui/ConfigurableKeys.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/KeyHandler.h"
 #include "game/menuui/KeyMap.h"
@@ -145,11 +144,8 @@ protected:
     factory->assignServices(core::windowServicesOf(g, nullptr, &*frames));
     // The settings windows (the end-turn confirmation among them), as the program gives them.
     keys.emplace();
-    rebindable.emplace(g.mod);
-    inGameKeys = std::make_unique<menuui::KeyMap>(g.queries, g.commands, "bind-ingame ", "bind-ingame-alternate ",
-                                                  config, &*rebindable, keyNames);
     screenModes.emplace(nullptr);
-    factory->setSettingsServices({config, *keys, keyNames, *inGameKeys, *rebindable, *screenModes, false});
+    factory->setSettingsServices({config, *keys, keyNames, g.inGameKeys, g.rebindableKeys, *screenModes, false});
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
         g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,
@@ -173,8 +169,6 @@ protected:
     }
     screen.releaseScreen();
     terrainArt.reset();
-    inGameKeys.reset();
-    rebindable.reset();
     root.reset();
     factory.reset();
     screenModes.reset();
@@ -288,8 +282,6 @@ protected:
   // The settings windows' services.
   std::optional<menuui::KeyHandler> keys;
   z2d::utils::KeyDescriptions keyNames;
-  std::optional<menuui::ConfigurableKeys> rebindable;
-  std::unique_ptr<menuui::KeyMap> inGameKeys;
   std::optional<wincontrollers::ViewScreenModes> screenModes;
   std::optional<art::Frames> frames;
   std::optional<staticview::WorldRepresentationBuilder> terrainArt;
