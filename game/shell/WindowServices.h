@@ -6,6 +6,8 @@
 #include "game/shell/GameRoot.h"
 #include "game/wincontrollers/WindowControllerFactory.h"
 
+#include <cstdlib>
+
 namespace core
 {
 
@@ -34,6 +36,12 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   // The unit-information window.
   services.combatInfo = &game.combatInfo;
   services.entityInfo = &game.entityInfo;
+  // The news server is the one the player's environment names, if any: the program has no news server
+  // of its own, so by default the start menu asks nothing.
+  if (const char* news = std::getenv("TARVEL_NEWS_SERVER"))
+  {
+    services.newsServer = news;
+  }
   return services;
 }
 

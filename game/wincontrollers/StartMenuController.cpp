@@ -73,7 +73,15 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
   commandManager.registerCommandS(
       "startMenuMoreGamesURL", [](const std::string& url) { openAddress(url); }, "", this);
   commandManager.registerCommand(
-      "startMenuNewsfeed", [this] { openAddress(this->newsServer + "/"); }, "", this);
+      "startMenuNewsfeed",
+      [this]
+      {
+        if (!this->newsServer.empty())
+        {
+          openAddress(this->newsServer + "/");
+        }
+      },
+      "", this);
   registered = true;
 
   if (musicPlayer != nullptr && !musicPlayer->isPlaying())
@@ -81,7 +89,10 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
     musicPlayer->play("ingame");
   }
 
-  if (engine::network::HttpClient* client = engine::network::HttpClient::shared())
+  // Without a news server there is nothing to ask and no news button to offer.
+  engine::network::HttpClient* client =
+      this->newsServer.empty() ? nullptr : engine::network::HttpClient::shared();
+  if (client != nullptr)
   {
     newsRequest = engine::network::HttpRequest::make();
     newsRequest->assignType(engine::network::HttpRequest::Type::Get);
@@ -95,7 +106,7 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
 
   if (engine::ui::Button* news = menuui::findNamedButton(root, "newsfeedButton"))
   {
-    news->assignVisibility(true);
+    news->assignVisibility(!this->newsServer.empty());
   }
   if (engine::ui::Button* notify = menuui::findNamedButton(root, "newsfeedButtonNotify"))
   {
@@ -136,6 +147,13 @@ void StartMenuController::onNewsFeedResponse(engine::network::HttpClient* client
   {
     newsRequest->dropReference();
     newsRequest = nullptr;
+  }
+  // An unreachable server says so once, in its own words rather than as an answer that does not parse.
+  if (!response->readSucceeded() && response->readStatusCode() <= 0)
+  {
+    logger_log(LOG_LEVEL_WARNING, "StartMenuController: The news server %s cannot be reached: %s",
+               newsServer.c_str(), response->readErrorText().c_str());
+    return;
   }
   const std::string body(response->readBody().begin(), response->readBody().end());
   rapidjson::Document document;

@@ -176,8 +176,9 @@ struct ControllerServices
   logic::EntityInfo* entityInfo = nullptr;
   // The campaign selection map's region overlays; without it the map shows no tints.
   z2d::utils::ShaderManager* shaders = nullptr;
-  // The news server the start menu asks, as scheme and host.
-  std::string newsServer = "https://news.tarvel2d.example";
+  // The news server the start menu asks, as scheme and host; empty: none, and the start menu asks
+  // nothing.
+  std::string newsServer;
 };
 
 class WindowControllerFactory

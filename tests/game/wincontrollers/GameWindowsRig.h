@@ -96,9 +96,8 @@ protected:
   }
 
   std::unique_ptr<battletest::ComputerBattle> battle;
-  // Where the start menu asks for news: by default a closed port on this machine, so that no test
-  // reaches out.
-  std::string newsServer = "http://127.0.0.1:9";
+  // Where the start menu asks for news: by default none, as in the program.
+  std::string newsServer;
 };
 
 } // namespace wincontrollerstest

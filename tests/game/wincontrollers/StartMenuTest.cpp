@@ -89,8 +89,8 @@ TEST_F(StartMenuTest, EachButtonOpensItsWindow)
     EXPECT_EQ(warning.find("missing control"), std::string::npos) << warning;
     EXPECT_EQ(warning.find("Window file"), std::string::npos) << warning;
   }
-  // The news buttons: the plain one shows until a newer item is known.
-  EXPECT_TRUE(isShown("start-menu", "newsfeedButton"));
+  // The news buttons: with no news server named, as in the program, neither shows.
+  EXPECT_FALSE(isShown("start-menu", "newsfeedButton"));
   EXPECT_FALSE(isShown("start-menu", "newsfeedButtonNotify"));
 }
 
@@ -255,6 +255,50 @@ TEST_F(StartMenuTest, ANewerNewsItemLightsTheNotifyingButtonAndTheIdsOnlyGrow)
     {
       EXPECT_TRUE(log.warned(c.warning));
     }
+  }
+}
+
+// Without a news server the start menu asks nothing, says nothing and offers no news button; a server
+// that cannot be reached is said once, as such, and leaves the plain news button.
+TEST_F(StartMenuTest, NoNewsServerAsksNothingAndAnUnreachableOneIsSaidOnce)
+{
+  struct Case
+  {
+    const char* server;
+    int warnings;
+    bool newsButton;
+  };
+  const Case cases[] = {
+      {"", 0, false},
+      {"http://127.0.0.1:9", 1, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.server);
+    newsServer = c.server;
+    newBattle();
+    testsupport::LogLines log;
+    openStartMenu();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < end)
+    {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::vector<std::string> news;
+    for (const std::string& line : log.warnings())
+      if (line.find("StartMenuController") != std::string::npos)
+        news.push_back(line);
+    ASSERT_EQ(news.size(), static_cast<std::size_t>(c.warnings)) << (news.empty() ? "" : news[0]);
+    if (c.warnings > 0)
+    {
+      EXPECT_NE(news[0].find("The news server http://127.0.0.1:9 cannot be reached"), std::string::npos)
+          << news[0];
+    }
+    EXPECT_EQ(isShown("start-menu", "newsfeedButton"), c.newsButton);
+    EXPECT_FALSE(isShown("start-menu", "newsfeedButtonNotify"));
+    windows->closeAllWindows();
+    frame();
   }
 }
 
