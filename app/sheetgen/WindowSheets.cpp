@@ -3,6 +3,8 @@
 //   tarvel-windowsheets <output folder>
 // and, from the bundle's data packs, the map chooser's previews:
 //   tarvel-windowsheets --map-previews <bundle folder> <output folder>
+// and, from the mod's campaigns and scenario packs, the briefing's previews of their scenarios:
+//   tarvel-windowsheets --scenario-previews <bundle folder> <output folder>
 // Flat panels with an outline, buttons in three states, the selection highlight of list rows, the
 // pieces of a frame border, a check box with its tick and a slider's bar and ball; the windows
 // stretch them as nine-slice images. The objectives window's state marks (blank, attained, failed,
@@ -324,6 +326,9 @@ Shader mapPreview(const rapidjson::Value& map, int size)
   return flat(Colour{20, 26, 38, 255});
 }
 
+// The side of a scenario's preview in the briefing window (frame pixels).
+constexpr int kBriefingPreviewSize = 300;
+
 // One sheet per data pack, map-preview-<pack>/map-preview-<pack>.plist, with a frame
 // map-preview-<pack>/<map>.png for each map its data-pack.json names that way.
 int writeMapPreviews(const std::filesystem::path& bundle, const std::filesystem::path& output)
@@ -384,6 +389,89 @@ int writeMapPreviews(const std::filesystem::path& bundle, const std::filesystem:
   return 0;
 }
 
+// The briefing's previews of the mod's own scenarios: one sheet for every name of the form
+// <sheet>/<map> that a campaign's or a scenario pack's entry of data/mod.json gives as its preview,
+// with a frame <sheet>/<map>.png drawn from the world file the entry's scenario names.
+int writeScenarioPreviews(const std::filesystem::path& bundle, const std::filesystem::path& output)
+{
+  const std::filesystem::path data = bundle / "data";
+  const rapidjson::Document mod = readJson(data / "mod.json");
+  if (!mod.IsObject())
+  {
+    std::fprintf(stderr, "%s: not a mod\n", (data / "mod.json").string().c_str());
+    return 1;
+  }
+  struct Sheet
+  {
+    std::vector<Frame> frames;
+    std::vector<rapidjson::Document> worlds;
+  };
+  std::vector<std::pair<std::string, Sheet>> sheets;
+  for (const char* listName : {"campaigns", "scenariopacks"})
+  {
+    if (!mod.HasMember(listName) || !mod[listName].IsArray())
+    {
+      continue;
+    }
+    for (const rapidjson::Value& list : mod[listName].GetArray())
+    {
+      if (!list.IsObject() || !list.HasMember("dir") || !list["dir"].IsString() ||
+          !list.HasMember("scenarios") || !list["scenarios"].IsArray())
+      {
+        continue;
+      }
+      for (const rapidjson::Value& entry : list["scenarios"].GetArray())
+      {
+        if (!entry.IsObject() || !entry.HasMember("state") || !entry.HasMember("preview") ||
+            !entry["state"].IsString() || !entry["preview"].IsString())
+        {
+          continue;
+        }
+        const std::string preview = entry["preview"].GetString();
+        const std::size_t slash = preview.find('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == preview.size())
+        {
+          continue;
+        }
+        const std::filesystem::path state =
+            data / (std::string(list["dir"].GetString()) + entry["state"].GetString() + ".json");
+        const rapidjson::Document scenario = readJson(state);
+        if (!scenario.IsObject() || !scenario.HasMember("world") || !scenario["world"].IsString())
+        {
+          std::fprintf(stderr, "%s: no world\n", state.string().c_str());
+          return 1;
+        }
+        const std::string sheetName = preview.substr(0, slash);
+        auto sheet =
+            std::find_if(sheets.begin(), sheets.end(), [&](const auto& s) { return s.first == sheetName; });
+        if (sheet == sheets.end())
+        {
+          sheets.emplace_back(sheetName, Sheet{});
+          sheet = sheets.end() - 1;
+        }
+        const std::filesystem::path world = state.parent_path() / scenario["world"].GetString();
+        sheet->second.worlds.push_back(readJson(world));
+        const rapidjson::Document& read = sheet->second.worlds.back();
+        if (!read.IsObject() || !read.HasMember("map") || !read["map"].IsObject())
+        {
+          std::fprintf(stderr, "%s: no map\n", world.string().c_str());
+          return 1;
+        }
+        sheet->second.frames.emplace_back(preview + ".png", kBriefingPreviewSize, kBriefingPreviewSize,
+                                          mapPreview(read["map"], kBriefingPreviewSize));
+      }
+    }
+  }
+  for (auto& [name, sheet] : sheets)
+  {
+    if (!writeSheet(output / name, name, name, sheet.frames, {1024, 2, true}))
+    {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -392,9 +480,15 @@ int main(int argc, char** argv)
   {
     return writeMapPreviews(argv[2], argv[3]);
   }
+  if (argc == 4 && std::string(argv[1]) == "--scenario-previews")
+  {
+    return writeScenarioPreviews(argv[2], argv[3]);
+  }
   if (argc != 2)
   {
-    std::fprintf(stderr, "usage: %s <output folder> | --map-previews <bundle folder> <output folder>\n",
+    std::fprintf(stderr,
+                 "usage: %s <output folder> | --map-previews <bundle folder> <output folder> | "
+                 "--scenario-previews <bundle folder> <output folder>\n",
                  argv[0]);
     return 2;
   }

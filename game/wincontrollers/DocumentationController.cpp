@@ -136,6 +136,15 @@ void DocumentationController::buildContent()
       {
         docShowText(content, line.paragraph);
         textHeight = paragraphHeight(line.paragraph, content->currentFontSize());
+        // The estimate counts a fixed number of bytes a line; where the font's letters are wider the
+        // paragraph takes more lines, and it is given the height it really takes, so that it stays
+        // inside its panel instead of running into the next one.
+        if (!line.paragraph.empty())
+        {
+          content->setWrapArea(engine::Extent2F(width, 0.0f));
+          const float drawn = content->readContentExtent().height;
+          textHeight = std::max(textHeight, static_cast<int>(std::ceil(drawn)));
+        }
         content->setWrapArea(engine::Extent2F(width, static_cast<float>(textHeight)));
       }
       if (image != nullptr)
@@ -154,7 +163,12 @@ void DocumentationController::buildContent()
       {
         if (first)
         {
-          header->assignPositionY(height - 90.0f);
+          // Right under the section's title, which holds the panel's top: a fixed depth from the top
+          // would put a header of this design's fonts over its paragraph.
+          const float titleHeight = sectionTitle != nullptr && sectionTitle->readVisibility()
+                                        ? sectionTitle->readContentExtent().height
+                                        : 0.0f;
+          header->assignPositionY(height - titleHeight);
         }
         else
         {

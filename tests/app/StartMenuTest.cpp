@@ -12,8 +12,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,12 +56,11 @@ constexpr const char* kWindowSizeOk = "400,617";
 // The engine's code of the grave accent, which opens and closes the developer's console.
 constexpr int kConsoleKey = 123;
 
-// The lines the sample is known to warn with: the start menu's news server cannot be reached from the
-// test machine, and the ridge's script shows a panel of a window the program does not have.
+// The line the sample is known to warn with: the ridge's script shows a panel of a window the program
+// does not have. (The program names no news server, so its start menu asks none and says nothing.)
 bool isKnownWarning(const std::string& line)
 {
-  return line.find("StartMenuController: Error parsing http response") != std::string::npos ||
-         line.find("No such window in setControlVisibility(") != std::string::npos;
+  return line.find("No such window in setControlVisibility(") != std::string::npos;
 }
 
 std::vector<std::string> unexpectedWarnings(const std::string& log)
@@ -261,6 +262,36 @@ TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
+// Pixels of the picture's rectangle (x0 <= x < x1, y0 <= y < y1) that pass the test.
+int pixelsWhere(const Picture& picture, int x0, int x1, int y0, int y1,
+                const std::function<bool(const std::array<int, 4>&)>& test)
+{
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      count += test(picture.at(x, y)) ? 1 : 0;
+  return count;
+}
+
+// A campaign battle chosen from the start menu (Campaigns, the Danube, its first battle, standard
+// difficulty): its briefing shows the battle's map, its hexes filling the framed preview.
+TEST_F(StartMenu, ACampaignBattlesBriefingShowsItsMap)
+{
+  run("briefing",
+      tap("362,328", 5) + tap("512,348", 12) + tap("512,368", 19) + tap("512,328", 26) + " --frames 40");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_EQ(log.find("Missing preview"), std::string::npos) << log;
+  // The preview's middle: the map's greens (or a river's blue), where the empty frame was dark.
+  const int mapPixels = pixelsWhere(shot, 200, 380, 260, 440,
+                                    [](const std::array<int, 4>& c) {
+                                      return std::max({c[0], c[1], c[2]}) > 90;
+                                    });
+  EXPECT_GT(mapPixels, 180 * 180 * 3 / 4);
+  const std::vector<std::string> unexpected = unexpectedWarnings(log);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 // --die <state> starts the rule die of the game started from the start menu from that state, in place of
 // the clock's seed the new game draws while it loads; a state the die cannot hold is refused at once.
 TEST_F(StartMenu, TheDieOptionFixesTheRuleDieOfTheGameStarted)
@@ -414,6 +445,12 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
     EXPECT_TRUE(current.rgba != previous.rgba) << "the same picture as the step before";
     previous = std::move(current);
   }
+  // The objectives that greet the player state the scenario's objective in the first row, inside the
+  // window's panel.
+  Picture objectives;
+  ASSERT_TRUE(readPicture(picturesDir() + "/play-through-04-objectives.png", objectives));
+  const auto letters = [](const std::array<int, 4>& c) { return c[0] > 200 && c[1] > 190 && c[2] > 160; };
+  EXPECT_GT(pixelsWhere(objectives, 290, 810, 226, 270, letters), 150);
   // The first is the start menu; the console's shows the typed command's white letters at its left.
   Picture first;
   ASSERT_TRUE(readPicture(picturesDir() + "/play-through-01-start-menu.png", first));

@@ -3,6 +3,7 @@
 // computer's army, whose nations list that nation's templates of the same era. Army files that are
 // invalid or over their points limit are reported, and none is lost or left half-written.
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
@@ -568,6 +569,85 @@ TEST_F(ArmyWindowsTest, EachBlockOfSlotsIsFramedAndAlternativesAreRuledOff)
   EXPECT_TRUE(editorLines("armyHorizontalLine").empty()) << "the first group has no alternatives";
   EXPECT_EQ(gameWarnings(log), std::vector<std::string>{});
   picture("edit-army-frames");
+}
+
+// What a control of the edit-army list covers, bottom and top in the list: a text its drawn lines
+// (placed in its box as its vertical alignment says), anything else its box.
+std::pair<float, float> editorSpan(engine::ui::Widget* control)
+{
+  const float height = control->readContentExtent().height;
+  const float bottom = control->readPositionY() - control->readAnchor().y * height;
+  auto* text = dynamic_cast<engine::ui::Text*>(control);
+  if (text == nullptr || text->readLabel() == nullptr || text->wrapArea().height <= 0.0f)
+    return {bottom, bottom + height};
+  const float lines = text->readLabel()->readTextHeight();
+  switch (text->readLabel()->readVerticalAlignment())
+  {
+  case engine::TextVAlignment::Top:
+    return {bottom + height - lines, bottom + height};
+  case engine::TextVAlignment::Centre:
+    return {bottom + (height - lines) / 2.0f, bottom + (height + lines) / 2.0f};
+  default:
+    return {bottom, bottom + lines};
+  }
+}
+
+// Group titles and unit rows each keep a band of their own, and the frames' lines run between them,
+// never through a title or a row.
+TEST_F(ArmyWindowsTest, TitlesRowsAndFrameLinesOfTheArmyListDoNotOverlap)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  open("edit-army");
+  auto* editor = dynamic_cast<wincontrollers::EditArmyController*>(windows->findController("edit-army"));
+  ASSERT_NE(editor, nullptr);
+  editor->startNewArmy(*french, 40);
+  frame();
+
+  std::vector<std::pair<float, float>> bands;
+  for (engine::ui::Text* title : editorControls<engine::ui::Text>("groupTitleText"))
+    bands.push_back(editorSpan(title));
+  const std::vector<engine::ui::Text*> names = editorControls<engine::ui::Text>("unitNameText");
+  ASSERT_EQ(names.size(), 6u);
+  for (const char* control : {"unitNameText", "unitCountText", "unitCostText", "unitStatusButton",
+                              "unitInfoButton", "unitQualityIcon"})
+  {
+    const std::vector<engine::ui::Widget*> parts = editorControls<engine::ui::Widget>(control);
+    for (std::size_t row = 0; row < parts.size(); ++row)
+    {
+      if (!parts[row]->readVisibility())
+        continue;
+      // Each part joins the band of the unit name on its line.
+      const auto span = editorSpan(parts[row]);
+      const auto name = std::find_if(names.begin(), names.end(),
+                                     [&](engine::ui::Text* text)
+                                     { return text->readPositionY() == parts[row]->readPositionY(); });
+      ASSERT_NE(name, names.end()) << control << " " << row;
+      bands.push_back(span);
+    }
+  }
+  // Merge the parts of one row (bands that share their line), then no two bands may overlap.
+  std::sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::pair<float, float>> merged;
+  for (const auto& band : bands)
+  {
+    if (!merged.empty() && band.second > merged.back().first &&
+        std::abs(band.second - merged.back().second) < 12.0f)
+      merged.back().first = std::min(merged.back().first, band.first);
+    else
+      merged.push_back(band);
+  }
+  ASSERT_EQ(merged.size(), 10u) << "four titles and six rows";
+  for (std::size_t k = 1; k < merged.size(); ++k)
+    EXPECT_LE(merged[k].second, merged[k - 1].first) << "band " << k << " reaches into the one above it";
+  // Every frame's top and bottom edge lies outside every band.
+  for (const char* base : {"armyBorder", "armyBorderSecondary"})
+    for (const Framed& framed : editorFrames(base))
+      for (const auto& band : merged)
+        for (const float edge : {framed.top, framed.bottom})
+          EXPECT_FALSE(edge > band.first + 0.5f && edge < band.second - 0.5f)
+              << base << " edge " << edge << " crosses the band " << band.first << ".." << band.second;
+  picture("edit-army-bands");
 }
 
 TEST_F(ArmyWindowsTest, ADamagedArmyFileIsRefusedForEditingAndLeftAsItIs)

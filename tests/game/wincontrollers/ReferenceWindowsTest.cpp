@@ -4,6 +4,7 @@
 // through the platform layer's scripted input.
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/PageView.h"
@@ -170,6 +171,50 @@ TEST_F(ReferenceWindowsTest, TheManualHasAPanelPerLineAndALinkPerSectionAndALink
   ASSERT_FALSE(consumed.empty());
   EXPECT_TRUE(consumed.back());
   EXPECT_NEAR(topOf(content->itemAt(0)), topOf(content), 1.0f);
+}
+
+// The drawn lines of a text, bottom and top in window coordinates: a text of its own size spans its
+// box; a wrapped paragraph its lines from the top of its area down.
+std::pair<float, float> drawnSpan(engine::ui::Text* text)
+{
+  const float top = text->mapLocalToWorld(engine::Vector2F(0.0f, text->readContentExtent().height)).y;
+  const float lines = text->readLabel() != nullptr ? text->readLabel()->readTextHeight() : 0.0f;
+  const float bottom =
+      text->wrapArea().height > 0.0f ? top - lines : text->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f)).y;
+  return {bottom, top};
+}
+
+// In every panel of the manual the section's title, the line's header and its paragraph are drawn one
+// under the other, none over another, and all within the panel.
+TEST_F(ReferenceWindowsTest, EachPanelsTitleHeaderAndParagraphAreDrawnOneUnderTheOther)
+{
+  open("documentation");
+  auto* content = find<engine::ui::ListView>("documentation", "listContent");
+  ASSERT_NE(content, nullptr);
+  ASSERT_EQ(content->allItems().size(), 9u);
+  for (std::int64_t i = 0; i < 9; ++i)
+  {
+    engine::ui::Widget* panel = content->itemAt(i);
+    SCOPED_TRACE(panel->readName());
+    std::vector<std::pair<float, float>> spans; // top to bottom
+    for (const char* name : {"txtSectionTitle", "txtTitle", "txtContent"})
+    {
+      auto* text = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(panel, name));
+      ASSERT_NE(text, nullptr) << name;
+      if (text->readVisibility())
+        spans.push_back(drawnSpan(text));
+    }
+    ASSERT_GE(spans.size(), 2u);
+    const float panelBottom = panel->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f)).y;
+    const float panelTop =
+        panel->mapLocalToWorld(engine::Vector2F(0.0f, panel->readContentExtent().height)).y;
+    EXPECT_LE(spans.front().second, panelTop + 0.5f);
+    EXPECT_GE(spans.back().first, panelBottom - 0.5f);
+    for (std::size_t k = 1; k < spans.size(); ++k)
+      EXPECT_LE(spans[k].second, spans[k - 1].first + 0.5f)
+          << "text " << k << " reaches into the one above it";
+  }
+  picture("documentation-panels");
 }
 
 TEST_F(ReferenceWindowsTest, ParagraphHeightsAreEstimatedFromTheirBytesAndLineBreaks)
