@@ -5,6 +5,7 @@
 #include "engine/foundation/TextConv.h"
 #include "engine/runtime/memory/Data.h"
 #include "engine/text/FontAtlas.h"
+#include "platform/coretext/Font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -293,6 +294,7 @@ FontFreeType::~FontFreeType()
     if (face != nullptr)
       FT_Done_Face(faceOf(face));
   }
+  releaseFallbackFaces(libraryReady);
   auto& shared = sharedFontData();
   const auto found = shared.find(fontName);
   if (found != shared.end() && --found->second.useCount <= 0)
@@ -336,6 +338,7 @@ void FontFreeType::shutdownLibrary()
       FT_Stroker_Done(static_cast<FT_Stroker>(font->stroker));
     font->stroker = nullptr;
     font->face = nullptr;
+    font->releaseFallbackFaces(false);
   }
   FT_Done_FreeType(freeTypeLibrary);
   freeTypeLibrary = nullptr;
@@ -398,8 +401,56 @@ bool FontFreeType::prepareFace(const std::string& name, float fontSize)
     return false;
   }
   face = opened;
+  charSize = size;
   lineHeight = static_cast<int>((opened->size->metrics.ascender - opened->size->metrics.descender) >> 6);
   return true;
+}
+
+void* FontFreeType::faceForCharacter(std::uint32_t code)
+{
+  if (face == nullptr || encoding != unicodeEncoding || code < 0x20 ||
+      FT_Get_Char_Index(faceOf(face), code) != 0)
+    return face;
+  if (const auto known = fallbackFor.find(code); known != fallbackFor.end())
+    return known->second != nullptr ? known->second : face;
+  void* chosen = nullptr;
+  std::string file;
+  int index = 0;
+  if (platform::coretext::Font::fileCoveringCharacter(static_cast<char32_t>(code), file, index))
+  {
+    const std::string key = file + "#" + std::to_string(index);
+    const auto open = std::find_if(fallbackFaces.begin(), fallbackFaces.end(),
+                                   [&](const auto& entry) { return entry.first == key; });
+    if (open != fallbackFaces.end())
+      chosen = open->second;
+    else
+    {
+      FT_Face opened = nullptr;
+      if (FT_New_Face(freeTypeLibrary, file.c_str(), index, &opened) == 0 &&
+          FT_Select_Charmap(opened, FT_ENCODING_UNICODE) == 0 &&
+          (FT_IS_SCALABLE(opened) ? FT_Set_Char_Size(opened, charSize, charSize, 72, 72) == 0
+                                  : opened->num_fixed_sizes > 0 && FT_Select_Size(opened, 0) == 0))
+        chosen = opened;
+      else if (opened != nullptr)
+        FT_Done_Face(opened);
+      // A file that cannot serve is remembered too, so that it is not opened again for every letter.
+      fallbackFaces.emplace_back(key, chosen);
+    }
+    if (chosen != nullptr && FT_Get_Char_Index(faceOf(chosen), code) == 0)
+      chosen = nullptr;
+  }
+  fallbackFor.emplace(code, chosen);
+  return chosen != nullptr ? chosen : face;
+}
+
+void FontFreeType::releaseFallbackFaces(bool libraryAlive)
+{
+  if (libraryAlive)
+    for (const auto& entry : fallbackFaces)
+      if (entry.second != nullptr)
+        FT_Done_Face(faceOf(entry.second));
+  fallbackFaces.clear();
+  fallbackFor.clear();
 }
 
 int FontFreeType::readAscender() const
@@ -479,9 +530,10 @@ unsigned char* FontFreeType::readGlyphBitmap(std::uint32_t code, std::int64_t& w
   FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT;
   if (distanceFieldEnabled)
     flags |= FT_LOAD_NO_HINTING;
-  if (face == nullptr || FT_Load_Char(faceOf(face), code, flags) != 0)
+  void* drawing = faceForCharacter(code);
+  if (drawing == nullptr || FT_Load_Char(faceOf(drawing), code, flags) != 0)
     return fail();
-  const FT_GlyphSlot slot = faceOf(face)->glyph;
+  const FT_GlyphSlot slot = faceOf(drawing)->glyph;
   box.origin.x = static_cast<float>(slot->metrics.horiBearingX >> 6);
   box.origin.y = static_cast<float>(-(slot->metrics.horiBearingY >> 6));
   box.size =
@@ -543,7 +595,7 @@ unsigned char* FontFreeType::readOutlineBitmap(std::uint32_t code, std::int64_t 
 {
   if (face == nullptr || stroker == nullptr)
     return nullptr;
-  FT_Face opened = faceOf(face);
+  FT_Face opened = faceOf(faceForCharacter(code));
   if (FT_Load_Char(opened, code, FT_LOAD_NO_BITMAP) != 0 || opened->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return nullptr;
   FT_Glyph glyph = nullptr;

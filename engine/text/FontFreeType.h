@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace engine
 {
@@ -83,8 +85,19 @@ public:
 private:
   FontFreeType(bool distanceField, int outline);
 
+  // The face that draws the character: the font's own when it has it, else a face of the machine's
+  // that has it (opened once per file and kept with the font), else the font's own (its missing-glyph
+  // box).
+  void* faceForCharacter(std::uint32_t code);
+  void releaseFallbackFaces(bool libraryAlive);
+
   void* face = nullptr;    // FT_Face
   void* stroker = nullptr; // FT_Stroker
+  std::int64_t charSize = 0; // the faces' size in 1/64 points
+  // Faces of other fonts for characters the own face lacks, by file and face index; and per character,
+  // which of them draws it (null: the own face).
+  std::vector<std::pair<std::string, void*>> fallbackFaces;
+  std::unordered_map<std::uint32_t, void*> fallbackFor;
   std::uint32_t encoding = unicodeEncoding;
   std::string fontName;
   bool distanceFieldEnabled = false;

@@ -368,7 +368,14 @@ void TextField::fitRenderers()
   if (!fitPending || renderer == nullptr)
     return;
   if (!ignoreContentSize)
+  {
     renderer->applyDimensions(contentExtent.width, contentExtent.height);
+    // A field too low for two lines keeps what is typed on one line and cuts what passes its right
+    // edge, instead of wrapping it below the field.
+    const bool oneLine = contentExtent.height < 2.0f * static_cast<float>(fontSizeValue);
+    renderer->assignWrapEnabled(!oneLine);
+    renderer->assignFitMode(oneLine ? LabelFitMode::Trim : LabelFitMode::Unfitted);
+  }
   renderer->assignPosition(Vector2F(contentExtent.width * 0.5f, contentExtent.height * 0.5f));
   fitPending = false;
 }

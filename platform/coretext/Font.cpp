@@ -218,6 +218,48 @@ std::shared_ptr<Font> Font::fontWithName(const std::string& name, float size)
   return face ? make(face, size) : nullptr;
 }
 
+bool Font::fileCoveringCharacter(char32_t character, std::string& file, int& faceIndex)
+{
+  static std::mutex lock;
+  static std::map<char32_t, std::pair<std::string, int>> known;
+  std::lock_guard<std::mutex> guard(lock);
+  auto found = known.find(character);
+  if (found == known.end())
+  {
+    std::pair<std::string, int> answer{std::string(), 0};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcCharSet* wanted = FcCharSetCreate();
+    if (pattern && wanted && FcCharSetAddChar(wanted, static_cast<FcChar32>(character)) &&
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted))
+    {
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+      // The best match is only the nearest face: it is taken when it really has the character.
+      FcCharSet* has = nullptr;
+      FcChar8* path = nullptr;
+      if (font && FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch &&
+          FcCharSetHasChar(has, static_cast<FcChar32>(character)) &&
+          FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch && path)
+      {
+        answer.first = reinterpret_cast<const char*>(path);
+        FcPatternGetInteger(font, FC_INDEX, 0, &answer.second);
+      }
+      if (font)
+        FcPatternDestroy(font);
+    }
+    if (wanted)
+      FcCharSetDestroy(wanted);
+    if (pattern)
+      FcPatternDestroy(pattern);
+    found = known.emplace(character, std::move(answer)).first;
+  }
+  file = found->second.first;
+  faceIndex = found->second.second;
+  return !file.empty();
+}
+
 std::shared_ptr<Font> Font::systemFontOfSize(float size)
 {
   if (!sizeInRange(size))

@@ -50,6 +50,10 @@ public:
   // The face's glyph index of the character (0 for none).
   std::uint32_t glyphIndex(char32_t character) const;
 
+  // The font file (and the face's index in it) of a face the machine has that draws the character,
+  // for text whose own face lacks it; false when no face has it. Answers are kept per character.
+  static bool fileCoveringCharacter(char32_t character, std::string& file, int& faceIndex);
+
   // Replaces where the substitution lines go (standard error when empty); lines carry no newline.
   static void assignLogSink(std::function<void(const std::string&)> sink);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace engine
 {
@@ -157,6 +158,45 @@ TEST_F(TrueTypeAtlas, GlyphCellsCarryTheFaceMetricsAroundTheSpacing)
   EXPECT_EQ(d.offsetY, box.origin.y + static_cast<float>(font->readAscender()) - 1);
   EXPECT_EQ(d.xAdvance, advance);
   EXPECT_EQ(atlas->readLineHeight(), static_cast<float>(font->readMaxHeight()));
+}
+
+// Letters the bundled face lacks (Chinese, Japanese) are drawn from a face of the machine that
+// has them, as themselves: each its own shape, not the bundled face's missing-glyph box; with an outline
+// too. A character no face has keeps the box.
+TEST_F(TrueTypeAtlas, LettersTheFaceLacksAreDrawnFromAFaceThatHasThem)
+{
+  for (const int outline : {0, 2})
+  {
+    SCOPED_TRACE(outline);
+    FontAtlas* atlas = atlasOf(24.0f, GlyphPreset::Dynamic, false, outline);
+    ASSERT_NE(atlas, nullptr);
+    auto* font = static_cast<FontFreeType*>(atlas->readFont());
+    const auto glyph = [&](char32_t c)
+    {
+      std::int64_t w = 0, h = 0;
+      Box2F box;
+      int advance = 0;
+      unsigned char* pixels = font->readGlyphBitmap(static_cast<std::uint32_t>(c), w, h, box, advance);
+      const std::size_t bytes = std::size_t(w) * std::size_t(h) * (outline > 0 ? 2u : 1u);
+      std::vector<unsigned char> copy(pixels, pixels == nullptr ? pixels : pixels + bytes);
+      if (outline > 0)
+        delete[] pixels;
+      return std::make_tuple(copy, w, advance);
+    };
+    const auto missing = glyph(U'\U000F0000'); // private use: no face draws it
+    for (const char32_t letter : {U'\u4E2D', U'\u6587', U'\u3042', U'\u30AB'})
+    {
+      const auto drawn = glyph(letter);
+      EXPECT_FALSE(std::get<0>(drawn).empty()) << std::hex << static_cast<int>(letter);
+      EXPECT_NE(std::get<0>(drawn), std::get<0>(missing)) << std::hex << static_cast<int>(letter);
+      // A full-width letter: about as wide as the size, wider than the box.
+      EXPECT_GE(std::get<2>(drawn), 20) << std::hex << static_cast<int>(letter);
+    }
+    // Two different letters are two different shapes.
+    EXPECT_NE(std::get<0>(glyph(U'\u4E2D')), std::get<0>(glyph(U'\u6587')));
+    // The bundled face keeps its own letters.
+    EXPECT_FALSE(std::get<0>(glyph(U'A')).empty());
+  }
 }
 
 TEST_F(TrueTypeAtlas, ASpaceIsValidWithoutImageAndMovesThePenOnePixel)

@@ -7,6 +7,7 @@
 #include "engine/runtime/TextInputDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/TextField.h"
 #include "game/art/FrameAnimation.h"
@@ -526,6 +527,67 @@ TEST_F(MultiplayerWindowsTest, RegistrationChecksItsFieldsBeforeItSendsAnything)
   {
     EXPECT_EQ(message.find("cat-secret-3"), std::string::npos) << message;
   }
+}
+
+// A name longer than the log-in field keeps to the field's one line, cut at its right edge, with
+// nothing wrapped below it; letters of scripts the bundled font lacks are drawn from a face that has
+// them, each as itself rather than as the font's missing-letter box.
+TEST_F(MultiplayerWindowsTest, ALongOrNonLatinNameStaysOnTheFieldsOneLineAndIsDrawnAsItself)
+{
+  open("multiplayer-login");
+  auto* user = dynamic_cast<engine::ui::TextField*>(control("multiplayer-login", "textFieldUsername"));
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(user->readRenderer(), nullptr);
+  const engine::Extent2F size = user->readContentExtent();
+  const engine::Vector2F bottomLeft = user->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+  // The field's box in the picture (rows counted from the top).
+  const int left = static_cast<int>(bottomLeft.x);
+  const int right = static_cast<int>(bottomLeft.x + size.width);
+  const int top = kHeight - static_cast<int>(bottomLeft.y + size.height);
+  const int bottom = kHeight - static_cast<int>(bottomLeft.y);
+  const auto lightPixels = [](const testsupport::Frame& shot, int x0, int x1, int y0, int y1)
+  {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+      {
+        const unsigned char* p = shot.at(x, y);
+        count += p[0] > 180 && p[1] > 170 && p[2] > 150 ? 1 : 0;
+      }
+    return count;
+  };
+
+  typeInto("multiplayer-login", "textFieldUsername", "Wolfgang Amadeus Mozart, Kapellmeister of Salzburg");
+  frame();
+  EXPECT_EQ(user->readRenderer()->readLineCount(), 1);
+  testsupport::Frame shot = picture("multiplayer-login-long-name");
+  EXPECT_GT(lightPixels(shot, left, right, top, bottom), 50);
+  // Below the field, where a wrapped second line would stand, nothing of the name is drawn.
+  EXPECT_EQ(lightPixels(shot, left, right, bottom + 2, bottom + 40), 0);
+
+  // Chinese and Japanese letters, and letters no face has (which keep the box).
+  const auto fieldPixels = [&](const std::string& name)
+  {
+    typeInto("multiplayer-login", "textFieldUsername", name);
+    frame();
+    testsupport::Frame drawn = picture("multiplayer-login-name");
+    std::vector<unsigned char> crop;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < left + 120; ++x)
+        crop.insert(crop.end(), drawn.at(x, y), drawn.at(x, y) + 3);
+    return crop;
+  };
+  const std::vector<unsigned char> boxes = fieldPixels("\U000F0000\U000F0000\U000F0000");
+  const std::vector<unsigned char> chinese = fieldPixels("\u738B\u5C0F\u660E");
+  const std::vector<unsigned char> japanese = fieldPixels("\u3055\u304F\u3089");
+  EXPECT_NE(chinese, boxes);
+  EXPECT_NE(japanese, boxes);
+  EXPECT_NE(chinese, japanese);
+  typeInto("multiplayer-login", "textFieldUsername",
+           "\u738B\u5C0F\u660E \u3055\u304F\u3089 \u30AB\u30BF\u30AB\u30CA");
+  frame();
+  EXPECT_EQ(user->readRenderer()->readLineCount(), 1);
+  picture("multiplayer-login-cjk-name");
 }
 
 TEST_F(MultiplayerWindowsTest, TabWalksTheFieldsAndPasteReplacesTheFocusedOne)
