@@ -298,14 +298,16 @@ void EventLogView::setUp(engine::Node* root, const staticmodel::World* world)
   }
   refreshVisibility();
   const std::vector<std::string> pending = std::move(pendingLines_);
+  const std::set<std::size_t> pendingBold = std::move(pendingBold_);
   pendingLines_.clear();
+  pendingBold_.clear();
   for (const auto& [line, bold] : told)
   {
     addLine(line, bold);
   }
-  for (const std::string& line : pending)
+  for (std::size_t k = 0; k < pending.size(); ++k)
   {
-    addLine(line, false);
+    addLine(pending[k], pendingBold.count(k) != 0);
   }
   const components::TurnCounterComponent* counter = turnCounterOf(entities_);
   if (counter != nullptr && counter->state == 0 && counter->deploymentEntered &&
@@ -329,14 +331,121 @@ void EventLogView::detach()
   lines_.clear();
   lineBottoms_.clear();
   pendingLines_.clear();
+  pendingBold_.clear();
   boldLines_.clear();
   diceRows_.clear();
+}
+
+std::vector<std::string> EventLogView::savedLines() const
+{
+  std::vector<std::string> saved;
+  const std::size_t count = nextLineIndex();
+  saved.reserve(count);
+  for (std::size_t k = 0; k < count; ++k)
+  {
+    if (const std::vector<std::string>* row = diceRow(k))
+    {
+      std::string line = "D";
+      for (std::size_t i = 0; i < row->size(); ++i)
+      {
+        std::string field = (*row)[i];
+        std::replace(field.begin(), field.end(), '\t', ' ');
+        line += (i == 0 ? "" : "\t") + field;
+      }
+      saved.push_back(std::move(line));
+      continue;
+    }
+    const bool laidOut = k < lines_.size();
+    const std::string& text = laidOut ? lines_[k] : pendingLines_[k - lines_.size()];
+    const bool bold = laidOut ? boldLines_.count(k) != 0 : pendingBold_.count(k - lines_.size()) != 0;
+    saved.push_back((bold ? "B" : "T") + text);
+  }
+  return saved;
+}
+
+namespace
+{
+
+// A die picture of the log's own: "help/d" + sides + "r" + value + ".png".
+bool isLogDieFrame(const std::string& name)
+{
+  static const std::string prefix = "help/d";
+  static const std::string suffix = ".png";
+  if (name.size() > 32 || name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + suffix.size() + 3 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+  {
+    return false;
+  }
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t r = middle.find('r');
+  const auto digits = [](const std::string& text)
+  {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return r != std::string::npos && digits(middle.substr(0, r)) && digits(middle.substr(r + 1));
+}
+
+} // namespace
+
+void EventLogView::restoreLines(const std::vector<std::string>& saved)
+{
+  std::size_t refused = 0;
+  for (const std::string& line : saved)
+  {
+    const char tag = line.empty() ? '\0' : line[0];
+    const std::string text = line.empty() ? std::string() : line.substr(1);
+    if (tag == 'T' || tag == 'B')
+    {
+      std::u32string ignored;
+      const bool valid = engine::textconv::decodeUtf8ToCodepoints(text, ignored);
+      addLine(cutAtCharacter(valid ? text : replaceInvalidUtf8(text), maxMessageLineBytes), tag == 'B');
+      refused += valid ? 0 : 1;
+      continue;
+    }
+    if (tag == 'D')
+    {
+      std::vector<std::string> row;
+      std::size_t start = 0;
+      while (true)
+      {
+        const std::size_t tab = text.find('\t', start);
+        row.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+        {
+          break;
+        }
+        start = tab + 1;
+      }
+      bool valid = row.size() % 2 == 0;
+      for (std::size_t i = 0; valid && i < row.size(); i += 2)
+      {
+        valid = isLogDieFrame(row[i]);
+      }
+      if (valid)
+      {
+        diceRows_[nextLineIndex()] = std::move(row);
+        addLine("", false);
+        continue;
+      }
+    }
+    ++refused;
+  }
+  if (refused > 0)
+  {
+    logger_log(LOG_LEVEL_WARNING,
+               "EventLogView: %zu saved line(s) not in the log's own form (left out or mended)", refused);
+  }
 }
 
 void EventLogView::addLine(const std::string& text, bool bold)
 {
   if (lineTemplate_ == nullptr || boldTemplate_ == nullptr)
   {
+    if (bold)
+    {
+      pendingBold_.insert(pendingLines_.size());
+    }
     pendingLines_.push_back(text);
     return;
   }

@@ -110,6 +110,12 @@ public:
   void detach();
 
   void addLine(const std::string& text, bool bold);
+  // Every line told so far, oldest first, as a save keeps them: "T" or "B" (bold) followed by the
+  // line's text, or "D" followed by a dice row's die frames and outcomes, separated by tabs.
+  std::vector<std::string> savedLines() const;
+  // Adds the lines a save kept, as savedLines wrote them; a line of another form, or a dice row whose
+  // frame names are not the log's own, is left out with a warning.
+  void restoreLines(const std::vector<std::string>& saved);
   // A script message, one bold line per line of it; "clearLog" adds nothing. Invalid UTF-8 is replaced
   // and over-long lines are cut, each with a warning.
   void addMessage(const std::string& text);
@@ -182,6 +188,8 @@ private:
   // Entry k: the height of lines 0 to k together.
   std::vector<float> lineBottoms_;
   std::vector<std::string> pendingLines_;
+  // The indexes into pendingLines_ of the bold ones.
+  std::set<std::size_t> pendingBold_;
   std::vector<engine::ui::Text*> lineControls_;
   std::vector<engine::ui::Text*> boldControls_;
   std::vector<engine::ui::ImageView*> diceImages_;

@@ -248,6 +248,9 @@ public:
   virtual void attachWorld(const staticmodel::World& world,
                            const staticview::WorldRepresentation* terrainArt);
   virtual void layOutOverlay();
+  // A saved game has been loaded and its window laid out: no turn starts, so the screen takes up the
+  // turn where the save left it (the listed side, its buttons, the units that can still act).
+  virtual void gameLoaded();
   virtual void detachWorld();
   // Opens the objectives window, cancelling a pending request to open it.
   virtual void showObjectives();

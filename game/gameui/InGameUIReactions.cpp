@@ -200,6 +200,22 @@ void InGameUI::turnStarted()
   deploymentTurnStarted(); // deployment view
 }
 
+void InGameUI::gameLoaded()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  turnStarted();
+  // The lister was last built for the saved game's turn before the save, if at all: built anew, it
+  // lists what the loaded units can still do, and their hexes are marked as the live game marked them.
+  if (possibleOrders_ != nullptr && possibleOrders_->selectedEntity() < 0)
+  {
+    possibleOrders_->rebuild();
+    markReadyUnits(kNoUnit);
+  }
+}
+
 void InGameUI::gameOver()
 {
   if (!screen_)

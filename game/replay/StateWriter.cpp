@@ -90,6 +90,20 @@ std::string StateWriter::text(const std::string& originalState, const std::strin
   writer.EndObject();
   writer.Key("replay");
   replay_.write(writer);
+  if (withEventLog_ && eventLog_)
+  {
+    const std::vector<std::string> lines = eventLog_();
+    if (!lines.empty())
+    {
+      writer.Key("eventLog");
+      writer.StartArray();
+      for (const std::string& line : lines)
+      {
+        writer.String(line.c_str(), static_cast<rapidjson::SizeType>(line.size()));
+      }
+      writer.EndArray();
+    }
+  }
   writer.EndObject();
   if (writer.failed() || !writer.IsComplete())
   {
@@ -111,7 +125,9 @@ std::string StateWriter::compressedPath(const std::string& path)
 bool StateWriter::write(const std::string& path, const std::string& originalState,
                         const std::string& worldFile, const std::string& scriptFile, bool networkGame)
 {
+  withEventLog_ = !networkGame;
   const std::string state = text(originalState, worldFile, scriptFile);
+  withEventLog_ = false;
   if (state.empty())
   {
     return false;

@@ -6,7 +6,9 @@
 
 #include <rapidjson/stringbuffer.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace state
 {
@@ -42,6 +44,11 @@ public:
   std::string text(const std::string& originalState, const std::string& worldFile,
                    const std::string& scriptFile) const;
 
+  // Where a local game's save takes the battle's event log from, one string per line, so that the
+  // loaded game shows the log the saved one showed; none: no log is saved. A network game's state,
+  // which the other player reads too, carries none.
+  void assignEventLog(std::function<std::vector<std::string>()> lines) { eventLog_ = std::move(lines); }
+
   // Where a network game's state goes: the folder and the file name less its extension, then "-n.bin".
   static std::string compressedPath(const std::string& path);
 
@@ -52,6 +59,9 @@ private:
   core::PlayerManager& players_;
   // The text being written, kept between saves (see text()).
   mutable rapidjson::StringBuffer buffer_;
+  std::function<std::vector<std::string>()> eventLog_;
+  // Set while a local game's save is written: its text carries the event log.
+  mutable bool withEventLog_ = false;
 };
 
 } // namespace state

@@ -372,7 +372,8 @@ public:
                                     timer,
                                     stateCommands,
                                     options_.requestExit,
-                                    regionCache}};
+                                    regionCache,
+                                    eventLog}};
 
   // The simulation systems, made here and registered in registerSystems() in the order every step
   // updates them.

@@ -9,6 +9,7 @@
 #include "game/core/Config.h"
 #include "game/core/SavedGames.h"
 #include "game/core/log/Logger.h"
+#include "game/gameui/EventLogView.h"
 #include "game/gameui/InGameUI.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/EntityInfo.h"
@@ -99,6 +100,8 @@ std::optional<std::string> readCompressedState(const std::string& path, bool& to
 
 Session::Session(Services services) : s_(std::move(services))
 {
+  // A local game's save keeps the battle's event log, so that loading it shows the log again.
+  s_.stateWriter.assignEventLog([this] { return s_.eventLog.savedLines(); });
   s_.commands.registerCommandS(
       "startGame", [this](const std::string& path) { startGame(path); }, "", this);
   s_.commands.registerCommand(
@@ -364,6 +367,7 @@ void Session::finishStartingGame(bool ok)
 void Session::finishLoadingSavedGame(bool ok)
 {
   s_.commands.setAcceptUserCommands(true);
+  const std::vector<std::string> savedLog = ok ? s_.stateBuilder.eventLog() : std::vector<std::string>();
   gamePath_ = s_.stateBuilder.originalState();
   campaignUid_.clear();
   if (ok)
@@ -386,8 +390,12 @@ void Session::finishLoadingSavedGame(bool ok)
   s_.stateBuilder.reset();
   if (ok)
   {
+    // The log shows what the saved game's log showed, and nothing of a game played before.
+    s_.eventLog.detach();
+    s_.eventLog.restoreLines(savedLog);
     s_.windows.showWindowClosingOthers("map-overlay");
     s_.inGameUI.layOutOverlay();
+    s_.inGameUI.gameLoaded();
   }
   else
   {

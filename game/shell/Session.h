@@ -26,8 +26,9 @@ class TurnCounterComponent;
 } // namespace components
 namespace gameui
 {
+class EventLogView;
 class InGameUI;
-}
+} // namespace gameui
 namespace logic
 {
 class CombatInfo;
@@ -125,6 +126,8 @@ public:
     std::function<void()> requestExit;
     // The computer players' region maps: they are built on the attached map and dropped with it.
     ai::ReachableRegionCache& regionCache;
+    // The battle's event log: a local game's save keeps its lines, and loading the save shows them.
+    gameui::EventLogView& eventLog;
   };
 
   // Registers "startGame", "closeGame", "autosave", "exit", "restartGame", "resumeGame", "loadGame".

@@ -34,9 +34,9 @@ namespace state
 namespace
 {
 
-constexpr std::array<std::string_view, 10> ENTITY_KEY_NAMES = {
-    "world",         "script",   "aiSides",   "netSides", "netInstanceID",
-    "originalstate", "entities", "spawnable", "replay",   "desc"};
+constexpr std::array<std::string_view, 11> ENTITY_KEY_NAMES = {
+    "world",    "script",    "aiSides", "netSides", "netInstanceID", "originalstate",
+    "entities", "spawnable", "replay",  "desc",     "eventLog"};
 
 uint32_t keyOf(std::string_view text)
 {
@@ -121,6 +121,8 @@ void StateBuilder::reset()
   replayBuilder_.reset();
   pendingNetSideKey_.clear();
   netInstanceId_.clear();
+  eventLog_.clear();
+  eventLogCut_ = false;
 }
 
 void StateBuilder::fail()
@@ -163,6 +165,18 @@ bool StateBuilder::String(const char* text, uint32_t length, bool /*copy*/)
     spawnableKey_ = value;
     return true;
   case InDescription:
+    return true;
+  case InEventLog:
+    if (eventLog_.size() < maxEventLogLines && value.size() <= maxEventLogLineBytes)
+    {
+      eventLog_.push_back(value);
+    }
+    else if (!eventLogCut_)
+    {
+      eventLogCut_ = true;
+      logger_log(LOG_LEVEL_WARNING, "StateBuilder: the saved event log is cut at line %zu",
+                 eventLog_.size() + 1);
+    }
     return true;
   default:
     logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect a string while in state %u. String: '%s'",
@@ -360,6 +374,8 @@ bool StateBuilder::StartObject()
   case BeforeRoot:
     state_ = InRoot;
     key_ = NoKey;
+    eventLog_.clear();
+    eventLogCut_ = false;
     succeeded_ = true;
     rootRead_ = false;
     awaitingHandOver_ = true;
@@ -425,6 +441,15 @@ bool StateBuilder::StartArray()
     key_ = NoKey;
     return true;
   }
+  if (state_ == InRoot && key_ == EventLogKey)
+  {
+    // A later log in the same state replaces an earlier one.
+    eventLog_.clear();
+    eventLogCut_ = false;
+    state_ = InEventLog;
+    key_ = NoKey;
+    return true;
+  }
   logger_log(LOG_LEVEL_WARNING, "StateBuilder: Did not expect an array while in state %u.", state_);
   // Passed over whole: an object inside it must not be taken for the root or for an entity.
   skipDepth_ = 1;
@@ -438,7 +463,7 @@ bool StateBuilder::EndArray(uint32_t /*elementCount*/)
     --skipDepth_;
     return true;
   }
-  if (state_ == InAISides || state_ == InEntities || state_ == InDescription)
+  if (state_ == InAISides || state_ == InEntities || state_ == InDescription || state_ == InEventLog)
   {
     state_ = InRoot;
     return true;

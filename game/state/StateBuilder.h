@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace armies
 {
@@ -102,6 +103,11 @@ public:
   const std::unordered_map<uint32_t, std::string>& netSides() const { return netSides_; }
   const std::string& netInstanceId() const { return netInstanceId_; }
   const std::string& originalState() const { return originalState_; }
+  // The lines of the battle's event log a saved state carried, oldest first (none for a scenario).
+  const std::vector<std::string>& eventLog() const { return eventLog_; }
+  // A saved log beyond these is cut there, with a warning: the log of a long battle stays far below.
+  static constexpr std::size_t maxEventLogLines = 20000;
+  static constexpr std::size_t maxEventLogLineBytes = 4096;
 
   // Back to the state before a read: the sections and the replay reader are emptied, and whatever a
   // read whose game was not handed over had built (entities, templates, world, script) is dropped.
@@ -126,7 +132,8 @@ public:
     InNetSides = 3,
     InEntities = 4,
     InSpawnable = 5,
-    InDescription = 6
+    InDescription = 6,
+    InEventLog = 7
   };
   enum Key : uint32_t
   {
@@ -140,7 +147,8 @@ public:
     EntitiesKey,
     SpawnableKey,
     ReplayKey,
-    DescriptionKey
+    DescriptionKey,
+    EventLogKey
   };
 
 private:
@@ -178,6 +186,8 @@ private:
   std::unordered_map<uint32_t, std::string> netSides_;
   std::string netInstanceId_;
   std::string pendingNetSideKey_;
+  std::vector<std::string> eventLog_;
+  bool eventLogCut_ = false;
   uint32_t state_ = BeforeRoot;
   uint32_t key_ = NoKey;
   uint32_t entityId_ = 0;

@@ -13,12 +13,15 @@
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/core/SavedGames.h"
 #include "game/gamerules/EventReport.h"
 #include "game/gameui/EventLogView.h"
-#include "game/gameui/SpaceAnalysis.h"
 #include "game/gameui/InputHandler.h"
+#include "game/gameui/SpaceAnalysis.h"
+#include "game/mapview/HexHighlight.h"
 #include "game/orders/BasicOrders.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <optional>
@@ -329,6 +332,73 @@ TEST_F(EventLogTest, ReportsPutTheirDiceUnderTheirLines)
   }
   frames_(1);
   picture("event-log-report");
+}
+
+// The hexes marked as those of units that can still act.
+std::size_t readyMarks(gameui::InGameUI& screen)
+{
+  if (screen.hexHighlight() == nullptr)
+    return 0;
+  return screen.hexHighlight()->marks().shown(gameui::MaskSprites::Plain).size() +
+         screen.hexHighlight()->marks().shown(gameui::MaskSprites::HeightClipped).size();
+}
+
+// A saved game loads with the log the battle showed when it was saved, its bold lines and dice rows
+// as they were and the newest in view, and with the units that could still act marked as before; a
+// save whose log lines are not of the log's own form loads without them, saying so.
+TEST_F(EventLogTest, ALoadedGameShowsTheLogAndTheUnitsThatCanActOfTheSavedOne)
+{
+  startRidge();
+  closeObjectives();
+  core::GameServices& g = game();
+  gameui::EventLogView& view = eventLog();
+  gamerules::EventReport report;
+  report.addLine("Fusiliers fire at the Highlanders");
+  gamerules::EventReport::RollSet volley(6);
+  volley.addRoll(4, "hit");
+  volley.addRoll(1, "miss");
+  report.setLastLineRolls(volley);
+  g.events.publishReport(report);
+  ASSERT_TRUE(g.commands.runText("notify(\"Hold the ridge\");"));
+  frames_(2);
+  const std::vector<std::string> told = view.lines();
+  const std::vector<std::string> saved = view.savedLines();
+  ASSERT_GE(told.size(), 4u);
+  const std::size_t marks = readyMarks(screen);
+  ASSERT_GT(marks, 0u);
+  ASSERT_TRUE(g.session.writeSave("log-kept.json"));
+
+  g.closeGame();
+  frames_(2);
+  ASSERT_TRUE(g.loadSavedGame("log-kept.json"));
+  frames_(2);
+  EXPECT_EQ(view.lines(), told);
+  EXPECT_EQ(view.savedLines(), saved);
+  const std::size_t dice = told.size() - 2;
+  ASSERT_NE(view.diceRow(dice), nullptr);
+  EXPECT_EQ(*view.diceRow(dice), (std::vector<std::string>{"help/d6r4.png", "hit", "help/d6r1.png", "miss"}));
+  EXPECT_TRUE(view.isBold(dice - 1));
+  EXPECT_FALSE(view.isBold(dice));
+  EXPECT_TRUE(drawn(view, "Fusiliers fire at the Highlanders"));
+  EXPECT_EQ(readyMarks(screen), marks);
+  picture("event-log-loaded");
+
+  // Lines of another form in the save: left out (or made safe), with one warning; the others load.
+  std::string text = testsupport::readFile(core::savedGamePath("log-kept.json"));
+  const std::size_t at = text.find("\"eventLog\":[");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 12, "\"Xnot a line\",\"Dhelp/../../secret.png\\tboom\",\"T\xff\xfe ok\",7,[\"T\"],");
+  testsupport::writeFile(core::savedGamePath("log-bent.json"), text);
+  g.closeGame();
+  frames_(2);
+  log.clear();
+  ASSERT_TRUE(g.loadSavedGame("log-bent.json"));
+  frames_(2);
+  EXPECT_TRUE(log.warned("EventLogView: 3 saved line(s) not in the log's own form")) << log.warnings().size();
+  ASSERT_GE(view.lines().size(), told.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(view.lines().end() - static_cast<std::ptrdiff_t>(told.size()),
+                                     view.lines().end()),
+            told);
 }
 
 TEST_F(EventLogTest, ScriptMessagesAreBoldLinesAndBadTextIsMadeSafe)
