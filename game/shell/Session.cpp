@@ -430,6 +430,8 @@ void Session::unloadGame()
   }
   gamePath_.clear();
   s_.inGameUI.detachWorld();
+  // The closed battle's log lines go with it, with or without a battle screen to show them.
+  s_.eventLog.detach();
   s_.players.gameClosed();
   s_.regionCache.clear();
   s_.store.clearWorld();
