@@ -276,8 +276,8 @@ TEST_F(StateWriterTest, TheSameStateWritesTheSameText)
 
   const std::string grown = saved.text(kScenario);
   EXPECT_EQ(saved.text(kScenario), grown);
-  EXPECT_EQ(grown.size(), 7259u);
-  EXPECT_EQ(textHash(grown), 3999118249953404173ull);
+  EXPECT_EQ(grown.size(), 7469u);
+  EXPECT_EQ(textHash(grown), 1208409764799061632ull);
 
   for (size_t i = 3; i < copies.size(); ++i)
   {
