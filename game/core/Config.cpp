@@ -10,6 +10,10 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace core
@@ -35,6 +39,24 @@ int parseInt(const std::string& text)
 float parseFloat(const std::string& text)
 {
   return std::stof(text);
+}
+
+// How many damaged files are kept beside the settings; past that the last name is reused.
+constexpr int kDamagedCopies = 10;
+
+// Whether the text begins with a finite number, as the typed reads take it ("1x" reads as 1); with
+// whole, whether it is nothing but that number.
+bool readsAsNumber(const std::string& text, bool whole = false)
+{
+  std::size_t used = 0;
+  try
+  {
+    return std::isfinite(std::stod(text, &used)) && (!whole || used == text.size());
+  }
+  catch (const std::exception&)
+  {
+    return false;
+  }
 }
 
 bool parsesAsOne(const std::string& text)
@@ -117,13 +139,15 @@ bool Config::load()
   document.Parse(text.c_str(), text.size());
   if (document.HasParseError())
   {
-    logger_log(LOG_LEVEL_WARNING, "Config: Error parsing '%s': %u", path.c_str(),
-               static_cast<unsigned>(document.GetParseError()));
+    logger_log(LOG_LEVEL_WARNING, "Config: Error parsing '%s': %u at offset %zu", path.c_str(),
+               static_cast<unsigned>(document.GetParseError()), document.GetErrorOffset());
+    keepDamagedFile(path);
     return false;
   }
   if (!document.IsObject())
   {
     logger_log(LOG_LEVEL_WARNING, "Config: '%s' does not hold a JSON object", path.c_str());
+    keepDamagedFile(path);
     return false;
   }
 
@@ -147,9 +171,57 @@ bool Config::load()
         settings_["texture-res"] = parsesAsOne(value) ? "high" : "auto";
       continue;
     }
+    if (!isUsableValue(key, value))
+      continue;
     settings_[key] = std::move(value);
   }
   return passwordInFile;
+}
+
+bool Config::isUsableValue(const std::string& key, const std::string& value) const
+{
+  const auto& table = defaultTable();
+  const auto row =
+      std::find_if(table.begin(), table.end(), [&key](const auto& entry) { return entry.first == key; });
+  // Settings whose default is a number hold numbers (switches, speeds, sensitivities): a text that reads
+  // as none would be taken as 0, which stops the map scrolling or slows the game to its least speed.
+  if (row == table.end() || !readsAsNumber(row->second, true) || readsAsNumber(value))
+    return true;
+  logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', not a number; the default '%s' is used",
+             key.c_str(), configPath().c_str(), value.c_str(), row->second.c_str());
+  return false;
+}
+
+void Config::keepDamagedFile(const std::string& path)
+{
+  // The damaged file moves aside under a name of its own, so that the defaults written later never
+  // replace what the player may still want to mend; an older damaged copy is not overwritten.
+  std::string kept = path + ".damaged";
+  for (int i = 1; i < kDamagedCopies && z2d::utils::fileExists(kept); ++i)
+    kept = path + ".damaged-" + std::to_string(i);
+  if (std::rename(path.c_str(), kept.c_str()) != 0)
+  {
+    // Where it cannot move, it stays untouched: nothing is written over it in this run.
+    logger_log(LOG_LEVEL_ERROR,
+               "Config: could not keep the damaged '%s' as '%s' (%s); settings changes "
+               "are not saved in this run",
+               path.c_str(), kept.c_str(), std::strerror(errno));
+    writesHeld_ = true;
+    loadNotice_ = "Your settings could not be read: the defaults apply, and changes are not saved "
+                  "so that the file stays as it is.";
+    return;
+  }
+  logger_log(LOG_LEVEL_WARNING, "Config: kept the damaged settings file as '%s'; the defaults apply",
+             kept.c_str());
+  loadNotice_ = "Your settings could not be read: the defaults apply. The damaged file was kept as " +
+                kept.substr(kept.rfind('/') + 1) + ".";
+}
+
+std::string Config::takeLoadNotice()
+{
+  std::string notice;
+  notice.swap(loadNotice_);
+  return notice;
 }
 
 Config::~Config()
@@ -314,6 +386,13 @@ void Config::keysWithPrefix(const std::string& prefix, std::vector<std::string>&
 
 bool Config::save() const
 {
+  if (writesHeld_)
+  {
+    logger_log(LOG_LEVEL_WARNING,
+               "Config: '%s' is damaged and kept as it is; the change is kept in memory only",
+               configPath().c_str());
+    return false;
+  }
   std::vector<const std::string*> keys;
   keys.reserve(settings_.size());
   for (const auto& entry : settings_)

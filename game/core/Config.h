@@ -67,8 +67,12 @@ public:
   void keysWithPrefix(const std::string& prefix, std::vector<std::string>& keys) const;
 
   // Writes config.json (sorted keys, pretty layout) atomically; false, with a log line, when the
-  // file could not be written.
+  // file could not be written, or when a damaged file could not be moved aside and is kept as it is.
   bool save() const;
+
+  // What the player should be told about the settings file (it could not be read and was kept
+  // aside), once: the text the first time, then empty.
+  std::string takeLoadNotice();
 
 private:
   struct Listener
@@ -79,6 +83,11 @@ private:
 
   // Reads config.json; true when the file held a "password" member.
   bool load();
+  // Moves a file that cannot be read aside (config.json.damaged), or holds every write when it
+  // cannot be moved, and notes what the player is to be told.
+  void keepDamagedFile(const std::string& path);
+  // A value of a numeric setting that is no number is reported and the default kept.
+  bool isUsableValue(const std::string& key, const std::string& value) const;
   void storeAndNotify(const std::string& key, std::string value);
   void saveAndNotify(const std::string& key);
   // Reads the key with the given parser; on failure logs, stores the repair text and gives 0.
@@ -88,6 +97,8 @@ private:
   std::unordered_map<std::string, std::string> settings_;
   scripting::CommandManager* commandManager_ = nullptr;
   std::unordered_map<std::string, std::vector<Listener>> listeners_;
+  std::string loadNotice_;
+  bool writesHeld_ = false;
   // The "set" command's help text, handed to the registry by setCommandManager.
   std::unique_ptr<std::string> helpText_;
 };

@@ -68,7 +68,14 @@ void KeyMap::loadBindings(bool alternate)
     for (const std::string& key : keys)
     {
       const std::string description = key.substr(prefix.size());
-      const std::int32_t code = readKeyText(config_.getString(key));
+      const std::string text = config_.getString(key);
+      const std::int32_t code = readKeyText(text);
+      // "none" is a binding the player cleared; any other text that names no key is a damaged setting.
+      if (code == 0 && text != "none")
+      {
+        logger_log(LOG_LEVEL_WARNING, "Key binding '%s' names no key: '%s'; the action has no key",
+                   key.c_str(), text.c_str());
+      }
       const ConfigurableKeys::Entry* record = rebindable_->find(description);
       if (record == nullptr)
       {

@@ -33,6 +33,7 @@
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/Mod.h"
 #include "game/systems/SpeedController.h"
+#include "game/utils/DeviceQueries.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseForceController.h"
 // The unit-information window.
@@ -52,46 +53,66 @@ namespace
 {
 
 constexpr const char* layoutExtension = ".csb";
+constexpr const char* kStartMenu = "start-menu";
 
 bool fileFound(const std::string& name)
 {
   return engine::FileUtils::shared()->isFileExist(name);
 }
 
-// The file of a window and the two flags the factory gets with it. The desktop is no tablet and has no
-// screen notch, so "map-overlay" tries only its small variant; the other variants are probed the same
-// way, with the missing-file notice off while they are.
-struct WindowFile
-{
-  std::string path;
-  bool variantLoaded = false;
-  bool isTablet = false;
-};
+} // namespace
 
-WindowFile resolveWindowFile(const std::string& name)
+WindowManager::WindowFile WindowManager::resolveWindowFile(const std::string& name, const DeviceFacts& device)
 {
   WindowFile file{name + layoutExtension};
-  const char* variant = nullptr;
-  if (name == "new-game" || name == "settings" || name == "start-menu" || name == "map-overlay")
+  const bool overlay = name == "map-overlay";
+  if (overlay)
   {
-    variant = "-small";
+    file.isTablet = device.tablet;
   }
-  if (variant == nullptr)
+  if (!overlay && name != "new-game" && name != "settings" && name != "start-menu")
   {
     return file;
   }
   engine::FileUtils* files = engine::FileUtils::shared();
   const bool notice = files->readMissingFileNotice();
   files->assignMissingFileNotice(false);
-  const std::string candidate = name + variant + layoutExtension;
-  if (files->isFileExist(candidate))
+  // The overlay has a tablet layout and one that keeps clear of a notch beside the screen; where the
+  // device has neither, or the layout is missing, its small layout is tried.
+  std::vector<std::string> candidates;
+  if (overlay && device.tablet)
   {
-    file.path = candidate;
-    file.variantLoaded = name == "map-overlay";
+    candidates.push_back("-mobile");
+  }
+  else
+  {
+    if (overlay && device.largeSideInset)
+    {
+      candidates.push_back("-notch");
+    }
+    candidates.push_back("-small");
+  }
+  for (const std::string& variant : candidates)
+  {
+    const std::string candidate = name + variant + layoutExtension;
+    if (files->isFileExist(candidate))
+    {
+      file.path = candidate;
+      file.variantLoaded = overlay;
+      break;
+    }
   }
   files->assignMissingFileNotice(notice);
   return file;
 }
+
+WindowManager::DeviceFacts WindowManager::DeviceFacts::ofThisDevice()
+{
+  return DeviceFacts{z2d::utils::isIPad(), z2d::utils::hasLargeSideInset()};
+}
+
+namespace
+{
 
 std::string translated(const std::string& text)
 {
@@ -271,9 +292,16 @@ void WindowManager::switchWindow(const std::string& name)
 
 void WindowManager::closeCurrentWindow()
 {
-  if (!windows.empty())
+  if (windows.empty())
   {
-    closeWindow(currentWindowName());
+    return;
+  }
+  closeWindow(currentWindowName());
+  // The player closed the last window (a Back that only closes itself, after a battle reopened it on
+  // its own): an empty screen would be a dead end, so the start menu takes its place.
+  if (windows.empty() && factory != nullptr)
+  {
+    showWindow(kStartMenu);
   }
 }
 
@@ -410,7 +438,7 @@ void WindowManager::openWindow(const std::string& name, const std::string& close
 
 void WindowManager::loadWindow(const std::string& name)
 {
-  const WindowFile file = resolveWindowFile(name);
+  const WindowFile file = resolveWindowFile(name, DeviceFacts::ofThisDevice());
   if (!fileFound(file.path))
   {
     logger_log(LOG_LEVEL_WARNING, "Window file does not exist: %s", file.path.c_str());

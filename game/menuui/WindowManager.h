@@ -133,11 +133,30 @@ public:
   void switchWindow(const std::string& name);
   void closeWindow(const std::string& name) { openWindow("", name, false); }
   virtual void closeAllWindows() { openWindow("", "", true); }
+  // Closes the current window; when that was the last window open, the start menu opens in its place.
   void closeCurrentWindow();
   // Brings the window back after a failed game start or load.
   void showWindowOnFailure(const std::string& name, bool succeeded);
   // Whether the window's file (without variants) is found.
   bool windowFileExists(const std::string& name) const;
+
+  // What the layout choice asks of the device: a tablet, and a screen notch beside the window.
+  struct DeviceFacts
+  {
+    bool tablet = false;
+    bool largeSideInset = false;
+    static DeviceFacts ofThisDevice();
+  };
+  // The file a window is read from, and the two flags the factory gets with it: a variant of the
+  // battle overlay was used; the device is a tablet (the overlay only).
+  struct WindowFile
+  {
+    std::string path;
+    bool variantLoaded = false;
+    bool isTablet = false;
+  };
+  // The window's file for that device: its variant where one fits the device and exists, else its own.
+  static WindowFile resolveWindowFile(const std::string& name, const DeviceFacts& device);
 
   // The controller of the top window (highest order number), or null.
   wincontrollers::WindowController* topWindowController() const;

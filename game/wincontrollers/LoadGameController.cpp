@@ -37,6 +37,12 @@ void LoadGameController::loadGameLocal(std::uint32_t slot)
     logger_log(LOG_LEVEL_WARNING, "Load: '%s' does not exist", name.c_str());
     return;
   }
+  // Loading from a battle leaves that battle first: the session loads into an empty table only.
+  if (session.world() != nullptr && session.loadState() == core::Session::LoadState::Idle)
+  {
+    logger_log(LOG_LEVEL_INFO, "Load: leaving the running game for '%s'", name.c_str());
+    session.closeGame();
+  }
   // The window has closed by the time a load completes: the step holds the window manager only.
   menuui::WindowManager& windows = windowManager;
   session.loadGame(name, [&windows](bool ok) { windows.showWindowOnFailure("load-game", ok); });

@@ -5,6 +5,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "game/art/Frames.h"
@@ -273,6 +274,15 @@ void ScoreScreenController::showOutcomePicture(const scores::BattleReport& repor
 
 void ScoreScreenController::showButtonPanels()
 {
+  // A game against the computer or at one screen has closed before its score screen opened: there is
+  // no map left to view.
+  if (s.session.world() == nullptr)
+  {
+    if (engine::ui::Button* viewMap = menuui::findNamedButton(root, "viewMapButton"))
+    {
+      viewMap->assignVisibility(false);
+    }
+  }
   engine::ui::Layout* single = menuui::findNamedLayout(root, "buttonsPanel");
   engine::ui::Layout* multi = menuui::findNamedLayout(root, "buttonsPanelMultiplayer");
   if (single == nullptr || multi == nullptr)
@@ -356,6 +366,13 @@ void ScoreScreenController::scoreScreenContinue()
 
 void ScoreScreenController::scoreScreenViewMap()
 {
+  // Closing the score screen over a closed game would leave an empty screen: the player goes on instead.
+  if (s.session.world() == nullptr)
+  {
+    logger_log(LOG_LEVEL_WARNING, "ScoreScreen: the finished game is closed; there is no map to view");
+    scoreScreenContinue();
+    return;
+  }
   menuui::WindowManager& windows = windowManager;
   windows.closeWindow("objectives");
   windows.closeCurrentWindow();

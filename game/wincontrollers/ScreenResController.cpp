@@ -212,6 +212,8 @@ void ScreenResController::confirm()
   showStatus("");
   config.setString(kResolutionSetting, resolutionText(selected));
   config.setBool(kFullScreenSetting, fullScreen);
+  // The player has what he chose: the window closes, as it does when nothing changed.
+  windows.closeWindow(kWindowName);
 }
 
 void ScreenResController::retitle()

@@ -19,6 +19,7 @@
 #include "game/sound/MusicPlayer.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/staticmodel/CampaignList.h"
+#include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/VersionNumber.h"
 #include "game/wincontrollers/ChangeLogController.h"
 
@@ -119,6 +120,7 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
                            if (!alive.expired())
                            {
                              checkChangeLog();
+                             showSettingsNotice();
                            }
                          });
 }
@@ -223,7 +225,8 @@ void StartMenuController::startMenuResume()
   {
     windowManager.showWindow(campaign->getWindow());
     // The campaign menu continues from the campaign autosave.
-    if (auto* menu = dynamic_cast<CampaignMenuController*>(windowManager.findController(campaign->getWindow())))
+    if (auto* menu =
+            dynamic_cast<CampaignMenuController*>(windowManager.findController(campaign->getWindow())))
     {
       menu->setHistoryFileName(autosave);
     }
@@ -256,6 +259,19 @@ void StartMenuController::checkChangeLog()
     }
   }
   config.setString("last-run-version", dotted(current));
+}
+
+void StartMenuController::showSettingsNotice()
+{
+  // A settings file that could not be read was put aside at start-up; the player hears of it once.
+  const std::string notice = config.takeLoadNotice();
+  if (notice.empty())
+  {
+    return;
+  }
+  windowManager.showWindow("message");
+  windowManager.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Settings reset"));
+  windowManager.setControlText("message", "windowText", notice);
 }
 
 } // namespace wincontrollers

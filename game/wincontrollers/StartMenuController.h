@@ -66,6 +66,8 @@ public:
   // Shows the change-log window once after an update to a version the change log describes, and
   // remembers the version that ran.
   void checkChangeLog();
+  // Tells the player, once, that the settings file could not be read and was kept aside.
+  void showSettingsNotice();
   // The news server's answer: a newer news item lights the notifying news button; the ids received
   // are remembered, and never lowered.
   void onNewsFeedResponse(engine::network::HttpClient* client, engine::network::HttpResponse* response);

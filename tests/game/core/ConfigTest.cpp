@@ -113,22 +113,23 @@ TEST_F(ConfigTest, TypedReadsFollowTheLeadingNumber)
   EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
 }
 
+// Keys outside the table of defaults (a mod's own settings) are read as they are, and repaired when read.
 TEST_F(ConfigTest, UnreadableValueIsRepairedInMemoryOnlyWithOneWarning)
 {
-  installConfig("{\"game-speed\": \"fast\", \"scroll-sensitivity-x\": \"slow\", \"huge\": \"99999999999\"}");
+  installConfig("{\"mod-speed\": \"fast\", \"mod-sensitivity\": \"slow\", \"huge\": \"99999999999\"}");
   const std::string before = readFile(configPath());
   Config config;
 
-  EXPECT_EQ(config.getInt("game-speed"), 0);
+  EXPECT_EQ(config.getInt("mod-speed"), 0);
   ASSERT_EQ(log.messages().size(), 1u);
   EXPECT_EQ(log.messages()[0].first, LOG_LEVEL_WARNING);
-  EXPECT_EQ(log.messages()[0].second, "Can't parse value 'game-speed' ==> 'fast': stoi");
-  EXPECT_EQ(config.getString("game-speed"), "0");
-  EXPECT_EQ(config.getInt("game-speed"), 0);
+  EXPECT_EQ(log.messages()[0].second, "Can't parse value 'mod-speed' ==> 'fast': stoi");
+  EXPECT_EQ(config.getString("mod-speed"), "0");
+  EXPECT_EQ(config.getInt("mod-speed"), 0);
   EXPECT_EQ(log.messages().size(), 1u) << "the repaired value reads without a second warning";
 
-  EXPECT_EQ(config.getFloat("scroll-sensitivity-x"), 0.0f);
-  EXPECT_EQ(config.getString("scroll-sensitivity-x"), "0.0");
+  EXPECT_EQ(config.getFloat("mod-sensitivity"), 0.0f);
+  EXPECT_EQ(config.getString("mod-sensitivity"), "0.0");
   EXPECT_FALSE(config.getBool("huge")) << "out of the int range";
   EXPECT_EQ(config.getString("huge"), "0");
   EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 3u);
@@ -239,23 +240,113 @@ TEST_F(ConfigTest, ForceHdOnlyChoosesTheArtSetWhenTextureResIsMissing)
   }
 }
 
-TEST_F(ConfigTest, BrokenFileKeepsDefaultsAndIsLeftUntilAChange)
+// A file that cannot be read moves aside as config.json.damaged, byte for byte, before anything is
+// written: the defaults saved later never take its place, and the player is told once.
+TEST_F(ConfigTest, BrokenFileIsKeptBesideAndNeverOverwritten)
 {
-  installConfig(readFile(fixtures + "broken.json"));
-  const std::string broken = readFile(configPath());
+  const std::string damaged = configPath() + ".damaged";
+  struct Case
+  {
+    const char* what;
+    std::string text;
+    std::string warning;
+  };
+  const std::string parsing = "Config: Error parsing '" + configPath() + "': ";
+  const Case cases[] = {
+      {"fixture", readFile(fixtures + "broken.json"), parsing},
+      {"trailing comma", R"({"music-enabled": "0", "screen-res": "1024x768",})", parsing},
+      {"cut short", R"({"music-enabled": "0", "screen-res": "1024x7)", parsing},
+      {"empty", "", parsing},
+      {"not an object", R"(["music-enabled", "0"])",
+       "Config: '" + configPath() + "' does not hold a JSON object"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(damaged);
+    log.clear();
+    installConfig(c.text);
+    Config config;
+    ASSERT_GE(log.count(LOG_LEVEL_WARNING), 1u);
+    EXPECT_EQ(log.warnings()[0].rfind(c.warning, 0), 0u) << log.warnings()[0];
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
+    EXPECT_EQ(config.getString("music-enabled"), "1");
+    ASSERT_TRUE(std::filesystem::exists(damaged));
+    EXPECT_EQ(readFile(damaged), c.text);
+    EXPECT_FALSE(configWritten()) << "nothing written until a change";
+
+    // The start menu's version note: a change, saved with the defaults into a new config.json.
+    config.setString("last-run-version", "1.0.0");
+    EXPECT_EQ(readFile(damaged), c.text);
+    EXPECT_NE(readFile(configPath()).find("\"last-run-version\": \"1.0.0\""), std::string::npos);
+
+    EXPECT_EQ(config.takeLoadNotice(),
+              "Your settings could not be read: the defaults apply. The damaged file "
+              "was kept as config.json.damaged.");
+    EXPECT_EQ(config.takeLoadNotice(), "") << "told once";
+  }
+
+  // A second damaged file does not take the first one's place.
+  installConfig("{,");
+  {
+    Config again;
+    EXPECT_EQ(readFile(damaged), cases[4].text);
+    EXPECT_EQ(readFile(configPath() + ".damaged-1"), "{,");
+    EXPECT_NE(again.takeLoadNotice().find("config.json.damaged-1"), std::string::npos);
+  }
+
+  // A readable file leaves nothing to tell.
+  installConfig(R"({"music-enabled": "0"})");
+  Config fine;
+  EXPECT_EQ(fine.takeLoadNotice(), "");
+  EXPECT_EQ(fine.getString("music-enabled"), "0");
+}
+
+// A damaged file that cannot be moved aside stays as it is: changes live in memory only, said in the
+// log, and the player is told.
+TEST_F(ConfigTest, ABrokenFileThatCannotMoveIsNeverWrittenOver)
+{
+  // A folder of the damaged file's name is in the way of the move.
+  std::filesystem::create_directories(configPath() + ".damaged/inside");
+  for (int i = 1; i < 10; ++i)
+    std::filesystem::create_directories(configPath() + ".damaged-" + std::to_string(i) + "/inside");
+  installConfig(R"({"music-enabled": "0",})");
   Config config;
+  EXPECT_GE(log.count(LOG_LEVEL_ERROR), 1u);
+  config.setString("music-enabled", "0");
+  EXPECT_FALSE(config.save());
+  EXPECT_EQ(readFile(configPath()), R"({"music-enabled": "0",})");
+  EXPECT_EQ(config.getString("music-enabled"), "0");
+  EXPECT_EQ(config.takeLoadNotice(), "Your settings could not be read: the defaults apply, and changes are "
+                                     "not saved so that the file stays as it is.");
+}
 
-  ASSERT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
-  EXPECT_EQ(log.messages()[0].second.rfind("Config: Error parsing '" + configPath() + "': ", 0), 0u)
-      << log.messages()[0].second;
+// A setting of the table whose default is a number, holding a text that is no number, is named in the
+// log at start-up and keeps its default; the other settings of the file are kept.
+TEST_F(ConfigTest, ANumericSettingThatIsNoNumberKeepsItsDefaultWithAWarning)
+{
+  installConfig(R"({"game-speed": "fast", "scroll-sensitivity-x": "abc", "scroll-sensitivity-y": "2.5",)"
+                R"( "music-enabled": "yes", "sound-enabled": "0", "last-run-version": "1.2.3",)"
+                R"( "screen-res": "1024x768", "mod-thing": "fast"})");
+  Config config;
+  std::vector<std::string> reported = log.warnings();
+  std::sort(reported.begin(), reported.end());
+  const auto line = [this](const char* key, const char* value, const char* fallback)
+  {
+    return "Config: '" + std::string(key) + "' in '" + configPath() + "' is '" + value +
+           "', not a number; the default '" + fallback + "' is used";
+  };
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{line("game-speed", "fast", "1"), line("music-enabled", "yes", "1"),
+                                      line("scroll-sensitivity-x", "abc", "4")}));
+  EXPECT_EQ(config.getString("game-speed"), "1");
+  EXPECT_EQ(config.getFloat("scroll-sensitivity-x"), 4.0f) << "not 0, which would stop the map scrolling";
+  EXPECT_EQ(config.getString("scroll-sensitivity-y"), "2.5");
   EXPECT_EQ(config.getString("music-enabled"), "1");
-  EXPECT_EQ(readFile(configPath()), broken);
-
-  log.clear();
-  installConfig("[\"music-enabled\", \"0\"]");
-  Config notAnObject;
-  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
-  EXPECT_EQ(notAnObject.getString("music-enabled"), "1");
+  EXPECT_EQ(config.getString("sound-enabled"), "0");
+  EXPECT_EQ(config.getString("last-run-version"), "1.2.3");
+  EXPECT_EQ(config.getString("screen-res"), "1024x768");
+  EXPECT_EQ(config.getString("mod-thing"), "fast");
 }
 
 TEST_F(ConfigTest, MembersOfAnotherTypeAreReportedAndTheRestIsKept)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -117,8 +119,13 @@ TEST(KeyMap, SettingsOfNoRebindableKeyAreLoggedAndBindNothing)
   rig.config.setString("bind-ingame Zoom Out", "no such key");
   testsupport::LogLines log;
   auto map = rig.inGameMap();
-  EXPECT_EQ(log.warnings(),
-            (std::vector<std::string>{"No configurable key for description 'Launch Rockets'"}));
+  // A binding that names no key is said too; a cleared one ("none") is not.
+  std::vector<std::string> warnings = log.warnings();
+  std::sort(warnings.begin(), warnings.end());
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "Key binding 'bind-ingame Zoom Out' names no key: 'no such key'; the action has no key",
+                "No configurable key for description 'Launch Rockets'"}));
   expectPresses(rig, *map, {{141, {}}, {MINUS, {}}});
   EXPECT_EQ(map->boundKey(rig.keys.find("Zoom Out"), false), 0);
 }

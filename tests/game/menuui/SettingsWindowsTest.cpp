@@ -296,7 +296,7 @@ TEST_F(SettingsWindowsTest, AConfigFileWithWrongTypesShowsWhatItCanAndLosesNoOth
   open("settings");
   EXPECT_TRUE(box("settings", "check-sound-enabled")->isTicked()) << "a JSON true is not a setting: default";
   EXPECT_FALSE(box("settings", "check-music-enabled")->isTicked());
-  EXPECT_EQ(caption("settings", "btnGameSpeed"), "Slow");
+  EXPECT_EQ(caption("settings", "btnGameSpeed"), "Standard") << "a speed that is no number: the default";
   EXPECT_EQ(caption("settings", "btnGraphicsSize"), "HD");
   const auto told = [&log](const std::string& text)
   {
@@ -307,7 +307,8 @@ TEST_F(SettingsWindowsTest, AConfigFileWithWrongTypesShowsWhatItCanAndLosesNoOth
   };
   EXPECT_TRUE(told("Config: 'sound-enabled' in"));
   EXPECT_TRUE(told("Config: 'texture-res' in"));
-  EXPECT_TRUE(told("Can't parse value 'game-speed' ==> 'fast'"));
+  EXPECT_TRUE(told("Config: 'game-speed' in '" + z2d::utils::libraryDirectory() +
+                   "config.json' is 'fast', not a number; the default '1' is used"));
 
   tick("settings", "check-sound-enabled");
   std::map<std::string, std::string> saved = savedSettings();
@@ -358,10 +359,14 @@ TEST_F(SettingsWindowsTest, TheScreenResolutionWindowSizesTheWindowAndStoresOnly
   EXPECT_FALSE(screenModes.applied[0].second);
   EXPECT_EQ(savedSettings()["screen-res"], "1024x768");
   EXPECT_EQ(savedSettings()["full-screen"], "0");
-  EXPECT_TRUE(windows->isWindowOpen("screen-res")) << "the window stays open after a change";
+  EXPECT_FALSE(windows->isWindowOpen("screen-res")) << "OK closes the window after a change too";
+  frame();
 
-  // A mode the display refuses: said in the window, nothing stored.
+  // A mode the display refuses: said in the window, which stays open; nothing stored.
   changed.clear();
+  open("screen-res");
+  list = dynamic_cast<engine::ui::ScrollView*>(control("screen-res", "resolutionList"));
+  ASSERT_NE(list, nullptr);
   screenModes.refused.push_back({{800, 600}, true});
   tapNode(list->contentArea()->readChildren()[3]);
   tick("screen-res", "check-full-screen");
@@ -370,6 +375,7 @@ TEST_F(SettingsWindowsTest, TheScreenResolutionWindowSizesTheWindowAndStoresOnly
   EXPECT_TRUE(changed.empty());
   EXPECT_EQ(savedSettings()["screen-res"], "1024x768");
   EXPECT_EQ(savedSettings()["full-screen"], "0");
+  EXPECT_TRUE(windows->isWindowOpen("screen-res"));
   picture("screen-res-window-refused");
 
   // Cancel closes whatever was chosen, and stores nothing.

@@ -130,12 +130,15 @@ TEST_F(WindowManagerTest, AHudWindowShowsTheGameSceneAndLetsTouchesThroughToTheM
   tapAt(500, 300);
   EXPECT_EQ(mapTaps, 1);
 
-  // Its menu button opens a menu window, which brings the menu scene back.
-  tapControl("map-overlay", "mainMenuButton");
-  EXPECT_TRUE(windows->isWindowOpen("settings"));
+  // A menu window (the battle menu, which the battle screen's Menu button opens) brings the menu scene
+  // back; its Resume button closes it and the battle shows again.
+  windows->showWindow("main-menu");
+  frame();
+  EXPECT_TRUE(windows->isWindowOpen("main-menu"));
   EXPECT_TRUE(windows->isMenuSceneCurrent());
   EXPECT_EQ(director->readRunningScene(), menuScene);
-  tapControl("settings", "closeButton");
+  tapControl("main-menu", "resumeButton");
+  EXPECT_FALSE(windows->isWindowOpen("main-menu"));
   frame();
   EXPECT_EQ(director->readRunningScene(), gameScene);
   picture("window-manager-map-overlay");
@@ -253,6 +256,116 @@ TEST_F(WindowManagerTest, TheWheelScrollsTheTopWindowsMainScrollViewWithinItsEnd
   windows->showWindow("message");
   EXPECT_TRUE(windows->handleScroll(engine::Vector2F(500, 400), engine::Vector2F(30, 0)));
   frame();
+}
+
+} // namespace
+
+namespace
+{
+
+// Closing the last open window leaves no empty screen: the start menu opens in its place. With a window
+// below, only the current window closes.
+TEST_F(WindowManagerTest, ClosingTheLastWindowOpensTheStartMenu)
+{
+  windows->showWindow("start-menu");
+  windows->showWindow("message");
+  frame();
+  windows->closeCurrentWindow();
+  EXPECT_EQ(openWindows(), (Open{{"start-menu", kFirst}}));
+  frame();
+
+  // A window that was opened on its own, as the score screen opens a campaign's window after a
+  // battle, closed by its own button.
+  windows->showWindowClosingOthers("message");
+  frame();
+  tapControl("message", "okButton");
+  ASSERT_TRUE(windows->isWindowOpen("start-menu"));
+  EXPECT_FALSE(windows->isWindowOpen("message"));
+  EXPECT_EQ(windows->topWindowController(), windows->findController("start-menu"));
+  frame();
+  frame();
+
+  // Closing by name is the caller's choice and opens nothing.
+  windows->closeWindow("start-menu");
+  EXPECT_EQ(windows->openWindowCount(), 0u);
+  windows->closeCurrentWindow();
+  EXPECT_EQ(windows->openWindowCount(), 0u) << "with no window open there is nothing to close";
+}
+
+// The layout variants follow the device: the overlay's tablet layout on a tablet (which gets no other
+// variant), its notch layout beside a screen notch, else its small layout; three menu windows have a
+// small layout. The tablet flag goes to the factory with the overlay whether or not its layout exists.
+TEST_F(WindowManagerTest, LayoutVariantsFollowTheDeviceAndTheFilesThatExist)
+{
+  using Device = menuui::WindowManager::DeviceFacts;
+  struct Case
+  {
+    const char* what;
+    std::string window;
+    Device device;
+    std::vector<std::string> variants;
+    std::string path;
+    bool variantLoaded;
+    bool isTablet;
+  };
+  const Device desktop{false, false};
+  const Device tablet{true, false};
+  const Device notch{false, true};
+  const std::vector<std::string> all = {"map-overlay-mobile", "map-overlay-notch", "map-overlay-small"};
+  const Case cases[] = {
+      {"desktop, no variant", "map-overlay", desktop, {}, "map-overlay.csb", false, false},
+      {"desktop", "map-overlay", desktop, all, "map-overlay-small.csb", true, false},
+      {"tablet", "map-overlay", tablet, all, "map-overlay-mobile.csb", true, true},
+      {"tablet without its layout",
+       "map-overlay",
+       tablet,
+       {"map-overlay-small"},
+       "map-overlay.csb",
+       false,
+       true},
+      {"notch", "map-overlay", notch, all, "map-overlay-notch.csb", true, false},
+      {"notch without its layout",
+       "map-overlay",
+       notch,
+       {"map-overlay-small"},
+       "map-overlay-small.csb",
+       true,
+       false},
+      {"notch, no variant", "map-overlay", notch, {}, "map-overlay.csb", false, false},
+      {"settings on a tablet", "settings", tablet, {"settings-small"}, "settings-small.csb", false, false},
+      {"start menu", "start-menu", notch, {"start-menu-small"}, "start-menu-small.csb", false, false},
+      {"a window without variants",
+       "message",
+       tablet,
+       {"message-small", "message-mobile"},
+       "message.csb",
+       false,
+       false},
+  };
+  const std::vector<std::string> searched = engine::FileUtils::shared()->readSearchDirectories();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    testsupport::TempFolder folder("variants");
+    for (const std::string& variant : c.variants)
+      folder.writeFile(variant + ".csb", "layout");
+    std::vector<std::string> search = searched;
+    search.insert(search.begin(), folder.path());
+    engine::FileUtils::shared()->assignSearchDirectories(search);
+    engine::FileUtils::shared()->clearPathCaches();
+    const menuui::WindowManager::WindowFile file =
+        menuui::WindowManager::resolveWindowFile(c.window, c.device);
+    EXPECT_EQ(file.path, c.path);
+    EXPECT_EQ(file.variantLoaded, c.variantLoaded);
+    EXPECT_EQ(file.isTablet, c.isTablet);
+    EXPECT_TRUE(engine::FileUtils::shared()->readMissingFileNotice()) << "the notice is on again";
+  }
+  engine::FileUtils::shared()->assignSearchDirectories(searched);
+  engine::FileUtils::shared()->clearPathCaches();
+  // This machine is a desktop: no tablet, no notch.
+  const Device here = Device::ofThisDevice();
+  EXPECT_FALSE(here.tablet);
+  EXPECT_FALSE(here.largeSideInset);
 }
 
 } // namespace

@@ -112,6 +112,13 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
   // Not the last battle: back to the campaign's own window.
   EXPECT_TRUE(windows->isWindowOpen(danube->getWindow()));
   picture("campaign-danube");
+  // The campaign's window stands alone after the battle: its Back leads to the start menu, not to an
+  // empty screen.
+  EXPECT_EQ(windows->openWindowCount(), 1u);
+  tapControl(danube->getWindow(), "backButton");
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen(danube->getWindow()));
+  EXPECT_TRUE(windows->isWindowOpen("start-menu"));
 
   // The second battle starts with the first one's survivors as its core force.
   windows->closeAllWindows();

@@ -72,11 +72,12 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
     const char* ending;
     const char* window;
     bool kept;
+    bool viewMap;
   };
   // The local scores stay in the test's folder from one battle to the next: the victory comes last.
-  for (const Case& c :
-       {Case{"draw();", "score-screen-draw", false}, Case{"victory(0);", "score-screen-defeat", false},
-        Case{"victory(1);", "score-screen-victory", true}})
+  for (const Case& c : {Case{"draw();", "score-screen-draw", false, true},
+                        Case{"victory(0);", "score-screen-defeat", false, false},
+                        Case{"victory(1);", "score-screen-victory", true, false}})
   {
     SCOPED_TRACE(c.ending);
     ComputerBattle& game = finishedOrchard(c.ending);
@@ -102,6 +103,9 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
     EXPECT_EQ(textOf(c.window, "scoreSide0"), sideScore(*expected.sideAt(0)));
     EXPECT_EQ(textOf(c.window, "scoreSide1"), sideScore(*expected.sideAt(1)));
     EXPECT_FALSE(isShown(c.window, "scoreNotice"));
+    // The game is closed: there is no map to go back to.
+    EXPECT_FALSE(isShown(c.window, "viewMapButton"));
+    EXPECT_TRUE(isShown(c.window, "continueButton"));
     picture(c.window);
 
     // The kept score is the report's own.
@@ -112,8 +116,12 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
       EXPECT_EQ(kept->score(), expected.makeLocalScore()->score());
       EXPECT_EQ(kept->greatestDifficulty(), 1);
     }
-    // A stand-alone scenario of a pack, in a mod with the combined new-game window.
-    tapControl(c.window, "continueButton");
+    // A stand-alone scenario of a pack, in a mod with the combined new-game window. "View map" given
+    // by a script goes on as continue does, never to an empty screen.
+    if (c.viewMap)
+      ASSERT_TRUE(commands->runText("scoreScreenViewMap();"));
+    else
+      tapControl(c.window, "continueButton");
     frame();
     EXPECT_FALSE(windows->isWindowOpen(c.window));
     EXPECT_TRUE(windows->isWindowOpen("new-game"));

@@ -343,4 +343,30 @@ TEST_F(SaveLoadWindowsTest, AGameSavedIntoEachSlotLoadsBackAndPlaysOnToTheSameEn
   }
 }
 
+// Loading from a battle that is running leaves that battle and loads the slot: the game on the table is
+// then the saved one, not the one played on, and the load window is gone.
+TEST_F(SaveLoadWindowsTest, LoadingDuringABattleLeavesItAndLoadsTheSlot)
+{
+  ComputerBattle& game = newBattle();
+  ASSERT_TRUE(game.start(battletest::RIDGE, DIE));
+  saveThroughWindow(2);
+  const std::string saved = testsupport::readFile(slotFile(2));
+  ASSERT_FALSE(saved.empty());
+  ASSERT_TRUE(playToTurnThree(game, [] {}));
+  ASSERT_TRUE(game.game().session.writeSave("played-on.json"));
+  ASSERT_NE(testsupport::readFile(core::savedGamePath("played-on.json")), saved);
+
+  testsupport::LogLines log;
+  open("load-game");
+  tapControl("load-game", "buttonLocal2");
+  frame();
+  ASSERT_NE(game.game().session.world(), nullptr);
+  EXPECT_FALSE(windows->isWindowOpen("load-game"));
+  EXPECT_TRUE(windows->isWindowOpen("map-overlay"));
+  for (const std::string& warning : log.warnings())
+    EXPECT_EQ(warning.find("Game already loaded."), std::string::npos);
+  ASSERT_TRUE(game.game().session.writeSave("again.json"));
+  EXPECT_EQ(testsupport::readFile(core::savedGamePath("again.json")), saved);
+}
+
 } // namespace

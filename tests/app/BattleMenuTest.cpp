@@ -1,0 +1,236 @@
+// The battle menu as the player meets it in the program: Escape and the top bar's Menu button open it
+// over the ridge skirmish; from it a game is saved into a slot, the battle is left for the start menu,
+// and the slot loaded there is the same battle (saved again into another slot from the loaded battle,
+// the two slot files are the same). Settings and help open from it and close back to it. A config.json
+// that cannot be read is kept beside as config.json.damaged, byte for byte, and the player is told on
+// the start menu. Needs a display (scripts/test.sh starts Xvfb when none is set).
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace apptests;
+
+// Window points (1024 x 768, drawn one to one) of what the checks click.
+constexpr const char* kCloseObjectives = "512,567";
+constexpr const char* kTopBarMenu = "928,24";
+constexpr const char* kMenuResume = "512,236";
+constexpr const char* kMenuSave = "512,300";
+constexpr const char* kMenuLoad = "512,364";
+constexpr const char* kMenuSettings = "512,428";
+constexpr const char* kMenuHelp = "512,492";
+constexpr const char* kMenuLeave = "512,556";
+constexpr const char* kSlot1 = "262,208";
+constexpr const char* kSlot2 = "262,312";
+constexpr const char* kSettingsClose = "848,598";
+constexpr const char* kHelpClose = "512,708";
+constexpr const char* kStartMenuLoad = "362,388";
+// The engine's code of the escape key.
+constexpr int kEscapeKey = 6;
+
+std::string tap(const char* point, int frame)
+{
+  return std::string(" --tap ") + point + "@" + std::to_string(frame);
+}
+
+std::string key(int code, int frame)
+{
+  return " --key " + std::to_string(code) + "@" + std::to_string(frame);
+}
+
+std::string snapshot(const std::string& name, int frame)
+{
+  const std::string path = picturesDir() + "/battle-menu-" + name + ".png";
+  std::filesystem::remove(path);
+  return " --snapshot '" + path + "@" + std::to_string(frame) + "'";
+}
+
+bool readSnapshot(const std::string& name, Picture& picture)
+{
+  return readPicture(picturesDir() + "/battle-menu-" + name + ".png", picture);
+}
+
+// Runs the program as runProgram does, but keeps its home folder (its saves and settings) for the check
+// to read; the folder is removed when the object goes.
+class KeptHome
+{
+public:
+  KeptHome()
+      : home_(std::filesystem::temp_directory_path() /
+              ("tarvel-battle-menu-" + std::to_string(getpid()) + "-" + std::to_string(++count_)))
+  {
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(library());
+  }
+  ~KeptHome() { std::filesystem::remove_all(home_); }
+  KeptHome(const KeptHome&) = delete;
+  KeptHome& operator=(const KeptHome&) = delete;
+
+  std::filesystem::path library() const { return home_ / "share" / "Tarvel2D" / "Library"; }
+
+  int run(const std::string& arguments, const std::string& log, const std::string& settings) const
+  {
+    std::ofstream(library() / "config.json") << settings;
+    const std::string command = "env HOME='" + home_.string() + "' XDG_DATA_HOME='" +
+                                (home_ / "share").string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
+                                "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
+                                "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
+    return std::system(command.c_str());
+  }
+
+private:
+  static inline int count_ = 0;
+  std::filesystem::path home_;
+};
+
+// The blue of the windows' enabled buttons; a disabled one is grey.
+bool isButtonBlue(const std::array<int, 4>& c)
+{
+  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
+}
+
+// Pixels of the battle map's open ground (its flat green).
+int countGround(const Picture& shot)
+{
+  int count = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+    {
+      const std::array<int, 4> c = shot.at(x, y);
+      count += std::abs(c[0] - 112) < 6 && std::abs(c[1] - 168) < 6 && std::abs(c[2] - 72) < 6 ? 1 : 0;
+    }
+  return count;
+}
+
+class BattleMenu : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  }
+};
+
+TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
+{
+  std::string steps = kRidge + tap(kCloseObjectives, 5);
+  // Escape opens the menu; Save game, slot 1: both windows close, back on the battle.
+  steps += key(kEscapeKey, 30) + snapshot("menu", 36) + tap(kMenuSave, 40) + snapshot("save-window", 46) +
+           tap(kSlot1, 50) + snapshot("saved", 56);
+  // The top bar's Menu, Leave battle: the start menu; its Load game, slot 1.
+  steps += tap(kTopBarMenu, 60) + tap(kMenuLeave, 66) + snapshot("left", 72) + tap(kStartMenuLoad, 76) +
+           snapshot("load-window", 82) + tap(kSlot1, 86);
+  // The loaded battle greets with its objectives; then it is saved again into slot 2.
+  steps += tap(kCloseObjectives, 124) + snapshot("loaded", 128) + tap(kTopBarMenu, 130) +
+           tap(kMenuSave, 136) + tap(kSlot2, 142) + " --frames 150 --screenshot '" + picturesDir() +
+           "/battle-menu-end.png'";
+  KeptHome home;
+  const std::string log = picturesDir() + "/battle-menu-save-load.log";
+  const int status = home.run(steps, log, kWindowSettings);
+  const std::string text = readText(log);
+  ASSERT_EQ(status, 0) << text;
+
+  const std::filesystem::path saves = home.library() / "savedgames";
+  const std::string first = readText((saves / "save_local_1.json").string());
+  const std::string second = readText((saves / "save_local_2.json").string());
+  ASSERT_FALSE(first.empty()) << text;
+  ASSERT_FALSE(second.empty()) << text;
+  EXPECT_EQ(first, second) << "the loaded battle is the one saved";
+  EXPECT_NE(first.find("\"originalstate\""), std::string::npos);
+  EXPECT_NE(text.find("Loading saved game: savedgames/save_local_1.json"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Game already loaded."), std::string::npos) << text;
+
+  // What the player saw: the menu's buttons, the battle again after the save (its green ground), the
+  // start menu after leaving, the load window's filled first slot, and the loaded battle.
+  Picture menu, saved, left, loadWindow, loaded;
+  ASSERT_TRUE(readSnapshot("menu", menu));
+  ASSERT_TRUE(readSnapshot("saved", saved));
+  ASSERT_TRUE(readSnapshot("left", left));
+  ASSERT_TRUE(readSnapshot("load-window", loadWindow));
+  ASSERT_TRUE(readSnapshot("loaded", loaded));
+  EXPECT_TRUE(isButtonBlue(menu.at(512, 236))) << "Resume";
+  EXPECT_TRUE(isButtonBlue(menu.at(512, 556))) << "Leave battle";
+  EXPECT_FALSE(isButtonBlue(saved.at(512, 236)));
+  EXPECT_GT(countGround(saved), 1000);
+  EXPECT_TRUE(isButtonBlue(left.at(362, 268))) << "the start menu's New game button";
+  EXPECT_TRUE(isButtonBlue(loadWindow.at(262, 190))) << "slot 1 holds a game: its button is enabled";
+  EXPECT_FALSE(isButtonBlue(loadWindow.at(262, 294))) << "slot 2 is empty: its button is disabled";
+  EXPECT_GT(countGround(loaded), 1000);
+}
+
+// Each entry of the menu: Resume closes it; Settings, Help and Load game open their windows above it,
+// and closing them (by their buttons or Escape) comes back to it; Escape closes the menu itself.
+TEST_F(BattleMenu, EachEntryOpensItsWindowAndComesBackToTheMenu)
+{
+  std::string steps = kRidge + tap(kCloseObjectives, 5);
+  steps += tap(kTopBarMenu, 20) + tap(kMenuResume, 26) + snapshot("resumed", 32);
+  steps += key(kEscapeKey, 36) + tap(kMenuSettings, 42) + snapshot("settings", 48) + tap(kSettingsClose, 52) +
+           snapshot("back-from-settings", 58);
+  steps += tap(kMenuHelp, 62) + snapshot("help", 70) + tap(kHelpClose, 74) + snapshot("back-from-help", 80);
+  steps += tap(kMenuLoad, 84) + snapshot("load", 90) + key(kEscapeKey, 94) + snapshot("back-from-load", 100);
+  steps +=
+      key(kEscapeKey, 104) + " --frames 112 --screenshot '" + picturesDir() + "/battle-menu-escaped.png'";
+  const std::string log = picturesDir() + "/battle-menu-entries.log";
+  const int status = runProgram(steps, log);
+  const std::string text = readText(log);
+  ASSERT_EQ(status, 0) << text;
+
+  Picture resumed, settings, backFromSettings, help, backFromHelp, load, backFromLoad, escaped;
+  ASSERT_TRUE(readSnapshot("resumed", resumed));
+  ASSERT_TRUE(readSnapshot("settings", settings));
+  ASSERT_TRUE(readSnapshot("back-from-settings", backFromSettings));
+  ASSERT_TRUE(readSnapshot("help", help));
+  ASSERT_TRUE(readSnapshot("back-from-help", backFromHelp));
+  ASSERT_TRUE(readSnapshot("load", load));
+  ASSERT_TRUE(readSnapshot("back-from-load", backFromLoad));
+  ASSERT_TRUE(readPicture(picturesDir() + "/battle-menu-escaped.png", escaped));
+  EXPECT_GT(countGround(resumed), 1000) << "Resume: the battle";
+  EXPECT_TRUE(isButtonBlue(settings.at(848, 598))) << "the settings window's Close";
+  EXPECT_TRUE(isButtonBlue(help.at(512, 708))) << "the help window's Close";
+  EXPECT_TRUE(isButtonBlue(load.at(512, 628))) << "the load window's Cancel";
+  for (const Picture* menu : {&backFromSettings, &backFromHelp, &backFromLoad})
+  {
+    EXPECT_TRUE(isButtonBlue(menu->at(512, 236))) << "the menu's Resume";
+    EXPECT_TRUE(isButtonBlue(menu->at(512, 556))) << "the menu's Leave battle";
+  }
+  EXPECT_GT(countGround(escaped), 1000) << "Escape closed the menu: the battle";
+  EXPECT_FALSE(isButtonBlue(escaped.at(512, 236)));
+}
+
+// A config.json cut short moves aside as config.json.damaged, as it was; the program starts on the
+// defaults, writes its own config.json, and tells the player once on the start menu.
+TEST_F(BattleMenu, ADamagedSettingsFileIsKeptBesideAndThePlayerIsTold)
+{
+  const std::string damaged = R"({"screen-res": "1024x768", "full-screen": "0", "music-enabled": "0",)";
+  KeptHome home;
+  const std::string log = picturesDir() + "/battle-menu-damaged-config.log";
+  const std::string picture = picturesDir() + "/battle-menu-damaged-config.png";
+  std::filesystem::remove(picture);
+  const int status = home.run("--frames 20 --screenshot '" + picture + "'", log, damaged);
+  const std::string text = readText(log);
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_EQ(readText((home.library() / "config.json.damaged").string()), damaged);
+  const std::string written = readText((home.library() / "config.json").string());
+  EXPECT_NE(written, damaged);
+  EXPECT_NE(written.find("\"last-run-version\""), std::string::npos) << written;
+  EXPECT_NE(text.find("Config: kept the damaged settings file as"), std::string::npos) << text;
+  // The message window over the start menu (the default 1280 x 800 window): its OK button where the
+  // start menu has none.
+  Picture shot;
+  ASSERT_TRUE(readPicture(picture, shot));
+  EXPECT_TRUE(isButtonBlue(shot.at(512, 506))) << "the message window's OK";
+}
+
+} // namespace
