@@ -2,7 +2,7 @@
   <PropertyGroup Name="map-overlay" Type="Node" Version="1" />
   <Content ctype="GameProjectContent">
     <Content>
-      <ObjectData Name="map-overlay" ctype="NodeObjectData" UserData="{&quot;cancelAction&quot;:&quot;showMainMenu();&quot;}">
+      <ObjectData Name="map-overlay" ctype="NodeObjectData">
         <Size X="1024" Y="768" />
         <Children>
           <AbstractNodeData Name="topBar" ctype="ImageViewObjectData" Scale9Enable="True" Scale9OriginX="8" Scale9OriginY="8" Scale9Width="16" Scale9Height="16"><Size X="1024" Y="48" /><Position X="512" Y="744" /><AnchorPoint ScaleX="0.5" ScaleY="0.5" /><FileData Type="MarkedSubImage" Path="windows/panel.png" Plist="art/sd/windows/windows.plist" /></AbstractNodeData>
