@@ -19,6 +19,12 @@
 namespace gameui
 {
 
+namespace
+{
+// Points between the event log and the terrain panel below it.
+constexpr float kTerrainPanelGap = 6.0f;
+} // namespace
+
 void InGameUI::layOutHudViews(engine::Node* root)
 {
   Screen& s = *screen_;
@@ -60,6 +66,13 @@ void InGameUI::layOutHudViews(engine::Node* root)
   if (world_ != nullptr)
   {
     terrainView_->attachToWindow(world_, terrainArt_, root, &s.entities, &s.positions);
+  }
+  // The terrain panel hangs a little below the full event log, wherever the window's layout put it.
+  if (const engine::Node* log = menuui::findTextByName(root, "panelEventLog"))
+  {
+    const float bottom =
+        log->readPositionY() - log->readAnchor().y * log->readContentExtent().height * log->readScaleY();
+    terrainView_->setTop(bottom - kTerrainPanelGap);
   }
   statusLine_->setPossibleOrders(possibleOrders_);
   statusLine_->setButtons(endTurnButton_.get());

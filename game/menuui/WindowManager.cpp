@@ -15,6 +15,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
+#include "engine/widgets/LayoutComponent.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Text.h"
@@ -58,6 +59,78 @@ constexpr const char* kStartMenu = "start-menu";
 bool fileFound(const std::string& name)
 {
   return engine::FileUtils::shared()->isFileExist(name);
+}
+
+} // namespace
+
+namespace
+{
+
+// Which axes of a node its layout component ties to the window (an edge, a percentage or a stretch);
+// on the other axes the node keeps its place in the design area it was laid out in.
+struct WindowTies
+{
+  bool x = false;
+  bool y = false;
+};
+
+WindowTies windowTiesOf(const engine::Node* node)
+{
+  const auto* layout = dynamic_cast<const engine::ui::LayoutComponent*>(
+      node->findComponent(engine::ui::LayoutComponent::componentName));
+  if (layout == nullptr)
+  {
+    return {};
+  }
+  using Horizontal = engine::ui::LayoutComponent::HorizontalEdge;
+  using Vertical = engine::ui::LayoutComponent::VerticalEdge;
+  return {layout->horizontalEdge() != Horizontal::None || layout->isPositionPercentXEnabled() ||
+              layout->isPercentWidthEnabled() || layout->isStretchWidthEnabled(),
+          layout->verticalEdge() != Vertical::None || layout->isPositionPercentYEnabled() ||
+              layout->isPercentHeightEnabled() || layout->isStretchHeightEnabled()};
+}
+
+// A window is laid out in a design area of its own size (1024 x 768 for the bundled ones); the window
+// manager gives its root the whole visible area. The design area is centred in it: every child that
+// its layout component does not tie to the window moves by half the difference, on the axes it is not
+// tied on. A child that covers the whole design area (a shade or a backdrop) covers the whole window
+// instead, and its own children keep their place in the centred design area.
+void centreDesignArea(engine::Node* root, const engine::Extent2F& designed, const engine::Extent2F& shown)
+{
+  const engine::Vector2F shift((shown.width - designed.width) / 2.0f,
+                               (shown.height - designed.height) / 2.0f);
+  if (designed.width <= 0.0f || designed.height <= 0.0f || (shift.x == 0.0f && shift.y == 0.0f))
+  {
+    return;
+  }
+  // Backdrops within backdrops are walked without recursion.
+  std::vector<engine::Node*> parents{root};
+  while (!parents.empty())
+  {
+    engine::Node* parent = parents.back();
+    parents.pop_back();
+    const engine::RefVector<engine::Node> children = parent->readChildren();
+    for (engine::Node* child : children)
+    {
+      const WindowTies ties = windowTiesOf(child);
+      const engine::Extent2F size = child->readContentExtent();
+      const engine::Vector2F anchor = child->readAnchor();
+      const bool backdrop = !ties.x && !ties.y && child->readPositionX() == anchor.x * size.width &&
+                            child->readPositionY() == anchor.y * size.height &&
+                            size.width == designed.width && size.height == designed.height &&
+                            child->readScaleX() == 1.0f && child->readScaleY() == 1.0f;
+      if (backdrop)
+      {
+        child->assignContentExtent(shown);
+        child->assignPosition(engine::Vector2F(anchor.x * shown.width, anchor.y * shown.height));
+        engine::ui::WidgetUtils::applyLayoutComponents(child);
+        parents.push_back(child);
+        continue;
+      }
+      child->assignPosition(engine::Vector2F(child->readPositionX() + (ties.x ? 0.0f : shift.x),
+                                             child->readPositionY() + (ties.y ? 0.0f : shift.y)));
+    }
+  }
 }
 
 } // namespace
@@ -470,8 +543,11 @@ void WindowManager::loadWindow(const std::string& name)
     services->menuLayer.attachChild(root);
     ++menuCount;
   }
-  root->assignContentExtent(engine::Director::singleton()->readVisibleSize());
+  const engine::Extent2F designed = root->readContentExtent();
+  const engine::Extent2F shown = engine::Director::singleton()->readVisibleSize();
+  root->assignContentExtent(shown);
   engine::ui::WidgetUtils::applyLayoutComponents(root);
+  centreDesignArea(root, designed, shown);
 
   ControllerPtr controller = factory->makeController(name, root, file.variantLoaded, file.isTablet);
   if (controller == nullptr)

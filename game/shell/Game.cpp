@@ -1,5 +1,6 @@
 #include "game/shell/Game.h"
 
+#include "engine/device/GLView.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -190,7 +191,17 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   mapRoot_ = engine::Layer::make();
   mapRoot_->addReference();
   scene_->attachChild(mapRoot_);
-  mapCamera_ = engine::Camera::makeOrthographic(screen.width, screen.height, -1024.0f, 1024.0f);
+  // The map is drawn in the window's pixels, the unit in which the camera handler measures the view it
+  // centres and clamps; the design size stands in while no view has a viewport yet.
+  engine::Extent2F mapExtent = screen;
+  if (const engine::Director* director = engine::Director::readExisting();
+      director != nullptr && director->readView() != nullptr &&
+      director->readView()->viewportArea().size.width > 0.0f &&
+      director->readView()->viewportArea().size.height > 0.0f)
+  {
+    mapExtent = director->readView()->viewportArea().size;
+  }
+  mapCamera_ = engine::Camera::makeOrthographic(mapExtent.width, mapExtent.height, -1024.0f, 1024.0f);
   mapCamera_->addReference();
   mapCamera_->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
   scene_->attachChild(mapCamera_);

@@ -34,13 +34,14 @@ constexpr const char* kObjectivesContinue = "512,567";
 // The ridge's hexes as the battle first shows them (the map does not scroll: it fits the window). The
 // French hussars and the hex on the high ground they ride to; the French battery and the hill it is
 // drawn up to; the ridge's hex the British line holds, clicked below the facing buttons that cover its
-// upper half; the combat analysis's Attack button, which confirms an attack.
+// upper half; the combat analysis's Attack button, which stands in the end-turn button's place and confirms
+// an attack.
 constexpr const char* kHussars = "336,341";
 constexpr const char* kHussarsForward = "528,341";
 constexpr const char* kBattery = "432,467";
 constexpr const char* kBatteryForward = "560,467";
 constexpr const char* kBritishLine = "632,402";
-constexpr const char* kAttack = "660,497";
+constexpr const char* kAttack = "940,728";
 // The state the rule die of the play-through's game starts from (else seeded from the clock), so that
 // the battle, the computer's turns among it, goes the same way every run and the clicks of the second
 // turn find the units where they were when the clicks were chosen.

@@ -1,0 +1,181 @@
+// The program's screens at the window sizes 1024 x 768, 1280 x 800 and 1920 x 1080, read from the
+// pictures it writes of its window: the start menu's panel in the middle of the window, and the battle
+// screen's top and bottom bars across the whole width with the map between them. The windows are laid
+// out for a 1024 x 768 area that the program centres in the design resolution it chose for the window.
+// Needs a display (scripts/test.sh starts Xvfb when none is set).
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+using namespace apptests;
+
+struct Size
+{
+  int width;
+  int height;
+  // The design resolution the program takes for the window (data/start.json's nearest aspect).
+  float designWidth;
+  float designHeight;
+};
+
+constexpr Size kSizes[] = {{1024, 768, 1024, 768}, {1280, 800, 1280, 800}, {1920, 1080, 1366, 768}};
+
+// Where a point of a window laid out for 1024 x 768 shows in the window, in pixels from the top left: the
+// layout's area centred in the design area, the design area shown whole and centred in the window.
+struct Placement
+{
+  const Size& size;
+
+  float scale() const { return std::min(size.width / size.designWidth, size.height / size.designHeight); }
+  int x(float layoutX) const
+  {
+    const float design = layoutX + (size.designWidth - 1024.0f) / 2.0f;
+    return static_cast<int>(std::lround((size.width - size.designWidth * scale()) / 2.0f + design * scale()));
+  }
+  int y(float layoutY) const
+  {
+    const float design = layoutY + (size.designHeight - 768.0f) / 2.0f;
+    const float fromBottom = (size.height - size.designHeight * scale()) / 2.0f + design * scale();
+    return static_cast<int>(std::lround(size.height - fromBottom));
+  }
+  std::string point(float layoutX, float layoutY) const
+  {
+    return std::to_string(x(layoutX)) + "," + std::to_string(y(layoutY));
+  }
+};
+
+int distance(const std::array<int, 4>& a, const std::array<int, 4>& b)
+{
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+std::string settingsOf(const Size& size)
+{
+  return R"({"screen-res": ")" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+         R"(", "full-screen": "0"})";
+}
+
+class WindowSizes : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  }
+
+  void run(const std::string& name, const std::string& arguments, const Size& size)
+  {
+    picture = picturesDir() + "/" + name + ".png";
+    logPath = picturesDir() + "/" + name + ".log";
+    std::filesystem::remove(picture);
+    const std::string settings = settingsOf(size);
+    status = runProgram(arguments + " --screenshot '" + picture + "'", logPath, settings.c_str());
+    log = readText(logPath);
+    read = readPicture(picture, shot);
+  }
+
+  std::string picture;
+  std::string logPath;
+  int status = -1;
+  std::string log;
+  bool read = false;
+  Picture shot;
+};
+
+// The start menu's panel (640 points wide, its middle 414 points up the layout) is as far from the
+// window's left edge as from its right one, and the shade under it covers the window to both edges.
+TEST_F(WindowSizes, TheStartMenusPanelIsCentredInTheWindow)
+{
+  for (const Size& size : kSizes)
+  {
+    const std::string name = "window-sizes-start-menu-" + std::to_string(size.width);
+    run(name, "--frames 5", size);
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(read) << picture;
+    ASSERT_EQ(shot.width, size.width);
+    ASSERT_EQ(shot.height, size.height);
+    const Placement at{size};
+    const int row = at.y(414.0f);
+    const std::array<int, 4> shade = shot.at(1, row);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < shot.width; ++x)
+    {
+      if (distance(shot.at(x, row), shade) > 30)
+      {
+        left = left < 0 ? x : left;
+        right = x;
+      }
+    }
+    ASSERT_GE(left, 0) << name << ": no panel on row " << row;
+    const int expectedMargin = static_cast<int>(std::lround((size.width - 640.0f * at.scale()) / 2.0f));
+    EXPECT_NEAR(left, expectedMargin, 4) << name;
+    EXPECT_NEAR(shot.width - 1 - right, expectedMargin, 4) << name;
+    // The shade reaches both edges of the window, at the top and the bottom as well.
+    for (const int y : {1, row, shot.height - 2})
+    {
+      EXPECT_LT(distance(shot.at(shot.width - 2, y), shade), 12) << name << " y " << y;
+      EXPECT_LT(distance(shot.at(1, y), shade), 12) << name << " y " << y;
+    }
+  }
+}
+
+// The battle screen (the ridge opened directly, the objectives that greet the player closed): its top bar
+// (48 points at the top) and bottom bar (80 points at the bottom) run across the whole window, and the
+// map shows between them at both edges.
+TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
+{
+  for (const Size& size : kSizes)
+  {
+    const std::string name = "window-sizes-battle-" + std::to_string(size.width);
+    const Placement at{size};
+    run(name, kRidge + "--tap " + at.point(512.0f, 200.0f) + "@5 --frames 30", size);
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(read) << picture;
+    ASSERT_EQ(shot.width, size.width);
+    const float scale = at.scale();
+    const int top = static_cast<int>(std::lround(24.0f * scale));
+    const int bottom = shot.height - 1 - static_cast<int>(std::lround(20.0f * scale));
+    const int middle = shot.height / 2;
+    // The bars' colour, taken from the middle of the bottom bar between its controls, at the window's
+    // edges; the map's colour at the edges of the middle row is another.
+    for (const int y : {top, bottom})
+    {
+      const std::array<int, 4> bar = shot.at(shot.width / 2, y);
+      for (const int x : {3, shot.width - 4})
+      {
+        EXPECT_LT(distance(shot.at(x, y), bar), 30) << name << " bar row " << y << " at " << x;
+      }
+      EXPECT_GT(distance(shot.at(3, middle), bar), 30) << name;
+      EXPECT_GT(distance(shot.at(shot.width - 4, middle), bar), 30) << name;
+    }
+    // The map is centred in the window: the open ground it shows (the fog aside) reaches as far to the
+    // left of the window's middle as to its right, give or take a hex.
+    const std::array<int, 4> ground{112, 168, 72, 255};
+    int left = shot.width;
+    int right = -1;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        if (distance(shot.at(x, y), ground) < 12)
+        {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << name << ": no open ground";
+    EXPECT_NEAR((left + right) / 2, shot.width / 2, shot.width / 10)
+        << name << " ground " << left << ".." << right;
+  }
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// The layout check every window goes through: on the window's laid-out tree, every visible text lies
+// inside the window and inside the panel it is drawn on, every caption inside its button, and no two
+// visible texts or buttons overlap unless one of them lies on a panel that is drawn over the other.
+// It reads the nodes' boxes in the scene's points, so it checks the layout the window manager made on
+// the design resolution in force.
+#pragma once
+
+#include "engine/foundation/Box2F.h"
+#include "engine/scene/Node.h"
+#include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ImageView.h"
+#include "engine/widgets/Layout.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Text.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace layoutcheck
+{
+
+// A box in scene points: left, bottom, right, top.
+struct Box
+{
+  float left = 0.0f;
+  float bottom = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+
+  bool empty() const { return right - left < 1.0f || top - bottom < 1.0f; }
+  // Inside the other with a point's leeway for rounding.
+  bool inside(const Box& other) const
+  {
+    return left >= other.left - 1.0f && bottom >= other.bottom - 1.0f && right <= other.right + 1.0f &&
+           top <= other.top + 1.0f;
+  }
+  // Overlaps by more than a point on both axes.
+  bool overlaps(const Box& other) const
+  {
+    return std::min(right, other.right) - std::max(left, other.left) > 1.0f &&
+           std::min(top, other.top) - std::max(bottom, other.bottom) > 1.0f;
+  }
+  Box cut(const Box& other) const
+  {
+    return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
+            std::min(top, other.top)};
+  }
+  std::string text() const
+  {
+    return "(" + std::to_string(static_cast<int>(left)) + "," + std::to_string(static_cast<int>(bottom)) +
+           ")-(" + std::to_string(static_cast<int>(right)) + "," + std::to_string(static_cast<int>(top)) +
+           ")";
+  }
+};
+
+// The node's content rectangle in scene points, scale and rotation-free placement included.
+inline Box boxOf(const engine::Node* node)
+{
+  const engine::Extent2F size = node->readContentExtent();
+  const engine::Vector2F a = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+  const engine::Vector2F b = node->mapLocalToWorld(engine::Vector2F(size.width, size.height));
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// A panel: a node a text is drawn on (an image, a coloured or clipping layout, a button).
+inline bool isPanel(const engine::Node* node)
+{
+  return dynamic_cast<const engine::ui::ImageView*>(node) != nullptr ||
+         dynamic_cast<const engine::ui::Layout*>(node) != nullptr ||
+         dynamic_cast<const engine::ui::Button*>(node) != nullptr;
+}
+
+inline bool clips(const engine::Node* node)
+{
+  const auto* layout = dynamic_cast<const engine::ui::Layout*>(node);
+  return layout != nullptr && layout->clipsChildren();
+}
+
+struct Element
+{
+  enum Kind
+  {
+    TextKind,
+    ButtonKind,
+  };
+  Kind kind = TextKind;
+  std::string name;
+  Box box;
+  const engine::Node* node = nullptr;
+  // The child of the window's root it belongs to, and that child's place in drawing order.
+  const engine::Node* top = nullptr;
+  std::size_t order = 0;
+};
+
+inline std::string nameOf(const engine::Node* node)
+{
+  std::string path = node->readName();
+  for (const engine::Node* up = node->readParent(); up != nullptr && up->readParent() != nullptr;
+       up = up->readParent())
+  {
+    if (!up->readName().empty())
+    {
+      path = up->readName() + "/" + path;
+    }
+  }
+  return path;
+}
+
+inline bool isAncestor(const engine::Node* ancestor, const engine::Node* node)
+{
+  for (const engine::Node* up = node->readParent(); up != nullptr; up = up->readParent())
+  {
+    if (up == ancestor)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What the check found wrong with the window, one line a fault; empty when it passes. The window is the
+// root's whole content area.
+inline std::vector<std::string> checkLayout(const engine::Node* root)
+{
+  std::vector<std::string> faults;
+  const Box window = boxOf(root);
+  std::vector<Element> elements;
+  // Depth-first over the visible nodes with what each inherits: the nearest panel, the area the
+  // clipping ancestors leave visible, the root's child and its drawing place.
+  struct Visit
+  {
+    const engine::Node* node;
+    const engine::Node* panel;
+    Box shown;
+    const engine::Node* top;
+    std::size_t order;
+  };
+  std::vector<Visit> stack;
+  {
+    const auto& children = root->readChildren();
+    for (std::size_t i = children.size(); i-- > 0;)
+    {
+      stack.push_back({children[i], nullptr, window, children[i], i});
+    }
+  }
+  while (!stack.empty())
+  {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    const engine::Node* node = visit.node;
+    if (!node->readVisibility() || node->readOpacity() == 0)
+    {
+      continue;
+    }
+    const Box box = boxOf(node);
+    const Box shown = visit.shown.cut(box);
+    if (const auto* text = dynamic_cast<const engine::ui::Text*>(node);
+        text != nullptr && !text->currentText().empty() && !box.empty())
+    {
+      const Box visible = box.cut(visit.shown);
+      if (!visible.empty())
+      {
+        const std::string name = nameOf(node) + " \"" + text->currentText().substr(0, 40) + "\"";
+        if (!visible.inside(window))
+        {
+          faults.push_back("text " + name + " " + box.text() + " runs out of the window " + window.text());
+        }
+        if (visit.panel != nullptr && !visible.inside(boxOf(visit.panel)))
+        {
+          const bool caption = dynamic_cast<const engine::ui::Button*>(visit.panel) != nullptr;
+          faults.push_back(std::string(caption ? "caption " : "text ") + name + " " + box.text() +
+                           " runs out of its " + (caption ? "button " : "panel ") + nameOf(visit.panel) +
+                           " " + boxOf(visit.panel).text());
+        }
+        elements.push_back({Element::TextKind, name, visible, node, visit.top, visit.order});
+      }
+    }
+    if (const auto* button = dynamic_cast<const engine::ui::Button*>(node); button != nullptr && !box.empty())
+    {
+      const Box visible = box.cut(visit.shown);
+      if (!visible.empty())
+      {
+        if (!visible.inside(window))
+        {
+          faults.push_back("button " + nameOf(node) + " " + box.text() + " runs out of the window " +
+                           window.text());
+        }
+        elements.push_back({Element::ButtonKind, nameOf(node), visible, node, visit.top, visit.order});
+      }
+      const engine::Label* caption = button->captionLabel();
+      if (caption != nullptr && caption->readVisibility() && !button->currentCaption().empty() &&
+          !boxOf(caption).inside(box))
+      {
+        faults.push_back("caption of " + nameOf(node) + " \"" + button->currentCaption() + "\" " +
+                         boxOf(caption).text() + " runs out of its button " + box.text());
+      }
+    }
+    const engine::Node* panel = isPanel(node) && !box.empty() ? node : visit.panel;
+    const Box inherited = clips(node) ? shown : visit.shown;
+    const auto& children = node->readChildren();
+    for (std::size_t i = children.size(); i-- > 0;)
+    {
+      stack.push_back({children[i], panel, inherited, visit.top, visit.order});
+    }
+  }
+  // Overlaps: a text on a button is its caption; elements of one button or one text are not compared;
+  // an element on a panel drawn over the other's (a later child of the root whose box covers it) hides
+  // it and is meant to.
+  for (std::size_t i = 0; i < elements.size(); ++i)
+  {
+    for (std::size_t j = i + 1; j < elements.size(); ++j)
+    {
+      const Element& a = elements[i];
+      const Element& b = elements[j];
+      if (!a.box.overlaps(b.box) || isAncestor(a.node, b.node) || isAncestor(b.node, a.node))
+      {
+        continue;
+      }
+      if (a.top != b.top)
+      {
+        const Element& under = a.order < b.order ? a : b;
+        const Element& over = a.order < b.order ? b : a;
+        if (isPanel(over.top) && under.box.inside(boxOf(over.top)))
+        {
+          continue;
+        }
+      }
+      const char* kindA = a.kind == Element::TextKind ? "text " : "button ";
+      const char* kindB = b.kind == Element::TextKind ? "text " : "button ";
+      faults.push_back(std::string(kindA) + a.name + " " + a.box.text() + " overlaps " + kindB + b.name +
+                       " " + b.box.text());
+    }
+  }
+  return faults;
+}
+
+} // namespace layoutcheck
