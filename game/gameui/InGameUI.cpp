@@ -71,7 +71,8 @@ namespace
 constexpr const char* kContext = "InGameUI";
 
 // The events the screen follows, in the order it subscribes them.
-constexpr int32_t kFollowedEvents[] = {scripting::events::ActionCompleted,
+constexpr int32_t kFollowedEvents[] = {scripting::events::ActionStarted,
+                                       scripting::events::ActionCompleted,
                                        scripting::events::StartTurn,
                                        scripting::events::StartGame,
                                        scripting::events::GameOver,
@@ -192,6 +193,15 @@ void InGameUI::subscribeEvents()
 {
   namespace ev = scripting::events;
   scripting::EventManager& events = screen_->events;
+  // A unit that starts to act is no longer turned by the player: its facing arrow and turn buttons go.
+  events.subscribe(ev::ActionStarted, this,
+                   [this]
+                   {
+                     if (facingView_)
+                     {
+                       facingView_->hideControls();
+                     }
+                   });
   events.subscribe(ev::ActionCompleted, this, [this] { actionCompleted(); });
   events.subscribe(ev::StartTurn, this, [this] { turnStarted(); });
   events.subscribe(ev::StartGame, this, [this] { turnStarted(); });
@@ -285,22 +295,14 @@ void InGameUI::registerCommands()
       "combatConfirm", [this] { combatConfirm(); }, "", this);
   commands.registerCommand(
       "combatCancel", [this] { combatCancel(); }, "", this);
-  // The battle's cancel key: the turn arrow of the selected unit goes, and the unit is selected
-  // again; without one, the shown attack is dismissed.
+  // The battle's cancel key (Backspace).
   commands.registerCommand(
-      "cancel",
-      [this]
-      {
-        engine::Sprite* arrow = facingView_ ? facingView_->facingArrow() : nullptr;
-        if (arrow == nullptr || !arrow->readVisibility() || possibleOrders_ == nullptr)
-        {
-          combatCancel();
-          return;
-        }
-        facingView_->hideControls();
-        selectEntity(static_cast<uint32_t>(possibleOrders_->selectedEntity()), false, false);
-      },
-      "", this);
+      "cancel", [this] { cancel(); }, "", this);
+  // The unit-information window opened on the first own or the first enemy unit.
+  commands.registerCommand(
+      "showFriendlyForces", [this] { showForces(true); }, "", this);
+  commands.registerCommand(
+      "showEnemyForces", [this] { showForces(false); }, "", this);
 }
 
 void InGameUI::notify(const std::string& text, float seconds, bool toLog)
@@ -489,6 +491,9 @@ void InGameUI::layOutOverlay()
                                  overlay->isIPad()});
   layOutHudViews(root);
   layOutDeploymentView(root); // deployment view
+  // The views were made or bound afresh: none of them marks a unit chosen before the layout.
+  refreshStatusLine();
+  clearSelection(kNoUnit);
 }
 
 void InGameUI::openObjectivesAtStart()

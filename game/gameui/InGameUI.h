@@ -276,6 +276,8 @@ public:
   virtual void tapMap(bool moved, bool fromMouse, float x, float y);
   // The mouse hovering over a map point (map coordinates).
   virtual void hoverMap(const engine::Vector2F& point);
+  // The mouse left the map for an overlay control: the move path it pointed at is taken away.
+  void leaveMap();
   // The facing view's preview while the player turns the selected unit: the hexes ahead, to the flanks
   // and behind for the facing (blue, black, red), with the selection ring hidden; and its end.
   void previewFacingArcs(const engine::Vector2F& facing);
@@ -313,6 +315,9 @@ public:
   // The commands "showMainMenu" and "confirmResign".
   void showMainMenu();
   void confirmResign();
+  // Commands "showFriendlyForces" and "showEnemyForces": the unit-information window on the listed
+  // side's first own unit or its first enemy unit.
+  void showForces(bool own);
 
   // The screen's end-turn button; null while the screen has none.
   EndTurnButton* endTurnButton() const { return endTurnButton_.get(); }
@@ -354,6 +359,9 @@ public:
   // while "combat-analysis-enabled" is on) and "combatCancel" (closes the analysis).
   void combatConfirm();
   void combatCancel();
+  // Command "cancel" (Backspace): puts away a running facing drag and marks the unit's orders again;
+  // without one, as "combatCancel".
+  void cancel();
   // The attack the analysis (or the text panel) shows; null when none.
   std::shared_ptr<orders::PossibleOrder> shownAttack() const;
   // Each null while the overlay has none.

@@ -12,6 +12,7 @@
 #include "game/gameui/CombatAnalysisTextPanel.h"
 #include "game/gameui/CombatAnalysisToggle.h"
 #include "game/gameui/EraShootingModifierView.h"
+#include "game/gameui/FacingView.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/PathArrow.h"
 #include "game/gameui/SpaceAnalysis.h"
@@ -279,6 +280,22 @@ void InGameUI::combatCancel()
     return;
   }
   closeCombatAnalysis();
+  selectEntity(static_cast<uint32_t>(possibleOrders_->selectedEntity()), false, false);
+}
+
+void InGameUI::cancel()
+{
+  if (!screen_ || possibleOrders_ == nullptr)
+  {
+    return;
+  }
+  if (!facingView_ || !facingView_->isDragging())
+  {
+    combatCancel();
+    return;
+  }
+  facingView_->setDragEntity(FacingView::kNoEntity);
+  clearUnitMarks();
   selectEntity(static_cast<uint32_t>(possibleOrders_->selectedEntity()), false, false);
 }
 

@@ -75,7 +75,7 @@ void InGameUI::layOutHudViews(engine::Node* root)
     terrainView_->setTop(bottom - kTerrainPanelGap);
   }
   statusLine_->setPossibleOrders(possibleOrders_);
-  statusLine_->setButtons(endTurnButton_.get());
+  statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
   refreshHudViews();
   refreshStatusLine();
 }
@@ -109,7 +109,7 @@ void InGameUI::refreshHudViews()
   if (statusLine_)
   {
     statusLine_->setPossibleOrders(possibleOrders_);
-    statusLine_->setButtons(endTurnButton_.get());
+    statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
   }
 }
 
@@ -140,7 +140,7 @@ void InGameUI::detachHudViews()
   if (statusLine_)
   {
     statusLine_->setPossibleOrders(nullptr);
-    statusLine_->setButtons(nullptr);
+    statusLine_->setButtons(nullptr, nullptr);
   }
 }
 

@@ -167,6 +167,14 @@ void InGameUI::hoverMap(const engine::Vector2F& point)
   showMovePath(hex != nullptr ? hex->getIndex() : -1);
 }
 
+void InGameUI::leaveMap()
+{
+  if (screen_)
+  {
+    showMovePath(-1);
+  }
+}
+
 void InGameUI::showMovePath(int32_t hex)
 {
   if (!pathArrow_)

@@ -6,9 +6,9 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/RangedCombat.h"
+#include "game/gameui/DeploymentView.h" // deployment view
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/RadarDots.h" // radar dots
-#include "game/gameui/DeploymentView.h" // deployment view
 
 #include "game/gameui/CameraHandler.h"
 #include "game/logic/CombatInfo.h"
@@ -26,6 +26,8 @@
 #include "game/scripting/Timer.h"
 #include "game/sound/SoundManager.h"
 #include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/UnitInfoController.h"
+#include "game/wincontrollers/UnitRoster.h"
 
 #include <algorithm>
 #include <vector>
@@ -333,6 +335,22 @@ void InGameUI::confirmResign()
   if (resign != entries.rend())
   {
     possibleOrders_->issueOrder((*resign)->order);
+  }
+}
+
+void InGameUI::showForces(bool own)
+{
+  if (!screen_ || possibleOrders_ == nullptr)
+  {
+    return;
+  }
+  const wincontrollers::UnitRoster forces(possibleOrders_->side(), screen_->entities);
+  const uint32_t first = own ? forces.firstOwnUnit() : forces.firstOtherUnit();
+  screen_->windows.showWindow("unit-info");
+  if (auto* info =
+          dynamic_cast<wincontrollers::UnitInfoController*>(screen_->windows.findController("unit-info")))
+  {
+    info->showEntity(first);
   }
 }
 

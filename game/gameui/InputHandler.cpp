@@ -242,6 +242,8 @@ void InputHandler::mouseMoved(engine::EventMouse* event)
   // there keeps the pointer from the map beneath, as it keeps the touch.
   if (windowManager_.handlePointerMove(cursorPoint_))
   {
+    // The pointer left the map for the control: what it marked on the map goes with it.
+    inGameUI_.leaveMap();
     return;
   }
   engine::Vector2F m = cursorPoint_;
@@ -282,6 +284,12 @@ void InputHandler::enableTouchInput()
   listener->onEnded = [this](engine::Touch* touch, engine::Event* event) { touchEnded(touch, event); };
   engine::Director::singleton()->readEventDispatcher()->addListenerForNode(listener, &layer_);
   touchInputActive_ = true;
+  // The battle opens no farther out than its map allows: the first view of a small map is the view
+  // the wheel and the zoom keys return to, never one they cannot reach again.
+  // (On whole pixels of a tile, as every zoom step lands: the farthest the keys can reach.)
+  const float least = std::floor(inGameUI_.minimumZoom(viewportSize()) * halfTile_) / halfTile_;
+  if (least > 0.0f && currentZoom() < least)
+    setZoom(least);
 }
 
 void InputHandler::disableTouchInput()

@@ -1,10 +1,12 @@
 #include "game/gameui/StatusLine.h"
+
 #include "engine/scene/Node.h"
 
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/gameui/EndTurnButton.h"
+#include "game/gameui/SelectOffMapButton.h"
 #include "game/logic/EntityInfo.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowManager.h"
@@ -75,6 +77,11 @@ bool StatusLine::compose(std::string& text)
     bool offMapOnly = false;
     done = orders_->nothingLeftToOrder(offMapOnly);
     endTurnButton_->setHighlighted(done);
+    // Only units waiting off the map can still act: the button that brings them on calls for a tap.
+    if (offMapButton_ != nullptr)
+    {
+      offMapButton_->setHighlightEnabled(offMapOnly);
+    }
   }
   const int64_t selected = orders_->selectedEntity();
   const auto* selectable =

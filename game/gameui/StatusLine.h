@@ -38,6 +38,7 @@ namespace gameui
 {
 
 class EndTurnButton;
+class SelectOffMapButton;
 
 class StatusLine
 {
@@ -47,8 +48,12 @@ public:
 
   // The local side's orders; null while the local player takes no part (observing).
   void setPossibleOrders(orders::PossibleOrders* orders) { orders_ = orders; }
-  // The end-turn button; null when the game closes.
-  void setButtons(EndTurnButton* endTurnButton) { endTurnButton_ = endTurnButton; }
+  // The end-turn and off-map-units buttons whose highlights the line switches; null when the game closes.
+  void setButtons(EndTurnButton* endTurnButton, SelectOffMapButton* offMapButton)
+  {
+    endTurnButton_ = endTurnButton;
+    offMapButton_ = offMapButton;
+  }
   // Writes the line; nothing while the local side has no Side component or no end-turn button is set.
   void refresh();
   // Shows or hides the line's background, when the overlay window is open.
@@ -69,6 +74,7 @@ private:
   systems::ReplaySystem& replay_;
   core::PlayerManager& players_;
   EndTurnButton* endTurnButton_ = nullptr;
+  SelectOffMapButton* offMapButton_ = nullptr;
   orders::PossibleOrders* orders_ = nullptr;
   std::string lastName_;
   std::string lastText_;

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/PreferredLanguages.h"
 
-#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace z2d::utils
@@ -13,6 +12,10 @@ namespace
 
 // The model name the desktop answers with.
 constexpr std::string_view kDesktopModel = "Desktop";
+// The system version a desktop answers with. The callers compare it with the versions of the small
+// devices the game also runs on, where low numbers mark older, weaker machines; a desktop is none of
+// those, and its kernel's release numbers count something else altogether.
+constexpr int32_t kDesktopSystemVersion = 17;
 // A side inset above this many points marks a screen with a cut-out beside it.
 constexpr float kLargeInset = 20.0f;
 
@@ -53,21 +56,9 @@ bool hasLargeSideInset()
   return hasLargeSideInset(SideInsets{});
 }
 
-int32_t majorVersionOf(std::string_view release)
-{
-  int32_t major = 0;
-  std::size_t i = 0;
-  for (; i < release.size() && release[i] >= '0' && release[i] <= '9' && major < 100000; ++i)
-    major = major * 10 + (release[i] - '0');
-  return i == 0 ? 0 : major;
-}
-
 int32_t osMajorVersion()
 {
-  utsname names{};
-  if (uname(&names) != 0)
-    return 0;
-  return majorVersionOf(names.release);
+  return kDesktopSystemVersion;
 }
 
 } // namespace z2d::utils

@@ -18,11 +18,11 @@ bool isIPad();
 // Whether the key window's safe area is inset more than 20 points on the left or the right (a
 // sensor housing beside the screen); a desktop window has no insets.
 bool hasLargeSideInset();
-// The major number of the operating system's version; 0 when it cannot be read.
+// The major number of the operating system's version in the numbering of the small devices, where
+// numbers up to 12 mark the older ones; a desktop answers as a current system.
 int32_t osMajorVersion();
 
-// The rules behind the queries, for a device model name, a window's insets in points and a version
-// text ("6.1.0-18-amd64": 6).
+// The rules behind the queries, for a device model name and a window's insets in points.
 bool isIPadModel(std::string_view model);
 struct SideInsets
 {
@@ -32,6 +32,5 @@ struct SideInsets
   float right = 0.0f;
 };
 bool hasLargeSideInset(const SideInsets& insets);
-int32_t majorVersionOf(std::string_view release);
 
 } // namespace z2d::utils

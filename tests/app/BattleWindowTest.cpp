@@ -256,8 +256,8 @@ TEST_F(BattleWindow, FogCoversTheHexesTheLocalSideDoesNotSee)
 TEST_F(BattleWindow, ClicksSelectAUnitAndMoveIt)
 {
   // The French unit at the ridge's north-west corner, and the open hex east of it (window pixels).
-  const std::string unit = "336,341";
-  const std::string destination = "400,341";
+  const std::string unit = "338,318";
+  const std::string destination = "440,318";
   const std::string log = picturesDir() + "/battle-window-selected.log";
   const auto run = [&](const std::string& taps, const std::string& name)
   {
@@ -281,6 +281,74 @@ TEST_F(BattleWindow, ClicksSelectAUnitAndMoveIt)
       << readText(log);
 }
 
+// The selected unit's turn buttons stand beside it on the map and turn it; where the battle window once
+// had fixed turn buttons of its own (mid-map), a click reaches the map and moves the unit. The scenario's
+// greeting above the map is put away with a click first.
+TEST_F(BattleWindow, TheTurnButtonsBesideTheUnitTurnItAndTheMapTakesTheOtherClicks)
+{
+  const std::string start = " --tap 512,120@12 --tap 338,318@15";
+  const std::string log = picturesDir() + "/battle-window-turn.log";
+  const auto run = [&](const std::string& taps, const std::string& name)
+  {
+    const std::string picture = picturesDir() + "/" + name;
+    EXPECT_EQ(runProgram(kRidge + "--tap " + std::string(kCloseObjectives) + start + taps +
+                             " --screenshot '" + picture + "' --frames 40",
+                         log),
+              0)
+        << readText(log);
+    return readText(log);
+  };
+  // The button to the unit's right turns it clockwise.
+  const std::string turned = run(" --tap 384,318@20", "battle-window-turned.png");
+  EXPECT_NE(turned.find("Dispatched an order: Face"), std::string::npos) << turned;
+  EXPECT_EQ(turned.find("Dispatched an order: Move"), std::string::npos) << turned;
+  // Where the fixed buttons stood: the hex there is the unit's destination.
+  const std::string moved = run(" --tap 600,368@20", "battle-window-moved-mid-map.png");
+  EXPECT_NE(moved.find("Dispatched an order: Move"), std::string::npos) << moved;
+}
+
+// The battle opens at the farthest zoom its map allows: the zoom-out key changes nothing, and a step in
+// and one out come back to the same view (the whole ridge).
+TEST_F(BattleWindow, TheZoomKeysComeBackToTheFirstView)
+{
+  const std::string first = picturesDir() + "/battle-window-zoom-first.png";
+  const std::string out = picturesDir() + "/battle-window-zoom-out.png";
+  const std::string back = picturesDir() + "/battle-window-zoom-back.png";
+  const std::string log = picturesDir() + "/battle-window-zoom.log";
+  for (const std::string& path : {first, out, back})
+    std::filesystem::remove(path);
+  // Engine key codes: 73 is '-' (zoom out), 89 is '=' (zoom in).
+  ASSERT_EQ(runProgram(kRidge + "--tap " + std::string(kCloseObjectives) + " --tap 512,120@12 --snapshot '" +
+                           first + "@20' --key 73@22 --snapshot '" + out + "@30' --key 89@32 --key 73@40 " +
+                           "--screenshot '" + back + "' --frames 50",
+                       log),
+            0)
+      << readText(log);
+  Picture a;
+  Picture b;
+  Picture c;
+  ASSERT_TRUE(readPicture(first, a));
+  ASSERT_TRUE(readPicture(out, b));
+  ASSERT_TRUE(readPicture(back, c));
+  // The open ground of the map's western half, where no fog drifts, lies where it lay.
+  const auto groundKept = [&](const Picture& later)
+  {
+    int ground = 0;
+    int kept = 0;
+    for (int y = 300; y < 560; ++y)
+      for (int x = 290; x < 540; ++x)
+        if (isGround(a.at(x, y)))
+        {
+          ++ground;
+          kept += isGround(later.at(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(ground, 5000);
+    return ground > 0 ? kept * 100 / ground : 0;
+  };
+  EXPECT_GT(groundKept(b), 95) << out;
+  EXPECT_GT(groundKept(c), 95) << back;
+}
+
 // The window system's memory warning reaches the game through the application delegate, once: the
 // cached art that nothing draws is freed and the battle is drawn as before (the map's western half,
 // where no fog drifts, against a picture of the same run taken before the warning).
@@ -302,8 +370,7 @@ TEST(BattleWindowMemory, AMemoryWarningFreesArtAndTheBattleStillDraws)
   const std::size_t warned = text.find("Received memory warning");
   ASSERT_NE(warned, std::string::npos) << text;
   EXPECT_EQ(text.find("Received memory warning", warned + 1), std::string::npos) << "freed twice:\n" << text;
-  for (const std::string& line : warningLines(text))
-    EXPECT_NE(line.find("No such window in setControlVisibility("), std::string::npos) << line;
+  EXPECT_EQ(warningLines(text), std::vector<std::string>{});
   Picture first;
   Picture second;
   ASSERT_TRUE(readPicture(before, first));
@@ -349,11 +416,11 @@ TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
   ASSERT_TRUE(bar.has_value()) << "the health bar has no colour that stands out from the ground";
   const auto isBar = [&](const std::array<int, 4>& c) { return near(c, (*bar)[0], (*bar)[1], (*bar)[2], 8); };
   // The visible units stand in the western half of the map.
-  EXPECT_GT(countIn(shot_, 300, 265, 500, 500, isBar), 30);
+  EXPECT_GT(countIn(shot_, 300, 300, 520, 560, isBar), 30);
 }
 
-// Every sample battle lays out its woods and opens without a warning (until the battle screen's windows
-// exist, its script's panel is the one window it cannot find).
+// Every sample battle lays out its woods and opens without a warning (its script's message panel is
+// found on the battle window).
 TEST(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
 {
   if (!haveDisplay())
@@ -379,8 +446,7 @@ TEST(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
       const bool warning =
           line.find(" warning : ") != std::string::npos || line.find(" error : ") != std::string::npos;
       // A campaign's later battle opened on its own, not from the campaign, finds no army history.
-      const bool known = line.find("No such window in setControlVisibility(") != std::string::npos ||
-                         line.find("ArmyHistory: Error parsing") != std::string::npos;
+      const bool known = line.find("ArmyHistory: Error parsing") != std::string::npos;
       EXPECT_FALSE(warning && !known) << scenario << ": " << line;
     }
   }
@@ -405,9 +471,6 @@ TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
   EXPECT_NE(text.find("Dispatched an order: RangedAttack"), std::string::npos) << text;
   EXPECT_NE(text.find("screenshot " + picture + " written"), std::string::npos);
 
-  // The one warning the sample is known to give: the scenario's script showing a panel of a window the
-  // program does not have yet.
-  const std::vector<std::string> expectedWarnings = {"No such window in setControlVisibility("};
   const bool iconsDrawn = overlayIconsDrawn();
   std::istringstream lines(text);
   std::string line;
@@ -424,14 +487,11 @@ TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
     if (!iconsDrawn && (line.find("core-ingame-4444/") != std::string::npos ||
                         line.find("no icon available") != std::string::npos))
       continue;
-    bool known = false;
-    for (const std::string& expected : expectedWarnings)
-      known = known || (warning && !missing && line.find(expected) != std::string::npos);
-    if (!known)
-      unexpected.push_back(line);
+    unexpected.push_back(line);
   }
-  EXPECT_TRUE(unexpected.empty()) << unexpected.size()
-                                  << " unexpected lines, the first: " << unexpected.front();
+  // The sample warns of nothing.
+  EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " unexpected lines, the first: "
+                                  << (unexpected.empty() ? "" : unexpected.front());
 }
 
 } // namespace

@@ -57,11 +57,11 @@ constexpr const char* kWindowSizeOk = "400,617";
 // The engine's code of the grave accent, which opens and closes the developer's console.
 constexpr int kConsoleKey = 123;
 
-// The line the sample is known to warn with: the ridge's script shows a panel of a window the program
-// does not have. (The program names no news server, so its start menu asks none and says nothing.)
-bool isKnownWarning(const std::string& line)
+// The sample warns of nothing: the program names no news server, so its start menu asks none, and the
+// scripts' messages find their panel on the battle window.
+bool isKnownWarning(const std::string&)
 {
-  return line.find("No such window in setControlVisibility(") != std::string::npos;
+  return false;
 }
 
 std::vector<std::string> unexpectedWarnings(const std::string& log)

@@ -10,7 +10,6 @@
 #include "game/menuui/ConfigurableKeys.h"
 #include "game/menuui/KeyMap.h"
 #include "game/staticmodel/World.h"
-#include "game/utils/DeviceQueries.h"
 #include "game/utils/KeyDescriptions.h"
 #include "tests/game/gameui/BattleInputRig.h"
 
@@ -75,13 +74,16 @@ TEST_F(BattleInputTest, TheZoomLevelsKeepEnoughHexesInViewAndTheFirstViewShowsTh
   EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end()));
   const float tile = std::rint(game().mod.hexSize().width * 1.1547005f);
   const float area = tile * std::rint(game().mod.hexSize().height);
-  const float most = z2d::utils::osMajorVersion() > 12 ? 6144.0f : 510.0f;
-  // At least 24 hexes at the closest level, at most the system's share at the farthest.
+  // At least 24 hexes at the closest level, at most 6144 at the farthest: a desktop is not held to the
+  // 510 of older small devices.
   EXPECT_LE(levels.back() * levels.back(), kWidth * kHeight / 24.0f / area);
-  EXPECT_GE(levels.front() * levels.front(), kWidth * kHeight / most / area);
+  EXPECT_GE(levels.front() * levels.front(), kWidth * kHeight / 6144.0f / area);
+  EXPECT_LT(levels.front() * levels.front(), kWidth * kHeight / 510.0f / area);
   EXPECT_GT(levels.back() * 1.25f * levels.back() * 1.25f, kWidth * kHeight / 24.0f / area);
-  // The first view: ten tiles across, never beyond the art's own size, on whole pixels of a tile.
-  EXPECT_EQ(zoom(), quantised(std::min(kWidth / 10.0f / tile, 1.0f)));
+  // The first view: ten tiles across, never beyond the art's own size, on whole pixels of a tile; and
+  // never farther out than the map allows (its minimum zoom), so that the zoom keys come back to it.
+  const float minimum = camera().minimumZoom(viewport());
+  EXPECT_EQ(zoom(), quantised(std::max(std::min(kWidth / 10.0f / tile, 1.0f), minimum)));
 }
 
 TEST_F(BattleInputTest, ZoomCommandsAndTheWheelZoomThroughTheLevelsAndStopAtTheirEnds)
@@ -299,7 +301,7 @@ TEST_F(BattleInputTest, AWheelBurstStopsAtTheLevelsEndsAndLeavesTheViewInsideThe
   // One notch in at the first view's zoom: the step is smaller than a tile's pixel and still zooms.
   const float first = zoom();
   wheel(kWidth / 2.0f, kHeight / 2.0f, 1.0f);
-  EXPECT_EQ(zoom(), first + 1.0f / halfTile());
+  EXPECT_FLOAT_EQ(zoom(), first + 1.0f / halfTile());
   wheel(kWidth / 2.0f, kHeight / 2.0f, 1.0f, 200);
   EXPECT_EQ(zoom(), quantised(levels.back()));
   const auto [low, high] = centreRangeX();

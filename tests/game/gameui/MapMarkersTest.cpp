@@ -21,6 +21,7 @@
 #include "game/gameui/OffScreenUnitArrow.h"
 #include "game/gameui/PathArrow.h"
 #include "game/gameui/SelectionRing.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/orders/BasicOrders.h"
@@ -30,8 +31,12 @@
 #include "game/orders/PossibleOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/orders/RangedAttackOrder.h"
+#include "game/scripting/EventData.h"
+#include "game/scripting/EventManager.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
+#include "game/wincontrollers/UnitInfoController.h"
+#include "game/wincontrollers/UnitRoster.h"
 #include "tests/game/gameui/BattleScreenRig.h"
 #include "tests/support/LogLines.h"
 
@@ -210,6 +215,59 @@ TEST_F(MapMarkers, FaceSnappingTurnsOneFacingAndNothingForAUnitThatMayNotTurn)
   EXPECT_EQ(orderOf(FRENCH_LINE), before);
 }
 
+// Backspace's "cancel" puts a running facing drag away and marks the unit's orders again; a unit that
+// starts to act loses its arrow and turn buttons at once.
+TEST_F(MapMarkers, CancelEndsAFacingDragAndAStartedActionTakesTheTurnControlsAway)
+{
+  gameui::FacingView& view = *screen.facingView();
+  // A click on the unit selects it and starts the drag.
+  tapHex(hexOf(kHussars), true);
+  ASSERT_EQ(screen.possibleOrders()->selectedEntity(), kHussars);
+  ASSERT_TRUE(view.isDragging());
+  ASSERT_NE(view.facingArrow(), nullptr);
+  ASSERT_TRUE(view.facingArrow()->readVisibility());
+  ASSERT_TRUE(game().commands.runText("cancel();"));
+  EXPECT_FALSE(view.isDragging());
+  EXPECT_FALSE(view.facingArrow()->readVisibility());
+  EXPECT_EQ(screen.possibleOrders()->selectedEntity(), kHussars) << "the unit stays chosen";
+  EXPECT_FALSE(screen.targetOrders().empty()) << "its orders are marked again";
+  EXPECT_EQ(orderOf(kHussars), nullptr) << "nothing was ordered";
+
+  ASSERT_NE(view.rightButton(), nullptr);
+  ASSERT_TRUE(view.rightButton()->sprite()->readVisibility());
+  tapHex(hexOf(kHussars), true);
+  ASSERT_TRUE(view.facingArrow()->readVisibility());
+  game().events.raise(scripting::EventData(scripting::events::ActionStarted));
+  EXPECT_FALSE(view.facingArrow()->readVisibility());
+  EXPECT_FALSE(view.rightButton()->sprite()->readVisibility());
+  EXPECT_FALSE(view.leftButton()->sprite()->readVisibility());
+}
+
+// The forces commands open the unit-information window on the listed side's first own unit, or on its
+// first enemy unit.
+TEST_F(MapMarkers, TheForcesCommandsShowTheFirstOwnOrEnemyUnit)
+{
+  const struct
+  {
+    const char* command;
+    bool own;
+  } cases[] = {{"showFriendlyForces();", true}, {"showEnemyForces();", false}};
+  for (const auto& c : cases)
+  {
+    game().windows.closeWindow("unit-info");
+    ASSERT_TRUE(game().commands.runText(c.command)) << c.command;
+    ASSERT_TRUE(game().windows.isWindowOpen("unit-info")) << c.command;
+    auto* info =
+        dynamic_cast<wincontrollers::UnitInfoController*>(game().windows.findController("unit-info"));
+    ASSERT_NE(info, nullptr);
+    const wincontrollers::UnitRoster roster(screen.possibleOrders()->side(), game().store);
+    const uint32_t expected = c.own ? roster.firstOwnUnit() : roster.firstOtherUnit();
+    ASSERT_NE(expected, wincontrollers::UnitRoster::kNone);
+    EXPECT_EQ(info->shownEntity(), expected) << c.command;
+    EXPECT_EQ(logic::sideOf(game().store, expected) == screen.possibleOrders()->side(), c.own) << c.command;
+  }
+}
+
 TEST_F(MapMarkers, AFacingDragFollowsThePointerSnappedToAFacingAndItsReleaseIssuesTheTurn)
 {
   const int32_t here = hexOf(FRENCH_LINE);
@@ -266,38 +324,27 @@ TEST_F(MapMarkers, AFacingDragFollowsThePointerSnappedToAFacingAndItsReleaseIssu
   EXPECT_NEAR(facingOf(FRENCH_LINE).y, expected.y, 1e-3f);
 }
 
-TEST_F(MapMarkers, TheWindowsTurnButtonsAreShownInsteadOfTheMapButtons)
+// The battle window has no turn buttons of its own (fixed ones stood mid-map, over hexes and units, and
+// turned nothing): the buttons beside the selected unit turn it.
+TEST_F(MapMarkers, TheBattleWindowLeavesTheTurningToTheButtonsBesideTheUnit)
 {
-  // The battle window has its own turn buttons, bound when it was laid out.
-  gameui::FacingView& view = *screen.facingView();
   engine::Node* root = overlayRoot();
   ASSERT_NE(root, nullptr);
-  engine::ui::Button* clockwise = menuui::findNamedButton(root, "turnClockwiseButton");
-  engine::ui::Button* anticlockwise = menuui::findNamedButton(root, "turnAnticlockwiseButton");
-  ASSERT_NE(clockwise, nullptr);
-  ASSERT_NE(anticlockwise, nullptr);
-  EXPECT_FALSE(clockwise->readVisibility()) << "hidden while nothing is selected";
+  EXPECT_EQ(menuui::findNamedButton(root, "turnClockwiseButton"), nullptr);
+  EXPECT_EQ(menuui::findNamedButton(root, "turnAnticlockwiseButton"), nullptr);
 
-  for (int i = 0; i < 4; ++i)
-  {
-    screen.selectEntity(i % 2 == 0 ? FRENCH_LINE : kHussars, false, false);
-    EXPECT_TRUE(clockwise->readVisibility());
-    EXPECT_TRUE(anticlockwise->readVisibility());
-  }
-  frames_(1);
-  mapPicture("map-markers-window-turn-buttons");
-  EXPECT_EQ(view.leftButton(), nullptr) << "the map buttons are never made";
-  EXPECT_EQ(view.rightButton(), nullptr);
-  // What the window's buttons run turns the selected unit.
+  gameui::FacingView& view = *screen.facingView();
   assignFacing(kHussars, engine::Vector2F(1.0f, 0.0f));
-  ASSERT_TRUE(game().commands.runText("faceSnapping(60.0)"));
+  screen.selectEntity(kHussars, false, false);
+  ASSERT_TRUE(screen.possibleOrders()->canChangeFacing());
+  ASSERT_NE(view.rightButton(), nullptr) << "the buttons beside the unit are made";
+  ASSERT_NE(view.rightButton()->sprite(), nullptr);
+  EXPECT_TRUE(view.rightButton()->sprite()->readVisibility());
+  EXPECT_TRUE(view.leftButton()->sprite()->readVisibility());
+  frames_(1);
+  mapPicture("map-markers-turn-buttons-beside-the-unit");
+  tapAt(view.rightButton()->sprite()->readPosition());
   EXPECT_NEAR(orderedFacing(kHussars), -kMarkerPi / 3.0f, 1e-5f);
-
-  screen.clearSelection(0xFFFFFFFF);
-  EXPECT_FALSE(clockwise->readVisibility());
-  view.unbindWindowButtons();
-  screen.selectEntity(FRENCH_LINE, false, false);
-  EXPECT_NE(view.leftButton(), nullptr) << "unbound, the map buttons serve";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/widgets/Text.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/BehaviourTreeComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/ParentLinkComponent.h"
@@ -466,6 +467,58 @@ TEST_F(OverlayButtons, TheOffMapButtonSelectsTheSupportBeyondTheEdge)
   EXPECT_EQ(screen.possibleOrders()->selectedEntity(), static_cast<int64_t>(battery));
   // Once it is the only one, the next tap comes back to it.
   EXPECT_EQ(screen.offMapButton()->nextOffMapEntity(battery), static_cast<int64_t>(battery));
+}
+
+// The status line calls for the off-map button while only units beyond the map's edge can still act,
+// and lets it rest once a unit on the map can act again.
+TEST_F(OverlayButtons, TheOffMapButtonIsHighlightedWhileOnlyUnitsOffTheMapCanAct)
+{
+  startPlaying();
+  core::GameServices& g = game();
+  engine::Sprite* highlight = menuui::findNamedSprite(overlayRoot(), "selectOffMapButtonHighlight");
+  ASSERT_NE(highlight, nullptr);
+  EXPECT_FALSE(highlight->readVisibility());
+  // Every French unit but one has done its turn; that one waits beyond the map's western edge.
+  uint32_t waiting = state::NO_ENTITY;
+  std::vector<components::BehaviourTreeComponent*> trees;
+  for (const auto& [id, component] : g.store.componentMap(components::Mobility))
+  {
+    auto* tree =
+        static_cast<components::BehaviourTreeComponent*>(g.store.getComponent(id, components::BehaviourTree));
+    const auto* side =
+        static_cast<const components::AllegianceComponent*>(g.store.getComponent(id, components::Allegiance));
+    if (tree == nullptr || side == nullptr || side->side != screen.possibleOrders()->side())
+      continue;
+    if (waiting == state::NO_ENTITY)
+    {
+      waiting = id;
+      continue;
+    }
+    tree->doneForTurn = true;
+    trees.push_back(tree);
+  }
+  ASSERT_NE(waiting, state::NO_ENTITY);
+  static_cast<components::PositionComponent*>(g.store.getComponent(waiting, components::Position))->position =
+      engine::Vector3F(-40.0f, -40.0f, 0.0f);
+  g.positions.invalidateOccupancy();
+  screen.refreshStatusLine();
+  EXPECT_TRUE(highlight->readVisibility());
+
+  trees.front()->doneForTurn = false;
+  screen.refreshStatusLine();
+  EXPECT_FALSE(highlight->readVisibility());
+}
+
+// Laying the overlay out afresh leaves no unit chosen from before: the new views mark none.
+TEST_F(OverlayButtons, ALayoutClearsTheSelection)
+{
+  startPlaying();
+  select(10);
+  ASSERT_EQ(screen.possibleOrders()->selectedEntity(), 10);
+  ASSERT_FALSE(screen.targetOrders().empty());
+  screen.layOutOverlay();
+  EXPECT_EQ(screen.possibleOrders()->selectedEntity(), -1);
+  EXPECT_TRUE(screen.targetOrders().empty());
 }
 
 // The button row of a unit with many buttons, as the player sees it.

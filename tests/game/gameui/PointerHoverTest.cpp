@@ -51,6 +51,14 @@ protected:
       frames_(2);
     }
     ASSERT_FALSE(game().windows.isWindowOpen("objectives"));
+    // The scenario's greeting on the battle window is put away with a click.
+    engine::ui::Button* message = menuui::findNamedButton(overlayRoot(), "messagePanel");
+    ASSERT_NE(message, nullptr);
+    if (message->readVisibility())
+    {
+      clickControl("map-overlay", "messagePanel");
+    }
+    ASSERT_FALSE(message->readVisibility());
     game().camera.applyCameras();
     frames_(1);
   }
@@ -193,6 +201,30 @@ TEST_F(PointerHover, OfOverlappingButtonsOnlyTheTopOneLightsAndNoneStaysLitAfter
 
 // With the hussars selected, resting on one of their move destinations draws the path arrow there;
 // the same point under an overlay button is the button's, and the map beneath is not hovered.
+// The scenario script's greeting stands on the battle window (no warning of a missing window) until a
+// click puts it away; a later message brings the panel back.
+TEST_F(PointerHover, TheScriptsMessageShowsOnTheBattleWindowUntilItIsClicked)
+{
+  startRidge();
+  if (game().windows.isWindowOpen("objectives"))
+  {
+    clickControl("objectives", "continueButton");
+    frames_(2);
+  }
+  engine::ui::Button* message = menuui::findNamedButton(overlayRoot(), "messagePanel");
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->readVisibility());
+  engine::ui::Text* text = menuui::findNamedText(overlayRoot(), "messageText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->currentText(), "Read your orders, then deploy your troops.");
+  clickControl("map-overlay", "messagePanel");
+  EXPECT_FALSE(message->readVisibility());
+  ASSERT_TRUE(game().commands.runText("setControlText(\"map-overlay\", \"messageText\", \"Reserves "
+                                      "arrive.\"); showControl(\"map-overlay\", \"messagePanel\");"));
+  EXPECT_TRUE(message->readVisibility());
+  EXPECT_EQ(text->currentText(), "Reserves arrive.");
+}
+
 TEST_F(PointerHover, AControlOverTheMapKeepsThePointerFromTheMapBeneath)
 {
   startPlaying();
@@ -217,6 +249,16 @@ TEST_F(PointerHover, AControlOverTheMapKeepsThePointerFromTheMapBeneath)
   ASSERT_NE(arrow, nullptr);
   hoverAt(at.x, at.y);
   EXPECT_FALSE(arrow->pieces().empty()) << "the map sees the pointer over the open map";
+  // Straight from the destination onto a button: the path goes with the pointer.
+  engine::ui::Button* endTurn = overlayButton("endTurnButton");
+  ASSERT_NE(endTurn, nullptr);
+  ASSERT_TRUE(endTurn->readVisibility());
+  const engine::Vector2F onButton = middleOf(*endTurn);
+  hoverAt(onButton.x, onButton.y);
+  ASSERT_EQ(game().windows.hoveredButton(), endTurn);
+  EXPECT_TRUE(arrow->pieces().empty()) << "no path is left on the map under a button";
+  hoverAt(at.x, at.y);
+  ASSERT_FALSE(arrow->pieces().empty());
   const engine::Vector2F own = viewPointOf(game().positions.hexIndexOfEntity(HUSSARS));
   hoverAt(own.x, own.y);
   EXPECT_TRUE(arrow->pieces().empty());

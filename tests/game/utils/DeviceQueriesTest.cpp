@@ -42,17 +42,11 @@ TEST(DeviceQueriesTest, OnlyASideInsetAboveTwentyPointsCounts)
   EXPECT_FALSE(z2d::utils::hasLargeSideInset());
 }
 
-TEST(DeviceQueriesTest, TheSystemVersionAndMemoryAreRead)
+TEST(DeviceQueriesTest, TheDesktopAnswersAsACurrentSystemAndItsMemoryIsRead)
 {
-  struct Case
-  {
-    const char* release;
-    int32_t major;
-  };
-  for (const Case c : {Case{"6.1.0-18-amd64", 6}, Case{"13", 13}, Case{"17.4.1", 17}, Case{"", 0},
-                       Case{"v5", 0}, Case{"-3.2", 0}})
-    EXPECT_EQ(z2d::utils::majorVersionOf(c.release), c.major) << c.release;
-  EXPECT_GT(z2d::utils::osMajorVersion(), 0);
+  // The zoom's farthest step is held back on systems numbered 12 and lower: never on a desktop,
+  // whatever its kernel's release number.
+  EXPECT_GT(z2d::utils::osMajorVersion(), 12);
   // More than 64 MiB and a whole number of pages.
   EXPECT_GT(z2d::utils::physicalMemory() >> 20, 64u);
 }

@@ -58,7 +58,7 @@ protected:
   }
   const std::string& message()
   {
-    return scriptUIRecord().controls["ingame"]["messageText"][ScriptComponent::Text];
+    return scriptUIRecord().controls["map-overlay"]["messageText"][ScriptComponent::Text];
   }
   uint32_t objective(uint32_t id)
   {
@@ -96,7 +96,7 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   settle();
   ASSERT_EQ(counter().state, 1u);
   EXPECT_EQ(message(), "Read your orders, then deploy your troops.");
-  EXPECT_EQ(scriptUIRecord().controls["ingame"]["messagePanel"][ScriptComponent::Visible], "1");
+  EXPECT_EQ(scriptUIRecord().controls["map-overlay"]["messagePanel"][ScriptComponent::Visible], "1");
 
   // Five game turns pass without a trigger acting.
   for (int i = 0; i < 10; ++i)
