@@ -19,8 +19,7 @@ namespace armies
 class ArmyHistory
 {
 public:
-  // Reads the file; a file that is missing or cannot be read gives an empty history (logged). An empty
-  // path gives an empty history without reading anything.
+  // Reads the file; a file that is missing or cannot be read gives an empty history (logged).
   ArmyHistory(const std::string& path, components::BlueprintManager& blueprints);
   ~ArmyHistory();
   ArmyHistory(const ArmyHistory&) = delete;
