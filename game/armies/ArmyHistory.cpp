@@ -14,6 +14,11 @@ namespace armies
 
 ArmyHistory::ArmyHistory(const std::string& path, components::BlueprintManager& blueprints)
 {
+  // A history begun in the game (a campaign's first victory) reads no file.
+  if (path.empty())
+  {
+    return;
+  }
   const std::string text = z2d::utils::readTextFile(path);
   rapidjson::Document document;
   document.Parse(text.c_str(), text.size());

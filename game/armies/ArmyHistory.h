@@ -19,7 +19,8 @@ namespace armies
 class ArmyHistory
 {
 public:
-  // Reads the file; a file that is missing or cannot be read gives an empty history (logged).
+  // Reads the file; a file that is missing or cannot be read gives an empty history (logged). An empty
+  // path gives an empty history without reading anything.
   ArmyHistory(const std::string& path, components::BlueprintManager& blueprints);
   ~ArmyHistory();
   ArmyHistory(const ArmyHistory&) = delete;

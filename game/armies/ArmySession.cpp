@@ -3,6 +3,7 @@
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/armies/DeploymentPlanner.h"
+#include "game/armies/FixedArmy.h"
 #include "game/armies/RecentArmySaves.h"
 #include "game/components/SideComponent.h"
 #include "game/core/SavedGames.h"
@@ -92,6 +93,11 @@ void ArmySession::prepareForScenario(const std::string& path)
   if (index == 0)
   {
     dropPending();
+    // An army chosen for this game takes the place of the campaign's own.
+    if (uiArmyName_.empty())
+    {
+      pendingCore_ = fixedCoreForce(*campaign);
+    }
     return;
   }
   const staticmodel::CampaignScenario* previous = campaign->scenarioAt(index - 1);
@@ -252,11 +258,12 @@ void ArmySession::recordVictory(std::unique_ptr<ForceList> units, const std::str
     history_ = std::make_unique<ArmyHistory>(std::string(), blueprints_);
   }
   history_->set(scenarioPath, units != nullptr ? std::move(units) : std::make_unique<ForceList>());
-  // Without a saved game the history waits for the next save to be written under its name.
+  // A battle won before any save was written has no saved game to stand beside: its force goes to the
+  // campaign autosave, which the next battle reads when no saved game names another history. Held back
+  // instead, it would be lost when the next battle reads that file.
   if (historyName_.empty())
   {
-    historyDirty_ = true;
-    return;
+    historyName_ = core::autosaveFileName();
   }
   writeHistory(historyName_);
   historyDirty_ = false;
@@ -294,6 +301,26 @@ void ArmySession::rememberRecentSave(const std::string& name)
   {
     recentSaves_.remember(name, campaign->getDir());
   }
+}
+
+std::unique_ptr<ForceList> ArmySession::fixedCoreForce(const staticmodel::Campaign& campaign)
+{
+  if (campaign.coreForceName().empty())
+  {
+    return nullptr;
+  }
+  if (fixedArmies_ == nullptr)
+  {
+    fixedArmies_ = std::make_unique<FixedArmies>(blueprints_);
+  }
+  const FixedArmy* army = fixedArmies_->getFixedArmy(campaign.coreForceName());
+  if (army == nullptr)
+  {
+    return nullptr;
+  }
+  auto force = std::make_unique<ForceList>();
+  forceListFromFixedArmy(*force, *army);
+  return force;
 }
 
 void ArmySession::dropPending()

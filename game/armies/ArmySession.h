@@ -37,6 +37,7 @@ namespace armies
 class ArmySpec;
 class ArmySpecList;
 class DeploymentPlanner;
+class FixedArmies;
 class RecentArmySaves;
 
 class ArmySession
@@ -57,7 +58,9 @@ public:
   // The UI side's saved army and the AI side's army template; empty names for none.
   void setArmyChoices(const std::string& uiArmyName, const std::string& aiArmySpecName);
 
-  // A scenario is about to start from its state path ("data/" + campaign folder + state + ".json").
+  // A scenario is about to start from its state path ("data/" + campaign folder + state + ".json"). The
+  // first battle of a campaign that names a core force fields that force's fixed army; a later one the
+  // force its previous battle left in the history.
   void prepareForScenario(const std::string& path);
   // The new game's entities are read: each side takes the side of the army chosen for it.
   void applyArmyChoices(const state::StartSetup& options);
@@ -69,7 +72,8 @@ public:
   void afterSavedGameLoad(bool ok, const std::string& originalState);
   void saveWritten(const std::string& name, bool isAutosave);
   void flushHistory();
-  // The surviving units of a won scenario become its entry in the history, which is written at once.
+  // The surviving units of a won scenario become its entry in the history, which is written at once:
+  // beside the current saved game, or as the campaign autosave when the battle has none.
   void recordVictory(std::unique_ptr<ForceList> units, const std::string& scenarioPath);
 
   const std::string& historyName() const { return historyName_; }
@@ -85,6 +89,7 @@ private:
   void writeHistory(const std::string& name);
   void rememberRecentSave(const std::string& name);
   void dropPending();
+  std::unique_ptr<ForceList> fixedCoreForce(const staticmodel::Campaign& campaign);
   void clearArmyChoices();
 
   const staticmodel::Mod& mod_;
@@ -107,6 +112,8 @@ private:
   std::string aiArmySpecName_;
   const ArmySpec* uiArmySpec_ = nullptr;
   const ArmySpec* aiArmySpec_ = nullptr;
+  // The campaigns' core armies, read when a campaign's first battle needs one.
+  std::unique_ptr<FixedArmies> fixedArmies_;
 };
 
 } // namespace armies

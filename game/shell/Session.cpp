@@ -124,10 +124,22 @@ Session::Session(Services services) : s_(std::move(services))
       "resumeGame", [this] { resumeGame(); }, "", this);
   s_.commands.registerCommandS(
       "loadGame", [this](const std::string& name) { loadSavedGameByName(name); }, "", this);
+  // The turn's start raises its events in the middle of the end-turn action; the state is whole only
+  // once that action (and whatever the start set going) has completed.
+  for (const int32_t event : {scripting::events::StartGame, scripting::events::StartTurn})
+  {
+    s_.events.subscribe(event, this, [this] { turnStartSaveDue_ = world_ != nullptr; });
+  }
+  s_.events.subscribe(scripting::events::ActionCompleted, this, [this] { autosaveAtTurnStart(); });
 }
 
 Session::~Session()
 {
+  for (const int32_t event :
+       {scripting::events::StartGame, scripting::events::StartTurn, scripting::events::ActionCompleted})
+  {
+    s_.events.unsubscribe(event, this);
+  }
   s_.commands.removeOwner(this);
   unloadGame();
 }
@@ -422,6 +434,7 @@ void Session::unloadGame()
     return;
   }
   turnUploaded_ = false;
+  turnStartSaveDue_ = false;
   s_.store.clear();
   if (script_ != nullptr)
   {
@@ -645,6 +658,23 @@ void Session::autosave()
     return;
   }
   logger_log(LOG_LEVEL_WARNING, "In a network game but there is no loaded challenge.");
+}
+
+void Session::autosaveAtTurnStart()
+{
+  if (!turnStartSaveDue_)
+  {
+    return;
+  }
+  const components::TurnCounterComponent* counter = turnCounter();
+  // A network game saves and uploads its turns through the same command at its own moments.
+  if (world_ == nullptr || loadState_ != LoadState::Idle || s_.players.isNetworkGame() ||
+      counter == nullptr || counter->state != 1 || !counter->actingEntities.empty())
+  {
+    return;
+  }
+  turnStartSaveDue_ = false;
+  autosave();
 }
 
 void Session::uploadTurn(const components::TurnCounterComponent& counter)

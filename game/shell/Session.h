@@ -155,6 +155,9 @@ public:
   // Writes the running game under the name in "savedgames/"; true when it was written.
   bool writeSave(const std::string& name);
   void autosave();
+  // A local battle is saved as the autosave once each turn's start has settled, so that a campaign's
+  // army follows it and a battle left mid-turn can be resumed.
+  void autosaveAtTurnStart();
   void turnUploaded(const std::string& challengeId);
 
   const std::string& gamePath() const { return gamePath_; }
@@ -196,6 +199,8 @@ private:
   // The "originalstate" the last read of a saved game got, kept for the army session.
   std::string readOriginalState_;
   bool turnUploaded_ = false;
+  // A turn (or the battle) has started since the last turn-start autosave.
+  bool turnStartSaveDue_ = false;
 };
 
 } // namespace core

@@ -58,6 +58,37 @@ inline const std::string kRidge = "--scenario data/scenarios/pack-skirmishes/rid
 // laid out for, drawn one to one), not full screen.
 inline const std::string kWindowSettings = R"({"screen-res": "1024x768", "full-screen": "0"})";
 
+// Runs the program under the display with its output in a log file and the home given, which it keeps
+// (a later run finds what this one left there); its exit status. A home without a settings folder gets
+// one, whose config.json holds the settings given; null settings: no config.json.
+inline int runProgramIn(const std::filesystem::path& home, const std::string& arguments,
+                        const std::string& log, const char* settings = kWindowSettings.c_str(),
+                        const std::string& bundle = TARVEL_BUNDLE_DIR)
+{
+  const std::filesystem::path library = home / "share" / "Tarvel2D" / "Library";
+  if (!std::filesystem::exists(library))
+  {
+    std::filesystem::create_directories(library);
+    if (settings != nullptr)
+    {
+      std::ofstream(library / "config.json") << settings;
+    }
+  }
+  // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
+  // OpenAL's null output, so that the check needs no sound card.
+  const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() +
+                              "' BUNDLE_DIR='" + bundle + "/' " +
+                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
+                              "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
+  return std::system(command.c_str());
+}
+
+// The program's writable folder in a home of runProgramIn.
+inline std::filesystem::path libraryIn(const std::filesystem::path& home)
+{
+  return home / "share" / "Tarvel2D" / "Library";
+}
+
 // Runs the program under the display with its output in a log file; its exit status. The run has a
 // home of its own (the suites run at once, and one run's clean start must not take away another's
 // settings folder) whose config.json holds the settings given; null settings: no config.json.
@@ -70,19 +101,7 @@ inline int runProgram(const std::string& arguments, const std::string& log,
       std::filesystem::temp_directory_path() /
       ("tarvel-program-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
   std::filesystem::remove_all(home);
-  const std::filesystem::path library = home / "share" / "Tarvel2D" / "Library";
-  std::filesystem::create_directories(library);
-  if (settings != nullptr)
-  {
-    std::ofstream(library / "config.json") << settings;
-  }
-  // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
-  // OpenAL's null output, so that the check needs no sound card.
-  const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() +
-                              "' BUNDLE_DIR='" + bundle + "/' " +
-                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
-                              "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
-  const int status = std::system(command.c_str());
+  const int status = runProgramIn(home, arguments, log, settings, bundle);
   std::filesystem::remove_all(home);
   return status;
 }

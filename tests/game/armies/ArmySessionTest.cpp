@@ -5,12 +5,14 @@
 #include "game/armies/ArmySession.h"
 #include "engine/foundation/FileUtils.h"
 #include "game/armies/ArmySpecChoice.h"
+#include "game/components/HitPointsComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/scripting/Script.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/World.h"
+#include "game/utils/InternedString.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
 #include "tests/game/shell/SessionRig.h"
@@ -56,6 +58,16 @@ protected:
     history.set(CROSSING, force(units));
     ASSERT_TRUE(history.write(core::campaignHistoryPath(name)));
   }
+  // The hit points a unit of the blueprint takes the field with.
+  std::string fullHp(const std::string& blueprint)
+  {
+    const components::Blueprint* found = game.blueprints.getBlueprint(blueprint, true);
+    const auto* hp =
+        found != nullptr
+            ? static_cast<const components::HitPointsComponent*>(found->component(components::HitPoints))
+            : nullptr;
+    return hp != nullptr ? std::to_string(static_cast<int32_t>(hp->current)) : "<no " + blueprint + ">";
+  }
   std::string sideCode(uint32_t side)
   {
     const auto* record =
@@ -94,9 +106,20 @@ TEST_F(ArmySessionTest, TheNextBattleOfACampaignCarriesTheCoreForceOfTheHistoryB
     EXPECT_EQ(army.pendingOther(), nullptr);
     EXPECT_EQ(army.historyName(), "") << c.lastSave;
   }
-  // The first battle of the campaign carries nothing.
+  // The first battle of the campaign carries nothing from a history: it fields the campaign's core
+  // army at full strength.
   army.prepareForScenario(CROSSING);
-  EXPECT_EQ(army.pendingCore(), nullptr);
+  ASSERT_NE(army.pendingCore(), nullptr);
+  std::vector<std::string> fielded;
+  for (const armies::ForceEntry& entry : *army.pendingCore())
+  {
+    fielded.push_back(entry.blueprint->name() + "@" + (entry.place != nullptr ? entry.place->str() : "") +
+                      ":" + std::to_string(entry.hp));
+  }
+  EXPECT_EQ(fielded, (std::vector<std::string>{"fr-line-infantry@guard-line:" + fullHp("fr-line-infantry"),
+                                               "fr-hussars@guard-horse:" + fullHp("fr-hussars"),
+                                               "fr-foot-battery@guard-guns:" + fullHp("fr-foot-battery")}));
+  EXPECT_EQ(army.pendingOther(), nullptr);
 }
 
 TEST_F(ArmySessionTest, TheCarriedForceTakesTheFieldWhenTheGameStarts)
@@ -115,9 +138,15 @@ TEST_F(ArmySessionTest, TheCarriedForceTakesTheFieldWhenTheGameStarts)
 
 TEST_F(ArmySessionTest, HistoriesFollowTheSavesTheyBelongTo)
 {
+  // A battle won before any save was written keeps its force as the campaign autosave, which the next
+  // battle reads.
   army.recordVictory(force(3), CROSSING);
-  // Without a saved game yet, nothing is written.
-  EXPECT_FALSE(core::campaignHistoryExists("autosave.json"));
+  EXPECT_EQ(army.historyName(), "autosave.json");
+  ASSERT_TRUE(core::campaignHistoryExists("autosave.json"));
+  army.prepareForScenario(VILLAGE);
+  ASSERT_NE(army.pendingCore(), nullptr);
+  EXPECT_EQ(army.pendingCore()->size(), 3u);
+  std::filesystem::remove(core::campaignHistoryPath("autosave.json"));
 
   // The autosave takes the history over without writing it; a save slot writes it under its name.
   army.saveWritten("autosave.json", true);

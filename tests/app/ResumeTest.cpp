@@ -1,0 +1,117 @@
+// Resume in the program as a player meets it: a battle started from the start menu and left in the
+// middle of its first turn (the program ends after a unit has moved) lights the start menu's Resume
+// button at the next start, and Resume brings the battle back. Two runs of the program share one home,
+// as two sessions of a player share the game's writable folder. Needs a display (scripts/test.sh starts
+// Xvfb when none is set).
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace resumecheck
+{
+
+using namespace apptests;
+
+// Window points (1024 x 768, drawn one to one): the start menu's New game and Resume buttons, the
+// new-game window's France and Easy and Play, the objectives' Continue, and the ridge's French hussars
+// with the hex on the high ground they ride to.
+constexpr const char* kNewGame = "362,268";
+constexpr const char* kResume = "362,208";
+constexpr const char* kFrance = "580,442";
+constexpr const char* kEasy = "580,557";
+constexpr const char* kPlay = "632,632";
+constexpr const char* kObjectivesContinue = "512,567";
+constexpr const char* kHussars = "336,341";
+constexpr const char* kHussarsForward = "528,341";
+
+std::string tapAt(const char* point, int frame)
+{
+  return std::string(" --tap ") + point + "@" + std::to_string(frame);
+}
+
+// The start menu's button face of an enabled button; a disabled one is drawn grey.
+bool isLitButton(const std::array<int, 4>& c)
+{
+  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
+}
+
+class ResumeInTheProgram : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+    home = std::filesystem::temp_directory_path() / ("tarvel-resume-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+  }
+  void TearDown() override { std::filesystem::remove_all(home); }
+
+  // Runs the program in the shared home; reads its last picture and its log.
+  void run(const std::string& name, const std::string& arguments)
+  {
+    picture = picturesDir() + "/" + name + ".png";
+    const std::string logPath = picturesDir() + "/" + name + ".log";
+    std::filesystem::remove(picture);
+    status = runProgramIn(home, arguments + " --screenshot '" + picture + "'", logPath);
+    log = readText(logPath);
+    read = readPicture(picture, shot);
+  }
+
+  std::filesystem::path home;
+  std::string picture;
+  int status = -1;
+  std::string log;
+  bool read = false;
+  Picture shot;
+};
+
+TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
+{
+  // A first start: nothing to resume, the button is dark.
+  run("resume-01-first-start", "--frames 5");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(isLitButton(shot.at(362, 268)));
+  EXPECT_FALSE(isLitButton(shot.at(362, 208)));
+
+  // The ridge as France; the hussars ride forward, and the program ends before the turn does.
+  run("resume-02-left-mid-turn", "--die 12345" + tapAt(kNewGame, 5) + tapAt(kFrance, 12) + tapAt(kEasy, 16) +
+                                     tapAt(kPlay, 20) + tapAt(kObjectivesContinue, 40) + tapAt(kHussars, 50) +
+                                     tapAt(kHussarsForward, 60) + " --frames 110");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
+      << log;
+  ASSERT_NE(log.find("Dispatched an order: Move"), std::string::npos) << log;
+  EXPECT_EQ(log.find("It is now Turn"), std::string::npos) << "the first turn must still run";
+  const std::filesystem::path autosave = libraryIn(home) / "savedgames" / "autosave.json";
+  ASSERT_TRUE(std::filesystem::exists(autosave)) << log;
+  EXPECT_EQ(readText(autosave.string())
+                .rfind(R"({"originalstate":"data/scenarios/pack-skirmishes/ridge/state.json")", 0),
+            0u);
+
+  // The next start: Resume is lit, and a click on it brings the battle back where it was left.
+  run("resume-03-lit", "--frames 5");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_TRUE(isLitButton(shot.at(362, 208)));
+  run("resume-04-resumed", tapAt(kResume, 5) + " --frames 40");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Loading saved game: savedgames/autosave.json"), std::string::npos) << log;
+  EXPECT_NE(log.find("Saved game origin: scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Starting game:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Saved game load failed"), std::string::npos) << log;
+  // The battle screen, not the start menu, is drawn.
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(isLitButton(shot.at(362, 268)));
+  EXPECT_FALSE(isLitButton(shot.at(362, 208)));
+}
+
+} // namespace resumecheck
+} // namespace
