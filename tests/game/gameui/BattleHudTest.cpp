@@ -258,10 +258,12 @@ TEST_F(BattleHud, TheScenarioPanelAndTheFlagsShowTheSidesAndTheirScores)
   frames_(1);
   auto* list = dynamic_cast<engine::ui::ListView*>(control("listObjectives"));
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->allItems().size(), 1u);
-  EXPECT_TRUE(list->itemAt(0)->readVisibility());
-  EXPECT_EQ(menuui::findNamedText(list->itemAt(0), "txtObj")->currentText(), "Hold the ridge");
-  EXPECT_EQ(menuui::findNamedImageView(list->itemAt(0), "imgObj")->imageName(),
+  // The ridge states one French objective of its own; the one added here follows it.
+  ASSERT_EQ(list->allItems().size(), 2u);
+  const std::size_t added = list->allItems().size() - 1;
+  EXPECT_TRUE(list->itemAt(added)->readVisibility());
+  EXPECT_EQ(menuui::findNamedText(list->itemAt(added), "txtObj")->currentText(), "Hold the ridge");
+  EXPECT_EQ(menuui::findNamedImageView(list->itemAt(added), "imgObj")->imageName(),
             "core-ingame/objective-attained.png");
   picture("hud-objectives");
 }
