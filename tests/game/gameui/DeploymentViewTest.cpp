@@ -233,10 +233,21 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   EXPECT_EQ(hexOf(FRENCH_LINE_UNIT), first);
   EXPECT_EQ(selection(), FRENCH_LINE_UNIT);
   const std::set<int32_t> again = deploymentTargets();
+  // The player picks the free hex of the area nearest the window's middle, clear of the panels at its
+  // edges that cover part of the area.
   int32_t second = -1;
+  float nearest = 0.0f;
   for (int32_t hex : again)
   {
-    second = hex != first && second < 0 ? hex : second;
+    const engine::Vector2F point = viewPointOf(hex);
+    const float dx = point.x - kWidth / 2.0f;
+    const float dy = point.y - kHeight / 2.0f;
+    const float distance = dx * dx + dy * dy;
+    if (hex != first && (second < 0 || distance < nearest))
+    {
+      second = hex;
+      nearest = distance;
+    }
   }
   ASSERT_GE(second, 0);
   clickHex(second);
