@@ -209,8 +209,19 @@ void DeploymentPlanner::deployForceEntry(const ForceEntry& entry, uint32_t side,
       id = static_cast<uint32_t>(point->id);
     }
   }
-  const uint32_t unit =
-      spawner_.spawnWithoutName(entry.blueprint, id, state::DeploymentPlacement, position, side);
+  // A force names a unit's blueprint, which holds no place on the map (a scenario's state gives its
+  // units theirs): the deployed unit gets a position and a facing of its own, or it would stand nowhere
+  // and its linked figures could not be laid out.
+  ComponentSlots draft;
+  if (entry.blueprint->component(Position) == nullptr)
+  {
+    draft[Position] = std::make_unique<PositionComponent>();
+  }
+  if (entry.blueprint->component(Facing) == nullptr)
+  {
+    draft[Facing] = std::make_unique<FacingComponent>();
+  }
+  const uint32_t unit = spawnFromDraft(*entry.blueprint, draft, position, side, id);
   if (unit == state::NO_ENTITY)
   {
     return;
@@ -446,7 +457,7 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
     }
   }
 
-  const uint32_t unit = spawnFromDraft(*blueprint, draft, position, side);
+  const uint32_t unit = spawnFromDraft(*blueprint, draft, position, side, state::NO_ENTITY);
   if (unit == state::NO_ENTITY)
   {
     return;
@@ -548,7 +559,7 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
 }
 
 uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const ComponentSlots& draft,
-                                           const engine::Vector3F& position, uint32_t side)
+                                           const engine::Vector3F& position, uint32_t side, uint32_t id)
 {
   // Each unit gets its own copies: the group's draft stays as read for the next deployment.
   Blueprint::ComponentMap parts;
@@ -568,8 +579,7 @@ uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const Com
   }
   const Blueprint unitTemplate(std::move(parts), &blueprint, std::move(inherited),
                                Blueprint::ChildMap(blueprint.children()), std::string(), 0);
-  return spawner_.spawnWithoutName(&unitTemplate, state::NO_ENTITY, state::DeploymentPlacement, position,
-                                   side);
+  return spawner_.spawnWithoutName(&unitTemplate, id, state::DeploymentPlacement, position, side);
 }
 
 void DeploymentPlanner::boardTransport(uint32_t unit, uint32_t side)

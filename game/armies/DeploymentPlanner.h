@@ -134,7 +134,7 @@ private:
   int32_t chooseHex(const components::Blueprint& blueprint, const std::string& areaName, uint32_t side,
                     const PlacedUnits& placed, const HexRanking& ranking, bool& load);
   uint32_t spawnFromDraft(const components::Blueprint& blueprint, const components::ComponentSlots& draft,
-                          const engine::Vector3F& position, uint32_t side);
+                          const engine::Vector3F& position, uint32_t side, uint32_t id);
   void boardTransport(uint32_t unit, uint32_t side);
   void logReport(const ArmySpecChoice& army, const std::set<int32_t>& reserves, float percentage);
   // The blueprint used for placement checks and its movement ability.

@@ -5,7 +5,10 @@
 #include "game/armies/ArmySession.h"
 #include "engine/foundation/FileUtils.h"
 #include "game/armies/ArmySpecChoice.h"
+#include "game/components/ChildLinksComponent.h"
+#include "game/components/FacingComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/scripting/Script.h"
@@ -134,6 +137,40 @@ TEST_F(ArmySessionTest, TheCarriedForceTakesTheFieldWhenTheGameStarts)
     carried += game.store.blueprintOf(id) == game.blueprints.getBlueprint("fr-line-infantry", true) ? 1 : 0;
   }
   EXPECT_EQ(carried, 2u);
+}
+
+// The campaign's own core army names blueprints, which hold no place on the map: each unit stands on
+// its deployment point, faces the way the point faces, and a battery's guns stand with it.
+TEST_F(ArmySessionTest, TheFirstBattlesCoreArmyStandsOnItsDeploymentPoints)
+{
+  ASSERT_TRUE(game.startScenario(CROSSING));
+  const staticmodel::World* world = game.world();
+  ASSERT_NE(world, nullptr);
+  for (const char* point : {"guard-line", "guard-horse", "guard-guns"})
+  {
+    SCOPED_TRACE(point);
+    const std::vector<const staticmodel::Deployment*> found = world->findDeploymentsContaining(point);
+    ASSERT_EQ(found.size(), 1u);
+    const uint32_t unit = static_cast<uint32_t>(found.front()->id);
+    ASSERT_NE(game.store.getComponent(unit, components::CoreForce), nullptr);
+    const auto* position =
+        static_cast<const components::PositionComponent*>(game.store.getComponent(unit, components::Position));
+    const auto* facing =
+        static_cast<const components::FacingComponent*>(game.store.getComponent(unit, components::Facing));
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(facing, nullptr);
+    EXPECT_EQ(world->hexAtPosition(position->position), world->hexAtPosition(found.front()->position));
+    EXPECT_FLOAT_EQ(facing->direction.x, found.front()->facing.x);
+    EXPECT_FLOAT_EQ(facing->direction.y, found.front()->facing.y);
+    if (const auto* links = static_cast<const components::ChildLinksComponent*>(
+            game.store.getComponent(unit, components::ChildLinks)))
+    {
+      for (const components::ChildLink& link : links->links)
+      {
+        EXPECT_NE(game.store.getComponent(link.entity, components::Position), nullptr) << link.entity;
+      }
+    }
+  }
 }
 
 TEST_F(ArmySessionTest, HistoriesFollowTheSavesTheyBelongTo)
