@@ -3,9 +3,12 @@
 #pragma once
 
 #include <png.h>
+#include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +53,72 @@ inline std::string readText(const std::string& path)
   text << in.rdbuf();
   return text.str();
 }
+
+// Where a point of a window laid out for 1024 x 768 shows in the program's window, in pixels from the top
+// left. The program takes the design resolution of data/start.json whose aspect is nearest the window's,
+// shows it whole and centred in the window, and centres the 1024 x 768 layout area in it. Points are the
+// layout files' own: x from the left, y from the bottom.
+struct Placement
+{
+  int width = 0;
+  int height = 0;
+  float designWidth = 1024.0f;
+  float designHeight = 768.0f;
+
+  // The placement in a window of the size given, the design resolution read from the bundle as the
+  // program reads it.
+  static Placement inWindow(int width, int height, const std::string& bundle = TARVEL_BUNDLE_DIR)
+  {
+    Placement placement{width, height};
+    std::ifstream in(bundle + "/data/start.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document document;
+    document.Parse(text.str().c_str());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("designratios") ||
+        !document["designratios"].IsArray())
+      return placement;
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    float nearest = 1e9f;
+    for (const rapidjson::Value& entry : document["designratios"].GetArray())
+    {
+      if (!entry.IsObject() || !entry.HasMember("rw") || !entry.HasMember("rh") || !entry.HasMember("pw") ||
+          !entry.HasMember("ph") || !entry["rw"].IsNumber() || !entry["rh"].IsNumber() ||
+          !entry["pw"].IsNumber() || !entry["ph"].IsNumber() || entry["rh"].GetFloat() <= 0.0f)
+        continue;
+      const float distance = std::fabs(entry["rw"].GetFloat() / entry["rh"].GetFloat() - ratio);
+      if (distance < nearest)
+      {
+        nearest = distance;
+        placement.designWidth = entry["pw"].GetFloat();
+        placement.designHeight = entry["ph"].GetFloat();
+      }
+    }
+    return placement;
+  }
+
+  float scale() const
+  {
+    return std::min(static_cast<float>(width) / designWidth, static_cast<float>(height) / designHeight);
+  }
+  int x(float layoutX) const
+  {
+    const float design = layoutX + (designWidth - 1024.0f) / 2.0f;
+    return static_cast<int>(
+        std::lround((static_cast<float>(width) - designWidth * scale()) / 2.0f + design * scale()));
+  }
+  int y(float layoutY) const
+  {
+    const float design = layoutY + (designHeight - 768.0f) / 2.0f;
+    const float fromBottom = (static_cast<float>(height) - designHeight * scale()) / 2.0f + design * scale();
+    return static_cast<int>(std::lround(static_cast<float>(height) - fromBottom));
+  }
+  // The point as --tap takes it.
+  std::string point(float layoutX, float layoutY) const
+  {
+    return std::to_string(x(layoutX)) + "," + std::to_string(y(layoutY));
+  }
+};
 
 // The ridge skirmish, which the checks of the battle window open directly.
 inline const std::string kRidge = "--scenario data/scenarios/pack-skirmishes/ridge/state.json ";

@@ -23,36 +23,9 @@ struct Size
 {
   int width;
   int height;
-  // The design resolution the program takes for the window (data/start.json's nearest aspect).
-  float designWidth;
-  float designHeight;
 };
 
-constexpr Size kSizes[] = {{1024, 768, 1024, 768}, {1280, 800, 1280, 800}, {1920, 1080, 1366, 768}};
-
-// Where a point of a window laid out for 1024 x 768 shows in the window, in pixels from the top left: the
-// layout's area centred in the design area, the design area shown whole and centred in the window.
-struct Placement
-{
-  const Size& size;
-
-  float scale() const { return std::min(size.width / size.designWidth, size.height / size.designHeight); }
-  int x(float layoutX) const
-  {
-    const float design = layoutX + (size.designWidth - 1024.0f) / 2.0f;
-    return static_cast<int>(std::lround((size.width - size.designWidth * scale()) / 2.0f + design * scale()));
-  }
-  int y(float layoutY) const
-  {
-    const float design = layoutY + (size.designHeight - 768.0f) / 2.0f;
-    const float fromBottom = (size.height - size.designHeight * scale()) / 2.0f + design * scale();
-    return static_cast<int>(std::lround(size.height - fromBottom));
-  }
-  std::string point(float layoutX, float layoutY) const
-  {
-    return std::to_string(x(layoutX)) + "," + std::to_string(y(layoutY));
-  }
-};
+constexpr Size kSizes[] = {{1024, 768}, {1280, 800}, {1920, 1080}};
 
 int distance(const std::array<int, 4>& a, const std::array<int, 4>& b)
 {
@@ -105,7 +78,7 @@ TEST_F(WindowSizes, TheStartMenusPanelIsCentredInTheWindow)
     ASSERT_TRUE(read) << picture;
     ASSERT_EQ(shot.width, size.width);
     ASSERT_EQ(shot.height, size.height);
-    const Placement at{size};
+    const Placement at = Placement::inWindow(size.width, size.height);
     const int row = at.y(414.0f);
     const std::array<int, 4> shade = shot.at(1, row);
     int left = -1;
@@ -139,7 +112,7 @@ TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
   for (const Size& size : kSizes)
   {
     const std::string name = "window-sizes-battle-" + std::to_string(size.width);
-    const Placement at{size};
+    const Placement at = Placement::inWindow(size.width, size.height);
     run(name, kRidge + "--tap " + at.point(512.0f, 200.0f) + "@5 --frames 30", size);
     ASSERT_EQ(status, 0) << log;
     ASSERT_TRUE(read) << picture;

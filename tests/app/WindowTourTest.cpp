@@ -102,13 +102,15 @@ protected:
   Picture final;
 };
 
-// Window points (1024 x 768, drawn one to one) of what the army tour clicks.
+// Window points (1024 x 768, drawn one to one) of what the army tour clicks. The army editor's rows are
+// as tall as a group's title and its first unit: the headquarters' general is the list's first unit row
+// and the hussars the first of the divisional cavalry.
 constexpr const char* kArmyBuilder = "362,508";
 constexpr const char* kNewArmy = "400,698";
 constexpr const char* kListBack = "624,698";
 constexpr const char* kFrance = "332,238";
 constexpr const char* kFirstTemplate = "676,200";
-constexpr const char* kHussarsTaken = "761,325";
+constexpr const char* kHussarsTaken = "761,461";
 constexpr const char* kEditBack = "512,678";
 constexpr const char* kNewArmyBack = "512,688";
 constexpr const char* kRowEdit = "716,158";
@@ -118,9 +120,10 @@ constexpr const char* kChooseBack = "512,698";
 TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAndPlays)
 {
   run("tour-armies",
-      "--frames 310" + tap(kArmyBuilder, 20) + tap(kNewArmy, 40) + tap(kFrance, 60) + tap(kFirstTemplate, 90) +
-          tap(kHussarsTaken, 130) + tap(kEditBack, 160) + tap(kNewArmyBack, 180) + tap(kRowEdit, 205) +
-          tap(kEditBack, 230) + tap(kRowPlay, 245) + tap(kChooseBack, 270) + tap(kListBack, 290),
+      "--frames 310" + tap(kArmyBuilder, 20) + tap(kNewArmy, 40) + tap(kFrance, 60) +
+          tap(kFirstTemplate, 90) + tap(kHussarsTaken, 130) + tap(kEditBack, 160) + tap(kNewArmyBack, 180) +
+          tap(kRowEdit, 205) + tap(kEditBack, 230) + tap(kRowPlay, 245) + tap(kChooseBack, 270) +
+          tap(kListBack, 290),
       {35, 55, 120, 150, 200, 225, 265, 285});
   ASSERT_EQ(status, 0) << log;
   ASSERT_EQ(shots.size(), 8u);
@@ -130,7 +133,7 @@ TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAnd
   EXPECT_TRUE(isButtonBlue(shots[55].at(676, 200)));
   // The chosen template opens the army editor, the compulsory slots taken; taking the hussars
   // changes the points used (the title's second line).
-  EXPECT_TRUE(isButtonGrey(shots[120].at(761, 190)));
+  EXPECT_TRUE(isButtonGrey(shots[120].at(761, 241)));
   EXPECT_GT(differingPixels(shots[120], shots[150], 440, 85, 590, 112), 20);
   // Back through the new army, the list shows the saved army with its buttons; its editor shows it
   // as it was left.
@@ -167,8 +170,8 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
     GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
   testsupport::FakeMultiplayerServer server;
   server.addUser("ann", "ann-secret-1");
-  const std::string settings = R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" +
-                               server.root() + "\"}";
+  const std::string settings =
+      R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" + server.root() + "\"}";
   run("tour-online",
       "--frames 420" + tap(kOnlinePlay, 20) +
           // No name.
@@ -177,9 +180,9 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
           tap(kLogInName, 80) + type(std::string(40, 'x'), 85) + tap(kLogInPassword, 130) + type("pw", 135) +
           tap(kLogIn, 145) +
           // A new player whose name has an accent.
-          tap(kNewPlayer, 160) + tap(kRegisterName, 175) + type("k\xc3\xa4the", 180) + tap(kRegisterEmail, 190) +
-          type("k@example.org", 195) + tap(kRegisterPassword, 212) + type("pw", 215) +
-          tap(kRegisterConfirm, 222) + type("pw", 225) + tap(kRegister, 232) +
+          tap(kNewPlayer, 160) + tap(kRegisterName, 175) + type("k\xc3\xa4the", 180) +
+          tap(kRegisterEmail, 190) + type("k@example.org", 195) + tap(kRegisterPassword, 212) +
+          type("pw", 215) + tap(kRegisterConfirm, 222) + type("pw", 225) + tap(kRegister, 232) +
           // Back to the log-in, and in as ann.
           tap(kRegisterCancel, 245) + tap(kLogInName, 260) + type("ann", 265) + tap(kLogInPassword, 275) +
           type("ann-secret-1", 280) + tap(kLogIn, 300) + tap(kLobbyClose, 390),
