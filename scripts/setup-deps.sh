@@ -14,6 +14,7 @@ packages=(
   xvfb xauth strace  # strace: the start-up benchmarks find the files a run of the program reads
   libfontconfig-dev fonts-dejavu-core  # system-font text: font lookup by name, and the sans face it falls back to
   fonts-droid-fallback  # a face with the Chinese and Japanese letters the bundled font lacks
+  fonts-nanum  # a face with the Korean letters, which the faces above lack
   libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
   libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML
   imagemagick  # remakes the image fixtures with a decoder that is not ours (tests/fixtures/images/make-compressed.sh)

@@ -160,7 +160,7 @@ TEST_F(TrueTypeAtlas, GlyphCellsCarryTheFaceMetricsAroundTheSpacing)
   EXPECT_EQ(atlas->readLineHeight(), static_cast<float>(font->readMaxHeight()));
 }
 
-// Letters the bundled face lacks (Chinese, Japanese) are drawn from a face of the machine that
+// Letters the bundled face lacks (Chinese, Japanese, Korean) are drawn from a face of the machine that
 // has them, as themselves: each its own shape, not the bundled face's missing-glyph box; with an outline
 // too. A character no face has keeps the box.
 TEST_F(TrueTypeAtlas, LettersTheFaceLacksAreDrawnFromAFaceThatHasThem)
@@ -184,7 +184,7 @@ TEST_F(TrueTypeAtlas, LettersTheFaceLacksAreDrawnFromAFaceThatHasThem)
       return std::make_tuple(copy, w, advance);
     };
     const auto missing = glyph(U'\U000F0000'); // private use: no face draws it
-    for (const char32_t letter : {U'\u4E2D', U'\u6587', U'\u3042', U'\u30AB'})
+    for (const char32_t letter : {U'\u4E2D', U'\u6587', U'\u3042', U'\u30AB', U'\uAE40', U'\uCCA0'})
     {
       const auto drawn = glyph(letter);
       EXPECT_FALSE(std::get<0>(drawn).empty()) << std::hex << static_cast<int>(letter);
@@ -194,6 +194,7 @@ TEST_F(TrueTypeAtlas, LettersTheFaceLacksAreDrawnFromAFaceThatHasThem)
     }
     // Two different letters are two different shapes.
     EXPECT_NE(std::get<0>(glyph(U'\u4E2D')), std::get<0>(glyph(U'\u6587')));
+    EXPECT_NE(std::get<0>(glyph(U'\uAE40')), std::get<0>(glyph(U'\uCCA0')));
     // The bundled face keeps its own letters.
     EXPECT_FALSE(std::get<0>(glyph(U'A')).empty());
   }

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -565,7 +566,7 @@ TEST_F(MultiplayerWindowsTest, ALongOrNonLatinNameStaysOnTheFieldsOneLineAndIsDr
   // Below the field, where a wrapped second line would stand, nothing of the name is drawn.
   EXPECT_EQ(lightPixels(shot, left, right, bottom + 2, bottom + 40), 0);
 
-  // Chinese and Japanese letters, and letters no face has (which keep the box).
+  // Chinese, Japanese and Korean letters, and letters no face has (which keep the box).
   const auto fieldPixels = [&](const std::string& name)
   {
     typeInto("multiplayer-login", "textFieldUsername", name);
@@ -580,11 +581,16 @@ TEST_F(MultiplayerWindowsTest, ALongOrNonLatinNameStaysOnTheFieldsOneLineAndIsDr
   const std::vector<unsigned char> boxes = fieldPixels("\U000F0000\U000F0000\U000F0000");
   const std::vector<unsigned char> chinese = fieldPixels("\u738B\u5C0F\u660E");
   const std::vector<unsigned char> japanese = fieldPixels("\u3055\u304F\u3089");
+  const std::vector<unsigned char> korean = fieldPixels("\uAE40\uCCA0\uC218");
   EXPECT_NE(chinese, boxes);
   EXPECT_NE(japanese, boxes);
+  EXPECT_NE(korean, boxes);
   EXPECT_NE(chinese, japanese);
+  EXPECT_NE(korean, chinese);
+  // The Korean name is drawn in ink, not left out.
+  EXPECT_GT(std::count_if(korean.begin(), korean.end(), [](unsigned char c) { return c > 180; }), 60);
   typeInto("multiplayer-login", "textFieldUsername",
-           "\u738B\u5C0F\u660E \u3055\u304F\u3089 \u30AB\u30BF\u30AB\u30CA");
+           "\u738B\u5C0F\u660E \u3055\u304F\u3089 \uAE40\uCCA0\uC218 \u30AB\u30BF\u30AB\u30CA");
   frame();
   EXPECT_EQ(user->readRenderer()->readLineCount(), 1);
   picture("multiplayer-login-cjk-name");
