@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -105,8 +106,8 @@ TEST_F(WindowSizes, TheStartMenusPanelIsCentredInTheWindow)
 }
 
 // The battle screen (the ridge opened directly, the objectives that greet the player closed): its top bar
-// (48 points at the top) and bottom bar (80 points at the bottom) run across the whole window, and the
-// map shows between them at both edges.
+// (48 points at the top) and bottom bar (80 points at the bottom) run across the whole window, each
+// closed by its frame's line at its inner edge, and the map shows between them at both edges.
 TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
 {
   for (const Size& size : kSizes)
@@ -120,18 +121,34 @@ TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
     const float scale = at.scale();
     const int top = static_cast<int>(std::lround(24.0f * scale));
     const int bottom = shot.height - 1 - static_cast<int>(std::lround(20.0f * scale));
-    const int middle = shot.height / 2;
-    // The bars' colour, taken from the middle of the bottom bar between its controls, at the window's
-    // edges; the map's colour at the edges of the middle row is another.
-    for (const int y : {top, bottom})
+    // The frames' lines, two pixels wide, just inside each bar's inner edge.
+    const int topFrame = static_cast<int>(std::lround(48.0f * scale - 1.5f));
+    const int bottomFrame = static_cast<int>(std::lround(shot.height - 80.0f * scale + 1.0f));
+    const int edges[] = {3, shot.width - 4};
+    // The bars' colour and their frames' colour, taken from the middle of the window between the bars'
+    // controls, at the window's edges.
+    for (const auto& [y, frameY] : {std::pair{top, topFrame}, std::pair{bottom, bottomFrame}})
     {
       const std::array<int, 4> bar = shot.at(shot.width / 2, y);
-      for (const int x : {3, shot.width - 4})
+      const std::array<int, 4> frame = shot.at(shot.width / 2, frameY);
+      ASSERT_GT(distance(frame, bar), 90) << name << ": no frame line on row " << frameY;
+      for (const int x : edges)
       {
         EXPECT_LT(distance(shot.at(x, y), bar), 30) << name << " bar row " << y << " at " << x;
+        EXPECT_LT(distance(shot.at(x, frameY), frame), 30) << name << " frame row " << frameY << " at " << x;
       }
-      EXPECT_GT(distance(shot.at(3, middle), bar), 30) << name;
-      EXPECT_GT(distance(shot.at(shot.width - 4, middle), bar), 30) << name;
+    }
+    // Between the frames the map shows at the window's edges, not the bars' flat colour. What lies beyond
+    // the map's hexes is its dark backdrop, over which the fog at the map's border drifts and grades
+    // through the bars' colour here and there; so each edge's column is read whole, and the bars' colour
+    // (the few points the bars' scaling adds aside) must fill no more than a quarter of it.
+    const std::array<int, 4> bar = shot.at(shot.width / 2, top);
+    for (const int x : edges)
+    {
+      int barColoured = 0;
+      for (int y = topFrame + 2; y < bottomFrame - 1; ++y)
+        barColoured += distance(shot.at(x, y), bar) <= 6 ? 1 : 0;
+      EXPECT_LT(barColoured, (bottomFrame - topFrame) / 4) << name << " at " << x;
     }
     // The map is centred in the window: the open ground it shows (the fog aside) reaches as far to the
     // left of the window's middle as to its right, give or take a hex.
