@@ -264,7 +264,9 @@ void EditArmyController::showChoice()
   const engine::Extent2F view = scrollView->readContentExtent();
   const float extra = std::max(h * static_cast<float>(rows - 1), view.height - 2.0f * h);
   scrollView->resizeContentArea(engine::Extent2F(view.width, extra + 2.0f * h));
-  float cursor = groupTitleTemplate->readPositionY() + extra;
+  // The list's first line stands on the window file's first unit row: the file shows its group-title
+  // template one row higher, apart from the unit row it would otherwise cover.
+  float cursor = rowTemplate.nameText->readPositionY() + extra;
 
   bool firstTitle = true;
   bool firstRow = true;

@@ -8,13 +8,12 @@
 
 #include "engine/device/GLViewImpl.h"
 #include "game/shell/StartUp.h"
+#include "game/wincontrollers/EditArmyController.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@ using battletest::ComputerBattle;
 
 const std::string kLayoutRidge = "data/scenarios/pack-skirmishes/ridge/state.json";
 const std::string kLayoutDie = "12345";
+const std::string kLayoutArmySpec = "napoleonic/french-corps";
 
 struct LayoutWindowSize
 {
@@ -34,15 +34,6 @@ struct LayoutWindowSize
   int height;
 };
 constexpr LayoutWindowSize kLayoutSizes[] = {{1024, 768}, {1280, 800}, {1920, 1080}};
-
-// Windows whose faults are those of their contents, which other work fills: the check still opens them,
-// and reports what it finds, but does not fail on them.
-const std::map<std::string, std::string> kLayoutExceptions = {
-    {"documentation", "each section's title is drawn over the first line of the section's text, which the "
-                      "documentation window's controller lays out from the documentation's contents"},
-    {"edit-army", "the list's group-title template row is laid over its unit-row template, so the group's "
-                  "title overlaps the first unit's name until the rows are given their own places"},
-};
 
 class WindowLayout : public GameWindowsRig
 {
@@ -116,7 +107,6 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
   ComputerBattle& game = newBattle();
   ASSERT_TRUE(game.start(kLayoutRidge, kLayoutDie));
   std::vector<std::string> faults;
-  std::vector<std::string> excused;
   for (const LayoutWindowSize& size : kLayoutSizes)
   {
     useWindowSize(size);
@@ -126,17 +116,23 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
       frame();
       frame();
       std::vector<std::string> found = faultsOf(window);
-      auto& into = kLayoutExceptions.count(window) != 0 ? excused : faults;
-      into.insert(into.end(), found.begin(), found.end());
+      faults.insert(faults.end(), found.begin(), found.end());
+      // The army editor as a player meets it: showing an army, its rows laid out under their titles.
+      if (window == "edit-army")
+      {
+        const armies::ArmySpec* spec = game.game().armySpecs.getSpec(kLayoutArmySpec);
+        auto* editor = dynamic_cast<wincontrollers::EditArmyController*>(windows->findController(window));
+        ASSERT_NE(spec, nullptr);
+        ASSERT_NE(editor, nullptr);
+        editor->startNewArmy(*spec, 40);
+        frame();
+        found = faultsOf(window);
+        faults.insert(faults.end(), found.begin(), found.end());
+      }
       windows->closeWindow(window);
       frame();
       frame();
     }
-  }
-  for (const std::string& line : excused)
-  {
-    const std::string window = line.substr(0, line.find(' '));
-    std::printf("known exception (%s): %s\n", kLayoutExceptions.at(window).c_str(), line.c_str());
   }
   std::string all;
   for (const std::string& line : faults)
