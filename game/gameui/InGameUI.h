@@ -427,7 +427,8 @@ private:
   void resetAfterTap(bool issued, bool valid, uint32_t keptUnit);
   // Selects or cycles the own units in the tapped hex (hex0; hex, where a large body took the tap,
   // is the one that must be in sight).
-  void selectInHex(int32_t hex0, int32_t hex, bool fromMouse);
+  // choicePending: the tap offered a choice of charge approaches, which an empty hex keeps.
+  void selectInHex(int32_t hex0, int32_t hex, bool fromMouse, bool choicePending = false);
   // Whether a tap on the hex must be swallowed: the unit last ordered there is still walking.
   bool stillWalkingThere(int32_t hex);
   bool hasLargeBody(uint32_t entity) const;
@@ -452,8 +453,10 @@ private:
   // Whether the weapon buttons let the order's attack through (chosen close weapon, chosen ranged weapon).
   bool closeCombatChosen() const;
   // Among a tap's candidates: the melee, else the charge with the shortest path at the unit in the hex.
+  // A tapped charge destination that leads to several attack hexes offers them instead (they fill
+  // alternativeOrders_, choicePending is set and the result is null).
   const orders::PossibleOrder* closeCombatChoice(const std::vector<const orders::PossibleOrder*>& candidates,
-                                                 int32_t hex);
+                                                 int32_t hex, bool& choicePending);
   bool rangedAttackChosen(const orders::PossibleOrder& entry) const;
 
   std::optional<Screen> screen_;

@@ -258,6 +258,8 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   buttonsAfterSelection(id, keepWeapon);
 
   targetOrders_.clear();
+  // An approach choice offered for the former targets is over.
+  alternativeOrders_.clear();
   std::set<int32_t> rangedHexes;
   std::set<int32_t> extraHexes;
   int32_t rangedCount = 0;
@@ -341,6 +343,7 @@ void InGameUI::clearSelection(uint32_t keptUnit)
   {
     possibleOrders_->clearSelection();
     targetOrders_.clear();
+    alternativeOrders_.clear();
   }
   // Combat analysis: nothing selected, nothing to analyse.
   closeCombatAnalysis();
@@ -465,7 +468,8 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
       }
     }
   } showTapped{terrainView_.get(), hex0};
-  const TargetOrders table = targetOrders_;
+  // While the player chooses between charge approaches, a tap is matched against those first.
+  const TargetOrders table = alternativeOrders_.empty() ? targetOrders_ : alternativeOrders_;
   const auto firstEntry = [&table](int32_t index) -> const orders::PossibleOrder*
   {
     const auto it = table.find(index);
@@ -475,7 +479,7 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   // A tap anywhere on a body that covers several hexes acts on the body, except where a move or a
   // shot at another target is offered in the tapped hex.
   const int32_t centre = s.positions.centreHexOfLargeUnitIn(hex);
-  if (centre >= 0)
+  if (centre >= 0 && alternativeOrders_.empty())
   {
     const orders::PossibleOrder* first = firstEntry(hex0);
     const int32_t type = first != nullptr ? typeOf(*first) : -1;
@@ -500,7 +504,7 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   bool pendingIsCandidate = false;
   std::vector<const orders::PossibleOrder*> candidates;
   bool allRanged = true;
-  const auto [from, to] = table.equal_range(hex->getIndex());
+  const auto [from, to] = targetOrders_.equal_range(hex->getIndex());
   for (auto it = from; it != to; ++it)
   {
     const orders::PossibleOrder* entry = it->second.get();
@@ -520,14 +524,16 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   // Several candidates that are not all shots: the close-combat weapon is chosen, and the tap gives the
   // melee or the shortest charge at the unit in the hex (an empty destination hex that leads to
   // several attacks selects instead).
-  std::shared_ptr<orders::PossibleOrder> chosen = from != to ? from->second : nullptr;
+  const auto firstInTable = table.find(hex->getIndex());
+  std::shared_ptr<orders::PossibleOrder> chosen = firstInTable != table.end() ? firstInTable->second : nullptr;
+  bool choicePending = false;
   if (candidates.size() > 1 && !allRanged && pendingIsCandidate)
   {
     chosen = pending;
   }
   else if (candidates.size() > 1 && !allRanged)
   {
-    const orders::PossibleOrder* close = closeCombatChoice(candidates, hex->getIndex());
+    const orders::PossibleOrder* close = closeCombatChoice(candidates, hex->getIndex(), choicePending);
     chosen = nullptr;
     for (auto it = from; it != to && close != nullptr; ++it)
     {
@@ -536,7 +542,7 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   }
   if (candidates.empty() || chosen == nullptr)
   {
-    selectInHex(hex0, hex->getIndex(), fromMouse);
+    selectInHex(hex0, hex->getIndex(), fromMouse, choicePending);
     return;
   }
 
@@ -571,11 +577,16 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
 }
 
 const orders::PossibleOrder*
-InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& candidates, int32_t hex)
+InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& candidates, int32_t hex,
+                            bool& choicePending)
 {
   Screen& s = *screen_;
   const orders::PossibleOrder* chosen = nullptr;
   std::size_t best = SIZE_MAX;
+  alternativeOrders_.clear();
+  choicePending = false;
+  std::set<const staticmodel::Hex*> choiceHexes;
+  std::vector<const staticmodel::Hex*> approach;
   for (const orders::PossibleOrder* entry : candidates)
   {
     if (typeOf(*entry) == orders::Melee)
@@ -583,6 +594,7 @@ InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& can
       const uint32_t target = static_cast<const orders::MeleeOrder&>(*entry->order).targetEntity();
       if (!logic::hasParent(s.entities, target))
       {
+        choiceHexes.insert(world_->hexAt(hex));
         chosen = entry;
       }
       continue;
@@ -592,7 +604,27 @@ InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& can
       continue;
     }
     const auto& charge = static_cast<const orders::ChargeOrder&>(*entry->order);
-    if (charge.destinationHex() == hex || s.positions.hexIndexOfEntity(charge.targetEntity()) != hex)
+    if (charge.destinationHex() == hex)
+    {
+      // A destination that leads on to several attacks: each attack hex is offered.
+      approach.clear();
+      orders::ChargeOrder::chargePathHexes(approach, charge.entity(), charge.destinationHex(), s.entities,
+                                           *world_, s.mod, s.entityInfo);
+      if (const staticmodel::Hex* attack = world_->hexAt(charge.attackHex()))
+      {
+        choiceHexes.insert(attack);
+        for (const auto& [index, listed] : targetOrders_)
+        {
+          if (listed.get() == entry)
+          {
+            alternativeOrders_.emplace(charge.attackHex(), listed);
+            break;
+          }
+        }
+      }
+      continue;
+    }
+    if (s.positions.hexIndexOfEntity(charge.targetEntity()) != hex)
     {
       continue;
     }
@@ -605,12 +637,29 @@ InGameUI::closeCombatChoice(const std::vector<const orders::PossibleOrder*>& can
       chosen = entry;
     }
   }
-  return chosen;
+  choiceHexes.erase(nullptr);
+  if (choiceHexes.size() < 2)
+  {
+    alternativeOrders_.clear();
+    return chosen;
+  }
+  // The player chooses: the approach is drawn to the attack hexes on offer, and the next tap picks one.
+  if (pathArrow_)
+  {
+    pathArrow_->show(approach, choiceHexes);
+  }
+  if (hexHighlight_)
+  {
+    hexHighlight_->showPossibleOrders(alternativeOrders_, {});
+  }
+  choicePending = true;
+  return nullptr;
 }
 
 void InGameUI::resetAfterTap(bool issued, bool valid, uint32_t keptUnit)
 {
   targetOrders_.clear();
+  alternativeOrders_.clear();
   if (lossMarkers_)
   {
     lossMarkers_->hideAll();
@@ -633,7 +682,7 @@ void InGameUI::resetAfterTap(bool issued, bool valid, uint32_t keptUnit)
   }
 }
 
-void InGameUI::selectInHex(int32_t hex0, int32_t hex, bool fromMouse)
+void InGameUI::selectInHex(int32_t hex0, int32_t hex, bool fromMouse, bool choicePending)
 {
   Screen& s = *screen_;
   const auto* side =
@@ -649,7 +698,11 @@ void InGameUI::selectInHex(int32_t hex0, int32_t hex, bool fromMouse)
   }
   if (units.empty())
   {
-    resetAfterTap(false, false, kNoUnit);
+    // An approach choice just offered waits for the next tap.
+    if (!choicePending)
+    {
+      resetAfterTap(false, false, kNoUnit);
+    }
     return;
   }
   // Repeated taps on a stack cycle through its units.

@@ -18,6 +18,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/gameui/CargoButtons.h"
 #include "game/gameui/LeaderButtons.h"
+#include "game/gameui/PathArrow.h"
 #include "game/gameui/SelectOffMapButton.h"
 #include "game/gameui/SelectedUnitPanel.h"
 #include "game/gameui/UnitOrderButtons.h"
@@ -34,6 +35,7 @@
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace gameuitest
@@ -408,8 +410,8 @@ TEST_F(OverlayButtons, TheChosenCloseWeaponGivesTheChargeAtTheNextTap)
   // The French see the whole map, the moved enemy among it.
   auto* french = static_cast<components::SideComponent*>(g.store.getComponent(0, components::Side));
   ASSERT_NE(french, nullptr);
-  std::fill(french->visibleHexes.begin(), french->visibleHexes.end(), true);
   frames_(2);
+  std::fill(french->visibleHexes.begin(), french->visibleHexes.end(), true);
   select(11);
   gameui::WeaponButtons* weapons = screen.weaponButtons();
   ASSERT_NE(weapons, nullptr);
@@ -582,6 +584,91 @@ TEST_F(OverlayButtons, ClicksOnHiddenOrDisabledButtonsGiveNoOrder)
   frames_(30);
   EXPECT_EQ(raisedCount(scripting::events::Morph), 1u);
 }
+
+// A charge destination beside two enemies leads to two attacks: a tap on it offers both attack hexes
+// (nothing is ordered yet), and the next tap on one of them gives that charge from that destination.
+TEST_F(OverlayButtons, ADestinationBesideTwoEnemiesOffersBothChargesAndTheNextTapChooses)
+{
+  startPlaying();
+  core::GameServices& g = game();
+  g.config.setBool("combat-analysis-enabled", false);
+  const staticmodel::Hex* own = g.positions.hexOfEntity(11);
+  ASSERT_NE(own, nullptr);
+  const auto empty = [&g](const staticmodel::Hex* hex)
+  {
+    std::vector<uint32_t> there;
+    if (hex != nullptr)
+      g.positions.entitiesInHex(hex->getIndex(), 0, there);
+    return hex != nullptr && there.empty();
+  };
+  const auto place = [&g](uint32_t unit, const staticmodel::Hex* hex)
+  {
+    static_cast<components::PositionComponent*>(g.store.getComponent(unit, components::Position))->position =
+        engine::Vector3F(hex->getPosition().x, hex->getPosition().y, 0.0f);
+    g.positions.invalidateOccupancy();
+  };
+  // Charges the hussars may make: destination hex -> the attack hexes it leads to.
+  auto* french = static_cast<components::SideComponent*>(g.store.getComponent(0, components::Side));
+  const auto charges = [&]()
+  {
+    std::fill(french->visibleHexes.begin(), french->visibleHexes.end(), true);
+    select(11);
+    std::map<int32_t, std::set<int32_t>> found;
+    for (const auto& [hex, entry] : screen.targetOrders())
+    {
+      if (entry->order->type() == orders::Charge)
+      {
+        const auto& charge = static_cast<const orders::ChargeOrder&>(*entry->order);
+        if (charge.destinationHex() == hex)
+          found[hex].insert(charge.attackHex());
+      }
+    }
+    return found;
+  };
+  // A destination the hussars charge from; a second enemy is put on a free hex beside it, far enough from
+  // the hussars for a charge, so the destination leads to two attacks.
+  std::map<int32_t, std::set<int32_t>> before = charges();
+  ASSERT_FALSE(before.empty()) << "the hussars can charge at the start";
+  const staticmodel::Hex* destination = g.world()->hexAt(before.begin()->first);
+  const staticmodel::Hex* second = nullptr;
+  for (int32_t e = 0; e < 6 && second == nullptr; ++e)
+  {
+    const staticmodel::Hex* beside = destination->getNeighbour(e);
+    if (empty(beside) && beside->distanceTo(own) >= 2 && !before.begin()->second.contains(beside->getIndex()))
+      second = beside;
+  }
+  ASSERT_NE(second, nullptr);
+  place(21, second);
+  frames_(2);
+  const std::set<int32_t> attackHexes = charges()[destination->getIndex()];
+  ASSERT_GE(attackHexes.size(), 2u) << "the destination leads to both enemies";
+
+  const auto tap = [&](const staticmodel::Hex* hex)
+  {
+    const engine::Vector2F p = hex->getPosition();
+    screen.tapMap(false, false, p.x * g.mod.hexSize().width, p.y * g.mod.hexSize().height);
+    frames_(2);
+  };
+  tap(destination);
+  EXPECT_EQ(dispatched("Charge"), 0u) << "the player chooses first";
+  EXPECT_EQ(screen.possibleOrders()->selectedEntity(), 11);
+  ASSERT_NE(screen.pathArrow(), nullptr);
+  EXPECT_FALSE(screen.pathArrow()->pieces().empty()) << "the approach is drawn";
+  picture("overlay-buttons-charge-choice");
+
+  const int32_t chosenHex = *attackHexes.rbegin();
+  tap(g.world()->hexAt(chosenHex));
+  ASSERT_EQ(dispatched("Charge"), 1u);
+  const auto* tree = static_cast<const components::BehaviourTreeComponent*>(
+      g.store.getComponent(11, components::BehaviourTree));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->order, nullptr);
+  ASSERT_EQ(tree->order->type(), orders::Charge);
+  const auto& given = static_cast<const orders::ChargeOrder&>(*tree->order);
+  EXPECT_EQ(given.destinationHex(), destination->getIndex());
+  EXPECT_EQ(given.attackHex(), chosenHex);
+}
+
 
 } // namespace
 } // namespace gameuitest
