@@ -559,7 +559,7 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
     return;
   }
   const uint32_t unit = chosen->order->entity();
-  const bool valid = s.entities.entityExists(unit);
+  const bool valid = chosen->order->isValid(s.entities, s.combatInfo);
   const uint32_t keptUnit = valid ? unit : kNoUnit;
   if (typeOf(*chosen) == orders::Move)
   {

@@ -1,6 +1,8 @@
 #include "game/orders/BasicOrders.h"
 
+#include "game/components/HitPointsComponent.h"
 #include "game/orders/OrderRecordTable.h"
+#include "game/state/EntityManager.h"
 
 #include <fmt/format.h>
 
@@ -16,6 +18,22 @@ uint32_t writeUnitOnly(flatbuffers::FlatBufferBuilder& builder, uint32_t unit)
   return table.finish();
 }
 } // namespace
+
+bool Order::isValid(const state::EntityManager& store, logic::CombatInfo& /*combatInfo*/) const
+{
+  return store.entityExists(entity());
+}
+
+bool targetStillStands(const state::EntityManager& store, uint32_t target)
+{
+  if (!store.entityExists(target))
+  {
+    return false;
+  }
+  const auto* hitPoints =
+      static_cast<const components::HitPointsComponent*>(store.getComponent(target, components::HitPoints));
+  return hitPoints == nullptr || hitPoints->current > 0;
+}
 
 uint32_t EndTurnOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionType) const
 {

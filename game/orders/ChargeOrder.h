@@ -62,6 +62,10 @@ public:
   int32_t destinationHex() const { return destination_; }
   int32_t attackHex() const { return attackHex_; }
   bool finishesUnit(const state::EntityManager&) const override { return true; }
+  bool isValid(const state::EntityManager& store, logic::CombatInfo& combatInfo) const override
+  {
+    return Order::isValid(store, combatInfo) && targetStillStands(store, defender_);
+  }
   std::string describe() const override;
   bool equals(const Order& other) const override;
   int32_t actionPointCost() const override { return 1; }

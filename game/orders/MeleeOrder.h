@@ -41,6 +41,10 @@ public:
   uint32_t entity() const override { return unit_; }
   uint32_t targetEntity() const { return target_; }
   bool finishesUnit(const state::EntityManager&) const override { return true; }
+  bool isValid(const state::EntityManager& store, logic::CombatInfo& combatInfo) const override
+  {
+    return Order::isValid(store, combatInfo) && targetStillStands(store, target_);
+  }
   std::string describe() const override;
   bool equals(const Order& other) const override;
   int32_t actionPointCost() const override { return cost_; }

@@ -19,6 +19,11 @@ namespace state
 class EntityManager;
 }
 
+namespace logic
+{
+class CombatInfo;
+}
+
 namespace orders
 {
 
@@ -67,6 +72,9 @@ inline int32_t orderTypeFromName(std::string_view name)
   return Move;
 }
 
+// Whether an attack's target is still there and not destroyed.
+bool targetStillStands(const state::EntityManager& store, uint32_t target);
+
 class Order
 {
 public:
@@ -78,6 +86,9 @@ public:
   virtual bool finishesUnit(const state::EntityManager& store) const = 0;
   // The order's text for logs and the interface.
   virtual std::string describe() const = 0;
+  // Whether the order can still be carried out as given: its unit is still there, and an attack's
+  // target too. The battle screen keeps a unit selected after a valid order only.
+  virtual bool isValid(const state::EntityManager& store, logic::CombatInfo& combatInfo) const;
   virtual bool equals(const Order& other) const = 0;
   // The action points the dispatcher charges to the ordering side.
   virtual int32_t actionPointCost() const = 0;

@@ -49,6 +49,10 @@ public:
   int32_t weaponIndex() const { return weaponIndex_; }
   const staticmodel::RangedWeaponSpec& weaponSpec() const { return *weapon_; }
   bool finishesUnit(const state::EntityManager& store) const override;
+  bool isValid(const state::EntityManager& store, logic::CombatInfo& combatInfo) const override
+  {
+    return Order::isValid(store, combatInfo) && targetStillStands(store, target_);
+  }
   std::string describe() const override;
   bool equals(const Order& other) const override;
   int32_t actionPointCost() const override { return 1; }

@@ -1,10 +1,14 @@
 // The possible-order list of a side: what it lists by stage, turn and selection, and the issue gate.
 
 #include "game/components/BuffComponent.h"
+#include "game/components/HitPointsComponent.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/orders/BasicOrders.h"
+#include "game/orders/ChargeOrder.h"
+#include "game/orders/MeleeOrder.h"
+#include "game/orders/RangedAttackOrder.h"
 #include "game/orders/DeploymentOrder.h"
 #include "game/orders/MorphOrder.h"
 #include "game/orders/MoveOrder.h"
@@ -241,6 +245,46 @@ TEST_F(PossibleOrdersTest, MovableUnitsOfThePhasingSide)
   EXPECT_TRUE(units.contains(fired));
   EXPECT_FALSE(units.contains(enemy));
   EXPECT_FALSE(units.contains(done));
+}
+
+// An order can still be carried out while its unit is there, and an attack while its target also stands.
+TEST(OrderValidity, AnOrderHoldsWhileItsUnitAndItsTargetStand)
+{
+  OrdersRig rig;
+  rig.side(1, 3);
+  rig.side(2, 3);
+  const uint32_t own = rig.unit(7, 1);
+  const uint32_t enemy = rig.unit(9, 2);
+  rig.rules.add<components::HitPointsComponent>(enemy).current = 2;
+  const staticmodel::RangedWeaponSpec* musket = rig.weapon("musket", R"("spawning": true)");
+  const std::vector<std::pair<const char*, std::shared_ptr<orders::Order>>> orders = {
+      {"move", std::make_shared<orders::MoveOrder>(own, 8)},
+      {"ranged attack", std::make_shared<orders::RangedAttackOrder>(own, own, enemy, 0, *musket)},
+      {"melee", std::make_shared<orders::MeleeOrder>(own, enemy)},
+      {"charge", std::make_shared<orders::ChargeOrder>(own, 8, 9, enemy)},
+  };
+  const auto valid = [&](const orders::Order& order) { return order.isValid(rig.rules.store, rig.combatInfo); };
+  for (const auto& [name, order] : orders)
+  {
+    EXPECT_TRUE(valid(*order)) << name;
+  }
+  // A destroyed target: the attacks no longer hold, the move does.
+  rig.rules.get<components::HitPointsComponent>(enemy, components::HitPoints)->current = 0;
+  for (const auto& [name, order] : orders)
+  {
+    EXPECT_EQ(valid(*order), std::string(name) == "move") << name;
+  }
+  // A removed target, then a removed unit: nothing holds.
+  rig.rules.store.destroyEntity(enemy, systems::RemovalReason::Removed);
+  for (const auto& [name, order] : orders)
+  {
+    EXPECT_EQ(valid(*order), std::string(name) == "move") << name;
+  }
+  rig.rules.store.destroyEntity(own, systems::RemovalReason::Removed);
+  for (const auto& [name, order] : orders)
+  {
+    EXPECT_FALSE(valid(*order)) << name;
+  }
 }
 
 } // namespace
