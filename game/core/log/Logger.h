@@ -42,9 +42,10 @@ void logger_setLevel(LogLevel level);
 // Calling it before either init call stops the program.
 void logger_log(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Receives each formatted message (without time and level) while the minimum level is debug or
-// trace; it runs under the logger's lock, so it must not log. The run-log set-up installs the log
-// history here; null removes it.
+// Receives each formatted message (without time and level) that passes the minimum level, every
+// line the run log gets, cut at the history's buffer size; it runs under the logger's lock, so it must
+// not log. The run-log set-up installs the log history (the console's view of the log) here; null
+// removes it.
 using LoggerHistorySink = void (*)(const char* message, LogLevel level);
 void logger_setHistorySink(LoggerHistorySink sink);
 
