@@ -73,10 +73,22 @@ TEST(WindowControllerFactoryTable, ActionsAreStringMembersOfAJsonObjectAndNothin
   }
 }
 
-// Windows written for the test, converted into a folder searched before the bundle's windows.
+// Windows written for the test, converted into a folder searched before the bundle's windows. The
+// bundled mod is read from that folder too, its heads-up windows joined by two the tests write.
 class ElementScriptTest : public menuuitest::WindowRig
 {
 protected:
+  ElementScriptTest()
+  {
+    std::string mod = testsupport::readFile(std::string(TARVEL_BUNDLE_DIR) + "/data/mod.json");
+    const std::string hud = "\"hudWindows\": [";
+    const std::size_t at = mod.find(hud);
+    if (at != std::string::npos)
+    {
+      mod.insert(at + hud.size(), "\"event-log\", \"unit-panel\", ");
+    }
+    folder.writeFile("data/mod.json", mod);
+  }
   std::vector<std::string> searchFolders() const override
   {
     return {folder.path(), TARVEL_WINDOWS_DIR, TARVEL_BUNDLE_DIR};
@@ -266,7 +278,7 @@ TEST_F(RefusedWindowTest, ARefusedHudWindowLeavesTheHudWindowItWouldHaveCoveredS
   frame();
 }
 
-// HUD windows of the bundled mod's list, written for the test.
+// HUD windows of the test's mod, written for the test.
 class HudStackTest : public ElementScriptTest
 {
 protected:

@@ -15,6 +15,7 @@
 #include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <fstream>
@@ -134,12 +135,12 @@ std::string unescapeXml(std::string text)
   return text;
 }
 
-// Each window name the text opens or switches to, with the file that names it.
+// Each window name the text opens, switches to or closes, with the file that names it.
 void collectOpenedWindows(const std::string& text, const std::string& file,
                           std::map<std::string, std::set<std::string>>& names)
 {
   static const std::regex opening(
-      R"re(\b(showWindow|switchWindow|showWindowClosingOthers)\(\s*\\?"([^"\\]*)\\?"\s*\))re");
+      R"re(\b(showWindow|switchWindow|showWindowClosingOthers|closeWindow)\(\s*\\?"([^"\\]*)\\?"\s*\))re");
   for (auto match = std::sregex_iterator(text.begin(), text.end(), opening); match != std::sregex_iterator();
        ++match)
   {
@@ -173,13 +174,39 @@ TEST(BundledWindowNames, EveryWindowTheModTheWindowsAndTheGameOpenIsABundledWind
       }
     }
   }
-  // The windows the mod's settings name: each campaign's windows and the battle's menu.
-  static const std::regex modWindow(R"re("(window|nextWindow|victoryWindow|mainMenuWindow)"\s*:\s*"([^"]*)")re");
-  const std::string mod = fileText(bundle / "data" / "mod.json");
-  for (auto match = std::sregex_iterator(mod.begin(), mod.end(), modWindow); match != std::sregex_iterator();
-       ++match)
+  // The windows the settings of the sample mod and of each era's mod name: each campaign's windows,
+  // the battle's menu and, in a network game, its own menu (the same name with "-multiplayer"), and
+  // the heads-up windows over the map.
+  std::vector<std::filesystem::path> mods{bundle / "data" / "mod.json"};
+  for (const auto& era : std::filesystem::directory_iterator(sources / "bundle-eras"))
   {
-    used[(*match)[2]].insert(std::string("mod.json ") + (*match)[1].str());
+    mods.push_back(era.path() / "data" / "mod.json");
+  }
+  static const std::regex modWindow(R"re("(window|nextWindow|victoryWindow|mainMenuWindow)"\s*:\s*"([^"]*)")re");
+  for (const std::filesystem::path& file : mods)
+  {
+    const std::string where = file.lexically_relative(sources).string() + " ";
+    const std::string mod = fileText(file);
+    ASSERT_FALSE(mod.empty()) << where;
+    for (auto match = std::sregex_iterator(mod.begin(), mod.end(), modWindow); match != std::sregex_iterator();
+         ++match)
+    {
+      used[(*match)[2]].insert(where + (*match)[1].str());
+      if ((*match)[1] == "mainMenuWindow")
+      {
+        used[(*match)[2].str() + "-multiplayer"].insert(where + "mainMenuWindow in a network game");
+      }
+    }
+    rapidjson::Document document;
+    document.Parse(mod.c_str(), mod.size());
+    ASSERT_TRUE(document.IsObject()) << where;
+    const auto hud = document.FindMember("hudWindows");
+    ASSERT_TRUE(hud != document.MemberEnd() && hud->value.IsArray()) << where;
+    for (const auto& name : hud->value.GetArray())
+    {
+      ASSERT_TRUE(name.IsString()) << where;
+      used[name.GetString()].insert(where + "hudWindows");
+    }
   }
   ASSERT_GT(used.size(), 10u);
   for (const auto& [name, files] : used)
