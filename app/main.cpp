@@ -310,7 +310,7 @@ public:
     startUp.memoryWarningsThroughDelegate = true;
     if (scenario_.empty())
     {
-      if (!battle_.openStartMenu(designSize, startUp))
+      if (!core::buildGame(battle_, designSize, startUp))
       {
         logger_log(LOG_LEVEL_FATAL, "Tarvel2D: the game could not be built.");
         return false;

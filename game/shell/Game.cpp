@@ -372,6 +372,11 @@ void Game::buildPresentation(core::GameServices& g)
   systems.insertSystemBefore(&*projectiles_, &g.antiAircraftSystem);
 }
 
+bool buildGame(Game& game, engine::Extent2F screen, GameRootOptions options)
+{
+  return game.openStartMenu(screen, std::move(options));
+}
+
 void Game::playEverySideByComputer()
 {
   if (root_ != nullptr && root_->isBuilt() && !root_->game().players.aiTestMode())

@@ -158,6 +158,9 @@ public:
   // before the game is built.
   void assignStartUpNotes(std::vector<std::string> notes) { startUpNotes_ = std::move(notes); }
   scripting::TestCommands* testCommands() { return testCommands_ ? &*testCommands_ : nullptr; }
+  // The battle screen's input handler, which runs the simulation while the battle is shown; null
+  // until the game is built.
+  const gameui::InputHandler* input() const { return input_ ? &*input_ : nullptr; }
 
 private:
   // Builds the layers' views and the window's systems on the built game and puts each system in its
@@ -226,5 +229,11 @@ private:
   std::optional<gameui::InputHandler> input_;
   std::optional<gameui::Multitouch> pinch_;
 };
+
+// The composition root: builds the whole game into the program (every service of the root, the
+// windows with their controllers' services, the keys, the console, the developer's commands, the map's
+// layers and drawing systems) and opens the start menu. False, with the reason logged, when the game
+// cannot be built.
+bool buildGame(Game& game, engine::Extent2F screen, GameRootOptions options);
 
 } // namespace core

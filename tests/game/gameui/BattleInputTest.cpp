@@ -1,16 +1,14 @@
 // The battle map's input as a player gives it through the platform layer, frame by frame: a click is
 // a tap at the map point under it, a drag pans within the map's bounds, the wheel, a pinch and the
 // zoom commands zoom through the zoom levels about the cursor, a hovering pointer reaches the
-// screen, held pan keys scroll, and a scenario script's camera command pans the view (and the sound
-// listener) to its target. Clicks off the window or the map, wheel bursts and broken pinches move
-// nothing wrongly.
+// screen, and a scenario script's camera command pans the view (and the sound listener) to its
+// target. Clicks off the window or the map, wheel bursts and broken pinches move nothing wrongly.
+// Held pan keys are played on the program's own game, whose battle window hands the keyboard its
+// keys (tests/game/shell/ProgramGameTest.cpp).
 #include "game/components/AllegianceComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/gamerules/base/HexGrid.h"
-#include "game/menuui/ConfigurableKeys.h"
-#include "game/menuui/KeyMap.h"
 #include "game/staticmodel/World.h"
-#include "game/utils/KeyDescriptions.h"
 #include "tests/game/gameui/BattleInputRig.h"
 
 #include <gtest/gtest.h>
@@ -371,31 +369,6 @@ TEST_F(BattleInputTest, AScriptedCameraMoveGlidesTheViewAndTheListenerToItsTarge
       game().store.getComponent(otherCamera, components::Position));
   EXPECT_EQ(position->position.x, 1.5f);
   EXPECT_EQ(position->position.y, 2.5f);
-}
-
-TEST_F(BattleInputTest, HeldPanKeysSpeedTheViewUpHalfWayEachFrameAndReleasedOnesHalveIt)
-{
-  // The root's in-game keys, which the battle screen's window offers while it is on top (this rig has
-  // the map without its windows).
-  menuui::KeyMap& map = game().inGameKeys;
-  keys->setWindowKeyMap(&map);
-  const std::int32_t right = map.heldKey(gameui::CameraHandler::PAN_RIGHT);
-  ASSERT_GT(right, 0);
-
-  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Press, right, 0});
-  const float held[] = {0.15f, 0.225f, 0.2625f};
-  for (const float v : held)
-  {
-    frame();
-    EXPECT_FLOAT_EQ(camera().scrollVelocity().x, v);
-  }
-  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Release, right, 0});
-  frame();
-  EXPECT_FLOAT_EQ(camera().scrollVelocity().x, 0.13125f);
-  frame();
-  EXPECT_FLOAT_EQ(camera().scrollVelocity().x, 0.065625f);
-  EXPECT_EQ(camera().scrollVelocity().y, 0.0f);
-  keys->setWindowKeyMap(nullptr);
 }
 
 } // namespace

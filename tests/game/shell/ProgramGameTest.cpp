@@ -1,0 +1,321 @@
+// The program's own game, built by the composition root as the program's start-up builds it (its
+// scenes, windows with their controllers, keys, console, developer's commands and map drawing) on a
+// headless view, each frame run by the Director with the game's frame step before it as in the
+// program: the developer's commands switch the automatic load test off; the battle screen's window
+// gives the keyboard the root's in-game keys, so held pan keys scroll the battle; and in a network
+// battle against the multiplayer server the online client's frames go on while the battle screen's
+// input runs the simulation, so that orders given in quick succession all reach the server.
+
+#include "engine/device/GLViewImpl.h"
+#include "engine/editor/LayoutLoader.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "game/components/AllegianceComponent.h"
+#include "game/components/ComponentType.h"
+#include "game/core/SavedGames.h"
+#include "game/gameui/CameraHandler.h"
+#include "game/net/Challenge.h"
+#include "game/net/Client.h"
+#include "game/orders/BasicOrders.h"
+#include "game/orders/PossibleOrders.h"
+#include "game/orders/UnitState.h"
+#include "game/replay/CompressedState.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/QueryManager.h"
+#include "game/scripting/Timer.h"
+#include "game/shell/Game.h"
+#include "platform/uikit/KeyInput.h"
+#include "platform/uikit/TouchInput.h"
+#include "tests/engine/runtime/MainThreadPump.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComputerBattle.h"
+#include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/GLStage.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace
+{
+
+class ProgramGameTest : public core::testing::BundledRootTest, protected testsupport::GLStage
+{
+protected:
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 800;
+
+  void SetUp() override
+  {
+    TARVEL_REQUIRE_GL();
+    ASSERT_TRUE(searched);
+    openStage(kWidth, kHeight, "program game test");
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
+    view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Contain);
+    director->assignView(view);
+    // The readers of the window files, registered again after another test's director has gone.
+    engine::LayoutLoader::registerReaders();
+    // The converted windows, which lie beside the program, are found before the bundle's files.
+    std::vector<std::string> folders = engine::FileUtils::shared()->readSearchDirectories();
+    folders.insert(folders.begin(), std::string(TARVEL_WINDOWS_DIR) + "/");
+    engine::FileUtils::shared()->assignSearchDirectories(folders);
+    // Nothing left over from another test's scripted input.
+    platform::uikit::takeTouchReports();
+    platform::uikit::takeWheelReports();
+    platform::uikit::takePointerReports();
+    platform::uikit::takePinchReports();
+    platform::uikit::takeKeyReports();
+  }
+
+  void TearDown() override
+  {
+    if (director == nullptr)
+    {
+      return;
+    }
+    if (frameStep_ != nullptr)
+    {
+      director->readEventDispatcher()->dropListener(frameStep_);
+      frameStep_ = nullptr;
+    }
+    if (program)
+    {
+      program->close();
+      program.reset();
+    }
+    closeStage();
+  }
+
+  // The program's start-up: the root builds the game and opens the start menu; the game's frame step
+  // runs before each frame's update, as the program hooks it.
+  bool start()
+  {
+    program.emplace(config);
+    if (!core::buildGame(*program, engine::Extent2F(kWidth, kHeight), core::GameRootOptions{}))
+    {
+      return false;
+    }
+    frameStep_ = director->readEventDispatcher()->addCustomListener(
+        "director_before_update",
+        [this](engine::EventCustom*) { program->advanceFrame(engine::Director::singleton()->readDeltaTime()); });
+    frame();
+    return true;
+  }
+
+  core::GameServices& game() { return program->root()->game(); }
+  void frame() { director->runFrameWithStep(1.0f / 60.0f); }
+  void frames(int count)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      frame();
+    }
+  }
+  // Frames until the test holds or the cap is reached: whether it held.
+  bool framesUntil(int cap, const std::function<bool()>& done)
+  {
+    for (int i = 0; i < cap && !done(); ++i)
+    {
+      frame();
+    }
+    return done();
+  }
+  bool battleInputActive() const { return program->input() != nullptr && program->input()->isTouchInputActive(); }
+
+  // The sounds of the program play on no device.
+  testsupport::ScopedEnv silentSound{"ALSOFT_DRIVERS", "null"};
+  std::optional<core::Game> program;
+
+private:
+  engine::EventListenerCustom* frameStep_ = nullptr;
+};
+
+TEST_F(ProgramGameTest, TheDevelopersCommandsSwitchTheAutomaticLoadTestOff)
+{
+  // Left on by a run that asked for it, the automatic load test would load a test battle at every
+  // start; the program's own developer's commands switch it off as the game is built.
+  config.setBool("auto-load-test", true);
+  config.setBool("auto-start-next-scenario", true);
+  ASSERT_TRUE(start());
+  EXPECT_FALSE(config.getBool("auto-load-test"));
+  EXPECT_FALSE(config.getBool("auto-start-next-scenario"));
+  EXPECT_NE(program->testCommands(), nullptr);
+  EXPECT_TRUE(game().windows.isWindowOpen("start-menu"));
+  // The commands are the console's: they answer rather than being unknown.
+  EXPECT_TRUE(game().commands.runText("fps();"));
+}
+
+TEST_F(ProgramGameTest, HeldPanKeysOfTheRootsKeyMapScrollTheBattleThroughItsScreensWindow)
+{
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(game().commands.runText("startGame(\"" + core::testing::RIDGE + "\");"));
+  // The battle opens with its objectives over the map; the player goes on from them.
+  ASSERT_TRUE(framesUntil(120, [&] { return game().windows.isWindowOpen("objectives"); }));
+  ASSERT_TRUE(game().commands.runText("objectivesContinue();"));
+  ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); })) << "the battle screen never took input";
+  ASSERT_TRUE(game().windows.isWindowOpen("map-overlay"));
+  // The keys come from the root's in-game key map, which the battle screen's window hands to the
+  // keyboard while it is on top; nothing here installs them.
+  const std::int32_t right = game().inGameKeys.heldKey(gameui::CameraHandler::PAN_RIGHT);
+  ASSERT_GT(right, 0);
+
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Press, right, 0});
+  // Held, the view speeds up half way towards the pan speed each frame; released, it halves.
+  for (const float v : {0.15f, 0.225f, 0.2625f})
+  {
+    frame();
+    EXPECT_FLOAT_EQ(game().camera.scrollVelocity().x, v);
+  }
+  platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Release, right, 0});
+  frame();
+  EXPECT_FLOAT_EQ(game().camera.scrollVelocity().x, 0.13125f);
+  frame();
+  EXPECT_FLOAT_EQ(game().camera.scrollVelocity().x, 0.065625f);
+  EXPECT_EQ(game().camera.scrollVelocity().y, 0.0f);
+}
+
+// The ridge as a network challenge between ann (the French, side 0, who moves first) and bob.
+constexpr uint32_t kAnnSide = 0;
+const std::string kNetChallenge = "ridge-net";
+
+TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetworkBattle)
+{
+  // The challenge's first state: the ridge saved before play, with the users and the challenge named.
+  {
+    battletest::ComputerBattle opening(config);
+    ASSERT_TRUE(opening.start(core::testing::RIDGE, battletest::DIE));
+    ASSERT_TRUE(opening.game().session.writeSave("local.json"));
+  }
+  std::string text = testsupport::readFile(core::savedGamePath("local.json"));
+  const std::string localSides = R"("netSides":{})";
+  const std::size_t at = text.find(localSides);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, localSides.size(),
+               R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + kNetChallenge + R"(")");
+  const std::optional<std::string> compressed = state::compressState(text);
+  ASSERT_TRUE(compressed.has_value());
+
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
+  // The program talks to the server its settings name.
+  config.setString(core::MULTIPLAYER_SERVER, server.root());
+  ASSERT_TRUE(start());
+  net::Client& ann = game().client;
+  const auto settled = [&ann] { return enginetest::pumpMainThreadUntil([&] { return !ann.hasRequestInFlight(); }); };
+
+  // Ann, in the program, issues the challenge as the lobby does; bob joins it from a machine of his own.
+  bool loggedIn = false;
+  ann.logIn("ann", "ann-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+  ASSERT_TRUE(settled() && loggedIn);
+  server.nameNextChallenge(kNetChallenge);
+  ann.issueChallenge(kAnnSide, kAnnSide, core::testing::RIDGE.substr(std::string("data/").size()), nullptr);
+  ASSERT_TRUE(settled());
+  scripting::QueryManager bobQueries;
+  scripting::CommandManager bobCommands{bobQueries};
+  scripting::Timer bobTimer{bobCommands};
+  net::ChallengeStore bobStore(game().mod.campaigns());
+  net::Client bob(bobStore, bobTimer, game().mod.multiplayerProduct(), game().mod.multiplayerVersion());
+  bob.setServerRoot(server.root());
+  loggedIn = false;
+  bob.logIn("bob", "bob-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+  ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return !bob.hasRequestInFlight(); }) && loggedIn);
+  ASSERT_EQ(bob.openChallengeCount(), 1u);
+  bob.joinChallenge(*bob.openChallenge(0), nullptr);
+  ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return !bob.hasRequestInFlight(); }));
+  server.setState(kNetChallenge, *compressed);
+  ann.listChallenges(nullptr, net::ServerChallengeStage::Playing);
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(ann.playingChallengeCount(true), 1u);
+  std::string downloaded;
+  ann.downloadState(*ann.playingChallenge(true, 0), [&](const std::string& name) { downloaded = name; });
+  ASSERT_TRUE(settled());
+  ASSERT_FALSE(downloaded.empty());
+
+  bool loaded = false;
+  game().session.loadGame(core::resolveSaveFilePath(downloaded), [&](bool ok) { loaded = ok; });
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(game().players.isNetworkGame());
+  ASSERT_EQ(game().players.localSide(), kAnnSide);
+  // The battle screen is up and its input handler runs the simulation.
+  ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); })) << "the battle screen never took input";
+
+  // Ann turns one unit and, once it has turned, another: the first step leaves at once, the second
+  // waits for the client's next batch check, which only the client's frames bring.
+  orders::PossibleOrders& list = *game().players.possibleOrdersOf(kAnnSide);
+  std::set<uint32_t> turnable;
+  const auto findTurnable = [&]
+  {
+    turnable.clear();
+    for (const auto& [entity, component] : game().store.componentMap(components::BehaviourTree))
+    {
+      (void)component;
+      const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+          game().store.getComponent(entity, components::Allegiance));
+      if (allegiance == nullptr || allegiance->side != kAnnSide)
+      {
+        continue;
+      }
+      list.selectEntity(entity);
+      if (list.canChangeFacing())
+      {
+        turnable.insert(entity);
+      }
+    }
+    list.clearSelection();
+    return turnable.size() >= 2u && list.gatePasses(orders::Face);
+  };
+  // Once the turn's start has played out and the steps the server holds are read, her units may turn.
+  ASSERT_TRUE(framesUntil(600, findTurnable)) << "no two of ann's units may turn";
+  const auto stepsOnServer = [&]
+  {
+    const auto challenge = server.challenge(kNetChallenge);
+    return challenge.has_value() ? challenge->steps.size() : 0u;
+  };
+  const uint32_t first = *turnable.begin();
+  const uint32_t second = *std::next(turnable.begin());
+  const int32_t stepBefore = orders::findTurnCounter(game().store)->stepIndex;
+  list.issueOrder(std::make_shared<orders::FaceOrder>(first, 3.0f));
+  ASSERT_TRUE(framesUntil(net::Client::BATCH_CHECK_FRAMES, [&] { return stepsOnServer() == 1u; }))
+      << "steps on the server: " << stepsOnServer();
+  // The first turn is carried out (its step counted) before the second is given.
+  ASSERT_TRUE(framesUntil(net::Client::BATCH_CHECK_FRAMES,
+                          [&] {
+                            return orders::findTurnCounter(game().store)->stepIndex > stepBefore &&
+                                   list.gatePasses(orders::Face);
+                          }));
+  list.issueOrder(std::make_shared<orders::FaceOrder>(second, 3.0f));
+  EXPECT_TRUE(framesUntil(4 * net::Client::BATCH_CHECK_FRAMES, [&] { return stepsOnServer() == 2u; }))
+      << "steps on the server: " << stepsOnServer();
+  EXPECT_TRUE(battleInputActive());
+
+  // The battle's menu in a network game is a window of its own, whose resignation asks first; once
+  // confirmed, both windows close and the resignation goes to the server as ann's next step.
+  const std::size_t before = stepsOnServer();
+  ASSERT_TRUE(game().commands.runText("showMainMenu();"));
+  frame();
+  EXPECT_TRUE(game().windows.isWindowOpen("main-menu-multiplayer"));
+  ASSERT_TRUE(game().commands.runText("showWindow(\"confirm-resign\");"));
+  frame();
+  EXPECT_TRUE(game().windows.isWindowOpen("confirm-resign"));
+  ASSERT_TRUE(game().commands.runText("confirmResign();"));
+  frame();
+  EXPECT_FALSE(game().windows.isWindowOpen("confirm-resign"));
+  EXPECT_FALSE(game().windows.isWindowOpen("main-menu-multiplayer"));
+  EXPECT_TRUE(framesUntil(4 * net::Client::BATCH_CHECK_FRAMES, [&] { return stepsOnServer() > before; }))
+      << "steps on the server: " << stepsOnServer();
+  for (const std::string& line : log.warnings())
+  {
+    EXPECT_EQ(line.find("Window file does not exist"), std::string::npos) << line;
+  }
+  game().closeGame();
+  frames(2);
+}
+
+} // namespace
