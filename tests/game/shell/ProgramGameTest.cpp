@@ -102,8 +102,8 @@ protected:
       return false;
     }
     frameStep_ = director->readEventDispatcher()->addCustomListener(
-        "director_before_update",
-        [this](engine::EventCustom*) { program->advanceFrame(engine::Director::singleton()->readDeltaTime()); });
+        "director_before_update", [this](engine::EventCustom*)
+        { program->advanceFrame(engine::Director::singleton()->readDeltaTime()); });
     frame();
     return true;
   }
@@ -126,7 +126,10 @@ protected:
     }
     return done();
   }
-  bool battleInputActive() const { return program->input() != nullptr && program->input()->isTouchInputActive(); }
+  bool battleInputActive() const
+  {
+    return program->input() != nullptr && program->input()->isTouchInputActive();
+  }
 
   // The sounds of the program play on no device.
   testsupport::ScopedEnv silentSound{"ALSOFT_DRIVERS", "null"};
@@ -208,7 +211,8 @@ TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetwo
   config.setString(core::MULTIPLAYER_SERVER, server.root());
   ASSERT_TRUE(start());
   net::Client& ann = game().client;
-  const auto settled = [&ann] { return enginetest::pumpMainThreadUntil([&] { return !ann.hasRequestInFlight(); }); };
+  const auto settled = [&ann]
+  { return enginetest::pumpMainThreadUntil([&] { return !ann.hasRequestInFlight(); }); };
 
   // Ann, in the program, issues the challenge as the lobby does; bob joins it from a machine of his own.
   bool loggedIn = false;

@@ -182,14 +182,15 @@ TEST(BundledWindowNames, EveryWindowTheModTheWindowsAndTheGameOpenIsABundledWind
   {
     mods.push_back(era.path() / "data" / "mod.json");
   }
-  static const std::regex modWindow(R"re("(window|nextWindow|victoryWindow|mainMenuWindow)"\s*:\s*"([^"]*)")re");
+  static const std::regex modWindow(
+      R"re("(window|nextWindow|victoryWindow|mainMenuWindow)"\s*:\s*"([^"]*)")re");
   for (const std::filesystem::path& file : mods)
   {
     const std::string where = file.lexically_relative(sources).string() + " ";
     const std::string mod = fileText(file);
     ASSERT_FALSE(mod.empty()) << where;
-    for (auto match = std::sregex_iterator(mod.begin(), mod.end(), modWindow); match != std::sregex_iterator();
-         ++match)
+    for (auto match = std::sregex_iterator(mod.begin(), mod.end(), modWindow);
+         match != std::sregex_iterator(); ++match)
     {
       used[(*match)[2]].insert(where + (*match)[1].str());
       if ((*match)[1] == "mainMenuWindow")
