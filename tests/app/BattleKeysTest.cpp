@@ -19,81 +19,34 @@ namespace
 
 using namespace apptests;
 
-// The engine's key codes of the keys the checks press.
-constexpr int kEnter = 164;
-constexpr int kEscape = 6;
-constexpr int kSpace = 59;
-constexpr int kEquals = 89;
-constexpr int kMinus = 73;
-constexpr int kGrave = 123;
-constexpr int kZ = 149;
+// The engine's key codes of the keys the checks press, by the program's names of them.
+const int kEnter = keyCode("enter");
+const int kEscape = keyCode("escape");
+const int kSpace = keyCode("space");
+const int kEquals = keyCode("=");
+const int kGrave = keyCode("`");
+const int kZ = keyCode("z");
 
 // The objectives window's continue button, which greets the player at the start of a battle.
 constexpr const char* kCloseObjectives = "512,567";
 
-std::string tap(const char* point, int frame)
-{
-  return std::string(" --tap ") + point + "@" + std::to_string(frame);
-}
-std::string key(int code, int frame)
-{
-  return " --key " + std::to_string(code) + "@" + std::to_string(frame);
-}
+// A pixel changes when its colour moves by more than this (the fog's drift moves it less).
+constexpr int kChangeThreshold = 24;
 
-// Pixels that differ between two pictures of one size, over a rectangle [x0, x1) x [y0, y1).
-int changedPixels(const Picture& a, const Picture& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1)
-{
-  if (a.width != b.width || a.height != b.height)
-    return -1;
-  x1 = x1 < 0 ? a.width : x1;
-  y1 = y1 < 0 ? a.height : y1;
-  int changed = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-    {
-      const std::array<int, 4> p = a.at(x, y);
-      const std::array<int, 4> q = b.at(x, y);
-      changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24 ? 1 : 0;
-    }
-  return changed;
-}
-
-class ProgramKeys : public ::testing::Test
+class ProgramKeys : public ProgramTest
 {
 protected:
-  void SetUp() override
+  // Runs the program for the frames given with the arguments; its pictures at the frames named, in
+  // their order.
+  void runTakingPictures(const std::string& name, const std::string& arguments,
+                         const std::vector<int>& pictureFrames, int frames)
   {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
-  }
-
-  // Runs the program with the arguments and takes a picture at each of the frames named.
-  void run(const std::string& name, std::string arguments, const std::vector<int>& pictureFrames, int frames,
-           const char* settings = kWindowSettings.c_str())
-  {
+    runTakingSnapshots(name, arguments + " --frames " + std::to_string(frames), pictureFrames);
     pictures.clear();
-    std::vector<std::string> paths;
     for (const int frame : pictureFrames)
-    {
-      paths.push_back(picturesDir() + "/" + name + "-" + std::to_string(frame) + ".png");
-      std::filesystem::remove(paths.back());
-      arguments += " --snapshot '" + paths.back() + "@" + std::to_string(frame) + "'";
-    }
-    const std::string logPath = picturesDir() + "/" + name + ".log";
-    status = runProgram(arguments + " --frames " + std::to_string(frames) + " --screenshot '" +
-                            picturesDir() + "/" + name + ".png'",
-                        logPath, settings);
-    log = readText(logPath);
-    for (const std::string& path : paths)
-    {
-      Picture picture;
-      readPicture(path, picture);
-      pictures.push_back(std::move(picture));
-    }
+      pictures.push_back(shots[frame]);
   }
 
-  int status = -1;
-  std::string log;
   std::vector<Picture> pictures;
 };
 
@@ -141,8 +94,7 @@ Ground groundOf(const Picture& picture)
   for (int y = 50; y < 686; y += 2)
     for (int x = 250; x < picture.width; x += 2)
     {
-      const std::array<int, 4> c = picture.at(x, y);
-      if (std::abs(c[0] - 112) < 6 && std::abs(c[1] - 168) < 6 && std::abs(c[2] - 72) < 6)
+      if (isOpenGround(picture.at(x, y)))
       {
         ground.top = ground.count == 0 ? y : ground.top;
         ground.bottom = y;
@@ -263,13 +215,9 @@ void expectSteps(const std::vector<KeyStep>& steps, const std::vector<Picture>& 
       continue;
     }
     const std::array<int, 4>& a = step.area;
-    EXPECT_GE(changedPixels(pictures[i], pictures[i + 1], a[0], a[1], a[2], a[3]), step.changed);
+    EXPECT_GE(changedPixels(pictures[i], pictures[i + 1], a[0], a[1], a[2], a[3], kChangeThreshold),
+              step.changed);
   }
-}
-
-std::string hold(int code, int frames, int frame)
-{
-  return " --hold " + std::to_string(code) + "," + std::to_string(frames) + "@" + std::to_string(frame);
 }
 
 // The keys of the battle screen's map at their default bindings do their commands: the next unit is
@@ -280,36 +228,57 @@ TEST_F(ProgramKeys, EveryBattleKeyDoesItsCommandAtItsDefaultBinding)
 {
   const std::vector<KeyStep> steps = {
       {"space selects the next unit", key(kSpace, 20), 20, kUnitPanel, 2000, nullptr},
-      {"i opens the unit's information", key(132, 35), 35, kWindow, 100000, nullptr},
+      {"i opens the unit's information", key(keyCode("i"), 35), 35, kWindow, 100000, nullptr},
       {"escape closes the window on top", key(kEscape, 50), 50, kWindow, 100000, nullptr},
       {"= zooms in", key(kEquals, 65), 65, {}, 0, nullptr, nullptr, KeyStep::Move::ZoomIn},
       // Zoomed in once more, the map leaves room to pan; each pan undoes the one before. (The pans to
       // the right uncover fogged ground, which hides how far the map moved, and a second pan to the left
       // stops at the map's edge; the keyboard window's check pans to the right.)
       {"w held pans up",
-       key(kEquals, 76) + hold(146, 8, 85),
+       key(kEquals, 76) + hold(keyCode("w"), 8, 85),
        85,
        {},
        0,
        nullptr,
        nullptr,
        KeyStep::Move::Vertical},
-      {"s held pans down", hold(142, 8, 100), 100, {}, 0, nullptr, nullptr, KeyStep::Move::Vertical},
-      {"up arrow held pans up", hold(28, 8, 115), 115, {}, 0, nullptr, nullptr, KeyStep::Move::Vertical},
-      {"down arrow held pans down", hold(29, 8, 130), 130, {}, 0, nullptr, nullptr, KeyStep::Move::Vertical},
-      {"a held pans left", hold(124, 8, 145), 145, {}, 0, nullptr, nullptr, KeyStep::Move::Horizontal},
-      {"f changes the formation", key(129, 225), 225, {}, 0, "Dispatched an order: Morph"},
+      {"s held pans down", hold(keyCode("s"), 8, 100), 100, {}, 0, nullptr, nullptr, KeyStep::Move::Vertical},
+      {"up arrow held pans up",
+       hold(keyCode("up arrow"), 8, 115),
+       115,
+       {},
+       0,
+       nullptr,
+       nullptr,
+       KeyStep::Move::Vertical},
+      {"down arrow held pans down",
+       hold(keyCode("down arrow"), 8, 130),
+       130,
+       {},
+       0,
+       nullptr,
+       nullptr,
+       KeyStep::Move::Vertical},
+      {"a held pans left",
+       hold(keyCode("a"), 8, 145),
+       145,
+       {},
+       0,
+       nullptr,
+       nullptr,
+       KeyStep::Move::Horizontal},
+      {"f changes the formation", key(keyCode("f"), 225), 225, {}, 0, "Dispatched an order: Morph"},
       // Its button at the bottom right turns grey.
-      {"c switches the combat analysis off", key(126, 240), 240, kAnalysisButton, 300, nullptr},
+      {"c switches the combat analysis off", key(keyCode("c"), 240), 240, kAnalysisButton, 300, nullptr},
       {"escape opens the battle's menu", key(kEscape, 255), 255, kWindow, 100000, nullptr,
        "Window file does not exist: main-menu.csb"},
       {"enter asks to end the turn", key(kEscape, 268) + key(kEnter, 275), 275, kWindow, 100000, nullptr},
   };
   // The menu is closed by escape before the turn's end is asked. Backspace and e run the commands they
   // are bound to, which have nothing to cancel or confirm here.
-  const std::string others = key(7, 292) + key(128, 294);
-  run("battle-keys", kRidge + tap(kCloseObjectives, 5) + inputsOf(steps) + others, pictureFrames(steps, 15),
-      300);
+  const std::string others = key(keyCode("backspace"), 292) + key(keyCode("e"), 294);
+  runTakingPictures("battle-keys", kRidge + tap(kCloseObjectives, 5) + inputsOf(steps) + others,
+                    pictureFrames(steps, 15), 300);
   ASSERT_EQ(status, 0) << log;
   expectSteps(steps, pictures, log);
   EXPECT_EQ(log.find("Unhandled command"), std::string::npos) << log;
@@ -338,8 +307,8 @@ constexpr const char* kPlay = "632,632";
 // battle screen of the game started afterwards; the keys they replace stay bound as the alternates.
 TEST_F(ProgramKeys, KeysReboundInTheKeyboardWindowDoTheirCommandsOnTheBattleScreen)
 {
-  constexpr int kN = 137;
-  constexpr int kL = 135;
+  const int kN = keyCode("n");
+  const int kL = keyCode("l");
   std::string rebind = tap(kSettings, 5) + tap(kKeysButton, 12) + tap(kZoomInRow, 20) + key(kZ, 26) +
                        tap(kNextUnitRow, 30) + key(kN, 36) + tap(kPanRightRow, 40) + key(kL, 46) +
                        tap(kKeysClose, 50) + tap(kSettingsClose, 56);
@@ -350,7 +319,7 @@ TEST_F(ProgramKeys, KeysReboundInTheKeyboardWindowDoTheirCommandsOnTheBattleScre
       {"z zooms in", key(kZ, 150), 150, {}, 0, nullptr, nullptr, KeyStep::Move::ZoomIn},
       {"l held pans right", hold(kL, 8, 165), 165, {}, 0, nullptr, nullptr, KeyStep::Move::Horizontal},
   };
-  run("battle-keys-rebound", rebind + play + inputsOf(steps), pictureFrames(steps, 115), 180);
+  runTakingPictures("battle-keys-rebound", rebind + play + inputsOf(steps), pictureFrames(steps, 115), 180);
   ASSERT_EQ(status, 0) << log;
   expectSteps(steps, pictures, log);
 }
@@ -360,8 +329,8 @@ TEST_F(ProgramKeys, KeysReboundInTheKeyboardWindowDoTheirCommandsOnTheBattleScre
 // the engine's statistics on, drawn at the bottom left.
 TEST_F(ProgramKeys, TheConsoleShowsTheLogAndAnswersTheDevelopersCommands)
 {
-  run("console-commands", key(kGrave, 10) + " --type 'sysInfo();@20' --type 'fps();@40'", {8, 16, 38, 60},
-      62);
+  runTakingPictures("console-commands", key(kGrave, 10) + " --type 'sysInfo();@20' --type 'fps();@40'",
+                    {8, 16, 38, 60}, 62);
   ASSERT_EQ(status, 0) << log;
   ASSERT_EQ(pictures.size(), 4u);
   // The log's lines fill the console's top half before anything is typed.
@@ -371,7 +340,7 @@ TEST_F(ProgramKeys, TheConsoleShowsTheLogAndAnswersTheDevelopersCommands)
     {
       const std::array<int, 4> c = pictures[1].at(x, y);
       text += c[0] > 200 && c[1] > 200 && c[2] > 200 &&
-                      changedPixels(pictures[0], pictures[1], x, y, x + 1, y + 1)
+                      changedPixels(pictures[0], pictures[1], x, y, x + 1, y + 1, kChangeThreshold)
                   ? 1
                   : 0;
     }
@@ -381,7 +350,7 @@ TEST_F(ProgramKeys, TheConsoleShowsTheLogAndAnswersTheDevelopersCommands)
   // The line ran as typed: no stray grave accent before it, no unknown command.
   EXPECT_EQ(log.find("Console:"), std::string::npos) << log;
   EXPECT_EQ(log.find("Unhandled command"), std::string::npos) << log;
-  EXPECT_GT(changedPixels(pictures[2], pictures[3], 0, 600, 300, 768), 200);
+  EXPECT_GT(changedPixels(pictures[2], pictures[3], 0, 600, 300, 768, kChangeThreshold), 200);
 }
 
 } // namespace

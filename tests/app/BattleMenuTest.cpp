@@ -36,18 +36,7 @@ constexpr const char* kSlot2 = "262,312";
 constexpr const char* kSettingsClose = "848,598";
 constexpr const char* kHelpClose = "512,708";
 constexpr const char* kStartMenuLoad = "362,388";
-// The engine's code of the escape key.
-constexpr int kEscapeKey = 6;
-
-std::string tap(const char* point, int frame)
-{
-  return std::string(" --tap ") + point + "@" + std::to_string(frame);
-}
-
-std::string key(int code, int frame)
-{
-  return " --key " + std::to_string(code) + "@" + std::to_string(frame);
-}
+const int kEscapeKey = keyCode("escape");
 
 std::string snapshot(const std::string& name, int frame)
 {
@@ -77,16 +66,13 @@ public:
   KeptHome(const KeptHome&) = delete;
   KeptHome& operator=(const KeptHome&) = delete;
 
-  std::filesystem::path library() const { return home_ / "share" / "Tarvel2D" / "Library"; }
+  std::filesystem::path library() const { return libraryIn(home_); }
 
+  // Each run starts from the settings given.
   int run(const std::string& arguments, const std::string& log, const std::string& settings) const
   {
     std::ofstream(library() / "config.json") << settings;
-    const std::string command = "env HOME='" + home_.string() + "' XDG_DATA_HOME='" +
-                                (home_ / "share").string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
-                                "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
-                                "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
-    return std::system(command.c_str());
+    return runProgramIn(home_, arguments, log, nullptr);
   }
 
 private:
@@ -94,34 +80,17 @@ private:
   std::filesystem::path home_;
 };
 
-// The blue of the windows' enabled buttons; a disabled one is grey.
-bool isButtonBlue(const std::array<int, 4>& c)
-{
-  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
-}
-
-// Pixels of the battle map's open ground (its flat green).
+// Pixels of the battle map's open ground.
 int countGround(const Picture& shot)
 {
   int count = 0;
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x)
-    {
-      const std::array<int, 4> c = shot.at(x, y);
-      count += std::abs(c[0] - 112) < 6 && std::abs(c[1] - 168) < 6 && std::abs(c[2] - 72) < 6 ? 1 : 0;
-    }
+      count += isOpenGround(shot.at(x, y)) ? 1 : 0;
   return count;
 }
 
-class BattleMenu : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
-  }
-};
+using BattleMenu = ProgramTest;
 
 TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
 {

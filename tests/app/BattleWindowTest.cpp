@@ -42,7 +42,7 @@ bool near(const std::array<int, 4>& c, int r, int g, int b, int tolerance)
 constexpr const char* kCloseObjectives = "512,567@5";
 
 // The flat colours of the sample's art that the checks look for.
-constexpr std::array<int, 3> kGround{112, 168, 72};
+constexpr std::array<int, 3> kGround{kOpenGround[0], kOpenGround[1], kOpenGround[2]};
 constexpr std::array<int, 3> kBackground{20, 31, 46};
 
 bool isGround(const std::array<int, 4>& c)
@@ -126,7 +126,7 @@ bool overlayIconsDrawn()
 }
 
 // The window after a few frames of the opening: one run of the program shared by the checks.
-class BattleWindow : public ::testing::Test
+class BattleWindow : public ProgramTest
 {
 protected:
   static void SetUpTestSuite()
@@ -144,8 +144,9 @@ protected:
 
   void SetUp() override
   {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+    ProgramTest::SetUp();
+    if (IsSkipped())
+      return;
     ASSERT_EQ(status_, 0) << readText(log_);
     ASSERT_TRUE(read_) << picture_;
     ASSERT_EQ(shot_.width, 1024);
@@ -161,10 +162,10 @@ protected:
 
 // A program that fails ends with a failure status: a scenario that cannot be opened, and a screenshot
 // that cannot be written.
-TEST(BattleWindowFailures, AFailingRunExitsWithAFailureStatus)
+using BattleWindowFailures = ProgramTest;
+
+TEST_F(BattleWindowFailures, AFailingRunExitsWithAFailureStatus)
 {
-  if (!haveDisplay())
-    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
   struct Case
   {
     const char* what;
@@ -317,10 +318,12 @@ TEST_F(BattleWindow, TheZoomKeysComeBackToTheFirstView)
   const std::string log = picturesDir() + "/battle-window-zoom.log";
   for (const std::string& path : {first, out, back})
     std::filesystem::remove(path);
-  // Engine key codes: 73 is '-' (zoom out), 89 is '=' (zoom in).
+  // '-' zooms out, '=' zooms in.
+  const int zoomOut = keyCode("-");
+  const int zoomIn = keyCode("=");
   ASSERT_EQ(runProgram(kRidge + "--tap " + std::string(kCloseObjectives) + " --tap 512,120@12 --snapshot '" +
-                           first + "@20' --key 73@22 --snapshot '" + out + "@30' --key 89@32 --key 73@40 " +
-                           "--screenshot '" + back + "' --frames 50",
+                           first + "@20'" + key(zoomOut, 22) + " --snapshot '" + out + "@30'" +
+                           key(zoomIn, 32) + key(zoomOut, 40) + " --screenshot '" + back + "' --frames 50",
                        log),
             0)
       << readText(log);
@@ -352,10 +355,10 @@ TEST_F(BattleWindow, TheZoomKeysComeBackToTheFirstView)
 // The window system's memory warning reaches the game through the application delegate, once: the
 // cached art that nothing draws is freed and the battle is drawn as before (the map's western half,
 // where no fog drifts, against a picture of the same run taken before the warning).
-TEST(BattleWindowMemory, AMemoryWarningFreesArtAndTheBattleStillDraws)
+using BattleWindowMemory = ProgramTest;
+
+TEST_F(BattleWindowMemory, AMemoryWarningFreesArtAndTheBattleStillDraws)
 {
-  if (!haveDisplay())
-    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
   const std::string before = picturesDir() + "/battle-window-before-memory-warning.png";
   const std::string after = picturesDir() + "/battle-window-after-memory-warning.png";
   const std::string log = picturesDir() + "/battle-window-memory-warning.log";
@@ -421,10 +424,10 @@ TEST_F(BattleWindow, StatusOverlaysAreDrawnOverTheUnits)
 
 // Every sample battle lays out its woods and opens without a warning (its script's message panel is
 // found on the battle window).
-TEST(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
+using BattleWindowFighting = ProgramTest;
+
+TEST_F(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
 {
-  if (!haveDisplay())
-    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
   const char* const scenarios[] = {"data/scenarios/pack-skirmishes/ridge/state.json",
                                    "data/scenarios/pack-skirmishes/orchard/state.json",
                                    "data/scenarios/campaign-danube/crossing/state.json",
@@ -452,10 +455,8 @@ TEST(BattleWindowFighting, EverySampleBattleOpensWithoutAWarning)
   }
 }
 
-TEST(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
+TEST_F(BattleWindowFighting, AFewSecondsOfBattleNameNoMissingFileAndNoError)
 {
-  if (!haveDisplay())
-    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
   const std::string picture = picturesDir() + "/battle-window-fighting.png";
   const std::string log = picturesDir() + "/battle-window-fighting.log";
   std::filesystem::remove(picture);

@@ -15,23 +15,6 @@ namespace
 
 using namespace apptests;
 
-// The blue face of the windows' enabled buttons.
-bool helpTourButtonBlue(const std::array<int, 4>& c)
-{
-  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
-}
-
-// The pixels of the rectangle that differ between two pictures of one size.
-int helpTourDiffering(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
-{
-  int differing = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      if (a.at(x, y) != b.at(x, y))
-        ++differing;
-  return differing;
-}
-
 // Layout points (x from the left, y from the bottom) of what the tour clicks.
 struct HelpTourPoint
 {
@@ -55,57 +38,48 @@ constexpr HelpTourPoint kChartCloseFace{425.0f, 60.0f};
 constexpr HelpTourPoint kHowToPageTopLeft{360.0f, 540.0f};
 constexpr HelpTourPoint kHowToPageBottomRight{664.0f, 420.0f};
 
-TEST(HelpTour, TheStartMenusHelpLeadsToTheManualTheHowToPagesAndTheWeaponsChartAndBack)
+using HelpTour = ProgramTest;
+
+TEST_F(HelpTour, TheStartMenusHelpLeadsToTheManualTheHowToPagesAndTheWeaponsChartAndBack)
 {
-  if (!haveDisplay())
-    GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
   const Placement at = Placement::inWindow(1024, 768);
   const auto tap = [&](HelpTourPoint point, int frame)
   { return " --tap " + at.point(point.x, point.y) + "@" + std::to_string(frame); };
-  const auto colour = [&](const Picture& shot, HelpTourPoint point)
-  { return shot.at(at.x(point.x), at.y(point.y)); };
+  const auto colour = [&](const Picture& taken, HelpTourPoint point)
+  { return taken.at(at.x(point.x), at.y(point.y)); };
 
-  const std::string name = "help-tour";
-  const auto shotPath = [&](int frame)
-  { return picturesDir() + "/" + name + "-" + std::to_string(frame) + ".png"; };
   const std::vector<int> frames = {35, 55, 80, 100, 125, 145};
-  std::string arguments = "--frames 170" + tap(kStartHelp, 20) + tap(kManualHowTo, 40) + tap(kHowToNext, 60) +
-                          tap(kHowToClose, 90) + tap(kManualChart, 110) + tap(kChartClose, 130) +
-                          tap(kManualClose, 150);
-  for (int frame : frames)
-    arguments += " --snapshot '" + shotPath(frame) + "'@" + std::to_string(frame);
-  const std::string last = picturesDir() + "/" + name + ".png";
-  const std::string logPath = picturesDir() + "/" + name + ".log";
-  ASSERT_EQ(runProgram(arguments + " --screenshot '" + last + "'", logPath), 0) << readText(logPath);
-  std::map<int, Picture> shots;
-  for (int frame : frames)
-    ASSERT_TRUE(readPicture(shotPath(frame), shots[frame])) << shotPath(frame);
-  Picture final;
-  ASSERT_TRUE(readPicture(last, final)) << last;
+  runTakingSnapshots("help-tour",
+                     "--frames 170" + tap(kStartHelp, 20) + tap(kManualHowTo, 40) + tap(kHowToNext, 60) +
+                         tap(kHowToClose, 90) + tap(kManualChart, 110) + tap(kChartClose, 130) +
+                         tap(kManualClose, 150),
+                     frames);
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_EQ(shots.size(), frames.size());
+  ASSERT_TRUE(read) << picture;
 
   // Help opens the manual, with its two buttons beside Close.
   const Picture& manual = shots[35];
-  EXPECT_TRUE(helpTourButtonBlue(colour(manual, kManualHowToFace)));
-  EXPECT_TRUE(helpTourButtonBlue(colour(manual, kManualChartFace)));
-  EXPECT_FALSE(helpTourButtonBlue(colour(manual, kHowToNextFace)));
+  EXPECT_TRUE(isButtonBlue(colour(manual, kManualHowToFace)));
+  EXPECT_TRUE(isButtonBlue(colour(manual, kManualChartFace)));
+  EXPECT_FALSE(isButtonBlue(colour(manual, kHowToNextFace)));
   // How to play opens the pages above the manual, which the shade dims; Next turns to another page.
-  EXPECT_TRUE(helpTourButtonBlue(colour(shots[55], kHowToNextFace)));
-  EXPECT_FALSE(helpTourButtonBlue(colour(shots[55], kManualHowToFace)));
-  EXPECT_GT(helpTourDiffering(shots[55], shots[80], at.x(kHowToPageTopLeft.x), at.y(kHowToPageTopLeft.y),
-                              at.x(kHowToPageBottomRight.x), at.y(kHowToPageBottomRight.y)),
+  EXPECT_TRUE(isButtonBlue(colour(shots[55], kHowToNextFace)));
+  EXPECT_FALSE(isButtonBlue(colour(shots[55], kManualHowToFace)));
+  EXPECT_GT(changedPixels(shots[55], shots[80], at.x(kHowToPageTopLeft.x), at.y(kHowToPageTopLeft.y),
+                          at.x(kHowToPageBottomRight.x), at.y(kHowToPageBottomRight.y)),
             50);
   // Its Close comes back to the manual as it was.
-  EXPECT_EQ(helpTourDiffering(manual, shots[100], 0, 0, manual.width, manual.height), 0);
+  EXPECT_EQ(changedPixels(manual, shots[100], 0, 0, manual.width, manual.height), 0);
   // The weapons chart has its own Close where the manual's is, and no how-to button.
-  EXPECT_TRUE(helpTourButtonBlue(colour(shots[125], kChartCloseFace)));
-  EXPECT_FALSE(helpTourButtonBlue(colour(shots[125], kManualHowToFace)));
-  EXPECT_GT(helpTourDiffering(manual, shots[125], 0, 0, manual.width, manual.height), 10000);
+  EXPECT_TRUE(isButtonBlue(colour(shots[125], kChartCloseFace)));
+  EXPECT_FALSE(isButtonBlue(colour(shots[125], kManualHowToFace)));
+  EXPECT_GT(changedPixels(manual, shots[125], 0, 0, manual.width, manual.height), 10000);
   // Closing the chart comes back to the manual, and closing the manual to the start menu.
-  EXPECT_EQ(helpTourDiffering(manual, shots[145], 0, 0, manual.width, manual.height), 0);
-  EXPECT_TRUE(helpTourButtonBlue(colour(final, kStartHelpFace)));
-  EXPECT_FALSE(helpTourButtonBlue(colour(final, kManualHowToFace)));
+  EXPECT_EQ(changedPixels(manual, shots[145], 0, 0, manual.width, manual.height), 0);
+  EXPECT_TRUE(isButtonBlue(colour(shot, kStartHelpFace)));
+  EXPECT_FALSE(isButtonBlue(colour(shot, kManualHowToFace)));
 
-  const std::string log = readText(logPath);
   for (const std::string& line : warningLines(log))
     ADD_FAILURE() << line;
 }

@@ -1,7 +1,11 @@
 // What the program's checks share: running the program under the display with a home and settings of
-// its own, and reading back the pictures and logs it writes.
+// its own, the input arguments it takes (clicks, keys by the program's own key names, typing), and
+// reading back the pictures and logs it writes and the colours the checks look for in them.
 #pragma once
 
+#include "game/utils/KeyDescriptions.h"
+
+#include <gtest/gtest.h>
 #include <png.h>
 #include <rapidjson/document.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +49,50 @@ inline bool readPicture(const std::string& path, Picture& picture)
   picture.height = static_cast<int>(image.height);
   picture.rgba.resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+}
+
+// The sum of the differences of two colours' red, green and blue.
+inline int colourDistance(const std::array<int, 4>& a, const std::array<int, 4>& b)
+{
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The pixels of the rectangle [x0, x1) x [y0, y1) (to the pictures' right and bottom edges where x1 or
+// y1 is -1) whose colours differ between two pictures by more than the threshold; -1 when the pictures'
+// sizes differ.
+inline int changedPixels(const Picture& a, const Picture& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1,
+                         int threshold = 0)
+{
+  if (a.width != b.width || a.height != b.height)
+    return -1;
+  x1 = x1 < 0 ? a.width : x1;
+  y1 = y1 < 0 ? a.height : y1;
+  int changed = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      changed += colourDistance(a.at(x, y), b.at(x, y)) > threshold ? 1 : 0;
+  return changed;
+}
+
+// The blue face of the windows' enabled buttons.
+inline bool isButtonBlue(const std::array<int, 4>& c)
+{
+  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
+}
+
+// The grey face of a button that is switched off.
+inline bool isButtonGrey(const std::array<int, 4>& c)
+{
+  return c[0] > 60 && std::abs(c[0] - c[1]) < 12 && std::abs(c[1] - c[2]) < 12;
+}
+
+// The battle map's open ground, its flat green as the map shows it outside the fog.
+constexpr std::array<int, 4> kOpenGround{112, 168, 72, 255};
+
+inline bool isOpenGround(const std::array<int, 4>& c)
+{
+  return std::abs(c[0] - kOpenGround[0]) < 6 && std::abs(c[1] - kOpenGround[1]) < 6 &&
+         std::abs(c[2] - kOpenGround[2]) < 6;
 }
 
 inline std::string readText(const std::string& path)
@@ -119,6 +168,33 @@ struct Placement
     return std::to_string(x(layoutX)) + "," + std::to_string(y(layoutY));
   }
 };
+
+// The program's arguments of a click at a window point ("x,y", pixels from the top left), a key pressed
+// and released, a key held for some frames and a text typed, on a frame.
+inline std::string tap(const std::string& point, int frame)
+{
+  return " --tap " + point + "@" + std::to_string(frame);
+}
+inline std::string key(int code, int frame)
+{
+  return " --key " + std::to_string(code) + "@" + std::to_string(frame);
+}
+inline std::string hold(int code, int frames, int frame)
+{
+  return " --hold " + std::to_string(code) + "," + std::to_string(frames) + "@" + std::to_string(frame);
+}
+inline std::string type(const std::string& text, int frame)
+{
+  return " --type '" + text + "'@" + std::to_string(frame);
+}
+
+// The engine's key code of a key, found by the name the program's key-name table gives it (the names
+// key bindings are stored and shown by); 0 for a name the table lacks.
+inline int keyCode(const std::string& name)
+{
+  static const z2d::utils::KeyDescriptions names;
+  return names.codeOf(name);
+}
 
 // The ridge skirmish, which the checks of the battle window open directly.
 inline const std::string kRidge = "--scenario data/scenarios/pack-skirmishes/ridge/state.json ";
@@ -222,5 +298,76 @@ inline std::vector<std::string> warningLines(const std::string& text)
   }
   return found;
 }
+
+// A check that runs the program: skipped without a display, it runs the program by a name that names its
+// last picture and its log in the pictures folder, and keeps what the run left: its exit status, its
+// log, its last picture and the snapshots taken at the frames asked for.
+class ProgramTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!haveDisplay())
+      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+  }
+
+  // A snapshot of a run by the name, taken at the frame.
+  static std::string snapshotPath(const std::string& name, int frame)
+  {
+    return picturesDir() + "/" + name + "-" + std::to_string(frame) + ".png";
+  }
+
+  // Runs the program with the arguments, the settings and the bundle (empty: the sample's) in a home of
+  // its own.
+  void run(const std::string& name, const std::string& arguments,
+           const char* settings = kWindowSettings.c_str(), const std::string& bundle = std::string())
+  {
+    runWith(name, arguments, {}, settings, bundle, {});
+  }
+  // Runs it so, taking snapshots at the frames given.
+  void runTakingSnapshots(const std::string& name, const std::string& arguments,
+                          const std::vector<int>& frames, const char* settings = kWindowSettings.c_str())
+  {
+    runWith(name, arguments, frames, settings, std::string(), {});
+  }
+  // Runs it in the home given, which it keeps from run to run (see runProgramIn).
+  void runIn(const std::filesystem::path& home, const std::string& name, const std::string& arguments)
+  {
+    runWith(name, arguments, {}, kWindowSettings.c_str(), std::string(), home);
+  }
+
+  std::string picture;
+  std::string logPath;
+  int status = -1;
+  std::string log;
+  bool read = false;
+  Picture shot;
+  // The snapshots by their frames.
+  std::map<int, Picture> shots;
+
+private:
+  void runWith(const std::string& name, const std::string& arguments, const std::vector<int>& frames,
+               const char* settings, const std::string& bundle, const std::filesystem::path& home)
+  {
+    std::string all = arguments;
+    for (const int frame : frames)
+    {
+      std::filesystem::remove(snapshotPath(name, frame));
+      all += " --snapshot '" + snapshotPath(name, frame) + "'@" + std::to_string(frame);
+    }
+    picture = picturesDir() + "/" + name + ".png";
+    logPath = picturesDir() + "/" + name + ".log";
+    std::filesystem::remove(picture);
+    all += " --screenshot '" + picture + "'";
+    const std::string bundleDir = bundle.empty() ? std::string(TARVEL_BUNDLE_DIR) : bundle;
+    status = home.empty() ? runProgram(all, logPath, settings, bundleDir)
+                          : runProgramIn(home, all, logPath, settings, bundleDir);
+    log = readText(logPath);
+    read = readPicture(picture, shot);
+    shots.clear();
+    for (const int frame : frames)
+      EXPECT_TRUE(readPicture(snapshotPath(name, frame), shots[frame])) << snapshotPath(name, frame);
+  }
+};
 
 } // namespace apptests

@@ -30,61 +30,40 @@ constexpr const char* kObjectivesContinue = "512,567";
 constexpr const char* kHussars = "336,341";
 constexpr const char* kHussarsForward = "528,341";
 
-std::string tapAt(const char* point, int frame)
-{
-  return std::string(" --tap ") + point + "@" + std::to_string(frame);
-}
-
-// The start menu's button face of an enabled button; a disabled one is drawn grey.
-bool isLitButton(const std::array<int, 4>& c)
-{
-  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
-}
-
-class ResumeInTheProgram : public ::testing::Test
+// Two runs of one player: the program's runs in a home the check keeps until its end.
+class ResumeInTheProgram : public ProgramTest
 {
 protected:
   void SetUp() override
   {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+    ProgramTest::SetUp();
+    if (IsSkipped())
+      return;
     home = std::filesystem::temp_directory_path() / ("tarvel-resume-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
   }
-  void TearDown() override { std::filesystem::remove_all(home); }
-
-  // Runs the program in the shared home; reads its last picture and its log.
-  void run(const std::string& name, const std::string& arguments)
+  void TearDown() override
   {
-    picture = picturesDir() + "/" + name + ".png";
-    const std::string logPath = picturesDir() + "/" + name + ".log";
-    std::filesystem::remove(picture);
-    status = runProgramIn(home, arguments + " --screenshot '" + picture + "'", logPath);
-    log = readText(logPath);
-    read = readPicture(picture, shot);
+    if (!home.empty())
+      std::filesystem::remove_all(home);
   }
 
   std::filesystem::path home;
-  std::string picture;
-  int status = -1;
-  std::string log;
-  bool read = false;
-  Picture shot;
 };
 
 TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
 {
   // A first start: nothing to resume, the button is dark.
-  run("resume-01-first-start", "--frames 5");
+  runIn(home, "resume-01-first-start", "--frames 5");
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read);
-  EXPECT_TRUE(isLitButton(shot.at(362, 268)));
-  EXPECT_FALSE(isLitButton(shot.at(362, 208)));
+  EXPECT_TRUE(isButtonBlue(shot.at(362, 268)));
+  EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
 
   // The ridge as France; the hussars ride forward, and the program ends before the turn does.
-  run("resume-02-left-mid-turn", "--die 12345" + tapAt(kNewGame, 5) + tapAt(kFrance, 12) + tapAt(kEasy, 16) +
-                                     tapAt(kPlay, 20) + tapAt(kObjectivesContinue, 40) + tapAt(kHussars, 50) +
-                                     tapAt(kHussarsForward, 60) + " --frames 110");
+  runIn(home, "resume-02-left-mid-turn",
+        "--die 12345" + tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) +
+            tap(kObjectivesContinue, 40) + tap(kHussars, 50) + tap(kHussarsForward, 60) + " --frames 110");
   ASSERT_EQ(status, 0) << log;
   ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
       << log;
@@ -97,10 +76,10 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
             0u);
 
   // The next start: Resume is lit, and a click on it brings the battle back where it was left.
-  run("resume-03-lit", "--frames 5");
+  runIn(home, "resume-03-lit", "--frames 5");
   ASSERT_EQ(status, 0) << log;
-  EXPECT_TRUE(isLitButton(shot.at(362, 208)));
-  run("resume-04-resumed", tapAt(kResume, 5) + " --frames 40");
+  EXPECT_TRUE(isButtonBlue(shot.at(362, 208)));
+  runIn(home, "resume-04-resumed", tap(kResume, 5) + " --frames 40");
   ASSERT_EQ(status, 0) << log;
   EXPECT_NE(log.find("Loading saved game: savedgames/autosave.json"), std::string::npos) << log;
   EXPECT_NE(log.find("Saved game origin: scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
@@ -109,8 +88,8 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
   EXPECT_EQ(log.find("Saved game load failed"), std::string::npos) << log;
   // The battle screen, not the start menu, is drawn.
   ASSERT_TRUE(read);
-  EXPECT_FALSE(isLitButton(shot.at(362, 268)));
-  EXPECT_FALSE(isLitButton(shot.at(362, 208)));
+  EXPECT_FALSE(isButtonBlue(shot.at(362, 268)));
+  EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
 }
 
 } // namespace resumecheck

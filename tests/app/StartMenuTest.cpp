@@ -55,7 +55,7 @@ constexpr const char* kWindowSize = "344,597";
 constexpr const char* kLargestSize = "512,167";
 constexpr const char* kWindowSizeOk = "400,617";
 // The engine's code of the grave accent, which opens and closes the developer's console.
-constexpr int kConsoleKey = 123;
+const int kConsoleKey = keyCode("`");
 
 // The sample warns of nothing: the program names no news server, so its start menu asks none, and the
 // scripts' messages find their panel on the battle window.
@@ -73,47 +73,13 @@ std::vector<std::string> unexpectedWarnings(const std::string& log)
   return unexpected;
 }
 
-std::string tap(const char* point, int frame)
-{
-  return std::string(" --tap ") + point + "@" + std::to_string(frame);
-}
-
-// The blue of the start menu's buttons (the New game button's face), not found on the other windows
-// at that point.
+// The start menu's New game button's face, not found on the other windows at that point.
 bool isMenuButtonBlue(const std::array<int, 4>& c)
 {
-  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
+  return isButtonBlue(c);
 }
 
-class StartMenu : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
-  }
-
-  // Runs the program with the arguments and the settings; reads its picture and log.
-  void run(const std::string& name, const std::string& arguments,
-           const char* settings = kWindowSettings.c_str(), const std::string& bundle = std::string())
-  {
-    picture = picturesDir() + "/" + name + ".png";
-    logPath = picturesDir() + "/" + name + ".log";
-    std::filesystem::remove(picture);
-    status = runProgram(arguments + " --screenshot '" + picture + "'", logPath, settings,
-                        bundle.empty() ? std::string(TARVEL_BUNDLE_DIR) : bundle);
-    log = readText(logPath);
-    read = readPicture(picture, shot);
-  }
-
-  std::string picture;
-  std::string logPath;
-  int status = -1;
-  std::string log;
-  bool read = false;
-  Picture shot;
-};
+using StartMenu = ProgramTest;
 
 TEST_F(StartMenu, TheProgramOpensAtTheStartMenuWithNothingToWarnAbout)
 {
@@ -243,7 +209,7 @@ TEST_F(StartMenu, TheConsoleKeyOpensTheConsoleAndATypedCommandRuns)
   EXPECT_FALSE(isMenuButtonBlue(shot.at(430, 585)));
   EXPECT_EQ(whiteText(shot), 0);
 
-  run("console-open", " --key 123@10" + command + " --frames 60");
+  run("console-open", key(kConsoleKey, 10) + command + " --frames 60");
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read) << picture;
   EXPECT_TRUE(isMenuButtonBlue(shot.at(430, 585)));

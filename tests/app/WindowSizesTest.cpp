@@ -28,44 +28,13 @@ struct Size
 
 constexpr Size kSizes[] = {{1024, 768}, {1280, 800}, {1920, 1080}};
 
-int distance(const std::array<int, 4>& a, const std::array<int, 4>& b)
-{
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
 std::string settingsOf(const Size& size)
 {
   return R"({"screen-res": ")" + std::to_string(size.width) + "x" + std::to_string(size.height) +
          R"(", "full-screen": "0"})";
 }
 
-class WindowSizes : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
-  }
-
-  void run(const std::string& name, const std::string& arguments, const Size& size)
-  {
-    picture = picturesDir() + "/" + name + ".png";
-    logPath = picturesDir() + "/" + name + ".log";
-    std::filesystem::remove(picture);
-    const std::string settings = settingsOf(size);
-    status = runProgram(arguments + " --screenshot '" + picture + "'", logPath, settings.c_str());
-    log = readText(logPath);
-    read = readPicture(picture, shot);
-  }
-
-  std::string picture;
-  std::string logPath;
-  int status = -1;
-  std::string log;
-  bool read = false;
-  Picture shot;
-};
+using WindowSizes = ProgramTest;
 
 // The start menu's panel (640 points wide, its middle 414 points up the layout) is as far from the
 // window's left edge as from its right one, and the shade under it covers the window to both edges.
@@ -74,7 +43,7 @@ TEST_F(WindowSizes, TheStartMenusPanelIsCentredInTheWindow)
   for (const Size& size : kSizes)
   {
     const std::string name = "window-sizes-start-menu-" + std::to_string(size.width);
-    run(name, "--frames 5", size);
+    run(name, "--frames 5", settingsOf(size).c_str());
     ASSERT_EQ(status, 0) << log;
     ASSERT_TRUE(read) << picture;
     ASSERT_EQ(shot.width, size.width);
@@ -86,7 +55,7 @@ TEST_F(WindowSizes, TheStartMenusPanelIsCentredInTheWindow)
     int right = -1;
     for (int x = 0; x < shot.width; ++x)
     {
-      if (distance(shot.at(x, row), shade) > 30)
+      if (colourDistance(shot.at(x, row), shade) > 30)
       {
         left = left < 0 ? x : left;
         right = x;
@@ -99,8 +68,8 @@ TEST_F(WindowSizes, TheStartMenusPanelIsCentredInTheWindow)
     // The shade reaches both edges of the window, at the top and the bottom as well.
     for (const int y : {1, row, shot.height - 2})
     {
-      EXPECT_LT(distance(shot.at(shot.width - 2, y), shade), 12) << name << " y " << y;
-      EXPECT_LT(distance(shot.at(1, y), shade), 12) << name << " y " << y;
+      EXPECT_LT(colourDistance(shot.at(shot.width - 2, y), shade), 12) << name << " y " << y;
+      EXPECT_LT(colourDistance(shot.at(1, y), shade), 12) << name << " y " << y;
     }
   }
 }
@@ -114,7 +83,7 @@ TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
   {
     const std::string name = "window-sizes-battle-" + std::to_string(size.width);
     const Placement at = Placement::inWindow(size.width, size.height);
-    run(name, kRidge + "--tap " + at.point(512.0f, 200.0f) + "@5 --frames 30", size);
+    run(name, kRidge + "--tap " + at.point(512.0f, 200.0f) + "@5 --frames 30", settingsOf(size).c_str());
     ASSERT_EQ(status, 0) << log;
     ASSERT_TRUE(read) << picture;
     ASSERT_EQ(shot.width, size.width);
@@ -131,11 +100,12 @@ TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
     {
       const std::array<int, 4> bar = shot.at(shot.width / 2, y);
       const std::array<int, 4> frame = shot.at(shot.width / 2, frameY);
-      ASSERT_GT(distance(frame, bar), 90) << name << ": no frame line on row " << frameY;
+      ASSERT_GT(colourDistance(frame, bar), 90) << name << ": no frame line on row " << frameY;
       for (const int x : edges)
       {
-        EXPECT_LT(distance(shot.at(x, y), bar), 30) << name << " bar row " << y << " at " << x;
-        EXPECT_LT(distance(shot.at(x, frameY), frame), 30) << name << " frame row " << frameY << " at " << x;
+        EXPECT_LT(colourDistance(shot.at(x, y), bar), 30) << name << " bar row " << y << " at " << x;
+        EXPECT_LT(colourDistance(shot.at(x, frameY), frame), 30)
+            << name << " frame row " << frameY << " at " << x;
       }
     }
     // Between the frames the map shows at the window's edges, not the bars' flat colour. What lies beyond
@@ -147,17 +117,16 @@ TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
     {
       int barColoured = 0;
       for (int y = topFrame + 2; y < bottomFrame - 1; ++y)
-        barColoured += distance(shot.at(x, y), bar) <= 6 ? 1 : 0;
+        barColoured += colourDistance(shot.at(x, y), bar) <= 6 ? 1 : 0;
       EXPECT_LT(barColoured, (bottomFrame - topFrame) / 4) << name << " at " << x;
     }
     // The map is centred in the window: the open ground it shows (the fog aside) reaches as far to the
     // left of the window's middle as to its right, give or take a hex.
-    const std::array<int, 4> ground{112, 168, 72, 255};
     int left = shot.width;
     int right = -1;
     for (int y = top; y < bottom; ++y)
       for (int x = 0; x < shot.width; ++x)
-        if (distance(shot.at(x, y), ground) < 12)
+        if (colourDistance(shot.at(x, y), kOpenGround) < 12)
         {
           left = std::min(left, x);
           right = std::max(right, x);

@@ -28,79 +28,7 @@ std::vector<std::string> unexpectedWarnings(const std::string& log)
   return unexpected;
 }
 
-std::string tap(const char* point, int frame)
-{
-  return std::string(" --tap ") + point + "@" + std::to_string(frame);
-}
-
-std::string type(const std::string& text, int frame)
-{
-  return " --type '" + text + "'@" + std::to_string(frame);
-}
-
-// The blue face of the windows' enabled buttons.
-bool isButtonBlue(const std::array<int, 4>& c)
-{
-  return c[2] > 120 && c[2] > c[0] + 40 && c[2] > c[1] + 20;
-}
-
-// The grey face of a button that is switched off.
-bool isButtonGrey(const std::array<int, 4>& c)
-{
-  return c[0] > 60 && std::abs(c[0] - c[1]) < 12 && std::abs(c[1] - c[2]) < 12;
-}
-
-// The pixels of the rectangle that differ between two pictures of one size.
-int differingPixels(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
-{
-  int differing = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      if (a.at(x, y) != b.at(x, y))
-        ++differing;
-  return differing;
-}
-
-class WindowTour : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
-  }
-
-  // Runs the program from the start menu with the arguments; the snapshots are named by the frames.
-  void run(const std::string& name, const std::string& arguments, const std::vector<int>& snapshots,
-           const std::string& settings = kWindowSettings)
-  {
-    std::string all = arguments;
-    for (int frame : snapshots)
-      all += " --snapshot '" + shotPath(name, frame) + "'@" + std::to_string(frame);
-    const std::string last = picturesDir() + "/" + name + ".png";
-    logPath = picturesDir() + "/" + name + ".log";
-    status = runProgram(all + " --screenshot '" + last + "'", logPath, settings.c_str());
-    log = readText(logPath);
-    shots.clear();
-    for (int frame : snapshots)
-    {
-      Picture shot;
-      EXPECT_TRUE(readPicture(shotPath(name, frame), shot)) << shotPath(name, frame);
-      shots[frame] = shot;
-    }
-    EXPECT_TRUE(readPicture(last, final)) << last;
-  }
-  static std::string shotPath(const std::string& name, int frame)
-  {
-    return picturesDir() + "/" + name + "-" + std::to_string(frame) + ".png";
-  }
-
-  std::string logPath;
-  int status = -1;
-  std::string log;
-  std::map<int, Picture> shots;
-  Picture final;
-};
+using WindowTour = ProgramTest;
 
 // Window points (1024 x 768, drawn one to one) of what the army tour clicks. The army editor's rows are
 // as tall as a group's title and its first unit: the headquarters' general is the list's first unit row
@@ -119,14 +47,15 @@ constexpr const char* kChooseBack = "512,698";
 
 TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAndPlays)
 {
-  run("tour-armies",
-      "--frames 310" + tap(kArmyBuilder, 20) + tap(kNewArmy, 40) + tap(kFrance, 60) +
-          tap(kFirstTemplate, 90) + tap(kHussarsTaken, 130) + tap(kEditBack, 160) + tap(kNewArmyBack, 180) +
-          tap(kRowEdit, 205) + tap(kEditBack, 230) + tap(kRowPlay, 245) + tap(kChooseBack, 270) +
-          tap(kListBack, 290),
-      {35, 55, 120, 150, 200, 225, 265, 285});
+  runTakingSnapshots("tour-armies",
+                     "--frames 310" + tap(kArmyBuilder, 20) + tap(kNewArmy, 40) + tap(kFrance, 60) +
+                         tap(kFirstTemplate, 90) + tap(kHussarsTaken, 130) + tap(kEditBack, 160) +
+                         tap(kNewArmyBack, 180) + tap(kRowEdit, 205) + tap(kEditBack, 230) +
+                         tap(kRowPlay, 245) + tap(kChooseBack, 270) + tap(kListBack, 290),
+                     {35, 55, 120, 150, 200, 225, 265, 285});
   ASSERT_EQ(status, 0) << log;
   ASSERT_EQ(shots.size(), 8u);
+  ASSERT_TRUE(read) << picture;
   // The empty list: its controller keeps the deletion's confirmation hidden.
   EXPECT_FALSE(isButtonBlue(shots[35].at(412, 418)));
   // The new army offers the era's nations and templates: the list's first template is a button.
@@ -134,16 +63,16 @@ TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAnd
   // The chosen template opens the army editor, the compulsory slots taken; taking the hussars
   // changes the points used (the title's second line).
   EXPECT_TRUE(isButtonGrey(shots[120].at(761, 241)));
-  EXPECT_GT(differingPixels(shots[120], shots[150], 440, 85, 590, 112), 20);
+  EXPECT_GT(changedPixels(shots[120], shots[150], 440, 85, 590, 112), 20);
   // Back through the new army, the list shows the saved army with its buttons; its editor shows it
   // as it was left.
   EXPECT_TRUE(isButtonBlue(shots[200].at(716, 158)));
-  EXPECT_EQ(differingPixels(shots[150], shots[225], 440, 85, 590, 112), 0);
+  EXPECT_EQ(changedPixels(shots[150], shots[225], 440, 85, 590, 112), 0);
   // Play asks for the computer's army; back leads to the list and then to the start menu.
   EXPECT_TRUE(isButtonBlue(shots[265].at(812, 166)));
   EXPECT_TRUE(isButtonBlue(shots[285].at(716, 158)));
-  EXPECT_TRUE(isButtonBlue(final.at(362, 268)));
-  EXPECT_TRUE(isButtonBlue(final.at(362, 508)));
+  EXPECT_TRUE(isButtonBlue(shot.at(362, 268)));
+  EXPECT_TRUE(isButtonBlue(shot.at(362, 508)));
   EXPECT_EQ(log.find("refused"), std::string::npos) << log;
   const std::vector<std::string> unexpected = unexpectedWarnings(log);
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
@@ -172,7 +101,8 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
   server.addUser("ann", "ann-secret-1");
   const std::string settings =
       R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" + server.root() + "\"}";
-  run("tour-online",
+  runTakingSnapshots(
+      "tour-online",
       "--frames 420" + tap(kOnlinePlay, 20) +
           // No name.
           tap(kLogIn, 60) +
@@ -186,7 +116,7 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
           // Back to the log-in, and in as ann.
           tap(kRegisterCancel, 245) + tap(kLogInName, 260) + type("ann", 265) + tap(kLogInPassword, 275) +
           type("ann-secret-1", 280) + tap(kLogIn, 300) + tap(kLobbyClose, 390),
-      {55, 75, 155, 240, 255, 380}, settings);
+      {55, 75, 155, 240, 255, 380}, settings.c_str());
   server.stop();
   ASSERT_EQ(status, 0) << log;
   // Each refusal is told, in order, and the window shows it below the fields.
@@ -201,8 +131,8 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
     at = log.find(line, at);
     EXPECT_NE(at, std::string::npos) << line << "\n" << log;
   }
-  EXPECT_GT(differingPixels(shots[55], shots[75], 260, 440, 760, 500), 50);
-  EXPECT_GT(differingPixels(shots[75], shots[155], 260, 440, 760, 500), 50);
+  EXPECT_GT(changedPixels(shots[55], shots[75], 260, 440, 760, 500), 50);
+  EXPECT_GT(changedPixels(shots[75], shots[155], 260, 440, 760, 500), 50);
   // Nothing of the refused names reached the server; ann logged in once.
   int logIns = 0;
   for (const testsupport::LocalHttpRequest& request : server.requests())
@@ -215,7 +145,8 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
   EXPECT_GE(logIns, 1);
   EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
   // The lobby closes to the start menu.
-  EXPECT_TRUE(isButtonBlue(final.at(362, 268)));
+  ASSERT_TRUE(read) << picture;
+  EXPECT_TRUE(isButtonBlue(shot.at(362, 268)));
   EXPECT_EQ(log.find("refused"), std::string::npos) << log;
   const std::vector<std::string> unexpected = unexpectedWarnings(log);
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
