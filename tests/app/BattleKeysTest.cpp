@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -138,6 +139,52 @@ int bestShift(const Picture& before, const Picture& after, bool horizontal)
   return best;
 }
 
+// How closely the middle of the second picture matches the first one scaled by the factor about some
+// point: the least colour difference over the shifts tried (within 240 pixels either way). A zoom by
+// the factor matches best at that factor, whatever point it keeps in place and whatever the highlights
+// and the fog hide of the open ground.
+long scaledCost(const Picture& before, const Picture& after, double factor)
+{
+  const auto costAt = [&](int shiftX, int shiftY)
+  {
+    long cost = 0;
+    for (int y = 260; y < 480; y += 8)
+      for (int x = 320; x < 700; x += 8)
+      {
+        const int bx = static_cast<int>(std::lround(x / factor)) + shiftX;
+        const int by = static_cast<int>(std::lround(y / factor)) + shiftY;
+        const bool inside = bx >= 0 && by >= 0 && bx < before.width && by < before.height;
+        cost += inside ? colourDistance(before.at(bx, by), after.at(x, y)) : 765;
+      }
+    return cost;
+  };
+  long best = -1;
+  int bestX = 0;
+  int bestY = 0;
+  const auto tryShift = [&](int shiftX, int shiftY)
+  {
+    const long cost = costAt(shiftX, shiftY);
+    if (best < 0 || cost < best)
+    {
+      best = cost;
+      bestX = shiftX;
+      bestY = shiftY;
+    }
+  };
+  for (int shiftY = -240; shiftY <= 240; shiftY += 8)
+    for (int shiftX = -240; shiftX <= 240; shiftX += 8)
+      tryShift(shiftX, shiftY);
+  const int coarseX = bestX;
+  const int coarseY = bestY;
+  for (int shiftY = coarseY - 6; shiftY <= coarseY + 6; shiftY += 2)
+    for (int shiftX = coarseX - 6; shiftX <= coarseX + 6; shiftX += 2)
+      tryShift(shiftX, shiftY);
+  return best;
+}
+
+// The factor of one step of the zoom keys.
+constexpr double kZoomStep = 1.25;
+
 // Whether the map moved as the step says between the two pictures.
 bool movedAs(KeyStep::Move move, const Picture& before, const Picture& after)
 {
@@ -146,7 +193,9 @@ bool movedAs(KeyStep::Move move, const Picture& before, const Picture& after)
   switch (move)
   {
   case KeyStep::Move::ZoomIn:
-    return b.count > a.count * 7 / 5;
+    // More open ground shows, or (where the unit's highlights cover much of it) the map matches itself
+    // scaled up by a step better than merely shifted.
+    return b.count > a.count * 7 / 5 || scaledCost(before, after, kZoomStep) < scaledCost(before, after, 1.0);
   case KeyStep::Move::ZoomOut:
     // The map shrinks back inside the window: its ground no longer reaches the bars.
     return b.count > 0 && (b.bottom - b.top) * 10 < (a.bottom - a.top) * 7;
