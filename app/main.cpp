@@ -22,13 +22,14 @@
 // next), so that a check can dismiss a window or select a unit the way a player does; it may be given
 // up to 64 times.
 // --key presses and releases a key (the engine's key code) on the given frame, with the character it types
-// in between, and --type types the text one character a frame from the given frame on (a return after
-// it), as the keyboard delivers them; --hold presses a key on the given frame and releases it the given
-// number of frames later (1 to 1000); each may be given up to 32 times in all.
+// in between, and --type types the text (UTF-8) one character a frame from the given frame on (a return
+// after it), as the keyboard delivers them; --hold presses a key on the given frame and releases it the
+// given number of frames later (1 to 1000); each may be given up to 32 times in all.
 #include "engine/device/Application.h"
 #include "engine/device/FileUtilsApple.h"
 #include "engine/device/GLViewImpl.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/TextConv.h"
 #include "engine/foundation/graphics/ScreenCapture.h"
 #include "engine/render/RenderCommands.h"
 #include "engine/render/Renderer.h"
@@ -57,6 +58,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +96,8 @@ struct Arguments
   {
     int code = 0;
     std::string text;
+    // The characters of the text typed, as the keyboard delivers them.
+    std::u32string typed;
     int frame = 0;
     // For a held key, the frames between its press and its release; 0: released on the frame pressed.
     int held = 0;
@@ -226,6 +230,13 @@ bool readArguments(int argc, char** argv, Arguments& arguments)
         }
         keys.code = static_cast<int>(code);
         keys.text.clear();
+      }
+      // The text is typed a character a frame, whatever the number of its bytes; a keyboard's character
+      // is one of the basic plane.
+      else if (!engine::textconv::decodeUtf8ToCodepoints(keys.text, keys.typed) ||
+               std::any_of(keys.typed.begin(), keys.typed.end(), [](char32_t c) { return c > 0xFFFF; }))
+      {
+        return false;
       }
       arguments.keys.push_back(keys);
     }
@@ -585,11 +596,10 @@ int main(int argc, char** argv)
             }
             platform::uikit::pushScriptedKey({KeyReport::Kind::Release, keys.code, 0});
           }
-          else if (keys.code == 0 && index >= 0 && index <= static_cast<int>(keys.text.size()))
+          else if (keys.code == 0 && index >= 0 && index <= static_cast<int>(keys.typed.size()))
           {
-            const bool typedAll = index == static_cast<int>(keys.text.size());
-            const auto character =
-                static_cast<std::uint16_t>(typedAll ? 13 : static_cast<unsigned char>(keys.text[index]));
+            const bool typedAll = index == static_cast<int>(keys.typed.size());
+            const auto character = static_cast<std::uint16_t>(typedAll ? 13 : keys.typed[index]);
             platform::uikit::pushScriptedKey({KeyReport::Kind::Character, 0, character});
           }
         }
