@@ -554,6 +554,8 @@ private:
   void prepareMapMarkers();
   void collectMapMarkerSheets(std::set<std::string>& sheets) const;
   void attachMapMarkers();
+  // Tells the off-screen arrow where the map shows between the laid-out bars and panels.
+  void layOutOffScreenArrow(engine::Node* root);
   void detachMapMarkers();
   void updateMapMarkers(float dt);
   // A new lister at a turn start: the ring and the facing view follow it, the markers go.

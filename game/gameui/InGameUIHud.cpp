@@ -74,6 +74,7 @@ void InGameUI::layOutHudViews(engine::Node* root)
         log->readPositionY() - log->readAnchor().y * log->readContentExtent().height * log->readScaleY();
     terrainView_->setTop(bottom - kTerrainPanelGap);
   }
+  layOutOffScreenArrow(root);
   statusLine_->setPossibleOrders(possibleOrders_);
   statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
   refreshHudViews();

@@ -1,6 +1,7 @@
 // The battle screen's map markers: the facing view, the selection ring, the path arrows, the
 // loss-expectation markers and the off-screen arrow, made, fed and advanced with the screen.
 
+#include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "game/art/Frames.h"
 #include "game/components/AllegianceComponent.h"
@@ -18,6 +19,7 @@
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/MoveInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/MeleeOrder.h"
@@ -29,6 +31,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gameui
@@ -84,6 +87,68 @@ void InGameUI::attachMapMarkers()
   }
   offScreenArrow_->setWorld(world_);
   facingView_->setPossibleOrders(possibleOrders_);
+}
+
+void InGameUI::layOutOffScreenArrow(engine::Node* root)
+{
+  if (!offScreenArrow_ || root == nullptr)
+  {
+    return;
+  }
+  const engine::Director* director = engine::Director::singleton();
+  const engine::Vector2F origin = director->readVisibleOrigin();
+  const engine::Extent2F size = director->readVisibleSize();
+  if (size.width <= 0.0f || size.height <= 0.0f)
+  {
+    return;
+  }
+  // A shown node's box in window points.
+  const auto box = [](const engine::Node* node, engine::Vector2F& low, engine::Vector2F& high)
+  {
+    for (const engine::Node* up = node; up != nullptr; up = up->readParent())
+    {
+      if (!up->readVisibility())
+      {
+        return false;
+      }
+    }
+    const engine::Extent2F extent = node->readContentExtent();
+    const engine::Vector2F a = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+    const engine::Vector2F b = node->mapLocalToWorld(engine::Vector2F(extent.width, extent.height));
+    low = engine::Vector2F(std::min(a.x, b.x), std::min(a.y, b.y));
+    high = engine::Vector2F(std::max(a.x, b.x), std::max(a.y, b.y));
+    return extent.width > 0.0f && extent.height > 0.0f;
+  };
+  float left = origin.x;
+  float bottom = origin.y;
+  float right = origin.x + size.width;
+  float top = origin.y + size.height;
+  engine::Vector2F low;
+  engine::Vector2F high;
+  // The bars run across the window at its top and bottom; the event log and the terrain panel below it
+  // stand at its left edge.
+  if (const engine::Node* bar = menuui::findTextByName(root, "topBar"); bar != nullptr && box(bar, low, high))
+  {
+    top = std::min(top, low.y);
+  }
+  if (const engine::Node* bar = menuui::findTextByName(root, "bottomBar"); bar != nullptr && box(bar, low, high))
+  {
+    bottom = std::max(bottom, high.y);
+  }
+  for (const char* name : {"panelEventLog", "panelTerrain"})
+  {
+    if (const engine::Node* panel = menuui::findTextByName(root, name);
+        panel != nullptr && box(panel, low, high) && low.x < origin.x + size.width / 3.0f)
+    {
+      left = std::max(left, high.x);
+    }
+  }
+  OffScreenUnitArrow::ClearArea area;
+  area.left = (left - origin.x) / size.width;
+  area.right = (right - origin.x) / size.width;
+  area.bottom = (bottom - origin.y) / size.height;
+  area.top = (top - origin.y) / size.height;
+  offScreenArrow_->setClearArea(area);
 }
 
 void InGameUI::detachMapMarkers()

@@ -82,6 +82,13 @@ OffScreenUnitArrow::~OffScreenUnitArrow()
   }
 }
 
+void OffScreenUnitArrow::setClearArea(const ClearArea& area)
+{
+  // An empty or inverted area (panels covering the whole view) leaves the whole view to the arrow.
+  hasClearArea_ = area.right - area.left > 0.05f && area.top - area.bottom > 0.05f;
+  clearArea_ = hasClearArea_ ? area : ClearArea();
+}
+
 void OffScreenUnitArrow::update()
 {
   if (!arrow_)
@@ -102,11 +109,22 @@ void OffScreenUnitArrow::update()
     programState_->storeUniformValue(opacityLocation_, &opacity, sizeof opacity);
   }
   shown_ = true;
-  const engine::Vector2F centre = camera_.localCentre();
+  engine::Vector2F centre = camera_.localCentre();
   const engine::Vector2F view = camera_.viewSizeInMap(engine::Director::singleton()->readVisibleSize());
   const float zoom = camera_.zoom();
-  const float width = view.x;
-  const float height = view.y - 1.3f / zoom;
+  float width = view.x;
+  float height = view.y - 1.3f / zoom;
+  // With the panels' places known, the arrow steers from the middle of the map the player sees and
+  // keeps inside it, whatever the window's size or the panels' places.
+  float lift = 0.65f / zoom;
+  if (hasClearArea_)
+  {
+    width = (clearArea_.right - clearArea_.left) * view.x;
+    height = (clearArea_.top - clearArea_.bottom) * view.y;
+    centre.x += ((clearArea_.left + clearArea_.right) / 2.0f - 0.5f) * view.x;
+    centre.y += ((clearArea_.bottom + clearArea_.top) / 2.0f - 0.5f) * view.y;
+    lift = 0.0f;
+  }
 
   const uint32_t local = players_.localSide();
   std::size_t count = 0;
@@ -142,7 +160,10 @@ void OffScreenUnitArrow::update()
         continue;
       }
       const engine::Vector2F p(position->position.x, position->position.y);
-      if (camera_.isVisible(p))
+      const bool onScreen = hasClearArea_ ? std::fabs(p.x - centre.x) <= width / 2.0f &&
+                                                std::fabs(p.y - centre.y) <= height / 2.0f
+                                          : camera_.isVisible(p);
+      if (onScreen)
       {
         shown_ = false;
         break;
@@ -220,7 +241,7 @@ void OffScreenUnitArrow::update()
     const engine::Vector2F e(meet.x - hw, meet.y - hh);
     const float r = std::min(hw, hh);
     const float x = centre.x + (cs * r + 2.0f * e.x) * 0.333333f;
-    const float y = centre.y + (sn * r + 2.0f * e.y) * 0.333333f + 0.65f / zoom;
+    const float y = centre.y + (sn * r + 2.0f * e.y) * 0.333333f + lift;
     arrow_->assignPositionXY(std::nearbyint(mod_.hexSize().width * x),
                              std::nearbyint(mod_.hexSize().height * y));
     const engine::Vector2F& anchor = arrow_->readAnchorInPoints();

@@ -68,6 +68,18 @@ public:
   OffScreenUnitArrow(const OffScreenUnitArrow&) = delete;
   OffScreenUnitArrow& operator=(const OffScreenUnitArrow&) = delete;
 
+  // The part of the view where the map shows uncovered by the battle screen's bars and panels, as
+  // fractions of the view from its lower left: the arrow stands inside it, and a unit counts as on screen
+  // only there. Without one the whole view counts, less a strip for the bottom controls.
+  struct ClearArea
+  {
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 1.0f;
+    float top = 1.0f;
+  };
+  void setClearArea(const ClearArea& area);
+
   void setWorld(const staticmodel::World* world) { world_ = world; }
   void clearWorld() { world_ = nullptr; }
   // Decides anew whether the arrow shows and where it points.
@@ -99,6 +111,8 @@ private:
   engine::backend::UniformPlace opacityLocation_;
   bool shown_ = false;
   float direction_ = 0.0f;
+  bool hasClearArea_ = false;
+  ClearArea clearArea_;
   std::array<Candidate, kNearest> nearest_{};
 };
 

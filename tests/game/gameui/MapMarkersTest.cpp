@@ -24,6 +24,7 @@
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/MeleeOrder.h"
@@ -42,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -765,6 +768,60 @@ TEST_F(MapMarkers, TheOffScreenArrowPointsAtTheFreshUnitsOnlyWhileNoneIsInView)
   arrow.clearWorld();
   arrow.update();
   EXPECT_FALSE(arrow.arrow()->readVisibility());
+}
+
+// The arrow stands where the player sees it: on the map between the top and bottom bars, clear of the
+// event log and the terrain panel at the window's left edge, whichever way it points.
+TEST_F(MapMarkers, TheOffScreenArrowStandsOnTheMapClearOfTheBarsAndPanels)
+{
+  gameui::OffScreenUnitArrow& arrow = *screen.offScreenArrow();
+  ASSERT_NE(arrow.arrow(), nullptr);
+  const uint32_t cameraEntity = game().camera.localCameraEntity();
+  auto* centre = static_cast<components::PositionComponent*>(
+      game().store.getComponent(cameraEntity, components::Position));
+  ASSERT_NE(centre, nullptr);
+  const engine::Vector3F unit = static_cast<const components::PositionComponent*>(
+                                    game().store.getComponent(kHussars, components::Position))
+                                    ->position;
+  engine::Node* root = overlayRoot();
+  ASSERT_NE(root, nullptr);
+  // A shown control's box in window points.
+  const auto box = [&](const char* name)
+  {
+    const engine::Node* node = menuui::findTextByName(root, name);
+    EXPECT_NE(node, nullptr) << name;
+    const engine::Extent2F extent = node->readContentExtent();
+    const engine::Vector2F a = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+    const engine::Vector2F b = node->mapLocalToWorld(engine::Vector2F(extent.width, extent.height));
+    return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
+  const std::array<float, 4> top = box("topBar");
+  const std::array<float, 4> bottom = box("bottomBar");
+  const std::array<float, 4> log = box("panelEventLog");
+  const engine::Vector2F view = game().camera.viewSizeInMap(engine::Extent2F(kWidth, kHeight));
+  const engine::Extent2F hex = game().mod.hexSize();
+  struct Case
+  {
+    const char* where;
+    float dx;
+    float dy;
+  };
+  // The view far from the units: they lie to the west, south, east and north of it.
+  for (const Case& c : {Case{"east", 400.0f, 0.0f}, Case{"north", 0.0f, 400.0f}, Case{"west", -400.0f, 0.0f},
+                        Case{"south", 0.0f, -400.0f}, Case{"north-east", 300.0f, 300.0f}})
+  {
+    centre->position = engine::Vector3F(unit.x + c.dx, unit.y + c.dy, 0.0f);
+    arrow.update();
+    ASSERT_TRUE(arrow.isShown()) << c.where;
+    // The arrow's place in the window: the view's middle is the camera's centre.
+    const engine::Vector2F at = arrow.arrow()->readPosition();
+    const float x = kWidth / 2.0f + (at.x / hex.width - centre->position.x) * kWidth / view.x;
+    const float y = kHeight / 2.0f + (at.y / hex.height - centre->position.y) * kHeight / view.y;
+    EXPECT_GT(x, log[2]) << c.where << ": under the event log";
+    EXPECT_LT(x, kWidth) << c.where;
+    EXPECT_GT(y, bottom[3]) << c.where << ": under the bottom bar";
+    EXPECT_LT(y, top[1]) << c.where << ": under the top bar";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
