@@ -5,7 +5,9 @@
 // off-map support) are flat plates with an outline, one colour per kind, darker when pressed and with
 // a light rim when selected; the overlay stretches them as nine-slice images under their captions. The
 // weapon buttons are square icons, one per "buttonimage" the bundle's weapons name, with a marked form
-// for the chosen weapon, and a grey cross laid over a weapon that has fired.
+// for the chosen weapon, and a grey cross laid over a weapon that has fired. The projectiles that the
+// weapons fire are drawn on the same sheet (under the names their blueprints give), since every battle
+// loads it.
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <algorithm>
@@ -118,6 +120,139 @@ std::set<std::string> weaponImages(const std::filesystem::path& bundle)
     }
   }
   return images;
+}
+
+// The frame names ("f" of the projectile component, with ".png") of the projectiles that the bundle's
+// weapons fire, read from their blueprints under <bundle>/data/blueprints.
+std::set<std::string> projectileFrames(const std::filesystem::path& bundle)
+{
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(bundle / "data" / "weapons", error))
+  {
+    if (entry.path().extension() != ".json")
+    {
+      continue;
+    }
+    const rapidjson::Document weapon = readJson(entry.path());
+    if (!weapon.IsObject() || !weapon.HasMember("projectile") || !weapon["projectile"].IsString())
+    {
+      continue;
+    }
+    const rapidjson::Document blueprint =
+        readJson(bundle / "data" / "blueprints" / (std::string(weapon["projectile"].GetString()) + ".json"));
+    if (!blueprint.IsObject() || !blueprint.HasMember("components") || !blueprint["components"].IsObject())
+    {
+      continue;
+    }
+    const rapidjson::Value& components = blueprint["components"];
+    if (components.HasMember("proj") && components["proj"].IsObject() && components["proj"].HasMember("f") &&
+        components["proj"]["f"].IsString())
+    {
+      names.insert(std::string(components["proj"]["f"].GetString()) + ".png");
+    }
+  }
+  return names;
+}
+
+// A projectile in flight, pointing up the frame (the way it flies once the map turns it along its
+// course): balls of iron or lead are round with a glint; shells, grenades and bolts are elongated with a
+// lighter nose; beams are a long glowing streak. The frame is the shape's size plus a pixel of margin.
+struct ProjectileArt
+{
+  int width;
+  int height;
+  Shader shade;
+};
+
+ProjectileArt projectileArt(const std::string& frame)
+{
+  const auto names = [&frame](std::initializer_list<const char*> parts)
+  {
+    return std::any_of(parts.begin(), parts.end(),
+                       [&frame](const char* part) { return frame.find(part) != std::string::npos; });
+  };
+  const auto ball = [](int size, Colour fill)
+  {
+    const float r = static_cast<float>(size) / 2.0f;
+    return ProjectileArt{size + 2, size + 2, [=](float x, float y)
+                         {
+                           const float d = std::hypot(x - r - 1.0f, y - r - 1.0f);
+                           if (d > r)
+                           {
+                             return clearColour;
+                           }
+                           if (d > r - 1.0f)
+                           {
+                             return outlineColour;
+                           }
+                           // The glint towards the upper left.
+                           if (std::hypot(x - r * 0.7f - 1.0f, y - r * 0.7f - 1.0f) < r * 0.35f)
+                           {
+                             return shadeOf(fill, 2.4f);
+                           }
+                           return fill;
+                         }};
+  };
+  const auto elongated = [](int width, int height, Colour body, Colour nose, bool glow)
+  {
+    const float halfWidth = static_cast<float>(width) / 2.0f;
+    const float length = static_cast<float>(height);
+    return ProjectileArt{width + 2, height + 2, [=](float x, float y)
+                         {
+                           const float across = std::abs(x - halfWidth - 1.0f) / halfWidth;
+                           const float along = (y - 1.0f) / length; // 0 at the nose, 1 at the base
+                           if (along < 0.0f || along > 1.0f)
+                           {
+                             return clearColour;
+                           }
+                           // A rounded nose over the first third of the length.
+                           const float reach = along < 0.33f ? std::sqrt(along / 0.33f) : 1.0f;
+                           if (across > reach)
+                           {
+                             return clearColour;
+                           }
+                           if (glow)
+                           {
+                             const float t = std::clamp(1.0f - across, 0.0f, 1.0f);
+                             return Colour{static_cast<std::uint8_t>(body.r + (nose.r - body.r) * t),
+                                           static_cast<std::uint8_t>(body.g + (nose.g - body.g) * t),
+                                           static_cast<std::uint8_t>(body.b + (nose.b - body.b) * t),
+                                           static_cast<std::uint8_t>(160 + 95 * t)};
+                           }
+                           if (across > reach - 1.0f / halfWidth)
+                           {
+                             return outlineColour;
+                           }
+                           return along < 0.3f ? nose : body;
+                         }};
+  };
+  if (names({"beam"}))
+  {
+    return elongated(4, 22, Colour{90, 170, 255, 255}, Colour{235, 245, 255, 255}, true);
+  }
+  if (names({"bolt"}))
+  {
+    return elongated(4, 12, Colour{240, 120, 40, 255}, Colour{255, 236, 170, 255}, true);
+  }
+  if (names({"ap-shell"}))
+  {
+    return elongated(6, 14, Colour{176, 140, 62, 255}, Colour{60, 60, 66, 255}, false);
+  }
+  if (names({"shell"}))
+  {
+    return elongated(8, 12, Colour{64, 64, 72, 255}, Colour{150, 116, 60, 255}, false);
+  }
+  if (names({"grenade"}))
+  {
+    return elongated(6, 9, Colour{86, 98, 60, 255}, Colour{150, 150, 120, 255}, false);
+  }
+  if (names({"roundshot"}))
+  {
+    return ball(10, Colour{46, 46, 54, 255});
+  }
+  // Musket and rifle balls, bullets.
+  return ball(5, Colour{96, 96, 104, 255});
 }
 
 // Combat analysis: the on-screen switch's icon, a bar chart on a round plate (gold when the analysis
@@ -233,6 +368,12 @@ int main(int argc, char** argv)
   frames.emplace_back("core-ingame/combatinfo-icon-on.png", kIcon, kIcon, combatInfoIcon(true));
   frames.emplace_back("core-ingame/combat-analysis-arrow-left.png", 24, 32, combatArrow(true));
   frames.emplace_back("core-ingame/combat-analysis-arrow-right.png", 24, 32, combatArrow(false));
+  // The projectiles of the weapons, drawn in flight.
+  for (const std::string& name : projectileFrames(argv[1]))
+  {
+    ProjectileArt art = projectileArt(name);
+    frames.emplace_back(name, art.width, art.height, std::move(art.shade));
+  }
   for (Frame& frame : frames)
   {
     frame.samples = frame.width == kPlate ? 1 : 4;
