@@ -3,6 +3,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "game/art/Frames.h"
 #include "game/components/ComponentType.h"
 #include "game/components/TurnCounterComponent.h"
@@ -38,6 +39,43 @@ namespace
 {
 
 constexpr uint32_t kNoButtonUnit = 0xFFFFFFFF;
+// Points kept free between a caption and its button's sides.
+constexpr float kCaptionInset = 4.0f;
+
+// A caption wider than its button is shrunk, in proportion, to the button's width less an inset on each
+// side, and centred across it; a caption that fits keeps its size and place. Captions are the texts
+// laid directly on a button.
+void fitCaptionsToButtons(engine::Node* root)
+{
+  std::vector<engine::Node*> pending{root};
+  while (!pending.empty())
+  {
+    engine::Node* node = pending.back();
+    pending.pop_back();
+    const auto* button = dynamic_cast<const engine::ui::Button*>(node);
+    for (engine::Node* child : node->readChildren())
+    {
+      pending.push_back(child);
+      auto* caption = dynamic_cast<engine::ui::Text*>(child);
+      if (button == nullptr || caption == nullptr)
+      {
+        continue;
+      }
+      const float room = button->readContentExtent().width - 2.0f * kCaptionInset;
+      const float width = caption->readContentExtent().width * caption->readScaleX();
+      if (room <= 0.0f || width <= room)
+      {
+        continue;
+      }
+      const float shrink = room / width;
+      caption->assignScaleX(caption->readScaleX() * shrink);
+      caption->assignScaleY(caption->readScaleY() * shrink);
+      const float scaledWidth = caption->readContentExtent().width * caption->readScaleX();
+      caption->assignPositionX(button->readContentExtent().width / 2.0f +
+                               (caption->readAnchor().x - 0.5f) * scaledWidth);
+    }
+  }
+}
 
 int32_t entryType(const orders::PossibleOrder& entry)
 {
@@ -97,6 +135,7 @@ void InGameUI::releaseButtons()
 void InGameUI::layOutButtons(engine::Node* root, wincontrollers::TooltipCollection* tooltips)
 {
   Screen& s = *screen_;
+  fitCaptionsToButtons(root);
   formationButton_->attach(menuui::findNamedButton(root, "formationButton"));
   engine::Sprite* offMapHighlight = menuui::findNamedSprite(root, "selectOffMapButtonHighlight");
   if (offMapHighlight != nullptr)

@@ -96,6 +96,13 @@ UnitInfoPanel::UnitInfoPanel(engine::Node* root, const art::Frames& frames,
   imageHeight_ = unitImage_->readContentExtent().height;
   imageScale_ = unitImage_->readScaleX();
   terrainScale_ = imageScale_;
+  // A name wider than the strip wraps onto more lines, with the same margin on the right as on the left;
+  // the strip then grows to the name's height.
+  const float nameWidth = tipPanelBackground_->readContentExtent().width - 2.0f * entityName_->leftEdge();
+  if (nameWidth > 0.0f)
+  {
+    entityName_->setWrapArea(engine::Extent2F(nameWidth, 0.0f));
+  }
   layoutForNameHeight(entityName_, entityName_->readContentExtent().height);
 }
 
@@ -225,6 +232,9 @@ void UnitInfoPanel::layoutForNameHeight(engine::ui::Text* text, float height)
       engine::Extent2F(panel_->readContentExtent().width, unitImageBack_->topEdge() + strip));
   tipPanelBackground_->assignContentExtent(
       engine::Extent2F(tipPanelBackground_->readContentExtent().width, strip));
+  // The name keeps its margin below the strip's new top, so the next height change measures the same
+  // margin rather than one the resize left behind.
+  text->assignPositionY(text->readPositionY() + (strip - margin) - text->topEdge());
 }
 
 float UnitInfoPanel::bottomEdge() const

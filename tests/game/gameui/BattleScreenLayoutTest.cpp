@@ -49,8 +49,6 @@ std::string layoutSizeName(const ::testing::TestParamInfo<LayoutWindowSize>& inf
 const char* knownFault(const std::string& fault)
 {
   static const std::pair<const char*, const char*> known[] = {
-      {"selectedEntityName", "a long unit name runs past the unit panel"},
-      {"formationButton", "the caption is wider than its button"},
       {"selectTransportButton", "the caption is wider than its button"},
       {"loadIntoTransportButton", "the caption is wider than its button"},
       {"selectCargoButton", "the caption is wider than its button"},
