@@ -37,12 +37,13 @@ CloseCombatModifierView::~CloseCombatModifierView() = default;
 
 float CloseCombatModifierView::outsideTextWidth() const
 {
-  return summary_.outsideWidth(rows_.widestDetailsWidth());
+  return enclosure_.enclosing() ? 0.0f : summary_.outsideWidth(rows_.widestDetailsWidth());
 }
 
 void CloseCombatModifierView::show(const orders::PossibleOrder&, const gamerules::CloseCombat& combat,
                                    const staticmodel::World&, bool mirrored)
 {
+  enclosure_.release(root_.get());
   if (backdrop_ != nullptr)
   {
     backdrop_->eraseAll();
@@ -61,11 +62,13 @@ void CloseCombatModifierView::show(const orders::PossibleOrder&, const gamerules
       engine::Extent2F(root_->readContentExtent().width, rows_.totalHeight() + rows_.rowGap() + tally));
   rows_.layout(backdrop_, tally + rows_.rowGap());
   summary_.writeSummary(attacks, chance, mirrored, backdrop_);
+  enclosure_.enclose(root_.get());
 }
 
 void CloseCombatModifierView::hide()
 {
   root_->assignVisibility(false);
+  enclosure_.release(root_.get());
 }
 
 void CloseCombatModifierView::setTextVisible(bool visible)
@@ -76,6 +79,7 @@ void CloseCombatModifierView::setTextVisible(bool visible)
   {
     backdrop_->assignVisibility(visible);
   }
+  enclosure_.enclose(root_.get());
 }
 
 } // namespace gameui

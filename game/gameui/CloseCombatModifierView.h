@@ -44,6 +44,7 @@ private:
   CloseCombatModifiersColumn rows_;
   AttackSummary summary_;
   engine::DrawNode* backdrop_ = nullptr;
+  PanelTextEnclosure enclosure_;
 };
 
 } // namespace gameui

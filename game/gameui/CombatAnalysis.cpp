@@ -339,6 +339,8 @@ void CombatAnalysis::applyShowText()
     attackerCloseView_->setTextVisible(on);
     defenderCloseView_->setTextVisible(on);
   }
+  // The views' panels took in or let go of their texts: they are placed again for their new widths.
+  placeViews();
 }
 
 } // namespace gameui

@@ -19,12 +19,14 @@
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/menuui/ControlLookup.h"
+
 #include "game/menuui/WidgetImages.h"
 #include "game/orders/UnitState.h"
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
 #include "game/utils/InternedString.h"
+#include <algorithm>
 
 #include <map>
 
@@ -75,6 +77,40 @@ engine::ui::Text* newText(const ChildLook& look, const std::string& name)
   text->assignPosition(look.position);
   text->assignTouchEnabled(false);
   return text;
+}
+
+// Points kept between a row's texts and between its picture and the row's edges.
+constexpr float kRowSpacing = 4.0f;
+
+// The unit's picture, whatever its own size, is shown within a square as high as the row less the
+// spacing above and below, centred on its place, so it covers neither the name nor its neighbours.
+void fitPicture(engine::ui::ImageView& image, const engine::ui::Widget& row)
+{
+  const engine::Extent2F picture = image.readContentExtent();
+  const float side = std::min(row.readContentExtent().height - 2.0f * kRowSpacing,
+                              2.0f * (image.readPositionX() - kRowSpacing));
+  if (picture.width <= 0.0f || picture.height <= 0.0f || side <= 0.0f)
+  {
+    return;
+  }
+  image.assignScale(std::min(side / picture.width, side / picture.height));
+}
+
+// A name that would run into the quantity beside it wraps onto a second line within the room left.
+void fitName(engine::ui::Widget& row)
+{
+  auto* name = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(&row, "name"));
+  const auto* quantity = dynamic_cast<const engine::ui::Text*>(menuui::findTextByName(&row, "quantity"));
+  if (name == nullptr || quantity == nullptr)
+  {
+    return;
+  }
+  name->setWrapArea(engine::Extent2F(0.0f, 0.0f));
+  const float room = quantity->leftEdge() - kRowSpacing - name->leftEdge();
+  if (room > 0.0f && name->readContentExtent().width > room)
+  {
+    name->setWrapArea(engine::Extent2F(room, 0.0f));
+  }
 }
 
 void setText(engine::ui::Widget* row, const std::string& name, const std::string& value)
@@ -361,7 +397,9 @@ void DeploymentView::fillRow(engine::ui::Widget& row, const Group& group, bool s
   {
     menuui::setImageViewImage(image, previewFolder_ + "/" + picture + ".png");
     image->assignVisibility(true);
+    fitPicture(*image, row);
   }
+  fitName(row);
 }
 
 void DeploymentView::rebuildList()

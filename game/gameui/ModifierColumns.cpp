@@ -41,6 +41,10 @@ namespace
 
 const char* const RANGED_ICON_PREFIX = "core-ingame-4444-hdonly/status-ranged-";
 const char* const CLOSE_ICON_PREFIX = "core-ingame-4444-hdonly/modifier-";
+// The widest a details text runs on one line, in points; longer ones wrap.
+constexpr float kWidestDetails = 200.0f;
+// Points of a view's panel kept beyond the outermost text it takes in.
+constexpr float kEnclosureMargin = 6.0f;
 
 std::string lowercased(std::string text)
 {
@@ -241,8 +245,68 @@ void ModifierRowSet::hideTemplatesFrom(std::size_t index)
   }
 }
 
+void PanelTextEnclosure::release(engine::Node* panel)
+{
+  if (!enclosing())
+  {
+    return;
+  }
+  for (engine::Node* child : panel->readChildren())
+  {
+    child->assignPosition(
+        engine::Vector2F(child->readPositionX() - shift_.x, child->readPositionY() - shift_.y));
+  }
+  panel->assignContentExtent(baseSize_);
+  baseSize_ = engine::Extent2F(0.0f, 0.0f);
+  shift_ = engine::Vector2F(0.0f, 0.0f);
+}
+
+void PanelTextEnclosure::enclose(engine::Node* panel)
+{
+  release(panel);
+  const engine::Extent2F size = panel->readContentExtent();
+  float left = 0.0f;
+  float right = size.width;
+  float bottom = 0.0f;
+  float top = size.height;
+  for (const engine::Node* child : panel->readChildren())
+  {
+    const auto* text = dynamic_cast<const engine::ui::Text*>(child);
+    if (text == nullptr || !text->readVisibility() || text->currentText().empty())
+    {
+      continue;
+    }
+    const float width = text->readContentExtent().width * text->readScaleX();
+    const float height = text->readContentExtent().height * text->readScaleY();
+    const float x = text->readPositionX() - text->readAnchor().x * width;
+    const float y = text->readPositionY() - text->readAnchor().y * height;
+    left = std::min(left, x - kEnclosureMargin);
+    right = std::max(right, x + width + kEnclosureMargin);
+    bottom = std::min(bottom, y - kEnclosureMargin);
+    top = std::max(top, y + height + kEnclosureMargin);
+  }
+  if (left >= 0.0f && right <= size.width && bottom >= 0.0f && top <= size.height)
+  {
+    return;
+  }
+  baseSize_ = size;
+  shift_ = engine::Vector2F(-left, -bottom);
+  for (engine::Node* child : panel->readChildren())
+  {
+    child->assignPosition(
+        engine::Vector2F(child->readPositionX() + shift_.x, child->readPositionY() + shift_.y));
+  }
+  panel->assignContentExtent(engine::Extent2F(right - left, top - bottom));
+}
+
 void ModifierRowSet::placeDetails(engine::ui::Text* details, float y) const
 {
+  // A details text longer than a row should be wraps onto a second line rather than reaching far out.
+  details->setWrapArea(engine::Extent2F(0.0f, 0.0f));
+  if (details->readContentExtent().width > kWidestDetails)
+  {
+    details->setWrapArea(engine::Extent2F(kWidestDetails, 0.0f));
+  }
   const float width = details->readContentExtent().width;
   if (onLeft)
   {

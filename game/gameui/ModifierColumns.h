@@ -4,6 +4,8 @@
 // from the unit, each on a half-transparent backing, and can be hidden together.
 #pragma once
 
+#include "engine/foundation/Extent2F.h"
+#include "engine/foundation/Vector2F.h"
 #include "game/mapview/MaskSprites.h"
 
 #include <algorithm>
@@ -52,6 +54,24 @@ namespace gameui
 
 // The sheets of the rows' icons (modifiers, die roll, weapons), for the battle's resources.
 void addModifierIconSheets(std::set<std::string>& sheets);
+
+// A view's panel grown to take in the texts the view writes beside it (details, summary), so that
+// they lie on the panel's background and the panel's size is what the view covers on screen. The
+// panel's children move right and up by what is added on the left and below; release puts panel and
+// children back as the view laid them out, before the view lays them out again.
+class PanelTextEnclosure
+{
+public:
+  // Widens the panel to the visible texts among its children, with a margin beyond the outermost;
+  // a panel that holds all its texts already keeps its size.
+  void enclose(engine::Node* panel);
+  void release(engine::Node* panel);
+  bool enclosing() const { return baseSize_.width > 0.0f; }
+
+private:
+  engine::Extent2F baseSize_{0.0f, 0.0f};
+  engine::Vector2F shift_{0.0f, 0.0f};
+};
 
 // The row mechanics every column shares: the metrics, the template rows the layout provides (grown
 // when an estimate has more modifiers than the layout has rows) and the rows of the last fill.

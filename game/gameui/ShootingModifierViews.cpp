@@ -194,7 +194,7 @@ engine::Node* NapoleonicShootingModifierView::rootNode() const
 
 float NapoleonicShootingModifierView::outsideTextWidth() const
 {
-  return summary_.outsideWidth(column_.widestDetailsWidth());
+  return enclosure_.enclosing() ? 0.0f : summary_.outsideWidth(column_.widestDetailsWidth());
 }
 
 void NapoleonicShootingModifierView::show(const orders::PossibleOrder&,
@@ -209,17 +209,20 @@ void NapoleonicShootingModifierView::show(const orders::PossibleOrder&,
     hide();
     return;
   }
+  enclosure_.release(panel_.get());
   backingNode_->eraseAll();
   onLeft_ = onLeft;
   panel_->assignVisibility(true);
   column_.fill(*combat, onLeft);
   layoutView(panel_.get(), column_, summary_, isAttacker_, combat->attackCount(), combat->hitChance(), onLeft,
              backingNode_, "textAttackerSummary", false);
+  enclosure_.enclose(panel_.get());
 }
 
 void NapoleonicShootingModifierView::hide()
 {
   panel_->assignVisibility(false);
+  enclosure_.release(panel_.get());
 }
 
 void NapoleonicShootingModifierView::setTextVisible(bool visible)
@@ -227,6 +230,7 @@ void NapoleonicShootingModifierView::setTextVisible(bool visible)
   summary_.setTextVisible(visible);
   column_.setDetailsVisible(visible);
   backingNode_->assignVisibility(visible);
+  enclosure_.enclose(panel_.get());
 }
 
 // ---- tank view ----
@@ -248,7 +252,7 @@ engine::Node* TankShootingModifierView::rootNode() const
 
 float TankShootingModifierView::outsideTextWidth() const
 {
-  return summary_.outsideWidth(column_.widestDetailsWidth());
+  return enclosure_.enclosing() ? 0.0f : summary_.outsideWidth(column_.widestDetailsWidth());
 }
 
 void TankShootingModifierView::show(const orders::PossibleOrder&, const gamerules::RangedCombat& estimate,
@@ -261,17 +265,20 @@ void TankShootingModifierView::show(const orders::PossibleOrder&, const gamerule
     hide();
     return;
   }
+  enclosure_.release(panel_.get());
   backingNode_->eraseAll();
   onLeft_ = onLeft;
   panel_->assignVisibility(true);
   column_.fill(*combat, onLeft);
   layoutView(panel_.get(), column_, summary_, isAttacker_, combat->shots(), combat->lossPerShot(), onLeft,
              backingNode_, "textAttackerSummary", false);
+  enclosure_.enclose(panel_.get());
 }
 
 void TankShootingModifierView::hide()
 {
   panel_->assignVisibility(false);
+  enclosure_.release(panel_.get());
 }
 
 void TankShootingModifierView::setTextVisible(bool visible)
@@ -279,6 +286,7 @@ void TankShootingModifierView::setTextVisible(bool visible)
   summary_.setTextVisible(visible);
   column_.setDetailsVisible(visible);
   backingNode_->assignVisibility(visible);
+  enclosure_.enclose(panel_.get());
 }
 
 } // namespace gameui

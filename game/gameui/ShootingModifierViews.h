@@ -84,6 +84,7 @@ private:
   NapoleonicShootingModifiersColumn column_;
   AttackSummary summary_;
   engine::DrawNode* backingNode_ = nullptr;
+  PanelTextEnclosure enclosure_;
 };
 
 class TankShootingModifierView final : public ShootingModifierView
@@ -113,6 +114,7 @@ private:
   TankShootingModifiersColumn column_;
   AttackSummary summary_;
   engine::DrawNode* backingNode_ = nullptr;
+  PanelTextEnclosure enclosure_;
 };
 
 } // namespace gameui

@@ -52,11 +52,6 @@ const char* knownFault(const std::string& fault)
       {"selectTransportButton", "the caption is wider than its button"},
       {"loadIntoTransportButton", "the caption is wider than its button"},
       {"selectCargoButton", "the caption is wider than its button"},
-      {"map-overlay/panelAttacker", "the attacker's analysis texts run past the panel's edge"},
-      {"map-overlay/panelDefender", "the defender's analysis texts run past the panel's edge"},
-      {"combatAnalysisPanel", "the outcome text runs past the text panel"},
-      {"spaceStatPanels", "the space era's statistics views"},
-      {"weaponButton", "the weapon buttons over the statistics panel"},
   };
   for (const auto& [control, why] : known)
   {

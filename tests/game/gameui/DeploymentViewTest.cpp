@@ -22,6 +22,7 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
 #include "tests/game/gameui/MapInputRig.h"
+#include "tests/game/wincontrollers/LayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,14 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
     EXPECT_TRUE(DEPLOY_AREA.contains(hex)) << "hex " << hex << " lies outside the deployment area";
   }
   viewPicture("deployment-unit-selected");
+  // The deployment list, its buttons and the unit's panels as the layout check over the battle screen
+  // sees them: each row's picture, name, quantity and cost within the row and apart.
+  std::string faults;
+  for (const std::string& fault : layoutcheck::checkLayout(overlayRoot()))
+  {
+    faults += fault + "\n";
+  }
+  EXPECT_EQ(faults, "");
 
   // Placed on a free hex of the area, then moved again: the unit stays selected in the set-up stage.
   const int32_t first = *targets.rbegin();

@@ -33,12 +33,14 @@
 #include "game/staticmodel/World.h"
 #include "game/systems/System.h"
 #include "tests/game/gameui/BattleScreenRig.h"
-#include "tests/support/TempFolder.h"
 #include "tests/game/gameui/EraModRig.h"
+#include "tests/support/TempFolder.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -141,7 +143,8 @@ protected:
   }
 
   // Every row is laid out from the bottom: the last row lowest, each row one row height and gap
-  // above the next, the details beside the panel on the side given.
+  // above the next, the details beside the rows' column on the side given, and the panel grown to take
+  // every written details text in.
   static void expectLaidOut(const gameui::ModifierRowSet& rows, engine::Node* panel, bool onLeft)
   {
     const std::size_t n = rows.rowCount();
@@ -151,15 +154,40 @@ protected:
                       rows.rowHeight + rows.gap)
           << "row " << i;
     }
+    // The column starts where its icons stand less the margin, wherever the panel's growth moved it.
+    float columnLeft = 0.0f;
+    float amountsRight = 0.0f;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+      if (rows.rowIcons()[i] != nullptr)
+      {
+        columnLeft = rows.rowIcons()[i]->readPositionX() - rows.margin;
+      }
+      if (rows.rowAmounts()[i] != nullptr)
+      {
+        const engine::ui::Text* amount = rows.rowAmounts()[i];
+        amountsRight =
+            std::max(amountsRight, amount->readPositionX() +
+                                       (1.0f - amount->readAnchor().x) * amount->readContentExtent().width);
+      }
+    }
     for (engine::ui::Text* details : rows.rowDetails())
     {
+      const float left =
+          details->readPositionX() - details->readAnchor().x * details->readContentExtent().width;
+      const float right = left + details->readContentExtent().width;
       if (onLeft)
       {
-        EXPECT_FLOAT_EQ(details->readPositionX() + details->readContentExtent().width, -6.0f);
+        EXPECT_FLOAT_EQ(right, columnLeft - 6.0f);
       }
       else
       {
-        EXPECT_FLOAT_EQ(details->readPositionX(), panel->readContentExtent().width + 6.0f);
+        EXPECT_GE(left, amountsRight + 6.0f);
+      }
+      if (details->readVisibility() && !details->currentText().empty())
+      {
+        EXPECT_GE(left, 0.0f) << details->currentText();
+        EXPECT_LE(right, panel->readContentExtent().width) << details->currentText();
       }
     }
   }
@@ -370,7 +398,8 @@ TEST_F(NapoleonicModifierViews, TheColumnsRowsEqualTheEstimatesModifiersRowByRow
     EXPECT_FLOAT_EQ(menuui::findNamedSprite(attackerView->rootNode(), "chanceToHitBar")->readScaleY(),
                     combat.hitChance());
     EXPECT_TRUE(attackerView->rootNode()->readVisibility());
-    EXPECT_GT(attackerView->outsideTextWidth(), 0.0f);
+    // Each panel holds the texts it writes: none reaches beyond it.
+    EXPECT_EQ(attackerView->outsideTextWidth(), 0.0f);
     EXPECT_EQ(defenderView->outsideTextWidth(), 0.0f);
   }
   picture("modifier-views-napoleonic-ranged");
@@ -437,9 +466,13 @@ TEST_F(NapoleonicModifierViews, TheTextsOutsideThePanelsHideAndShowAsAGroup)
     }
   };
   outsideShown(true);
-  // The summary goes left of the panel, right-aligned, when the view is on the left.
+  // The summary goes left of the rows' column, right-aligned, when the view is on the left, and the
+  // panel grows to take it in.
   engine::ui::Text* summary = attackerView->summary().summary();
-  EXPECT_FLOAT_EQ(summary->readPositionX(), -6.0f - summary->readContentExtent().width);
+  const gameui::ModifierRowSet& rows = attackerView->column().rows();
+  const float columnLeft = rows.rowIcons().front()->readPositionX() - rows.margin;
+  EXPECT_FLOAT_EQ(summary->readPositionX(), columnLeft - 6.0f - summary->readContentExtent().width);
+  EXPECT_GE(summary->readPositionX(), 0.0f);
   picture("modifier-views-texts-shown");
   attackerView->setTextVisible(false);
   defenderView->setTextVisible(false);
@@ -637,7 +670,7 @@ TEST_F(NapoleonicModifierViews, ChargeAndMeleeRowsEqualTheCloseEstimate)
               gameui::attackSummaryText(combat.attackerAttacks(), combat.attackerHitChance()));
     EXPECT_EQ(defenderView.summary().summary()->currentText(),
               gameui::attackSummaryText(combat.defenderAttacks(), combat.defenderHitChance()));
-    EXPECT_GT(attackerView.outsideTextWidth(), 0.0f);
+    EXPECT_EQ(attackerView.outsideTextWidth(), 0.0f);
     picture(std::string("modifier-views-") + c.name);
   }
   attackerView.setTextVisible(false);
@@ -683,10 +716,7 @@ struct ModifierActionPointsMod
 template <class Mod> class OtherModifierViews : public ModifierViewsRig
 {
 protected:
-  bool searchMod()
-  {
-    return searchEraBundle(mod.root());
-  }
+  bool searchMod() { return searchEraBundle(mod.root()); }
 
   Mod mod;
   z2d::utils::testing::ScopedEnv modVariable{"BUNDLE_DIR", mod.root()};
