@@ -209,7 +209,11 @@ void CameraHandler::clampPixelPosition(engine::Vector2F& pixel, const engine::Ex
 engine::Vector2F CameraHandler::setCentreFromPixel(const engine::Vector2F& pixel,
                                                    const engine::Extent2F& viewport)
 {
-  const engine::Vector2F centre = pixelToCentre(pixel, viewport);
+  engine::Vector2F centre = pixelToCentre(pixel, viewport);
+  // The map camera stands on the nearest whole pixel of a clamped position, up to half a pixel beyond
+  // the bounds; a centre kept there would move when a loaded game clamps its camera, and the loaded
+  // battle would no longer be the saved one. Kept inside, it is where the next clamp leaves it.
+  clampCentre(centre, viewSizeInMap(viewport));
   const uint32_t camera = localCameraEntity();
   if (camera != state::NO_ENTITY)
     storeCentre(camera, centre, false);
@@ -266,25 +270,25 @@ void CameraHandler::applyCameras()
 {
   if (inputHandler_ == nullptr || entities_.componentMap(components::TurnCounter).empty())
     return;
-  const engine::Vector2F view = viewSizeInMap(viewportSize());
   const int32_t local = static_cast<int32_t>(players_.localSide());
-  for (const auto& [id, component] : entities_.componentMap(components::Camera))
+  const uint32_t camera = cameraEntityOf(local);
+  // A new game makes its sides' cameras when it starts, after its scenario's load asked for the
+  // clamp: the clamp waits for the camera, so that it is clamped as a loaded game's camera is.
+  if (camera == state::NO_ENTITY)
+    return;
+  const engine::Vector2F view = viewSizeInMap(viewportSize());
+  engine::Vector2F centre = centreOf(camera);
+  // Only the side on screen is clamped, with the view it is seen in. The other sides' centres are
+  // theirs: clamped with this view they would change whenever the zoom does (and a loaded battle
+  // would not be the saved one); each is clamped when its side next takes the screen.
+  if (clampPending_ || clampedSide_ != local)
   {
-    (void)component;
-    if (!entities_.hasAllComponents(id, kCameraEntityMask))
-      continue;
-    engine::Vector2F centre = centreOf(id);
-    if (clampPending_)
-    {
-      clampCentre(centre, view);
-      storeCentre(id, centre, true);
-    }
-    const auto* allegiance = static_cast<const components::AllegianceComponent*>(
-        entities_.getComponent(id, components::Allegiance));
-    if (static_cast<int32_t>(allegiance->side) == local)
-      placeCamera(centre, view);
+    clampCentre(centre, view);
+    storeCentre(camera, centre, true);
+    clampedSide_ = local;
   }
   clampPending_ = false;
+  placeCamera(centre, view);
   updateListener();
 }
 

@@ -76,7 +76,7 @@ public:
   // The sound manager whose listener follows the view (null: none); it must outlive the handler or
   // be set back to null first.
   void setSoundManager(sound::SoundManager* sound) { sound_ = sound; }
-  // The loaded scenario's grid (raises a clamp of every camera at the next applyCameras); cleared
+  // The loaded scenario's grid (raises a clamp of the local camera at the next applyCameras); cleared
   // when the game closes.
   void setWorldGrid(const gamerules::HexGrid* grid);
   void clearWorldGrid() { grid_ = nullptr; }
@@ -84,8 +84,9 @@ public:
   void setExtraHorizontalLimits(float left, float right);
   void requestClamp() { clampPending_ = true; }
 
-  // Clamps every camera entity when a clamp is pending and places the map camera on the local
-  // side's centre; nothing without a loaded game or an input handler.
+  // Clamps the local side's camera entity when a clamp is pending or the local side has changed since
+  // the last clamp, and places the map camera on its centre; nothing without a loaded game, an input
+  // handler or a local camera entity (a pending clamp then waits for the camera).
   void applyCameras();
   // Once per frame: a scripted pan, else the pan keys.
   void update();
@@ -107,7 +108,8 @@ public:
   void clampCentre(engine::Vector2F& centre, const engine::Vector2F& view);
   // The same for a zoomed camera position.
   void clampPixelPosition(engine::Vector2F& pixel, const engine::Extent2F& viewport);
-  // Stores the centre of a zoomed camera position in the local side's camera, unclamped.
+  // Stores the centre of a zoomed camera position in the local side's camera, kept inside the bounds
+  // (a whole-pixel position may lie up to half a pixel beyond them).
   engine::Vector2F setCentreFromPixel(const engine::Vector2F& pixel, const engine::Extent2F& viewport);
   // The zoom at which the map and its borders just fill the tighter axis; 0 without a grid.
   float minimumZoom(const engine::Extent2F& viewport) const;
@@ -149,6 +151,8 @@ private:
   state::EntityManager& entities_;
   menuui::KeyHandler* keys_;
   bool clampPending_ = false;
+  // The side whose camera applyCameras last clamped (NO_PAN: none yet).
+  int32_t clampedSide_ = NO_PAN;
   InputHandler* inputHandler_ = nullptr;
   sound::SoundManager* sound_;
   scripting::CommandManager& commands_;

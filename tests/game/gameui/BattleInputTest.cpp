@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -413,6 +416,90 @@ TEST_F(BattleInputTest, TheCameraHandlerClampsCountsEdgesAsSeenAndChainsPans)
   // The new pan's first eased step is tiny: the view is still next to where the first pan left it.
   EXPECT_NEAR(camera().localCentre().x, reached.x, 0.01f);
   EXPECT_LT(camera().localCentre().x, reached.x);
+}
+
+// What a loaded game's camera clamp does to the centres the player left: nothing. Each way of moving
+// the view keeps the side's centre where a clamp leaves it (the map camera's whole pixel may lie half
+// a pixel beyond the bounds, the centre may not), and the clamp a load asks for leaves the other
+// side's centre alone: a battle saved and loaded again is the saved one.
+TEST_F(BattleInputTest, ALoadsCameraClampLeavesTheCentresThePlayerLeft)
+{
+  const uint32_t local = game().players.localSide();
+  uint32_t otherCamera = state::NO_ENTITY;
+  for (const auto& [id, component] : game().store.componentMap(components::Camera))
+  {
+    (void)component;
+    const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+        game().store.getComponent(id, components::Allegiance));
+    if (allegiance != nullptr && allegiance->side != local)
+      otherCamera = id;
+  }
+  ASSERT_NE(otherCamera, state::NO_ENTITY);
+  auto* other = static_cast<components::PositionComponent*>(
+      game().store.getComponent(otherCamera, components::Position));
+  // The other side looks somewhere this view's bounds do not reach.
+  other->position = engine::Vector3F(-40.0f, 30.0f, 0.5f);
+
+  struct Move
+  {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Move> moves = {
+      {"zoomed all the way in", [this] { zoomAllTheWay(true); }},
+      {"dragged far right", [this] { drag(400.0f, 200.0f, -4000.0f, 200.0f); }},
+      {"dragged far up", [this] { drag(200.0f, 300.0f, 200.0f, -4000.0f); }},
+      {"dragged far left", [this] { drag(100.0f, 200.0f, 5000.0f, 200.0f); }},
+      {"dragged far down", [this] { drag(200.0f, 20.0f, 200.0f, 5000.0f); }},
+      {"zoomed out at a corner", [this] { wheel(7.0f, 11.0f, -1.0f, 3); }},
+      {"zoomed all the way out", [this] { zoomAllTheWay(false); }},
+  };
+  for (const Move& move : moves)
+  {
+    move.run();
+    const engine::Vector2F left = camera().localCentre();
+    engine::Vector2F clamped = left;
+    camera().clampCentre(clamped, viewInMap());
+    EXPECT_EQ(clamped.x, left.x) << move.name;
+    EXPECT_EQ(clamped.y, left.y) << move.name;
+
+    // The clamp a loaded scenario asks for.
+    camera().setWorldGrid(&game().world()->gridGeometry());
+    camera().applyCameras();
+    EXPECT_EQ(camera().localCentre().x, left.x) << move.name;
+    EXPECT_EQ(camera().localCentre().y, left.y) << move.name;
+    EXPECT_EQ(other->position.x, -40.0f) << move.name;
+    EXPECT_EQ(other->position.y, 30.0f) << move.name;
+  }
+}
+
+// A new game makes its cameras when it starts, after its scenario's load asked for the clamp: the
+// clamp waits for the camera and then holds it as it holds a loaded game's (here a second battle of
+// the run, whose side already had its camera clamped in the first).
+TEST_F(BattleInputTest, AClampAskedForBeforeTheGameMadeItsCameraReachesTheCameraWhenMade)
+{
+  this->camera().applyCameras();
+  const uint32_t camera = this->camera().localCameraEntity();
+  ASSERT_NE(camera, state::NO_ENTITY);
+  auto* position =
+      static_cast<components::PositionComponent*>(game().store.getComponent(camera, components::Position));
+  std::unique_ptr<components::Component> made =
+      game().store.getComponent(camera, components::Camera)->clone();
+  game().store.removeComponent(camera, components::Camera);
+  position->position = engine::Vector3F(40.0f, -30.0f, 0.5f);
+
+  this->camera().setWorldGrid(&game().world()->gridGeometry());
+  this->camera().applyCameras();
+  EXPECT_EQ(position->position.x, 40.0f) << "no camera yet: nothing is clamped";
+
+  game().store.addComponent(std::move(made), camera);
+  this->camera().applyCameras();
+  engine::Vector2F expected(40.0f, -30.0f);
+  this->camera().clampCentre(expected, viewInMap());
+  EXPECT_EQ(position->position.x, expected.x);
+  EXPECT_EQ(position->position.y, expected.y);
+  EXPECT_EQ(position->position.z, 0.0f);
+  EXPECT_NEAR(shownCentre().x, expected.x, 1.0f / (game().mod.hexSize().width * zoom()));
 }
 
 } // namespace
