@@ -24,9 +24,10 @@ namespace
 {
 
 using battletest::ComputerBattle;
-// Dice under which the French win each battle when the computer plays every side; each battle starts
-// from its own, so that the second does not hang on how the first one left the die.
-const std::string CAMPAIGN_DIE = "2";
+// Dice under which the French win each battle when the computer plays every side, the core army taking
+// the field at its deployment points and coming through the crossing whole; each battle starts from its
+// own, so that the second does not hang on how the first one left the die.
+const std::string CAMPAIGN_DIE = "12";
 const std::string VILLAGE_DIE = "4";
 using battletest::FRAME_CAP;
 
@@ -117,7 +118,7 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
   }
   fightToTheEnd(game);
   ASSERT_EQ(game.counter()->winnerSide, 0u) << "the French must win the crossing to go on";
-  // The core force stood back from the crossing's fighting; it leaves the field with a wound, so
+  // Under this die the core force comes through the crossing whole; it leaves the field with a wound, so
   // that what it carries on differs from what it came with.
   std::vector<uint32_t> coreUnits;
   for (const auto& [id, component] : game.game().store.componentMap(components::CoreForce))
