@@ -36,11 +36,11 @@ constexpr const char* kObjectivesContinue = "512,567";
 // drawn up to; the ridge's hex the British line holds, clicked below the facing buttons that cover its
 // upper half; the combat analysis's Attack button, which stands in the end-turn button's place and confirms
 // an attack.
-constexpr const char* kHussars = "336,341";
-constexpr const char* kHussarsForward = "528,341";
-constexpr const char* kBattery = "432,467";
-constexpr const char* kBatteryForward = "560,467";
-constexpr const char* kBritishLine = "632,402";
+constexpr const char* kHussars = "337,318";
+constexpr const char* kHussarsForward = "637,318";
+constexpr const char* kBattery = "487,515";
+constexpr const char* kBatteryForward = "687,515";
+constexpr const char* kBritishLine = "787,410";
 constexpr const char* kAttack = "940,728";
 // The state the rule die of the play-through's game starts from (else seeded from the clock), so that
 // the battle, the computer's turns among it, goes the same way every run and the clicks of the second
