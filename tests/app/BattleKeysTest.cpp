@@ -28,9 +28,6 @@ const int kEquals = keyCode("=");
 const int kGrave = keyCode("`");
 const int kZ = keyCode("z");
 
-// The objectives window's continue button, which greets the player at the start of a battle.
-constexpr const char* kCloseObjectives = "512,567";
-
 // A pixel changes when its colour moves by more than this (the fog's drift moves it less).
 constexpr int kChangeThreshold = 24;
 
@@ -63,8 +60,6 @@ struct KeyStep
   std::array<int, 4> area;
   int changed;
   const char* logLine;
-  // A line of the log that stands for the change (a window that the bundle lacks yet is asked for).
-  const char* orLogLine = nullptr;
   // How the map moves, read from its open ground (the fog drifts and the windmill turns, so changed
   // pixels alone would not tell).
   enum class Move
@@ -252,8 +247,6 @@ void expectSteps(const std::vector<KeyStep>& steps, const std::vector<Picture>& 
       EXPECT_NE(log.find(step.logLine), std::string::npos) << log;
       continue;
     }
-    if (step.orLogLine != nullptr && log.find(step.orLogLine) != std::string::npos)
-      continue;
     if (step.move != KeyStep::Move::None)
     {
       EXPECT_TRUE(movedAs(step.move, pictures[i], pictures[i + 1]))
@@ -279,7 +272,7 @@ TEST_F(ProgramKeys, EveryBattleKeyDoesItsCommandAtItsDefaultBinding)
       {"space selects the next unit", key(kSpace, 20), 20, kUnitPanel, 2000, nullptr},
       {"i opens the unit's information", key(keyCode("i"), 35), 35, kWindow, 100000, nullptr},
       {"escape closes the window on top", key(kEscape, 50), 50, kWindow, 100000, nullptr},
-      {"= zooms in", key(kEquals, 65), 65, {}, 0, nullptr, nullptr, KeyStep::Move::ZoomIn},
+      {"= zooms in", key(kEquals, 65), 65, {}, 0, nullptr, KeyStep::Move::ZoomIn},
       // Zoomed in once more, the map leaves room to pan; each pan undoes the one before. (The pans to
       // the right uncover fogged ground, which hides how far the map moved, and a second pan to the left
       // stops at the map's edge; the keyboard window's check pans to the right.)
@@ -289,15 +282,13 @@ TEST_F(ProgramKeys, EveryBattleKeyDoesItsCommandAtItsDefaultBinding)
        {},
        0,
        nullptr,
-       nullptr,
        KeyStep::Move::Vertical},
-      {"s held pans down", hold(keyCode("s"), 8, 100), 100, {}, 0, nullptr, nullptr, KeyStep::Move::Vertical},
+      {"s held pans down", hold(keyCode("s"), 8, 100), 100, {}, 0, nullptr, KeyStep::Move::Vertical},
       {"up arrow held pans up",
        hold(keyCode("up arrow"), 8, 115),
        115,
        {},
        0,
-       nullptr,
        nullptr,
        KeyStep::Move::Vertical},
       {"down arrow held pans down",
@@ -306,27 +297,18 @@ TEST_F(ProgramKeys, EveryBattleKeyDoesItsCommandAtItsDefaultBinding)
        {},
        0,
        nullptr,
-       nullptr,
        KeyStep::Move::Vertical},
-      {"a held pans left",
-       hold(keyCode("a"), 8, 145),
-       145,
-       {},
-       0,
-       nullptr,
-       nullptr,
-       KeyStep::Move::Horizontal},
+      {"a held pans left", hold(keyCode("a"), 8, 145), 145, {}, 0, nullptr, KeyStep::Move::Horizontal},
       {"f changes the formation", key(keyCode("f"), 225), 225, {}, 0, "Dispatched an order: Morph"},
       // Its button at the bottom right turns grey.
       {"c switches the combat analysis off", key(keyCode("c"), 240), 240, kAnalysisButton, 300, nullptr},
-      {"escape opens the battle's menu", key(kEscape, 255), 255, kWindow, 100000, nullptr,
-       "Window file does not exist: main-menu.csb"},
+      {"escape opens the battle's menu", key(kEscape, 255), 255, kWindow, 100000, nullptr},
       {"enter asks to end the turn", key(kEscape, 268) + key(kEnter, 275), 275, kWindow, 100000, nullptr},
   };
   // The menu is closed by escape before the turn's end is asked. Backspace and e run the commands they
   // are bound to, which have nothing to cancel or confirm here.
   const std::string others = key(keyCode("backspace"), 292) + key(keyCode("e"), 294);
-  runTakingPictures("battle-keys", kRidge + tap(kCloseObjectives, 5) + inputsOf(steps) + others,
+  runTakingPictures("battle-keys", kRidge + tap(kObjectivesContinue, 5) + inputsOf(steps) + others,
                     pictureFrames(steps, 15), 300);
   ASSERT_EQ(status, 0) << log;
   expectSteps(steps, pictures, log);
@@ -340,17 +322,12 @@ namespace
 
 // Window points of the start menu, the settings and keyboard windows, and the windows that start the
 // ridge skirmish as France.
-constexpr const char* kSettings = "362,447";
 constexpr const char* kKeysButton = "680,597";
 constexpr const char* kZoomInRow = "500,588";
 constexpr const char* kNextUnitRow = "500,228";
 constexpr const char* kPanRightRow = "500,552";
 constexpr const char* kKeysClose = "624,668";
 constexpr const char* kSettingsClose = "848,597";
-constexpr const char* kNewGame = "362,268";
-constexpr const char* kFrance = "580,442";
-constexpr const char* kEasy = "580,557";
-constexpr const char* kPlay = "632,632";
 
 // Keys given new bindings in the keyboard window (touch the row, press the key) do the commands on the
 // battle screen of the game started afterwards; the keys they replace stay bound as the alternates.
@@ -358,15 +335,15 @@ TEST_F(ProgramKeys, KeysReboundInTheKeyboardWindowDoTheirCommandsOnTheBattleScre
 {
   const int kN = keyCode("n");
   const int kL = keyCode("l");
-  std::string rebind = tap(kSettings, 5) + tap(kKeysButton, 12) + tap(kZoomInRow, 20) + key(kZ, 26) +
+  std::string rebind = tap(kStartMenuSettings, 5) + tap(kKeysButton, 12) + tap(kZoomInRow, 20) + key(kZ, 26) +
                        tap(kNextUnitRow, 30) + key(kN, 36) + tap(kPanRightRow, 40) + key(kL, 46) +
                        tap(kKeysClose, 50) + tap(kSettingsClose, 56);
-  const std::string play =
-      tap(kNewGame, 62) + tap(kFrance, 70) + tap(kEasy, 76) + tap(kPlay, 82) + tap(kCloseObjectives, 105);
+  const std::string play = tap(kStartMenuNewGame, 62) + tap(kNewGameFrance, 70) + tap(kNewGameEasy, 76) +
+                           tap(kNewGamePlay, 82) + tap(kObjectivesContinue, 105);
   const std::vector<KeyStep> steps = {
       {"n selects the next unit", key(kN, 135), 135, kUnitPanel, 2000, nullptr},
-      {"z zooms in", key(kZ, 150), 150, {}, 0, nullptr, nullptr, KeyStep::Move::ZoomIn},
-      {"l held pans right", hold(kL, 8, 165), 165, {}, 0, nullptr, nullptr, KeyStep::Move::Horizontal},
+      {"z zooms in", key(kZ, 150), 150, {}, 0, nullptr, KeyStep::Move::ZoomIn},
+      {"l held pans right", hold(kL, 8, 165), 165, {}, 0, nullptr, KeyStep::Move::Horizontal},
   };
   runTakingPictures("battle-keys-rebound", rebind + play + inputsOf(steps), pictureFrames(steps, 115), 180);
   ASSERT_EQ(status, 0) << log;

@@ -23,7 +23,6 @@ namespace
 using namespace apptests;
 
 // Window points (1024 x 768, drawn one to one) of what the checks click.
-constexpr const char* kCloseObjectives = "512,567";
 constexpr const char* kTopBarMenu = "928,24";
 constexpr const char* kMenuResume = "512,236";
 constexpr const char* kMenuSave = "512,300";
@@ -94,7 +93,7 @@ using BattleMenu = ProgramTest;
 
 TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
 {
-  std::string steps = kRidge + tap(kCloseObjectives, 5);
+  std::string steps = kRidge + tap(kObjectivesContinue, 5);
   // Escape opens the menu; Save game, slot 1: both windows close, back on the battle.
   steps += key(kEscapeKey, 30) + snapshot("menu", 36) + tap(kMenuSave, 40) + snapshot("save-window", 46) +
            tap(kSlot1, 50) + snapshot("saved", 56);
@@ -102,7 +101,7 @@ TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
   steps += tap(kTopBarMenu, 60) + tap(kMenuLeave, 66) + snapshot("left", 72) + tap(kStartMenuLoad, 76) +
            snapshot("load-window", 82) + tap(kSlot1, 86);
   // The loaded battle greets with its objectives; then it is saved again into slot 2.
-  steps += tap(kCloseObjectives, 124) + snapshot("loaded", 128) + tap(kTopBarMenu, 130) +
+  steps += tap(kObjectivesContinue, 124) + snapshot("loaded", 128) + tap(kTopBarMenu, 130) +
            tap(kMenuSave, 136) + tap(kSlot2, 142) + " --frames 150 --screenshot '" + picturesDir() +
            "/battle-menu-end.png'";
   KeptHome home;
@@ -143,7 +142,7 @@ TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
 // and closing them (by their buttons or Escape) comes back to it; Escape closes the menu itself.
 TEST_F(BattleMenu, EachEntryOpensItsWindowAndComesBackToTheMenu)
 {
-  std::string steps = kRidge + tap(kCloseObjectives, 5);
+  std::string steps = kRidge + tap(kObjectivesContinue, 5);
   steps += tap(kTopBarMenu, 20) + tap(kMenuResume, 26) + snapshot("resumed", 32);
   steps += key(kEscapeKey, 36) + tap(kMenuSettings, 42) + snapshot("settings", 48) + tap(kSettingsClose, 52) +
            snapshot("back-from-settings", 58);

@@ -199,6 +199,15 @@ inline int keyCode(const std::string& name)
 // The ridge skirmish, which the checks of the battle window open directly.
 inline const std::string kRidge = "--scenario data/scenarios/pack-skirmishes/ridge/state.json ";
 
+// Window points (1024 x 768, drawn one to one) of the start menu's buttons, the new-game window's choice
+// of France, the easy computer and Play, and the Continue of the objectives that greet a battle.
+constexpr const char* kStartMenuNewGame = "362,268";
+constexpr const char* kStartMenuSettings = "362,447";
+constexpr const char* kNewGameFrance = "580,442";
+constexpr const char* kNewGameEasy = "580,557";
+constexpr const char* kNewGamePlay = "632,632";
+constexpr const char* kObjectivesContinue = "512,567";
+
 // The settings most checks start with: a 1024 x 768 window (the 4:3 design resolution the windows are
 // laid out for, drawn one to one), not full screen.
 inline const std::string kWindowSettings = R"({"screen-res": "1024x768", "full-screen": "0"})";

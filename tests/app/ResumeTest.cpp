@@ -21,12 +21,7 @@ using namespace apptests;
 // Window points (1024 x 768, drawn one to one): the start menu's New game and Resume buttons, the
 // new-game window's France and Easy and Play, the objectives' Continue, and the ridge's French hussars
 // with the hex on the high ground they ride to.
-constexpr const char* kNewGame = "362,268";
 constexpr const char* kResume = "362,208";
-constexpr const char* kFrance = "580,442";
-constexpr const char* kEasy = "580,557";
-constexpr const char* kPlay = "632,632";
-constexpr const char* kObjectivesContinue = "512,567";
 constexpr const char* kHussars = "336,341";
 constexpr const char* kHussarsForward = "528,341";
 
@@ -62,8 +57,9 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
 
   // The ridge as France; the hussars ride forward, and the program ends before the turn does.
   runIn(home, "resume-02-left-mid-turn",
-        "--die 12345" + tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) +
-            tap(kObjectivesContinue, 40) + tap(kHussars, 50) + tap(kHussarsForward, 60) + " --frames 110");
+        "--die 12345" + tap(kStartMenuNewGame, 5) + tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) +
+            tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) + tap(kHussars, 50) +
+            tap(kHussarsForward, 60) + " --frames 110");
   ASSERT_EQ(status, 0) << log;
   ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
       << log;

@@ -25,12 +25,6 @@ namespace
 using namespace apptests;
 
 // Window points (1024 x 768, drawn one to one) of the buttons the checks click.
-constexpr const char* kNewGame = "362,268";
-constexpr const char* kSettings = "362,447";
-constexpr const char* kFrance = "580,442";
-constexpr const char* kEasy = "580,557";
-constexpr const char* kPlay = "632,632";
-constexpr const char* kObjectivesContinue = "512,567";
 // The ridge's hexes as the battle first shows them (the map does not scroll: it fits the window). The
 // French hussars and the hex on the high ground they ride to; the French battery and the hill it is
 // drawn up to; the ridge's hex the British line holds, clicked below the facing buttons that cover its
@@ -167,7 +161,7 @@ TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
 // the 4:3 design area scaled to the window's height and centred between two bands of the clear colour.
 TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
 {
-  run("start-menu-resized", tap(kSettings, 5) + tap(kWindowSize, 12) + tap(kLargestSize, 20) +
+  run("start-menu-resized", tap(kStartMenuSettings, 5) + tap(kWindowSize, 12) + tap(kLargestSize, 20) +
                                 tap(kWindowSizeOk, 26) + " --frames 40");
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read) << picture;
@@ -263,8 +257,8 @@ TEST_F(StartMenu, ACampaignBattlesBriefingShowsItsMap)
 // the clock's seed the new game draws while it loads; a state the die cannot hold is refused at once.
 TEST_F(StartMenu, TheDieOptionFixesTheRuleDieOfTheGameStarted)
 {
-  run("die-from-menu",
-      "--die 777" + tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) + " --frames 45");
+  run("die-from-menu", "--die 777" + tap(kStartMenuNewGame, 5) + tap(kNewGameFrance, 12) +
+                           tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) + " --frames 45");
   ASSERT_EQ(status, 0) << log;
   const std::size_t started = log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json");
   ASSERT_NE(started, std::string::npos) << log;
@@ -329,8 +323,9 @@ std::vector<std::string> ordersBetween(const std::string& log, std::size_t from,
 // end on a machine drawing sixty frames a second.
 TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
 {
-  std::string taps = std::string(" --die ") + kDieState + tap(kNewGame, 5) + tap(kFrance, 12) +
-                     tap(kEasy, 16) + tap(kPlay, 20) + tap(kObjectivesContinue, 40);
+  std::string taps = std::string(" --die ") + kDieState + tap(kStartMenuNewGame, 5) +
+                     tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) +
+                     tap(kObjectivesContinue, 40);
   // France's first turn: two moves and the end of the turn.
   taps += tap(kHussars, 50) + tap(kHussarsForward, 60) + tap(kBattery, 70) + tap(kBatteryForward, 80) +
           tap(kEndTurn, 100) + tap(kAskEveryTime, 108) + tap(kConfirmEndTurn, 112);
@@ -431,8 +426,8 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
 // the first turn, orders and the end of the turn given without a click on the map.
 TEST_F(StartMenu, TheAITestModeGivenAtStartUpPlaysTheFirstGameStarted)
 {
-  const std::string taps =
-      tap(kNewGame, 5) + tap(kFrance, 12) + tap(kEasy, 16) + tap(kPlay, 20) + tap(kObjectivesContinue, 40);
+  const std::string taps = tap(kStartMenuNewGame, 5) + tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) +
+                           tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40);
   for (const bool on : {false, true})
   {
     SCOPED_TRACE(on);
