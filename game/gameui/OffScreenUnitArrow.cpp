@@ -160,10 +160,7 @@ void OffScreenUnitArrow::update()
         continue;
       }
       const engine::Vector2F p(position->position.x, position->position.y);
-      const bool onScreen = hasClearArea_ ? std::fabs(p.x - centre.x) <= width / 2.0f &&
-                                                std::fabs(p.y - centre.y) <= height / 2.0f
-                                          : camera_.isVisible(p);
-      if (onScreen)
+      if (camera_.isVisible(p))
       {
         shown_ = false;
         break;

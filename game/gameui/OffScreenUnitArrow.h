@@ -69,8 +69,8 @@ public:
   OffScreenUnitArrow& operator=(const OffScreenUnitArrow&) = delete;
 
   // The part of the view where the map shows uncovered by the battle screen's bars and panels, as
-  // fractions of the view from its lower left: the arrow stands inside it, and a unit counts as on screen
-  // only there. Without one the whole view counts, less a strip for the bottom controls.
+  // fractions of the view from its lower left: the arrow stands inside it. Without one it stands in the
+  // whole view, less a strip for the bottom controls.
   struct ClearArea
   {
     float left = 0.0f;
