@@ -188,6 +188,40 @@ inline std::string type(const std::string& text, int frame)
   return " --type '" + text + "'@" + std::to_string(frame);
 }
 
+// The ridge as the play-through fights it (window points of a 1024 x 768 window, drawn one to one; the
+// map does not scroll: it fits the window). The French hussars and the hex on the high ground they ride
+// to; the French battery and the hill it is drawn up to; the ridge's hex the British line holds and the
+// hex of the British battery beside it, each clicked below the facing buttons that cover its upper half;
+// the combat analysis's Attack button, which stands in the end-turn button's place and confirms an
+// attack; the end-turn button and the question it asks (switched off at the first ending).
+namespace ridge
+{
+constexpr const char* kHussars = "337,318";
+constexpr const char* kHussarsForward = "637,318";
+constexpr const char* kBattery = "487,515";
+constexpr const char* kBatteryForward = "687,515";
+constexpr const char* kBritishLine = "787,410";
+constexpr const char* kBritishBattery = "887,410";
+constexpr const char* kAttack = "940,728";
+constexpr const char* kEndTurn = "940,727";
+constexpr const char* kAskEveryTime = "400,437";
+constexpr const char* kConfirmEndTurn = "397,503";
+// The state the rule die of the play-through's game starts from (else seeded from the clock), so that
+// the battle, the computer's turns among it, goes the same way every run and the clicks of the second
+// turn find the units where they were when the clicks were chosen.
+constexpr const char* kDieState = "12345";
+// The first French turn of the play-through from the frame given on: the hussars ride onto the high
+// ground, where they see the British on the ridge, the battery is drawn up to the hill beside it, each
+// by two clicks, and the turn is ended. The computer's turn that follows is over by frame 460 on a
+// machine drawing sixty frames a second.
+inline std::string firstTurn(int frame)
+{
+  return tap(kHussars, frame) + tap(kHussarsForward, frame + 10) + tap(kBattery, frame + 20) +
+         tap(kBatteryForward, frame + 30) + tap(kEndTurn, frame + 50) + tap(kAskEveryTime, frame + 58) +
+         tap(kConfirmEndTurn, frame + 62);
+}
+} // namespace ridge
+
 // The engine's key code of a key, found by the name the program's key-name table gives it (the names
 // key bindings are stored and shown by); 0 for a name the table lacks.
 inline int keyCode(const std::string& name)

@@ -24,25 +24,10 @@ namespace
 
 using namespace apptests;
 
+// The ridge's points the play-through clicks.
+using namespace apptests::ridge;
+
 // Window points (1024 x 768, drawn one to one) of the buttons the checks click.
-// The ridge's hexes as the battle first shows them (the map does not scroll: it fits the window). The
-// French hussars and the hex on the high ground they ride to; the French battery and the hill it is
-// drawn up to; the ridge's hex the British line holds, clicked below the facing buttons that cover its
-// upper half; the combat analysis's Attack button, which stands in the end-turn button's place and confirms
-// an attack.
-constexpr const char* kHussars = "337,318";
-constexpr const char* kHussarsForward = "637,318";
-constexpr const char* kBattery = "487,515";
-constexpr const char* kBatteryForward = "687,515";
-constexpr const char* kBritishLine = "787,410";
-constexpr const char* kAttack = "940,728";
-// The state the rule die of the play-through's game starts from (else seeded from the clock), so that
-// the battle, the computer's turns among it, goes the same way every run and the clicks of the second
-// turn find the units where they were when the clicks were chosen.
-constexpr const char* kDieState = "12345";
-constexpr const char* kEndTurn = "940,727";
-constexpr const char* kAskEveryTime = "400,437";
-constexpr const char* kConfirmEndTurn = "397,503";
 constexpr const char* kScoreContinue = "632,507";
 constexpr const char* kNewGameBack = "392,632";
 constexpr const char* kWindowSize = "344,597";
@@ -327,8 +312,7 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
                      tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) +
                      tap(kObjectivesContinue, 40);
   // France's first turn: two moves and the end of the turn.
-  taps += tap(kHussars, 50) + tap(kHussarsForward, 60) + tap(kBattery, 70) + tap(kBatteryForward, 80) +
-          tap(kEndTurn, 100) + tap(kAskEveryTime, 108) + tap(kConfirmEndTurn, 112);
+  taps += firstTurn(50);
   // France's second turn: the battery's ranged attack, then, once its shot is over, the hussars' charge.
   taps += tap(kBatteryForward, 460) + tap(kBritishLine, 470) + tap(kAttack, 490);
   taps += tap(kHussarsForward, 600) + tap(kBritishLine, 610) + tap(kAttack, 630);
