@@ -18,6 +18,7 @@ packages=(
   libopenal-dev libsndfile1-dev # engine audio: OpenAL playback (openal-soft) and decoding to PCM
   libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML
   imagemagick  # remakes the image fixtures with a decoder that is not ours (tests/fixtures/images/make-compressed.sh)
+  tesseract-ocr  # reads the words of the program's pictures in the window checks (tests/app)
 )
 
 missing=()

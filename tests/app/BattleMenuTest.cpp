@@ -138,6 +138,107 @@ TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
   EXPECT_GT(countGround(loaded), 1000);
 }
 
+// The open ground as the marks of the units that can still act tint it: drawn over the ground, the mark
+// draws it toward its blue by a strength that pulses, so that a tinted pixel lies on the line from the
+// ground's green toward (78, 117, 127), which the mark reaches at full strength, at any point past the
+// faintest pulse.
+bool isTintedGround(const std::array<int, 4>& c)
+{
+  constexpr std::array<float, 3> kFullTint{78.0f, 117.0f, 127.0f};
+  const float strength =
+      (static_cast<float>(c[2]) - kOpenGround[2]) / (kFullTint[2] - static_cast<float>(kOpenGround[2]));
+  if (strength < 0.15f || strength > 1.5f)
+    return false;
+  for (int i = 0; i < 2; ++i)
+  {
+    const float expected = kOpenGround[i] + strength * (kFullTint[i] - static_cast<float>(kOpenGround[i]));
+    if (std::abs(static_cast<float>(c[i]) - expected) > 6.0f)
+      return false;
+  }
+  return true;
+}
+
+// The tinted pixels of the ground about a hex's middle (a window point): a marked hex has its ground
+// tinted all round the unit on it, an unmarked one none.
+int tintedAbout(const Picture& shot, std::array<int, 2> middle)
+{
+  int count = 0;
+  for (int y = middle[1] - 25; y < middle[1] + 25; ++y)
+    for (int x = middle[0] - 32; x < middle[0] + 32; ++x)
+      count += isTintedGround(shot.at(x, y)) ? 1 : 0;
+  return count;
+}
+
+// A loaded battle marks the player's units that can still act as the saved battle did. One French unit
+// moves (it has acted: its mark goes) and the others have not; the battle is saved, left for the start
+// menu and loaded there by clicks, and the same hexes are marked as before the save; so too when the
+// program is started again and the slot loaded from its first start menu.
+TEST_F(BattleMenu, ALoadedBattleMarksTheUnitsThatCanStillActAsTheSavedOneDid)
+{
+  // Window points of the French unit at the ridge's north-west corner, the open hex east of it where it
+  // moves, and the three units that stay, each in its hex's middle.
+  constexpr std::array<int, 2> kMover{338, 318};
+  constexpr std::array<int, 2> kMoved{438, 318};
+  const std::array<std::array<int, 2>, 3> kStaying{{{438, 449}, {388, 514}, {488, 514}}};
+  const auto point = [](std::array<int, 2> p) { return std::to_string(p[0]) + "," + std::to_string(p[1]); };
+  const auto end = [](const std::string& name, int frame)
+  {
+    return " --frames " + std::to_string(frame) + " --screenshot '" + picturesDir() + "/battle-menu-" + name +
+           ".png'";
+  };
+
+  // The objectives and the first orders' banner put away, the unit is clicked and sent east.
+  std::string steps = kRidge + tap(kObjectivesContinue, 5) + tap("512,120", 10) +
+                      snapshot("marks-start", 13) + tap(point(kMover), 15) + tap(point(kMoved), 20) +
+                      snapshot("marks-saved", 70);
+  // The top bar's Menu, Save game, slot 1; the Menu again, Leave battle; the start menu's Load game,
+  // slot 1; the loaded battle's objectives put away.
+  steps += tap(kTopBarMenu, 75) + tap(kMenuSave, 81) + tap(kSlot1, 87) + tap(kTopBarMenu, 95) +
+           tap(kMenuLeave, 101) + tap(kStartMenuLoad, 111) + tap(kSlot1, 121) +
+           tap(kObjectivesContinue, 160) + snapshot("marks-loaded", 170) +
+           snapshot("marks-loaded-later", 190) + end("marks-left", 195);
+  KeptHome home;
+  const std::string log = picturesDir() + "/battle-menu-marks.log";
+  int status = home.run(steps, log, kWindowSettings);
+  std::string text = readText(log);
+  ASSERT_EQ(status, 0) << text;
+  ASSERT_NE(text.find("Dispatched an order: Move"), std::string::npos) << text;
+  ASSERT_NE(text.find("Loading saved game: savedgames/save_local_1.json"), std::string::npos) << text;
+  // The program again, in the same home: the start menu's Load game, slot 1.
+  steps = tap(kStartMenuLoad, 20) + tap(kSlot1, 30) + tap(kObjectivesContinue, 70) +
+          snapshot("marks-restarted", 80) + end("marks-restarted-end", 85);
+  status = home.run(steps, log, kWindowSettings);
+  text = readText(log);
+  ASSERT_EQ(status, 0) << text;
+  ASSERT_NE(text.find("Loading saved game: savedgames/save_local_1.json"), std::string::npos) << text;
+
+  Picture start, saved, loaded, later, restarted;
+  ASSERT_TRUE(readSnapshot("marks-start", start));
+  ASSERT_TRUE(readSnapshot("marks-saved", saved));
+  ASSERT_TRUE(readSnapshot("marks-loaded", loaded));
+  ASSERT_TRUE(readSnapshot("marks-loaded-later", later));
+  ASSERT_TRUE(readSnapshot("marks-restarted", restarted));
+  // At the start every French unit can act, the one that moves too.
+  EXPECT_GT(tintedAbout(start, kMover), 600);
+  EXPECT_EQ(tintedAbout(start, kMoved), 0);
+  // In the battle as saved and as loaded (twice a moment apart, the marks pulsing, and after a restart):
+  // the moved unit and the hex it left unmarked, the units that stayed marked.
+  const struct
+  {
+    const char* what;
+    const Picture* shot;
+  } battles[] = {
+      {"saved", &saved}, {"loaded", &loaded}, {"loaded, later", &later}, {"restarted", &restarted}};
+  for (const auto& battle : battles)
+  {
+    EXPECT_EQ(tintedAbout(*battle.shot, kMover), 0) << battle.what << ": the hex the unit left";
+    EXPECT_EQ(tintedAbout(*battle.shot, kMoved), 0) << battle.what << ": the unit that acted";
+    for (const std::array<int, 2>& unit : kStaying)
+      EXPECT_GT(tintedAbout(*battle.shot, unit), 600)
+          << battle.what << ": the unit at " << point(unit) << " can still act";
+  }
+}
+
 // Each entry of the menu: Resume closes it; Settings, Help and Load game open their windows above it,
 // and closing them (by their buttons or Escape) comes back to it; Escape closes the menu itself.
 TEST_F(BattleMenu, EachEntryOpensItsWindowAndComesBackToTheMenu)

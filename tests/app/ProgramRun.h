@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -309,6 +310,40 @@ inline void makeBundleWithStartFile(const std::filesystem::path& path, const cha
       std::filesystem::create_symlink(entry.path(), path / "data" / entry.path().filename());
   if (startFile != nullptr)
     std::ofstream(path / "data" / "start.json") << startFile;
+}
+
+// Whether the text recogniser that reads the words of the program's pictures is installed (the
+// tesseract-ocr package of scripts/setup-deps.sh).
+inline bool haveTextRecogniser()
+{
+  return std::system("command -v tesseract > /dev/null 2>&1") == 0;
+}
+
+// The words a picture shows, as the text recogniser reads them, with every run of spaces and line breaks
+// made one space (a phrase the window wraps reads as one); empty when the picture cannot be read. The
+// recogniser's own output is kept beside the picture, as <picture>.txt, for a person to compare.
+inline std::string recognisedText(const std::string& picturePath)
+{
+  std::filesystem::remove(picturePath + ".txt");
+  const std::string command =
+      "OMP_THREAD_LIMIT=1 tesseract '" + picturePath + "' '" + picturePath + "' > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0)
+    return std::string();
+  std::string words;
+  bool space = false;
+  for (const char c : readText(picturePath + ".txt"))
+  {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0)
+    {
+      space = !words.empty();
+      continue;
+    }
+    if (space)
+      words += ' ';
+    space = false;
+    words += c;
+  }
+  return words;
 }
 
 inline const std::string& picturesDir()
