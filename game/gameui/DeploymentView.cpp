@@ -271,7 +271,20 @@ void DeploymentView::setPanelVisible(bool visible)
 
 float DeploymentView::panelBottom() const
 {
-  return panel_ != nullptr ? panel_->bottomEdge() : 0.0f;
+  if (panel_ == nullptr)
+  {
+    return 0.0f;
+  }
+  // The button that ends the stage hangs below the panel: what follows the panel keeps below it too.
+  float bottom = panel_->bottomEdge();
+  for (const engine::ui::Button* button : {endButton_, reinforcementButton_})
+  {
+    if (button != nullptr && button->readVisibility())
+    {
+      bottom = std::min(bottom, button->bottomEdge());
+    }
+  }
+  return bottom;
 }
 
 bool DeploymentView::isPanelVisible() const

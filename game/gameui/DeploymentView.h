@@ -66,6 +66,7 @@ public:
   void toggleReinforcementList();
   void rebuildList();
   void setPanelVisible(bool visible);
+  // The lowest edge of the panel and of its buttons that show.
   float panelBottom() const;
   bool isPanelVisible() const;
   static void addRequiredSpriteSheets(std::set<std::string>& sheets);

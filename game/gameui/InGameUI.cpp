@@ -715,7 +715,7 @@ void InGameUI::overlayControlVisibilityChanged(engine::Node* control)
   {
     return;
   }
-  screen_->eventLog.setPanelY(scenarioInfoPanel_->lowerEdge());
+  placeEventLogForDeployment();
 }
 
 bool InGameUI::scrollOverlay(const engine::Vector2F& delta, const engine::Vector2F& touch)

@@ -584,6 +584,8 @@ private:
   void detachDeploymentView();
   void deploymentTurnStarted();
   void placeEventLogForDeployment();
+  // The terrain panel a little below the full event log, wherever the log stands now.
+  void placeTerrainPanel();
 };
 
 } // namespace gameui

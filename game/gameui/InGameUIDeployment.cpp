@@ -84,6 +84,7 @@ void InGameUI::placeEventLogForDeployment()
   // The event log stands under the deployment panel while it shows, else under the scenario panel.
   const bool deploying = deploymentView_ && deploymentView_->isPanelVisible();
   screen_->eventLog.setPanelY(deploying ? deploymentView_->panelBottom() : scenarioInfoPanel_->lowerEdge());
+  placeTerrainPanel();
 }
 
 void InGameUI::attachDeploymentView()

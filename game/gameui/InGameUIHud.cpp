@@ -67,18 +67,21 @@ void InGameUI::layOutHudViews(engine::Node* root)
   {
     terrainView_->attachToWindow(world_, terrainArt_, root, &s.entities, &s.positions);
   }
-  // The terrain panel hangs a little below the full event log, wherever the window's layout put it.
-  if (const engine::Node* log = menuui::findTextByName(root, "panelEventLog"))
-  {
-    const float bottom =
-        log->readPositionY() - log->readAnchor().y * log->readContentExtent().height * log->readScaleY();
-    terrainView_->setTop(bottom - kTerrainPanelGap);
-  }
+  placeTerrainPanel();
   layOutOffScreenArrow(root);
   statusLine_->setPossibleOrders(possibleOrders_);
   statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
   refreshHudViews();
   refreshStatusLine();
+}
+
+void InGameUI::placeTerrainPanel()
+{
+  if (!screen_ || !terrainView_ || screen_->eventLog.scrollView() == nullptr)
+  {
+    return;
+  }
+  terrainView_->setTop(screen_->eventLog.panelBottom() - kTerrainPanelGap);
 }
 
 void InGameUI::refreshHudViews()
@@ -89,7 +92,9 @@ void InGameUI::refreshHudViews()
   }
   if (scenarioInfoPanel_)
   {
+    // The objectives may have changed the scenario panel's height: the panels below follow it.
     scenarioInfoPanel_->refresh();
+    placeEventLogForDeployment();
   }
   if (phasingFlag_)
   {

@@ -30,6 +30,12 @@ namespace gameui
 namespace
 {
 
+// An objective's row: one line's height, and the room kept above and below its text and at its right.
+constexpr float kObjectiveRowHeight = 28.0f;
+constexpr float kObjectiveTextMargin = 4.0f;
+// Between the scenario panel and the victory points below it.
+constexpr float kPanelGap = 6.0f;
+
 template <typename T> T* retainedPanelControl(T* node)
 {
   if (node != nullptr)
@@ -184,16 +190,34 @@ void ScenarioInfoPanel::refreshObjectives()
     return;
   }
   const uint32_t phasing = counter->phasingSide;
-  if (aiSides_.count(phasing) != 0)
+  if (aiSides_.count(phasing) == 0)
+  {
+    fillObjectives(phasing);
+    return;
+  }
+  if (objectivesShown_)
   {
     return;
   }
+  // A battle that opens on a computer side's turn shows the player's objectives, not an empty line.
+  for (const auto& [id, component] : entities_.componentMap(components::Side))
+  {
+    if (aiSides_.count(id) == 0)
+    {
+      fillObjectives(id);
+      return;
+    }
+  }
+}
+
+void ScenarioInfoPanel::fillObjectives(uint32_t side)
+{
   std::vector<const components::ObjectiveComponent*> objectives;
   for (const auto& [id, component] : entities_.componentMap(components::Objective))
   {
     const auto* allegiance = static_cast<const components::AllegianceComponent*>(
         entities_.getComponent(id, components::Allegiance));
-    if (allegiance != nullptr && allegiance->side == phasing)
+    if (allegiance != nullptr && allegiance->side == side)
     {
       objectives.push_back(static_cast<const components::ObjectiveComponent*>(component.get()));
     }
@@ -222,12 +246,75 @@ void ScenarioInfoPanel::refreshObjectives()
       model->assignVisibility(false);
     }
   }
+  objectivesShown_ = objectivesShown_ || !objectives.empty();
   const std::size_t keep = std::max<std::size_t>(1, objectives.size());
   while (list.allItems().size() > keep)
   {
     list.removeItemAt(static_cast<int64_t>(list.allItems().size()) - 1);
   }
+  fitToObjectives();
   list.requestLayout();
+}
+
+void ScenarioInfoPanel::fitToObjectives()
+{
+  if (generalPanel_ == nullptr)
+  {
+    return;
+  }
+  engine::ui::ListView& list = *objectivesList_;
+  const float listWidth = list.readContentExtent().width;
+  const float margin = list.itemsMargin();
+  float listHeight = 0.0f;
+  int shown = 0;
+  for (engine::ui::Widget* item : list.allItems())
+  {
+    if (!item->readVisibility())
+    {
+      continue;
+    }
+    float height = kObjectiveRowHeight;
+    engine::ui::Text* text = menuui::findNamedText(item, "txtObj");
+    if (text != nullptr)
+    {
+      // The text wraps at the row's width, keeping as much room on the right as the icon's margin.
+      const float wrap = listWidth - text->leftEdge() - kObjectiveTextMargin;
+      if (wrap > 0.0f)
+      {
+        text->setWrapArea(engine::Extent2F(wrap, 0.0f));
+      }
+      height = std::max(height, text->readContentExtent().height + 2.0f * kObjectiveTextMargin);
+      text->assignPositionY(height / 2.0f + (text->readAnchor().y - 0.5f) * text->readContentExtent().height);
+    }
+    // The state icon stands beside the first line.
+    if (engine::ui::ImageView* icon = menuui::findNamedImageView(item, "imgObj"))
+    {
+      icon->assignPositionY(height - kObjectiveRowHeight / 2.0f);
+    }
+    item->assignContentExtent(engine::Extent2F(item->readContentExtent().width, height));
+    listHeight += height;
+    ++shown;
+  }
+  listHeight += margin * static_cast<float>(std::max(0, shown - 1));
+  const float inset = list.leftEdge();
+  const float width = generalPanel_->readContentExtent().width;
+  const float iconHeight = dayNightIcon_ != nullptr ? dayNightIcon_->readContentExtent().height : 0.0f;
+  const float height = std::max(listHeight, iconHeight) + 2.0f * inset;
+  list.assignContentExtent(engine::Extent2F(listWidth, std::max(listHeight, 1.0f)));
+  list.assignPositionY(inset);
+  if (dayNightIcon_ != nullptr)
+  {
+    dayNightIcon_->assignPositionY(height - inset - iconHeight / 2.0f);
+  }
+  // The panel grows or shrinks downwards from its top, and the victory points keep below it.
+  const float top = generalPanel_->topEdge();
+  generalPanel_->assignContentExtent(engine::Extent2F(width, height));
+  generalPanel_->assignPositionY(generalPanel_->readPositionY() + top - generalPanel_->topEdge());
+  if (victoryPointsPanel_ != nullptr)
+  {
+    victoryPointsPanel_->assignPositionY(victoryPointsPanel_->readPositionY() + generalPanel_->bottomEdge() -
+                                         kPanelGap - victoryPointsPanel_->topEdge());
+  }
 }
 
 void ScenarioInfoPanel::refresh()

@@ -55,7 +55,9 @@ public:
   ScenarioInfoPanel(const ScenarioInfoPanel&) = delete;
   ScenarioInfoPanel& operator=(const ScenarioInfoPanel&) = delete;
 
-  // The phasing side's objectives; while a computer side is phasing the list keeps what it showed.
+  // The phasing side's objectives; while a computer side is phasing the list keeps what it showed, and
+  // shows the first side's of the players' sides when it has shown nothing yet. Each objective wraps
+  // inside the list and the panel takes their height, the victory-points panel following below it.
   void refreshObjectives();
   // The general panel (hidden while a side deploys), the objectives and every side's score and flag.
   void refresh();
@@ -72,6 +74,9 @@ public:
   std::size_t scoreSlots() const { return std::min(sideIcons_.size(), sideScores_.size()); }
 
 private:
+  void fillObjectives(uint32_t side);
+  void fitToObjectives();
+
   const staticmodel::Mod& mod_;
   state::EntityManager& entities_;
   engine::ui::Text* infoText_ = nullptr;
@@ -84,6 +89,7 @@ private:
   engine::ui::Widget* victoryPointsPanel_ = nullptr;
   std::vector<engine::ui::ImageView*> sideIcons_;
   std::vector<engine::ui::Text*> sideScores_;
+  bool objectivesShown_ = false;
 };
 
 } // namespace gameui

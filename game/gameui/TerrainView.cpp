@@ -293,7 +293,7 @@ void TerrainView::applyVisibilitySetting()
   const bool shown = config_.getBool(kTerrainViewSetting);
   if (panel_ != nullptr)
   {
-    panel_->assignVisibility(shown);
+    panel_->assignVisibility(shown && hexShown_);
   }
   if (hiddenPanel_ != nullptr)
   {
@@ -384,6 +384,9 @@ void TerrainView::showHex(int32_t hexIndex)
     return;
   }
   // The picture: the map's own tile sprite for the hex.
+  // The panel shows only while it describes a hex: with none it would stand as an empty box.
+  hexShown_ = world_->hexAt(hexIndex) != nullptr;
+  applyVisibilitySetting();
   auto* mapSprite = dynamic_cast<engine::Sprite*>(representation_->hexSprite(hexIndex));
   if (mapSprite != nullptr && terrainSprite_ != nullptr)
   {

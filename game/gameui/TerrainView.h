@@ -102,9 +102,10 @@ public:
   // Forgets the world and every control; done when the game closes.
   void detach();
   // Shows the hex; -1 (or any index that names no hex) hides the four texts and the side-terrain
-  // section. Nothing while unbound.
+  // section, and the panel with them. Nothing while unbound.
   void showHex(int32_t hexIndex);
-  // "panelTerrain" while the setting "show-terrain-view" is on, "panelTerrainHidden" while it is off.
+  // "panelTerrain" while the setting "show-terrain-view" is on and a hex is shown, "panelTerrainHidden"
+  // while the setting is off.
   void applyVisibilitySetting();
   // The y of both forms of the panel.
   void setTop(float y);
@@ -176,6 +177,7 @@ private:
   std::vector<engine::ui::ImageView*> treeImages_;
   std::vector<engine::ui::ImageView*> edgeImages_;
   float scale_ = 1.0f;
+  bool hexShown_ = false;
 };
 
 } // namespace gameui

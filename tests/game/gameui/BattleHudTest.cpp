@@ -326,6 +326,17 @@ TEST_F(BattleHud, TheTerrainViewDescribesTheTappedHex)
   EXPECT_TRUE(shown("panelTerrainHidden"));
   g.config.setBool("show-terrain-view", true);
   EXPECT_TRUE(shown("panelTerrain"));
+
+  // With no hex to describe (the selection cleared) the panel goes rather than stand as an empty box,
+  // and comes back with the next hex; the setting does not bring it back empty.
+  screen.terrainView()->showHex(-1);
+  EXPECT_FALSE(shown("panelTerrain"));
+  EXPECT_FALSE(shown("panelTerrainHidden"));
+  g.config.setBool("show-terrain-view", false);
+  g.config.setBool("show-terrain-view", true);
+  EXPECT_FALSE(shown("panelTerrain"));
+  tapHex(*woods);
+  EXPECT_TRUE(shown("panelTerrain"));
 }
 
 TEST_F(BattleHud, TheStatusLineAndTheNotificationLineSpeakToThePlayer)

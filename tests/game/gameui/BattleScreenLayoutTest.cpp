@@ -9,10 +9,15 @@
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
 #include "engine/device/GLViewImpl.h"
+#include "engine/widgets/Button.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/RangedWeaponComponent.h"
+#include "game/components/TurnCounterComponent.h"
 #include "game/gameui/CombatAnalysisTextPanel.h"
+#include "game/gameui/DeploymentView.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/orders/RangedAttackOrder.h"
+#include "game/orders/UnitState.h"
 #include "game/shell/StartUp.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -52,6 +57,9 @@ const char* knownFault(const std::string& fault)
       {"selectTransportButton", "the caption is wider than its button"},
       {"loadIntoTransportButton", "the caption is wider than its button"},
       {"selectCargoButton", "the caption is wider than its button"},
+      {"picture map-overlay/spaceStatPanels/", "the statistics' icons stand beside their rows, not in them"},
+      {"picture map-overlay/panelAttacker", "the analysis's bars reach past its panel"},
+      {"picture map-overlay/panelDefender", "the analysis's bars reach past its panel"},
   };
   for (const auto& [control, why] : known)
   {
@@ -120,7 +128,7 @@ protected:
     {
       all += "the overlay does not fill the visible area\n";
     }
-    for (const std::string& fault : layoutcheck::checkLayout(overlayRoot()))
+    for (const std::string& fault : layoutcheck::checkLayout(overlayRoot(), true))
     {
       const char* known = knownFault(fault);
       if (known != nullptr)
@@ -241,6 +249,73 @@ TEST_P(NapoleonicLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheL
   ASSERT_TRUE(screen.combatAnalysis()->show(shot));
   loop(2);
   keepPicture("layout-napoleonic-analysis");
+  EXPECT_EQ(faults(), "");
+}
+
+// The outpost's set-up stage as the French player meets it, the Allies played by the computer: once the
+// objectives are closed the deployment list shows with its button to end the stage, no panel is drawn
+// over the list, and the screen passes the layout check.
+TEST_P(NapoleonicLayout, TheDeploymentStageShowsItsListUncoveredAndPassesTheLayoutCheck)
+{
+  core::GameServices& g = game();
+  state::StartSetup setup;
+  setup.aiDifficulties = {{0, 1}, {1, 1}};
+  setup.aiSides = {1};
+  ASSERT_TRUE(g.startScenario("data/scenarios/pack-skirmishes/outpost/state.json", setup));
+  for (int i = 0; i < 120 && orders::findTurnCounter(g.store)->deploymentPhase != 1; ++i)
+  {
+    frames_(1);
+  }
+  ASSERT_EQ(orders::findTurnCounter(g.store)->deploymentPhase, 1u);
+  frames_(2);
+  if (g.windows.findController("objectives") != nullptr)
+  {
+    ASSERT_TRUE(g.commands.runText("objectivesContinue();"));
+    loop(2);
+  }
+  g.camera.applyCameras();
+  frames_(10);
+  gameui::DeploymentView* view = screen.deploymentView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isPanelVisible());
+  ASSERT_NE(view->endButton(), nullptr);
+  EXPECT_TRUE(view->endButton()->readVisibility());
+  ASSERT_FALSE(view->list()->allItems().empty());
+  engine::Node* root = overlayRoot();
+  engine::Node* panel = menuui::findTextByName(root, "panelDeployment");
+  ASSERT_NE(panel, nullptr);
+  const layoutcheck::Box list = layoutcheck::boxOf(panel);
+  // Panels drawn after the deployment panel, and so over it, keep off it; its buttons are the check's.
+  const auto& children = root->readChildren();
+  bool after = false;
+  for (const engine::Node* child : children)
+  {
+    if (child == panel)
+    {
+      after = true;
+      continue;
+    }
+    if (!after || !child->readVisibility() || dynamic_cast<const engine::ui::Button*>(child) != nullptr ||
+        !layoutcheck::isPanel(child))
+    {
+      continue;
+    }
+    const layoutcheck::Box box = layoutcheck::boxOf(child);
+    EXPECT_FALSE(!box.empty() && box.overlaps(list))
+        << child->readName() << " " << box.text() << " covers the deployment list " << list.text();
+  }
+  // The event log, which stands below the stage's panel and button, is not covered by them either.
+  if (engine::Node* log = menuui::findTextByName(root, "panelEventLog");
+      log != nullptr && log->readVisibility())
+  {
+    for (const char* name : {"panelDeployment", "endDeploymentButton"})
+    {
+      const layoutcheck::Box box = layoutcheck::boxOf(menuui::findTextByName(root, name));
+      EXPECT_FALSE(box.overlaps(layoutcheck::boxOf(log)))
+          << name << " " << box.text() << " covers the event log";
+    }
+  }
+  scenePicture("layout-deployment-" + std::to_string(GetParam().width));
   EXPECT_EQ(faults(), "");
 }
 

@@ -229,7 +229,7 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   // The deployment list, its buttons and the unit's panels as the layout check over the battle screen
   // sees them: each row's picture, name, quantity and cost within the row and apart.
   std::string faults;
-  for (const std::string& fault : layoutcheck::checkLayout(overlayRoot()))
+  for (const std::string& fault : layoutcheck::checkLayout(overlayRoot(), true))
   {
     faults += fault + "\n";
   }

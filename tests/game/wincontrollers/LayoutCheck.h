@@ -1,12 +1,15 @@
 // The layout check every window goes through: on the window's laid-out tree, every visible text lies
-// inside the window and inside the panel it is drawn on, every caption inside its button, and no two
-// visible texts or buttons overlap unless one of them lies on a panel that is drawn over the other.
+// inside the window and inside the panel it is drawn on (and, where asked, uncut by a clipping panel
+// along an axis that panel does not scroll), every caption inside its button, every picture drawn on a panel
+// (an icon, a meter's bar) inside the window and its panel, and no two visible texts or buttons overlap, nor
+// a picture on a panel any text or button, unless one of them lies on a panel that is drawn over the other.
 // It reads the nodes' boxes in the scene's points, so it checks the layout the window manager made on
 // the design resolution in force.
 #pragma once
 
 #include "engine/foundation/Box2F.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ImageView.h"
@@ -74,10 +77,62 @@ inline bool isPanel(const engine::Node* node)
          dynamic_cast<const engine::ui::Button*>(node) != nullptr;
 }
 
+// A panel that is itself drawn (a button, an image, a layout with a visible backdrop): what a picture
+// must stand inside. A bare layout only places what it holds.
+inline bool isDrawnPanel(const engine::Node* node)
+{
+  if (dynamic_cast<const engine::ui::Button*>(node) != nullptr)
+  {
+    return true;
+  }
+  if (const auto* image = dynamic_cast<const engine::ui::ImageView*>(node))
+  {
+    return !image->imageName().empty();
+  }
+  const auto* layout = dynamic_cast<const engine::ui::Layout*>(node);
+  return layout != nullptr && ((layout->backdropFillKind() != engine::ui::Layout::BackdropFillKind::None &&
+                                layout->backdropOpacity() > 0) ||
+                               !layout->backdropImageName().empty());
+}
+
 inline bool clips(const engine::Node* node)
 {
   const auto* layout = dynamic_cast<const engine::ui::Layout*>(node);
   return layout != nullptr && layout->clipsChildren();
+}
+
+// A picture: a sprite, or an image view showing an image with nothing laid on it.
+inline bool isPicture(const engine::Node* node)
+{
+  if (const auto* image = dynamic_cast<const engine::ui::ImageView*>(node))
+  {
+    return !image->imageName().empty() && image->readChildren().empty();
+  }
+  const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+  return sprite != nullptr && sprite->readFrame() != nullptr;
+}
+
+// The part of a clipping node's box that its content may not be cut by: a scroll view may cut what it
+// scrolls out of sight along the axes it scrolls, nothing else may.
+inline Box fixedCutOf(const engine::Node* node, const Box& box)
+{
+  constexpr float far = 1.0e9f;
+  Box fixed = box;
+  if (const auto* scroll = dynamic_cast<const engine::ui::ScrollView*>(node))
+  {
+    const auto axis = static_cast<int>(scroll->scrollAxis());
+    if ((axis & static_cast<int>(engine::ui::ScrollView::ScrollAxis::Vertical)) != 0)
+    {
+      fixed.bottom = -far;
+      fixed.top = far;
+    }
+    if ((axis & static_cast<int>(engine::ui::ScrollView::ScrollAxis::Horizontal)) != 0)
+    {
+      fixed.left = -far;
+      fixed.right = far;
+    }
+  }
+  return fixed;
 }
 
 struct Element
@@ -86,6 +141,7 @@ struct Element
   {
     TextKind,
     ButtonKind,
+    PictureKind,
   };
   Kind kind = TextKind;
   std::string name;
@@ -123,8 +179,9 @@ inline bool isAncestor(const engine::Node* ancestor, const engine::Node* node)
 }
 
 // What the check found wrong with the window, one line a fault; empty when it passes. The window is the
-// root's whole content area.
-inline std::vector<std::string> checkLayout(const engine::Node* root)
+// root's whole content area. With cutTexts, a text a clipping panel cuts across an axis it does not
+// scroll is a fault too (a list's line that runs past the list's side).
+inline std::vector<std::string> checkLayout(const engine::Node* root, bool cutTexts = false)
 {
   std::vector<std::string> faults;
   const Box window = boxOf(root);
@@ -135,16 +192,22 @@ inline std::vector<std::string> checkLayout(const engine::Node* root)
   {
     const engine::Node* node;
     const engine::Node* panel;
+    const engine::Node* drawnPanel;
     Box shown;
+    // What the clipping ancestors may not cut (see fixedCutOf), and the nearest of them.
+    Box fixed;
+    const engine::Node* clipper;
     const engine::Node* top;
     std::size_t order;
   };
   std::vector<Visit> stack;
   {
+    constexpr float far = 1.0e9f;
+    const Box unbounded{-far, -far, far, far};
     const auto& children = root->readChildren();
     for (std::size_t i = children.size(); i-- > 0;)
     {
-      stack.push_back({children[i], nullptr, window, children[i], i});
+      stack.push_back({children[i], nullptr, nullptr, window, unbounded, nullptr, children[i], i});
     }
   }
   while (!stack.empty())
@@ -176,7 +239,32 @@ inline std::vector<std::string> checkLayout(const engine::Node* root)
                            " runs out of its " + (caption ? "button " : "panel ") + nameOf(visit.panel) +
                            " " + boxOf(visit.panel).text());
         }
+        if (cutTexts && visit.clipper != nullptr && !box.inside(visit.fixed))
+        {
+          faults.push_back("text " + name + " " + box.text() + " is cut by " + nameOf(visit.clipper) + " " +
+                           boxOf(visit.clipper).text());
+        }
         elements.push_back({Element::TextKind, name, visible, node, visit.top, visit.order});
+      }
+    }
+    // A picture that stands on a panel below the root's child: the root's own pictures are the
+    // highlights and markers laid over what they point at.
+    if (visit.drawnPanel != nullptr && node != visit.top && isPicture(node) && !box.empty())
+    {
+      const Box visible = box.cut(visit.shown);
+      if (!visible.empty())
+      {
+        const std::string name = "picture " + nameOf(node);
+        if (!visible.inside(window))
+        {
+          faults.push_back(name + " " + box.text() + " runs out of the window " + window.text());
+        }
+        if (!visible.inside(boxOf(visit.drawnPanel)))
+        {
+          faults.push_back(name + " " + box.text() + " runs out of its panel " + nameOf(visit.drawnPanel) +
+                           " " + boxOf(visit.drawnPanel).text());
+        }
+        elements.push_back({Element::PictureKind, nameOf(node), visible, node, visit.top, visit.order});
       }
     }
     if (const auto* button = dynamic_cast<const engine::ui::Button*>(node); button != nullptr && !box.empty())
@@ -200,11 +288,14 @@ inline std::vector<std::string> checkLayout(const engine::Node* root)
       }
     }
     const engine::Node* panel = isPanel(node) && !box.empty() ? node : visit.panel;
+    const engine::Node* drawnPanel = isDrawnPanel(node) && !box.empty() ? node : visit.drawnPanel;
     const Box inherited = clips(node) ? shown : visit.shown;
+    const Box fixed = clips(node) ? visit.fixed.cut(fixedCutOf(node, box)) : visit.fixed;
+    const engine::Node* clipper = clips(node) ? node : visit.clipper;
     const auto& children = node->readChildren();
     for (std::size_t i = children.size(); i-- > 0;)
     {
-      stack.push_back({children[i], panel, inherited, visit.top, visit.order});
+      stack.push_back({children[i], panel, drawnPanel, inherited, fixed, clipper, visit.top, visit.order});
     }
   }
   // Overlaps: a text on a button is its caption; elements of one button or one text are not compared;
@@ -216,7 +307,9 @@ inline std::vector<std::string> checkLayout(const engine::Node* root)
     {
       const Element& a = elements[i];
       const Element& b = elements[j];
-      if (!a.box.overlaps(b.box) || isAncestor(a.node, b.node) || isAncestor(b.node, a.node))
+      // Pictures are compared with texts and buttons only: a meter's bar lies on its backing by design.
+      const bool pictures = a.kind == Element::PictureKind && b.kind == Element::PictureKind;
+      if (pictures || !a.box.overlaps(b.box) || isAncestor(a.node, b.node) || isAncestor(b.node, a.node))
       {
         continue;
       }
@@ -229,8 +322,9 @@ inline std::vector<std::string> checkLayout(const engine::Node* root)
           continue;
         }
       }
-      const char* kindA = a.kind == Element::TextKind ? "text " : "button ";
-      const char* kindB = b.kind == Element::TextKind ? "text " : "button ";
+      const char* const kinds[] = {"text ", "button ", "picture "};
+      const char* kindA = kinds[a.kind];
+      const char* kindB = kinds[b.kind];
       faults.push_back(std::string(kindA) + a.name + " " + a.box.text() + " overlaps " + kindB + b.name +
                        " " + b.box.text());
     }
