@@ -225,8 +225,8 @@ std::string inputsOf(const std::vector<KeyStep>& steps)
 // The unit panel at the top right, and the whole window.
 constexpr std::array<int, 4> kUnitPanel{780, 80, 1016, 272};
 constexpr std::array<int, 4> kWindow{0, 0, 1024, 768};
-// The combat analysis's switch at the bottom right of the map.
-constexpr std::array<int, 4> kAnalysisButton{868, 640, 912, 686};
+// The combat analysis's switch at the bottom right, on the losses meters' panel above the bottom bar.
+constexpr std::array<int, 4> kAnalysisButton{958, 630, 1002, 674};
 
 } // namespace
 

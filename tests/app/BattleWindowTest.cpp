@@ -199,8 +199,9 @@ TEST_F(BattleWindow, TheRidgeSkirmishShowsItsTerrainAndUnits)
       // colour around the map.
       ground += isGround(c) ? 1 : 0;
       blue += c[2] > 170 && c[0] < 110 && c[1] < 140 ? 1 : 0;
-      // The heads-up display's red (the enemy's losses meter, a flag in the top bar) is not a unit.
-      const bool hud = y < 48 || (x >= 770 && x < 880 && y > 470 && y < 530);
+      // The heads-up display's red (the losses meters' panel above the bottom bar at the right, a flag
+      // in the top bar) is not a unit.
+      const bool hud = y < 48 || (x >= 776 && x < 1016 && y >= 624 && y < 680);
       red += !hud && c[0] > 170 && c[1] < 90 && c[2] < 90 ? 1 : 0;
       background += near(c, kBackground[0], kBackground[1], kBackground[2], 3) ? 1 : 0;
     }

@@ -138,3 +138,94 @@ TEST_F(WindowSizes, TheBattleScreensBarsSpanTheWindow)
 }
 
 } // namespace
+
+namespace
+{
+
+// The overlay's light text colour, as the objectives and the log are written in.
+bool isLightText(const std::array<int, 4>& c)
+{
+  return c[0] > 190 && c[1] > 180 && c[2] > 150 && std::abs(c[0] - c[1]) < 30;
+}
+
+// The losses meters' two bars, pure red and pure blue.
+bool isMeterRed(const std::array<int, 4>& c)
+{
+  return c[0] > 220 && c[1] < 30 && c[2] < 30;
+}
+bool isMeterBlue(const std::array<int, 4>& c)
+{
+  return c[2] > 220 && c[0] < 30 && c[1] < 30;
+}
+
+} // namespace
+
+// The ridge's objective ("Clear the ridge: ...") is longer than the scenario panel is wide: it wraps onto
+// several lines inside the panel, clear of the time-of-day icon in the panel's corner, instead of running
+// under the icon cut in mid-word. The losses meters' bars stand inside their own panel at the right edge
+// above the bottom bar, drawn on it, not over the map.
+TEST_F(WindowSizes, TheObjectiveAndTheLossesMetersStayInsideTheirPanels)
+{
+  for (const Size& size : kSizes)
+  {
+    const std::string name = "window-sizes-panels-" + std::to_string(size.width);
+    const Placement at = Placement::inWindow(size.width, size.height);
+    run(name, kRidge + "--tap " + at.point(512.0f, 200.0f) + "@5 --frames 30", settingsOf(size).c_str());
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(read) << picture;
+    const float s = at.scale();
+    const auto px = [s](float points) { return static_cast<int>(std::lround(points * s)); };
+
+    // The objective: the first block of text lines below the top bar in the left-hand column (the event
+    // log's lines stand apart below it), and where its text reaches.
+    const int columnLeft = px(8.0f);
+    const int columnRight = px(248.0f);
+    int lines = 0;
+    int rightmost = -1;
+    bool inLine = false;
+    int blank = 0;
+    for (int y = px(50.0f); y < shot.height / 2; ++y)
+    {
+      int found = -1;
+      for (int x = columnLeft + px(30.0f); x < columnRight; ++x)
+        found = isLightText(shot.at(x, y)) ? x : found;
+      if (found >= 0)
+      {
+        lines += inLine ? 0 : 1;
+        inLine = true;
+        blank = 0;
+        rightmost = std::max(rightmost, found);
+        continue;
+      }
+      inLine = false;
+      if (lines > 0 && ++blank > px(10.0f))
+        break;
+    }
+    EXPECT_GE(lines, 2) << name << ": the objective does not wrap";
+    // The list ends 214 points from the window's left edge; the icon stands beyond it.
+    EXPECT_LT(rightmost, px(214.0f)) << name << ": the objective runs under the icon";
+
+    // The meters' panel: 240 x 56 points, 8 from the right edge and 88 from the bottom.
+    const int left = size.width - px(248.0f);
+    const int right = size.width - px(8.0f);
+    const int top = size.height - px(144.0f);
+    const int bottom = size.height - px(88.0f);
+    int bars = 0;
+    int outside = 0;
+    for (int y = px(48.0f); y < size.height - px(80.0f); ++y)
+      for (int x = 0; x < shot.width; ++x)
+      {
+        const std::array<int, 4> c = shot.at(x, y);
+        if (!isMeterRed(c) && !isMeterBlue(c))
+          continue;
+        const bool inside = x >= left && x < right && y >= top && y < bottom;
+        bars += inside ? 1 : 0;
+        outside += inside ? 0 : 1;
+      }
+    EXPECT_GT(bars, px(100.0f) * px(14.0f) / 2) << name << ": no bars in the meters' panel";
+    EXPECT_EQ(outside, 0) << name << ": bar colours outside the meters' panel";
+    // Between the bars and the switch the panel's own face shows, the bottom bar's colour, not the map.
+    const std::array<int, 4> face = shot.at(shot.width / 2, size.height - px(40.0f));
+    EXPECT_LT(colourDistance(shot.at(left + px(140.0f), (top + bottom) / 2), face), 30) << name;
+  }
+}
