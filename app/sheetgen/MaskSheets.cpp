@@ -153,7 +153,8 @@ Shape fogTile(int mask)
   };
 }
 // Soft haze drifting across the frame, looping after the last frame: a few round puffs that move
-// one frame width over the animation (wrapping around), lighter or denser for far fog.
+// one frame width over the animation (wrapping around), over a still veil for near fog, lighter or
+// denser for far fog.
 constexpr int kFogFrameWidth = 48;
 constexpr int kFogFrameHeight = 40;
 constexpr int kFogFrameCount = 16;
@@ -176,6 +177,14 @@ std::function<Colour(float, float)> fogPuffs(int frame, bool far, int seed)
       const float dy = y - cy;
       const float r = 11.0f + 2.0f * static_cast<float>(k % 2);
       density = std::max(density, clamp01(1.0f - (dx * dx + dy * dy) / (r * r)));
+    }
+    // Near haze keeps a steady veil over the middle of its hex, so that a lone hidden hex among seen
+    // ones reads as hidden whatever the drifting puffs do.
+    if (!far)
+    {
+      const float across = (x - kFogFrameWidth * 0.5f) / 16.0f;
+      const float down = (y - kFogFrameHeight * 0.5f) / 14.0f;
+      density = std::max(density, 0.8f * clamp01(1.0f - (across * across + down * down)));
     }
     // Fade towards the frame's edges, so that neighbouring puffs overlap without seams.
     const float edge =
