@@ -228,6 +228,13 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   }
   options.loadScreen = &loader_;
   options.inGameUI = screen_.get();
+  // The computer players' turns last at least a second of frames as the display shows them, sixty a
+  // second when the machine keeps up: a machine that draws slowly still shows the whole turn, and a
+  // battle under a fixed die goes the same way, frame for frame, however fast the machine draws.
+  if (!options.computerPlayerClock)
+  {
+    options.computerPlayerClock = [this] { return shownFrames_ * 1000 / 60; };
+  }
   options.makeWindows = [this](const staticmodel::Mod& mod, scripting::CommandManager& commands,
                                const scripting::QueryManager& queries, scripting::Timer& timer)
   { return makeWindows(mod, commands, queries, timer); };
@@ -391,6 +398,7 @@ void Game::advanceFrame(float dt)
   {
     return;
   }
+  ++shownFrames_;
   consoleWasOpen_ = console_ && console_->isActive();
   // The input handler's frame step runs the simulation and the screen while the battle is shown; the
   // frames of the first battle's start run here, before the game scene is on stage.

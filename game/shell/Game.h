@@ -41,6 +41,7 @@
 #include "game/wincontrollers/WindowControllerFactory.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -192,6 +193,8 @@ private:
   std::optional<scripting::TestCommands> testCommands_;
   // Whether the console was open when the frame began: the key that closes it must not open it again.
   bool consoleWasOpen_ = false;
+  // The frames shown so far, which time the computer players' turns.
+  int64_t shownFrames_ = 0;
   // Prepared over the root's services once the root is built, released before the root goes.
   std::unique_ptr<gameui::InGameUI> screen_;
   std::unique_ptr<core::GameRoot> root_;

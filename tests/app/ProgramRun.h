@@ -413,6 +413,14 @@ protected:
   {
     runWith(name, arguments, {}, kWindowSettings.c_str(), std::string(), home);
   }
+  // Runs it in the home given with the settings given (which a home that has its settings folder
+  // already keeps), taking snapshots at the frames given.
+  void runInTakingSnapshots(const std::filesystem::path& home, const std::string& name,
+                            const std::string& arguments, const std::vector<int>& frames,
+                            const char* settings = kWindowSettings.c_str())
+  {
+    runWith(name, arguments, frames, settings, std::string(), home);
+  }
 
   std::string picture;
   std::string logPath;
