@@ -29,6 +29,7 @@
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
 #include "game/state/EntityTree.h"
+#include "game/state/StateBuilder.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/TerrainTypes.h"
@@ -266,6 +267,37 @@ TEST_F(BattleHud, TheScenarioPanelAndTheFlagsShowTheSidesAndTheirScores)
   EXPECT_EQ(menuui::findNamedImageView(list->itemAt(added), "imgObj")->imageName(),
             "core-ingame/objective-attained.png");
   picture("hud-objectives");
+}
+
+// A battle that opens on the computer's turn (the outpost's French set-up, played by the computer) shows
+// the player's own objective in the scenario panel, not an empty line.
+TEST_F(BattleHud, TheScenarioPanelShowsThePlayersObjectiveWhenTheComputerOpensTheBattle)
+{
+  core::GameServices& g = game();
+  state::StartSetup setup;
+  setup.aiDifficulties = {{0, 1}, {1, 1}};
+  setup.aiSides = {0};
+  ASSERT_TRUE(g.startScenario("data/scenarios/pack-skirmishes/outpost/state.json", setup));
+  frames_(1);
+  const auto& counters = g.store.componentMap(components::TurnCounter);
+  ASSERT_FALSE(counters.empty());
+  ASSERT_EQ(static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide, 0u);
+  std::string allied;
+  for (const auto& [id, component] : g.store.componentMap(components::Objective))
+  {
+    const auto* allegiance =
+        static_cast<const components::AllegianceComponent*>(g.store.getComponent(id, components::Allegiance));
+    if (allegiance != nullptr && allegiance->side == 1)
+    {
+      allied = static_cast<const components::ObjectiveComponent&>(*component).text;
+    }
+  }
+  ASSERT_FALSE(allied.empty());
+  auto* list = dynamic_cast<engine::ui::ListView*>(control("listObjectives"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->allItems().empty());
+  EXPECT_TRUE(list->itemAt(0)->readVisibility());
+  EXPECT_EQ(menuui::findNamedText(list->itemAt(0), "txtObj")->currentText(), allied);
 }
 
 TEST_F(BattleHud, TheTerrainViewDescribesTheTappedHex)

@@ -57,7 +57,7 @@ const char* knownFault(const std::string& fault)
       {"selectTransportButton", "the caption is wider than its button"},
       {"loadIntoTransportButton", "the caption is wider than its button"},
       {"selectCargoButton", "the caption is wider than its button"},
-      {"picture map-overlay/spaceStatPanels/", "the statistics' icons stand beside their rows, not in them"},
+      {"picture map-overlay/spaceStatPanels/", "the space statistics' pictures stand outside their rows"},
       {"picture map-overlay/panelAttacker", "the analysis's bars reach past its panel"},
       {"picture map-overlay/panelDefender", "the analysis's bars reach past its panel"},
   };

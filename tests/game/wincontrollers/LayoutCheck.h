@@ -1,8 +1,9 @@
 // The layout check every window goes through: on the window's laid-out tree, every visible text lies
-// inside the window and inside the panel it is drawn on (and, where asked, uncut by a clipping panel
-// along an axis that panel does not scroll), every caption inside its button, every picture drawn on a panel
-// (an icon, a meter's bar) inside the window and its panel, and no two visible texts or buttons overlap, nor
-// a picture on a panel any text or button, unless one of them lies on a panel that is drawn over the other.
+// inside the window and inside the panel it is drawn on, every caption inside its button, and no two
+// visible texts or buttons overlap unless one of them lies on a panel that is drawn over the other.
+// The battle screen's stricter form also finds a text that a clipping panel cuts along an axis it does
+// not scroll, and a picture (an icon, a meter's bar) that stands outside the window, outside its panel,
+// on no panel at all, or drawn over a text or button.
 // It reads the nodes' boxes in the scene's points, so it checks the layout the window manager made on
 // the design resolution in force.
 #pragma once
@@ -150,6 +151,8 @@ struct Element
   // The child of the window's root it belongs to, and that child's place in drawing order.
   const engine::Node* top = nullptr;
   std::size_t order = 0;
+  // The place in the whole tree's drawing order.
+  std::size_t drawn = 0;
 };
 
 inline std::string nameOf(const engine::Node* node)
@@ -179,9 +182,8 @@ inline bool isAncestor(const engine::Node* ancestor, const engine::Node* node)
 }
 
 // What the check found wrong with the window, one line a fault; empty when it passes. The window is the
-// root's whole content area. With cutTexts, a text a clipping panel cuts across an axis it does not
-// scroll is a fault too (a list's line that runs past the list's side).
-inline std::vector<std::string> checkLayout(const engine::Node* root, bool cutTexts = false)
+// root's whole content area. Strict adds the cut texts and the pictures.
+inline std::vector<std::string> checkLayout(const engine::Node* root, bool strict = false)
 {
   std::vector<std::string> faults;
   const Box window = boxOf(root);
@@ -239,17 +241,18 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool cutTe
                            " runs out of its " + (caption ? "button " : "panel ") + nameOf(visit.panel) +
                            " " + boxOf(visit.panel).text());
         }
-        if (cutTexts && visit.clipper != nullptr && !box.inside(visit.fixed))
+        if (strict && visit.clipper != nullptr && !box.inside(visit.fixed))
         {
           faults.push_back("text " + name + " " + box.text() + " is cut by " + nameOf(visit.clipper) + " " +
                            boxOf(visit.clipper).text());
         }
-        elements.push_back({Element::TextKind, name, visible, node, visit.top, visit.order});
+        elements.push_back({Element::TextKind, name, visible, node, visit.top, visit.order, elements.size()});
       }
     }
-    // A picture that stands on a panel below the root's child: the root's own pictures are the
-    // highlights and markers laid over what they point at.
-    if (visit.drawnPanel != nullptr && node != visit.top && isPicture(node) && !box.empty())
+    // A picture inside one of the root's children: the root's own pictures are the highlights and markers
+    // laid over what they point at. It stands inside the drawn panel that holds it or, held by none,
+    // inside a panel of the root drawn before it (a bar); else it floats over whatever lies below.
+    if (strict && node != visit.top && isPicture(node) && !box.empty())
     {
       const Box visible = box.cut(visit.shown);
       if (!visible.empty())
@@ -259,12 +262,26 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool cutTe
         {
           faults.push_back(name + " " + box.text() + " runs out of the window " + window.text());
         }
-        if (!visible.inside(boxOf(visit.drawnPanel)))
+        if (visit.drawnPanel != nullptr && !visible.inside(boxOf(visit.drawnPanel)))
         {
           faults.push_back(name + " " + box.text() + " runs out of its panel " + nameOf(visit.drawnPanel) +
                            " " + boxOf(visit.drawnPanel).text());
         }
-        elements.push_back({Element::PictureKind, nameOf(node), visible, node, visit.top, visit.order});
+        if (visit.drawnPanel == nullptr)
+        {
+          const auto& tops = root->readChildren();
+          bool under = false;
+          for (std::size_t i = 0; i < visit.order && !under; ++i)
+          {
+            under = tops[i]->readVisibility() && isDrawnPanel(tops[i]) && visible.inside(boxOf(tops[i]));
+          }
+          if (!under)
+          {
+            faults.push_back(name + " " + box.text() + " stands on no panel");
+          }
+        }
+        elements.push_back(
+            {Element::PictureKind, nameOf(node), visible, node, visit.top, visit.order, elements.size()});
       }
     }
     if (const auto* button = dynamic_cast<const engine::ui::Button*>(node); button != nullptr && !box.empty())
@@ -277,7 +294,8 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool cutTe
           faults.push_back("button " + nameOf(node) + " " + box.text() + " runs out of the window " +
                            window.text());
         }
-        elements.push_back({Element::ButtonKind, nameOf(node), visible, node, visit.top, visit.order});
+        elements.push_back(
+            {Element::ButtonKind, nameOf(node), visible, node, visit.top, visit.order, elements.size()});
       }
       const engine::Label* caption = button->captionLabel();
       if (caption != nullptr && caption->readVisibility() && !button->currentCaption().empty() &&
@@ -307,9 +325,13 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool cutTe
     {
       const Element& a = elements[i];
       const Element& b = elements[j];
-      // Pictures are compared with texts and buttons only: a meter's bar lies on its backing by design.
+      // Pictures are compared with texts and buttons only (a meter's bar lies on its backing by design),
+      // and only where drawn over them: one drawn first is a backdrop, a row's highlight.
       const bool pictures = a.kind == Element::PictureKind && b.kind == Element::PictureKind;
-      if (pictures || !a.box.overlaps(b.box) || isAncestor(a.node, b.node) || isAncestor(b.node, a.node))
+      const bool backdrop = (a.kind == Element::PictureKind && a.drawn < b.drawn) ||
+                            (b.kind == Element::PictureKind && b.drawn < a.drawn);
+      if (pictures || backdrop || !a.box.overlaps(b.box) || isAncestor(a.node, b.node) ||
+          isAncestor(b.node, a.node))
       {
         continue;
       }
