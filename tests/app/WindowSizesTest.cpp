@@ -210,17 +210,32 @@ TEST_F(WindowSizes, TheObjectiveAndTheLossesMetersStayInsideTheirPanels)
     const int right = size.width - px(8.0f);
     const int top = size.height - px(144.0f);
     const int bottom = size.height - px(88.0f);
+    // Outside the panel only a solid block of a bar's colour counts as a bar: the thin blue outlines that
+    // mark the units able to act are the same blue.
+    const int blockWidth = px(20.0f);
+    const int blockHeight = px(10.0f);
+    const auto solidBlockAt = [&](int x0, int y0, bool (*colour)(const std::array<int, 4>&))
+    {
+      if (x0 + blockWidth > shot.width || y0 + blockHeight > shot.height)
+        return false;
+      for (int y = y0; y < y0 + blockHeight; ++y)
+        for (int x = x0; x < x0 + blockWidth; ++x)
+          if (!colour(shot.at(x, y)))
+            return false;
+      return true;
+    };
     int bars = 0;
     int outside = 0;
     for (int y = px(48.0f); y < size.height - px(80.0f); ++y)
       for (int x = 0; x < shot.width; ++x)
       {
         const std::array<int, 4> c = shot.at(x, y);
-        if (!isMeterRed(c) && !isMeterBlue(c))
+        const bool red = isMeterRed(c);
+        if (!red && !isMeterBlue(c))
           continue;
         const bool inside = x >= left && x < right && y >= top && y < bottom;
         bars += inside ? 1 : 0;
-        outside += inside ? 0 : 1;
+        outside += !inside && solidBlockAt(x, y, red ? isMeterRed : isMeterBlue) ? 1 : 0;
       }
     EXPECT_GT(bars, px(100.0f) * px(14.0f) / 2) << name << ": no bars in the meters' panel";
     EXPECT_EQ(outside, 0) << name << ": bar colours outside the meters' panel";
