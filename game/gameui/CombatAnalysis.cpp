@@ -8,6 +8,7 @@
 #include "game/gamerules/CloseCombat.h"
 #include "game/gamerules/RangedCombat.h"
 #include "game/gameui/CameraHandler.h"
+#include "game/gameui/CombatAnalysisPlacement.h"
 #include "game/gameui/EndTurnButton.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/ChargeOrder.h"
@@ -176,8 +177,9 @@ bool CombatAnalysis::show(const std::shared_ptr<orders::PossibleOrder>& entry)
     defenderShootingView_->hide();
   }
   pendingOrder_ = entry;
-  placeViews();
+  // The confirm and cancel buttons take their places first: the views keep clear of them.
   showControls(true);
+  placeViews();
   return true;
 }
 
@@ -189,6 +191,19 @@ void CombatAnalysis::placeViews()
   }
   const orders::Order& order = *pendingOrder_->order;
   const uint32_t target = attackTarget(order);
+  placedPanels_.clear();
+  unitBoxes_.clear();
+  engine::Vector2F tile(mod_.tileSize().width, mod_.tileSize().height);
+  camera_.worldVectorToScreen(tile);
+  for (const uint32_t unit : {order.entity(), target})
+  {
+    const engine::Vector3F p = positions_.positionOf(unit);
+    engine::Vector2F at(p.x * mod_.hexSize().width, p.y * mod_.hexSize().height);
+    camera_.worldToScreen(at);
+    const float halfWidth = std::abs(tile.x) / 2;
+    const float halfHeight = std::abs(tile.y) / 2;
+    unitBoxes_.push_back({at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight});
+  }
   if (order.type() == orders::RangedAttack)
   {
     placeView(*attackerShootingView_, order.entity(), attackerOnLeft_);
@@ -199,6 +214,34 @@ void CombatAnalysis::placeViews()
     placeView(*attackerCloseView_, order.entity(), attackerOnLeft_);
     placeView(*defenderCloseView_, target, defenderOnLeft_);
   }
+}
+
+engine::Vector2F CombatAnalysis::clearOfOverlay(const engine::Node& panel, const engine::Vector2F& preferred)
+{
+  const engine::Node* overlay = panel.readParent();
+  if (overlay == nullptr)
+  {
+    return preferred;
+  }
+  std::vector<const engine::Node*> skip{attackerShootingView_->rootNode(), defenderShootingView_->rootNode(),
+                                        leftArrow_.get(), rightArrow_.get()};
+  if (hasCloseViews())
+  {
+    skip.push_back(attackerCloseView_->rootNode());
+    skip.push_back(defenderCloseView_->rootNode());
+  }
+  std::vector<AnalysisBox> obstacles = overlayDrawnBoxes(*overlay, skip);
+  obstacles.insert(obstacles.end(), placedPanels_.begin(), placedPanels_.end());
+  engine::Extent2F extent = overlay->readContentExtent();
+  if (extent.width <= 0.0f || extent.height <= 0.0f)
+  {
+    extent = engine::Director::singleton()->readVisibleSize();
+  }
+  const AnalysisBox area{0.0f, 0.0f, extent.width, extent.height};
+  const engine::Extent2F size = panel.readContentExtent();
+  const engine::Vector2F at = clearPlace(preferred, size, area, obstacles, unitBoxes_);
+  placedPanels_.push_back({at.x, at.y, at.x + size.width, at.y + size.height});
+  return at;
 }
 
 void CombatAnalysis::placeView(ModifierView& view, uint32_t entity, bool onLeft)
@@ -249,7 +292,16 @@ void CombatAnalysis::placeView(ModifierView& view, uint32_t entity, bool onLeft)
   {
     viewY = std::max(visibleHeight - m - size.height, arrowY + a - size.height);
   }
+  // Beside the unit unless that covers the bars, the other panels or the other unit, or leaves the window.
+  const engine::Vector2F at = clearOfOverlay(*root, engine::Vector2F(viewX, viewY));
+  viewX = at.x;
+  viewY = at.y;
   root->assignPositionXY(viewX, viewY);
+  // The arrow points at the unit from the panel's edge: a panel moved away from its unit goes without.
+  const engine::Extent2F arrowSize = arrow->readContentExtent();
+  const AnalysisBox arrowBox{arrowX - arrowSize.width / 2 - 2.0f, arrowY - arrowSize.height / 2 - 2.0f,
+                             arrowX + arrowSize.width / 2 + 2.0f, arrowY + arrowSize.height / 2 + 2.0f};
+  arrow->assignVisibility(arrowBox.overlaps({viewX, viewY, viewX + size.width, viewY + size.height}));
 
   if (onLeft)
   {

@@ -4,11 +4,13 @@
 // stand in for the end-turn and main-menu buttons. A tap on a panel switches its outside texts.
 
 #include "game/gameui/CloseCombatModifierView.h"
+#include "game/gameui/CombatAnalysisPlacement.h"
 #include "game/gameui/ShootingModifierViews.h"
 #include "game/mapview/MaskSprites.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace core
 {
@@ -101,6 +103,9 @@ private:
   bool hasCloseViews() const { return attackerCloseView_ != nullptr && defenderCloseView_ != nullptr; }
   void sideFlags(uint32_t unit, uint32_t target);
   void placeView(ModifierView& view, uint32_t entity, bool onLeft);
+  // The panel's corner nearest the preferred one that keeps it inside the overlay and clear of what the
+  // overlay draws, the panels placed before it and (where it can) the two units.
+  engine::Vector2F clearOfOverlay(const engine::Node& panel, const engine::Vector2F& preferred);
   void showControls(bool on);
   void applyShowText();
   // The shown panel of one side: its shooting view's, else its close view's; null when none shows.
@@ -126,6 +131,9 @@ private:
   std::shared_ptr<orders::PossibleOrder> pendingOrder_;
   bool attackerOnLeft_ = false;
   bool defenderOnLeft_ = false;
+  // The boxes of the panels placed so far and of the two units, while the views are placed.
+  std::vector<AnalysisBox> placedPanels_;
+  std::vector<AnalysisBox> unitBoxes_;
   float leftTextExtent_ = 0.0f;
   float rightTextExtent_ = 0.0f;
   RetainedRef<engine::ui::Button> selectOffMapButton_;

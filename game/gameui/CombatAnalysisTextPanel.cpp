@@ -8,6 +8,7 @@
 #include "game/gamerules/SpaceCloseCombat.h"
 #include "game/gamerules/SpaceCombat.h"
 #include "game/gameui/CombatAnalysis.h"
+#include "game/gameui/CombatAnalysisPlacement.h"
 #include "game/gameui/SpaceAnalysis.h"
 #include "game/gameui/StatusLine.h"
 #include "game/menuui/ControlLookup.h"
@@ -34,6 +35,7 @@ CombatAnalysisTextPanel::CombatAnalysisTextPanel(
   text_ = menuui::findNamedText(&panel, "combatAnalysisText");
   image_ = menuui::findNamedImageView(&panel, "imgCombatAnalysis");
   panel.assignVisibility(false);
+  home_ = panel.readPosition();
 }
 
 CombatAnalysisTextPanel::~CombatAnalysisTextPanel() = default;
@@ -97,9 +99,23 @@ bool CombatAnalysisTextPanel::show(const std::shared_ptr<orders::PossibleOrder>&
       image_->assignContentExtent(panelSize);
     }
     text_->assignPositionXY(padding.x / 2, padding.y / 2);
+    placeClear(panelSize);
   }
   setNameBackgroundVisible(!changed);
   return changed;
+}
+
+void CombatAnalysisTextPanel::placeClear(const engine::Extent2F& size)
+{
+  const engine::Node* overlay = panel_->readParent();
+  if (overlay == nullptr)
+  {
+    return;
+  }
+  const engine::Extent2F extent = overlay->readContentExtent();
+  const AnalysisBox area{0.0f, 0.0f, extent.width, extent.height};
+  const std::vector<AnalysisBox> obstacles = overlayDrawnBoxes(*overlay, {panel_.get()});
+  panel_->assignPosition(clearPlace(home_, size, area, obstacles, {}));
 }
 
 void CombatAnalysisTextPanel::hide()

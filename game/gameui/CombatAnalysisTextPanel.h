@@ -3,6 +3,8 @@
 // a space-era attack in a few lines, shown before the attack is given. A second tap on the same target
 // (show answering false) lets the battle screen give it.
 
+#include "engine/foundation/Extent2F.h"
+#include "engine/foundation/Vector2F.h"
 #include "game/mapview/MaskSprites.h"
 
 #include <memory>
@@ -77,6 +79,8 @@ private:
   // The outcome text of the attack; nothing when there is no estimate of a space-era target.
   std::optional<std::string> describe(const orders::PossibleOrder& order) const;
   void setNameBackgroundVisible(bool visible);
+  // Moves the panel of this size from its layout place to the nearest one clear of the overlay.
+  void placeClear(const engine::Extent2F& size);
 
   RetainedRef<engine::ui::Layout> panel_;
   core::Config& config_;
@@ -93,6 +97,8 @@ private:
   engine::ui::Text* text_ = nullptr;
   std::shared_ptr<orders::PossibleOrder> pendingOrder_;
   engine::ui::ImageView* image_ = nullptr;
+  // Where the layout put the panel: it stands there unless that covers the overlay's bars or panels.
+  engine::Vector2F home_;
 };
 
 } // namespace gameui

@@ -6,6 +6,7 @@
 #include "game/gameui/RadarDots.h"
 #include "game/gameui/WeaponButtons.h"
 #include "game/orders/RangedAttackOrder.h"
+#include "game/state/EntityManager.h"
 #include "game/staticmodel/Mod.h"
 
 namespace gameui

@@ -2,8 +2,9 @@
 // 1920 x 1080 with the design resolution the program takes for them (data/start.json's nearest aspect,
 // shown whole): the battle started through the game flow, a unit selected and the combat analysis of
 // its attack shown, and then every visible text of the overlay inside its panel and the window, every
-// caption inside its button, and no two visible texts or buttons on top of each other. Each case writes
-// a picture of the screen at 1024 x 768.
+// caption inside its button, no two visible texts or buttons on top of each other, and the analysis's
+// panels inside the window and clear of everything else the overlay draws. Each case writes a picture of
+// the screen at 1024 x 768.
 #include "tests/game/gameui/CombatAnalysisRig.h"
 #include "tests/game/gameui/EraModRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
@@ -128,7 +129,17 @@ protected:
     {
       all += "the overlay does not fill the visible area\n";
     }
-    for (const std::string& fault : layoutcheck::checkLayout(overlayRoot(), true))
+    std::vector<std::string> found = layoutcheck::checkLayout(overlayRoot(), true);
+    // The analysis's panels stand over the map beside the units: they cover no bar or panel.
+    for (std::string& fault : layoutcheck::checkFloatingPanels(
+             overlayRoot(),
+             {"panelAttacker", "panelDefender", "panelAttackerClose", "panelDefenderClose",
+              "combatAnalysisPanel"},
+             {"spriteCombatAnalysisLeftArrow", "spriteCombatAnalysisRightArrow"}))
+    {
+      found.push_back(std::move(fault));
+    }
+    for (const std::string& fault : found)
     {
       const char* known = knownFault(fault);
       if (known != nullptr)

@@ -204,12 +204,14 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool stric
   };
   std::vector<Visit> stack;
   {
+    // What is shown is cut by clipping ancestors only: a text, picture or button the window's edge cuts
+    // is a fault, not something to trim to the window before it is checked.
     constexpr float far = 1.0e9f;
     const Box unbounded{-far, -far, far, far};
     const auto& children = root->readChildren();
     for (std::size_t i = children.size(); i-- > 0;)
     {
-      stack.push_back({children[i], nullptr, nullptr, window, unbounded, nullptr, children[i], i});
+      stack.push_back({children[i], nullptr, nullptr, unbounded, unbounded, nullptr, children[i], i});
     }
   }
   while (!stack.empty())
@@ -223,6 +225,16 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool stric
     }
     const Box box = boxOf(node);
     const Box shown = visit.shown.cut(box);
+    // A panel's own background the window's edge cuts (buttons are checked below).
+    if (isDrawnPanel(node) && dynamic_cast<const engine::ui::Button*>(node) == nullptr && !box.empty())
+    {
+      const Box visible = box.cut(visit.shown);
+      if (!visible.empty() && !visible.inside(window))
+      {
+        faults.push_back("panel " + nameOf(node) + " " + box.text() + " runs out of the window " +
+                         window.text());
+      }
+    }
     if (const auto* text = dynamic_cast<const engine::ui::Text*>(node);
         text != nullptr && !text->currentText().empty() && !box.empty())
     {
@@ -349,6 +361,77 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool stric
       const char* kindB = kinds[b.kind];
       faults.push_back(std::string(kindA) + a.name + " " + a.box.text() + " overlaps " + kindB + b.name +
                        " " + b.box.text());
+    }
+  }
+  return faults;
+}
+
+// Panels placed over the others at run time (beside a unit on the map, say) are meant to cover nothing of
+// the window: each shown one lies inside the window and clear of everything else the window draws (its
+// panels, pictures, texts and buttons), the other floating panels included. Nodes named in companions
+// belong with the floating panels (an arrow at the panel's unit) and are not compared.
+inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
+                                                    const std::vector<std::string>& floating,
+                                                    const std::vector<std::string>& companions)
+{
+  std::vector<std::string> faults;
+  const Box window = boxOf(root);
+  const auto named = [](const engine::Node* node, const std::vector<std::string>& names)
+  { return std::find(names.begin(), names.end(), node->readName()) != names.end(); };
+  std::vector<const engine::Node*> panels;
+  std::vector<const engine::Node*> drawn;
+  // Depth-first over the shown nodes; a floating panel, a companion and a button are taken whole.
+  std::vector<const engine::Node*> stack(root->readChildren().begin(), root->readChildren().end());
+  while (!stack.empty())
+  {
+    const engine::Node* node = stack.back();
+    stack.pop_back();
+    if (!node->readVisibility() || node->readOpacity() == 0)
+    {
+      continue;
+    }
+    if (named(node, floating))
+    {
+      panels.push_back(node);
+      continue;
+    }
+    if (named(node, companions))
+    {
+      continue;
+    }
+    const auto* text = dynamic_cast<const engine::ui::Text*>(node);
+    if ((isDrawnPanel(node) || isPicture(node) || (text != nullptr && !text->currentText().empty())) &&
+        !boxOf(node).empty())
+    {
+      drawn.push_back(node);
+    }
+    if (dynamic_cast<const engine::ui::Button*>(node) == nullptr)
+    {
+      stack.insert(stack.end(), node->readChildren().begin(), node->readChildren().end());
+    }
+  }
+  for (std::size_t i = 0; i < panels.size(); ++i)
+  {
+    const Box box = boxOf(panels[i]);
+    const std::string name = "floating panel " + nameOf(panels[i]) + " " + box.text();
+    if (!box.inside(window))
+    {
+      faults.push_back(name + " runs out of the window " + window.text());
+    }
+    for (const engine::Node* other : drawn)
+    {
+      if (box.overlaps(boxOf(other)))
+      {
+        faults.push_back(name + " covers " + nameOf(other) + " " + boxOf(other).text());
+      }
+    }
+    for (std::size_t j = i + 1; j < panels.size(); ++j)
+    {
+      if (box.overlaps(boxOf(panels[j])))
+      {
+        faults.push_back(name + " overlaps the floating panel " + nameOf(panels[j]) + " " +
+                         boxOf(panels[j]).text());
+      }
     }
   }
   return faults;
