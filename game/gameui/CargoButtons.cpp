@@ -4,6 +4,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "game/art/Frames.h"
 #include "game/components/Blueprint.h"
 #include "game/components/ChildLinksComponent.h"
@@ -27,6 +28,9 @@ namespace
 {
 
 constexpr uint32_t kNoCargoUnit = 0xFFFFFFFF;
+
+// Points kept free between a unit button's edges, its caption and its picture.
+constexpr float kCargoInset = 3.0f;
 
 // The widgets' image kind of a sprite frame.
 constexpr int32_t kCargoFrameImage = 1;
@@ -220,21 +224,46 @@ void CargoButtons::showUnitButton(engine::ui::Button* button, engine::Sprite* pi
     return;
   }
   picture->assignFrame(frame);
-  picture->assignScaleXY(1.0f, 1.0f);
-  const engine::Extent2F& size = button->readContentExtent();
-  const float scale = frames_.scale();
-  const float rw = size.width > 0.0f ? frame->untrimmedSize.width * scale / size.width : 0.0f;
-  const float rh = size.height > 0.0f ? frame->untrimmedSize.height * scale / size.height : 0.0f;
-  if (rw > 0.95f || rh > 0.95f)
+  placeCaptionAndPicture(*button, *picture, frame->untrimmedSize);
+}
+
+void CargoButtons::placeCaptionAndPicture(engine::ui::Button& button, engine::Sprite& picture,
+                                          const engine::Extent2F& frameSize) const
+{
+  // The caption runs along the button's foot and the picture takes the room above it, so that neither
+  // covers the other.
+  const engine::Extent2F& size = button.readContentExtent();
+  float pictureBottom = kCargoInset;
+  for (engine::Node* child : button.readChildren())
   {
-    const float fitted = scale / (std::max(rw, rh) / 0.95f);
-    picture->assignScaleXY(fitted, fitted);
+    auto* caption = dynamic_cast<engine::ui::Text*>(child);
+    if (caption == nullptr || caption->currentText().empty())
+    {
+      continue;
+    }
+    const engine::Extent2F text = caption->readContentExtent();
+    // A caption wider than the button is shrunk to it.
+    const float room = size.width - 2.0f * kCargoInset;
+    float scale = caption->readScaleY();
+    if (text.width * scale > room && text.width > 0.0f)
+    {
+      scale = room / text.width;
+    }
+    caption->assignScaleXY(scale, scale);
+    const float height = text.height * scale;
+    caption->assignPositionXY(size.width / 2.0f + (caption->readAnchor().x - 0.5f) * text.width * scale,
+                              kCargoInset + caption->readAnchor().y * height);
+    pictureBottom = std::max(pictureBottom, kCargoInset + height + kCargoInset);
   }
-  else
+  const float roomWidth = size.width - 2.0f * kCargoInset;
+  const float roomHeight = size.height - kCargoInset - pictureBottom;
+  float scale = frames_.scale();
+  if (frameSize.width > 0.0f && frameSize.height > 0.0f && roomWidth > 0.0f && roomHeight > 0.0f)
   {
-    frames_.applyScale(*picture);
+    scale = std::min({scale, roomWidth / frameSize.width, roomHeight / frameSize.height});
   }
-  picture->assignPositionXY(size.width / 2.0f, size.height / 2.0f);
+  picture.assignScaleXY(scale, scale);
+  picture.assignPositionXY(size.width / 2.0f, pictureBottom + std::max(roomHeight, 0.0f) / 2.0f);
 }
 
 void CargoButtons::setButtonFrames(engine::ui::Button* button, const std::string& stem)

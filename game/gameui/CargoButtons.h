@@ -15,6 +15,7 @@ class Frames;
 }
 namespace engine
 {
+struct Extent2F;
 class Node;
 class Sprite;
 namespace ui
@@ -78,6 +79,10 @@ private:
   void updateLoadUnload();
   void showUnitButton(engine::ui::Button* button, engine::Sprite* picture, uint32_t unit, bool selected);
   void setButtonFrames(engine::ui::Button* button, const std::string& stem);
+  // The caption along the button's foot, fitted to its width, and the unit's picture (of the frame's
+  // size) fitted into the room above it.
+  void placeCaptionAndPicture(engine::ui::Button& button, engine::Sprite& picture,
+                              const engine::Extent2F& frameSize) const;
   bool spaceOrModern() const;
 
   const staticmodel::Mod& mod_;

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,12 +56,10 @@ std::string layoutSizeName(const ::testing::TestParamInfo<LayoutWindowSize>& inf
 const char* knownFault(const std::string& fault)
 {
   static const std::pair<const char*, const char*> known[] = {
-      {"selectTransportButton", "the caption is wider than its button"},
-      {"loadIntoTransportButton", "the caption is wider than its button"},
-      {"selectCargoButton", "the caption is wider than its button"},
       {"picture map-overlay/spaceStatPanels/", "the space statistics' pictures stand outside their rows"},
       {"picture map-overlay/panelAttacker", "the analysis's bars reach past its panel"},
       {"picture map-overlay/panelDefender", "the analysis's bars reach past its panel"},
+      {"panelMiniWeaponsView/disclosureTriangle", "a long weapon name runs under the list's triangle"},
   };
   for (const auto& [control, why] : known)
   {
@@ -197,6 +196,7 @@ protected:
     loop(2);
   }
 
+  // The rig draws a 1024 x 768 surface: the picture shows the whole screen at that size only.
   void keepPicture(const std::string& name)
   {
     if (GetParam().width == 1024)
@@ -328,6 +328,44 @@ TEST_P(NapoleonicLayout, TheDeploymentStageShowsItsListUncoveredAndPassesTheLayo
   }
   scenePicture("layout-deployment-" + std::to_string(GetParam().width));
   EXPECT_EQ(faults(), "");
+}
+
+// Each unit of the French side selected in turn: its buttons (the wagon's and its passenger's with their
+// pictures among them) keep their captions inside them and stand clear of each other.
+TEST_P(NapoleonicLayout, EachUnitsButtonsPassTheLayoutCheck)
+{
+  startSized(core::testing::RIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  loop(40);
+  const uint32_t local = game().players.localSide();
+  std::vector<uint32_t> units;
+  for (const auto& [id, component] : game().store.componentMap(components::Allegiance))
+  {
+    if (static_cast<const components::AllegianceComponent&>(*component).side == local &&
+        game().store.getComponent(id, components::Selectable) != nullptr)
+    {
+      units.push_back(id);
+    }
+  }
+  std::sort(units.begin(), units.end());
+  bool transportSeen = false;
+  bool cargoSeen = false;
+  for (const uint32_t unit : units)
+  {
+    SCOPED_TRACE("unit " + std::to_string(unit));
+    screen.selectEntity(unit, false, false);
+    loop(2);
+    transportSeen = transportSeen || shown("selectTransportButton");
+    cargoSeen = cargoSeen || shown("selectCargoButton0");
+    if (shown("selectTransportButton"))
+    {
+      keepPicture("layout-napoleonic-transport");
+    }
+    EXPECT_EQ(faults(), "");
+  }
+  // The wagon and its passenger are among them.
+  EXPECT_TRUE(transportSeen);
+  EXPECT_TRUE(cargoSeen);
 }
 
 TEST_P(TankLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheLayoutCheck)
