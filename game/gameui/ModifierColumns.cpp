@@ -271,15 +271,19 @@ void PanelTextEnclosure::enclose(engine::Node* panel)
   float top = size.height;
   for (const engine::Node* child : panel->readChildren())
   {
+    // The texts and the pictures (the chance bar beside the tally, say) all lie on the panel.
     const auto* text = dynamic_cast<const engine::ui::Text*>(child);
-    if (text == nullptr || !text->readVisibility() || text->currentText().empty())
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+    const bool shownText = text != nullptr && !text->currentText().empty();
+    const bool shownPicture = sprite != nullptr && sprite->readFrame() != nullptr;
+    if (!child->readVisibility() || (!shownText && !shownPicture))
     {
       continue;
     }
-    const float width = text->readContentExtent().width * text->readScaleX();
-    const float height = text->readContentExtent().height * text->readScaleY();
-    const float x = text->readPositionX() - text->readAnchor().x * width;
-    const float y = text->readPositionY() - text->readAnchor().y * height;
+    const float width = child->readContentExtent().width * child->readScaleX();
+    const float height = child->readContentExtent().height * child->readScaleY();
+    const float x = child->readPositionX() - child->readAnchor().x * width;
+    const float y = child->readPositionY() - child->readAnchor().y * height;
     left = std::min(left, x - kEnclosureMargin);
     right = std::max(right, x + width + kEnclosureMargin);
     bottom = std::min(bottom, y - kEnclosureMargin);

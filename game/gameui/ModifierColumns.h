@@ -62,8 +62,8 @@ void addModifierIconSheets(std::set<std::string>& sheets);
 class PanelTextEnclosure
 {
 public:
-  // Widens the panel to the visible texts among its children, with a margin beyond the outermost;
-  // a panel that holds all its texts already keeps its size.
+  // Widens the panel to the visible texts and pictures among its children, with a margin beyond the
+  // outermost; a panel that holds them all already keeps its size.
   void enclose(engine::Node* panel);
   void release(engine::Node* panel);
   bool enclosing() const { return baseSize_.width > 0.0f; }

@@ -57,8 +57,6 @@ const char* knownFault(const std::string& fault)
 {
   static const std::pair<const char*, const char*> known[] = {
       {"picture map-overlay/spaceStatPanels/", "the space statistics' pictures stand outside their rows"},
-      {"picture map-overlay/panelAttacker", "the analysis's bars reach past its panel"},
-      {"picture map-overlay/panelDefender", "the analysis's bars reach past its panel"},
       {"panelMiniWeaponsView/disclosureTriangle", "a long weapon name runs under the list's triangle"},
   };
   for (const auto& [control, why] : known)
