@@ -54,6 +54,14 @@ const components::TurnCounterComponent* turnCounterOf(const state::EntityManager
   return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
 }
 
+// The player's own set-up deployment has nothing to log yet (the first line comes with the first turn):
+// the log stays out of sight until play begins.
+bool settingUp(const state::EntityManager& entities)
+{
+  const components::TurnCounterComponent* counter = turnCounterOf(entities);
+  return counter != nullptr && counter->state == 0 && counter->deploymentEntered && counter->deploymentPhase == 1;
+}
+
 // The longest prefix of at most limit bytes that does not end inside a multi-byte character.
 std::string cutAtCharacter(const std::string& text, std::size_t limit)
 {
@@ -152,6 +160,8 @@ EventLogView::EventLogView(core::Config& config, SpaceRangedAnalysis& rangedAnal
 {
   config_.addListener(kShowSetting, this, [this](const std::string&) { refreshVisibility(); });
   events_.subscribe(scripting::events::StartTurn, this, [this] { logTurnStart(); });
+  // The set-up deployment begins after the battle window has opened.
+  events_.subscribeU(scripting::events::EnterDeployment, this, [this](uint32_t) { refreshVisibility(); });
   events_.subscribe(scripting::events::StartGame, this,
                     [this]
                     {
@@ -175,6 +185,7 @@ EventLogView::~EventLogView()
   config_.removeListener(kShowSetting, this);
   events_.unsubscribe(scripting::events::StartTurn, this);
   events_.unsubscribe(scripting::events::StartGame, this);
+  events_.unsubscribe(scripting::events::EnterDeployment, this);
 }
 
 void EventLogView::releaseControls()
@@ -308,18 +319,6 @@ void EventLogView::setUp(engine::Node* root, const staticmodel::World* world)
   for (std::size_t k = 0; k < pending.size(); ++k)
   {
     addLine(pending[k], pendingBold.count(k) != 0);
-  }
-  const components::TurnCounterComponent* counter = turnCounterOf(entities_);
-  if (counter != nullptr && counter->state == 0 && counter->deploymentEntered &&
-      counter->deploymentPhase == 1)
-  {
-    for (engine::ui::ImageView* p : {panel_, hiddenPanel_})
-    {
-      if (p != nullptr)
-      {
-        p->assignVisibility(false);
-      }
-    }
   }
   setPanelY(panelY_);
 }
@@ -787,13 +786,14 @@ const std::vector<std::string>* EventLogView::diceRow(std::size_t line) const
 void EventLogView::refreshVisibility()
 {
   const bool shown = config_.getBool(kShowSetting);
+  const bool deploying = settingUp(entities_);
   if (panel_ != nullptr)
   {
-    panel_->assignVisibility(shown);
+    panel_->assignVisibility(shown && !deploying);
   }
   if (hiddenPanel_ != nullptr)
   {
-    hiddenPanel_->assignVisibility(!shown);
+    hiddenPanel_->assignVisibility(!shown && !deploying);
   }
 }
 

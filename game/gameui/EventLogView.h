@@ -129,7 +129,7 @@ public:
   void logPostMarchFatigue(uint32_t unit, int32_t roll);
   void logTurnStart();
   void logReport(const gamerules::EventReport& report);
-  // Shows the full or the collapsed panel as "show-event-log" says.
+  // Shows the full or the collapsed panel as "show-event-log" says; neither while the player sets up.
   void refreshVisibility();
   // A vertical drag at the touch point; true when the log took it.
   bool scroll(const engine::Vector2F& delta, const engine::Vector2F& touch);

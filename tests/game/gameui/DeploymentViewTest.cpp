@@ -13,6 +13,7 @@
 #include "game/components/DeploymentComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/gameui/EventLogView.h"
 #include "game/gameui/InputHandler.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/mapview/MaskSprites.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -211,6 +213,26 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   }
   EXPECT_TRUE(listed.contains(FRENCH_LINE_UNIT));
   EXPECT_TRUE(listed.contains(FRENCH_HUSSARS));
+  // Nothing has happened yet that the event log could tell: neither its full nor its collapsed panel
+  // stands under the list as an empty box, whichever the player chose.
+  for (const bool shown : {true, false})
+  {
+    game().config.setBool("show-event-log", shown);
+    for (const char* panel : {"panelEventLog", "panelEventLogHidden"})
+    {
+      const engine::Node* log = menuui::findTextByName(overlayRoot(), panel);
+      ASSERT_NE(log, nullptr) << panel;
+      EXPECT_FALSE(log->readVisibility()) << panel << " while setting up, show-event-log " << shown;
+    }
+  }
+  game().config.setBool("show-event-log", true);
+  // The battle's message points the player at the set-up.
+  const engine::Node* message = menuui::findTextByName(overlayRoot(), "messagePanel");
+  const auto* said = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(overlayRoot(), "messageText"));
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(said, nullptr);
+  EXPECT_TRUE(message->readVisibility());
+  EXPECT_EQ(said->currentText(), "Read your orders, then deploy your troops.");
   viewPicture("deployment-listed");
 
   // A click on the line battalion: only the hexes of the deployment area are marked, each a place the
@@ -297,6 +319,14 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   EXPECT_EQ(counter().state, 1u);
   EXPECT_FALSE(view().isPanelVisible());
   EXPECT_FALSE(view().endButton()->readVisibility());
+  // Play begins: the set-up message has served and leaves the map; the log shows, with the first turn's
+  // line.
+  EXPECT_FALSE(message->readVisibility());
+  EXPECT_TRUE(menuui::findTextByName(overlayRoot(), "panelEventLog")->readVisibility());
+  EXPECT_FALSE(menuui::findTextByName(overlayRoot(), "panelEventLogHidden")->readVisibility());
+  const std::vector<std::string>& told = game().eventLog.lines();
+  EXPECT_NE(std::find_if(told.begin(), told.end(), [](const std::string& line) { return line.starts_with("Turn 1, "); }),
+            told.end());
   viewPicture("deployment-ended");
 }
 

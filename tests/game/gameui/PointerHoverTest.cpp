@@ -201,8 +201,9 @@ TEST_F(PointerHover, OfOverlappingButtonsOnlyTheTopOneLightsAndNoneStaysLitAfter
 
 // With the hussars selected, resting on one of their move destinations draws the path arrow there;
 // the same point under an overlay button is the button's, and the map beneath is not hovered.
-// The scenario script's greeting stands on the battle window (no warning of a missing window) until a
-// click puts it away; a later message brings the panel back.
+// The ridge opens with no set-up stage, so nobody is told to deploy: the map starts clear. A script's
+// message stands on the battle window (no warning of a missing window) until a click puts it away; a
+// later message brings the panel back.
 TEST_F(PointerHover, TheScriptsMessageShowsOnTheBattleWindowUntilItIsClicked)
 {
   startRidge();
@@ -213,16 +214,19 @@ TEST_F(PointerHover, TheScriptsMessageShowsOnTheBattleWindowUntilItIsClicked)
   }
   engine::ui::Button* message = menuui::findNamedButton(overlayRoot(), "messagePanel");
   ASSERT_NE(message, nullptr);
-  EXPECT_TRUE(message->readVisibility());
+  EXPECT_FALSE(message->readVisibility());
   engine::ui::Text* text = menuui::findNamedText(overlayRoot(), "messageText");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->currentText(), "Read your orders, then deploy your troops.");
-  clickControl("map-overlay", "messagePanel");
-  EXPECT_FALSE(message->readVisibility());
-  ASSERT_TRUE(game().commands.runText("setControlText(\"map-overlay\", \"messageText\", \"Reserves "
-                                      "arrive.\"); showControl(\"map-overlay\", \"messagePanel\");"));
-  EXPECT_TRUE(message->readVisibility());
-  EXPECT_EQ(text->currentText(), "Reserves arrive.");
+  EXPECT_EQ(text->currentText(), "");
+  for (const char* said : {"Reserves arrive.", "The bridge is down."})
+  {
+    ASSERT_TRUE(game().commands.runText(std::string("setControlText(\"map-overlay\", \"messageText\", \"") + said +
+                                        "\"); showControl(\"map-overlay\", \"messagePanel\");"));
+    EXPECT_TRUE(message->readVisibility());
+    EXPECT_EQ(text->currentText(), said);
+    clickControl("map-overlay", "messagePanel");
+    EXPECT_FALSE(message->readVisibility());
+  }
 }
 
 TEST_F(PointerHover, AControlOverTheMapKeepsThePointerFromTheMapBeneath)

@@ -67,7 +67,8 @@ struct Sample
   std::vector<std::string> triggers;
 };
 
-const std::vector<std::string> globalTriggers{"FrenchAnnihilated", "AlliesAnnihilated", "Briefing"};
+const std::vector<std::string> globalTriggers{"FrenchAnnihilated", "AlliesAnnihilated", "Briefing",
+                                              "BriefingServed", "MessageServed"};
 
 std::vector<std::string> with(std::vector<std::string> own)
 {
@@ -83,8 +84,10 @@ protected:
     engine::FileUtilsApple::installShared();
     float (*none)() = [] { return 0.0f; };
     queries.addQuery("gameTurn", QueryCallable(none));
+    queries.addQuery("phasingSide", QueryCallable(none));
     queries.addQuery("countUnitsOfSideOnMap", QueryCallableU([](uint32_t) { return 0.0f; }));
     queries.addQuery("lossesCount", QueryCallableU([](uint32_t) { return 0.0f; }));
+    queries.addQuery("humanPlayer", QueryCallableU([](uint32_t) { return 0.0f; }));
     queries.addQuery("controlPointsHeld", QueryCallableU([](uint32_t) { return 0.0f; }));
     queries.addQuery("unitOfSideInArea", QueryCallableSU([](const std::string&, uint32_t) { return 0.0f; }));
     queries.addQuery("countUnitsOfSideInArea",

@@ -60,6 +60,10 @@ protected:
   {
     return scriptUIRecord().controls["map-overlay"]["messageText"][ScriptComponent::Text];
   }
+  const std::string& messageShown()
+  {
+    return scriptUIRecord().controls["map-overlay"]["messagePanel"][ScriptComponent::Visible];
+  }
   uint32_t objective(uint32_t id)
   {
     return static_cast<ObjectiveComponent*>(game.store.getComponent(id, Objective))->state;
@@ -92,11 +96,11 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   // some seeds the skirmishers arrive disordered): the dice are fixed so that every run plays one battle.
   ASSERT_TRUE(game.die.restoreStateText("12345"));
 
-  // StartGame: the mod's briefing trigger writes the message and shows its panel.
+  // The orchard opens with no set-up stage: nobody is told to deploy, and no message covers the map.
   settle();
   ASSERT_EQ(counter().state, 1u);
-  EXPECT_EQ(message(), "Read your orders, then deploy your troops.");
-  EXPECT_EQ(scriptUIRecord().controls["map-overlay"]["messagePanel"][ScriptComponent::Visible], "1");
+  EXPECT_EQ(message(), "");
+  EXPECT_NE(messageShown(), "1");
 
   // Five game turns pass without a trigger acting.
   for (int i = 0; i < 10; ++i)
@@ -113,6 +117,10 @@ TEST_F(ScriptedBattle, ReinforcementsHoldTheOrchardUntilTheAlliesWinAndThenTheSc
   EXPECT_EQ(orchard->hexes().count(game.positions.hexIndexOfEntity(guard)), 1u);
   EXPECT_EQ(game.gameQueries.triggerVar("FarmReinforced", "arrived"), 1.0);
   EXPECT_EQ(message(), "Skirmishers come up from the farm.");
+  EXPECT_EQ(messageShown(), "1");
+  // The message stays for the turn it came with, then leaves the map clear.
+  endTurn();
+  EXPECT_EQ(messageShown(), "0");
 
   // Nobody contests the orchard: the Allies hold it alone when the sixth turn ends.
   for (int i = 0; i < 20 && gameOverInTurn.empty(); ++i)
