@@ -1,0 +1,94 @@
+// The set-up stage as a player meets it: the Outpost chosen from the start menu for France, its
+// objectives closed, then the deployment ended by its button. While the player sets up, the battle's
+// message tells them to deploy and no empty event log stands under the deployment list; once play
+// begins the message has left the map and the log shows its first turn. A battle that opens without a
+// set-up stage (the ridge) says nothing about deploying. Needs a display (scripts/test.sh starts Xvfb
+// when none is set).
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+namespace setupcheck
+{
+
+using namespace apptests;
+
+// Window points (1024 x 768, drawn one to one): the new-game window's Outpost on the Ridge and the
+// deployment panel's End deployment button.
+constexpr const char* kOutpost = "305,443";
+constexpr const char* kEndDeployment = "128,270";
+constexpr int kSettingUp = 70;
+constexpr int kPlaying = 140;
+
+// A window area in picture pixels.
+struct Area
+{
+  int x0;
+  int y0;
+  int x1;
+  int y1;
+};
+// Where the battle's message panel stands over the top of the map.
+constexpr Area kMessage{262, 116, 762, 164};
+// Under the deployment list and its End deployment button, where the log stood as an empty box.
+constexpr Area kUnderDeployment{4, 290, 252, 482};
+// Under the objectives once play begins: the event log.
+constexpr Area kLog{4, 128, 252, 320};
+
+// Pixels of the panels' light frames and texts in the area; the map's background and the panels'
+// insides are dark, and no hex reaches these areas at the battle's first view.
+int lightPixels(const Picture& picture, const Area& area)
+{
+  int count = 0;
+  for (int y = area.y0; y < area.y1 && y < picture.height; ++y)
+  {
+    for (int x = area.x0; x < area.x1 && x < picture.width; ++x)
+    {
+      const std::array<int, 4> c = picture.at(x, y);
+      count += c[0] + c[1] + c[2] > 420 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+class SetUpStage : public ProgramTest
+{
+};
+
+TEST_F(SetUpStage, TheMessageTellsThePlayerToDeployAndNoEmptyLogStandsUntilPlayBegins)
+{
+  const std::string taps = tap(kStartMenuNewGame, 5) + tap(kOutpost, 9) + tap(kNewGameFrance, 12) +
+                           tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) +
+                           tap(kEndDeployment, 80);
+  runTakingSnapshots("set-up-stage", taps + " --frames 150", {kSettingUp, kPlaying});
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/outpost/state.json"), std::string::npos)
+      << log;
+  const Picture& settingUp = shots[kSettingUp];
+  const Picture& playing = shots[kPlaying];
+  ASSERT_EQ(settingUp.width, 1024);
+  ASSERT_EQ(playing.width, 1024);
+
+  // Setting up: the message's frame and words over the map, nothing under the deployment list.
+  EXPECT_GT(lightPixels(settingUp, kMessage), 400);
+  EXPECT_LT(lightPixels(settingUp, kUnderDeployment), 20);
+  // Playing: the message is gone; the log stands under the objectives with its first line.
+  EXPECT_LT(lightPixels(playing, kMessage), 20);
+  EXPECT_GT(lightPixels(playing, kLog), 400);
+  EXPECT_NE(log.find("Ending Deployment Phase"), std::string::npos) << log;
+}
+
+TEST_F(SetUpStage, ABattleWithoutASetUpStageOpensWithNoMessage)
+{
+  run("ridge-no-set-up", kRidge + tap(kObjectivesContinue, 5) + " --frames 20");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read);
+  EXPECT_LT(lightPixels(shot, kMessage), 20);
+}
+
+} // namespace setupcheck
+} // namespace
