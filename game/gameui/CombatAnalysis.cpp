@@ -237,7 +237,7 @@ engine::Vector2F CombatAnalysis::clearOfOverlay(const engine::Node& panel, const
   {
     extent = engine::Director::singleton()->readVisibleSize();
   }
-  const AnalysisBox area{0.0f, 0.0f, extent.width, extent.height};
+  const AnalysisBox area = windowArea(extent);
   const engine::Extent2F size = panel.readContentExtent();
   const engine::Vector2F at = clearPlace(preferred, size, area, obstacles, unitBoxes_);
   placedPanels_.push_back({at.x, at.y, at.x + size.width, at.y + size.height});

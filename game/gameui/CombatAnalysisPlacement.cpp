@@ -73,6 +73,11 @@ bool AnalysisBox::inside(const AnalysisBox& other) const
          top <= other.top + 0.5f;
 }
 
+AnalysisBox windowArea(const engine::Extent2F& size)
+{
+  return {kPlacementGap, kPlacementGap, size.width - kPlacementGap, size.height - kPlacementGap};
+}
+
 std::vector<AnalysisBox> overlayDrawnBoxes(const engine::Node& root,
                                            const std::vector<const engine::Node*>& skip)
 {

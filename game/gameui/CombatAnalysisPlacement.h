@@ -28,6 +28,10 @@ struct AnalysisBox
   bool inside(const AnalysisBox& other) const;
 };
 
+// The part of an overlay of this size a panel may stand in: the whole of it less a narrow margin, so
+// that no panel is pressed against the window's edge.
+AnalysisBox windowArea(const engine::Extent2F& size);
+
 // The boxes, in root's points, of what the shown overlay draws: panels with a backdrop, images,
 // sprites, texts and buttons; the skipped nodes and everything under them are left out, and so is a
 // node lying wholly on a panel already taken.

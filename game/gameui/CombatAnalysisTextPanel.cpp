@@ -113,7 +113,7 @@ void CombatAnalysisTextPanel::placeClear(const engine::Extent2F& size)
     return;
   }
   const engine::Extent2F extent = overlay->readContentExtent();
-  const AnalysisBox area{0.0f, 0.0f, extent.width, extent.height};
+  const AnalysisBox area = windowArea(extent);
   const std::vector<AnalysisBox> obstacles = overlayDrawnBoxes(*overlay, {panel_.get()});
   panel_->assignPosition(clearPlace(home_, size, area, obstacles, {}));
 }
