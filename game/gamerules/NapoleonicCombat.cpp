@@ -251,7 +251,9 @@ void NapoleonicCombat::compute(state::EntityManager& entityManager, const static
       logic::componentOf<components::QualityComponent>(entityManager, defender_, components::Quality);
   if (defenderQuality != nullptr && defenderQuality->leader)
   {
-    // A general is hit once, whatever the fire.
+    // A general is hit once, whatever the fire. The volley still rolls its dice against the unmodified
+    // hit number, so that is the chance each attack is shown with.
+    hitChance_ = static_cast<float>(13 - hitNumber_) / 12.0f;
     expectedHits_ = 1.0f;
     return;
   }

@@ -345,7 +345,70 @@ TEST_F(NapoleonicCombatTest, ChargersGeneralsAndGuaranteedHits)
   const NapoleonicCombat atGeneral = estimate(firer, farTarget);
   EXPECT_FLOAT_EQ(atGeneral.result(), 1.0f);
   EXPECT_EQ(atGeneral.hitNumber(), 7);
-  EXPECT_FLOAT_EQ(atGeneral.hitChance(), 0.0f);
+  // The volley still rolls against 7: each attack hits half the time, and that is the chance it reads.
+  EXPECT_FLOAT_EQ(atGeneral.hitChance(), 0.5f);
+}
+
+// The chance each attack is shown with is the chance the volley's own die gives: with one attack and
+// losses unsmoothed, of the twelve faces the first roll can show exactly 12 x the chance take a step
+// of strength, for plain targets, targets the modifiers protect or expose, and generals.
+TEST_F(NapoleonicCombatTest, TheChancePerAttackIsTheVolleysOwnOdds)
+{
+  disableLossSmoothing();
+  struct Case
+  {
+    const char* name;
+    TroopQuality firerQuality;
+    NapoleonicFormation targetFormation;
+    bool targetCovered;
+    bool targetLeads;
+  };
+  const Case cases[] = {
+      {"a line in the open", TroopQuality::Average, NapoleonicFormation::Line, false, false},
+      {"an elite firer at a column", TroopQuality::Elite, NapoleonicFormation::Column, false, false},
+      {"a levy firer at skirmishers in full cover", TroopQuality::Levy, NapoleonicFormation::OpenOrder, true,
+       false},
+      {"a general", TroopQuality::Average, NapoleonicFormation::Cavalry, false, true},
+      {"a general in full cover", TroopQuality::Levy, NapoleonicFormation::Cavalry, true, true},
+  };
+  int32_t index = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    // Each pair on a row of its own (four to a half of the map); strength 2 fires one attack at range 2,
+    // where no hit is sure.
+    const int32_t row = index % 4;
+    const int32_t column = 1 + 4 * (index / 4);
+    ++index;
+    const uint32_t firer = soldier(at(column, row), 0, 2);
+    rate(firer, c.firerQuality);
+    const uint32_t target = soldier(at(column + 2, row), 1, 5, c.targetFormation);
+    rate(target, TroopQuality::Average, c.targetLeads);
+    if (c.targetCovered)
+    {
+      add<components::CoverComponent>(place(at(column + 2, row), 2)).softCover =
+          components::TerrainCover::Full;
+    }
+    const NapoleonicCombat shown = estimate(firer, target);
+    ASSERT_EQ(shown.attackCount(), 1);
+    ASSERT_FALSE(shown.isGuaranteedHit());
+
+    int32_t hittingFaces = 0;
+    for (int face = 1; face <= 12; ++face)
+    {
+      auto* hitPoints =
+          static_cast<components::HitPointsComponent*>(store.getComponent(target, components::HitPoints));
+      hitPoints->current = 5;
+      gamerules::Die die = combattest::dieWhere([face](gamerules::Die& d) { return d.rollD12() == face; });
+      fire(firer, target, die);
+      if (strengthOf(target) < 5u)
+      {
+        ++hittingFaces;
+      }
+    }
+    EXPECT_GT(shown.hitChance(), 0.0f);
+    EXPECT_FLOAT_EQ(shown.hitChance() * 12.0f, static_cast<float>(hittingFaces));
+  }
 }
 
 TEST_F(NapoleonicCombatTest, AttackEntryOfTheFiringFormation)

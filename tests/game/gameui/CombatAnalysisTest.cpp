@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -240,6 +241,56 @@ TEST_F(AnalysisRig, TheAnalysisFollowsTheWeaponChoice)
   EXPECT_FALSE(analysisShown());
   EXPECT_FALSE(shown("combatConfirmButton"));
   EXPECT_TRUE(dispatched().empty());
+}
+
+// The ridge's shot as the player first meets it: the battery drawn up to its hill two hexes from the
+// British line, whose hex the brigade commander shares. A click there analyses the shot at the general,
+// who takes one step whatever the fire but whose volley still rolls one die needing 7: the summary gives
+// that die's odds, not none.
+TEST_F(AnalysisRig, TheShotAtTheGeneralBesideTheLineShowsTheOddsOfItsDie)
+{
+  constexpr uint32_t kBritishGeneral = 23;
+  startBattle(core::testing::RIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  loop(40);
+  const staticmodel::Hex* lineHex = game().positions.hexOfEntity(BRITISH_LINE);
+  ASSERT_NE(lineHex, nullptr);
+  ASSERT_EQ(game().positions.hexOfEntity(kBritishGeneral), lineHex);
+  // The hill the first turn draws the battery up to: two columns on from where it stands.
+  const engine::Vector2F start = game().world()->hexAt(hexOf(BATTERY))->getPosition();
+  int32_t hill = -1;
+  for (int32_t i = 0; i < game().world()->hexCount(); ++i)
+  {
+    const engine::Vector2F at = game().world()->hexAt(i)->getPosition();
+    if (std::abs(at.y - start.y) < 0.01f && std::abs(at.x - start.x - 2.3094f) < 0.01f)
+    {
+      hill = i;
+    }
+  }
+  ASSERT_GE(hill, 0);
+  standOn(BATTERY, hill);
+  loop(2);
+  ASSERT_EQ(game().world()->hexAt(hill)->distanceTo(lineHex), 2);
+
+  clickBatteryThenEnemy();
+  ASSERT_TRUE(analysisShown());
+  const orders::Order& order = *screen.shownAttack()->order;
+  ASSERT_EQ(order.type(), orders::RangedAttack);
+  ASSERT_EQ(gameui::CombatAnalysis::attackTarget(order), kBritishGeneral);
+  const std::unique_ptr<gamerules::RangedCombat> combat =
+      static_cast<const orders::RangedAttackOrder&>(order).makeCombat(
+          *game().world(), game().store, game().mod, game().combatInfo, game().positions, game().entityInfo,
+          game().replaySystem);
+  const auto* napoleonic = dynamic_cast<const gamerules::NapoleonicCombat*>(combat.get());
+  ASSERT_NE(napoleonic, nullptr);
+  EXPECT_FLOAT_EQ(napoleonic->effect(), 0.5f);
+  EXPECT_EQ(napoleonic->attackCount(), 1);
+  EXPECT_EQ(napoleonic->hitNumber(), 7);
+
+  engine::Node* attackerPanel = screen.combatAnalysis()->attackerShootingView().rootNode();
+  engine::ui::Text* summary = menuui::findNamedText(attackerPanel, "textAttackerSummary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->currentText(), "1 attack, with\n50% chance of success");
 }
 
 } // namespace
