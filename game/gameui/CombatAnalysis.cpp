@@ -294,6 +294,9 @@ void CombatAnalysis::placeView(ModifierView& view, uint32_t entity, bool onLeft)
   }
   // Beside the unit unless that covers the bars, the other panels or the other unit, or leaves the window.
   const engine::Vector2F at = clearOfOverlay(*root, engine::Vector2F(viewX, viewY));
+  // A panel pushed sideways (off its unit, or in from the window's edge) would have the arrow stand on
+  // its texts.
+  const bool besideUnit = std::fabs(at.x - viewX) < 0.5f;
   viewX = at.x;
   viewY = at.y;
   root->assignPositionXY(viewX, viewY);
@@ -301,7 +304,8 @@ void CombatAnalysis::placeView(ModifierView& view, uint32_t entity, bool onLeft)
   const engine::Extent2F arrowSize = arrow->readContentExtent();
   const AnalysisBox arrowBox{arrowX - arrowSize.width / 2 - 2.0f, arrowY - arrowSize.height / 2 - 2.0f,
                              arrowX + arrowSize.width / 2 + 2.0f, arrowY + arrowSize.height / 2 + 2.0f};
-  arrow->assignVisibility(arrowBox.overlaps({viewX, viewY, viewX + size.width, viewY + size.height}));
+  arrow->assignVisibility(besideUnit &&
+                          arrowBox.overlaps({viewX, viewY, viewX + size.width, viewY + size.height}));
 
   if (onLeft)
   {

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -364,6 +365,36 @@ TEST_P(NapoleonicLayout, EachUnitsButtonsPassTheLayoutCheck)
   // The wagon and its passenger are among them.
   EXPECT_TRUE(transportSeen);
   EXPECT_TRUE(cargoSeen);
+}
+
+// The ridge's second turn as the program plays it: the battery drawn up to the hill two columns on, its
+// shot at the British line's hex analysed; the defender's panel meets the window's right edge.
+TEST_P(NapoleonicLayout, TheShotFromTheHillAtTheLinePassesTheLayoutCheck)
+{
+  startSized(core::testing::RIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  loop(40);
+  const engine::Vector2F start = game().world()->hexAt(hexOf(core::testing::BATTERY))->getPosition();
+  int32_t hill = -1;
+  for (int32_t i = 0; i < game().world()->hexCount(); ++i)
+  {
+    const engine::Vector2F at = game().world()->hexAt(i)->getPosition();
+    if (std::abs(at.y - start.y) < 0.01f && std::abs(at.x - start.x - 2.3094f) < 0.01f)
+    {
+      hill = i;
+    }
+  }
+  ASSERT_GE(hill, 0);
+  standOn(core::testing::BATTERY, hill);
+  loop(2);
+  const std::shared_ptr<orders::PossibleOrder> shot =
+      listed(core::testing::BATTERY, orders::RangedAttack, core::testing::BRITISH_LINE);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_NE(screen.combatAnalysis(), nullptr);
+  ASSERT_TRUE(screen.combatAnalysis()->show(shot));
+  loop(2);
+  keepPicture("layout-napoleonic-hill-shot");
+  EXPECT_EQ(faults(), "");
 }
 
 TEST_P(TankLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheLayoutCheck)

@@ -380,6 +380,7 @@ inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
   { return std::find(names.begin(), names.end(), node->readName()) != names.end(); };
   std::vector<const engine::Node*> panels;
   std::vector<const engine::Node*> drawn;
+  std::vector<const engine::Node*> shownCompanions;
   // Depth-first over the shown nodes; a floating panel, a companion and a button are taken whole.
   std::vector<const engine::Node*> stack(root->readChildren().begin(), root->readChildren().end());
   while (!stack.empty())
@@ -397,6 +398,7 @@ inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
     }
     if (named(node, companions))
     {
+      shownCompanions.push_back(node);
       continue;
     }
     const auto* text = dynamic_cast<const engine::ui::Text*>(node);
@@ -423,6 +425,18 @@ inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
       if (box.overlaps(boxOf(other)))
       {
         faults.push_back(name + " covers " + nameOf(other) + " " + boxOf(other).text());
+      }
+    }
+    // A companion (the arrow pointing from a panel's edge at its unit) may touch a panel's edge; standing
+    // inside one it covers the panel's texts.
+    for (const engine::Node* companion : shownCompanions)
+    {
+      const Box at = boxOf(companion);
+      const float x = (at.left + at.right) / 2.0f;
+      const float y = (at.bottom + at.top) / 2.0f;
+      if (x > box.left + 2.0f && x < box.right - 2.0f && y > box.bottom + 2.0f && y < box.top - 2.0f)
+      {
+        faults.push_back(name + " has " + nameOf(companion) + " " + at.text() + " standing inside it");
       }
     }
     for (std::size_t j = i + 1; j < panels.size(); ++j)
