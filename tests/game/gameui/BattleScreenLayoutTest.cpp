@@ -150,6 +150,17 @@ protected:
     return all;
   }
 
+  // The analysis of the battery's shot at the British line shown.
+  void showBatteryShotAtLine()
+  {
+    const std::shared_ptr<orders::PossibleOrder> shot =
+        listed(core::testing::BATTERY, orders::RangedAttack, core::testing::BRITISH_LINE);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(screen.combatAnalysis(), nullptr);
+    ASSERT_TRUE(screen.combatAnalysis()->show(shot));
+    loop(2);
+  }
+
   // The first unit of the local side that carries a ranged weapon, and the first unit of another side.
   void pickUnits(uint32_t& shooter, uint32_t& enemy)
   {
@@ -252,12 +263,8 @@ TEST_P(NapoleonicLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheL
   loop(2);
   const std::string before = faults();
   EXPECT_EQ(before, "") << "with nothing selected";
-  const std::shared_ptr<orders::PossibleOrder> shot =
-      listed(core::testing::BATTERY, orders::RangedAttack, core::testing::BRITISH_LINE);
-  ASSERT_NE(shot, nullptr);
-  ASSERT_NE(screen.combatAnalysis(), nullptr);
-  ASSERT_TRUE(screen.combatAnalysis()->show(shot));
-  loop(2);
+  showBatteryShotAtLine();
+  ASSERT_FALSE(HasFatalFailure());
   keepPicture("layout-napoleonic-analysis");
   EXPECT_EQ(faults(), "");
 }
@@ -374,25 +381,12 @@ TEST_P(NapoleonicLayout, TheShotFromTheHillAtTheLinePassesTheLayoutCheck)
   startSized(core::testing::RIDGE);
   ASSERT_FALSE(HasFatalFailure());
   loop(40);
-  const engine::Vector2F start = game().world()->hexAt(hexOf(core::testing::BATTERY))->getPosition();
-  int32_t hill = -1;
-  for (int32_t i = 0; i < game().world()->hexCount(); ++i)
-  {
-    const engine::Vector2F at = game().world()->hexAt(i)->getPosition();
-    if (std::abs(at.y - start.y) < 0.01f && std::abs(at.x - start.x - 2.3094f) < 0.01f)
-    {
-      hill = i;
-    }
-  }
+  const int32_t hill = batteryHill();
   ASSERT_GE(hill, 0);
   standOn(core::testing::BATTERY, hill);
   loop(2);
-  const std::shared_ptr<orders::PossibleOrder> shot =
-      listed(core::testing::BATTERY, orders::RangedAttack, core::testing::BRITISH_LINE);
-  ASSERT_NE(shot, nullptr);
-  ASSERT_NE(screen.combatAnalysis(), nullptr);
-  ASSERT_TRUE(screen.combatAnalysis()->show(shot));
-  loop(2);
+  showBatteryShotAtLine();
+  ASSERT_FALSE(HasFatalFailure());
   keepPicture("layout-napoleonic-hill-shot");
   EXPECT_EQ(faults(), "");
 }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,6 +228,21 @@ protected:
     renderer->closeFrame();
     testsupport::writePicture(name, frame.pixels, frame.width, frame.height);
     return frame;
+  }
+  // The ridge's hill the program's first turn draws the battery up to: two columns on from where it
+  // stands, in its row; -1 if the map has none.
+  int32_t batteryHill()
+  {
+    const engine::Vector2F start = game().world()->hexAt(hexOf(core::testing::BATTERY))->getPosition();
+    for (int32_t i = 0; i < game().world()->hexCount(); ++i)
+    {
+      const engine::Vector2F at = game().world()->hexAt(i)->getPosition();
+      if (std::abs(at.y - start.y) < 0.01f && std::abs(at.x - start.x - 2.3094f) < 0.01f)
+      {
+        return i;
+      }
+    }
+    return -1;
   }
   // The battery selected and the British line clicked once.
   void clickBatteryThenEnemy()

@@ -256,17 +256,8 @@ TEST_F(AnalysisRig, TheShotAtTheGeneralBesideTheLineShowsTheOddsOfItsDie)
   const staticmodel::Hex* lineHex = game().positions.hexOfEntity(BRITISH_LINE);
   ASSERT_NE(lineHex, nullptr);
   ASSERT_EQ(game().positions.hexOfEntity(kBritishGeneral), lineHex);
-  // The hill the first turn draws the battery up to: two columns on from where it stands.
-  const engine::Vector2F start = game().world()->hexAt(hexOf(BATTERY))->getPosition();
-  int32_t hill = -1;
-  for (int32_t i = 0; i < game().world()->hexCount(); ++i)
-  {
-    const engine::Vector2F at = game().world()->hexAt(i)->getPosition();
-    if (std::abs(at.y - start.y) < 0.01f && std::abs(at.x - start.x - 2.3094f) < 0.01f)
-    {
-      hill = i;
-    }
-  }
+  // The hill the first turn draws the battery up to.
+  const int32_t hill = batteryHill();
   ASSERT_GE(hill, 0);
   standOn(BATTERY, hill);
   loop(2);
