@@ -17,15 +17,10 @@ using namespace apptests;
 
 // Layout points (x from the left, y from the bottom) of what the check clicks, and points on the faces
 // of those buttons clear of their captions.
-struct AboutPoint
-{
-  float x;
-  float y;
-};
-constexpr AboutPoint kStartAbout{662.0f, 500.0f};
-constexpr AboutPoint kStartAboutFace{560.0f, 500.0f};
-constexpr AboutPoint kAboutClose{512.0f, 174.0f};
-constexpr AboutPoint kAboutCloseFace{430.0f, 174.0f};
+constexpr LayoutPoint kStartAbout{662.0f, 500.0f};
+constexpr LayoutPoint kStartAboutFace{560.0f, 500.0f};
+constexpr LayoutPoint kAboutClose{512.0f, 174.0f};
+constexpr LayoutPoint kAboutCloseFace{430.0f, 174.0f};
 
 // The version the bundle gives the program, as the program reads it from Info.plist.
 std::string bundleVersion()
@@ -46,10 +41,8 @@ TEST_F(AboutWindow, TheStartMenusAboutShowsTheProgramsOwnTextAndClosesBackToTheS
   ASSERT_FALSE(version.empty()) << "the bundle's Info.plist gives no version";
 
   const Placement at = Placement::inWindow(1024, 768);
-  const auto tap = [&](AboutPoint point, int frame)
-  { return " --tap " + at.point(point.x, point.y) + "@" + std::to_string(frame); };
-  const auto colour = [&](const Picture& taken, AboutPoint point)
-  { return taken.at(at.x(point.x), at.y(point.y)); };
+  const auto tap = [&](LayoutPoint point, int frame) { return apptests::tap(at.point(point), frame); };
+  const auto colour = [&](const Picture& taken, LayoutPoint point) { return at.colourAt(taken, point); };
 
   const std::vector<int> frames = {15, 35};
   runTakingSnapshots("about-window", "--frames 60" + tap(kStartAbout, 20) + tap(kAboutClose, 40), frames);

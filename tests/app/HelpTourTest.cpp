@@ -16,37 +16,30 @@ namespace
 using namespace apptests;
 
 // Layout points (x from the left, y from the bottom) of what the tour clicks.
-struct HelpTourPoint
-{
-  float x;
-  float y;
-};
-constexpr HelpTourPoint kStartHelp{662.0f, 560.0f};
-constexpr HelpTourPoint kManualHowTo{272.0f, 60.0f};
-constexpr HelpTourPoint kManualClose{512.0f, 60.0f};
-constexpr HelpTourPoint kManualChart{752.0f, 60.0f};
-constexpr HelpTourPoint kHowToNext{724.0f, 150.0f};
-constexpr HelpTourPoint kHowToClose{512.0f, 150.0f};
-constexpr HelpTourPoint kChartClose{512.0f, 60.0f};
+constexpr LayoutPoint kStartHelp{662.0f, 560.0f};
+constexpr LayoutPoint kManualHowTo{272.0f, 60.0f};
+constexpr LayoutPoint kManualClose{512.0f, 60.0f};
+constexpr LayoutPoint kManualChart{752.0f, 60.0f};
+constexpr LayoutPoint kHowToNext{724.0f, 150.0f};
+constexpr LayoutPoint kHowToClose{512.0f, 150.0f};
+constexpr LayoutPoint kChartClose{512.0f, 60.0f};
 // Points on the faces of those buttons, clear of their captions.
-constexpr HelpTourPoint kStartHelpFace{550.0f, 560.0f};
-constexpr HelpTourPoint kManualHowToFace{185.0f, 60.0f};
-constexpr HelpTourPoint kManualChartFace{665.0f, 60.0f};
-constexpr HelpTourPoint kHowToNextFace{660.0f, 150.0f};
-constexpr HelpTourPoint kChartCloseFace{425.0f, 60.0f};
+constexpr LayoutPoint kStartHelpFace{550.0f, 560.0f};
+constexpr LayoutPoint kManualHowToFace{185.0f, 60.0f};
+constexpr LayoutPoint kManualChartFace{665.0f, 60.0f};
+constexpr LayoutPoint kHowToNextFace{660.0f, 150.0f};
+constexpr LayoutPoint kChartCloseFace{425.0f, 60.0f};
 // The how-to page's title, which turning the page changes.
-constexpr HelpTourPoint kHowToPageTopLeft{360.0f, 540.0f};
-constexpr HelpTourPoint kHowToPageBottomRight{664.0f, 420.0f};
+constexpr LayoutPoint kHowToPageTopLeft{360.0f, 540.0f};
+constexpr LayoutPoint kHowToPageBottomRight{664.0f, 420.0f};
 
 using HelpTour = ProgramTest;
 
 TEST_F(HelpTour, TheStartMenusHelpLeadsToTheManualTheHowToPagesAndTheWeaponsChartAndBack)
 {
   const Placement at = Placement::inWindow(1024, 768);
-  const auto tap = [&](HelpTourPoint point, int frame)
-  { return " --tap " + at.point(point.x, point.y) + "@" + std::to_string(frame); };
-  const auto colour = [&](const Picture& taken, HelpTourPoint point)
-  { return taken.at(at.x(point.x), at.y(point.y)); };
+  const auto tap = [&](LayoutPoint point, int frame) { return apptests::tap(at.point(point), frame); };
+  const auto colour = [&](const Picture& taken, LayoutPoint point) { return at.colourAt(taken, point); };
 
   const std::vector<int> frames = {35, 55, 80, 100, 125, 145};
   runTakingSnapshots("help-tour",

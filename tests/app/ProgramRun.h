@@ -104,6 +104,14 @@ inline std::string readText(const std::string& path)
   return text.str();
 }
 
+// A point of a window laid out for 1024 x 768 as its layout file gives it: x from the left, y from the
+// bottom.
+struct LayoutPoint
+{
+  float x;
+  float y;
+};
+
 // Where a point of a window laid out for 1024 x 768 shows in the program's window, in pixels from the top
 // left. The program takes the design resolution of data/start.json whose aspect is nearest the window's,
 // shows it whole and centred in the window, and centres the 1024 x 768 layout area in it. Points are the
@@ -167,6 +175,12 @@ struct Placement
   std::string point(float layoutX, float layoutY) const
   {
     return std::to_string(x(layoutX)) + "," + std::to_string(y(layoutY));
+  }
+  std::string point(LayoutPoint at) const { return point(at.x, at.y); }
+  // The colour a picture of the window shows at the point.
+  std::array<int, 4> colourAt(const Picture& picture, LayoutPoint at) const
+  {
+    return picture.at(x(at.x), y(at.y));
   }
 };
 
