@@ -2,8 +2,8 @@
 //   tarvel-modifiericons <output folder> <mod folder>...
 // writes core-ingame-4444-hdonly/core-ingame-4444-hdonly.png with its .plist and
 // core-ingame-4444-ui/core-ingame-4444-ui.png with its .plist. The names are the ones the panels ask
-// for: the fixed rows (measuring rows, die roll, indirect fire, shooting after moving, modified
-// strength, close combat), one icon per modifier every given mod's tables name (its icon name turned
+// for: the fixed rows (measuring rows, base strength, die roll, indirect fire, shooting after moving,
+// modified strength, close combat), one icon per modifier every given mod's tables name (its icon name turned
 // from CamelCase into lowercase words joined by "-", as the panels do), the tank rules' modifier types,
 // and the ranged weapons' own icons. Each is a rounded badge with a simple mark chosen from the words
 // of its name; flat colours with a dark outline.
@@ -260,6 +260,8 @@ Shader iconFor(const std::string& word)
     return make(fire, movingShot);
   if (has(word, "effectiveness"))
     return make(fire, target);
+  if (has(word, "base-strength"))
+    return make(troops, [](float u, float v) { return formation(u, v, false); });
   if (has(word, "flank"))
     return make(troops, arrowRight);
   if (has(word, "uphill") || has(word, "hills"))
@@ -392,6 +394,7 @@ int main(int argc, char** argv)
   std::set<std::string> names = {
       std::string(kRangedPrefix) + "flank.png",
       std::string(kRangedPrefix) + "modified-attack-effectiveness.png",
+      std::string(kRangedPrefix) + "base-strength.png",
       std::string(kRangedPrefix) + "shoot-after-moving.png",
       std::string(kClosePrefix) + "veteran.png",
       "core-ingame-4444-ui/status-ranged-die-roll.png",

@@ -372,6 +372,15 @@ TEST_F(NapoleonicModifierViews, TheColumnsRowsEqualTheEstimatesModifiersRowByRow
     ASSERT_EQ(shownAttacker.size(), expected.size());
     EXPECT_THAT(shownAttacker, ::testing::Pointwise(RowEq(), expected));
     expectLaidOut(attackerView->column().rows(), attackerView->rootNode(), true);
+    // The strength row shows its own badge from the icon sheet, not a blank inset.
+    const engine::SpriteFrame* badge = engine::SpriteFrameCache::singleton()->lookupFrameNamed(
+        "core-ingame-4444-hdonly/status-ranged-base-strength.png");
+    ASSERT_NE(badge, nullptr);
+    const engine::SpriteFrame* strengthIcon = attackerView->column().rows().rowIcons()[0]->readFrame();
+    ASSERT_NE(strengthIcon, nullptr);
+    EXPECT_EQ(strengthIcon->readTexture(), badge->readTexture());
+    EXPECT_EQ(strengthIcon->rectInPixels.origin.x, badge->rectInPixels.origin.x);
+    EXPECT_EQ(strengthIcon->rectInPixels.origin.y, badge->rectInPixels.origin.y);
 
     if (c.defenderDetails.empty())
     {
