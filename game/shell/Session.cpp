@@ -47,6 +47,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -321,6 +322,31 @@ void Session::resourcesLoaded()
   {
     return;
   }
+  bool attached = true;
+  try
+  {
+    attachWorld();
+  }
+  catch (const std::runtime_error& error)
+  {
+    // The battle's art is missing (a bundle without the shared sheets): the battle does not start,
+    // and what was attached of it goes with it, as for a scenario that cannot be read.
+    logger_log(LOG_LEVEL_ERROR, "The battle cannot be shown: %s", error.what());
+    attached = false;
+    unloadGame();
+  }
+  if (loadState_ == LoadState::LoadingSavedGame)
+  {
+    finishLoadingSavedGame(attached);
+  }
+  else
+  {
+    finishStartingGame(attached);
+  }
+}
+
+void Session::attachWorld()
+{
   const staticmodel::World& world = *world_;
   s_.store.setWorld(&world);
   s_.stateCommands.setWorld(&world);
@@ -347,14 +373,6 @@ void Session::resourcesLoaded()
   s_.combatInfo.setWorld(&world);
   s_.inGameUI.attachWorld(world, representation_.get());
   s_.armySession.setWorld(&world);
-  if (loadState_ == LoadState::LoadingSavedGame)
-  {
-    finishLoadingSavedGame(true);
-  }
-  else
-  {
-    finishStartingGame(true);
-  }
 }
 
 void Session::finishStartingGame(bool ok)

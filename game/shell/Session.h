@@ -180,6 +180,9 @@ public:
 
 private:
   bool refuse(const Completion& completion) const;
+  // Hands the loaded world to every service and the battle screen; throws when the battle's art is
+  // missing.
+  void attachWorld();
   void finishStartingGame(bool ok);
   void finishLoadingSavedGame(bool ok);
   void complete(bool ok);

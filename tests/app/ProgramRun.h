@@ -418,9 +418,10 @@ protected:
   }
   // Runs it so, taking snapshots at the frames given.
   void runTakingSnapshots(const std::string& name, const std::string& arguments,
-                          const std::vector<int>& frames, const char* settings = kWindowSettings.c_str())
+                          const std::vector<int>& frames, const char* settings = kWindowSettings.c_str(),
+                          const std::string& bundle = std::string())
   {
-    runWith(name, arguments, frames, settings, std::string(), {});
+    runWith(name, arguments, frames, settings, bundle, {});
   }
   // Runs it in the home given, which it keeps from run to run (see runProgramIn).
   void runIn(const std::filesystem::path& home, const std::string& name, const std::string& arguments)
