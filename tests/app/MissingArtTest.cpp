@@ -88,12 +88,14 @@ protected:
       std::filesystem::remove_all(bundle_);
   }
 
-  // The run log names the missing file in its one error line.
-  void expectOneErrorNamingTheMissingTexture() const
+  // The run log names the missing file in one error line for each battle that did not start, and
+  // reports no other error.
+  void expectErrorsNamingTheMissingTexture(std::size_t battles) const
   {
     const std::vector<std::string> errors = errorLines(log);
-    ASSERT_EQ(errors.size(), 1u) << log;
-    EXPECT_NE(errors[0].find(std::string("Missing texture ") + kMissingTexture), std::string::npos) << log;
+    ASSERT_EQ(errors.size(), battles) << log;
+    for (const std::string& error : errors)
+      EXPECT_NE(error.find(std::string("Missing texture ") + kMissingTexture), std::string::npos) << log;
   }
 
   std::filesystem::path bundle_;
@@ -105,23 +107,28 @@ TEST_F(MissingArt, TheScenarioGivenAtStartUpEndsTheProgramWithAFailureStatus)
   // Ended by itself, with the status of a scenario that cannot be opened: not stopped by a signal.
   ASSERT_TRUE(WIFEXITED(status)) << log;
   EXPECT_EQ(WEXITSTATUS(status), 1) << log;
-  expectOneErrorNamingTheMissingTexture();
+  expectErrorsNamingTheMissingTexture(1);
   EXPECT_NE(log.find("Tarvel2D: the battle map could not be opened."), std::string::npos) << log;
   EXPECT_FALSE(read) << "no picture of a battle that never started";
 }
 
+// Each try from the menus fails the same way: a failed start leaves no half-made battle behind that
+// would turn the next try away as a game already loaded.
 TEST_F(MissingArt, ABattleStartedFromTheMenusTellsThePlayerAndLeavesTheNewGameWindowOpen)
 {
   constexpr int kToldFrame = 40;
   const std::string taps = tap(kStartMenuNewGame, 5) + tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) +
-                           tap(kNewGamePlay, 20) + tap(kMessageOk, 50);
-  runTakingSnapshots("missing-art-menus", taps + " --frames 70", {kToldFrame}, kWindowSettings.c_str(),
+                           tap(kNewGamePlay, 20) + tap(kMessageOk, 50) + tap(kNewGamePlay, 60) +
+                           tap(kMessageOk, 90);
+  runTakingSnapshots("missing-art-menus", taps + " --frames 110", {kToldFrame}, kWindowSettings.c_str(),
                      bundle_.string());
   ASSERT_TRUE(WIFEXITED(status)) << log;
   ASSERT_EQ(WEXITSTATUS(status), 0) << log;
   ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
       << log;
-  expectOneErrorNamingTheMissingTexture();
+  expectErrorsNamingTheMissingTexture(2);
+  EXPECT_EQ(log.find("Game already loaded."), std::string::npos) << log;
+  EXPECT_EQ(log.find("Load already in progress."), std::string::npos) << log;
   ASSERT_TRUE(read) << picture;
   const Picture& told = shots[kToldFrame];
   ASSERT_EQ(told.width, 1024);
