@@ -225,6 +225,15 @@ void InGameUI::subscribeEvents()
                     [this](uint32_t side)
                     {
                       deploymentSide_ = static_cast<int32_t>(side);
+                      // The overlay is laid out before the set-up's deployment is entered, so its
+                      // end-turn button was made enabled: a deploying side ends its set-up with "End
+                      // deployment", and the end-turn button stays switched off until then.
+                      const components::TurnCounterComponent* counter =
+                          orders::findTurnCounter(screen_->entities);
+                      if (endTurnButton_ && counter != nullptr && counter->state == 0)
+                      {
+                        endTurnButton_->setEnabled(false);
+                      }
                       // Deployment view: the set-up stage's deployment is entered after the battle's
                       // start events, and play starts only once it ends, so the panel shows now.
                       deploymentTurnStarted();

@@ -579,6 +579,8 @@ private:
   void registerDeploymentCommands();
   // The command "endDeployment"; in a network game the end travels as the side's EndTurn order.
   void endDeploymentCommand();
+  // After a deployment this screen ended: the end-turn button switched on again.
+  void enableEndTurnAfterDeployment();
   void attachDeploymentView();
   void layOutDeploymentView(engine::Node* root);
   void detachDeploymentView();

@@ -69,10 +69,22 @@ void InGameUI::endDeploymentCommand()
     deploymentView_->setPanelVisible(false);
     placeEventLogForDeployment();
     possibleOrders_->issueOrder(endTurn);
+    enableEndTurnAfterDeployment();
     return;
   }
   deploymentView_->endDeployment();
   placeEventLogForDeployment();
+  enableEndTurnAfterDeployment();
+}
+
+void InGameUI::enableEndTurnAfterDeployment()
+{
+  // Only a deployment that has ended gives the button back: while units must still be placed the
+  // set-up goes on, and an enabled end-turn button beside the deployment list would say otherwise.
+  if (endTurnButton_)
+  {
+    endTurnButton_->setEnabled(true);
+  }
 }
 
 void InGameUI::placeEventLogForDeployment()

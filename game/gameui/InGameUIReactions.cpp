@@ -199,6 +199,12 @@ void InGameUI::turnStarted()
   {
     deploymentSide_ = -1;
   }
+  // Once play has begun the set-up's lock on the end-turn button is over, also where the deployment
+  // ended elsewhere than through this screen's "End deployment" (a network peer's set-up).
+  if (endTurnButton_ && counter != nullptr && counter->state != 0)
+  {
+    endTurnButton_->setEnabled(true);
+  }
   deploymentTurnStarted(); // deployment view
 }
 

@@ -1,9 +1,9 @@
 // The set-up stage as a player meets it: the Outpost chosen from the start menu for France, its
 // objectives closed, then the deployment ended by its button. While the player sets up, the battle's
-// message tells them to deploy and no empty event log stands under the deployment list; once play
-// begins the message has left the map and the log shows its first turn. A battle that opens without a
-// set-up stage (the ridge) says nothing about deploying. Needs a display (scripts/test.sh starts Xvfb
-// when none is set).
+// message tells them to deploy, no empty event log stands under the deployment list and the end-turn
+// button is switched off; once play begins the message has left the map, the log shows its first turn
+// and the end-turn button can be used. A battle that opens without a set-up stage (the ridge) says
+// nothing about deploying. Needs a display (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +79,45 @@ TEST_F(SetUpStage, TheMessageTellsThePlayerToDeployAndNoEmptyLogStandsUntilPlayB
   // Playing: the message is gone; the log stands under the objectives with its first line.
   EXPECT_LT(lightPixels(playing, kMessage), 20);
   EXPECT_GT(lightPixels(playing, kLog), 400);
+  EXPECT_NE(log.find("Ending Deployment Phase"), std::string::npos) << log;
+}
+
+// The face of the end-turn button at the bottom right, inside its frame and clear of its caption.
+constexpr Area kEndTurnFace{872, 704, 1008, 716};
+
+// The pixels of the area whose colour the test given accepts.
+template <class Test> int pixelsWhere(const Picture& picture, const Area& area, Test test)
+{
+  int count = 0;
+  for (int y = area.y0; y < area.y1 && y < picture.height; ++y)
+  {
+    for (int x = area.x0; x < area.x1 && x < picture.width; ++x)
+    {
+      count += test(picture.at(x, y)) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// The set-up is ended with "End deployment" beside the list; the end-turn button stands switched off
+// until then, greyed, and is the player's again once play begins.
+TEST_F(SetUpStage, TheEndTurnButtonIsSwitchedOffUntilTheDeploymentEnds)
+{
+  const std::string taps = tap(kStartMenuNewGame, 5) + tap(kOutpost, 9) + tap(kNewGameFrance, 12) +
+                           tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) +
+                           tap(kEndDeployment, 80);
+  runTakingSnapshots("set-up-end-turn", taps + " --frames 150", {kSettingUp, kPlaying});
+  ASSERT_EQ(status, 0) << log;
+  const Picture& settingUp = shots[kSettingUp];
+  const Picture& playing = shots[kPlaying];
+  ASSERT_EQ(settingUp.width, 1024);
+  ASSERT_EQ(playing.width, 1024);
+  const int face = (kEndTurnFace.x1 - kEndTurnFace.x0) * (kEndTurnFace.y1 - kEndTurnFace.y0);
+
+  EXPECT_GT(pixelsWhere(settingUp, kEndTurnFace, isButtonGrey), face * 9 / 10);
+  EXPECT_EQ(pixelsWhere(settingUp, kEndTurnFace, isButtonBlue), 0);
+  // Play has begun: the button is the player's again.
+  EXPECT_GT(pixelsWhere(playing, kEndTurnFace, isButtonBlue), face * 9 / 10);
   EXPECT_NE(log.find("Ending Deployment Phase"), std::string::npos) << log;
 }
 

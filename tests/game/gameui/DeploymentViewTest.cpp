@@ -330,11 +330,15 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   viewPicture("deployment-ended");
 }
 
-// Ending is refused while a unit that must deploy stands off the map; once it stands on a hex the
-// deployment may end.
+// Ending is refused while a unit that must deploy stands off the map, and the end-turn button stays
+// switched off with the stage; once the unit stands on a hex the deployment may end and the button is
+// the player's again.
 TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
 {
   startDeployment();
+  const engine::ui::Button* endTurn = menuui::findNamedButton(overlayRoot(), "endTurnButton");
+  ASSERT_NE(endTurn, nullptr);
+  EXPECT_FALSE(endTurn->readEnabled());
   auto* deployment = static_cast<components::DeploymentComponent*>(
       game().store.getComponent(FRENCH_HUSSARS, components::Deployment));
   auto* position = static_cast<components::PositionComponent*>(
@@ -352,6 +356,7 @@ TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
   frames_(5);
   EXPECT_EQ(counter().deploymentPhase, 1u);
   EXPECT_EQ(counter().state, 0u);
+  EXPECT_FALSE(endTurn->readEnabled());
 
   position->position = kept;
   game().positions.invalidateOccupancy();
@@ -359,6 +364,7 @@ TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
   EXPECT_TRUE(view().canEndDeployment());
   clickWidget(view().endButton());
   EXPECT_EQ(counter().deploymentPhase, 2u);
+  EXPECT_TRUE(endTurn->readEnabled());
 }
 
 } // namespace
