@@ -4,12 +4,11 @@
 // its attack shown, and then every visible text of the overlay inside its panel and the window, every
 // caption inside its button, no two visible texts or buttons on top of each other, and the analysis's
 // panels inside the window and clear of everything else the overlay draws. Each case writes a picture of
-// the screen at 1024 x 768.
+// the whole screen at its window size.
 #include "tests/game/gameui/CombatAnalysisRig.h"
 #include "tests/game/gameui/EraModRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
-#include "engine/device/GLViewImpl.h"
 #include "engine/widgets/Button.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/RangedWeaponComponent.h"
@@ -47,9 +46,14 @@ struct LayoutWindowSize
   int height;
 };
 
-std::string layoutSizeName(const ::testing::TestParamInfo<LayoutWindowSize>& info)
+std::string layoutSizeName(const LayoutWindowSize& size)
 {
-  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string layoutCaseName(const ::testing::TestParamInfo<LayoutWindowSize>& info)
+{
+  return layoutSizeName(info.param);
 }
 
 // Faults the check finds on the battle screen that are not mended yet, by the control they concern; each
@@ -78,27 +82,21 @@ class SizedBattle : public AnalysisRig, public ::testing::WithParamInterface<Lay
 protected:
   void SetUp() override
   {
-    AnalysisRig::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-    {
-      return;
-    }
+    // The drawing surface is the window, so the pictures show the whole screen at each size.
+    const LayoutWindowSize size = GetParam();
+    stageWidth = size.width;
+    stageHeight = size.height;
     std::ifstream in(std::string(TARVEL_BUNDLE_DIR) + "/data/start.json");
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document start;
     start.Parse(text.str().c_str());
     ASSERT_FALSE(start.HasParseError());
-    const LayoutWindowSize size = GetParam();
     const core::DesignRatio ratio =
         core::chooseDesignRatio(&start, static_cast<float>(size.width) / static_cast<float>(size.height));
-    engine::GLView* view = engine::GLViewImpl::makeHeadless(
-        engine::Extent2F(static_cast<float>(size.width), static_cast<float>(size.height)));
-    ASSERT_NE(view, nullptr);
-    view->assignDesignResolution(ratio.designWidth, ratio.designHeight, engine::ResolutionPolicy::Contain);
-    director->assignView(view);
-    director->adoptDesignResolution();
-    director->applyProjection(engine::Director::Flat2D);
+    stageDesign = engine::Extent2F(ratio.designWidth, ratio.designHeight);
+    stagePolicy = engine::ResolutionPolicy::Contain;
+    AnalysisRig::SetUp();
   }
 
   // The scenario started, its objectives closed by their continue command, the view on the local side.
@@ -161,8 +159,10 @@ protected:
     loop(2);
   }
 
-  // The first unit of the local side that carries a ranged weapon, and the first unit of another side.
-  void pickUnits(uint32_t& shooter, uint32_t& enemy)
+  // The first unit of the local side that carries a weapon of the kind, and the first unit of another
+  // side.
+  void pickUnits(uint32_t& shooter, uint32_t& enemy,
+                 components::ComponentType weapon = components::RangedWeapon)
   {
     shooter = enemy = kAnalysisNoUnit;
     const uint32_t local = game().players.localSide();
@@ -170,7 +170,7 @@ protected:
     {
       const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);
       const bool selectable = game().store.getComponent(id, components::Selectable) != nullptr;
-      const bool armed = game().store.getComponent(id, components::RangedWeapon) != nullptr;
+      const bool armed = game().store.getComponent(id, weapon) != nullptr;
       if (allegiance.side == local && armed && selectable && shooter == kAnalysisNoUnit)
       {
         shooter = id;
@@ -184,13 +184,13 @@ protected:
     ASSERT_NE(enemy, kAnalysisNoUnit);
   }
 
-  // The shooter selected and the analysis of its shot at the enemy beside it shown, by whichever
-  // analysis the overlay has.
-  void showShot(uint32_t shooter, uint32_t enemy)
+  // The shooter selected and the analysis of its attack of the type (a shot unless told) at the enemy
+  // beside it shown, by whichever analysis the overlay has.
+  void showShot(uint32_t shooter, uint32_t enemy, int32_t type = orders::RangedAttack)
   {
     standOn(enemy, besideOf(shooter));
     loop(1);
-    const std::shared_ptr<orders::PossibleOrder> shot = listed(shooter, orders::RangedAttack, enemy);
+    const std::shared_ptr<orders::PossibleOrder> shot = listed(shooter, type, enemy);
     ASSERT_NE(shot, nullptr);
     if (screen.combatAnalysis() != nullptr)
     {
@@ -206,13 +206,10 @@ protected:
     loop(2);
   }
 
-  // The rig draws a 1024 x 768 surface: the picture shows the whole screen at that size only.
-  void keepPicture(const std::string& name)
+  // The whole screen as the window shows it, written as a picture named for the case and the window size.
+  testsupport::Frame keepPicture(const std::string& name)
   {
-    if (GetParam().width == 1024)
-    {
-      scenePicture(name);
-    }
+    return scenePicture(name + "-" + layoutSizeName(GetParam()));
   }
 };
 
@@ -247,11 +244,13 @@ protected:
 constexpr char kLayoutTankEra[] = "tank";
 constexpr char kLayoutSpaceEra[] = "space";
 constexpr char kLayoutFireTeamEra[] = "fireteam";
+constexpr char kLayoutAncientEra[] = "ancient";
 
 using NapoleonicLayout = SizedBattle;
 using TankLayout = SizedEraBattle<kLayoutTankEra>;
 using SpaceLayout = SizedEraBattle<kLayoutSpaceEra>;
 using FireTeamLayout = SizedEraBattle<kLayoutFireTeamEra>;
+using AncientLayout = SizedEraBattle<kLayoutAncientEra>;
 
 // The ridge: the battery selected and its shot at the British line analysed.
 TEST_P(NapoleonicLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheLayoutCheck)
@@ -332,7 +331,7 @@ TEST_P(NapoleonicLayout, TheDeploymentStageShowsItsListUncoveredAndPassesTheLayo
           << name << " " << box.text() << " covers the event log";
     }
   }
-  scenePicture("layout-deployment-" + std::to_string(GetParam().width));
+  keepPicture("layout-napoleonic-deployment");
   EXPECT_EQ(faults(), "");
 }
 
@@ -427,10 +426,24 @@ TEST_P(FireTeamLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheLay
   EXPECT_EQ(faults(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, NapoleonicLayout, ::testing::ValuesIn(kLayoutSizes), layoutSizeName);
-INSTANTIATE_TEST_SUITE_P(WindowSizes, TankLayout, ::testing::ValuesIn(kLayoutSizes), layoutSizeName);
-INSTANTIATE_TEST_SUITE_P(WindowSizes, SpaceLayout, ::testing::ValuesIn(kLayoutSizes), layoutSizeName);
-INSTANTIATE_TEST_SUITE_P(WindowSizes, FireTeamLayout, ::testing::ValuesIn(kLayoutSizes), layoutSizeName);
+// The ancient era's weapons are all for close combat: the analysis shown is of a melee.
+TEST_P(AncientLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheLayoutCheck)
+{
+  startEraBattle("data/scenarios/field/state.json");
+  uint32_t attacker = kAnalysisNoUnit;
+  uint32_t enemy = kAnalysisNoUnit;
+  pickUnits(attacker, enemy, components::CloseWeapon);
+  ASSERT_FALSE(HasFatalFailure());
+  showShot(attacker, enemy, orders::Melee);
+  keepPicture("layout-ancient-analysis");
+  EXPECT_EQ(faults(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, NapoleonicLayout, ::testing::ValuesIn(kLayoutSizes), layoutCaseName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TankLayout, ::testing::ValuesIn(kLayoutSizes), layoutCaseName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, SpaceLayout, ::testing::ValuesIn(kLayoutSizes), layoutCaseName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FireTeamLayout, ::testing::ValuesIn(kLayoutSizes), layoutCaseName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, AncientLayout, ::testing::ValuesIn(kLayoutSizes), layoutCaseName);
 
 } // namespace
 } // namespace gameuitest

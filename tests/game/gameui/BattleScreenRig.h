@@ -70,18 +70,27 @@ protected:
   static constexpr int kHeight = 768;
   static constexpr float kFrame = 1.0f / 60.0f;
 
+  // The drawing surface and the headless view in window pixels, and the design resolution laid on it: a
+  // fixture that plays at another window size sets them before SetUp opens the stage, so the scenes and
+  // their cameras are made for that view as the program makes them.
+  int stageWidth = kWidth;
+  int stageHeight = kHeight;
+  engine::Extent2F stageDesign{static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  engine::ResolutionPolicy stagePolicy = engine::ResolutionPolicy::Stretch;
+
   void SetUp() override
   {
     TARVEL_REQUIRE_GL();
     ASSERT_TRUE(searched);
-    openStage(kWidth, kHeight, "battle screen test");
+    openStage(stageWidth, stageHeight, "battle screen test");
     shaders.emplace();
     std::vector<std::string> folders = files->readSearchDirectories();
     folders.insert(folders.begin(), std::string(TARVEL_WINDOWS_DIR) + "/");
     files->assignSearchDirectories(folders);
     engine::LayoutLoader::registerReaders();
-    engine::GLView* view = engine::GLViewImpl::makeHeadless(engine::Extent2F(kWidth, kHeight));
-    view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(
+        engine::Extent2F(static_cast<float>(stageWidth), static_cast<float>(stageHeight)));
+    view->assignDesignResolution(stageDesign.width, stageDesign.height, stagePolicy);
     director->assignView(view);
 
     gameScene = engine::Scene::make();
@@ -145,14 +154,15 @@ protected:
     // The settings windows (the end-turn confirmation among them), as the program gives them.
     keys.emplace();
     screenModes.emplace(nullptr);
-    factory->setSettingsServices({config, *keys, keyNames, g.inGameKeys, g.rebindableKeys, *screenModes, false});
+    factory->setSettingsServices(
+        {config, *keys, keyNames, g.inGameKeys, g.rebindableKeys, *screenModes, false});
     g.windows.setWindowControllerFactory(factory.get());
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
-        g.mod,     g.store,        *highlightLayer,   *fogLayer,       *shaders,     g.commands,  g.events,
-        g.players, g.windows,      g.camera,          g.combatInfo,    g.entityInfo, g.positions, *frames,
-        *frames,   g.config,       g.timer,           g.replaySystem,  g.eventLog,   g.frameSets, random,
-        nullptr,   pathArrowLayer, pathArrowTopLayer, lossMarkerLayer, &g.moveInfo,  nullptr,     nullptr,     nullptr,
-        radarLayer}));
+        g.mod,           g.store,     *highlightLayer, *fogLayer, *shaders,       g.commands,
+        g.events,        g.players,   g.windows,       g.camera,  g.combatInfo,   g.entityInfo,
+        g.positions,     *frames,     *frames,         g.config,  g.timer,        g.replaySystem,
+        g.eventLog,      g.frameSets, random,          nullptr,   pathArrowLayer, pathArrowTopLayer,
+        lossMarkerLayer, &g.moveInfo, nullptr,         nullptr,   nullptr,        radarLayer}));
     director->applyProjection(engine::Director::Flat2D);
   }
 

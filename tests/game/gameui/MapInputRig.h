@@ -32,7 +32,9 @@ protected:
     battleLayer->attachChild(mapRoot);
     mapRoot->dropReference();
     gameScene->attachChildAtDepth(battleLayer, -1);
-    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
+    // The map is drawn in the view's pixels, as the program's map camera draws it.
+    const engine::Extent2F mapExtent = director->readView()->viewportArea().size;
+    mapCamera = engine::Camera::makeOrthographic(mapExtent.width, mapExtent.height, -1024.0f, 1024.0f);
     mapCamera->addReference();
     mapCamera->assignCameraFlag(gameui::InputHandler::MAP_CAMERA_MASK);
     gameScene->attachChild(mapCamera);
