@@ -554,10 +554,12 @@ void NapoleonicShootingModifiersColumn::fill(const gamerules::NapoleonicCombat& 
     engine::ui::Text* firstAmount = rows_.templateAmount(0);
     if (row == 0)
     {
-      // A defender that the rules do not modify says so in place of the rows.
+      // A defender that the rules do not modify says so in place of the rows, moved left into the place of
+      // the hidden icon but no further than the rows' margin: the arrow at the panel's edge that points at
+      // the unit would stand on the word.
       firstAmount->replaceText(MessageCatalogue::translate("None"));
       firstAmount->assignVisibility(true);
-      firstAmount->assignPositionX(firstAmountX_ - 1.5f * rows_.rowHeight);
+      firstAmount->assignPositionX(std::max(firstAmountX_ - 1.5f * rows_.rowHeight, rows_.margin));
       rows_.addRow(rows_.templateIcon(0), firstAmount, rows_.templateDetails(0));
       rows_.totalHeight += rows_.rowHeight;
     }

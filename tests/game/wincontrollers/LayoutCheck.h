@@ -428,7 +428,25 @@ inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
       }
     }
     // A companion (the arrow pointing from a panel's edge at its unit) may touch a panel's edge; standing
-    // inside one it covers the panel's texts.
+    // inside one it covers the panel's texts, and even on the edge it may not lie over one of them.
+    std::vector<const engine::ui::Text*> texts;
+    std::vector<const engine::Node*> inside(panels[i]->readChildren().begin(),
+                                            panels[i]->readChildren().end());
+    while (!inside.empty())
+    {
+      const engine::Node* node = inside.back();
+      inside.pop_back();
+      if (!node->readVisibility() || node->readOpacity() == 0)
+      {
+        continue;
+      }
+      if (const auto* text = dynamic_cast<const engine::ui::Text*>(node);
+          text != nullptr && !text->currentText().empty() && !boxOf(text).empty())
+      {
+        texts.push_back(text);
+      }
+      inside.insert(inside.end(), node->readChildren().begin(), node->readChildren().end());
+    }
     for (const engine::Node* companion : shownCompanions)
     {
       const Box at = boxOf(companion);
@@ -437,6 +455,15 @@ inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
       if (x > box.left + 2.0f && x < box.right - 2.0f && y > box.bottom + 2.0f && y < box.top - 2.0f)
       {
         faults.push_back(name + " has " + nameOf(companion) + " " + at.text() + " standing inside it");
+      }
+      for (const engine::ui::Text* text : texts)
+      {
+        if (at.overlaps(boxOf(text)))
+        {
+          faults.push_back(name + " has " + nameOf(companion) + " " + at.text() + " over its text " +
+                           nameOf(text) + " \"" + text->currentText().substr(0, 40) + "\" " +
+                           boxOf(text).text());
+        }
       }
     }
     for (std::size_t j = i + 1; j < panels.size(); ++j)
