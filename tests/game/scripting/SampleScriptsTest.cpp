@@ -111,6 +111,13 @@ protected:
     return names;
   }
 
+  // The control a window command names (its second parameter), when written as a literal.
+  static std::string controlOf(const Command& command)
+  {
+    const Expr* control = command.parameterCount() > 1 ? command.parameter(1) : nullptr;
+    return control != nullptr && control->isText() ? control->evalString(EvalContext{}) : std::string();
+  }
+
   // Every area named as a literal anywhere below the node.
   void collectAreas(const Expr* node, std::set<std::string>& out)
   {
@@ -143,7 +150,7 @@ TEST_F(SampleScripts, EveryScenarioScriptParsesWithItsTriggers)
 {
   const Sample samples[] = {
       {"data/scenarios/campaign-danube/crossing",
-       with({"CrossingForced", "BridgesBurnt", "VillageLost", "Reinforcements"})},
+       with({"CrossingForced", "BridgesBurnt", "VillageLost", "VillageLeft", "Reinforcements"})},
       {"data/scenarios/campaign-danube/village", with({"VillageTaken", "Nightfall", "Reinforcements"})},
       {"data/scenarios/pack-skirmishes/orchard",
        with({"OrchardHeldByFrench", "OrchardHeldByAllies", "TurnLimit", "FarmReinforced"})},
@@ -176,11 +183,20 @@ TEST_F(SampleScripts, EveryScenarioScriptParsesWithItsTriggers)
         limitsTheTurns =
             limitsTheTurns || dynamic_cast<const GreaterThanOrEqualExpr*>(condition.get()) != nullptr;
       }
+      // A message written into the battle window's panel is shown with it: the panel stays hidden
+      // otherwise, and the player never reads it.
+      bool writesMessage = false;
+      bool showsMessage = false;
       for (const auto& action : trigger->actions())
       {
         EXPECT_EQ(knownCommands.count(action->name()), 1u) << sample.folder << ": " << action->name();
         endsTheGame = endsTheGame || action->name() == "victory" || action->name() == "draw";
+        writesMessage =
+            writesMessage || (action->name() == "setControlText" && controlOf(*action) == "messageText");
+        showsMessage =
+            showsMessage || (action->name() == "showControl" && controlOf(*action) == "messagePanel");
       }
+      EXPECT_TRUE(showsMessage || !writesMessage) << sample.folder << ": " << trigger->name();
     }
     EXPECT_EQ(names, sample.triggers) << sample.folder;
     EXPECT_TRUE(endsTheGame) << sample.folder;
