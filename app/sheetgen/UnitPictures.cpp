@@ -118,7 +118,8 @@ UnitKind unitKindOf(const std::string& name)
     return UnitKind::Tank;
   if (has("wagon") || has("supply") || has("train"))
     return UnitKind::Wagon;
-  if (has("hussar") || has("dragoon") || has("cavalry") || has("lancer") || has("cuirassier"))
+  if (has("hussar") || has("dragoon") || has("cavalry") || has("lancer") || has("cuirassier") ||
+      has("cataphract") || has("horse"))
     return UnitKind::Cavalry;
   if (has("battery") || has("gun") || has("howitzer") || has("cannon") || has("artillery"))
     return UnitKind::Artillery;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,11 @@ TEST(UnitPicturesTest, TheBlueprintsNameSaysWhatIsDrawn)
       {"fr-supply-wagon", UnitKind::Wagon},
       {"us-medium-tank", UnitKind::Tank},
       {"napoleonic-unit", UnitKind::Infantry},
+      {"lg-cataphracts", UnitKind::Cavalry},
+      {"tr-horse-archers", UnitKind::Cavalry},
+      {"lg-legionaries", UnitKind::Infantry},
+      {"sr-gun-team", UnitKind::Artillery},
+      {"ng-heavy-team", UnitKind::Infantry},
   };
   for (const auto& c : cases)
     EXPECT_EQ(sheetgen::unitKindOf(c.name), c.kind) << c.name;
@@ -90,6 +97,34 @@ TEST(UnitPicturesTest, EachKindIsAFigureOfItsOwnInTheSidesCoat)
   for (std::size_t a = 0; a < pictures.size(); ++a)
     for (std::size_t b = a + 1; b < pictures.size(); ++b)
       EXPECT_GT(coverageDifference(pictures[a], pictures[b]), 60) << "kinds " << a << " and " << b;
+}
+
+// Every blueprint of the sample mod and of each era mod has its picture on the mod's own sheet, so no
+// unit panel falls back to another mod's picture or to none.
+TEST(UnitPicturesTest, EveryBundledModHasAPictureOfEachOfItsBlueprints)
+{
+  const char* bundle = std::getenv("BUNDLE_DIR");
+  ASSERT_NE(bundle, nullptr);
+  const std::filesystem::path sample = std::filesystem::path(bundle);
+  std::vector<std::filesystem::path> mods = {sample};
+  for (const auto& era : std::filesystem::directory_iterator(sample / ".." / "bundle-eras"))
+    mods.push_back(era.path());
+  ASSERT_GT(mods.size(), 1u);
+  for (const std::filesystem::path& mod : mods)
+  {
+    SCOPED_TRACE(mod.string());
+    const std::filesystem::path sheet = mod / "art" / "sd" / "help2-unit-images" / "help2-unit-images.plist";
+    std::ifstream in(sheet);
+    ASSERT_TRUE(in.good()) << "no picture sheet";
+    const std::string keys((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& blueprint : std::filesystem::directory_iterator(mod / "data" / "blueprints"))
+    {
+      if (blueprint.path().extension() != ".json")
+        continue;
+      const std::string key = "<key>help2-unit-images/" + blueprint.path().stem().string() + ".png</key>";
+      EXPECT_NE(keys.find(key), std::string::npos) << blueprint.path().filename();
+    }
+  }
 }
 
 } // namespace
