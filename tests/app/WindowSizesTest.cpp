@@ -244,3 +244,91 @@ TEST_F(WindowSizes, TheObjectiveAndTheLossesMetersStayInsideTheirPanels)
     EXPECT_LT(colourDistance(shot.at(left + px(140.0f), (top + bottom) / 2), face), 30) << name;
   }
 }
+
+namespace
+{
+
+// The ridge's clicks of the play-through at one window size, in its window's pixels: the objectives'
+// Continue; the first French turn (the hussars and the high ground they ride to, the battery and the hill
+// it is drawn up to, the end-turn button, its question's "ask every time" and its confirmation); the
+// British battery the battery then aims at. The map is fitted to each window, so its points do not
+// follow the overlay's.
+struct RidgeClicks
+{
+  Size size;
+  const char* objectivesContinue;
+  const char* hussars;
+  const char* hussarsForward;
+  const char* battery;
+  const char* batteryForward;
+  const char* endTurn;
+  const char* askEveryTime;
+  const char* confirmEndTurn;
+  const char* britishBattery;
+};
+
+constexpr RidgeClicks kRidgeClicks[] = {
+    {{1024, 768},
+     "512,567",
+     "337,318",
+     "637,318",
+     "487,515",
+     "687,515",
+     "940,727",
+     "400,437",
+     "397,503",
+     "887,410"},
+    {{1280, 800},
+     "640,584",
+     "357,310",
+     "771,310",
+     "564,580",
+     "840,580",
+     "1195,759",
+     "528,453",
+     "525,519",
+     "1116,436"},
+    {{1920, 1080},
+     "960,798",
+     "393,399",
+     "1036,399",
+     "715,818",
+     "1144,818",
+     "1801,1023",
+     "803,614",
+     "798,707",
+     "1573,595"},
+};
+
+} // namespace
+
+// The ridge's second turn played by clicks at each window size: the battery, drawn up to its hill, is
+// selected and the British battery clicked, and the combat analysis of the shot opens with its texts
+// whole and readable in the window.
+TEST_F(WindowSizes, TheBatterysShotIsAnalysedInTheWindowAtEachSize)
+{
+  if (!haveTextRecogniser())
+    GTEST_SKIP() << "no text recogniser (the tesseract-ocr package of scripts/setup-deps.sh)";
+  for (const RidgeClicks& at : kRidgeClicks)
+  {
+    const std::string name = "window-sizes-analysis-" + std::to_string(at.size.width);
+    const auto click = [](const char* point, int frame)
+    { return std::string(" --tap ") + point + "@" + std::to_string(frame); };
+    const std::string firstTurn = click(at.hussars, 50) + click(at.hussarsForward, 60) +
+                                  click(at.battery, 70) + click(at.batteryForward, 80) +
+                                  click(at.endTurn, 100) + click(at.askEveryTime, 108) +
+                                  click(at.confirmEndTurn, 112);
+    // The computer's turn is over by frame 460 (see ridge::firstTurn).
+    run(name,
+        std::string("--die ") + ridge::kDieState + " " + kRidge + click(at.objectivesContinue, 5) +
+            firstTurn + click(at.batteryForward, 460) + click(at.britishBattery, 470) + " --frames 490",
+        settingsOf(at.size).c_str());
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(read) << picture;
+    ASSERT_EQ(shot.width, at.size.width);
+    EXPECT_NE(log.find("It is now Turn 2, Side 0"), std::string::npos) << name << ": the second turn began";
+    const std::string words = recognisedText(picture);
+    for (const char* expected : {"effectiveness of 6-pounder", "chance of success"})
+      EXPECT_NE(words.find(expected), std::string::npos) << name << " reads: " << words;
+  }
+}
