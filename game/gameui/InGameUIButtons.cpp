@@ -13,6 +13,7 @@
 #include "game/gameui/LeaderButtons.h"
 #include "game/gameui/SelectOffMapButton.h"
 #include "game/gameui/SelectedUnitPanel.h"
+#include "game/gameui/TextFit.h"
 #include "game/gameui/UnitOrderButtons.h"
 #include "game/gameui/WeaponButtons.h"
 #include "game/logic/ComponentLookup.h"
@@ -61,15 +62,10 @@ void fitCaptionsToButtons(engine::Node* root)
       {
         continue;
       }
-      const float room = button->readContentExtent().width - 2.0f * kCaptionInset;
-      const float width = caption->readContentExtent().width * caption->readScaleX();
-      if (room <= 0.0f || width <= room)
+      if (!shrinkTextToWidth(*caption, button->readContentExtent().width - 2.0f * kCaptionInset))
       {
         continue;
       }
-      const float shrink = room / width;
-      caption->assignScaleX(caption->readScaleX() * shrink);
-      caption->assignScaleY(caption->readScaleY() * shrink);
       const float scaledWidth = caption->readContentExtent().width * caption->readScaleX();
       caption->assignPositionX(button->readContentExtent().width / 2.0f +
                                (caption->readAnchor().x - 0.5f) * scaledWidth);

@@ -633,9 +633,7 @@ void SpaceStatViews::drawMeleeIcon(bool selected)
     return;
   }
   meleeIcon_->assignFrame(frame);
-  frames_.applyScale(*meleeIcon_);
-  const engine::Extent2F size = closeTab_->readContentExtent();
-  meleeIcon_->assignPosition(engine::Vector2F(size.width / 2.0f, size.height / 2.0f));
+  placeTabIcon(*meleeIcon_, *closeTab_, frames_);
 }
 
 void SpaceStatViews::selectWeaponTab(int32_t group, int32_t tab)

@@ -15,8 +15,36 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace gameui
 {
+
+namespace
+{
+
+// Points kept free between a tab's icon and the tab's top and bottom.
+constexpr float kTabIconInset = 2.0f;
+
+} // namespace
+
+void placeTabIcon(engine::Sprite& icon, const engine::ui::Button& tab, const art::Frames& frames)
+{
+  const engine::Extent2F size = tab.readContentExtent();
+  const engine::Extent2F picture = icon.readContentExtent();
+  float scale = frames.scale();
+  const float roomHeight = size.height - 2.0f * kTabIconInset;
+  if (picture.height > 0.0f && roomHeight > 0.0f)
+  {
+    scale = std::min(scale, roomHeight / picture.height);
+  }
+  if (picture.width > 0.0f && size.width > 0.0f)
+  {
+    scale = std::min(scale, size.width / picture.width);
+  }
+  icon.assignScaleXY(scale, scale);
+  icon.assignPosition(engine::Vector2F(size.width / 2.0f, size.height / 2.0f));
+}
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, engine::ui::ImageView* node,
                                                    const art::Frames& frames, int32_t groupIndex,
@@ -95,9 +123,7 @@ void SpaceWeaponStatViewGroup::placeIcon(std::size_t i, const std::string& frame
     return;
   }
   icon->assignFrame(frame);
-  frames_.applyScale(*icon);
-  const engine::Extent2F size = tab->readContentExtent();
-  icon->assignPosition(engine::Vector2F(size.width / 2.0f, size.height / 2.0f));
+  placeTabIcon(*icon, *tab, frames_);
 }
 
 void SpaceWeaponStatViewGroup::imageTab(std::size_t i, std::size_t n, const std::string& suffix, float width)

@@ -41,6 +41,9 @@ namespace gameui
 class InGameUI;
 class SpaceStatViews;
 
+// A tab's icon at the display scale, or smaller where the tab is too low for it, centred in the tab.
+void placeTabIcon(engine::Sprite& icon, const engine::ui::Button& tab, const art::Frames& frames);
+
 class SpaceWeaponStatViewGroup
 {
 public:

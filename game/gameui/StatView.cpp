@@ -12,7 +12,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace gameui
@@ -89,15 +91,18 @@ void StatView::fillBar(engine::Sprite* bar, float fraction)
   }
   const engine::Box2F full = frame->rect;
   const engine::Extent2F icon = valueIcon_->readContentExtent();
-  // The visible part is the left fraction of the frame, centred in a box of the full frame's size;
-  // the shift by (f - 1) / 2 of the icon's width puts it flush with the icon's left edge.
-  bar->assignTextureRectFull(
-      engine::Box2F(full.origin.x, full.origin.y, fraction * full.size.width, full.size.height),
-      frame->rotated, full.size);
+  // The bar never reaches past its backing: a value over the maximum fills it, a maximum of nothing
+  // leaves it empty.
+  const float filled = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
+  // The sprite is the left part of the frame alone, its box as wide as what it shows, so that it lies
+  // flush with the backing's left edge and inside it.
+  const engine::Extent2F part(filled * full.size.width, full.size.height);
+  bar->assignTextureRectFull(engine::Box2F(full.origin.x, full.origin.y, part.width, part.height),
+                             frame->rotated, part);
   bar->assignScaleXY(full.size.width > 0.0f ? icon.width / full.size.width : 1.0f,
                      full.size.height > 0.0f ? icon.height / full.size.height : 1.0f);
   bar->assignAnchor(engine::Vector2F(0.0f, 0.0f));
-  bar->assignPosition(engine::Vector2F((fraction - 1.0f) * icon.width / 2.0f, 0.0f));
+  bar->assignPosition(engine::Vector2F(0.0f, 0.0f));
 }
 
 void StatView::showBars(const std::string& title, const std::string& tooltip, float value, float alternate,

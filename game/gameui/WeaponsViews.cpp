@@ -5,6 +5,7 @@
 #include "engine/widgets/Text.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/RangedWeaponComponent.h"
+#include "game/gameui/TextFit.h"
 #include "game/logic/CombatInfo.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
@@ -27,6 +28,8 @@ namespace
 constexpr float kWeaponEpsilon = 1.1920929e-7f;
 const std::string kIndirectEnding = "-indirect";
 const std::string kDirectEnding = "-direct";
+// Points kept free between a weapon's name and the triangle or the panel's edge after it.
+constexpr float kNameInset = 4.0f;
 
 template <class T> T* copyInto(engine::ui::ImageView* panel, T* model)
 {
@@ -41,6 +44,21 @@ void showHelpIcon(engine::ui::ImageView* view, const std::string& helpIcon)
 {
   const bool shown = !helpIcon.empty() && menuui::setImageViewImage(view, "help/weapon-" + helpIcon + ".png");
   view->assignVisibility(shown);
+}
+
+// The name drawn at the scale it has when it fits, whatever an earlier, longer name shrank it to, or
+// shrunk to end short of the given place.
+void fitNameBefore(engine::ui::Text& name, float scale, float end)
+{
+  name.assignScaleX(scale);
+  name.assignScaleY(scale);
+  shrinkTextToWidth(name, end - kNameInset - name.leftEdge());
+}
+
+bool besideTriangle(const engine::ui::Text& name, const engine::ui::ImageView& triangle)
+{
+  return triangle.readVisibility() && name.bottomEdge() < triangle.topEdge() &&
+         name.topEdge() > triangle.bottomEdge();
 }
 
 bool endsWith(const std::string& text, const std::string& ending)
@@ -105,6 +123,7 @@ MiniWeaponsView::MiniWeaponsView(engine::Node* root, logic::CombatInfo& combatIn
     rowHeight_ = std::max(icon->readContentExtent().height, name->readContentExtent().height);
     iconOffset_ = height - icon->readPositionY();
     nameOffset_ = height - name->readPositionY();
+    nameScale_ = name->readScaleY();
     active_ = true;
   }
   panel_->assignVisibility(false);
@@ -158,6 +177,17 @@ void MiniWeaponsView::showWeapons(const std::vector<const staticmodel::RangedWea
     name->assignPositionY(height - nameOffset_ - step);
   }
   triangle_->assignPositionY(height);
+  // A name too long for its line ends short of the triangle on the line it shares with it, and of the
+  // panel's edge on the others.
+  for (std::size_t k = 0; k < count; ++k)
+  {
+    engine::ui::Text& name = *rows_[k].second;
+    name.assignScaleX(nameScale_);
+    name.assignScaleY(nameScale_);
+    fitNameBefore(name, nameScale_,
+                  besideTriangle(name, *triangle_) ? triangle_->leftEdge()
+                                                   : panel_->readContentExtent().width);
+  }
   panel_->assignVisibility(count > 0);
 }
 
@@ -257,6 +287,7 @@ FullWeaponsView::FullWeaponsView(engine::Node* root, logic::CombatInfo& combatIn
   armourPiercingIconOffset_ = iconY - row->armourPiercingIcon->readPositionY();
   armourPiercingValueOffset_ = iconY - row->armourPiercingValue->readPositionY();
   doubleMargin_ = 2.0f * margin_;
+  nameScale_ = row->name->readScaleY();
   rows_.push_back(std::move(row));
   active_ = true;
   panel_->assignVisibility(false);
@@ -312,6 +343,9 @@ void FullWeaponsView::fillWeaponRow(WeaponRow& row, const staticmodel::RangedWea
   showHelpIcon(row.icon, spec.helpIcon());
   row.name->replaceText(spec.displayName());
   row.name->assignVisibility(true);
+  // Every name of the chart ends before the triangle, whichever line the row takes: the chart grows for
+  // its columns, never for a long name.
+  fitNameBefore(*row.name, nameScale_, triangle_->leftEdge());
   row.width = row.name->rightEdge();
   for (engine::ui::ImageView* icon :
        {row.rangeIcon, row.strengthIcon, row.strengthVsSoftIcon, row.armourPiercingIcon})
@@ -548,6 +582,7 @@ void FullWeaponsView::showEntity(uint32_t entity)
     showHelpIcon(row.icon, closeSpec->helpIcon());
     row.name->replaceText(closeSpec->displayName());
     row.name->assignVisibility(true);
+    fitNameBefore(*row.name, nameScale_, triangle_->leftEdge());
     row.width = row.name->rightEdge();
     row.columnCount = 0;
     row.weaponIndex = -1;

@@ -42,7 +42,7 @@ public:
   MiniWeaponsView(engine::Node* root, logic::CombatInfo& combatInfo, state::EntityManager& entityManager);
 
   // One line per ranged weapon in the given order, then one for the close weapon unless it is none or
-  // the default melee; the panel shows exactly when it has a line.
+  // the default melee; the panel shows exactly when it has a line. A long name is shrunk to its line.
   void showWeapons(const std::vector<const staticmodel::RangedWeaponSpec*>& specs,
                    const staticmodel::CloseWeaponSpec* closeSpec);
   void setVisible(bool visible);
@@ -63,6 +63,8 @@ private:
   float topMargin_ = 0.0f;
   float iconOffset_ = 0.0f;
   float nameOffset_ = 0.0f;
+  // The scale the names are drawn at when they fit.
+  float nameScale_ = 1.0f;
   engine::ui::ImageView* triangle_ = nullptr;
 };
 
@@ -101,7 +103,8 @@ public:
   FullWeaponsView(engine::Node* root, logic::CombatInfo& combatInfo, state::EntityManager& entityManager,
                   MiniWeaponsView& mini);
 
-  // Refreshes both panels for the entity; -1 hides the full panel only.
+  // Refreshes both panels for the entity; -1 hides the full panel only. A long name is shrunk to end
+  // before the triangle, so that it fits whichever line of the chart it takes.
   void showEntity(uint32_t entity);
   void setVisible(bool visible);
   void setPositionY(float y);
@@ -138,6 +141,8 @@ private:
   float armourPiercingValueOffset_ = 0.0f;
   float miniWidth_ = 0.0f;
   float doubleMargin_ = 0.0f;
+  // The scale the names are drawn at when they fit.
+  float nameScale_ = 1.0f;
   engine::ui::ImageView* triangle_ = nullptr;
   std::vector<const staticmodel::RangedWeaponSpec*> shown_;
 };

@@ -60,10 +60,7 @@ std::string layoutCaseName(const ::testing::TestParamInfo<LayoutWindowSize>& inf
 // is printed when found, and any other fault fails the test.
 const char* knownFault(const std::string& fault)
 {
-  static const std::pair<const char*, const char*> known[] = {
-      {"picture map-overlay/spaceStatPanels/", "the space statistics' pictures stand outside their rows"},
-      {"panelMiniWeaponsView/disclosureTriangle", "a long weapon name runs under the list's triangle"},
-  };
+  static const std::vector<std::pair<const char*, const char*>> known = {};
   for (const auto& [control, why] : known)
   {
     if (fault.find(control) != std::string::npos)

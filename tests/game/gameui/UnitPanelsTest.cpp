@@ -27,8 +27,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "tests/support/TempFolder.h"
 #include "tests/game/gameui/EraModRig.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -318,6 +318,76 @@ TEST_F(NapoleonicPanels, AnIndirectWeaponOfEvenStrengthSharesTheRowOfItsDirectFo
   weapons->links = saved;
 }
 
+// A weapon name too long for its line is shrunk, in proportion, to end before the disclosure triangle on
+// the first line of either weapon panel and inside the mini panel below it; the next unit's names are
+// drawn at their own size again.
+TEST_F(NapoleonicPanels, ALongWeaponNameShrinksBesideTheTriangleAndTheNextUnitsNamesKeepTheirSize)
+{
+  startRidgeBattle();
+  const uint32_t battery = unitOf("fr-foot-battery");
+  auto* weapons = static_cast<components::RangedWeaponComponent*>(
+      game().store.getComponent(battery, components::RangedWeapon));
+  ASSERT_NE(weapons, nullptr);
+  const auto gun = madeWeapon("Twelve-pounder Field Gun of the Guard", "[3, 2]", 1);
+  const std::vector<components::WeaponLink> saved = weapons->links;
+  weapons->links.resize(1);
+  weapons->links[0].spec = gun.get();
+  select(battery);
+  const gameui::MiniWeaponsView& mini = panels().miniWeapons();
+  auto* triangle =
+      dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(mini.panel(), "disclosureTriangle"));
+  ASSERT_NE(triangle, nullptr);
+  ASSERT_GE(mini.rows().size(), 2u);
+  const engine::ui::Text* first = mini.rows()[0].second;
+  const engine::ui::Text* second = mini.rows()[1].second;
+  ASSERT_EQ(first->currentText(), "Twelve-pounder Field Gun of the Guard");
+  ASSERT_EQ(second->currentText(), "Rammers and Handspikes");
+  // The first line shares its height with the triangle; its name ends before it.
+  ASSERT_GT(first->topEdge(), triangle->bottomEdge());
+  EXPECT_LT(first->readScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(first->readScaleX(), first->readScaleY());
+  EXPECT_LE(first->rightEdge(), triangle->leftEdge());
+  EXPECT_LE(second->rightEdge(), mini.panel()->readContentExtent().width);
+  picture("unit-panels-long-weapon-name");
+  // The full chart's first line is the triangle's line too.
+  const gameui::FullWeaponsView& full = panels().fullWeapons();
+  clickTriangle(mini.panel());
+  ASSERT_TRUE(full.panel()->readVisibility());
+  auto* fullTriangle =
+      dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(full.panel(), "disclosureTriangle"));
+  ASSERT_NE(fullTriangle, nullptr);
+  const engine::ui::Text* top = full.rows()[0]->name;
+  ASSERT_EQ(top->currentText(), "Twelve-pounder Field Gun of the Guard");
+  ASSERT_GT(top->topEdge(), fullTriangle->bottomEdge());
+  EXPECT_LE(top->rightEdge(), fullTriangle->leftEdge());
+  // Its two short columns leave the chart as wide as the mini panel: the name does not widen it.
+  EXPECT_FLOAT_EQ(full.panel()->readContentExtent().width, mini.panel()->readContentExtent().width);
+  picture("unit-panels-long-weapon-name-full");
+  clickTriangle(full.panel());
+
+  weapons->links = saved;
+  select(unitOf("fr-line-infantry"));
+  EXPECT_THAT(miniNames(), ElementsAre("Smoothbore Musket", "Bayonet"));
+  std::vector<const engine::ui::Text*> names;
+  for (const auto& [icon, name] : mini.rows())
+  {
+    names.push_back(name);
+  }
+  for (const auto& row : full.rows())
+  {
+    names.push_back(row->name);
+  }
+  for (const engine::ui::Text* name : names)
+  {
+    if (name->readVisibility())
+    {
+      EXPECT_FLOAT_EQ(name->readScaleX(), 1.0f) << name->currentText();
+      EXPECT_FLOAT_EQ(name->readScaleY(), 1.0f) << name->currentText();
+    }
+  }
+  screen.clearSelection(NO_UNIT);
+}
+
 TEST_F(NapoleonicPanels, TwoShortRowsOfEqualLengthShareALine)
 {
   startRidgeBattle();
@@ -400,10 +470,7 @@ struct BogusStatsSpaceMod
 template <class Mod> class EraPanels : public UnitPanelsRig
 {
 protected:
-  bool searchEra()
-  {
-    return searchEraBundle(mod.root());
-  }
+  bool searchEra() { return searchEraBundle(mod.root()); }
 
   void startEraBattle(const std::string& scenario)
   {
@@ -579,7 +646,8 @@ TEST_F(SpacePanels, TheWeaponPanelShowsAMadeWeaponsStatisticsAndBars)
   EXPECT_EQ(textIn(views[2].root(), "txt"), "4 - 2");
   EXPECT_EQ(textIn(views[3].root(), "txt"), "12");
   // Rate of fire 3 on a bar of 5 whose maximum ("ROF") the mod does not list (5): three fifths of the
-  // icon, flush with its left edge; the alternate bar under it is empty.
+  // icon, flush with its left edge, the bar's own box no wider than what it shows; the alternate bar
+  // under it is empty.
   engine::Node* icon = menuui::findTextByName(views[1].root(), "icon");
   ASSERT_NE(icon, nullptr);
   ASSERT_EQ(icon->readChildren().size(), 2u);
@@ -587,8 +655,21 @@ TEST_F(SpacePanels, TheWeaponPanelShowsAMadeWeaponsStatisticsAndBars)
   auto* bar = dynamic_cast<engine::Sprite*>(icon->readChildren()[1]);
   ASSERT_TRUE(bar && alternate);
   const float width = icon->readContentExtent().width;
-  EXPECT_NEAR(bar->readPositionX(), (0.6f - 1.0f) * width / 2.0f, 1e-3f);
-  EXPECT_NEAR(alternate->readPositionX(), -width / 2.0f, 1e-3f);
+  const engine::Box2F drawn = bar->readBoundingBox();
+  EXPECT_NEAR(drawn.origin.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(drawn.size.width, 0.6f * width, 1e-3f);
+  EXPECT_NEAR(drawn.size.height, icon->readContentExtent().height, 1e-3f);
+  EXPECT_NEAR(alternate->readBoundingBox().size.width, 0.0f, 1e-3f);
+  // A rate of fire past the bar's maximum fills the bar and stops at its backing's right edge.
+  document.Parse(R"({"displayname": "Fast Cannon", "rateoffire": 9,
+                     "attacks": [{"formation": 0, "byrange": [1], "byrangevsarmoured": [1]}]})");
+  staticmodel::RangedWeaponSpec fast(document, "fast-cannon", true);
+  weapons->links[0].spec = &fast;
+  screen.clearSelection(NO_UNIT);
+  select(team);
+  EXPECT_EQ(textOf("textWeapon0Title"), "Fast Cannon");
+  EXPECT_NEAR(bar->readBoundingBox().origin.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(bar->readBoundingBox().size.width, width, 1e-3f);
   weapons->links = saved;
   screen.clearSelection(NO_UNIT);
 }

@@ -3,7 +3,7 @@
 // visible texts or buttons overlap unless one of them lies on a panel that is drawn over the other.
 // The battle screen's stricter form also finds a text that a clipping panel cuts along an axis it does
 // not scroll, and a picture (an icon, a meter's bar) that stands outside the window, outside its panel,
-// on no panel at all, or drawn over a text or button.
+// on no panel at all, drawn over a text or button, or (when the player taps it) under one.
 // It reads the nodes' boxes in the scene's points, so it checks the layout the window manager made on
 // the design resolution in force.
 #pragma once
@@ -111,6 +111,13 @@ inline bool isPicture(const engine::Node* node)
   }
   const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
   return sprite != nullptr && sprite->readFrame() != nullptr;
+}
+
+// A widget the player taps.
+inline bool takesTaps(const engine::Node* node)
+{
+  const auto* widget = dynamic_cast<const engine::ui::Widget*>(node);
+  return widget != nullptr && widget->readTouchEnabled();
 }
 
 // The part of a clipping node's box that its content may not be cut by: a scroll view may cut what it
@@ -338,10 +345,11 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool stric
       const Element& a = elements[i];
       const Element& b = elements[j];
       // Pictures are compared with texts and buttons only (a meter's bar lies on its backing by design),
-      // and only where drawn over them: one drawn first is a backdrop, a row's highlight.
+      // and only where drawn over them: one drawn first is a backdrop, a row's highlight. A picture the
+      // player taps (a disclosure triangle) is a control, and nothing lies on it.
       const bool pictures = a.kind == Element::PictureKind && b.kind == Element::PictureKind;
-      const bool backdrop = (a.kind == Element::PictureKind && a.drawn < b.drawn) ||
-                            (b.kind == Element::PictureKind && b.drawn < a.drawn);
+      const bool backdrop = (a.kind == Element::PictureKind && !takesTaps(a.node) && a.drawn < b.drawn) ||
+                            (b.kind == Element::PictureKind && !takesTaps(b.node) && b.drawn < a.drawn);
       if (pictures || backdrop || !a.box.overlaps(b.box) || isAncestor(a.node, b.node) ||
           isAncestor(b.node, a.node))
       {
