@@ -44,7 +44,7 @@ class ScenarioMessage : public BattleScreenRig
 protected:
   // The crossing, the Allies played by the computer or (hot seat) by a second player at this screen;
   // the objectives closed.
-  void startCrossing(bool computerAllies)
+  void startCrossing(bool computerAllies, bool holdReinforcementBack = true)
   {
     config.setBool("confirm-end-turn-enabled", false);
     state::StartSetup setup;
@@ -59,7 +59,10 @@ protected:
     auto* reinforcement = static_cast<components::DeploymentComponent*>(
         game().store.getComponent(FRENCH_REINFORCEMENT, components::Deployment));
     ASSERT_NE(reinforcement, nullptr);
-    reinforcement->turn = 100;
+    if (holdReinforcementBack)
+    {
+      reinforcement->turn = 100;
+    }
     frames_(4);
     if (game().windows.findController("objectives") != nullptr)
     {
@@ -183,6 +186,20 @@ TEST_F(ScenarioMessage, TheVillageIsToldOnceEachTimeTheAlliesTakeIt)
   endTurnByButton();
   EXPECT_EQ(counter().phasingSide, FRENCH);
   EXPECT_TRUE(told()) << words()->currentText();
+}
+
+// A reinforcement that comes on during play is deployed like a set-up, but the set-up's briefing is not
+// the player's news then: it shows before play only.
+TEST_F(ScenarioMessage, AReinforcementDeployedDuringPlayBringsNoSetUpBriefing)
+{
+  startCrossing(false, false);
+  const int32_t firstTurn = counter().gameTurn;
+  endTurnByButton();
+  endTurnByButton();
+  ASSERT_EQ(counter().phasingSide, FRENCH);
+  ASSERT_EQ(counter().gameTurn, firstTurn + 1);
+  EXPECT_FALSE(panel()->readVisibility() && words()->currentText() == "Read your orders, then deploy your troops.")
+      << words()->currentText();
 }
 
 } // namespace scenariomessage
