@@ -315,6 +315,22 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool stric
         }
         elements.push_back(
             {Element::ButtonKind, nameOf(node), visible, node, visit.top, visit.order, elements.size()});
+        // A button of the root's standing on a bar drawn before it stands wholly on the bar or off it:
+        // half over the bar's edge it hides the bar's frame and half covers what lies beyond.
+        if (strict && node == visit.top)
+        {
+          const auto& tops = root->readChildren();
+          for (std::size_t i = 0; i < visit.order; ++i)
+          {
+            const engine::Node* bar = tops[i];
+            if (bar->readVisibility() && dynamic_cast<const engine::ui::Button*>(bar) == nullptr &&
+                isDrawnPanel(bar) && visible.overlaps(boxOf(bar)) && !visible.inside(boxOf(bar)))
+            {
+              faults.push_back("button " + nameOf(node) + " " + box.text() + " straddles the edge of " +
+                               nameOf(bar) + " " + boxOf(bar).text());
+            }
+          }
+        }
       }
       const engine::Label* caption = button->captionLabel();
       if (caption != nullptr && caption->readVisibility() && !button->currentCaption().empty() &&
