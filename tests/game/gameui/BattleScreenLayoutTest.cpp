@@ -203,6 +203,46 @@ protected:
     loop(2);
   }
 
+  // The full weapon chart of each selectable unit of the local side shown in turn, by the command its
+  // disclosure triangle runs: the check's faults, each under the unit's id.
+  std::string eachUnitsChartFaults(const std::string& pictureName)
+  {
+    const uint32_t local = game().players.localSide();
+    std::vector<uint32_t> units;
+    for (const auto& [id, component] : game().store.componentMap(components::Allegiance))
+    {
+      if (static_cast<const components::AllegianceComponent&>(*component).side == local &&
+          game().store.getComponent(id, components::Selectable) != nullptr)
+      {
+        units.push_back(id);
+      }
+    }
+    std::sort(units.begin(), units.end());
+    std::string all;
+    bool pictured = false;
+    for (const uint32_t unit : units)
+    {
+      screen.selectEntity(unit, false, false);
+      loop(2);
+      EXPECT_TRUE(game().commands.runText("showFullWeaponsView();"));
+      loop(2);
+      if (!pictured && shown("panelFullWeaponsView"))
+      {
+        keepPicture(pictureName);
+        pictured = true;
+      }
+      const std::string found = faults();
+      if (!found.empty())
+      {
+        all += "unit " + std::to_string(unit) + ":\n" + found;
+      }
+      EXPECT_TRUE(game().commands.runText("hideFullWeaponsView();"));
+      loop(1);
+    }
+    EXPECT_TRUE(pictured) << "no unit showed its weapon chart";
+    return all;
+  }
+
   // The whole screen as the window shows it, written as a picture named for the case and the window size.
   testsupport::Frame keepPicture(const std::string& name)
   {
@@ -385,6 +425,22 @@ TEST_P(NapoleonicLayout, TheShotFromTheHillAtTheLinePassesTheLayoutCheck)
   ASSERT_FALSE(HasFatalFailure());
   keepPicture("layout-napoleonic-hill-shot");
   EXPECT_EQ(faults(), "");
+}
+
+// Each unit's full weapon chart, opened by its triangle, passes the check: its names, columns and
+// triangle clear of each other and the chart inside the window.
+TEST_P(NapoleonicLayout, EachUnitsWeaponChartPassesTheLayoutCheck)
+{
+  startSized(core::testing::RIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  loop(40);
+  EXPECT_EQ(eachUnitsChartFaults("layout-napoleonic-weapon-chart"), "");
+}
+
+TEST_P(TankLayout, EachUnitsWeaponChartPassesTheLayoutCheck)
+{
+  startEraBattle("data/scenarios/crossroads/state.json");
+  EXPECT_EQ(eachUnitsChartFaults("layout-tank-weapon-chart"), "");
 }
 
 TEST_P(TankLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheLayoutCheck)
