@@ -244,7 +244,10 @@ void WeaponStatsPanel::showCloseWeapon(const staticmodel::CloseWeaponSpec* spec,
   }
   if (title_ != nullptr)
   {
-    title_->replaceText(upperCase_ ? upperCaseOf(spec->name()) : spec->name());
+    // The player reads the weapon's display name, as in the unit panel's list; the file's name is
+    // only the fallback for a weapon that has none.
+    const std::string& name = spec->displayName().empty() ? spec->name() : spec->displayName();
+    title_->replaceText(upperCase_ ? upperCaseOf(name) : name);
   }
   const float strength =
       barValue(static_cast<float>(spec->hasUserStrength() ? unitStrength : spec->strength()), "Strength");

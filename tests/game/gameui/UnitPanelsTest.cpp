@@ -559,7 +559,8 @@ TEST_F(SpacePanels, TheHeavyTeamShowsItsStatisticsWeaponGroupsAndTabs)
   // The close tab chooses the knife.
   clickControl("map-overlay", "weapon2Tab0");
   EXPECT_TRUE(stats->closeSelected());
-  EXPECT_EQ(textOf("textWeaponClose0Title"), "combat-knife");
+  // Named as the player reads it elsewhere, not by its file.
+  EXPECT_EQ(textOf("textWeaponClose0Title"), "Combat Knife");
   picture("unit-panels-space-close");
 
   // Clearing the selection turns the panels off and disables nothing it lacks.
