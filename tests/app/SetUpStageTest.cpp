@@ -57,13 +57,19 @@ int lightPixels(const Picture& picture, const Area& area)
 
 class SetUpStage : public ProgramTest
 {
+protected:
+  // The outpost started from the start menu as the French, who set up first; the objectives closed and,
+  // at frame 80, the set-up ended with "End deployment".
+  static std::string outpostSetUpTaps()
+  {
+    return tap(kStartMenuNewGame, 5) + tap(kOutpost, 9) + tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) +
+           tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) + tap(kEndDeployment, 80);
+  }
 };
 
 TEST_F(SetUpStage, TheMessageTellsThePlayerToDeployAndNoEmptyLogStandsUntilPlayBegins)
 {
-  const std::string taps = tap(kStartMenuNewGame, 5) + tap(kOutpost, 9) + tap(kNewGameFrance, 12) +
-                           tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) +
-                           tap(kEndDeployment, 80);
+  const std::string taps = outpostSetUpTaps();
   runTakingSnapshots("set-up-stage", taps + " --frames 150", {kSettingUp, kPlaying});
   ASSERT_EQ(status, 0) << log;
   ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/outpost/state.json"), std::string::npos)
@@ -103,9 +109,7 @@ template <class Test> int pixelsWhere(const Picture& picture, const Area& area, 
 // until then, greyed, and is the player's again once play begins.
 TEST_F(SetUpStage, TheEndTurnButtonIsSwitchedOffUntilTheDeploymentEnds)
 {
-  const std::string taps = tap(kStartMenuNewGame, 5) + tap(kOutpost, 9) + tap(kNewGameFrance, 12) +
-                           tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) +
-                           tap(kEndDeployment, 80);
+  const std::string taps = outpostSetUpTaps();
   runTakingSnapshots("set-up-end-turn", taps + " --frames 150", {kSettingUp, kPlaying});
   ASSERT_EQ(status, 0) << log;
   const Picture& settingUp = shots[kSettingUp];

@@ -203,9 +203,8 @@ protected:
     loop(2);
   }
 
-  // The full weapon chart of each selectable unit of the local side shown in turn, by the command its
-  // disclosure triangle runs: the check's faults, each under the unit's id.
-  std::string eachUnitsChartFaults(const std::string& pictureName)
+  // The local side's units a player can select, by id.
+  std::vector<uint32_t> localSelectableUnits()
   {
     const uint32_t local = game().players.localSide();
     std::vector<uint32_t> units;
@@ -218,6 +217,14 @@ protected:
       }
     }
     std::sort(units.begin(), units.end());
+    return units;
+  }
+
+  // The full weapon chart of each selectable unit of the local side shown in turn, by the command its
+  // disclosure triangle runs: the check's faults, each under the unit's id.
+  std::string eachUnitsChartFaults(const std::string& pictureName)
+  {
+    const std::vector<uint32_t> units = localSelectableUnits();
     std::string all;
     bool pictured = false;
     for (const uint32_t unit : units)
@@ -379,17 +386,7 @@ TEST_P(NapoleonicLayout, EachUnitsButtonsPassTheLayoutCheck)
   startSized(core::testing::RIDGE);
   ASSERT_FALSE(HasFatalFailure());
   loop(40);
-  const uint32_t local = game().players.localSide();
-  std::vector<uint32_t> units;
-  for (const auto& [id, component] : game().store.componentMap(components::Allegiance))
-  {
-    if (static_cast<const components::AllegianceComponent&>(*component).side == local &&
-        game().store.getComponent(id, components::Selectable) != nullptr)
-    {
-      units.push_back(id);
-    }
-  }
-  std::sort(units.begin(), units.end());
+  const std::vector<uint32_t> units = localSelectableUnits();
   bool transportSeen = false;
   bool cargoSeen = false;
   for (const uint32_t unit : units)
