@@ -121,6 +121,17 @@ protected:
     return component<components::RangedWeaponComponent>(id, components::RangedWeapon).links.front().spec;
   }
 
+  // The sprite draws the named frame of the loaded sheets.
+  static bool showsFrame(const engine::Sprite* sprite, const std::string& name)
+  {
+    const engine::SpriteFrame* wanted = engine::SpriteFrameCache::singleton()->lookupFrameNamed(name);
+    const engine::SpriteFrame* shown = sprite != nullptr ? sprite->readFrame() : nullptr;
+    EXPECT_NE(wanted, nullptr) << name;
+    return wanted != nullptr && shown != nullptr && shown->readTexture() == wanted->readTexture() &&
+           shown->rectInPixels.origin.x == wanted->rectInPixels.origin.x &&
+           shown->rectInPixels.origin.y == wanted->rectInPixels.origin.y;
+  }
+
   static std::vector<Row> rowsOf(const gameui::ModifierRowSet& rows)
   {
     std::vector<Row> out;
@@ -373,14 +384,8 @@ TEST_F(NapoleonicModifierViews, TheColumnsRowsEqualTheEstimatesModifiersRowByRow
     EXPECT_THAT(shownAttacker, ::testing::Pointwise(RowEq(), expected));
     expectLaidOut(attackerView->column().rows(), attackerView->rootNode(), true);
     // The strength row shows its own badge from the icon sheet, not a blank inset.
-    const engine::SpriteFrame* badge = engine::SpriteFrameCache::singleton()->lookupFrameNamed(
-        "core-ingame-4444-hdonly/status-ranged-base-strength.png");
-    ASSERT_NE(badge, nullptr);
-    const engine::SpriteFrame* strengthIcon = attackerView->column().rows().rowIcons()[0]->readFrame();
-    ASSERT_NE(strengthIcon, nullptr);
-    EXPECT_EQ(strengthIcon->readTexture(), badge->readTexture());
-    EXPECT_EQ(strengthIcon->rectInPixels.origin.x, badge->rectInPixels.origin.x);
-    EXPECT_EQ(strengthIcon->rectInPixels.origin.y, badge->rectInPixels.origin.y);
+    EXPECT_TRUE(showsFrame(attackerView->column().rows().rowIcons()[0],
+                           "core-ingame-4444-hdonly/status-ranged-base-strength.png"));
 
     if (c.defenderDetails.empty())
     {
@@ -672,6 +677,9 @@ TEST_F(NapoleonicModifierViews, ChargeAndMeleeRowsEqualTheCloseEstimate)
               d->abbreviation());
     expectLaidOut(attackerView.rows().rows(), attackerView.rootNode(), true);
     expectLaidOut(defenderView.rows().rows(), defenderView.rootNode(), false);
+    // The total row shows the close-combat badge, not a blank inset.
+    EXPECT_TRUE(showsFrame(attackerView.rows().rows().rowIcons().back(), "core-ingame-4444-ui/modifier-close.png"));
+    EXPECT_TRUE(showsFrame(defenderView.rows().rows().rowIcons().back(), "core-ingame-4444-ui/modifier-close.png"));
 
     EXPECT_EQ(visibleMarks(attackerView.summary()), combat.attackerAttacks());
     EXPECT_EQ(visibleMarks(defenderView.summary()), combat.defenderAttacks());
