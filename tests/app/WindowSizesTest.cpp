@@ -270,14 +270,14 @@ struct RidgeClicks
 constexpr RidgeClicks kRidgeClicks[] = {
     {{1024, 768},
      "512,567",
-     "337,318",
-     "637,318",
-     "487,515",
-     "687,515",
-     "940,727",
-     "400,437",
-     "397,503",
-     "887,410"},
+     ridge::kHussars,
+     ridge::kHussarsForward,
+     ridge::kBattery,
+     ridge::kBatteryForward,
+     ridge::kEndTurn,
+     ridge::kAskEveryTime,
+     ridge::kConfirmEndTurn,
+     ridge::kBritishBattery},
     {{1280, 800},
      "640,584",
      "357,310",
@@ -312,16 +312,13 @@ TEST_F(WindowSizes, TheBatterysShotIsAnalysedInTheWindowAtEachSize)
   for (const RidgeClicks& at : kRidgeClicks)
   {
     const std::string name = "window-sizes-analysis-" + std::to_string(at.size.width);
-    const auto click = [](const char* point, int frame)
-    { return std::string(" --tap ") + point + "@" + std::to_string(frame); };
-    const std::string firstTurn = click(at.hussars, 50) + click(at.hussarsForward, 60) +
-                                  click(at.battery, 70) + click(at.batteryForward, 80) +
-                                  click(at.endTurn, 100) + click(at.askEveryTime, 108) +
-                                  click(at.confirmEndTurn, 112);
+    const std::string firstTurn = tap(at.hussars, 50) + tap(at.hussarsForward, 60) + tap(at.battery, 70) +
+                                  tap(at.batteryForward, 80) + tap(at.endTurn, 100) + tap(at.askEveryTime, 108) +
+                                  tap(at.confirmEndTurn, 112);
     // The computer's turn is over by frame 460 (see ridge::firstTurn).
     run(name,
-        std::string("--die ") + ridge::kDieState + " " + kRidge + click(at.objectivesContinue, 5) +
-            firstTurn + click(at.batteryForward, 460) + click(at.britishBattery, 470) + " --frames 490",
+        std::string("--die ") + ridge::kDieState + " " + kRidge + tap(at.objectivesContinue, 5) + firstTurn +
+            tap(at.batteryForward, 460) + tap(at.britishBattery, 470) + " --frames 490",
         settingsOf(at.size).c_str());
     ASSERT_EQ(status, 0) << log;
     ASSERT_TRUE(read) << picture;

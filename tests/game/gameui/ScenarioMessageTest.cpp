@@ -115,13 +115,11 @@ protected:
         {
           continue;
         }
-        const std::size_t i =
-            (static_cast<std::size_t>(shot.height - 1 - y) * static_cast<std::size_t>(shot.width) +
-             static_cast<std::size_t>(x)) *
-            4;
-        const int r = shot.pixels[i];
-        const int g = shot.pixels[i + 1];
-        const int b = shot.pixels[i + 2];
+        // Scene points count up from the bottom; the picture's rows from the top.
+        const unsigned char* pixel = shot.at(x, shot.height - 1 - y);
+        const int r = pixel[0];
+        const int g = pixel[1];
+        const int b = pixel[2];
         ++found.all;
         found.dark += r + g + b < 150 ? 1 : 0;
         found.words += r + g + b > 540 ? 1 : 0;
