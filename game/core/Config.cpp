@@ -192,14 +192,20 @@ bool Config::isUsableValue(const std::string& key, const std::string& value) con
   return false;
 }
 
-void Config::keepDamagedFile(const std::string& path)
+bool keepDamagedFile(const std::string& path, std::string& kept)
 {
-  // The damaged file moves aside under a name of its own, so that the defaults written later never
-  // replace what the player may still want to mend; an older damaged copy is not overwritten.
-  std::string kept = path + ".damaged";
+  // An older damaged copy is not overwritten.
+  kept = path + ".damaged";
   for (int i = 1; i < kDamagedCopies && z2d::utils::fileExists(kept); ++i)
     kept = path + ".damaged-" + std::to_string(i);
-  if (std::rename(path.c_str(), kept.c_str()) != 0)
+  return std::rename(path.c_str(), kept.c_str()) == 0;
+}
+
+void Config::keepDamagedFile(const std::string& path)
+{
+  // The defaults written later must never replace the damaged settings.
+  std::string kept;
+  if (!core::keepDamagedFile(path, kept))
   {
     // Where it cannot move, it stays untouched: nothing is written over it in this run.
     logger_log(LOG_LEVEL_ERROR,

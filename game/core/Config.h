@@ -18,6 +18,12 @@ class CommandManager;
 namespace core
 {
 
+// Moves a file that cannot be read aside, beside it as name + ".damaged" (or ".damaged-1" and on when
+// older copies are there), so that whatever is written in its place never replaces what the player may
+// still want to mend. kept is the name it moves (or was to move) to; false, with errno set, when it could
+// not be moved.
+bool keepDamagedFile(const std::string& path, std::string& kept);
+
 class Config
 {
 public:

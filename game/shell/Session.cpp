@@ -30,11 +30,13 @@
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/staticmodel/CampaignList.h"
+#include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SafeName.h"
 #include "game/staticmodel/World.h"
 #include "game/systems/SystemManager.h"
 #include "game/utils/DataSource.h"
+#include "game/utils/JsonFile.h"
 #include "game/utils/NestedJsonReader.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseForceController.h"
@@ -45,6 +47,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+
+#include <rapidjson/reader.h>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -95,6 +99,25 @@ std::optional<std::string> readCompressedState(const std::string& path, bool& to
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return state::uncompressState(bytes, path);
+}
+
+// The translated text with each "%s" replaced, in order, by the values; a translation is never used as
+// a format.
+std::string filledIn(const char* text, std::initializer_list<std::string> values)
+{
+  std::string message = ::MessageCatalogue::translate(text);
+  std::size_t from = 0;
+  for (const std::string& value : values)
+  {
+    const std::size_t at = message.find("%s", from);
+    if (at == std::string::npos)
+    {
+      break;
+    }
+    message.replace(at, 2, value);
+    from = at + value.size();
+  }
+  return message;
 }
 
 } // namespace
@@ -221,6 +244,7 @@ void Session::startGame(const std::string& path)
 
 void Session::loadGame(const std::string& name, Completion completion)
 {
+  loadFailure_.clear();
   if (refuse(completion))
   {
     return;
@@ -238,6 +262,7 @@ void Session::loadGame(const std::string& name, Completion completion)
   turnUploaded_ = false;
   s_.armySession.setHistoryName(name);
   completion_ = std::move(completion);
+  loadingName_ = name;
   logger_log(LOG_LEVEL_INFO, "Loading saved game: %s", ("savedgames/" + name).c_str());
   s_.stateBuilder.setLiveState(true);
   loadState_ = LoadState::LoadingSavedGame;
@@ -245,6 +270,134 @@ void Session::loadGame(const std::string& name, Completion completion)
   readOriginalState_.clear();
   const bool ok = load(z2d::utils::DataSource(savedGamePath(name), name));
   s_.armySession.afterSavedGameLoad(ok, readOriginalState_);
+}
+
+void Session::loadGameInPlaceOfRunning(const std::string& name, Completion completion)
+{
+  if (world_ == nullptr || loadState_ != LoadState::Idle)
+  {
+    loadGame(name, std::move(completion));
+    return;
+  }
+  // A file that does not even parse is refused while the running game is still there.
+  std::string where;
+  if (!staticmodel::isPlainResourceName(name) || !savedGameParses(name, where))
+  {
+    noteLoadFailure(name, false, where);
+    logger_log(LOG_LEVEL_WARNING, "Load: '%s' cannot be read; the running game goes on", name.c_str());
+    if (completion)
+    {
+      completion(false);
+    }
+    return;
+  }
+  const bool network = s_.players.isNetworkGame();
+  const bool kept = autosaveBeforeLeaving();
+  logger_log(LOG_LEVEL_INFO, "Load: leaving the running game for '%s'", name.c_str());
+  unloadGame();
+  loadGame(name,
+           [this, kept, network, completion = std::move(completion)](bool ok)
+           {
+             if (ok)
+             {
+               if (completion)
+               {
+                 completion(true);
+               }
+               return;
+             }
+             if (!kept)
+             {
+               s_.windows.closeAllWindows();
+               s_.windows.showWindow(network ? "multiplayer" : "start-menu");
+               if (completion)
+               {
+                 completion(false);
+               }
+               return;
+             }
+             // The left game comes back from its autosave once this load has wound up.
+             s_.timer.addFrameCallback(
+                 1,
+                 [this, completion]
+                 {
+                   const std::string failure = loadFailure_;
+                   logger_log(LOG_LEVEL_INFO, "Load: back to the game that was running");
+                   loadGame(AUTOSAVE,
+                            [this, failure, completion](bool back)
+                            {
+                              loadFailure_ = failure;
+                              if (back)
+                              {
+                                loadFailure_ +=
+                                    " " + filledIn("The battle you were playing goes on.", {});
+                              }
+                              else
+                              {
+                                s_.windows.closeAllWindows();
+                                s_.windows.showWindow("start-menu");
+                              }
+                              if (completion)
+                              {
+                                completion(false);
+                              }
+                            });
+                 });
+           });
+}
+
+bool Session::savedGameParses(const std::string& name, std::string& where)
+{
+  where.clear();
+  const std::string path = savedGamePath(name);
+  std::string text;
+  if (endsWith(name, ".bin"))
+  {
+    bool tooShort = false;
+    std::optional<std::string> uncompressed = readCompressedState(path, tooShort);
+    if (!uncompressed.has_value())
+    {
+      return false;
+    }
+    text = std::move(*uncompressed);
+  }
+  else
+  {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  rapidjson::Reader reader;
+  rapidjson::BaseReaderHandler<> ignore;
+  rapidjson::StringStream stream(text.c_str());
+  const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, ignore);
+  const std::size_t nul = text.find('\0');
+  if (!result.IsError() && nul == std::string::npos)
+  {
+    return true;
+  }
+  int line = 1;
+  int column = 1;
+  z2d::utils::locateJsonError(text, result.IsError() ? result.Offset() : nul, line, column);
+  where = filledIn("It breaks off at line %s, column %s.", {std::to_string(line), std::to_string(column)});
+  return false;
+}
+
+void Session::noteLoadFailure(const std::string& name, bool damagedFile, const std::string& where)
+{
+  loadFailure_ = filledIn("The saved game could not be loaded: it is damaged, or was made by another "
+                          "version of the game.",
+                          {});
+  if (!where.empty())
+  {
+    loadFailure_ += " " + where;
+  }
+  // The autosave is written again at the next turn: a damaged one is kept aside first.
+  std::string kept;
+  if (damagedFile && name == AUTOSAVE && keepDamagedFile(savedGamePath(name), kept))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Kept the damaged saved game as '%s'", kept.c_str());
+    loadFailure_ += " " + filledIn("The damaged file was kept as %s.", {kept.substr(kept.rfind('/') + 1)});
+  }
 }
 
 bool Session::load(const z2d::utils::DataSource& source)
@@ -287,6 +440,9 @@ bool Session::load(const z2d::utils::DataSource& source)
     if (savedGame)
     {
       logger_log(LOG_LEVEL_WARNING, "Saved game load failed");
+      std::string where;
+      savedGameParses(loadingName_, where);
+      noteLoadFailure(loadingName_, true, where);
       finishLoadingSavedGame(false);
     }
     else
@@ -411,10 +567,10 @@ void Session::finishLoadingSavedGame(bool ok)
       campaignUid_ = campaign->getUid();
     }
   }
-  logger_log(LOG_LEVEL_INFO, "  Saved game origin: %s", withoutDataPrefix(gamePath_).c_str());
-  // A save that did not load is not the scenario the player last played.
+  // A save that did not load is not the scenario the player last played, nor the origin of a game.
   if (ok)
   {
+    logger_log(LOG_LEVEL_INFO, "  Saved game origin: %s", withoutDataPrefix(gamePath_).c_str());
     s_.config.setString("last-loaded-scenario", gamePath_);
   }
   s_.stateBuilder.reset();
@@ -430,6 +586,12 @@ void Session::finishLoadingSavedGame(bool ok)
   else
   {
     s_.store.clear();
+  }
+  loadState_ = LoadState::Idle;
+  // Resume brings back the game last loaded, not the one played before it.
+  if (ok && loadingName_ != AUTOSAVE)
+  {
+    autosaveBeforeLeaving();
   }
   complete(ok);
 }
@@ -481,6 +643,33 @@ void Session::unloadGame()
   world_.reset();
 }
 
+bool Session::autosaveBeforeLeaving()
+{
+  // A network game's state is written and uploaded at its own moments, never here.
+  if (world_ == nullptr || loadState_ != LoadState::Idle || s_.players.isNetworkGame())
+  {
+    return false;
+  }
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (counter == nullptr || gamePath_.empty())
+  {
+    return false;
+  }
+  // A finished game leaves nothing to resume: its autosave goes.
+  if (counter->state == GAME_OVER)
+  {
+    autosave();
+    return false;
+  }
+  if (!writeSave(AUTOSAVE))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Autosave failed");
+    return false;
+  }
+  s_.armySession.flushHistory();
+  return true;
+}
+
 void Session::closeGame()
 {
   if (world_ == nullptr)
@@ -488,6 +677,7 @@ void Session::closeGame()
     return;
   }
   const bool network = s_.players.isNetworkGame();
+  autosaveBeforeLeaving();
   unloadGame();
   s_.windows.closeAllWindows();
   s_.windows.showWindow(network ? "multiplayer" : "start-menu");
@@ -560,11 +750,19 @@ void Session::resumeGame()
 {
   if (savedGameExists(AUTOSAVE))
   {
-    loadGame(AUTOSAVE, nullptr);
+    loadGame(AUTOSAVE, [this](bool ok) { sayFailedLoad(ok); });
   }
   else
   {
     logger_log(LOG_LEVEL_WARNING, "Cannot resume: no autosave file.");
+  }
+}
+
+void Session::sayFailedLoad(bool ok)
+{
+  if (!ok)
+  {
+    wincontrollers::showFailedLoadMessage(s_.windows, loadFailure_);
   }
 }
 
@@ -577,7 +775,7 @@ void Session::loadSavedGameByName(const std::string& name)
   }
   if (staticmodel::isPlainResourceName(file) && savedGameExists(file))
   {
-    loadGame(file, nullptr);
+    loadGame(file, [this](bool ok) { sayFailedLoad(ok); });
   }
   else
   {

@@ -140,14 +140,23 @@ public:
   void startScenario(const std::string& path, const std::string& campaignUid,
                      const state::StartSetup& options, Completion completion);
   void startGame(const std::string& path);
-  // Loads the saved game of that name in "savedgames/".
+  // Loads the saved game of that name in "savedgames/". A damaged autosave that does not load is kept
+  // beside it as "autosave.json.damaged", so that the next autosave does not replace it.
   void loadGame(const std::string& name, Completion completion);
+  // Loads a saved game in place of the running one: a file that does not parse leaves the running game
+  // untouched; a local game is autosaved before it is left, and comes back from that autosave when the
+  // saved game cannot be built. Without a running game, the same as loadGame.
+  void loadGameInPlaceOfRunning(const std::string& name, Completion completion);
+  // Why the last load of a saved game failed, in the player's words; empty after a load that worked.
+  const std::string& loadFailure() const { return loadFailure_; }
   // Reads a state source into the state reader and starts loading its art; true when it was read.
   bool load(const z2d::utils::DataSource& source);
   // The loading screen's completion: the new world reaches every service, then play begins.
   void resourcesLoaded();
 
   void unloadGame();
+  // Leaves the running game for the start menu (or the multiplayer window); a local game is autosaved
+  // first, so that Resume brings it back where it was left.
   void closeGame();
   void restartGame();
   void resumeGame();
@@ -180,6 +189,14 @@ public:
 
 private:
   bool refuse(const Completion& completion) const;
+  // Autosaves a local game that is about to be left; true when the autosave now holds it.
+  bool autosaveBeforeLeaving();
+  // Whether the saved game's text parses; when not, where says (to the player) where it breaks.
+  bool savedGameParses(const std::string& name, std::string& where);
+  // Words the failed load of that saved game for the player; a damaged autosave is kept aside.
+  void noteLoadFailure(const std::string& name, bool damagedFile, const std::string& where);
+  // A load asked for by a command has no window to go back to: its failure is said above the open ones.
+  void sayFailedLoad(bool ok);
   // Hands the loaded world to every service and the battle screen; throws when the battle's art is
   // missing.
   void attachWorld();
@@ -202,6 +219,9 @@ private:
   // The "originalstate" the last read of a saved game got, kept for the army session.
   std::string readOriginalState_;
   bool turnUploaded_ = false;
+  // The saved game being loaded, and why the last load failed.
+  std::string loadingName_;
+  std::string loadFailure_;
   // A turn (or the battle) has started since the last turn-start autosave.
   bool turnStartSaveDue_ = false;
 };

@@ -4,6 +4,8 @@
 #include "game/core/log/Logger.h"
 #include "game/utils/Paths.h"
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -61,11 +63,9 @@ void locateJsonError(const std::string& text, size_t offset, int& line, int& col
 {
   line = 1;
   column = 1;
-  if (offset >= text.size())
-  {
-    return;
-  }
-  for (size_t i = 0; i < offset; ++i)
+  // A text cut short fails at its very end: the error lies just past the last character read.
+  const size_t end = std::min(offset, text.size());
+  for (size_t i = 0; i < end; ++i)
   {
     if (text[i] == '\n')
     {

@@ -5,6 +5,7 @@
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
 #include "game/shell/Session.h"
+#include "game/wincontrollers/StartFailure.h"
 
 namespace wincontrollers
 {
@@ -37,15 +38,19 @@ void LoadGameController::loadGameLocal(std::uint32_t slot)
     logger_log(LOG_LEVEL_WARNING, "Load: '%s' does not exist", name.c_str());
     return;
   }
-  // Loading from a battle leaves that battle first: the session loads into an empty table only.
-  if (session.world() != nullptr && session.loadState() == core::Session::LoadState::Idle)
-  {
-    logger_log(LOG_LEVEL_INFO, "Load: leaving the running game for '%s'", name.c_str());
-    session.closeGame();
-  }
-  // The window has closed by the time a load completes: the step holds the window manager only.
+  // The window has closed by the time a load completes: the step holds the window manager and the
+  // session only. A running battle is left only for a saved game that loads, and a failure is said.
   menuui::WindowManager& windows = windowManager;
-  session.loadGame(name, [&windows](bool ok) { windows.showWindowOnFailure("load-game", ok); });
+  core::Session& game = session;
+  session.loadGameInPlaceOfRunning(name,
+                                   [&windows, &game](bool ok)
+                                   {
+                                     if (!ok)
+                                     {
+                                       windows.showWindow("load-game");
+                                       showFailedLoadMessage(windows, game.loadFailure());
+                                     }
+                                   });
 }
 
 } // namespace wincontrollers

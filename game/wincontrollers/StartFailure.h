@@ -1,7 +1,7 @@
 #pragma once
-// What a window that started a scenario does when the game flow reports that it did not start (its
-// files missing or damaged): the player is taken back to the given window and told so in the
-// "message" window.
+// What a window that started a scenario or loaded a saved game does when the game flow reports that it
+// did not (its files missing or damaged): the player is taken back to the given window and told so in
+// the "message" window.
 
 #include "game/menuui/WindowManager.h"
 #include "game/staticmodel/MessageCatalogue.h"
@@ -20,6 +20,16 @@ inline void showFailedStartMessage(menuui::WindowManager& windows)
       "message", "windowText",
       ::MessageCatalogue::translate("The scenario could not be started: its files are missing "
                                     "or damaged."));
+}
+
+// Tells the player, above the open windows, why a saved game did not load.
+inline void showFailedLoadMessage(menuui::WindowManager& windows, const std::string& why)
+{
+  windows.showWindow("message");
+  windows.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Cannot load"));
+  windows.setControlText("message", "windowText",
+                         why.empty() ? ::MessageCatalogue::translate("The saved game could not be loaded.")
+                                     : why);
 }
 
 inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo)

@@ -21,6 +21,7 @@
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/VersionNumber.h"
+#include "game/wincontrollers/StartFailure.h"
 #include "game/wincontrollers/ChangeLogController.h"
 
 #include <rapidjson/document.h>
@@ -205,9 +206,25 @@ void StartMenuController::startMenuResume()
   if (core::savedGameExists(autosave))
   {
     // The start menu has usually closed by the time the load completes: the step holds the window
-    // manager only.
+    // manager and the session only.
     menuui::WindowManager& windows = windowManager;
-    session.loadGame(autosave, [&windows](bool ok) { windows.showWindowOnFailure("start-menu", ok); });
+    core::Session& game = session;
+    const std::weak_ptr<bool> open = alive;
+    engine::ui::Button* resume = menuui::findNamedButton(root, "resumeGameButton");
+    session.loadGame(autosave,
+                     [&windows, &game](bool ok)
+                     {
+                       if (!ok)
+                       {
+                         windows.showWindow("start-menu");
+                         showFailedLoadMessage(windows, game.loadFailure());
+                       }
+                     });
+    // A damaged autosave has been put aside: while this menu stays, Resume is no longer offered.
+    if (!open.expired() && resume != nullptr)
+    {
+      resume->assignEnabled(core::savedGameExists(autosave));
+    }
     return;
   }
   if (!core::campaignHistoryExists(autosave))

@@ -138,26 +138,6 @@ TEST_F(BattleMenu, ASavedBattleLeftAndLoadedFromTheStartMenuIsTheSameBattle)
   EXPECT_GT(countGround(loaded), 1000);
 }
 
-// The open ground as the marks of the units that can still act tint it: drawn over the ground, the mark
-// draws it toward its blue by a strength that pulses, so that a tinted pixel lies on the line from the
-// ground's green toward (78, 117, 127), which the mark reaches at full strength, at any point past the
-// faintest pulse.
-bool isTintedGround(const std::array<int, 4>& c)
-{
-  constexpr std::array<float, 3> kFullTint{78.0f, 117.0f, 127.0f};
-  const float strength =
-      (static_cast<float>(c[2]) - kOpenGround[2]) / (kFullTint[2] - static_cast<float>(kOpenGround[2]));
-  if (strength < 0.15f || strength > 1.5f)
-    return false;
-  for (int i = 0; i < 2; ++i)
-  {
-    const float expected = kOpenGround[i] + strength * (kFullTint[i] - static_cast<float>(kOpenGround[i]));
-    if (std::abs(static_cast<float>(c[i]) - expected) > 6.0f)
-      return false;
-  }
-  return true;
-}
-
 // The tinted pixels of the ground about a hex's middle (a window point): a marked hex has its ground
 // tinted all round the unit on it, an unmarked one none.
 int tintedAbout(const Picture& shot, std::array<int, 2> middle)

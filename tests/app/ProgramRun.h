@@ -96,6 +96,26 @@ inline bool isOpenGround(const std::array<int, 4>& c)
          std::abs(c[2] - kOpenGround[2]) < 6;
 }
 
+// The open ground as the marks of the units that can still act tint it: drawn over the ground, the mark
+// draws it toward its blue by a strength that pulses, so that a tinted pixel lies on the line from the
+// ground's green toward (78, 117, 127), which the mark reaches at full strength, at any point past the
+// faintest pulse.
+inline bool isTintedGround(const std::array<int, 4>& c)
+{
+  constexpr std::array<float, 3> kFullTint{78.0f, 117.0f, 127.0f};
+  const float strength =
+      (static_cast<float>(c[2]) - kOpenGround[2]) / (kFullTint[2] - static_cast<float>(kOpenGround[2]));
+  if (strength < 0.15f || strength > 1.5f)
+    return false;
+  for (int i = 0; i < 2; ++i)
+  {
+    const float expected = kOpenGround[i] + strength * (kFullTint[i] - static_cast<float>(kOpenGround[i]));
+    if (std::abs(static_cast<float>(c[i]) - expected) > 6.0f)
+      return false;
+  }
+  return true;
+}
+
 inline std::string readText(const std::string& path)
 {
   std::ifstream in(path);
@@ -284,6 +304,32 @@ inline int runProgramIn(const std::filesystem::path& home, const std::string& ar
                               "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
                               "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
   return std::system(command.c_str());
+}
+
+// Where a saved game places an entity: the x and y of its "pos" (the saved state's entities are a list of
+// ids each followed by its components); empty when the file, the entity or its position is missing.
+inline std::vector<double> savedPosition(const std::filesystem::path& save, unsigned id)
+{
+  std::ifstream in(save);
+  std::stringstream text;
+  text << in.rdbuf();
+  rapidjson::Document document;
+  document.Parse(text.str().c_str());
+  if (document.HasParseError() || !document.IsObject() || !document.HasMember("entities") ||
+      !document["entities"].IsArray())
+    return {};
+  const auto& entities = document["entities"];
+  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+  {
+    if (!entities[i].IsUint() || entities[i].GetUint() != id || !entities[i + 1].IsObject())
+      continue;
+    const auto& entity = entities[i + 1];
+    if (!entity.HasMember("pos") || !entity["pos"].IsArray() || entity["pos"].Size() < 2 ||
+        !entity["pos"][0].IsNumber() || !entity["pos"][1].IsNumber())
+      return {};
+    return {entity["pos"][0].GetDouble(), entity["pos"][1].GetDouble()};
+  }
+  return {};
 }
 
 // The program's writable folder in a home of runProgramIn.

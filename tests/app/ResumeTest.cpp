@@ -1,6 +1,7 @@
 // Resume in the program as a player meets it: a battle started from the start menu and left in the
-// middle of its first turn (the program ends after a unit has moved) lights the start menu's Resume
-// button at the next start, and Resume brings the battle back. Two runs of the program share one home,
+// middle of its first turn (the window closes after a unit has moved) lights the start menu's Resume
+// button at the next start, and Resume brings the battle back with the unit where it was left; a damaged
+// autosave is said on screen, kept aside and no longer offered. Two runs of the program share one home,
 // as two sessions of a player share the game's writable folder. Needs a display (scripts/test.sh starts
 // Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +27,9 @@ using namespace apptests;
 constexpr const char* kResume = "362,208";
 constexpr const char* kHussars = "336,341";
 constexpr const char* kHussarsForward = "528,341";
+// The hussars' entity in the ridge's state, and where the state places them before they ride.
+constexpr unsigned kHussarsEntity = 11;
+const std::vector<double> kHussarsStart{-0.5774, 3.0};
 
 // Two runs of one player: the program's runs in a home the check keeps until its end.
 class ResumeInTheProgram : public ProgramTest
@@ -70,6 +76,10 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
   EXPECT_EQ(readText(autosave.string())
                 .rfind(R"({"originalstate":"data/scenarios/pack-skirmishes/ridge/state.json")", 0),
             0u);
+  // The window closed mid-turn: the autosave holds the hussars where they rode, not the turn's start.
+  const std::vector<double> ridden = savedPosition(autosave, kHussarsEntity);
+  ASSERT_EQ(ridden.size(), 2u) << readText(autosave.string());
+  EXPECT_NE(ridden, kHussarsStart);
 
   // The next start: Resume is lit, and a click on it brings the battle back where it was left.
   runIn(home, "resume-03-lit", "--frames 5");
@@ -82,9 +92,37 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
       << log;
   EXPECT_EQ(log.find("Starting game:"), std::string::npos) << log;
   EXPECT_EQ(log.find("Saved game load failed"), std::string::npos) << log;
-  // The battle screen, not the start menu, is drawn.
+  // The battle screen, not the start menu, is drawn, and the resumed battle (saved again as the window
+  // closes) has the hussars where they were left.
   ASSERT_TRUE(read);
   EXPECT_FALSE(isButtonBlue(shot.at(362, 268)));
+  EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
+  EXPECT_EQ(savedPosition(autosave, kHussarsEntity), ridden);
+}
+
+TEST_F(ResumeInTheProgram, ADamagedAutosaveIsSaidOnScreenKeptAsideAndNoLongerOffered)
+{
+  const std::filesystem::path saves = libraryIn(home) / "savedgames";
+  std::filesystem::create_directories(saves);
+  const std::string damaged = "{\"originalstate\":\"data/scenarios/pack-skirmishes/ridge/state.json\",\n\"ent";
+  std::ofstream(saves / "autosave.json") << damaged;
+  runIn(home, "resume-05-damaged", tap(kResume, 5) + " --frames 20");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Kept the damaged saved game as"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Saved game origin"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(saves / "autosave.json"));
+  EXPECT_EQ(readText((saves / "autosave.json.damaged").string()), damaged);
+  ASSERT_TRUE(read);
+  // The start menu stays, its Resume switched off, under the message that says why.
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(picture);
+    EXPECT_NE(words.find("could not be loaded"), std::string::npos) << words;
+    EXPECT_NE(words.find("autosave.json.damaged"), std::string::npos) << words;
+  }
+  runIn(home, "resume-06-not-offered", "--frames 5");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_TRUE(isButtonBlue(shot.at(362, 268)));
   EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
 }
 

@@ -62,6 +62,10 @@ public:
     calls.push_back("close all");
     open.clear();
   }
+  void setControlText(const std::string& window, const std::string& control, const std::string& text) override
+  {
+    calls.push_back("text " + window + " " + control + ": " + text);
+  }
   wincontrollers::ChooseDifficultyController* findChooseDifficultyController(const std::string& name) override
   {
     return open.contains(name) && name == "choose-difficulty-level" && difficulty ? &*difficulty : nullptr;

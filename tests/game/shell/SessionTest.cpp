@@ -52,7 +52,7 @@ protected:
     text.replace(at, emptySides.size(),
                  R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + instance + "\"");
     writeFile(core::savedGamePath(name), text);
-    session.closeGame();
+    session.unloadGame();
   }
   void loadNetworkGame()
   {
@@ -168,6 +168,8 @@ TEST_F(SessionTest, LoadingByNameRefusesMissingFilesAndNamesOutsideTheSavesFolde
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_EQ(session.world(), nullptr);
 
+  // The battle closed above is the autosave; without it there is nothing to resume.
+  std::filesystem::remove(core::savedGamePath(core::Session::AUTOSAVE));
   log.clear();
   session.resumeGame();
   EXPECT_EQ(log.warnings(), std::vector<std::string>{"Cannot resume: no autosave file."});
@@ -578,6 +580,125 @@ TEST_F(SessionTest, RestartingAScenarioOfNoCampaignOffersItsDifficultyChoiceAlon
   // The chosen scenario starts again.
   start(RIDGE);
   EXPECT_NE(session.world(), nullptr);
+}
+
+// The player's moment as the autosave must keep it: a step played past the turn's start.
+TEST_F(SessionTest, LeavingOrLoadingLeavesTheAutosaveHoldingTheGameLastPlayed)
+{
+  // Left by the menu (and by the window's close, which closes the game the same way): the autosave
+  // holds the game as it stood, not the turn's start.
+  start(RIDGE);
+  game.runFrames(3);
+  ASSERT_TRUE(session.writeSave("left.json"));
+  const std::string left = readFile(core::savedGamePath("left.json"));
+  std::filesystem::remove(core::savedGamePath(core::Session::AUTOSAVE));
+  session.closeGame();
+  EXPECT_EQ(readFile(core::savedGamePath(core::Session::AUTOSAVE)), left);
+
+  // A saved game of another battle, once loaded, is what Resume brings back.
+  start(ORCHARD);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("orchard.json"));
+  const std::string orchard = readFile(core::savedGamePath("orchard.json"));
+  session.unloadGame();
+  ASSERT_TRUE(game.loadSavedGame("orchard.json"));
+  EXPECT_EQ(readFile(core::savedGamePath(core::Session::AUTOSAVE)), orchard);
+  session.unloadGame();
+
+  // A finished battle leaves nothing to resume.
+  start(RIDGE);
+  game.runFrames(1);
+  counter()->state = 2;
+  session.closeGame();
+  EXPECT_FALSE(core::savedGameExists(core::Session::AUTOSAVE));
+}
+
+TEST_F(SessionTest, LeavingANetworkGameWritesNothingAndUploadsNothing)
+{
+  loadNetworkGame();
+  std::filesystem::remove(core::savedGamePath(core::Session::AUTOSAVE));
+  const std::string bin = core::savedGamePath("out-g1-n.bin");
+  std::filesystem::remove(bin);
+  client.uploads.clear();
+  session.closeGame();
+  EXPECT_FALSE(core::savedGameExists(core::Session::AUTOSAVE));
+  EXPECT_FALSE(std::filesystem::exists(bin));
+  EXPECT_TRUE(client.uploads.empty());
+}
+
+// A saved game that cannot replace the running battle: refused before the battle is left when its text
+// breaks off, and the battle brought back from its autosave when it reads but cannot be built. Either
+// way the player is told why, and no origin of a game that did not load is logged.
+TEST_F(SessionTest, ALoadThatFailsInPlaceOfTheRunningBattleLeavesThatBattleAsItWas)
+{
+  start(RIDGE);
+  game.runFrames(3);
+  ASSERT_TRUE(session.writeSave("running.json"));
+  const std::string running = readFile(core::savedGamePath("running.json"));
+
+  std::string cut = running.substr(0, running.find(R"("entities")") + 30);
+  writeFile(core::savedGamePath("cut.json"), cut);
+  const staticmodel::World* world = session.world();
+  windows.calls.clear();
+  std::vector<bool> results;
+  session.loadGameInPlaceOfRunning("cut.json", recordInto(results));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(session.world(), world) << "the running battle must not be left";
+  EXPECT_TRUE(windows.calls.empty()) << ::testing::PrintToString(windows.calls);
+  int column = static_cast<int>(cut.size()) + 1;
+  EXPECT_NE(session.loadFailure().find("line 1, column " + std::to_string(column)), std::string::npos)
+      << session.loadFailure();
+
+  std::string unbuilt = running;
+  const std::string world_ = R"("world":")";
+  unbuilt.insert(unbuilt.find(world_) + world_.size(), "missing-");
+  writeFile(core::savedGamePath("unbuilt.json"), unbuilt);
+  log.clear();
+  results.clear();
+  session.loadGameInPlaceOfRunning("unbuilt.json", recordInto(results));
+  game.runFrames(1);
+  EXPECT_EQ(results, std::vector<bool>{false});
+  ASSERT_NE(session.world(), nullptr);
+  EXPECT_EQ(session.gamePath(), RIDGE);
+  ASSERT_TRUE(session.writeSave("after.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("after.json")), running);
+  EXPECT_NE(session.loadFailure().find("goes on"), std::string::npos) << session.loadFailure();
+  const std::vector<std::string> origins = log.at(LOG_LEVEL_INFO);
+  EXPECT_EQ(std::count_if(origins.begin(), origins.end(),
+                          [](const std::string& line) { return line.find("Saved game origin") != std::string::npos; }),
+            1)
+      << "only the battle that came back names its origin";
+  // The unbuildable file is the player's slot: it stays as it was.
+  EXPECT_EQ(readFile(core::savedGamePath("unbuilt.json")), unbuilt);
+}
+
+TEST_F(SessionTest, ADamagedAutosaveIsKeptAsideAndResumeSaysWhy)
+{
+  start(RIDGE);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("whole.json"));
+  const std::string whole = readFile(core::savedGamePath("whole.json"));
+  session.unloadGame();
+  const std::string autosave = core::savedGamePath(core::Session::AUTOSAVE);
+  // Cut after its first line break, so that the place it breaks off is on the second line.
+  const std::string damaged = "{\n" + whole.substr(1, 40);
+  for (const char* kept : {".damaged", ".damaged-1"})
+  {
+    SCOPED_TRACE(kept);
+    writeFile(autosave, damaged);
+    windows.calls.clear();
+    std::string error;
+    ASSERT_TRUE(game.commands.runText("resumeGame()", &error)) << error;
+    EXPECT_EQ(session.world(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    EXPECT_EQ(readFile(autosave + kept), damaged);
+    EXPECT_TRUE(has(windows.calls, "show message")) << ::testing::PrintToString(windows.calls);
+    const std::string said = "text message windowText: " + session.loadFailure();
+    EXPECT_TRUE(has(windows.calls, said)) << ::testing::PrintToString(windows.calls);
+    EXPECT_NE(said.find("line 2, column 41"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("kept as autosave.json") + kept), std::string::npos) << said;
+  }
+  EXPECT_FALSE(has(log.at(LOG_LEVEL_INFO), "  Saved game origin: "));
 }
 
 } // namespace

@@ -41,9 +41,10 @@ TEST(ReadJsonFile, ErrorsAreLoggedWithReaderNameCodeTextAndPosition)
       // The first character of the second line.
       {"error-line2.json", "3 'Invalid value.'   line 2 col 1"},
       {"missing-name-line3.json", "4 'Missing a name for object member.'   line 3 col 1"},
-      // Offset 0 and the very end of the text both give the first line and column.
       {"bad-first-byte.json", "3 'Invalid value.'   line 1 col 1"},
-      {"unclosed.json", "6 'Missing a comma or '}' after an object member.'   line 1 col 1"},
+      // A text cut short fails just past its last character: the line and column after it.
+      {"unclosed.json", "6 'Missing a comma or '}' after an object member.'   line 2 col 1"},
+      {"cut-mid-member.json", "11 'Missing a closing quotation mark in string.'   line 4 col 18"},
       {"empty.json", "1 'The document is empty.'   line 1 col 1"},
       {"trailing-comma.json", "3 'Invalid value.'   line 1 col 7"},
       {"comment.json", "4 'Missing a name for object member.'   line 2 col 3"},

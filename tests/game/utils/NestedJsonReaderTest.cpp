@@ -479,8 +479,9 @@ TEST(NestedJsonReader, SyntaxErrorsInFilesAreLocated)
       {"comment.json", "Missing a name for object member.'   line 2, col 3"},
       {"trailing-comma.json", "Invalid value.'   line 1, col 7"},
       {"missing-name-line3.json", "Missing a name for object member.'   line 3, col 1"},
-      // The error sits at the very end of the file.
-      {"unclosed.json", "Missing a comma or '}' after an object member.'   line 1, col 1"},
+      // A file cut short fails just past its last character.
+      {"unclosed.json", "Missing a comma or '}' after an object member.'   line 2, col 1"},
+      {"cut-mid-member.json", "Missing a closing quotation mark in string.'   line 4, col 18"},
       // The parser stops at a NUL byte; what follows it is content after the document.
       {"nul-then-junk.json",
        std::string(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular)) +
