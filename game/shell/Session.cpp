@@ -48,8 +48,8 @@
 #include <iterator>
 #include <map>
 
-#include <rapidjson/reader.h>
 #include <optional>
+#include <rapidjson/reader.h>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -329,8 +329,7 @@ void Session::loadGameInPlaceOfRunning(const std::string& name, Completion compl
                               loadFailure_ = failure;
                               if (back)
                               {
-                                loadFailure_ +=
-                                    " " + filledIn("The battle you were playing goes on.", {});
+                                loadFailure_ += " " + filledIn("The battle you were playing goes on.", {});
                               }
                               else
                               {

@@ -21,8 +21,8 @@
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/VersionNumber.h"
-#include "game/wincontrollers/StartFailure.h"
 #include "game/wincontrollers/ChangeLogController.h"
+#include "game/wincontrollers/StartFailure.h"
 
 #include <rapidjson/document.h>
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,7 +104,8 @@ TEST_F(ResumeInTheProgram, ADamagedAutosaveIsSaidOnScreenKeptAsideAndNoLongerOff
 {
   const std::filesystem::path saves = libraryIn(home) / "savedgames";
   std::filesystem::create_directories(saves);
-  const std::string damaged = "{\"originalstate\":\"data/scenarios/pack-skirmishes/ridge/state.json\",\n\"ent";
+  const std::string damaged =
+      "{\"originalstate\":\"data/scenarios/pack-skirmishes/ridge/state.json\",\n\"ent";
   std::ofstream(saves / "autosave.json") << damaged;
   runIn(home, "resume-05-damaged", tap(kResume, 5) + " --frames 20");
   ASSERT_EQ(status, 0) << log;

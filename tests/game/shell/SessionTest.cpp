@@ -665,7 +665,8 @@ TEST_F(SessionTest, ALoadThatFailsInPlaceOfTheRunningBattleLeavesThatBattleAsItW
   EXPECT_NE(session.loadFailure().find("goes on"), std::string::npos) << session.loadFailure();
   const std::vector<std::string> origins = log.at(LOG_LEVEL_INFO);
   EXPECT_EQ(std::count_if(origins.begin(), origins.end(),
-                          [](const std::string& line) { return line.find("Saved game origin") != std::string::npos; }),
+                          [](const std::string& line)
+                          { return line.find("Saved game origin") != std::string::npos; }),
             1)
       << "only the battle that came back names its origin";
   // The unbuildable file is the player's slot: it stays as it was.
