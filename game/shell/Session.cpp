@@ -329,7 +329,7 @@ void Session::loadGameInPlaceOfRunning(const std::string& name, Completion compl
                               loadFailure_ = failure;
                               if (back)
                               {
-                                loadFailure_ += " " + filledIn("The battle you were playing goes on.", {});
+                                loadFailure_ += " " + filledIn("Your battle goes on.", {});
                               }
                               else
                               {
@@ -383,9 +383,7 @@ bool Session::savedGameParses(const std::string& name, std::string& where)
 
 void Session::noteLoadFailure(const std::string& name, bool damagedFile, const std::string& where)
 {
-  loadFailure_ = filledIn("The saved game could not be loaded: it is damaged, or was made by another "
-                          "version of the game.",
-                          {});
+  loadFailure_ = filledIn("The saved game is damaged or from another version.", {});
   if (!where.empty())
   {
     loadFailure_ += " " + where;
@@ -395,7 +393,7 @@ void Session::noteLoadFailure(const std::string& name, bool damagedFile, const s
   if (damagedFile && name == AUTOSAVE && keepDamagedFile(savedGamePath(name), kept))
   {
     logger_log(LOG_LEVEL_WARNING, "Kept the damaged saved game as '%s'", kept.c_str());
-    loadFailure_ += " " + filledIn("The damaged file was kept as %s.", {kept.substr(kept.rfind('/') + 1)});
+    loadFailure_ += " " + filledIn("It was kept as %s.", {kept.substr(kept.rfind('/') + 1)});
   }
 }
 

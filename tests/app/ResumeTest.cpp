@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,9 +28,12 @@ using namespace apptests;
 constexpr const char* kResume = "362,208";
 constexpr const char* kHussars = "336,341";
 constexpr const char* kHussarsForward = "528,341";
-// The hussars' entity in the ridge's state, and where the state places them before they ride.
-constexpr unsigned kHussarsEntity = 11;
-const std::vector<double> kHussarsStart{-0.5774, 3.0};
+// The French battery and the hill it is drawn up to, the turn's second action.
+constexpr const char* kBattery = "487,538";
+constexpr const char* kBatteryForward = "687,538";
+// The battery's entity in the ridge's state, and where the state places it.
+constexpr unsigned kBatteryEntity = 12;
+const std::vector<double> kBatteryStart{1.1547, 0.0};
 
 // Two runs of one player: the program's runs in a home the check keeps until its end.
 class ResumeInTheProgram : public ProgramTest
@@ -61,11 +65,12 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
   EXPECT_TRUE(isButtonBlue(shot.at(362, 268)));
   EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
 
-  // The ridge as France; the hussars ride forward, and the program ends before the turn does.
+  // The ridge as France; the hussars ride forward and the battery is drawn up, and the program ends
+  // before the turn does.
   runIn(home, "resume-02-left-mid-turn",
         "--die 12345" + tap(kStartMenuNewGame, 5) + tap(kNewGameFrance, 12) + tap(kNewGameEasy, 16) +
             tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) + tap(kHussars, 50) +
-            tap(kHussarsForward, 60) + " --frames 110");
+            tap(kHussarsForward, 60) + tap(kBattery, 70) + tap(kBatteryForward, 80) + " --frames 130");
   ASSERT_EQ(status, 0) << log;
   ASSERT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/ridge/state.json"), std::string::npos)
       << log;
@@ -76,10 +81,11 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
   EXPECT_EQ(readText(autosave.string())
                 .rfind(R"({"originalstate":"data/scenarios/pack-skirmishes/ridge/state.json")", 0),
             0u);
-  // The window closed mid-turn: the autosave holds the hussars where they rode, not the turn's start.
-  const std::vector<double> ridden = savedPosition(autosave, kHussarsEntity);
-  ASSERT_EQ(ridden.size(), 2u) << readText(autosave.string());
-  EXPECT_NE(ridden, kHussarsStart);
+  // The window closed mid-turn: the autosave holds the battery where it was drawn up, not where the
+  // turn's start (or its first action) left it.
+  const std::vector<double> drawnUp = savedPosition(autosave, kBatteryEntity);
+  ASSERT_EQ(drawnUp.size(), 2u) << readText(autosave.string());
+  EXPECT_GT(std::hypot(drawnUp[0] - kBatteryStart[0], drawnUp[1] - kBatteryStart[1]), 0.5);
 
   // The next start: Resume is lit, and a click on it brings the battle back where it was left.
   runIn(home, "resume-03-lit", "--frames 5");
@@ -93,17 +99,18 @@ TEST_F(ResumeInTheProgram, ABattleLeftMidTurnLightsResumeAndResumeBringsItBack)
   EXPECT_EQ(log.find("Starting game:"), std::string::npos) << log;
   EXPECT_EQ(log.find("Saved game load failed"), std::string::npos) << log;
   // The battle screen, not the start menu, is drawn, and the resumed battle (saved again as the window
-  // closes) has the hussars where they were left.
+  // closes) has the battery where it was left.
   ASSERT_TRUE(read);
   EXPECT_FALSE(isButtonBlue(shot.at(362, 268)));
   EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
-  EXPECT_EQ(savedPosition(autosave, kHussarsEntity), ridden);
+  EXPECT_EQ(savedPosition(autosave, kBatteryEntity), drawnUp);
 }
 
 TEST_F(ResumeInTheProgram, ADamagedAutosaveIsSaidOnScreenKeptAsideAndNoLongerOffered)
 {
   const std::filesystem::path saves = libraryIn(home) / "savedgames";
   std::filesystem::create_directories(saves);
+  std::ofstream(libraryIn(home) / "config.json") << kWindowSettings;
   const std::string damaged =
       "{\"originalstate\":\"data/scenarios/pack-skirmishes/ridge/state.json\",\n\"ent";
   std::ofstream(saves / "autosave.json") << damaged;
@@ -118,7 +125,7 @@ TEST_F(ResumeInTheProgram, ADamagedAutosaveIsSaidOnScreenKeptAsideAndNoLongerOff
   if (haveTextRecogniser())
   {
     const std::string words = recognisedText(picture);
-    EXPECT_NE(words.find("could not be loaded"), std::string::npos) << words;
+    EXPECT_NE(words.find("Cannot load"), std::string::npos) << words;
     EXPECT_NE(words.find("autosave.json.damaged"), std::string::npos) << words;
   }
   runIn(home, "resume-06-not-offered", "--frames 5");
