@@ -776,6 +776,45 @@ TEST_F(MultiplayerWindowsTest, IssuingAChallengeAndPlayingTheGameItBecame)
   expectNoSecretShown();
 }
 
+// A finished game viewed from Results loads its last state and says how it ended.
+TEST_F(MultiplayerWindowsTest, AFinishedGameViewedFromResultsSaysHowItEnded)
+{
+  ASSERT_TRUE(battle->start(battletest::RIDGE, DIE));
+  std::string last = battle->writeState();
+  battle->game().closeGame();
+  const std::string localSides = R"("netSides":{})";
+  const std::size_t at = last.find(localSides);
+  ASSERT_NE(at, std::string::npos);
+  last.replace(at, localSides.size(), R"("netSides":{"0":"bob","1":"ann"},"netInstanceID":"r1")");
+  testsupport::FakeMultiplayerServer::ServerChallenge finished;
+  finished.id = "r1";
+  finished.scenarioPath = kRidgeScenario;
+  finished.stage = 2;
+  finished.winnerSlot = 1;
+  finished.version = mod->multiplayerVersion().toString();
+  finished.users = {"bob", "ann"};
+  finished.state = *state::compressState(last);
+  server.addChallenge(finished);
+  windows->closeAllWindows();
+  frame();
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  tapStatus(4);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listResults", {"textResultScenario", "textResultOpponent", "textResult"}),
+            std::vector<std::string>{"Skirmish on the Ridge|bob|Victory"});
+  tapRow("multiplayer", "listResults", 0);
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("message"); }));
+  EXPECT_NE(battle->game().world(), nullptr);
+  EXPECT_EQ(textOf("message", "windowTitle"), "Game over");
+  EXPECT_EQ(textOf("message", "windowText"), "This game against bob is over: Victory");
+  picture("multiplayer-finished-game");
+}
+
 TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBeforeItStarts)
 {
   config->setString("username", "ann");
