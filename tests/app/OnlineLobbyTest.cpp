@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,12 @@ constexpr const char* kLogInName = "580,328";
 constexpr const char* kLogInPassword = "580,408";
 constexpr const char* kLogIn = "322,532";
 constexpr const char* kNewPlayer = "512,532";
-// The lobby's action button (Accept, Play).
+// The lobby's action button (Accept, Play), its status rows "Open Challenges" and "Sent Challenges", and
+// its first challenge row.
 constexpr const char* kLobbyAction = "860,668";
+constexpr const char* kOpenChallenges = "150,143";
+constexpr const char* kSentChallenges = "150,191";
+constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
 // The start menu's "More games" button.
 constexpr int kMoreGamesX = 662;
 constexpr int kMoreGamesY = 448;
@@ -141,6 +146,7 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
   // files finds none, and the server has it from then on.
   std::atomic<int> logIns{0};
   std::atomic<int> downloads{0};
+  std::atomic<int> listings{0};
   server.setOverride(
       [&](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
       {
@@ -156,6 +162,13 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
           if (count == 2)
             server.waitForRelease();
         }
+        // The first refresh of a list finds the server down.
+        if (request.target.find("GameChallenge/list") != std::string::npos && ++listings == 1)
+        {
+          LocalHttpReply down;
+          down.status = 503;
+          return down;
+        }
         if (request.target.find("GameVersion/download") != std::string::npos && ++downloads == 1)
         {
           server.setVersionFile("1.0.0", published);
@@ -168,11 +181,12 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
   // The silent log-in is given up by the program within seconds: 420 frames are 7 seconds at the
   // program's sixty frames a second.
   runTakingSnapshots("online-lobby",
-                     "--frames 900" + tap(kOnlinePlay, 20) + tap(kLogInName, 40) + type("ann", 42) +
+                     "--frames 940" + tap(kOnlinePlay, 20) + tap(kLogInName, 40) + type("ann", 42) +
                          tap(kLogInPassword, 60) + type("ann-secret-1", 62) + tap(kLogIn, 90) +
-                         tap(kLogIn, 140) + tap(kLogIn, 580) + tap(kLobbyAction, 680) +
-                         tap(kLobbyAction, 760) + tap(kLobbyAction, 840),
-                     {85, 135, 570, 670, 750, 830}, settingsFor(server.root()).c_str());
+                         tap(kLogIn, 140) + tap(kLogIn, 580) + tap(kSentChallenges, 620) +
+                         tap(kOpenChallenges, 655) + tap(kLobbyAction, 720) + tap(kLobbyAction, 800) +
+                         tap(kLobbyAction, 880),
+                     {85, 135, 570, 615, 650, 710, 790, 870}, settingsFor(server.root()).c_str());
   server.stop();
   ASSERT_EQ(status, 0) << log;
   // Garbage, then silence: each said as what it is, on the screen.
@@ -188,22 +202,35 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
       told(log, "MultiplayerController",
            "Your password could not be saved on this computer: it is kept only until the game closes"))
       << log;
-  EXPECT_GT(changedPixels(shots[570], shots[670], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+  EXPECT_GT(changedPixels(shots[570], shots[615], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
                           kLobbyMessage[3]),
             50);
+  EXPECT_GT(lightPixels(shots[615], kChallengeRow), 100);
   EXPECT_EQ(log.find("Missing frame"), std::string::npos) << log;
+  // A refresh that finds the server down says so; the next one that gets through clears it and lists
+  // the challenge again.
+  EXPECT_TRUE(
+      told(log, "MultiplayerController", "Cannot reach the multiplayer server, please try again later"))
+      << log;
+  EXPECT_GT(changedPixels(shots[615], shots[650], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            50);
+  EXPECT_LT(lightPixels(shots[710], {kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2], kLobbyMessage[3]}),
+            5);
+  EXPECT_GT(lightPixels(shots[710], kChallengeRow), 100);
   // Accepting shows where the game went; the first Play finds no list of game files and says so; the
   // next starts the game's briefing.
   EXPECT_TRUE(told(log, "MultiplayerController", "Challenge accepted: the game is under \"My Turn\"")) << log;
   EXPECT_TRUE(told(log, "MultiplayerController",
                    "Can't start new game: the server has no list of game files for v1.0.0"))
       << log;
-  EXPECT_GT(changedPixels(shots[750], shots[830], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+  EXPECT_GT(changedPixels(shots[790], shots[870], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
                           kLobbyMessage[3]),
             50);
+  EXPECT_EQ(listings.load(), 3) << "the two refreshes, and the listing after the challenge was accepted";
   EXPECT_EQ(downloads.load(), 2);
   ASSERT_TRUE(read) << picture;
-  EXPECT_GT(changedPixels(shots[830], shot), 20000) << "the briefing replaced the lobby";
+  EXPECT_GT(changedPixels(shots[870], shot), 20000) << "the briefing replaced the lobby";
   EXPECT_EQ(server.challenge("c1")->stage, 1);
   EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
 }

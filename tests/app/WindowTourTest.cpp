@@ -78,19 +78,6 @@ TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAnd
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
-// The pixels of a rectangle (x0, y0, x1, y1) light enough to be the windows' text.
-int lightPixels(const Picture& picture, const std::array<int, 4>& box)
-{
-  int light = 0;
-  for (int y = box[1]; y < box[3]; ++y)
-    for (int x = box[0]; x < box[2]; ++x)
-    {
-      const std::array<int, 4> c = picture.at(x, y);
-      light += c[0] > 200 && c[1] > 200 && c[2] > 180 ? 1 : 0;
-    }
-  return light;
-}
-
 // The lobby's first challenge row (its scenario and opponent).
 constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
 
