@@ -145,6 +145,44 @@ Shader flagShader(const std::string& code)
   };
 }
 
+// The flag of a side by its code, 36 x 24: the sample's two nations get their own (a blue, white and
+// red tricolour; a red cross edged in white on blue), any other side its code's two shades.
+Shader nationFlag(const std::string& code)
+{
+  const Colour blue{40, 70, 170, 255};
+  const Colour white{240, 240, 236, 255};
+  const Colour navy{30, 40, 110, 255};
+  if (code == "fr")
+  {
+    return [=](float x, float y) -> Colour
+    {
+      if (x < 1 || y < 1 || x >= 35 || y >= 23)
+      {
+        return outlineColour;
+      }
+      return x < 12 ? blue : (x < 24 ? white : kRed);
+    };
+  }
+  if (code == "br")
+  {
+    return [=](float x, float y) -> Colour
+    {
+      if (x < 1 || y < 1 || x >= 35 || y >= 23)
+      {
+        return outlineColour;
+      }
+      const float dx = std::fabs(x - 18);
+      const float dy = std::fabs(y - 12);
+      if (dx < 2.5f || dy < 2.5f)
+      {
+        return kRed;
+      }
+      return dx < 4.5f || dy < 4.5f ? white : navy;
+    };
+  }
+  return flagShader(code);
+}
+
 // A shield with a bar on the side it guards: front (top), flank (right) or rear (bottom).
 Shader armourIcon(int side)
 {
@@ -265,7 +303,7 @@ std::vector<Frame> panelFrames(const std::filesystem::path& bundle)
   frames.emplace_back(p + "weapon-destroyed.png", 24, 24, weaponIcon("destroyed", false, false));
   for (const std::string& code : sideCodes(bundle))
   {
-    frames.emplace_back(p + "flag-" + code + ".png", 36, 24, flagShader(code));
+    frames.emplace_back(p + "flag-" + code + ".png", 36, 24, nationFlag(code));
     frames.emplace_back(p + "icon-faction-" + code + ".png", 36, 24, flagShader(code));
   }
   return frames;

@@ -124,6 +124,23 @@ bool isSafeSessionId(const std::string& session)
   return isSafeServerId(session);
 }
 
+// Join and cancel replies carry no data the client needs: only a refusal in a readable answer, or a
+// server that could not be reached, is a fault (an empty 200 is taken as done).
+Client::ReplyFault joinOrCancelFault(long status, const std::string& body)
+{
+  if (status != 200)
+  {
+    return Client::faultOfStatus(status);
+  }
+  rapidjson::Document reply;
+  if (!body.empty() && parseReply(reply, body, nullptr) && reply.IsObject() && reply.HasMember("result") &&
+      resultOf(reply) != 0)
+  {
+    return Client::ReplyFault::Refused;
+  }
+  return Client::ReplyFault::None;
+}
+
 bool writeBytes(const std::string& path, const std::string& bytes)
 {
   return z2d::utils::writeFileAtomically(path, bytes);
@@ -166,6 +183,37 @@ std::string Client::resultCodeText(int32_t code)
     return std::to_string(code) + " (unrecognised)";
   }
   return std::to_string(code) + " " + names[code];
+}
+
+Client::ReplyFault Client::faultOfStatus(long status)
+{
+  if (status == 200)
+  {
+    return ReplyFault::None;
+  }
+  if (status <= 0 || status == 408 || (status >= 500 && status <= 599))
+  {
+    return ReplyFault::Unreachable;
+  }
+  if (status == 401 || status == 403)
+  {
+    return ReplyFault::Refused;
+  }
+  return ReplyFault::Unreadable;
+}
+
+Client::ReplyFault Client::faultOfResultReply(long status, const std::string& body)
+{
+  if (status != 200)
+  {
+    return faultOfStatus(status);
+  }
+  rapidjson::Document reply;
+  if (!parseReply(reply, body, nullptr) || !reply.IsObject())
+  {
+    return ReplyFault::Unreadable;
+  }
+  return resultOf(reply) == 0 ? ReplyFault::None : ReplyFault::Refused;
 }
 
 Challenge* Client::at(const std::vector<Challenge*>& list, int64_t index)
@@ -212,6 +260,9 @@ void Client::postJson(const std::string& endpoint, const std::string& body,
   std::shared_ptr<Request> request = acquireRequest();
   request->setUrl(url(endpoint));
   request->setPostJson(body);
+  // Every JSON request is the lobby's (log-in, listings' actions, log-out): none may hold the
+  // transfers behind it for long.
+  request->setTimeouts(lobbyConnectSeconds_, lobbyReplySeconds_);
   if (reply)
   {
     request->setBodyCallback(
@@ -228,11 +279,16 @@ void Client::postJson(const std::string& endpoint, const std::string& body,
 }
 
 void Client::get(const std::string& endpoint, const std::string& tag,
-                 std::function<void(long, const std::string&, const std::string&)> reply)
+                 std::function<void(long, const std::string&, const std::string&)> reply,
+                 int32_t transferSeconds)
 {
   std::shared_ptr<Request> request = acquireRequest();
   request->setUrl(url(endpoint));
   request->setGet();
+  if (transferSeconds > 0)
+  {
+    request->setTimeouts(lobbyConnectSeconds_, transferSeconds);
+  }
   request->setTaggedBodyCallback(tag,
                                  [this, generation = generation_, reply = std::move(reply)](
                                      long status, const std::string& replyTag, const std::string& text)
@@ -265,12 +321,14 @@ void Client::registerReply(long status, const std::string& body)
   bool success = false;
   std::string message;
   rapidjson::Document reply;
+  lastFault_ = status == 200 ? ReplyFault::Unreadable : faultOfStatus(status);
   if (status == 200 && parseReply(reply, body, "Could not parse register response: %d %s") &&
       reply.IsObject())
   {
     const int32_t result = resultOf(reply);
     logger_log(LOG_LEVEL_INFO, "Got register response: %s", resultCodeText(result).c_str());
     success = result == 0;
+    lastFault_ = success ? ReplyFault::None : ReplyFault::Refused;
     if (!success && reply.HasMember("message") && reply["message"].IsString())
     {
       message = reply["message"].GetString();
@@ -304,14 +362,18 @@ void Client::logInReply(long status, const std::string& body)
   bool success = false;
   bool versionNotFound = false;
   rapidjson::Document reply;
+  lastFault_ = status == 200 ? ReplyFault::Unreadable : faultOfStatus(status);
   if (status == 200 && parseReply(reply, body, nullptr) && reply.IsObject())
   {
     const int32_t result = resultOf(reply);
+    // An answer of the server that names no session (or an error code) says no to these credentials.
+    lastFault_ = ReplyFault::Refused;
     const std::string session =
         reply.HasMember("sessionID") && reply["sessionID"].IsString() ? reply["sessionID"].GetString() : "";
     if (!session.empty() && !isSafeSessionId(session))
     {
       logger_log(LOG_LEVEL_WARNING, "Log-in reply with an unusable session id refused");
+      lastFault_ = ReplyFault::Unreadable;
     }
     else if (!session.empty() && result == 12)
     {
@@ -336,6 +398,7 @@ void Client::logInReply(long status, const std::string& body)
         forgetUnheldChallenges();
       }
       success = true;
+      lastFault_ = ReplyFault::None;
     }
   }
   LogInCallback callback = std::move(logInCallback_);
@@ -432,11 +495,13 @@ void Client::downloadVersion(const z2d::utils::VersionNumber& version, VersionDo
 {
   versionCallback_ = std::move(callback);
   const std::string text = version.toString();
-  get("GameVersion/download/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+  get(
+      "GameVersion/download/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
           pathSegment(text),
       text,
       [this](long status, const std::string& tag, const std::string& body)
-      { versionReply(tag, status, body); });
+      { versionReply(tag, status, body); },
+      DOWNLOAD_SECONDS);
 }
 
 void Client::versionReply(const std::string& versionText, long status, const std::string& body)
@@ -444,6 +509,7 @@ void Client::versionReply(const std::string& versionText, long status, const std
   VersionDownloaded callback = std::move(versionCallback_);
   versionCallback_ = nullptr;
   bool written = false;
+  lastFault_ = status == 200 && body.empty() ? ReplyFault::Unreadable : faultOfStatus(status);
   if (status == 200 && !body.empty() && callback)
   {
     if (body.size() > MAX_REPLY_BYTES)
@@ -483,6 +549,7 @@ void Client::issueChallenge(int32_t challengerSlot, int32_t phasingSlot, const s
 
 void Client::issueReply(long status, const std::string& body)
 {
+  lastFault_ = faultOfResultReply(status, body);
   if (status == 200)
   {
     rapidjson::Document reply;
@@ -514,7 +581,8 @@ void Client::listChallenges(DoneCallback callback, ServerChallengeStage stage)
   }
   listingCallbacks_[number] = std::move(callback);
   lastListingStage_ = number;
-  get("GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+  get(
+      "GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
           std::to_string(number),
       std::to_string(number),
       [this](long status, const std::string& tag, const std::string& body)
@@ -523,7 +591,8 @@ void Client::listChallenges(DoneCallback callback, ServerChallengeStage stage)
         listingReply(
             static_cast<ServerChallengeStage>(stageNumber >= 0 && stageNumber <= 2 ? stageNumber : 0), status,
             body);
-      });
+      },
+      lobbyReplySeconds_);
 }
 
 void Client::listingReply(ServerChallengeStage stage, long status, const std::string& body)
@@ -532,12 +601,14 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
   rapidjson::Document reply;
   // A failed or unreadable listing keeps the lists the player saw: a lost reply says nothing about
   // the challenges on the server.
+  lastFault_ = status == 200 ? ReplyFault::Unreadable : faultOfStatus(status);
   if (status != 200 || !parseReply(reply, body, nullptr))
   {
     logger_log(LOG_LEVEL_WARNING, "Could not parse %s challenges response", serverChallengeStageName(number));
   }
   else if (reply.IsObject() && reply.HasMember("challenges"))
   {
+    lastFault_ = ReplyFault::None;
     std::vector<Challenge*>& list = stage == ServerChallengeStage::Pregame   ? pregame_
                                     : stage == ServerChallengeStage::Playing ? playing_
                                                                              : completed_;
@@ -593,8 +664,9 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
                .text("ChallengeID", challenge.id())
                .text("Version", version.toString())
                .done(),
-           [this](long, const std::string&)
+           [this](long status, const std::string& body)
            {
+             lastFault_ = joinOrCancelFault(status, body);
              DoneCallback done = std::move(joinCallback_);
              joinCallback_ = nullptr;
              if (done)
@@ -609,8 +681,9 @@ void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
   cancelCallback_ = std::move(callback);
   postJson("GameChallenge/cancel",
            JsonBody().text("SessionID", sessionId_).text("ChallengeID", challenge.id()).done(),
-           [this](long, const std::string&)
+           [this](long status, const std::string& body)
            {
+             lastFault_ = joinOrCancelFault(status, body);
              DoneCallback done = std::move(cancelCallback_);
              cancelCallback_ = nullptr;
              if (done)
@@ -624,15 +697,17 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
 {
   stateCallback_ = std::move(callback);
   awaitingDownload_ = &challenge;
-  get("GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challenge.id()), challenge.id(),
-      [this](long status, const std::string& tag, const std::string& body)
-      { stateReply(tag, status, body); });
+  get(
+      "GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challenge.id()), challenge.id(),
+      [this](long status, const std::string& tag, const std::string& body) { stateReply(tag, status, body); },
+      DOWNLOAD_SECONDS);
 }
 
 void Client::stateReply(const std::string& challengeId, long status, const std::string& body)
 {
   StateDownloaded callback = std::move(stateCallback_);
   stateCallback_ = nullptr;
+  lastFault_ = status == 200 && body.empty() ? ReplyFault::Unreadable : faultOfStatus(status);
   if (status != 200 || body.empty())
   {
     logger_log(LOG_LEVEL_INFO, "Failed on download-state for %s (code=%ld)", challengeId.c_str(), status);
@@ -922,11 +997,13 @@ void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
   }
   messagesCallback_ = std::move(callback);
   const std::string first = std::to_string(firstStepIndex);
-  get("GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(loadedChallenge_->id()) + "/" +
+  get(
+      "GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(loadedChallenge_->id()) + "/" +
           first,
       first,
       [this](long status, const std::string& tag, const std::string& body)
-      { messagesReply(static_cast<int32_t>(tagNumber(tag, 0)), status, body); });
+      { messagesReply(static_cast<int32_t>(tagNumber(tag, 0)), status, body); },
+      0);
 }
 
 void Client::messagesReply(int32_t firstIndex, long status, const std::string& body)

@@ -69,6 +69,12 @@ public:
   static constexpr std::size_t MAX_STEP_LENGTH = 32767;
   // Reply bodies beyond this are refused as a failed reply.
   static constexpr std::size_t MAX_REPLY_BYTES = 16 * 1024 * 1024;
+  // Seconds a lobby request may take to connect and to be answered, so that a server that cannot be
+  // reached or stays silent is told to the player within seconds and the next request gets through;
+  // downloads of a game's state or content list may take longer once connected.
+  static constexpr int32_t LOBBY_CONNECT_SECONDS = 4;
+  static constexpr int32_t LOBBY_REPLY_SECONDS = 6;
+  static constexpr int32_t DOWNLOAD_SECONDS = 30;
   // The server of the game: scheme, host, port 5000 and "/api/".
   static constexpr const char* DEFAULT_SERVER_ROOT = "https://localhost:5000/api/";
 
@@ -85,6 +91,29 @@ public:
 
   // "<code> <name>" for 0-13, "<code> (unrecognised)" otherwise.
   static std::string resultCodeText(int32_t code);
+
+  // Why a reply let its request down, as the player is told: the server refused it (its own answer
+  // saying no, or 401/403), the server could not be reached (no connection, no answer in time, a
+  // server error), or its answer could not be read.
+  enum class ReplyFault : int32_t
+  {
+    None = 0,
+    Refused = 1,
+    Unreachable = 2,
+    Unreadable = 3,
+  };
+  // What the HTTP status alone says: 200 none; no reply, 408 and 5xx unreachable; 401 and 403
+  // refused; anything else unreadable.
+  static ReplyFault faultOfStatus(long status);
+  // The fault of the reply handled last by a lobby request (register, log-in, listing, issue, join,
+  // cancel, state or version download); read it in that request's callback.
+  ReplyFault lastReplyFault() const { return lastFault_; }
+  // The lobby requests' time limits in seconds (tests of a slow server lengthen them).
+  void setLobbyTimeouts(int32_t connectSeconds, int32_t replySeconds)
+  {
+    lobbyConnectSeconds_ = connectSeconds;
+    lobbyReplySeconds_ = replySeconds;
+  }
 
   void registerUser(const std::string& user, const std::string& password, const std::string& email,
                     RegisterCallback callback);
@@ -160,8 +189,12 @@ private:
   std::string url(const std::string& endpoint) const;
   void postJson(const std::string& endpoint, const std::string& body,
                 std::function<void(long, const std::string&)> reply);
+  // Transfer seconds: 0 keeps the engine client's limits (the game's own polling), else the lobby's
+  // connect limit and this one.
   void get(const std::string& endpoint, const std::string& tag,
-           std::function<void(long, const std::string&, const std::string&)> reply);
+           std::function<void(long, const std::string&, const std::string&)> reply, int32_t transferSeconds);
+  // The fault of a reply that needs only its status and, for a 200, a JSON object whose "result" is 0.
+  static ReplyFault faultOfResultReply(long status, const std::string& body);
 
   void registerReply(long status, const std::string& body);
   void logInReply(long status, const std::string& body);
@@ -229,6 +262,9 @@ private:
   int32_t nextBatchNumber_ = 0;
   std::shared_ptr<Request> heldTurnUpload_;
   bool loggedOut_ = false;
+  ReplyFault lastFault_ = ReplyFault::None;
+  int32_t lobbyConnectSeconds_ = LOBBY_CONNECT_SECONDS;
+  int32_t lobbyReplySeconds_ = LOBBY_REPLY_SECONDS;
   // Counts log-outs: replies to requests sent before the last one are dropped.
   uint64_t generation_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

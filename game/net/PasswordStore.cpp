@@ -26,19 +26,73 @@ bool readKeychainPassword(const std::string& service, const std::string& account
   return true;
 }
 
+namespace
+{
+
+void wipe(std::string& secret)
+{
+  volatile char* bytes = secret.data();
+  for (std::size_t i = 0; i < secret.size(); ++i)
+  {
+    bytes[i] = 0;
+  }
+  secret.clear();
+}
+
+} // namespace
+
+PasswordStore::~PasswordStore()
+{
+  for (auto& [user, password] : unsaved_)
+  {
+    wipe(password);
+  }
+}
+
 void PasswordStore::savePassword(const std::string& userName, const std::string& password)
 {
-  if (!storeKeychainPassword(SERVICE, userName, password))
+  const auto kept = unsaved_.find(userName);
+  if (kept != unsaved_.end())
   {
-    logger_log(LOG_LEVEL_WARNING, "PasswordStore: the keychain is not available; the password was not kept.");
+    wipe(kept->second);
+    unsaved_.erase(kept);
+  }
+  if (storeKeychainPassword(SERVICE, userName, password))
+  {
+    return;
+  }
+  logger_log(
+      LOG_LEVEL_WARNING,
+      "PasswordStore: the keychain is not available; the password is kept only until the game closes.");
+  unsaved_[userName] = password;
+  if (!noticeGiven_)
+  {
+    unsavedNotice_ = true;
   }
 }
 
 std::string PasswordStore::loadPassword(const std::string& userName) const
 {
+  // What the keychain did not take is newer than anything it holds.
+  const auto kept = unsaved_.find(userName);
+  if (kept != unsaved_.end())
+  {
+    return kept->second;
+  }
   std::string password;
   readKeychainPassword(SERVICE, userName, password);
   return password;
+}
+
+bool PasswordStore::takeUnsavedNotice()
+{
+  if (!unsavedNotice_)
+  {
+    return false;
+  }
+  unsavedNotice_ = false;
+  noticeGiven_ = true;
+  return true;
 }
 
 } // namespace z2d::utils

@@ -63,6 +63,14 @@ void Request::setUrl(const std::string& url)
   }
 }
 
+void Request::setTimeouts(int32_t connectSeconds, int32_t transferSeconds)
+{
+  if (record_ != nullptr)
+  {
+    record_->assignTimeouts(connectSeconds, transferSeconds);
+  }
+}
+
 void Request::setGet()
 {
   if (record_ != nullptr)

@@ -44,6 +44,8 @@ public:
   void abandon();
 
   void setUrl(const std::string& url);
+  // Time limits of this exchange in seconds (0: the engine client's).
+  void setTimeouts(int32_t connectSeconds, int32_t transferSeconds);
   void setGet();
   void setPostJson(const std::string& text);
   void setMultipartFile(const std::string& partName, const std::string& filePath,

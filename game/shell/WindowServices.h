@@ -42,6 +42,11 @@ windowServicesOf(GameServices& game, sound::MusicPlayer* music = nullptr, const 
   {
     services.newsServer = news;
   }
+  // The same for the page of the publisher's other games.
+  if (const char* page = std::getenv("TARVEL_MORE_GAMES_PAGE"))
+  {
+    services.moreGamesPage = page;
+  }
   return services;
 }
 

@@ -9,9 +9,9 @@
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/core/log/Logger.h"
-#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
 #include "game/staticmodel/Mod.h"
@@ -50,6 +50,11 @@ std::string flagFrameOf(const staticmodel::SideSpec& side, const staticmodel::Mo
 {
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::singleton();
   std::string frame = mod.sideFlagsTexture() + "/flag-" + side.code() + ".png";
+  // The flags live on the unit panels' sheet, which the list may show before any battle or army editor.
+  if (frames->lookupFrameNamed(frame) == nullptr)
+  {
+    frames->loadSheet("unit-panels/unit-panels.plist");
+  }
   if (frames->lookupFrameNamed(frame) != nullptr)
   {
     return frame;

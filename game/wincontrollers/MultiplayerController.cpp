@@ -31,6 +31,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -93,6 +94,31 @@ std::string scenarioDataPath(const net::Challenge& challenge)
 {
   return "data/" + challenge.scenarioPath();
 }
+
+// What the player is told of a reply that failed.
+const char* faultText(net::Client::ReplyFault fault)
+{
+  switch (fault)
+  {
+  case net::Client::ReplyFault::Refused:
+    return "the multiplayer server refused the request";
+  case net::Client::ReplyFault::Unreachable:
+    return "cannot reach the multiplayer server, please try again later";
+  case net::Client::ReplyFault::Unreadable:
+    return "the multiplayer server's reply could not be read";
+  default:
+    return "";
+  }
+}
+
+// The result of a finished game for the player: "Draw", "Victory" or "Defeat".
+std::string outcomeFor(const net::Challenge& challenge, const std::string& user)
+{
+  return challenge.isDraw() ? "Draw" : (challenge.winnerName() == user ? "Victory" : "Defeat");
+}
+
+// The side flags live on the unit panels' sheet, which the lobby may show before any battle.
+constexpr const char* kFlagSheet = "unit-panels/unit-panels.plist";
 
 } // namespace
 
@@ -202,6 +228,8 @@ MultiplayerController::MultiplayerController(engine::Node* root, scripting::Comm
   sideOpponentImage_ = menuui::findNamedImageView(root, "imageSideOpponent");
   turnLabel_ = menuui::findNamedText(root, "textTurnLabel");
   turnText_ = menuui::findNamedText(root, "textTurn");
+  messageText_ = menuui::findNamedText(root, "textLobbyMessage");
+  showMessage("");
 
   engine::ui::ImageView* listsBackground = menuui::findNamedImageView(root, "imgListsBackground");
   engine::ui::ImageView* issueBackground = menuui::findNamedImageView(root, "imgIssueChallengeBackground");
@@ -228,12 +256,69 @@ MultiplayerController::MultiplayerController(engine::Node* root, scripting::Comm
     }
     showNode(displayName_, true);
     showNode(logOutButton_, true);
-    client_.listChallenges([this] { listOpenChallenges(); }, net::ServerChallengeStage::Pregame);
+    client_.listChallenges(refreshing([this] { listOpenChallenges(); }), net::ServerChallengeStage::Pregame);
     return;
   }
   const std::string user = config_.getString("username");
-  client_.logIn(user, passwords_.loadPassword(user), mod_.multiplayerVersion(),
+  const std::string password = passwords_.loadPassword(user);
+  // Without a name, or without a password (none stored, or no keychain to keep one since the game
+  // started), there is nothing to log in with: the player is asked, and nothing is refused.
+  if (user.empty() || password.empty())
+  {
+    timer_.addFrameCallback(1, guarded([this] { windows_.switchWindow("multiplayer-login"); }));
+    return;
+  }
+  client_.logIn(user, password, mod_.multiplayerVersion(),
                 [this](bool ok, bool versionNotFound) { loggedIn(ok, versionNotFound); });
+}
+
+void MultiplayerController::showMessage(const std::string& text)
+{
+  faultShown_ = false;
+  if (text == message_)
+  {
+    return;
+  }
+  message_ = text;
+  if (!text.empty())
+  {
+    logger_log(LOG_LEVEL_INFO, "MultiplayerController: %s", text.c_str());
+  }
+  if (messageText_ != nullptr)
+  {
+    messageText_->replaceText(text);
+    messageText_->assignVisibility(!text.empty());
+  }
+}
+
+bool MultiplayerController::reportFault(const std::string& before)
+{
+  const net::Client::ReplyFault fault = client_.lastReplyFault();
+  if (fault == net::Client::ReplyFault::None)
+  {
+    if (faultShown_)
+    {
+      showMessage("");
+    }
+    return false;
+  }
+  std::string text = before.empty() ? std::string(faultText(fault)) : before + ": " + faultText(fault);
+  if (before.empty() && !text.empty())
+  {
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  }
+  showMessage(text);
+  faultShown_ = true;
+  return true;
+}
+
+std::function<void()> MultiplayerController::refreshing(std::function<void()> fill)
+{
+  return [this, fill = std::move(fill)]
+  {
+    fill();
+    reportFault("");
+  };
 }
 
 MultiplayerController::~MultiplayerController()
@@ -262,15 +347,31 @@ void MultiplayerController::loggedIn(bool ok, bool versionNotFound)
 {
   if (!ok)
   {
+    // Only the server's own refusal blames the name or password; a server that cannot be reached
+    // or answers nonsense is told as such.
+    const net::Client::ReplyFault fault = client_.lastReplyFault();
     windows_.closeCurrentWindow();
     windows_.showWindow("multiplayer-login");
     if (LogInController* logIn = windows_.findLogInController("multiplayer-login"))
     {
-      logIn->showLogInFailed();
+      if (fault == net::Client::ReplyFault::Refused)
+      {
+        logIn->showLogInFailed();
+      }
+      else
+      {
+        std::string text = faultText(fault);
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        logIn->showWarning(text);
+      }
     }
     return;
   }
   listOpenChallenges();
+  if (passwords_.takeUnsavedNotice())
+  {
+    showMessage("Your password could not be saved on this computer: it is kept only until the game closes");
+  }
   if (displayName_ != nullptr)
   {
     displayName_->replaceText(displayNameOf(client_.userName()));
@@ -317,7 +418,7 @@ void MultiplayerController::statusSelectionChanged(bool refresh)
   fill();
   if (refresh)
   {
-    client_.listChallenges(fill, kLobbyStatusRows[status].stage);
+    client_.listChallenges(refreshing(fill), kLobbyStatusRows[status].stage);
   }
   playButton_->changeCaption(kLobbyStatusRows[status].caption);
 }
@@ -411,7 +512,8 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
       setLobbyRowText(row, "textChallengeOpponent", opponent);
       setLobbyRowText(row, "textLastUpdate",
                       withTime ? gameui::shortTimeText(challenge->lastUpdate()) : std::string());
-      showNode(menuui::findTextByName(row, "btnDelete"), kind == MyTurn);
+      // The server offers no way to remove a game, so no row offers a button that would do nothing.
+      showNode(menuui::findTextByName(row, "btnDelete"), false);
     }
     shadeRow(row, i);
     row->assignTouchEnabled(true);
@@ -598,6 +700,10 @@ void MultiplayerController::showFlag(engine::ui::ImageView* image, const std::st
 {
   const std::string frame = fmt::format("{}/flag-{}.png", mod_.sideFlagsTexture(), code);
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::singleton();
+  if (frames != nullptr && frames->lookupFrameNamed(frame) == nullptr)
+  {
+    frames->loadSheet(kFlagSheet);
+  }
   if (frames == nullptr || frames->lookupFrameNamed(frame) == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Missing frame '%s'", frame.c_str());
@@ -683,6 +789,14 @@ void MultiplayerController::update(float dt)
     return;
   }
   const bool busy = client_.isLobbyRequestPending();
+  if (awaitingState_ && !busy)
+  {
+    awaitingState_ = false;
+    if (!reportFault("Can't open the game"))
+    {
+      showMessage("Can't open the game: the server sent no saved state for it");
+    }
+  }
   if (busy)
   {
     busyTime_ += dt;
@@ -750,6 +864,14 @@ void MultiplayerController::play()
       if (game->hasGameState())
       {
         continueGame(*game);
+        const std::string opponent = displayNameOf(game->opponentName(client_.userName()));
+        openedOutcome_ = opponent.empty() ? "This game is over: " + outcomeFor(*game, client_.userName())
+                                          : "This game against " + opponent +
+                                                " is over: " + outcomeFor(*game, client_.userName());
+      }
+      else
+      {
+        showMessage("This game has no saved state on the server to show");
       }
     }
     return;
@@ -772,12 +894,48 @@ void MultiplayerController::accept()
     return;
   }
   showChallengeControls(false);
+  acceptedId_ = challenge->id();
   client_.joinChallenge(*challenge, [this] { accepted(); });
 }
 
 void MultiplayerController::accepted()
 {
-  client_.listChallenges([this] { listOpenChallenges(); }, net::ServerChallengeStage::Pregame);
+  if (reportFault("Could not accept the challenge"))
+  {
+    // The refresh keeps the message: it tells why the challenge is still listed.
+    client_.listChallenges([this] { listOpenChallenges(); }, net::ServerChallengeStage::Pregame);
+    return;
+  }
+  // The accepted challenge is a game now: the player is shown where it went.
+  client_.listChallenges([this] { showAcceptedGame(); }, net::ServerChallengeStage::Playing);
+}
+
+void MultiplayerController::showAcceptedGame()
+{
+  if (statusList_ == nullptr || reportFault("Could not list the games"))
+  {
+    return;
+  }
+  for (const bool myTurn : {true, false})
+  {
+    for (int32_t i = 0; const net::Challenge* game = client_.playingChallenge(myTurn, i); ++i)
+    {
+      if (game->id() != acceptedId_)
+      {
+        continue;
+      }
+      const int32_t status = myTurn ? MyTurn : OpponentsTurn;
+      statusList_->select(status);
+      lastShown_ = game;
+      lastListKind_ = status;
+      statusSelectionChanged(false);
+      showMessage(
+          fmt::format("Challenge accepted: the game is under \"{}\"", kLobbyStatusRows[status].label));
+      return;
+    }
+  }
+  showMessage("The challenge could not be accepted: another player may have taken it");
+  statusSelectionChanged(false);
 }
 
 void MultiplayerController::cancel()
@@ -799,7 +957,13 @@ void MultiplayerController::cancel()
 
 void MultiplayerController::cancelled()
 {
-  client_.listChallenges([this] { listSentChallenges(); }, net::ServerChallengeStage::Pregame);
+  std::function<void()> fill = [this] { listSentChallenges(); };
+  // After a failed cancel the refresh keeps the message that tells why the challenge stays.
+  if (!reportFault("Could not cancel the challenge"))
+  {
+    fill = refreshing(std::move(fill));
+  }
+  client_.listChallenges(fill, net::ServerChallengeStage::Pregame);
 }
 
 void MultiplayerController::checkFileIntegrity(const net::Challenge& challenge, bool startNewGame)
@@ -841,9 +1005,16 @@ void MultiplayerController::checkFileIntegrity(const net::Challenge& challenge, 
 void MultiplayerController::versionReady(bool ok, const net::Challenge& challenge, bool startNewGame)
 {
   const char* action = startNewGame ? "start new game" : "continue game";
+  const std::string versionText = challenge.version().has_value() ? challenge.version()->toString() : "?";
   if (!ok || !challenge.version().has_value())
   {
     logger_log(LOG_LEVEL_WARNING, "Can't %s: can't get version", action);
+    const net::Client::ReplyFault fault = client_.lastReplyFault();
+    const std::string why =
+        fault == net::Client::ReplyFault::None || fault == net::Client::ReplyFault::Unreadable
+            ? "the server has no list of game files for v" + versionText
+            : std::string(faultText(fault));
+    showMessage(fmt::format("Can't {}: {}", action, why));
     return;
   }
   const z2d::utils::VersionNumber version = *challenge.version();
@@ -851,11 +1022,15 @@ void MultiplayerController::versionReady(bool ok, const net::Challenge& challeng
   if (published == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Can't %s: couldn't open file after getting version", action);
+    showMessage(
+        fmt::format("Can't {}: the list of game files for v{} could not be stored", action, versionText));
     return;
   }
   if (!published->hasFileHash() || published->fileHash() != client_.versionChecksum(version))
   {
     logger_log(LOG_LEVEL_WARNING, "Can't %s: file was corrupt after getting version", action);
+    showMessage(fmt::format("Can't {}: the server's list of game files for v{} is damaged or out of date",
+                            action, versionText));
     return;
   }
   const state::ContentHash local(scenarioDataPath(challenge));
@@ -878,6 +1053,7 @@ void MultiplayerController::versionReady(bool ok, const net::Challenge& challeng
   {
     logger_log(LOG_LEVEL_WARNING, "  Difference: %s", difference.c_str());
   }
+  showMessage(fmt::format("Can't {}: your game files differ from those of v{}", action, versionText));
 }
 
 void MultiplayerController::startNewGame(const net::Challenge& challenge)
@@ -894,14 +1070,29 @@ void MultiplayerController::startNewGame(const net::Challenge& challenge)
 
 void MultiplayerController::continueGame(const net::Challenge& challenge)
 {
+  openedOutcome_.clear();
+  awaitingState_ = true;
   client_.downloadState(const_cast<net::Challenge&>(challenge),
                         [this](const std::string& fileName) { downloadedState(fileName); });
 }
 
 void MultiplayerController::downloadedState(const std::string& fileName)
 {
-  session_.loadGame(core::resolveSaveFilePath(fileName), [](bool success)
-                    { logger_log(LOG_LEVEL_INFO, "Loaded multiplayer state, success=%d", success ? 1 : 0); });
+  awaitingState_ = false;
+  // The load replaces the menus with the game: what it tells afterwards goes through the window
+  // manager, which outlives this window.
+  menuui::WindowManager& windows = windows_;
+  session_.loadGame(core::resolveSaveFilePath(fileName),
+                    [&windows, outcome = openedOutcome_](bool success)
+                    {
+                      logger_log(LOG_LEVEL_INFO, "Loaded multiplayer state, success=%d", success ? 1 : 0);
+                      if (success && !outcome.empty())
+                      {
+                        windows.showWindow("message");
+                        windows.setControlText("message", "windowTitle", "Game over");
+                        windows.setControlText("message", "windowText", outcome);
+                      }
+                    });
 }
 
 } // namespace wincontrollers

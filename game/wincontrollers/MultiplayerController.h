@@ -7,8 +7,8 @@
 
 #include "game/wincontrollers/WindowController.h"
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,6 +106,9 @@ public:
   void showChallenge(const net::Challenge& challenge);
   void showChallengeControls(bool on);
   void challengeIssued();
+  // Tells the player something under the lists ("textLobbyMessage"); an empty text clears it.
+  void showMessage(const std::string& text);
+  const std::string& shownMessage() const { return message_; }
 
   // The action button and the start of a networked game.
   void play();
@@ -136,6 +139,12 @@ private:
   void fillChallengeRows(int32_t kind, int32_t count, bool withOpponent, bool withTime);
   std::string displayNameOf(const std::string& userName) const;
   void showFlag(engine::ui::ImageView* image, const std::string& code);
+  // The listing reply's callback: fills the list as the operation does and tells a failed refresh.
+  std::function<void()> refreshing(std::function<void()> fill);
+  // Tells the player why the reply just handled failed, after the text given; false when it did not.
+  bool reportFault(const std::string& before);
+  // The listing that shows where an accepted challenge went.
+  void showAcceptedGame();
   // A callback that reaches this controller only while its window is open.
   template <typename Function> auto guarded(Function function);
 
@@ -166,6 +175,17 @@ private:
   engine::ui::ImageView* sideOpponentImage_ = nullptr;
   engine::ui::Text* turnLabel_ = nullptr;
   engine::ui::Text* turnText_ = nullptr;
+  engine::ui::Text* messageText_ = nullptr;
+  std::string message_;
+  // The message tells a server fault, which a later good reply clears.
+  bool faultShown_ = false;
+  // The id of the challenge being accepted.
+  std::string acceptedId_;
+  // A game's state is downloading: a download that fails calls nothing back, so the frame update
+  // tells it once the request is over.
+  bool awaitingState_ = false;
+  // What a finished game being opened ended in, told once it is loaded; empty for a running game.
+  std::string openedOutcome_;
 
   std::unique_ptr<menuui::TextListSelection> statusList_;
   std::unique_ptr<menuui::TextListSelection> challengeList_;

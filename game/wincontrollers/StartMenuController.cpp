@@ -33,7 +33,6 @@ namespace
 {
 
 constexpr const char* kOwnerName = "StartMenuController";
-constexpr const char* kStorePage = "https://store.tarvel2d.example/publisher/tarvel";
 
 void openAddress(const std::string& url)
 {
@@ -56,10 +55,11 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
                                          sound::MusicPlayer* musicPlayer, core::Config& config,
                                          components::BlueprintManager& blueprintManager,
                                          const staticmodel::CampaignList& campaignList,
-                                         const staticmodel::Mod& mod, const std::string& newsServer)
+                                         const staticmodel::Mod& mod, const std::string& newsServer,
+                                         const std::string& moreGamesPage)
     : mod(mod), root(root), session(session), windowManager(windowManager), commandManager(commandManager),
       musicPlayer(musicPlayer), config(config), blueprintManager(blueprintManager),
-      campaignList(campaignList), newsServer(newsServer)
+      campaignList(campaignList), newsServer(newsServer), moreGamesPage(moreGamesPage)
 {
   engine::ui::Button* resume = menuui::requireButton(root, "resumeGameButton", kOwnerName);
   if (resume == nullptr)
@@ -71,7 +71,15 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
   commandManager.registerCommand(
       "startMenuResume", [this] { startMenuResume(); }, "", this);
   commandManager.registerCommand(
-      "startMenuMoreGames", [] { openAddress(kStorePage); }, "", this);
+      "startMenuMoreGames",
+      [this]
+      {
+        if (!this->moreGamesPage.empty())
+        {
+          openAddress(this->moreGamesPage);
+        }
+      },
+      "", this);
   commandManager.registerCommandS(
       "startMenuMoreGamesURL", [](const std::string& url) { openAddress(url); }, "", this);
   commandManager.registerCommand(
@@ -113,6 +121,11 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
   if (engine::ui::Button* notify = menuui::findNamedButton(root, "newsfeedButtonNotify"))
   {
     notify->assignVisibility(false);
+  }
+  // Like the news, the page of other games is offered only where one is named.
+  if (engine::ui::Button* moreGames = menuui::findNamedButton(root, "moreGamesButton"))
+  {
+    moreGames->assignVisibility(!this->moreGamesPage.empty());
   }
 
   timer.addFrameCallback(1,

@@ -56,7 +56,7 @@ public:
                       sound::MusicPlayer* musicPlayer, core::Config& config,
                       components::BlueprintManager& blueprintManager,
                       const staticmodel::CampaignList& campaignList, const staticmodel::Mod& mod,
-                      const std::string& newsServer);
+                      const std::string& newsServer, const std::string& moreGamesPage = std::string());
   ~StartMenuController() override;
 
   engine::Node* rootNode() override { return root; }
@@ -85,6 +85,8 @@ private:
   // The pending news request, holding one reference; null once answered.
   engine::network::HttpRequest* newsRequest = nullptr;
   std::string newsServer;
+  // The page of the publisher's other games; empty: none, and "More games" is not offered.
+  std::string moreGamesPage;
   bool registered = false;
   // Set while the controller lives; the one-frame check reads it, because a start menu closed within
   // its first frame is gone by then.

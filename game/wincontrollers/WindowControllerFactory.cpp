@@ -398,7 +398,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<StartMenuController>(root, session, commands, *services.timer, windows,
                                                  services.music, *services.config, *services.blueprints,
-                                                 mod.campaigns(), mod, services.newsServer);
+                                                 mod.campaigns(), mod, services.newsServer,
+                                                 services.moreGamesPage);
   }
   // Starting and ending a game: the difficulty, briefing and campaign victory windows.
   if (services.localPlayers != nullptr && services.config != nullptr &&

@@ -179,6 +179,8 @@ struct ControllerServices
   // The news server the start menu asks, as scheme and host; empty: none, and the start menu asks
   // nothing.
   std::string newsServer;
+  // The page of the publisher's other games the start menu offers; empty: none, and it offers none.
+  std::string moreGamesPage;
 };
 
 class WindowControllerFactory

@@ -75,6 +75,19 @@ inline int changedPixels(const Picture& a, const Picture& b, int x0 = 0, int y0 
   return changed;
 }
 
+// The pixels of a rectangle (x0, y0, x1, y1) light enough to be the windows' text.
+inline int lightPixels(const Picture& picture, const std::array<int, 4>& box)
+{
+  int light = 0;
+  for (int y = box[1]; y < box[3]; ++y)
+    for (int x = box[0]; x < box[2]; ++x)
+    {
+      const std::array<int, 4> c = picture.at(x, y);
+      light += c[0] > 200 && c[1] > 200 && c[2] > 180 ? 1 : 0;
+    }
+  return light;
+}
+
 // The blue face of the windows' enabled buttons.
 inline bool isButtonBlue(const std::array<int, 4>& c)
 {

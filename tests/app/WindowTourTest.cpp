@@ -78,6 +78,9 @@ TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAnd
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
+// The lobby's first challenge row (its scenario and opponent).
+constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
+
 // Window points of what the online tour clicks.
 constexpr const char* kOnlinePlay = "662,508";
 constexpr const char* kLogInName = "580,328";
@@ -99,24 +102,33 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
     GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
   testsupport::FakeMultiplayerServer server;
   server.addUser("ann", "ann-secret-1");
+  // Bob's challenge waits in the lobby.
+  testsupport::FakeMultiplayerServer::ServerChallenge challenge;
+  challenge.id = "c1";
+  challenge.scenarioPath = "scenarios/pack-skirmishes/ridge/state.json";
+  challenge.version = "1.0.0";
+  challenge.users = {"bob", ""};
+  server.addChallenge(challenge);
+  // The longest text the program types in one go: far more than any name the server takes.
+  const std::string longName(200, 'x');
   const std::string settings =
       R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" + server.root() + "\"}";
   runTakingSnapshots(
       "tour-online",
-      "--frames 420" + tap(kOnlinePlay, 20) +
+      "--frames 580" + tap(kOnlinePlay, 20) +
           // No name.
           tap(kLogIn, 60) +
           // A name longer than any the server takes.
-          tap(kLogInName, 80) + type(std::string(40, 'x'), 85) + tap(kLogInPassword, 130) + type("pw", 135) +
-          tap(kLogIn, 145) +
+          tap(kLogInName, 80) + type(longName, 85) + tap(kLogInPassword, 290) + type("pw", 295) +
+          tap(kLogIn, 305) +
           // A new player whose name has an accent.
-          tap(kNewPlayer, 160) + tap(kRegisterName, 175) + type("k\xc3\xa4the", 180) +
-          tap(kRegisterEmail, 190) + type("k@example.org", 195) + tap(kRegisterPassword, 212) +
-          type("pw", 215) + tap(kRegisterConfirm, 222) + type("pw", 225) + tap(kRegister, 232) +
-          // Back to the log-in, and in as ann.
-          tap(kRegisterCancel, 245) + tap(kLogInName, 260) + type("ann", 265) + tap(kLogInPassword, 275) +
-          type("ann-secret-1", 280) + tap(kLogIn, 300) + tap(kLobbyClose, 390),
-      {55, 75, 155, 240, 255, 380}, settings.c_str());
+          tap(kNewPlayer, 320) + tap(kRegisterName, 335) + type("k\xc3\xa4the", 340) +
+          tap(kRegisterEmail, 350) + type("k@example.org", 355) + tap(kRegisterPassword, 372) +
+          type("pw", 375) + tap(kRegisterConfirm, 382) + type("pw", 385) + tap(kRegister, 392) +
+          // Back to the log-in, and in as ann, to bob's challenge.
+          tap(kRegisterCancel, 405) + tap(kLogInName, 420) + type("ann", 425) + tap(kLogInPassword, 435) +
+          type("ann-secret-1", 440) + tap(kLogIn, 460) + tap(kLobbyClose, 550),
+      {55, 75, 315, 400, 415, 540}, settings.c_str());
   server.stop();
   ASSERT_EQ(status, 0) << log;
   // Each refusal is told, in order, and the window shows it below the fields.
@@ -132,7 +144,7 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
     EXPECT_NE(at, std::string::npos) << line << "\n" << log;
   }
   EXPECT_GT(changedPixels(shots[55], shots[75], 260, 440, 760, 500), 50);
-  EXPECT_GT(changedPixels(shots[75], shots[155], 260, 440, 760, 500), 50);
+  EXPECT_GT(changedPixels(shots[75], shots[315], 260, 440, 760, 500), 50);
   // Nothing of the refused names reached the server; ann logged in once.
   int logIns = 0;
   for (const testsupport::LocalHttpRequest& request : server.requests())
@@ -144,6 +156,9 @@ TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeads
   }
   EXPECT_GE(logIns, 1);
   EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
+  // The lobby lists bob's challenge, its sides' flags drawn.
+  EXPECT_GT(lightPixels(shots[540], kChallengeRow), 100);
+  EXPECT_EQ(log.find("Missing frame"), std::string::npos) << log;
   // The lobby closes to the start menu.
   ASSERT_TRUE(read) << picture;
   EXPECT_TRUE(isButtonBlue(shot.at(362, 268)));

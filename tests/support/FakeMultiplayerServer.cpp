@@ -172,6 +172,16 @@ void FakeMultiplayerServer::nameNextChallenge(const std::string& id)
   nextId_ = id;
 }
 
+void FakeMultiplayerServer::addChallenge(const ServerChallenge& challenge)
+{
+  std::lock_guard<std::mutex> guard(lock_);
+  if (challenges_.count(challenge.id) == 0)
+  {
+    order_.push_back(challenge.id);
+  }
+  challenges_[challenge.id] = challenge;
+}
+
 void FakeMultiplayerServer::setVersionCheck(const std::string& version, uint64_t checksum)
 {
   std::lock_guard<std::mutex> guard(lock_);

@@ -69,6 +69,8 @@ public:
   void addUser(const std::string& name, const std::string& password);
   // The id the next issued challenge gets (else "c1", "c2", ...).
   void nameNextChallenge(const std::string& id);
+  // A challenge the server holds from the start, as if its challenger had issued it.
+  void addChallenge(const ServerChallenge& challenge);
   void setVersionCheck(const std::string& version, uint64_t checksum);
   void setVersionFile(const std::string& version, const std::string& bytes);
   // A copy of the challenge, or nothing.

@@ -366,6 +366,14 @@ void HttpClient::perform(HttpRequest& request, HttpResponse& response)
     std::lock_guard<std::mutex> guard(settingsLock);
     now = settings;
   }
+  if (request.readConnectTimeout() > 0)
+  {
+    now.connectTimeout = request.readConnectTimeout();
+  }
+  if (request.readTransferTimeout() > 0)
+  {
+    now.transferTimeout = request.readTransferTimeout();
+  }
   const HttpRequest::Type type = request.readType();
   Connection* connection = httpTypeUsesConnection(type) ? request.readConnection() : nullptr;
   CURL* handle = connection != nullptr ? connection->handle : curl_easy_init();

@@ -83,6 +83,15 @@ public:
   void assignHeaderSet(std::int32_t value) { headerSet = value; }
   std::int32_t readHeaderSet() const { return headerSet; }
 
+  // Time limits of this transfer in seconds, in place of the client's; 0 keeps the client's.
+  void assignTimeouts(std::int32_t connectSeconds, std::int32_t transferSeconds)
+  {
+    connectTimeout = connectSeconds;
+    transferTimeout = transferSeconds;
+  }
+  std::int32_t readConnectTimeout() const { return connectTimeout; }
+  std::int32_t readTransferTimeout() const { return transferTimeout; }
+
 private:
   HttpRequest() = default;
 
@@ -101,6 +110,8 @@ private:
   std::map<std::string, std::string> formFields;
   HttpConnection* connection = nullptr;
   std::int32_t headerSet = -1;
+  std::int32_t connectTimeout = 0;
+  std::int32_t transferTimeout = 0;
 };
 
 class HttpResponse : public Ref

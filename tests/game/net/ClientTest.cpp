@@ -506,9 +506,7 @@ TEST_F(ClientTest, AnOversizedReplyIsRefusedAndChangesNothing)
 
 TEST_F(ClientTest, ALateReplyEndsAsAFailureWithinTheTransferTimeAndChangesNothing)
 {
-  engine::network::HttpClient& http = *engine::network::HttpClient::shared();
-  const int32_t before = http.readTransferTimeout();
-  http.assignTransferTimeout(1);
+  client.setLobbyTimeouts(1, 1);
   server.setOverride(
       [&](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
       {
@@ -525,7 +523,6 @@ TEST_F(ClientTest, ALateReplyEndsAsAFailureWithinTheTransferTimeAndChangesNothin
                });
   ASSERT_TRUE(settle());
   server.release();
-  http.assignTransferTimeout(before);
   EXPECT_TRUE(answered);
   EXPECT_FALSE(success);
   EXPECT_EQ(client.sessionId(), "");

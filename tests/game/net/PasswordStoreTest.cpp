@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -59,25 +60,47 @@ TEST_F(PasswordStoreTest, ItemsAreKeptUnderTheMultiplayerService)
   EXPECT_EQ(read, "d-secret");
 }
 
-// Without a keychain nothing is kept, the log says so and neither the name nor the password shows.
-TEST(PasswordStoreWithoutKeychain, SayingSoWithoutTheCredentials)
+// Without a keychain the password is kept for the running program only: never on disk, never in the
+// log (which says, without the name or the password, that it was not saved), and the player is told
+// once. A child process meets no secret service, whatever keyring this process met before.
+TEST(PasswordStoreWithoutKeychain, KeepsThePasswordForTheRunOnlyAndSaysSoOnce)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "tarvel-no-keychain-home";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
   EXPECT_EXIT(
       {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarvel-test-bus", 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         testsupport::LogLines log;
-        z2d::utils::PasswordStore store;
-        store.savePassword("erin", "e-secret-value");
-        bool clean = store.loadPassword("erin").empty() && log.warnings().size() == 1;
+        bool kept = false;
+        {
+          z2d::utils::PasswordStore store;
+          const bool noticeBefore = store.takeUnsavedNotice();
+          store.savePassword("erin", "e-secret-value");
+          store.savePassword("fay", "f-secret-value");
+          store.savePassword("erin", "e-secret-later");
+          const bool noticeOnce = store.takeUnsavedNotice() && !store.takeUnsavedNotice();
+          store.savePassword("gus", "g-secret-value");
+          kept = !noticeBefore && noticeOnce && !store.takeUnsavedNotice() &&
+                 store.loadPassword("erin") == "e-secret-later" && store.loadPassword("fay") == "f-secret-value" &&
+                 store.loadPassword("hal").empty();
+        }
+        // The next run knows none of them, and nothing was written.
+        z2d::utils::PasswordStore next;
+        bool clean = kept && next.loadPassword("erin").empty() && !log.warnings().empty() &&
+                     std::filesystem::is_empty(home);
         for (const auto& line : log.messages())
         {
           clean = clean && line.second.find("erin") == std::string::npos &&
-                  line.second.find("e-secret-value") == std::string::npos;
+                  line.second.find("secret-") == std::string::npos;
         }
         std::exit(clean ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+  std::filesystem::remove_all(home);
 }
 
 } // namespace

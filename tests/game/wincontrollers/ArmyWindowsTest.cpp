@@ -110,19 +110,8 @@ protected:
     const engine::Vector2F middle = node->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
     tapAt(middle.x, middle.y);
   }
-  // The warnings but those of the flag pictures, which the sample mod's art does not have yet.
-  static std::vector<std::string> gameWarnings(const testsupport::LogLines& log)
-  {
-    std::vector<std::string> kept;
-    for (const std::string& line : log.warnings())
-    {
-      if (line.rfind("Missing frame '", 0) != 0)
-      {
-        kept.push_back(line);
-      }
-    }
-    return kept;
-  }
+  // The warnings, the flag pictures' among them: the sample mod ships every side's flag.
+  static std::vector<std::string> gameWarnings(const testsupport::LogLines& log) { return log.warnings(); }
   engine::Node* control_(const std::string& window, const std::string& name) { return control(window, name); }
   // The edit-army list's controls of one name, top down.
   template <typename T> std::vector<T*> editorControls(const std::string& name)

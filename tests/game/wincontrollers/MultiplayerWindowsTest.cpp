@@ -360,15 +360,15 @@ protected:
 
 TEST_F(MultiplayerWindowsTest, ALogInStoresTheCredentialsAndTheLobbyShowsThePlayersLists)
 {
-  // Nobody has logged in on this machine yet: the lobby's log-in is refused and the log-in window
-  // says so (the lobby may already be gone after its first frame).
+  // Nobody has logged in on this machine yet: the lobby asks for a log-in, sends nothing and blames
+  // nobody (the lobby may already be gone after its first frame).
   windows->showWindow("multiplayer");
   ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }));
   EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
-  EXPECT_EQ(textOf("multiplayer-login", "textWarning"),
-            "Unrecognised username or password, please try again");
-  EXPECT_TRUE(isShown("multiplayer-login", "fieldBorder0"));
-  picture("multiplayer-login-refused");
+  EXPECT_EQ(textOf("multiplayer-login", "textWarning"), "");
+  EXPECT_FALSE(isShown("multiplayer-login", "fieldBorder0"));
+  EXPECT_TRUE(server.requests().empty());
+  picture("multiplayer-login-first-visit");
   windows->closeAllWindows();
   frame();
 
@@ -776,6 +776,45 @@ TEST_F(MultiplayerWindowsTest, IssuingAChallengeAndPlayingTheGameItBecame)
   expectNoSecretShown();
 }
 
+// A finished game viewed from Results loads its last state and says how it ended.
+TEST_F(MultiplayerWindowsTest, AFinishedGameViewedFromResultsSaysHowItEnded)
+{
+  ASSERT_TRUE(battle->start(battletest::RIDGE, DIE));
+  std::string last = battle->writeState();
+  battle->game().closeGame();
+  const std::string localSides = R"("netSides":{})";
+  const std::size_t at = last.find(localSides);
+  ASSERT_NE(at, std::string::npos);
+  last.replace(at, localSides.size(), R"("netSides":{"0":"bob","1":"ann"},"netInstanceID":"r1")");
+  testsupport::FakeMultiplayerServer::ServerChallenge finished;
+  finished.id = "r1";
+  finished.scenarioPath = kRidgeScenario;
+  finished.stage = 2;
+  finished.winnerSlot = 1;
+  finished.version = mod->multiplayerVersion().toString();
+  finished.users = {"bob", "ann"};
+  finished.state = *state::compressState(last);
+  server.addChallenge(finished);
+  windows->closeAllWindows();
+  frame();
+  config->setString("username", "ann");
+  passwords.savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  tapStatus(4);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listResults", {"textResultScenario", "textResultOpponent", "textResult"}),
+            std::vector<std::string>{"Skirmish on the Ridge|bob|Victory"});
+  tapRow("multiplayer", "listResults", 0);
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("message"); }));
+  EXPECT_NE(battle->game().world(), nullptr);
+  EXPECT_EQ(textOf("message", "windowTitle"), "Game over");
+  EXPECT_EQ(textOf("message", "windowText"), "This game against bob is over: Victory");
+  picture("multiplayer-finished-game");
+}
+
 TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBeforeItStarts)
 {
   config->setString("username", "ann");
@@ -826,18 +865,25 @@ TEST_F(MultiplayerWindowsTest, AFailingServerIsReportedAndNothingLocalIsLost)
   {
     const char* name;
     std::function<std::optional<LocalHttpReply>(const LocalHttpRequest&)> login;
+    // Only the server's own refusal blames the name or password.
+    const char* warning;
   };
+  const char* refused = "Unrecognised username or password, please try again";
+  const char* unreachable = "Cannot reach the multiplayer server, please try again later";
   const Case cases[] = {
-      {"refuses", [](const LocalHttpRequest&) { return reply(200, R"({"result":13,"sessionID":""})"); }},
-      {"answers garbage", [](const LocalHttpRequest&) { return reply(200, "<html>Bad gateway {{{"); }},
-      {"fails", [](const LocalHttpRequest&) { return reply(503, "busy"); }},
+      {"refuses", [](const LocalHttpRequest&) { return reply(200, R"({"result":13,"sessionID":""})"); },
+       refused},
+      {"answers garbage", [](const LocalHttpRequest&) { return reply(200, "<html>Bad gateway {{{"); },
+       "The multiplayer server's reply could not be read"},
+      {"fails", [](const LocalHttpRequest&) { return reply(503, "busy"); }, unreachable},
       {"drops the connection",
        [](const LocalHttpRequest&)
        {
          LocalHttpReply cut;
          cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n{\"result\":0,\"sessi";
          return std::optional<LocalHttpReply>(cut);
-       }},
+       },
+       unreachable},
   };
   const std::string saved = core::savedGamePath("save_local_1.json");
   std::filesystem::create_directories(std::filesystem::path(saved).parent_path());
@@ -858,8 +904,7 @@ TEST_F(MultiplayerWindowsTest, AFailingServerIsReportedAndNothingLocalIsLost)
         });
     windows->showWindow("multiplayer");
     ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("multiplayer-login"); }));
-    EXPECT_EQ(textOf("multiplayer-login", "textWarning"),
-              "Unrecognised username or password, please try again");
+    EXPECT_EQ(textOf("multiplayer-login", "textWarning"), test.warning);
     // The stored account, the saved game and the settings are as they were.
     EXPECT_EQ(fieldText("multiplayer-login", "textFieldUsername"), "ann");
     EXPECT_EQ(passwords.loadPassword("ann"), kAnnPassword);
@@ -884,6 +929,8 @@ TEST_F(MultiplayerWindowsTest, ASlowServerShowsTheSpinnerAndAnOldListStaysWhenAR
   ASSERT_TRUE(framesUntil([&] { return issued; }));
 
   std::atomic<bool> hold{true};
+  // The log-in is held longer than the lobby would wait for it in the program.
+  client->setLobbyTimeouts(net::Client::LOBBY_CONNECT_SECONDS, 60);
   server.setOverride(
       [this, &hold](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
       {

@@ -1,0 +1,238 @@
+// Online play as a player meets it in the program when things go wrong: a first visit, a server that
+// cannot be reached, one that answers garbage or stays silent, a machine without a keyring, and a
+// server that lacks the list of game files at first. Each is told on the screen within seconds, the
+// windows stay usable, and the player still logs in and starts the game. The program talks to a fake
+// server (or to a closed port) that its settings name; "no keyring" is a session bus address where no
+// secret service answers. Needs a display (scripts/test.sh starts Xvfb when none is set).
+#include "engine/foundation/BlockCompression.h"
+#include "game/state/ContentHash.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace apptests;
+using testsupport::LocalHttpReply;
+using testsupport::LocalHttpRequest;
+
+using OnlineLobby = ProgramTest;
+
+// Window points (1024 x 768, drawn one to one).
+constexpr const char* kOnlinePlay = "662,508";
+constexpr const char* kLogInName = "580,328";
+constexpr const char* kLogInPassword = "580,408";
+constexpr const char* kLogIn = "322,532";
+constexpr const char* kNewPlayer = "512,532";
+// The lobby's action button (Accept, Play), its status rows "Open Challenges" and "Sent Challenges", and
+// its first challenge row.
+constexpr const char* kLobbyAction = "860,668";
+constexpr const char* kOpenChallenges = "150,143";
+constexpr const char* kSentChallenges = "150,191";
+constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
+// The start menu's "More games" button.
+constexpr int kMoreGamesX = 662;
+constexpr int kMoreGamesY = 448;
+// The log-in window's warning, below the fields; the lobby's message, left of the action button.
+constexpr int kWarning[4] = {262, 440, 762, 500};
+constexpr int kLobbyMessage[4] = {300, 640, 760, 698};
+
+const std::string kRidge = "scenarios/pack-skirmishes/ridge/state.json";
+
+// A session bus address where nothing listens: the program finds no secret service to keep a password.
+std::string noKeyring()
+{
+  return "unix:path=" + (std::filesystem::temp_directory_path() / "tarvel-no-bus-here").string();
+}
+
+std::string settingsFor(const std::string& server)
+{
+  return R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" + server + "\"}";
+}
+
+// The info line the log-in window or the lobby writes for what it tells the player.
+bool told(const std::string& log, const std::string& who, const std::string& text)
+{
+  return log.find(who + ": " + text) != std::string::npos;
+}
+
+// The versions file of the ridge skirmish as the bundle holds it (text length, packed length, the packed
+// list of paths below data/, one hash per file), as the server publishes it.
+std::string publishedRidgeList()
+{
+  const state::ContentHash local("data/" + kRidge);
+  std::string text;
+  for (const state::ContentHashEntry& entry : local.entries())
+    text += entry.path.substr(entry.path.rfind("data/", 0) == 0 ? 5 : 0) + "\n";
+  std::vector<unsigned char> packed(
+      static_cast<size_t>(engine::engineutil::compressedSizeLimit(static_cast<int32_t>(text.size()))));
+  const int32_t size = engine::engineutil::compressBlock(reinterpret_cast<const unsigned char*>(text.data()),
+                                                         static_cast<int32_t>(text.size()), packed.data(),
+                                                         static_cast<int32_t>(packed.size()));
+  std::string bytes;
+  const auto put = [&bytes](uint64_t value, int count)
+  {
+    for (int i = 0; i < count; ++i)
+      bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  };
+  put(text.size(), 4);
+  put(static_cast<uint32_t>(size), 4);
+  bytes.append(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(size));
+  for (const state::ContentHashEntry& entry : local.entries())
+    put(entry.hash, 8);
+  return bytes;
+}
+
+TEST_F(OnlineLobby, AFirstVisitAsksForALogInAndAnUnreachableServerIsNotBlamedOnThePassword)
+{
+  const testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", noKeyring());
+  const std::string settings =
+      settingsFor("http://127.0.0.1:" + std::to_string(testsupport::closedLocalPort()) + "/api/");
+  runTakingSnapshots("online-unreachable",
+                     "--frames 190" + tap(kOnlinePlay, 20) + tap(kLogInName, 50) + type("ann", 52) +
+                         tap(kLogInPassword, 60) + type("pw-1", 62) + tap(kLogIn, 80) + tap(kLogIn, 130) +
+                         tap(kNewPlayer, 175),
+                     {15, 45, 125, 170}, settings.c_str());
+  ASSERT_EQ(status, 0) << log;
+  // No page of other games is named: the start menu offers none.
+  EXPECT_FALSE(isButtonBlue(shots[15].at(kMoreGamesX, kMoreGamesY)));
+  // The first visit opens the log-in window with nothing refused, before anything is typed.
+  EXPECT_EQ(log.find("Unrecognised username or password"), std::string::npos) << log;
+  EXPECT_TRUE(isButtonBlue(shots[45].at(322, 532)));
+  // The server cannot be reached: said so, on the screen, twice (the window stays usable), and the
+  // name and password are not blamed.
+  EXPECT_TRUE(told(log, "LogInController", "Cannot reach the multiplayer server, please try again later"))
+      << log;
+  EXPECT_GT(changedPixels(shots[45], shots[125], kWarning[0], kWarning[1], kWarning[2], kWarning[3]), 50);
+  EXPECT_EQ(changedPixels(shots[125], shots[170], kWarning[0], kWarning[1], kWarning[2], kWarning[3]), 0);
+  // And the window's other buttons still work: New player opens the registration window.
+  ASSERT_TRUE(read) << picture;
+  EXPECT_GT(changedPixels(shots[170], shot), 2000);
+  // The password was kept for the run though no keyring took it; it is nowhere in the log.
+  EXPECT_NE(log.find("the password is kept only until the game closes"), std::string::npos) << log;
+  EXPECT_EQ(log.find("pw-1"), std::string::npos);
+}
+
+TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcceptsAndPlays)
+{
+  const testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", noKeyring());
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-secret-1");
+  // Bob's challenge: he plays the first side, ann (who accepts) the second and moves first.
+  testsupport::FakeMultiplayerServer::ServerChallenge challenge;
+  challenge.id = "c1";
+  challenge.scenarioPath = kRidge;
+  challenge.challengerSlot = 0;
+  challenge.phasingSlot = 1;
+  challenge.version = "1.0.0";
+  challenge.users = {"bob", ""};
+  server.addChallenge(challenge);
+  const std::string published = publishedRidgeList();
+  ASSERT_GT(published.size(), 8u);
+  const std::string scratch = picturesDir() + "/online-published.bin";
+  std::ofstream(scratch, std::ios::binary) << published;
+  server.setVersionCheck("1.0.0", state::ContentHash::hashFile(scratch));
+  // The first log-in is answered with garbage, the second never; the first download of the list of game
+  // files finds none, and the server has it from then on.
+  std::atomic<int> logIns{0};
+  std::atomic<int> downloads{0};
+  std::atomic<int> listings{0};
+  server.setOverride(
+      [&](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameSession/login") != std::string::npos)
+        {
+          const int count = ++logIns;
+          if (count == 1)
+          {
+            LocalHttpReply garbage;
+            garbage.body = "<html>Bad gateway {{{";
+            return garbage;
+          }
+          if (count == 2)
+            server.waitForRelease();
+        }
+        // The first refresh of a list finds the server down.
+        if (request.target.find("GameChallenge/list") != std::string::npos && ++listings == 1)
+        {
+          LocalHttpReply down;
+          down.status = 503;
+          return down;
+        }
+        if (request.target.find("GameVersion/download") != std::string::npos && ++downloads == 1)
+        {
+          server.setVersionFile("1.0.0", published);
+          LocalHttpReply missing;
+          missing.status = 404;
+          return missing;
+        }
+        return std::nullopt;
+      });
+  // The silent log-in is given up by the program within seconds: 420 frames are 7 seconds at the
+  // program's sixty frames a second.
+  runTakingSnapshots("online-lobby",
+                     "--frames 940" + tap(kOnlinePlay, 20) + tap(kLogInName, 40) + type("ann", 42) +
+                         tap(kLogInPassword, 60) + type("ann-secret-1", 62) + tap(kLogIn, 90) +
+                         tap(kLogIn, 140) + tap(kLogIn, 580) + tap(kSentChallenges, 620) +
+                         tap(kOpenChallenges, 655) + tap(kLobbyAction, 720) + tap(kLobbyAction, 800) +
+                         tap(kLobbyAction, 880),
+                     {85, 135, 570, 615, 650, 710, 790, 870}, settingsFor(server.root()).c_str());
+  server.stop();
+  ASSERT_EQ(status, 0) << log;
+  // Garbage, then silence: each said as what it is, on the screen.
+  EXPECT_TRUE(told(log, "LogInController", "The multiplayer server's reply could not be read")) << log;
+  EXPECT_TRUE(told(log, "LogInController", "Cannot reach the multiplayer server, please try again later"))
+      << log;
+  EXPECT_EQ(log.find("Unrecognised username or password"), std::string::npos) << log;
+  EXPECT_GT(changedPixels(shots[85], shots[135], kWarning[0], kWarning[1], kWarning[2], kWarning[3]), 50);
+  EXPECT_GT(changedPixels(shots[135], shots[570], kWarning[0], kWarning[1], kWarning[2], kWarning[3]), 50);
+  EXPECT_EQ(logIns.load(), 3) << "the log-in after the silent one got through";
+  // In the lobby: told once that the password was not saved, bob's challenge listed with its flags.
+  EXPECT_TRUE(
+      told(log, "MultiplayerController",
+           "Your password could not be saved on this computer: it is kept only until the game closes"))
+      << log;
+  EXPECT_GT(changedPixels(shots[570], shots[615], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            50);
+  EXPECT_GT(lightPixels(shots[615], kChallengeRow), 100);
+  EXPECT_EQ(log.find("Missing frame"), std::string::npos) << log;
+  // A refresh that finds the server down says so; the next one that gets through clears it and lists
+  // the challenge again.
+  EXPECT_TRUE(
+      told(log, "MultiplayerController", "Cannot reach the multiplayer server, please try again later"))
+      << log;
+  EXPECT_GT(changedPixels(shots[615], shots[650], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            50);
+  EXPECT_LT(lightPixels(shots[710], {kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2], kLobbyMessage[3]}),
+            5);
+  EXPECT_GT(lightPixels(shots[710], kChallengeRow), 100);
+  // Accepting shows where the game went; the first Play finds no list of game files and says so; the
+  // next starts the game's briefing.
+  EXPECT_TRUE(told(log, "MultiplayerController", "Challenge accepted: the game is under \"My Turn\"")) << log;
+  EXPECT_TRUE(told(log, "MultiplayerController",
+                   "Can't start new game: the server has no list of game files for v1.0.0"))
+      << log;
+  EXPECT_GT(changedPixels(shots[790], shots[870], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            50);
+  EXPECT_EQ(listings.load(), 3) << "the two refreshes, and the listing after the challenge was accepted";
+  EXPECT_EQ(downloads.load(), 2);
+  ASSERT_TRUE(read) << picture;
+  EXPECT_GT(changedPixels(shots[870], shot), 20000) << "the briefing replaced the lobby";
+  EXPECT_EQ(server.challenge("c1")->stage, 1);
+  EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
+}
+
+} // namespace
