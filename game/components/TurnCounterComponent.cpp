@@ -33,7 +33,7 @@ bool TurnCounterComponentFactory::String(const char* text, uint32_t length, bool
       {"gt", Key::GameTurn},  {"ps", Key::PhasingSide}, {"st", Key::State},
       {"wi", Key::Winner},    {"sr", Key::SightRange},  {"dls", Key::DisableLossSmoothing},
       {"c", Key::Ceasefire},  {"dnc", Key::DayNight},   {"rp", Key::ReservesPercentage},
-      {"si", Key::StepIndex},
+      {"si", Key::StepIndex}, {"fs", Key::FirstSide},
   };
   const std::string_view name(text, length);
   for (const auto& [keyName, key] : keys)
@@ -64,7 +64,14 @@ bool TurnCounterComponentFactory::Uint(uint32_t value)
     break;
   case Key::PhasingSide:
     counter.phasingSide = value;
+    if (!firstSideRead_)
+    {
+      counter.firstSide = value;
+    }
+    break;
+  case Key::FirstSide:
     counter.firstSide = value;
+    firstSideRead_ = true;
     break;
   case Key::State:
     counter.state = value;
@@ -169,6 +176,11 @@ bool TurnCounterComponentFactory::postLoadValidate(state::EntityManager& entitie
       logger_log(LOG_LEVEL_WARNING, "Phasing side %u does not exist", counter.phasingSide);
       return false;
     }
+    if (entities.getComponent(counter.firstSide, Side) == nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, "First side %u does not exist", counter.firstSide);
+      return false;
+    }
   }
   return true;
 }
@@ -181,6 +193,13 @@ void TurnCounterComponentFactory::write(const Component& component, JsonWriter& 
   writer.Int(counter.gameTurn);
   writer.Key("ps");
   writer.Uint(counter.phasingSide);
+  // Both machines of a network game must count game turns from the same side, also when a state
+  // saved in another side's turn is loaded; while it is the first side's turn nothing is added.
+  if (counter.firstSide != counter.phasingSide)
+  {
+    writer.Key("fs");
+    writer.Uint(counter.firstSide);
+  }
   // Unsigned like the field, so that every stored stage reads back as itself.
   writer.Key("st");
   writer.Uint(counter.state);

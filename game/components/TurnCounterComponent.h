@@ -31,7 +31,8 @@ public:
   int32_t stepIndex = 0;
   // The side whose turn it is.
   uint32_t phasingSide = 0;
-  // Where the order of sides starts when a turn ends; not saved, set with the phasing side.
+  // Where the order of sides starts, so where a new game turn begins. Saved as "fs" when it differs
+  // from the phasing side; a state without it starts the order at its phasing side.
   uint32_t firstSide = 0;
   uint32_t winnerSide = 0;
   // Aircraft whose crash is playing out; not saved.
@@ -69,7 +70,8 @@ enum class TurnCounterFactoryKey
   Ceasefire,
   DayNight,
   ReservesPercentage,
-  StepIndex
+  StepIndex,
+  FirstSide
 };
 
 class TurnCounterComponentFactory
@@ -80,7 +82,7 @@ public:
 
   ComponentType type() const override { return TurnCounter; }
   bool isUnique() const override { return true; }
-  // The phasing side must exist as a side entity.
+  // The phasing side and the first side must exist as side entities.
   bool postLoadValidate(state::EntityManager& entities) override;
   void write(const Component& component, JsonWriter& writer) override;
 
@@ -92,6 +94,11 @@ public:
 
 private:
   using Key = TurnCounterFactoryKey;
+
+  void prepare(TurnCounterComponent&) override { firstSideRead_ = false; }
+
+  // "fs" was read: the phasing side no longer stands in for the first side.
+  bool firstSideRead_ = false;
 };
 
 } // namespace components

@@ -1,5 +1,7 @@
 #include "game/net/Client.h"
 
+#include "game/net/UnsentSteps.h"
+
 #include "engine/foundation/Base64Utils.h"
 #include "engine/foundation/network/HttpClient.h"
 #include "game/core/SavedGames.h"
@@ -13,9 +15,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace net
 {
@@ -144,6 +149,20 @@ Client::ReplyFault joinOrCancelFault(long status, const std::string& body)
 bool writeBytes(const std::string& path, const std::string& bytes)
 {
   return z2d::utils::writeFileAtomically(path, bytes);
+}
+
+// The whole of a file of 1 to limit bytes; false otherwise.
+bool readBoundedFile(const std::string& path, std::string& bytes, std::uintmax_t limit)
+{
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > limit)
+  {
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return in.good() || in.eof();
 }
 
 } // namespace
@@ -486,6 +505,9 @@ void Client::logOut()
     heldTurnUpload_->abandon();
     heldTurnUpload_.reset();
   }
+  turnUpload_.reset();
+  sendFailures_ = 0;
+  serverUnreachable_ = false;
   challenges_.clear();
   loadedChallenge_ = nullptr;
   awaitingDownload_ = nullptr;
@@ -724,7 +746,7 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
     logger_log(LOG_LEVEL_WARNING, "Refused the downloaded state for %s", challengeId.c_str());
     return;
   }
-  const std::string fileName = "instance-" + challengeId + "-n.bin";
+  const std::string fileName = downloadedStateName(challengeId);
   core::savedGamesDirectory();
   if (!writeBytes(core::savedGamePath(fileName), body))
   {
@@ -734,6 +756,7 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
   loadedChallenge_ = awaitingDownload_;
   turnSent_ = false;
   awaitingDownload_ = nullptr;
+  restoreUnsent();
   callback(fileName);
 }
 
@@ -741,6 +764,7 @@ void Client::setLoadedChallenge(Challenge* challenge)
 {
   loadedChallenge_ = challenge;
   turnSent_ = false;
+  restoreUnsent();
 }
 
 bool Client::loadedChallengeHasServerState() const
@@ -793,10 +817,147 @@ void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
     return;
   }
   outgoing_.push_back({loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
+  persistUnsent();
   if (!batchTimer_ || outgoing_.size() >= BATCH_FLUSH_STEPS)
   {
     flushOutgoingSteps();
   }
+}
+
+void Client::persistUnsent()
+{
+  if (loadedChallenge_ == nullptr || !isSafeServerId(loadedChallenge_->id()) || userName_.empty())
+  {
+    return;
+  }
+  const std::string id = loadedChallenge_->id();
+  UnsentRecord record;
+  record.userName = userName_;
+  std::vector<int32_t> numbers;
+  for (const auto& [number, batch] : awaiting_)
+  {
+    if (batch.challengeId == id)
+    {
+      numbers.push_back(number);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (const int32_t number : numbers)
+  {
+    // A batch is its steps one after another: index, 16-bit length, bytes.
+    const std::vector<uint8_t>& bytes = awaiting_.at(number).bytes;
+    std::size_t at = 0;
+    while (bytes.size() - at >= 6)
+    {
+      uint32_t index = 0;
+      for (int i = 0; i < 4; ++i)
+      {
+        index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+      }
+      const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
+      if (bytes.size() - at - 6 < length)
+      {
+        break;
+      }
+      record.steps.emplace_back(static_cast<int32_t>(index),
+                                std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
+                                                     bytes.begin() + static_cast<long>(at + 6 + length)));
+      at += 6 + length;
+    }
+  }
+  for (const OutgoingStep& step : outgoing_)
+  {
+    if (step.challenge == loadedChallenge_ && !step.bytes.empty() && step.bytes.size() <= MAX_STEP_LENGTH)
+    {
+      record.steps.emplace_back(step.stepIndex, step.bytes);
+    }
+  }
+  if (turnUpload_ != nullptr && turnUpload_->challengeId == id)
+  {
+    const TurnUpload& upload = *turnUpload_;
+    record.turn = UnsentTurn{upload.phasingSlot, upload.turnNumber, upload.winnerSlot,
+                             upload.draw,        upload.stepIndex,  upload.state};
+  }
+  const std::string path = core::savedGamePath(unsentFileName(id));
+  if (record.empty())
+  {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return;
+  }
+  core::savedGamesDirectory();
+  if (!writeBytes(path, writeUnsent(record)))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not keep the unsent steps of %s", id.c_str());
+  }
+}
+
+void Client::restoreUnsent()
+{
+  if (loadedChallenge_ == nullptr || !isSafeServerId(loadedChallenge_->id()))
+  {
+    return;
+  }
+  const std::string id = loadedChallenge_->id();
+  // What this run still holds of the game is newer than any file.
+  for (const OutgoingStep& step : outgoing_)
+  {
+    if (step.challenge == loadedChallenge_)
+    {
+      return;
+    }
+  }
+  for (const auto& [number, batch] : awaiting_)
+  {
+    if (batch.challengeId == id)
+    {
+      return;
+    }
+  }
+  if (turnUpload_ != nullptr && turnUpload_->challengeId == id)
+  {
+    return;
+  }
+  const std::string path = core::savedGamePath(unsentFileName(id));
+  std::string bytes;
+  // A record holds one state and the steps of a turn or so; anything far larger is not one.
+  if (!std::filesystem::exists(path) ||
+      !readBoundedFile(path, bytes, 2 * MAX_UNSENT_STATE_BYTES + (1u << 24)))
+  {
+    return;
+  }
+  std::optional<UnsentRecord> record = readUnsent(bytes);
+  if (!record.has_value())
+  {
+    // Kept beside, for whoever looks into it; it is not read again.
+    std::error_code ignored;
+    std::filesystem::rename(path, path + ".damaged", ignored);
+    return;
+  }
+  if (record->userName != userName_)
+  {
+    return;
+  }
+  logger_log(LOG_LEVEL_INFO, "Sending %zu steps%s of %s kept from an earlier run", record->steps.size(),
+             record->turn.has_value() ? " and the turn" : "", id.c_str());
+  for (auto& [index, step] : record->steps)
+  {
+    outgoing_.push_back({loadedChallenge_, std::move(step), index});
+  }
+  if (record->turn.has_value())
+  {
+    UnsentTurn& turn = *record->turn;
+    turnUpload_ =
+        std::make_unique<TurnUpload>(TurnUpload{std::move(turn.state), id, turn.phasingSlot, turn.turnNumber,
+                                                turn.winnerSlot, turn.draw, turn.stepIndex});
+    ++turnUploads_;
+    turnSent_ = true;
+  }
+  if (!outgoing_.empty() && !batchTimer_)
+  {
+    flushOutgoingSteps();
+  }
+  postTurn();
 }
 
 void Client::flushOutgoingSteps()
@@ -898,9 +1059,22 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
       acknowledged = result == 0 || result == 9;
     }
   }
+  else if (!serverUnreachable_)
+  {
+    // Said once for an outage; the resends that follow are logged as they go.
+    logger_log(LOG_LEVEL_WARNING, "Got code %ld when trying to send batch %s", status, tag.c_str());
+  }
   else
   {
-    logger_log(LOG_LEVEL_WARNING, "Got code %ld when trying to send batch %s", status, tag.c_str());
+    logger_log(LOG_LEVEL_INFO, "Got code %ld when trying to send batch %s", status, tag.c_str());
+  }
+  if (status == 200)
+  {
+    noteServerReached();
+  }
+  else
+  {
+    noteServerUnreachable();
   }
   if (parsed >= 0 && parsed <= INT_MAX && awaiting_.count(static_cast<int32_t>(parsed)) != 0)
   {
@@ -908,10 +1082,14 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
     if (acknowledged)
     {
       awaiting_.erase(number);
+      sendFailures_ = 0;
+      persistUnsent();
     }
     else
     {
-      scheduleFrames(BATCH_RETRY_FRAMES,
+      // A server that is down is not asked every two seconds for as long as it stays down.
+      ++sendFailures_;
+      scheduleFrames(retryFrames(sendFailures_),
                      [this, number]
                      {
                        const auto found = awaiting_.find(number);
@@ -931,20 +1109,58 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
   }
 }
 
+int32_t Client::retryFrames(int32_t failures)
+{
+  int32_t frames = BATCH_RETRY_FRAMES;
+  for (int32_t i = 1; i < failures && frames < BATCH_RETRY_MAX_FRAMES; ++i)
+  {
+    frames *= 2;
+  }
+  return std::min(frames, BATCH_RETRY_MAX_FRAMES);
+}
+
+void Client::noteServerUnreachable()
+{
+  if (serverUnreachable_)
+  {
+    return;
+  }
+  serverUnreachable_ = true;
+  logger_log(LOG_LEVEL_WARNING, "The server can't be reached; orders will be sent when it can be");
+  if (reachability_)
+  {
+    reachability_(false);
+  }
+}
+
+void Client::noteServerReached()
+{
+  if (!serverUnreachable_)
+  {
+    return;
+  }
+  serverUnreachable_ = false;
+  logger_log(LOG_LEVEL_INFO, "The server can be reached again");
+  if (reachability_)
+  {
+    reachability_(true);
+  }
+}
+
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                       int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback)
 {
   turnCallback_ = std::move(callback);
-  std::shared_ptr<Request> request = acquireRequest();
-  request->setUrl(url("GameChallenge/upload"));
-  request->setMultipartFile("File", core::savedGamesDirectory() + fileName,
-                            {{"SessionID", sessionId_},
-                             {"ChallengeID", challengeId},
-                             {"PhasingSideIndex", std::to_string(phasingSlot)},
-                             {"TurnNumber", std::to_string(turnNumber)},
-                             {"StepIndex", std::to_string(stepIndex)},
-                             {"WinnerSideIndex", std::to_string(winnerSlot)},
-                             {"Draw", draw ? "1" : "0"}});
+  std::string state;
+  if (!isSafeServerId(challengeId) ||
+      !readBoundedFile(core::savedGamesDirectory() + fileName, state, MAX_UNSENT_STATE_BYTES))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not read the turn %s to upload", fileName.c_str());
+    return;
+  }
+  turnUpload_ = std::make_unique<TurnUpload>(
+      TurnUpload{std::move(state), challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex});
+  ++turnUploads_;
   if (loadedChallenge_ != nullptr && loadedChallenge_->id() != challengeId)
   {
     logger_log(LOG_LEVEL_WARNING, "Sending turn for a challenge other than the loaded one");
@@ -954,6 +1170,35 @@ void Client::sendTurn(const std::string& fileName, const std::string& challengeI
     logger_log(LOG_LEVEL_WARNING, "Sending turn without loaded challenge");
   }
   turnSent_ = true;
+  persistUnsent();
+  postTurn();
+}
+
+void Client::postTurn()
+{
+  if (turnUpload_ == nullptr)
+  {
+    return;
+  }
+  const TurnUpload& upload = *turnUpload_;
+  const std::string challengeId = upload.challengeId;
+  // The upload reads its file when it leaves: it reads a copy of the turn's own state.
+  const std::string sending = "unsent-" + challengeId + "-n.bin";
+  core::savedGamesDirectory();
+  if (!writeBytes(core::savedGamePath(sending), upload.state))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not store the turn of %s to upload", challengeId.c_str());
+  }
+  std::shared_ptr<Request> request = acquireRequest();
+  request->setUrl(url("GameChallenge/upload"));
+  request->setMultipartFile("File", core::savedGamesDirectory() + sending,
+                            {{"SessionID", sessionId_},
+                             {"ChallengeID", challengeId},
+                             {"PhasingSideIndex", std::to_string(upload.phasingSlot)},
+                             {"TurnNumber", std::to_string(upload.turnNumber)},
+                             {"StepIndex", std::to_string(upload.stepIndex)},
+                             {"WinnerSideIndex", std::to_string(upload.winnerSlot)},
+                             {"Draw", upload.draw ? "1" : "0"}});
   request->setTaggedBodyCallback(challengeId,
                                  [this](long status, const std::string& tag, const std::string& body)
                                  { turnReply(status, tag, body); });
@@ -974,12 +1219,41 @@ void Client::sendTurn(const std::string& fileName, const std::string& challengeI
 
 void Client::turnReply(long status, const std::string& tag, const std::string& body)
 {
-  TurnSent callback = std::move(turnCallback_);
-  turnCallback_ = nullptr;
   if (status != 200)
   {
+    // The turn did not reach the server: the opponent would never get it. It is sent again, later and
+    // later while the server stays away; a newer turn or a log-out replaces it.
+    logger_log(serverUnreachable_ ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING,
+               "Got code %ld when trying to send the turn of %s", status, tag.c_str());
+    noteServerUnreachable();
+    if (turnUpload_ != nullptr && turnUpload_->challengeId == tag)
+    {
+      ++sendFailures_;
+      const uint64_t failed = turnUploads_;
+      scheduleFrames(retryFrames(sendFailures_),
+                     [this, failed]
+                     {
+                       if (turnUpload_ != nullptr && turnUploads_ == failed)
+                       {
+                         logger_log(LOG_LEVEL_INFO, "Retrying sending the turn of %s",
+                                    turnUpload_->challengeId.c_str());
+                         postTurn();
+                       }
+                     });
+    }
     return;
   }
+  noteServerReached();
+  sendFailures_ = 0;
+  if (turnUpload_ != nullptr && turnUpload_->challengeId == tag)
+  {
+    turnUpload_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(core::savedGamePath("unsent-" + tag + "-n.bin"), ignored);
+    persistUnsent();
+  }
+  TurnSent callback = std::move(turnCallback_);
+  turnCallback_ = nullptr;
   rapidjson::Document reply;
   if (parseReply(reply, body, "Could not parse send-turn response: %d %s") && reply.IsObject() &&
       resultOf(reply) == 0 && callback)
@@ -1011,7 +1285,12 @@ void Client::messagesReply(int32_t firstIndex, long status, const std::string& b
   std::vector<StepMessage> messages;
   if (status == 200)
   {
+    noteServerReached();
     messages = readMessages(firstIndex, body);
+  }
+  else
+  {
+    noteServerUnreachable();
   }
   StepsReply callback = std::move(messagesCallback_);
   messagesCallback_ = nullptr;

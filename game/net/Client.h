@@ -60,11 +60,15 @@ public:
   using TurnSent = std::function<void(const std::string& challengeId)>;
   using StateDownloaded = std::function<void(const std::string& fileName)>;
   using VersionDownloaded = std::function<void(bool success)>;
+  // Told when the game's requests stop reaching the server (false) and when one reaches it again (true).
+  using Reachability = std::function<void(bool reachable)>;
 
   // Frames between queue checks, between a failed batch reply and its resend; steps that force a
-  // flush; the longest step.
+  // flush; the longest step. Each further failure in a row doubles the wait before the next resend
+  // (of a batch or a turn upload), up to BATCH_RETRY_MAX_FRAMES.
   static constexpr int32_t BATCH_CHECK_FRAMES = 30;
   static constexpr int32_t BATCH_RETRY_FRAMES = 120;
+  static constexpr int32_t BATCH_RETRY_MAX_FRAMES = 960;
   static constexpr std::size_t BATCH_FLUSH_STEPS = 16;
   static constexpr std::size_t MAX_STEP_LENGTH = 32767;
   // Reply bodies beyond this are refused as a failed reply.
@@ -127,6 +131,11 @@ public:
   void joinChallenge(const Challenge& challenge, DoneCallback callback);
   void cancelChallenge(const Challenge& challenge, DoneCallback callback);
   void downloadState(Challenge& challenge, StateDownloaded callback);
+  // The name in the saved-games folder a challenge's downloaded state is stored under.
+  static std::string downloadedStateName(const std::string& challengeId)
+  {
+    return "instance-" + challengeId + "-n.bin";
+  }
 
   std::size_t openChallengeCount() const { return open_.size(); }
   Challenge* openChallenge(int64_t index) const { return at(open_, index); }
@@ -163,6 +172,13 @@ public:
                         TurnSent callback);
   // Fetches the steps at or after the index; the callback gets them, checked, in reply order.
   virtual void checkMessages(int32_t firstStepIndex, StepsReply callback);
+
+  // Whether the last request of the running game (a batch, a turn upload or a message check) failed to
+  // reach the server; the steps and the turn wait and are sent again later.
+  bool serverUnreachable() const { return serverUnreachable_; }
+  void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
+  // The frames before the resend that follows the given number of failures in a row (1 or more).
+  static int32_t retryFrames(int32_t failures);
 
   // For tests and the lobby's diagnostics.
   std::size_t awaitingBatchCount() const { return awaiting_.size(); }
@@ -206,6 +222,27 @@ private:
   void splitPlaying();
   // Frees the challenge records that no list, download, loaded game or queued step holds.
   void forgetUnheldChallenges();
+
+  // The arguments of the last turn upload, kept until the server has taken it.
+  struct TurnUpload
+  {
+    // The saved state as it was when the turn ended (a later autosave may rewrite the file).
+    std::string state;
+    std::string challengeId;
+    int32_t phasingSlot = 0;
+    int32_t turnNumber = 0;
+    int32_t winnerSlot = -1;
+    bool draw = false;
+    int32_t stepIndex = 0;
+  };
+  // Sends the kept turn upload, or holds it until every step is acknowledged.
+  void postTurn();
+  // Keeps on disk what the loaded game has not got onto the server yet (or removes the file once
+  // all of it is there), and queues again what an earlier run kept for it.
+  void persistUnsent();
+  void restoreUnsent();
+  void noteServerUnreachable();
+  void noteServerReached();
 
   void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
   void nextBatch();
@@ -261,6 +298,13 @@ private:
   bool batchTimer_ = false;
   int32_t nextBatchNumber_ = 0;
   std::shared_ptr<Request> heldTurnUpload_;
+  std::unique_ptr<TurnUpload> turnUpload_;
+  // Counts turn uploads, so that a resend finds whether a newer turn has replaced the one it is for.
+  uint64_t turnUploads_ = 0;
+  // Failed batch and turn-upload replies in a row; the outage is told once.
+  int32_t sendFailures_ = 0;
+  bool serverUnreachable_ = false;
+  Reachability reachability_;
   bool loggedOut_ = false;
   ReplyFault lastFault_ = ReplyFault::None;
   int32_t lobbyConnectSeconds_ = LOBBY_CONNECT_SECONDS;

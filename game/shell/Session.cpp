@@ -43,6 +43,8 @@
 #include "game/wincontrollers/ScenarioBriefingController.h"
 #include "game/wincontrollers/StartFailure.h"
 
+#include <rapidjson/document.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,6 +122,49 @@ std::string filledIn(const char* text, std::initializer_list<std::string> values
   return message;
 }
 
+// Where a network game's compressed state stands: the game it belongs to ("netInstanceID") and its
+// turn counter's step index.
+struct StatePoint
+{
+  std::string instance;
+  int64_t step = 0;
+};
+
+// The point of a compressed state in the saved-games folder, or nothing when it is not a readable
+// network game's state.
+std::optional<StatePoint> readStatePoint(const std::string& name)
+{
+  if (!savedGameExists(name))
+  {
+    return std::nullopt;
+  }
+  bool tooShort = false;
+  const std::optional<std::string> text = readCompressedState(savedGamePath(name), tooShort);
+  if (!text.has_value())
+  {
+    return std::nullopt;
+  }
+  rapidjson::Document state;
+  state.Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
+  if (state.HasParseError() || !state.IsObject() || !state.HasMember("netInstanceID") ||
+      !state["netInstanceID"].IsString() || !state.HasMember("entities") || !state["entities"].IsArray())
+  {
+    return std::nullopt;
+  }
+  StatePoint point;
+  point.instance = state["netInstanceID"].GetString();
+  for (const rapidjson::Value& entity : state["entities"].GetArray())
+  {
+    if (entity.IsObject() && entity.HasMember("tc") && entity["tc"].IsObject() &&
+        entity["tc"].HasMember("si") && entity["tc"]["si"].IsInt())
+    {
+      point.step = entity["tc"]["si"].GetInt();
+      return point;
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 Session::Session(Services services) : s_(std::move(services))
@@ -155,6 +200,7 @@ Session::Session(Services services) : s_(std::move(services))
     s_.events.subscribe(event, this, [this] { turnStartSaveDue_ = world_ != nullptr; });
   }
   s_.events.subscribe(scripting::events::ActionCompleted, this, [this] { autosaveAtTurnStart(); });
+  s_.client.setReachabilityCallback([this](bool reachable) { serverReachabilityChanged(reachable); });
 }
 
 Session::~Session()
@@ -164,8 +210,22 @@ Session::~Session()
   {
     s_.events.unsubscribe(event, this);
   }
+  s_.client.setReachabilityCallback(nullptr);
   s_.commands.removeOwner(this);
   unloadGame();
+}
+
+void Session::serverReachabilityChanged(bool reachable)
+{
+  // Said in the battle, where the player would otherwise see orders that seem to go nowhere; the
+  // line also stays in the battle's event log.
+  if (world_ == nullptr || !s_.players.isNetworkGame())
+  {
+    return;
+  }
+  s_.commands.runText(reachable ? "notifyTimed(\"The server can be reached again.\", 8);"
+                                : "notifyTimed(\"The server cannot be reached: your orders will be sent "
+                                  "when it is back.\", 30);");
 }
 
 bool Session::refuse(const Completion& completion) const
@@ -242,13 +302,39 @@ void Session::startGame(const std::string& path)
                 });
 }
 
-void Session::loadGame(const std::string& name, Completion completion)
+std::string Session::replayStartFor(const std::string& name) const
+{
+  const net::Challenge* challenge = s_.client.loadedChallenge();
+  if (challenge == nullptr || name != net::Client::downloadedStateName(challenge->id()))
+  {
+    return name;
+  }
+  // The state this machine kept of the game (written when its side last played or ended its turn) is
+  // older than the server's when the opponent has played since: loaded instead, it lets the replay
+  // system fetch the opponent's steps and play them out, so the player sees the opponent's moves and
+  // their lines in the event log and arrives at the server's state.
+  const std::string own = "out-" + challenge->id() + "-n.bin";
+  const std::optional<StatePoint> kept = readStatePoint(own);
+  const std::optional<StatePoint> downloaded = readStatePoint(name);
+  if (!kept.has_value() || !downloaded.has_value() || kept->instance != challenge->id() ||
+      downloaded->instance != challenge->id() || kept->step >= downloaded->step)
+  {
+    return name;
+  }
+  logger_log(LOG_LEVEL_INFO, "Replaying steps %lld to %lld of %s from this machine's state",
+             static_cast<long long>(kept->step + 1), static_cast<long long>(downloaded->step),
+             challenge->id().c_str());
+  return own;
+}
+
+void Session::loadGame(const std::string& requested, Completion completion)
 {
   loadFailure_.clear();
   if (refuse(completion))
   {
     return;
   }
+  const std::string name = replayStartFor(requested);
   // The name comes from windows, scripts and the console: it must stay inside "savedgames/".
   if (!staticmodel::acceptPlainResourceName(name, "saved game"))
   {
@@ -880,9 +966,11 @@ void Session::autosaveAtTurnStart()
     return;
   }
   const components::TurnCounterComponent* counter = turnCounter();
-  // A network game saves and uploads its turns through the same command at its own moments.
-  if (world_ == nullptr || loadState_ != LoadState::Idle || s_.players.isNetworkGame() ||
-      counter == nullptr || counter->state != 1 || !counter->actingEntities.empty())
+  // In a network game the same moment uploads the turn the local side has just ended (the end-turn
+  // button, its key and the computer's end of turn all come here), and keeps the state of the local
+  // side's turn on this machine while it plays.
+  if (world_ == nullptr || loadState_ != LoadState::Idle || counter == nullptr || counter->state != 1 ||
+      !counter->actingEntities.empty())
   {
     return;
   }

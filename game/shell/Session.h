@@ -165,7 +165,8 @@ public:
   bool writeSave(const std::string& name);
   void autosave();
   // A local battle is saved as the autosave once each turn's start has settled, so that a campaign's
-  // army follows it and a battle left mid-turn can be resumed.
+  // army follows it and a battle left mid-turn can be resumed; a network game uploads the turn the
+  // local side has just ended.
   void autosaveAtTurnStart();
   void turnUploaded(const std::string& challengeId);
 
@@ -204,8 +205,15 @@ private:
   void finishLoadingSavedGame(bool ok);
   void complete(bool ok);
   std::string networkSaveName() const;
+  // The saved game to load for the name asked for: for the state just downloaded for the loaded
+  // challenge, this machine's own older state of that game when there is one, so that the opponent's
+  // steps since then are replayed; else the name itself.
+  std::string replayStartFor(const std::string& name) const;
   components::TurnCounterComponent* turnCounter() const;
   void uploadTurn(const components::TurnCounterComponent& counter);
+  // Tells the player of a network game on the battle screen when the server stops and starts
+  // answering.
+  void serverReachabilityChanged(bool reachable);
 
   Services s_;
   std::unique_ptr<staticmodel::World> world_;

@@ -40,6 +40,12 @@ TEST(TurnCounterComponent, ReadsAndWritesItsFields)
           {"[1]", nullptr, "TurnCounter: Did not expect StartArray here."},
           {R"({"si":5000000000})", nullptr, "TurnCounter: Did not expect Uint64 here."},
           {R"({"sr":17})", R"({"gt":0,"ps":0,"st":0,"wi":0,"sr":16,"dnc":1,"si":0})"},
+          // The first side is kept apart from the phasing side, whichever key comes first; while the
+          // first side phases it is not written.
+          {R"({"ps":2,"fs":1})", R"({"gt":0,"ps":2,"fs":1,"st":0,"wi":0,"sr":5,"dnc":1,"si":0})"},
+          {R"({"fs":1,"ps":2})", R"({"gt":0,"ps":2,"fs":1,"st":0,"wi":0,"sr":5,"dnc":1,"si":0})"},
+          {R"({"ps":2,"fs":2})", R"({"gt":0,"ps":2,"st":0,"wi":0,"sr":5,"dnc":1,"si":0})"},
+          {R"({"fs":"1"})", nullptr, "TurnCounter: Did not expect String here."},
       },
       false);
 }
@@ -71,6 +77,16 @@ TEST(TurnCounterComponent, PhasingSideIsAlsoTheFirstSideAndNeverEqual)
   EXPECT_EQ(counter->firstSide, 2u);
   EXPECT_TRUE(factory.isUnique());
   EXPECT_FALSE(counter->equals(*counter->clone()));
+
+  // A state saved in the second side's turn keeps the side the game turns start with; the next read
+  // (of an older file without it) falls back to its phasing side again.
+  const auto second = readAs<TurnCounterComponent>(io, R"({"fs": 0, "ps": 1})");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->phasingSide, 1u);
+  EXPECT_EQ(second->firstSide, 0u);
+  const auto older = readAs<TurnCounterComponent>(io, R"({"ps": 1})");
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->firstSide, 1u);
 }
 
 // The store after a load: the turn counter on an automatic id, sides on their own numbers.
@@ -129,6 +145,19 @@ TEST_F(LoadedWorld, PhasingSideMustBeASideEntity)
   log.clear();
   EXPECT_FALSE(entityFactory.validateType(store, TurnCounter));
   EXPECT_EQ(log.warnings(), std::vector<std::string>{"Phasing side 2147483653 does not exist"});
+}
+
+// A saved first side that names no side would start every game turn's order nowhere.
+TEST_F(LoadedWorld, FirstSideMustBeASideEntity)
+{
+  addSide(0);
+  addSide(1);
+  auto counter = std::make_unique<TurnCounterComponent>();
+  counter->phasingSide = 1;
+  counter->firstSide = 5;
+  store.addComponent(std::move(counter), store.createEntity());
+  EXPECT_FALSE(entityFactory.validateType(store, TurnCounter));
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"First side 5 does not exist"});
 }
 
 TEST_F(LoadedWorld, ExactlyOneTurnCounterIsRequired)

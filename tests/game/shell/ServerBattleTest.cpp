@@ -142,9 +142,8 @@ std::map<net::Client*, std::string> openChallenge(testsupport::FakeMultiplayerSe
 }
 
 // Each machine runs a frame, its client's timer ticks, and the replies it waits for arrive before
-// the other machine runs: the two share one saved-games folder here. Each side turn's start saves the
-// game as the battle screen does, which uploads the turn when the other machine's side has it. True
-// when the battle is over on both.
+// the other machine runs: the two share one saved-games folder here. Nothing saves or uploads by hand:
+// each machine's end of turn uploads the turn itself. True when the battle is over on both.
 bool playBothToEnd(ComputerBattle& ann, Machine& annMachine, ComputerBattle& bob, Machine& bobMachine,
                    int64_t frameCap)
 {
@@ -152,9 +151,9 @@ bool playBothToEnd(ComputerBattle& ann, Machine& annMachine, ComputerBattle& bob
   bool bobOver = false;
   while (!(annOver && bobOver) && ann.frames() < frameCap)
   {
-    annOver = ann.playToEnd(ann.frames() + 1, [&](int32_t, uint32_t) { ann.game().session.autosave(); });
+    annOver = ann.playToEnd(ann.frames() + 1);
     annMachine.timer.tickFrame();
-    bobOver = bob.playToEnd(bob.frames() + 1, [&](int32_t, uint32_t) { bob.game().session.autosave(); });
+    bobOver = bob.playToEnd(bob.frames() + 1);
     bobMachine.timer.tickFrame();
     if (!settled(annMachine) || !settled(bobMachine))
     {

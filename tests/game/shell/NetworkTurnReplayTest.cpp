@@ -1,0 +1,174 @@
+// A network game whose machines are not running at the same time: ann's machine plays her turn and
+// closes, bob's plays his from the server's state and closes, and when ann's machine opens the game
+// again it starts from the state it kept and replays bob's turn from the server's steps, so that the
+// player sees the opponent's moves, and arrives exactly at the state bob's machine uploaded.
+
+#include "game/core/SavedGames.h"
+#include "game/net/Client.h"
+#include "game/replay/CompressedState.h"
+#include "game/scripting/CommandManager.h"
+#include "game/scripting/QueryManager.h"
+#include "game/scripting/Timer.h"
+#include "tests/engine/runtime/MainThreadPump.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComparableState.h"
+#include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+using battletest::ComputerBattle;
+
+const std::string REPLAY_DIE = "20261217";
+const std::string GAME = "turns-1";
+constexpr int64_t TURN_FRAME_CAP = 60000;
+
+// One machine's multiplayer client with the frame timer it paces its batches on.
+struct Station
+{
+  Station(const staticmodel::Mod& mod, const std::string& root)
+      : store(mod.campaigns()), client(store, timer, mod.multiplayerProduct(), mod.multiplayerVersion())
+  {
+    client.setServerRoot(root);
+  }
+  scripting::QueryManager queries;
+  scripting::CommandManager commands{queries};
+  scripting::Timer timer{commands};
+  net::ChallengeStore store;
+  net::Client client;
+};
+
+bool settle(Station& station)
+{
+  return enginetest::pumpMainThreadUntil([&] { return !station.client.hasRequestInFlight(); });
+}
+
+// Downloads the game's state as the lobby does; the name of the file, empty on a failure.
+std::string download(Station& station, bool myTurn)
+{
+  station.client.listChallenges(nullptr, net::ServerChallengeStage::Playing);
+  if (!settle(station) || station.client.playingChallengeCount(myTurn) != 1u)
+  {
+    return "";
+  }
+  std::string name;
+  station.client.downloadState(*station.client.playingChallenge(myTurn, 0),
+                               [&](const std::string& file) { name = file; });
+  return settle(station) ? name : "";
+}
+
+// Runs the battle frame by frame, its client's timer and replies with it, until done says so.
+bool runUntil(ComputerBattle& battle, Station& station, const std::function<bool()>& done)
+{
+  while (!done())
+  {
+    if (battle.frames() >= TURN_FRAME_CAP)
+    {
+      return false;
+    }
+    battle.playToEnd(battle.frames() + 1);
+    station.timer.tickFrame();
+    if (!settle(station))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+using NetworkTurnReplayTest = core::testing::BundledRootTest;
+
+TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineKept)
+{
+  ASSERT_TRUE(searched);
+  engine::Director::singleton();
+  {
+    ComputerBattle opening(config);
+    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
+    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+  }
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
+  ComputerBattle modHolder(config);
+  const staticmodel::Mod& mod = modHolder.game().mod;
+  Station ann(mod, server.root());
+  Station bob(mod, server.root());
+  bool ok = false;
+  ann.client.logIn("ann", "ann-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
+  ASSERT_TRUE(settle(ann) && ok);
+  server.nameNextChallenge(GAME);
+  ann.client.issueChallenge(0, 0, battletest::RIDGE.substr(5), nullptr);
+  ASSERT_TRUE(settle(ann));
+  ok = false;
+  bob.client.logIn("bob", "bob-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
+  ASSERT_TRUE(settle(bob) && ok);
+  ASSERT_EQ(bob.client.openChallengeCount(), 1u);
+  bob.client.joinChallenge(*bob.client.openChallenge(0), nullptr);
+  ASSERT_TRUE(settle(bob));
+  std::string opening = testsupport::readFile(core::savedGamePath("opening.json"));
+  const std::string localSides = R"("netSides":{})";
+  ASSERT_NE(opening.find(localSides), std::string::npos);
+  opening.replace(opening.find(localSides), localSides.size(),
+                  R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + GAME + R"(")");
+  server.setState(GAME, *state::compressState(opening));
+
+  // The machines share this test's saved-games folder: what one keeps of the game is moved aside
+  // while the other plays.
+  const std::string kept = core::savedGamePath("out-" + GAME + "-n.bin");
+  const std::string annsFolder = core::savedGamePath("anns-kept.bin");
+
+  {
+    ComputerBattle annTurn(config, &ann.client, 0);
+    ASSERT_TRUE(annTurn.resume(download(ann, true), ""));
+    ASSERT_TRUE(runUntil(annTurn, ann, [&] { return server.challenge(GAME)->phasingSlot == 1; }));
+  }
+  std::filesystem::rename(kept, annsFolder);
+
+  std::string uploadedByBob;
+  int bobsMovedUnits = 0;
+  {
+    ComputerBattle bobTurn(config, &bob.client, 1);
+    ASSERT_TRUE(bobTurn.resume(download(bob, true), ""));
+    ASSERT_TRUE(runUntil(bobTurn, bob, [&] { return server.challenge(GAME)->phasingSlot == 0; }));
+    bobsMovedUnits = static_cast<int>(bobTurn.tally[1].moved.size());
+    uploadedByBob = bobTurn.writeState();
+  }
+  ASSERT_GT(bobsMovedUnits, 0);
+  std::filesystem::remove(kept);
+  std::filesystem::rename(annsFolder, kept);
+
+  testsupport::LogLines lines;
+  ComputerBattle annAgain(config, &ann.client, 0);
+  ASSERT_TRUE(annAgain.resume(download(ann, true), ""));
+  EXPECT_FALSE(lines.at(LOG_LEVEL_INFO).empty());
+  bool replaying = false;
+  for (const std::string& line : lines.at(LOG_LEVEL_INFO))
+  {
+    replaying = replaying || line.rfind("Replaying steps", 0) == 0;
+  }
+  EXPECT_TRUE(replaying);
+  ASSERT_EQ(annAgain.counter()->phasingSide, 1u);
+  // Bob's moves play out on ann's machine until her turn begins, in game turn 2 as on his.
+  ASSERT_TRUE(runUntil(annAgain, ann,
+                       [&]
+                       {
+                         return annAgain.counter()->phasingSide == 0 &&
+                                !annAgain.game().replaySystem.replayInProgress() &&
+                                annAgain.turnStates.size() > 1;
+                       }));
+  EXPECT_EQ(static_cast<int>(annAgain.tally[1].moved.size()), bobsMovedUnits);
+  EXPECT_EQ(annAgain.counter()->gameTurn, 2);
+  EXPECT_EQ(battletest::comparableState(annAgain.turnStates.back()), battletest::comparableState(uploadedByBob));
+}
+
+} // namespace
