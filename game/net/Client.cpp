@@ -221,6 +221,21 @@ Client::ReplyFault Client::faultOfStatus(long status)
   return ReplyFault::Unreadable;
 }
 
+const char* Client::faultText(ReplyFault fault)
+{
+  switch (fault)
+  {
+  case ReplyFault::Refused:
+    return "The multiplayer server refused the request";
+  case ReplyFault::Unreachable:
+    return "Cannot reach the multiplayer server, please try again later";
+  case ReplyFault::Unreadable:
+    return "The multiplayer server's reply could not be read";
+  default:
+    return "";
+  }
+}
+
 Client::ReplyFault Client::faultOfResultReply(long status, const std::string& body)
 {
   if (status != 200)

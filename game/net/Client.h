@@ -109,6 +109,8 @@ public:
   // What the HTTP status alone says: 200 none; no reply, 408 and 5xx unreachable; 401 and 403
   // refused; anything else unreadable.
   static ReplyFault faultOfStatus(long status);
+  // What the player is told of a fault, as a sentence ("" for none).
+  static const char* faultText(ReplyFault fault);
   // The fault of the reply handled last by a lobby request (register, log-in, listing, issue, join,
   // cancel, state or version download); read it in that request's callback.
   ReplyFault lastReplyFault() const { return lastFault_; }

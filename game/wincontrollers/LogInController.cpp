@@ -359,6 +359,14 @@ void LogInController::registered(bool ok, const std::string& message)
 
 void LogInController::showRegisterError(const std::string& message)
 {
+  // A server that could not be reached or answered nonsense is told as such, not as a refusal.
+  const net::Client::ReplyFault fault = client_.lastReplyFault();
+  if (message.empty() &&
+      (fault == net::Client::ReplyFault::Unreachable || fault == net::Client::ReplyFault::Unreadable))
+  {
+    showWarning(net::Client::faultText(fault));
+    return;
+  }
   showWarning(message.empty() ? std::string("Couldn't register") : message);
 }
 

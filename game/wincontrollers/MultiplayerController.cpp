@@ -95,20 +95,15 @@ std::string scenarioDataPath(const net::Challenge& challenge)
   return "data/" + challenge.scenarioPath();
 }
 
-// What the player is told of a reply that failed.
-const char* faultText(net::Client::ReplyFault fault)
+// What the player is told of a reply that failed, to follow a colon.
+std::string faultText(net::Client::ReplyFault fault)
 {
-  switch (fault)
+  std::string text = net::Client::faultText(fault);
+  if (!text.empty())
   {
-  case net::Client::ReplyFault::Refused:
-    return "the multiplayer server refused the request";
-  case net::Client::ReplyFault::Unreachable:
-    return "cannot reach the multiplayer server, please try again later";
-  case net::Client::ReplyFault::Unreadable:
-    return "the multiplayer server's reply could not be read";
-  default:
-    return "";
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   }
+  return text;
 }
 
 // The result of a finished game for the player: "Draw", "Victory" or "Defeat".
@@ -302,12 +297,7 @@ bool MultiplayerController::reportFault(const std::string& before)
     }
     return false;
   }
-  std::string text = before.empty() ? std::string(faultText(fault)) : before + ": " + faultText(fault);
-  if (before.empty() && !text.empty())
-  {
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  }
-  showMessage(text);
+  showMessage(before.empty() ? std::string(net::Client::faultText(fault)) : before + ": " + faultText(fault));
   faultShown_ = true;
   return true;
 }
@@ -360,9 +350,7 @@ void MultiplayerController::loggedIn(bool ok, bool versionNotFound)
       }
       else
       {
-        std::string text = faultText(fault);
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        logIn->showWarning(text);
+        logIn->showWarning(net::Client::faultText(fault));
       }
     }
     return;
@@ -1013,7 +1001,7 @@ void MultiplayerController::versionReady(bool ok, const net::Challenge& challeng
     const std::string why =
         fault == net::Client::ReplyFault::None || fault == net::Client::ReplyFault::Unreadable
             ? "the server has no list of game files for v" + versionText
-            : std::string(faultText(fault));
+            : faultText(fault);
     showMessage(fmt::format("Can't {}: {}", action, why));
     return;
   }

@@ -34,6 +34,11 @@ constexpr const char* kLogInName = "580,328";
 constexpr const char* kLogInPassword = "580,408";
 constexpr const char* kLogIn = "322,532";
 constexpr const char* kNewPlayer = "512,532";
+constexpr const char* kRegisterName = "580,268";
+constexpr const char* kRegisterEmail = "580,348";
+constexpr const char* kRegisterPassword = "580,438";
+constexpr const char* kRegisterConfirm = "580,518";
+constexpr const char* kRegister = "412,620";
 // The lobby's action button (Accept, Play), its status rows "Open Challenges" and "Sent Challenges", and
 // its first challenge row.
 constexpr const char* kLobbyAction = "860,668";
@@ -46,6 +51,7 @@ constexpr int kMoreGamesY = 448;
 // The log-in window's warning, below the fields; the lobby's message, left of the action button.
 constexpr int kWarning[4] = {262, 440, 762, 500};
 constexpr int kLobbyMessage[4] = {300, 640, 760, 698};
+constexpr int kRegisterWarning[4] = {262, 540, 762, 610};
 
 const std::string kRidge = "scenarios/pack-skirmishes/ridge/state.json";
 
@@ -99,10 +105,13 @@ TEST_F(OnlineLobby, AFirstVisitAsksForALogInAndAnUnreachableServerIsNotBlamedOnT
   const std::string settings =
       settingsFor("http://127.0.0.1:" + std::to_string(testsupport::closedLocalPort()) + "/api/");
   runTakingSnapshots("online-unreachable",
-                     "--frames 190" + tap(kOnlinePlay, 20) + tap(kLogInName, 50) + type("ann", 52) +
+                     "--frames 290" + tap(kOnlinePlay, 20) + tap(kLogInName, 50) + type("ann", 52) +
                          tap(kLogInPassword, 60) + type("pw-1", 62) + tap(kLogIn, 80) + tap(kLogIn, 130) +
-                         tap(kNewPlayer, 175),
-                     {15, 45, 125, 170}, settings.c_str());
+                         tap(kNewPlayer, 175) + tap(kRegisterName, 185) + type("cat", 187) +
+                         tap(kRegisterEmail, 200) + type("cat@example.org", 202) +
+                         tap(kRegisterPassword, 225) + type("pw-2", 227) + tap(kRegisterConfirm, 240) +
+                         type("pw-2", 242) + tap(kRegister, 255),
+                     {15, 45, 125, 170, 250}, settings.c_str());
   ASSERT_EQ(status, 0) << log;
   // No page of other games is named: the start menu offers none.
   EXPECT_FALSE(isButtonBlue(shots[15].at(kMoreGamesX, kMoreGamesY)));
@@ -115,9 +124,19 @@ TEST_F(OnlineLobby, AFirstVisitAsksForALogInAndAnUnreachableServerIsNotBlamedOnT
       << log;
   EXPECT_GT(changedPixels(shots[45], shots[125], kWarning[0], kWarning[1], kWarning[2], kWarning[3]), 50);
   EXPECT_EQ(changedPixels(shots[125], shots[170], kWarning[0], kWarning[1], kWarning[2], kWarning[3]), 0);
-  // And the window's other buttons still work: New player opens the registration window.
+  // And the window's other buttons still work: New player opens the registration window, whose
+  // registration is told the same.
+  EXPECT_GT(changedPixels(shots[170], shots[250]), 2000);
   ASSERT_TRUE(read) << picture;
-  EXPECT_GT(changedPixels(shots[170], shot), 2000);
+  EXPECT_GT(changedPixels(shots[250], shot, kRegisterWarning[0], kRegisterWarning[1], kRegisterWarning[2],
+                          kRegisterWarning[3]),
+            50);
+  std::size_t told = 0;
+  for (std::size_t at = log.find("Cannot reach the multiplayer server"); at != std::string::npos;
+       at = log.find("Cannot reach the multiplayer server", at + 1))
+    ++told;
+  EXPECT_EQ(told, 3u) << "two log-ins and the registration";
+  EXPECT_EQ(log.find("Couldn't register"), std::string::npos) << log;
   // The password was kept for the run though no keyring took it; it is nowhere in the log.
   EXPECT_NE(log.find("the password is kept only until the game closes"), std::string::npos) << log;
   EXPECT_EQ(log.find("pw-1"), std::string::npos);

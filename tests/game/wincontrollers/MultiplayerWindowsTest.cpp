@@ -663,6 +663,8 @@ TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
   ASSERT_TRUE(settled());
   frame();
   ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  // The server offers no way to remove a game: no row offers a button that would do nothing.
+  EXPECT_FALSE(isShown("multiplayer", "btnDelete"));
   tapControl("multiplayer", "btnPlay");
   ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("scenario-briefing"); }));
   ASSERT_NE(client->loadedChallenge(), nullptr);
