@@ -42,6 +42,12 @@ void forgetTrailRecords(const ParticleStore& store, const std::vector<PSRibbonTr
 
 using namespace pstrailrenderdetail;
 
+PSRibbonTrailVisualData::~PSRibbonTrailVisualData()
+{
+  if (node != nullptr)
+    node->dropReference();
+}
+
 void PSRibbonTrailVisualData::assignVisible(bool visible)
 {
   if (trail == nullptr)
@@ -73,6 +79,8 @@ PSRibbonTrailRender::~PSRibbonTrailRender()
 {
   if (owner != nullptr)
     tearDown();
+  else
+    releaseRunState();
 }
 
 PSRender* PSRibbonTrailRender::clone()
@@ -132,9 +140,14 @@ void PSRibbonTrailRender::prepareForRun()
   chainCapacity = PSParticleSystem3D::readStoredQuota(technique);
   if (holderNode == nullptr && technique->readParent() != nullptr)
   {
+    // Held by this renderer as well as by the parent: the parent may free its children in any order,
+    // and this renderer still empties and detaches the holder when its technique goes.
     holderNode = Node::make();
     if (holderNode != nullptr)
+    {
+      holderNode->addReference();
       technique->readParent()->attachChild(holderNode);
+    }
   }
   if (holderNode == nullptr)
     return;
@@ -186,6 +199,7 @@ PSRibbonTrailVisualData* PSRibbonTrailRender::takeRecord()
     return nullptr;
   }
   holderNode->attachChild(child);
+  child->addReference();
   record->node = child;
   record->trail = trail;
   record->chainIndex = allTrailData.size();
@@ -195,7 +209,8 @@ PSRibbonTrailVisualData* PSRibbonTrailRender::takeRecord()
 
 void PSRibbonTrailRender::finishRun()
 {
-  if (owner == nullptr || trail == nullptr || holderNode == nullptr)
+  // A holder without a trail (its allocation failed) is let go of as well.
+  if (owner == nullptr || (trail == nullptr && holderNode == nullptr))
     return;
   tearDown();
 }
@@ -209,6 +224,11 @@ void PSRibbonTrailRender::tearDown()
     forgetTrailRecords(store, allTrailData);
   for (const auto& [name, store] : technique->readSystemStores())
     forgetTrailRecords(store, allTrailData);
+  releaseRunState();
+}
+
+void PSRibbonTrailRender::releaseRunState()
+{
   if (trail != nullptr)
   {
     trail->referenceNode = nullptr;
@@ -221,10 +241,12 @@ void PSRibbonTrailRender::tearDown()
   spareTrailData.clear();
   if (holderNode != nullptr)
   {
-    holderNode->detachAllChildrenAndCleanup();
-    if (Node* parent = holderNode->readParent())
-      parent->detachChild(holderNode, true);
+    Node* holder = holderNode;
     holderNode = nullptr;
+    holder->detachAllChildrenAndCleanup();
+    if (Node* parent = holder->readParent())
+      parent->detachChild(holder, true);
+    holder->dropReference();
   }
 }
 

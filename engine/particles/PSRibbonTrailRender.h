@@ -21,9 +21,12 @@ class PSRibbonTrail;
 class PSRibbonTrailVisualData : public Ref
 {
 public:
+  // Lets go of the node.
+  ~PSRibbonTrailVisualData() override;
   // Starts or stops the trail's tracking of the node.
   virtual void assignVisible(bool visible);
 
+  // The chain's node, held by the record: the trail follows it for as long as the record is used.
   Node* node = nullptr;
   bool added = false;
   PSRibbonTrail* trail = nullptr;
@@ -87,6 +90,8 @@ public:
 private:
   PSRibbonTrailRender() = default;
   void tearDown();
+  // Destroys the trail and the records and lets go of the holder node (emptied and detached).
+  void releaseRunState();
   // A spare record, else a new one (with its node) while chains are left; null when none is.
   PSRibbonTrailVisualData* takeRecord();
   // The set length and width, else the system's default height and width.
@@ -96,6 +101,7 @@ private:
   std::vector<PSRibbonTrailVisualData*> allTrailData;
   std::vector<PSRibbonTrailVisualData*> spareTrailData;
   PSRibbonTrail* trail = nullptr;
+  // Held (one reference) from preparation to the end of the run, whatever its parent does meanwhile.
   Node* holderNode = nullptr;
 };
 

@@ -333,13 +333,31 @@ void Node::attachChildCommon(Node* child, std::int32_t depth, std::int32_t child
       child->afterEnterTransition();
     }
   }
+  // Only the new child takes this node's cascade while this node's own shown colour and opacity
+  // still follow its parent: refreshing them would walk every earlier child again, which makes
+  // filling a wide parent quadratic. A node whose values no longer follow (it left a cascading
+  // parent) refreshes them and its children as a whole.
   if (colourCascades)
   {
-    refreshCascadedColour();
+    if (shownColourFollowsParent())
+    {
+      child->propagateParentColour(shownColour);
+    }
+    else
+    {
+      refreshCascadedColour();
+    }
   }
   if (opacityCascades)
   {
-    refreshCascadedOpacity();
+    if (shownOpacityFollowsParent())
+    {
+      child->propagateParentOpacity(shownOpacity);
+    }
+    else
+    {
+      refreshCascadedOpacity();
+    }
   }
 }
 

@@ -247,6 +247,9 @@ public:
   virtual bool prepare() { return true; }
 
   virtual void refreshCascadedOpacity();
+  // Whether the node's shown opacity (colour) is what its parent's cascade gives its own value.
+  bool shownOpacityFollowsParent() const;
+  bool shownColourFollowsParent() const;
   virtual void stopOpacityCascade();
   virtual void refreshCascadedColour();
   virtual void stopColourCascade();

@@ -42,6 +42,22 @@ void Node::propagateParentOpacity(std::uint8_t parentOpacity)
   }
 }
 
+bool Node::shownOpacityFollowsParent() const
+{
+  const std::uint8_t parentOpacity =
+      parent != nullptr && parent->isOpacityCascading() ? parent->readShownOpacity() : std::uint8_t(255);
+  return shownOpacity == cascadeChannel(opacity, parentOpacity);
+}
+
+bool Node::shownColourFollowsParent() const
+{
+  const ByteRGB parentColour =
+      parent != nullptr && parent->isColourCascading() ? parent->readShownColour() : ByteRGB(255, 255, 255);
+  return shownColour == ByteRGB(cascadeChannel(colour.r, parentColour.r),
+                                cascadeChannel(colour.g, parentColour.g),
+                                cascadeChannel(colour.b, parentColour.b));
+}
+
 void Node::refreshCascadedOpacity()
 {
   const std::uint8_t parentOpacity =

@@ -1,13 +1,19 @@
 #include "engine/widgets/TextField.h"
 
+#include "engine/device/GLView.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/ObjectFactory.h"
+#include "engine/render/RenderCommands.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/text/FontAtlas.h"
 #include "engine/text/TrueTypeConfig.h"
 #include "engine/widgets/WidgetUtils.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace engine::ui
@@ -370,14 +376,123 @@ void TextField::fitRenderers()
   if (!ignoreContentSize)
   {
     renderer->applyDimensions(contentExtent.width, contentExtent.height);
-    // A field too low for two lines keeps what is typed on one line and cuts what passes its right
-    // edge, instead of wrapping it below the field.
-    const bool oneLine = contentExtent.height < 2.0f * static_cast<float>(fontSizeValue);
+    // A field too low for two lines keeps what is typed on one line, instead of wrapping it below
+    // the field: the line moves left to keep the caret in view and is clipped at the field's edges.
+    oneLine = contentExtent.height < 2.0f * static_cast<float>(fontSizeValue);
     renderer->assignWrapEnabled(!oneLine);
-    renderer->assignFitMode(oneLine ? LabelFitMode::Trim : LabelFitMode::Unfitted);
+    renderer->assignFitMode(LabelFitMode::Unfitted);
+  }
+  else
+  {
+    oneLine = false;
   }
   renderer->assignPosition(Vector2F(contentExtent.width * 0.5f, contentExtent.height * 0.5f));
   fitPending = false;
+}
+
+void TextField::scrollToCaret()
+{
+  if (renderer->isContentDirty() || renderer->isSystemFontDirty())
+    renderer->refreshContent();
+  const float view = contentExtent.width;
+  float scroll = 0.0f;
+  // Without the keyboard (no caret) the line shows its start.
+  const std::u32string& letters = renderer->readUtf32Text();
+  const std::size_t mark =
+      renderer->isCursorEnabled() && renderer->isAttached() ? letters.find(U'\b') : std::u32string::npos;
+  const std::vector<Label::LetterRecord>& records = renderer->readLetterRecords();
+  if (mark != std::u32string::npos && mark + 1 < records.size())
+  {
+    float caretWidth = static_cast<float>(fontSizeValue) * 0.25f;
+    LetterDefinition caret;
+    if (renderer->readFontAtlas() != nullptr &&
+        renderer->readFontAtlas()->readLetterDefinition(
+            static_cast<char32_t>(renderer->readCursorCharacter()), caret))
+      caretWidth = caret.width;
+    // The caret overlaps the letter after it: the view starts no later than either, and at the
+    // line's start when the caret stands there.
+    float caretLeft = mark == 0 ? 0.0f : records[mark + 1].x;
+    if (mark + 2 < records.size())
+      caretLeft = std::min(caretLeft, records[mark + 2].x);
+    const float caretRight = caretLeft + caretWidth;
+    const std::vector<float>& lines = renderer->readLineWidths();
+    const float end = std::max(lines.empty() ? 0.0f : lines.front(), caretRight);
+    // The least move from the last one that shows the whole caret.
+    scroll = textScroll;
+    if (caretRight - scroll > view)
+      scroll = caretRight - view;
+    if (caretLeft < scroll)
+      scroll = caretLeft;
+    scroll = std::clamp(scroll, 0.0f, std::max(0.0f, end - view));
+  }
+  textScroll = scroll;
+  renderer->assignPosition(Vector2F(contentExtent.width * 0.5f - scroll, contentExtent.height * 0.5f));
+}
+
+void TextField::traverse(Renderer* drawer, const Matrix4F& parentModelView, std::uint32_t parentFlags)
+{
+  if (!visible)
+    return;
+  fitRenderers();
+  if (oneLine && renderer != nullptr)
+  {
+    scrollToCaret();
+    if (drawer != nullptr && Director::singleton()->readView() != nullptr)
+    {
+      traverseClipped(drawer, parentModelView, parentFlags);
+      return;
+    }
+  }
+  Widget::traverse(drawer, parentModelView, parentFlags);
+}
+
+void TextField::traverseClipped(Renderer* drawer, const Matrix4F& parentModelView, std::uint32_t parentFlags)
+{
+  // The field's rectangle in the view's points; the scissor is set and put back at draw time, around
+  // everything the field draws (its own queue, from its lowest order to its highest).
+  float left = std::numeric_limits<float>::max();
+  float bottom = left;
+  float right = std::numeric_limits<float>::lowest();
+  float top = right;
+  for (const Vector2F& corner :
+       {Vector2F(0.0f, 0.0f), Vector2F(contentExtent.width, 0.0f), Vector2F(0.0f, contentExtent.height),
+        Vector2F(contentExtent.width, contentExtent.height)})
+  {
+    const Vector2F world = mapLocalToWorld(corner);
+    left = std::min(left, world.x);
+    right = std::max(right, world.x);
+    bottom = std::min(bottom, world.y);
+    top = std::max(top, world.y);
+  }
+  if (clipGroup == nullptr)
+  {
+    clipGroup = std::make_unique<GroupCommand>(*drawer);
+    clipBegin = std::make_unique<CallbackCommand>();
+    clipEnd = std::make_unique<CallbackCommand>();
+  }
+  clipGroup->resetWithOrder(globalDepth);
+  drawer->submitCommand(clipGroup.get());
+  drawer->enterQueue(clipGroup->readQueueId());
+  clipBegin->prepare(std::numeric_limits<float>::lowest());
+  clipBegin->callable = [this, drawer, left, bottom, right, top]
+  {
+    savedScissorTest = drawer->scissorTestEnabled();
+    savedScissorRect = drawer->scissorRect();
+    if (GLView* view = Director::singleton()->readView())
+      view->assignScissorInPoints(left, bottom, right - left, top - bottom);
+    drawer->enableScissorTest(true);
+  };
+  drawer->submitCommand(clipBegin.get());
+  Widget::traverse(drawer, parentModelView, parentFlags);
+  clipEnd->prepare(std::numeric_limits<float>::max());
+  clipEnd->callable = [this, drawer]
+  {
+    drawer->assignScissorRect(savedScissorRect[0], savedScissorRect[1], savedScissorRect[2],
+                              savedScissorRect[3]);
+    drawer->enableScissorTest(savedScissorTest);
+  };
+  drawer->submitCommand(clipEnd.get());
+  drawer->leaveQueue();
 }
 
 Extent2F TextField::readAutoRenderSize()

@@ -8,9 +8,17 @@
 #include "engine/text/TextFieldTTF.h"
 #include "engine/widgets/Widget.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace engine
+{
+class CallbackCommand;
+class GroupCommand;
+} // namespace engine
 
 namespace engine::ui
 {
@@ -69,6 +77,7 @@ public:
   Extent2F readRendererSize() const override;
   void sizeChanged() override;
   void fitRenderers() override;
+  void traverse(Renderer* drawer, const Matrix4F& parentModelView, std::uint32_t parentFlags) override;
   Widget* makeBlankCopy() override { return TextField::make(); }
   void copyKindProperties(Widget* model) override;
 
@@ -94,11 +103,17 @@ public:
   void assignTouchAreaEnabled(bool on) { touchAreaEnabled = on; }
   void assignEventCallback(const FieldCallback& callback) { fieldCallback = callback; }
   UIEngineTextField* readRenderer() const { return renderer; }
+  // How far a one-line field's text is moved left to keep the caret in view.
+  float readTextScroll() const { return textScroll; }
 
 private:
   // Raises the event; false once a callback took the field away.
   bool raise(EventType type, const HandlerHold& hold);
   void refitFromRenderer();
+  // A one-line field moves its text left as far as the caret needs, and no further.
+  void scrollToCaret();
+  // Draws the field with what it shows clipped to its own rectangle.
+  void traverseClipped(Renderer* drawer, const Matrix4F& parentModelView, std::uint32_t parentFlags);
 
   UIEngineTextField* renderer = nullptr;
   Extent2F touchSize;
@@ -108,6 +123,14 @@ private:
   std::string fontNameValue = "Thonburi";
   std::int32_t fontSizeValue = 10;
   std::int32_t fontKindValue = 0;
+  bool oneLine = false;
+  float textScroll = 0.0f;
+  std::unique_ptr<GroupCommand> clipGroup;
+  std::unique_ptr<CallbackCommand> clipBegin;
+  std::unique_ptr<CallbackCommand> clipEnd;
+  // The scissor state found when the clipped drawing starts, put back when it ends.
+  bool savedScissorTest = false;
+  std::array<float, 4> savedScissorRect{};
 };
 
 } // namespace engine::ui

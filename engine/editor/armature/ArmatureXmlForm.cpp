@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -140,71 +141,90 @@ std::unordered_map<std::string, const XMLElement*> xmlFirstBoneElements(const XM
 // A parent bone's key frames, each with the time span a child frame looks it up by: a span starts
 // where the one before it ends and lasts the frame's "dr" (a frame without one lasts as long as the
 // one before it). Gathered once per parent and movement, however many children the parent has.
+//
+// The spans' edges walk along the time line: edge i is where frame i starts, edge i + 1 where it
+// ends. A frame holds a time exactly when the walk steps from at or before the time to after it, so
+// finding the first frame from a given one that holds a time is finding the next edge at or before
+// the time and then the next edge after it. Two trees over the edges (their least and greatest
+// value per range) answer both in logarithmic time, whatever the durations: negative ones (the walk
+// goes back and spans overlap) and zero ones (spans that hold nothing) included.
 struct XmlParentFrames
 {
   std::vector<const XMLElement*> frames;
-  std::vector<std::int64_t> starts;
-  std::vector<std::int64_t> durations;
-  // No span goes back in time (no negative duration): the spans then follow one another and the
-  // one holding a time is found by halving.
-  bool ordered = true;
 
   XmlParentFrames(const XMLElement* parent, const ReadContext& context)
   {
     if (parent == nullptr)
       return;
-    std::int64_t start = 0;
+    std::vector<std::int64_t> edges{0};
     std::int64_t duration = 0;
     xmlEachChild(*parent, "f", context,
                  [&](const XMLElement& frame)
                  {
-                   start += duration;
                    int value = 0;
                    if (frame.QueryIntAttribute("dr", &value) == tinyxml2::XML_SUCCESS)
                      duration = value;
-                   ordered = ordered && duration >= 0;
                    frames.push_back(&frame);
-                   starts.push_back(start);
-                   durations.push_back(duration);
+                   edges.push_back(edges.back() + duration);
                  });
-  }
-
-  bool holds(std::size_t index, std::int64_t time) const
-  {
-    return starts[index] <= time && time < starts[index] + durations[index];
+    edgeCount = edges.size();
+    while (leaves < edgeCount)
+      leaves *= 2;
+    least.assign(2 * leaves, std::numeric_limits<std::int64_t>::max());
+    greatest.assign(2 * leaves, std::numeric_limits<std::int64_t>::min());
+    for (std::size_t i = 0; i < edgeCount; ++i)
+      least[leaves + i] = greatest[leaves + i] = edges[i];
+    for (std::size_t node = leaves; node-- > 1;)
+    {
+      least[node] = std::min(least[2 * node], least[2 * node + 1]);
+      greatest[node] = std::max(greatest[2 * node], greatest[2 * node + 1]);
+    }
   }
 
   // The first frame from the given one on (from the first when none) whose span holds the time; the
   // last frame when none does. None without frames.
-  std::size_t frameAt(std::int64_t time, std::size_t from, const ReadContext& context) const
+  std::size_t frameAt(std::int64_t time, std::size_t from) const
   {
     const std::size_t count = frames.size();
     if (count == 0)
       return none;
     if (from == none)
       from = 0;
-    if (holds(from, time))
-      return from;
-    if (ordered)
-    {
-      // At most one span holds the time: the last one starting at or before it.
-      const auto after =
-          std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(from), starts.end(), time);
-      const std::size_t index = static_cast<std::size_t>(after - starts.begin());
-      return index > from && holds(index - 1, time) ? index - 1 : count - 1;
-    }
-    // Spans that go back in time may overlap: walked one by one, each step charged.
-    for (std::size_t index = from + 1; index < count; ++index)
-    {
-      if (!xmlCharge(context))
-        return count - 1;
-      if (holds(index, time))
-        return index;
-    }
-    return count - 1;
+    // The frame starts at the first edge at or before the time that is followed by one after it.
+    const std::size_t start = firstEdge(from, [time](std::int64_t low, std::int64_t) { return low <= time; });
+    if (start >= count)
+      return count - 1;
+    const std::size_t end =
+        firstEdge(start + 1, [time](std::int64_t, std::int64_t high) { return high > time; });
+    return end < edgeCount ? end - 1 : count - 1;
   }
 
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+private:
+  // The first edge from the given one on whose range (least, greatest) the test accepts; edgeCount
+  // when none. Descends only into ranges that hold a match, so it visits a path and its siblings.
+  template <typename Test> std::size_t firstEdge(std::size_t from, Test test) const
+  {
+    return firstEdgeIn(1, 0, leaves, from, test);
+  }
+  template <typename Test>
+  std::size_t firstEdgeIn(std::size_t node, std::size_t low, std::size_t high, std::size_t from,
+                          Test test) const
+  {
+    if (high <= from || low >= edgeCount || !test(least[node], greatest[node]))
+      return edgeCount;
+    if (high - low == 1)
+      return low;
+    const std::size_t middle = low + (high - low) / 2;
+    const std::size_t left = firstEdgeIn(2 * node, low, middle, from, test);
+    return left != edgeCount ? left : firstEdgeIn(2 * node + 1, middle, high, from, test);
+  }
+
+  std::size_t edgeCount = 0;
+  std::size_t leaves = 1;
+  std::vector<std::int64_t> least;
+  std::vector<std::int64_t> greatest;
 };
 
 // The key frames of a bone in a movement, each converted against the parent frame whose span holds
@@ -227,7 +247,7 @@ MovementBoneData* xmlReadBoneMovement(const XMLElement& element, const XmlParent
   xmlEachChild(element, "f", context,
                [&](const XMLElement& frameElement)
                {
-                 parentIndex = parent.frameAt(total, parentIndex, context);
+                 parentIndex = parent.frameAt(total, parentIndex);
                  const XMLElement* parentFrame =
                      parentIndex == XmlParentFrames::none ? nullptr : parent.frames[parentIndex];
                  FrameData* frame = DataReaderHelper::readFrame(frameElement, parentFrame, context);

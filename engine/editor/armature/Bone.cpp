@@ -235,7 +235,9 @@ void Bone::attachChildBone(Bone* child)
     return;
   if (childBones.empty())
     childBones.reserve(4);
-  if (childBones.contains(child))
+  // A bone in the list names this bone as its parent: the list is searched only then, so that a
+  // parent of many children is filled in linear time.
+  if (child->readParentBone() == this && childBones.contains(child))
     return;
   childBones.append(child);
   child->assignParentBone(this);

@@ -67,6 +67,36 @@ TEST(NodeOpacity, EachNodePassesItsShownOpacityOnOnlyWhenItCascades)
   EXPECT_EQ(root->readShownOpacity(), 128);
 }
 
+// A child attached to a cascading node takes the node's shown values; when the node has left the
+// cascading parent those came from, it shows its own values again and hands those on.
+TEST(NodeOpacity, AChildAttachedLaterTakesTheCascadeOfWhereItsParentIsNow)
+{
+  Held<Node> root;
+  Held<Node> middle;
+  Held<Node> first;
+  Held<Node> later;
+  Held<Node> afterLeaving;
+  root->assignOpacityCascading(true);
+  root->assignColourCascading(true);
+  root->assignOpacity(128);
+  root->assignColour(ByteRGB(128, 255, 0));
+  middle->assignOpacityCascading(true);
+  middle->assignColourCascading(true);
+  middle->assignOpacity(200);
+  root->attachChild(middle);
+  middle->attachChild(first);
+  middle->attachChild(later);
+  EXPECT_EQ(first->readShownOpacity(), 100);
+  EXPECT_EQ(later->readShownOpacity(), 100);
+  EXPECT_EQ(later->readShownColour(), ByteRGB(128, 255, 0));
+
+  root->detachChild(middle, false);
+  middle->attachChild(afterLeaving);
+  EXPECT_EQ(afterLeaving->readShownOpacity(), 200);
+  EXPECT_EQ(afterLeaving->readShownColour(), ByteRGB(255, 255, 255));
+  EXPECT_EQ(first->readShownOpacity(), 200) << "the earlier children follow the node's own values too";
+}
+
 TEST(NodeColour, ColourCascadesPerChannelAndStoppingResetsOnlyTheChildren)
 {
   Held<Node> root;

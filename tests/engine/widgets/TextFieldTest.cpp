@@ -199,4 +199,61 @@ TEST_F(TextFieldTest, ArbitraryTypedBytesNeverBreakTheLengthLimit)
   field->leaveKeyboard();
 }
 
+// A field one line high: typing past its right edge keeps the caret and the last letters in view
+// (the line's start leaves at the left edge, where the field clips it), moving the caret home shows
+// the start again, and the text deleted back to what fits sits at the left edge.
+TEST_F(TextFieldTest, TypingPastTheEndOfAOneLineFieldKeepsTheCaretAndTheLastLettersInView)
+{
+  TextField* field = makeField();
+  field->assignContentExtent(Extent2F(200.0f, 30.0f));
+  field->assignFontSize(20);
+  field->assignFontName(std::string(TARVEL_BUNDLE_DIR) + "/fonts/DejaVuSans.ttf");
+  field->assignCursorEnabled(true);
+  field->openKeyboard();
+  ui::UIEngineTextField* shown = field->readRenderer();
+  // Where the letter at the index is drawn: its left edge from the field's left edge.
+  const auto leftOf = [shown](std::size_t index)
+  {
+    const float labelLeft =
+        shown->readPosition().x - shown->readContentExtent().width * shown->readAnchor().x;
+    return labelLeft + shown->readLetterRecords().at(index).x;
+  };
+  const auto inView = [&](std::size_t index) { return leftOf(index) >= -1.0f && leftOf(index) < 200.0f; };
+
+  type("Wolfgang");
+  frame();
+  ASSERT_EQ(shown->readLineCount(), 1);
+  EXPECT_NEAR(leftOf(0), 0.0f, 1.0f) << "a short name starts at the left edge";
+
+  // 52 letters: the shown text is the typed text with the caret mark ("\b|") at its end.
+  type(" Amadeus Mozart, Kapellmeister of Salzburg");
+  frame();
+  const std::size_t typed = field->readText().size();
+  ASSERT_EQ(shown->readLineCount(), 1);
+  ASSERT_GT(shown->readLineWidths().front(), 300.0f);
+  ASSERT_EQ(shown->readUtf32Text().size(), typed + 2);
+  for (std::size_t i : {typed - 1, typed - 3, typed + 1})
+    EXPECT_TRUE(inView(i)) << "letter " << i << " at " << leftOf(i);
+  EXPECT_FALSE(inView(0)) << "the start has left the field";
+
+  // The caret at home shows the start (the caret mark comes first then); at the end again, the end.
+  shown->receiveControlKey(TextFieldTTF::keyHome);
+  frame();
+  EXPECT_TRUE(inView(1)) << "the caret";
+  EXPECT_TRUE(inView(2)) << "the first letter";
+  EXPECT_FALSE(inView(typed + 1)) << "the last letter";
+  shown->receiveControlKey(TextFieldTTF::keyEnd);
+  frame();
+  EXPECT_TRUE(inView(typed + 1));
+  EXPECT_FALSE(inView(0));
+
+  // Deleted back to what fits: at the left edge again.
+  for (std::size_t i = 0; i + 8 < typed; ++i)
+    TextInputDispatcher::singleton()->deliverDeleteBackward();
+  frame();
+  EXPECT_EQ(field->readText(), "Wolfgang");
+  EXPECT_NEAR(leftOf(0), 0.0f, 1.0f);
+  field->leaveKeyboard();
+}
+
 } // namespace textfield_test

@@ -568,6 +568,23 @@ TEST_F(MultiplayerWindowsTest, ALongOrNonLatinNameStaysOnTheFieldsOneLineAndIsDr
   EXPECT_GT(lightPixels(shot, left, right, top, bottom), 50);
   // Below the field, where a wrapped second line would stand, nothing of the name is drawn.
   EXPECT_EQ(lightPixels(shot, left, right, bottom + 2, bottom + 40), 0);
+  // What is typed last stays in view: a name of the same start and another end shows another right
+  // part of the field, and nothing of either is drawn left of the field's frame (up to the caption).
+  const auto rightPart = [&](const testsupport::Frame& drawn)
+  {
+    std::vector<unsigned char> crop;
+    for (int y = top; y < bottom; ++y)
+      for (int x = right - 100; x < right; ++x)
+        crop.insert(crop.end(), drawn.at(x, y), drawn.at(x, y) + 3);
+    return crop;
+  };
+  typeInto("multiplayer-login", "textFieldUsername", "Wolfgang Amadeus Mozart, Kapellmeister of Vienna");
+  frame();
+  testsupport::Frame otherEnd = picture("multiplayer-login-long-name-end");
+  EXPECT_NE(rightPart(shot), rightPart(otherEnd)) << "the field shows the end of the name";
+  EXPECT_GT(lightPixels(otherEnd, right - 100, right, top, bottom), 20);
+  for (const testsupport::Frame* drawn : {&shot, &otherEnd})
+    EXPECT_EQ(lightPixels(*drawn, left - 36, left - 8, top, bottom), 0);
 
   // Chinese, Japanese and Korean letters, and letters no face has (which keep the box).
   const auto fieldPixels = [&](const std::string& name)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -173,6 +174,114 @@ TEST_F(ArmatureTextFormBudgetTest, ParentFramesThatGoBackInTimeAreLookedUpInOrde
   {
     SCOPED_TRACE(i);
     EXPECT_NEAR(hand->frameAt(i)->x, expected[i], 1e-3);
+  }
+}
+
+// Parent frames with durations that go back in time or last nothing, against child frames at
+// chosen times: each child frame takes the first parent frame, from the one the child's previous
+// frame took on, whose span holds its start; the parent's last frame when none does. The child's
+// x (100) is read back less the x of the parent frame it took.
+TEST_F(ArmatureTextFormBudgetTest, OddParentDurationsAreLookedUpFrameByFrame)
+{
+  struct Case
+  {
+    const char* what;
+    std::string rootFrames;
+    std::string handFrames;
+    std::vector<float> parentXs;
+  };
+  const auto frame = [](int x, int dr)
+  { return "<f x=\"" + std::to_string(x) + "\" dr=\"" + std::to_string(dr) + "\"/>"; };
+  const Case cases[] = {
+      // Spans [0,2) x 10, [2,2) x 20, [2,2) x 30, [2,5) x 40: a start of 2 skips the empty spans.
+      {"zero durations",
+       frame(10, 2) + frame(20, 0) + frame(30, 0) + frame(40, 3),
+       frame(100, 1) + frame(100, 1) + frame(100, 1),
+       {10, 10, 40}},
+      // [0,-3) x 10 holds nothing; [-3,1) x 20, [1,3) x 30.
+      {"a first frame that goes back",
+       frame(10, -3) + frame(20, 4) + frame(30, 2),
+       frame(100, 1) + frame(100, 1) + frame(100, 5),
+       {20, 30, 30}},
+      // [0,5) x 10, [5,10) x 20, [10,0) x 30 holds nothing, [0,5) x 40. The child goes back from 6
+      // to 1: the look-up goes on from the frame it took last, so the second [0,5) serves it.
+      {"a child that goes back too",
+       frame(10, 5) + frame(20, 5) + frame(30, -10) + frame(40, 5),
+       frame(100, 6) + frame(100, -5) + frame(100, 1),
+       {10, 20, 40}},
+      // Only durations that go back: no span holds anything, every child frame takes the last.
+      {"no span holds anything",
+       frame(10, -1) + frame(20, -1) + frame(30, 0),
+       frame(100, 1) + frame(100, 1),
+       {30, 30}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ReadContext context = contextFor("anim/odd.xml");
+    DataReaderHelper::readXmlText(
+        "<s><armatures><armature name=\"odd\"><b name=\"root\"/><b name=\"hand\" parent=\"root\"/>"
+        "</armature></armatures><animations><animation name=\"odd\"><mov name=\"m\"><b name=\"root\">" +
+            c.rootFrames + "</b><b name=\"hand\">" + c.handFrames + "</b></mov></animation></animations></s>",
+        context);
+    MovementBoneData* hand = boneMovementOf("odd", "m", "hand");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_GE(hand->frames.size(), c.parentXs.size());
+    for (std::size_t i = 0; i < c.parentXs.size(); ++i)
+    {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(hand->frameAt(static_cast<int>(i))->x, 100.0f - c.parentXs[i], 1e-3);
+    }
+    store().unloadFile("anim/odd.xml");
+  }
+}
+
+// A file of some 150 KB: one parent whose first frame goes back in time, so that its spans are not
+// in order, and 800 children each with a frame at 0, one inside the parent's spans and one past
+// them all. It reads within the default budget (a walk along the parent's frames per child frame
+// would charge far more than it allows), and every child frame finds its parent frame.
+TEST_F(ArmatureTextFormBudgetTest, AParentThatGoesBackInTimeStillReadsItsManyChildren)
+{
+  // Root frame 0 lasts -5; frame i >= 1 lasts 1 and spans [i - 6, i - 5), with x = i.
+  const int rootFrames = 1500;
+  const int children = 800;
+  std::string bones = "<b name=\"root\"/>";
+  std::string movements = "<b name=\"root\"><f x=\"0\" dr=\"-5\"/>";
+  for (int i = 1; i < rootFrames; ++i)
+    movements += "<f x=\"" + std::to_string(i) + "\" dr=\"1\"/>";
+  movements += "</b>";
+  const auto inside = [](int child) { return child % 1000 + 3; };
+  for (int i = 0; i < children; ++i)
+  {
+    const std::string name = "c" + std::to_string(i);
+    bones += "<b name=\"" + name + "\" parent=\"root\"/>";
+    movements += "<b name=\"" + name + "\"><f x=\"1000\" dr=\"" + std::to_string(inside(i)) +
+                 "\"/><f x=\"1000\" dr=\"5000\"/><f x=\"1000\" dr=\"1\"/></b>";
+  }
+  const std::string text = "<s><armatures><armature name=\"back\">" + bones +
+                           "</armature></armatures><animations><animation name=\"back\"><mov name=\"m\">" +
+                           movements + "</mov></animation></animations></s>";
+  ASSERT_GT(text.size(), std::size_t{100} << 10);
+
+  ReadContext context = contextFor("anim/back-wide.xml");
+  std::string log;
+  {
+    engine::LoadScope load;
+    log = testsupport::capturedLog([&] { DataReaderHelper::readXmlText(text, context); });
+    EXPECT_FALSE(load.budget().isExhausted()) << log;
+  }
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+  ASSERT_NE(store().findArmature("back"), nullptr);
+  for (int i : {0, 1, 417, children - 1})
+  {
+    SCOPED_TRACE(i);
+    MovementBoneData* frames = boneMovementOf("back", "m", "c" + std::to_string(i));
+    ASSERT_NE(frames, nullptr);
+    ASSERT_GE(frames->frames.size(), 3u);
+    // At 0: frame 6 spans [0, 1). Inside: the time t is spanned by frame t + 6. Past the end: the last.
+    EXPECT_NEAR(frames->frameAt(0)->x, 1000.0f - 6.0f, 1e-3);
+    EXPECT_NEAR(frames->frameAt(1)->x, 1000.0f - static_cast<float>(inside(i) + 6), 1e-3);
+    EXPECT_NEAR(frames->frameAt(2)->x, 1000.0f - static_cast<float>(rootFrames - 1), 1e-3);
   }
 }
 
