@@ -200,9 +200,9 @@ void Session::serverReachabilityChanged(bool reachable)
   {
     return;
   }
-  s_.commands.runText(reachable ? "notifyTimed(\"The server can be reached again.\", 8);"
-                                : "notifyTimed(\"The server cannot be reached: your orders will be sent "
-                                  "when it is back.\", 30);");
+  s_.commands.runText(reachable
+                          ? "notifyTimed(\"The server can be reached again.\", 8);"
+                          : "notifyTimed(\"The server cannot be reached: orders will be sent later.\", 30);");
 }
 
 bool Session::refuse(const Completion& completion) const
