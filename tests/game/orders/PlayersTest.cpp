@@ -104,6 +104,12 @@ TEST_F(Players, ToggleAITestInANetworkGamePlaysTheLocalSideOnly)
   rig.setUpGame({}, {{1, "ann"}, {2, "bob"}});
   EXPECT_TRUE(rig.players.hasTestAIPlayer(2));
   EXPECT_FALSE(rig.players.hasTestAIPlayer(1));
+  // Watched by a user who plays neither side, the computer plays both.
+  rig.players.gameClosed();
+  rig.loggedInUser = "carl";
+  rig.setUpGame({}, {{1, "ann"}, {2, "bob"}});
+  EXPECT_TRUE(rig.players.hasTestAIPlayer(1));
+  EXPECT_TRUE(rig.players.hasTestAIPlayer(2));
 }
 
 TEST_F(Players, GameClosedEmptiesEveryTable)
