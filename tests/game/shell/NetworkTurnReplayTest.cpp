@@ -168,7 +168,8 @@ TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineK
                        }));
   EXPECT_EQ(static_cast<int>(annAgain.tally[1].moved.size()), bobsMovedUnits);
   EXPECT_EQ(annAgain.counter()->gameTurn, 2);
-  EXPECT_EQ(battletest::comparableState(annAgain.turnStates.back()), battletest::comparableState(uploadedByBob));
+  EXPECT_EQ(battletest::comparableState(annAgain.turnStates.back()),
+            battletest::comparableState(uploadedByBob));
 }
 
 } // namespace
