@@ -83,11 +83,15 @@ void PlayerManager::setUpGame(const staticmodel::World& world, const std::set<ui
 
 void PlayerManager::addTestAIPlayers()
 {
+  // In a network game the other sides are played on their own machines: orders given for them here
+  // would reach no one and part this machine's game from theirs. A machine that plays no side of it
+  // (no user of the game is logged in) still has the computer play them all.
+  const uint32_t onlySide = netUsers_.empty() ? NO_SIDE : localSide();
   for (const auto& [side, component] : store_.componentMap(components::Side))
   {
     const auto list = possibleOrders_.find(side);
     if (aiPlayers_.contains(side) || testAIPlayers_.contains(side) || list == possibleOrders_.end() ||
-        !makeComputerPlayer_)
+        !makeComputerPlayer_ || (onlySide != NO_SIDE && side != onlySide))
     {
       continue;
     }

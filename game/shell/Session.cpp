@@ -223,9 +223,9 @@ void Session::serverReachabilityChanged(bool reachable)
   {
     return;
   }
-  s_.commands.runText(reachable ? "notifyTimed(\"The server can be reached again.\", 8);"
-                                : "notifyTimed(\"The server cannot be reached: your orders will be sent "
-                                  "when it is back.\", 30);");
+  s_.commands.runText(reachable
+                          ? "notifyTimed(\"The server can be reached again.\", 8);"
+                          : "notifyTimed(\"The server cannot be reached: orders will be sent later.\", 30);");
 }
 
 bool Session::refuse(const Completion& completion) const
@@ -305,7 +305,7 @@ void Session::startGame(const std::string& path)
 std::string Session::replayStartFor(const std::string& name) const
 {
   const net::Challenge* challenge = s_.client.loadedChallenge();
-  if (challenge == nullptr || name != net::Client::downloadedStateName(challenge->id()))
+  if (challenge == nullptr || keptStateRefused_ || name != net::Client::downloadedStateName(challenge->id()))
   {
     return name;
   }
@@ -335,10 +335,37 @@ void Session::loadGame(const std::string& requested, Completion completion)
     return;
   }
   const std::string name = replayStartFor(requested);
+  // This machine's own state that does not load must not shut the player out of the game: the
+  // server's state is loaded instead, once the failed load has wound up.
+  auto loading = std::make_shared<bool>(true);
+  auto retry = std::make_shared<Completion>();
+  if (name != requested)
+  {
+    completion = [this, requested, loading, retry, original = std::move(completion)](bool ok) mutable
+    {
+      if (ok)
+      {
+        if (original)
+        {
+          original(true);
+        }
+        return;
+      }
+      logger_log(LOG_LEVEL_WARNING, "This machine's state of the game did not load; loading the server's");
+      Completion next = original ? std::move(original) : Completion([](bool) {});
+      if (*loading)
+      {
+        *retry = std::move(next);
+        return;
+      }
+      loadServersState(requested, std::move(next));
+    };
+  }
   // The name comes from windows, scripts and the console: it must stay inside "savedgames/".
   if (!staticmodel::acceptPlainResourceName(name, "saved game"))
   {
     logger_log(LOG_LEVEL_WARNING, "Invalid path '%s'", name.c_str());
+    *loading = false;
     if (completion)
     {
       completion(false);
@@ -356,6 +383,18 @@ void Session::loadGame(const std::string& requested, Completion completion)
   readOriginalState_.clear();
   const bool ok = load(z2d::utils::DataSource(savedGamePath(name), name));
   s_.armySession.afterSavedGameLoad(ok, readOriginalState_);
+  *loading = false;
+  if (*retry)
+  {
+    loadServersState(requested, std::move(*retry));
+  }
+}
+
+void Session::loadServersState(const std::string& name, Completion completion)
+{
+  keptStateRefused_ = true;
+  loadGame(name, std::move(completion));
+  keptStateRefused_ = false;
 }
 
 void Session::loadGameInPlaceOfRunning(const std::string& name, Completion completion)

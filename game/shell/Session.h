@@ -209,6 +209,8 @@ private:
   // challenge, this machine's own older state of that game when there is one, so that the opponent's
   // steps since then are replayed; else the name itself.
   std::string replayStartFor(const std::string& name) const;
+  // Loads the downloaded state as it is, after this machine's kept state of the game failed to load.
+  void loadServersState(const std::string& name, Completion completion);
   components::TurnCounterComponent* turnCounter() const;
   void uploadTurn(const components::TurnCounterComponent& counter);
   // Tells the player of a network game on the battle screen when the server stops and starts
@@ -232,6 +234,8 @@ private:
   std::string loadFailure_;
   // A turn (or the battle) has started since the last turn-start autosave.
   bool turnStartSaveDue_ = false;
+  // While set, a downloaded state loads as it is, not this machine's kept state (which failed).
+  bool keptStateRefused_ = false;
 };
 
 } // namespace core

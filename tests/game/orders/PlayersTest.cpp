@@ -91,6 +91,27 @@ TEST_F(Players, ToggleAITestBeforeAGameTakesEffectAtSetUp)
   EXPECT_TRUE(rig.players.hasTestAIPlayer(2));
 }
 
+// In a network game the opponent's side is played on the opponent's machine: the test mode's
+// computer plays this machine's side alone, whether it is switched on before the game or during it.
+TEST_F(Players, ToggleAITestInANetworkGamePlaysTheLocalSideOnly)
+{
+  rig.loggedInUser = "bob";
+  rig.setUpGame({}, {{1, "ann"}, {2, "bob"}});
+  rig.players.toggleAITest();
+  EXPECT_TRUE(rig.players.hasTestAIPlayer(2));
+  EXPECT_FALSE(rig.players.hasTestAIPlayer(1));
+  rig.players.gameClosed();
+  rig.setUpGame({}, {{1, "ann"}, {2, "bob"}});
+  EXPECT_TRUE(rig.players.hasTestAIPlayer(2));
+  EXPECT_FALSE(rig.players.hasTestAIPlayer(1));
+  // Watched by a user who plays neither side, the computer plays both.
+  rig.players.gameClosed();
+  rig.loggedInUser = "carl";
+  rig.setUpGame({}, {{1, "ann"}, {2, "bob"}});
+  EXPECT_TRUE(rig.players.hasTestAIPlayer(1));
+  EXPECT_TRUE(rig.players.hasTestAIPlayer(2));
+}
+
 TEST_F(Players, GameClosedEmptiesEveryTable)
 {
   rig.setUpGame({2}, {{1, "ann"}});

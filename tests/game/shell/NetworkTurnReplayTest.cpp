@@ -1,7 +1,8 @@
 // A network game whose machines are not running at the same time: ann's machine plays her turn and
 // closes, bob's plays his from the server's state and closes, and when ann's machine opens the game
 // again it starts from the state it kept and replays bob's turn from the server's steps, so that the
-// player sees the opponent's moves, and arrives exactly at the state bob's machine uploaded.
+// player sees the opponent's moves, and arrives exactly at the state bob's machine uploaded; a kept
+// state that no longer loads gives way to the server's.
 
 #include "game/core/SavedGames.h"
 #include "game/net/Client.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -87,7 +89,7 @@ bool runUntil(ComputerBattle& battle, Station& station, const std::function<bool
 
 using NetworkTurnReplayTest = core::testing::BundledRootTest;
 
-TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineKept)
+TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineKeptOrTheServersWhenItFails)
 {
   ASSERT_TRUE(searched);
   engine::Director::singleton();
@@ -147,28 +149,48 @@ TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineK
   std::filesystem::remove(kept);
   std::filesystem::rename(annsFolder, kept);
 
-  testsupport::LogLines lines;
-  ComputerBattle annAgain(config, &ann.client, 0);
-  ASSERT_TRUE(annAgain.resume(download(ann, true), ""));
-  EXPECT_FALSE(lines.at(LOG_LEVEL_INFO).empty());
-  bool replaying = false;
-  for (const std::string& line : lines.at(LOG_LEVEL_INFO))
+  const std::string keptCopy = core::savedGamePath("anns-kept-copy.bin");
+  std::filesystem::copy_file(kept, keptCopy);
   {
-    replaying = replaying || line.rfind("Replaying steps", 0) == 0;
+    testsupport::LogLines lines;
+    ComputerBattle annAgain(config, &ann.client, 0);
+    ASSERT_TRUE(annAgain.resume(download(ann, true), ""));
+    bool replaying = false;
+    for (const std::string& line : lines.at(LOG_LEVEL_INFO))
+    {
+      replaying = replaying || line.rfind("Replaying steps", 0) == 0;
+    }
+    EXPECT_TRUE(replaying);
+    ASSERT_EQ(annAgain.counter()->phasingSide, 1u);
+    // Bob's moves play out on ann's machine until her turn begins, in game turn 2 as on his.
+    ASSERT_TRUE(runUntil(annAgain, ann,
+                         [&]
+                         {
+                           return annAgain.counter()->phasingSide == 0 &&
+                                  !annAgain.game().replaySystem.replayInProgress() &&
+                                  annAgain.turnStates.size() > 1;
+                         }));
+    EXPECT_EQ(static_cast<int>(annAgain.tally[1].moved.size()), bobsMovedUnits);
+    EXPECT_EQ(annAgain.counter()->gameTurn, 2);
+    EXPECT_EQ(battletest::comparableState(annAgain.turnStates.back()),
+              battletest::comparableState(uploadedByBob));
   }
-  EXPECT_TRUE(replaying);
-  ASSERT_EQ(annAgain.counter()->phasingSide, 1u);
-  // Bob's moves play out on ann's machine until her turn begins, in game turn 2 as on his.
-  ASSERT_TRUE(runUntil(annAgain, ann,
-                       [&]
-                       {
-                         return annAgain.counter()->phasingSide == 0 &&
-                                !annAgain.game().replaySystem.replayInProgress() &&
-                                annAgain.turnStates.size() > 1;
-                       }));
-  EXPECT_EQ(static_cast<int>(annAgain.tally[1].moved.size()), bobsMovedUnits);
-  EXPECT_EQ(annAgain.counter()->gameTurn, 2);
-  EXPECT_EQ(battletest::comparableState(annAgain.turnStates.back()), battletest::comparableState(uploadedByBob));
+
+  // Kept in a form this machine can no longer load (a turn counter with a key it does not know), the
+  // kept state gives way to the server's: the player still gets the game, at bob's end.
+  std::string damaged = *state::uncompressState(testsupport::readFile(keptCopy), keptCopy);
+  ASSERT_NE(damaged.find(R"("tc":{)"), std::string::npos);
+  damaged.replace(damaged.find(R"("tc":{)"), 6, R"("tc":{"zz":1,)");
+  testsupport::writeFile(kept, *state::compressState(damaged));
+  testsupport::LogLines lines;
+  ComputerBattle annFallsBack(config, &ann.client, 0);
+  ASSERT_TRUE(annFallsBack.resume(download(ann, true), ""));
+  EXPECT_EQ(annFallsBack.counter()->phasingSide, 0u);
+  EXPECT_EQ(annFallsBack.counter()->gameTurn, 2);
+  const std::vector<std::string> warnings = lines.warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "This machine's state of the game did not load; loading the server's"),
+            warnings.end());
 }
 
 } // namespace

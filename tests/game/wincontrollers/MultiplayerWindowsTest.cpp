@@ -482,13 +482,10 @@ TEST_F(MultiplayerWindowsTest, RegistrationChecksItsFieldsBeforeItSendsAnything)
       // What the server and the keychain are not given: very long or non-ASCII names and passwords,
       // and an address too long to be one.
       {kLongText.c_str(), "cat@example.org", "pw", "pw", "Usernames are at most 32 characters long", 1},
-      {"k\xc3\xa4tzchen", "cat@example.org", "pw", "pw",
-       "Usernames use only English letters, digits and symbols", 1},
+      {"k\xc3\xa4tzchen", "cat@example.org", "pw", "pw", "Usernames use only English letters, digits and symbols", 1},
       {"cat dog", "cat@example.org", "pw", "pw", "Usernames use only English letters, digits and symbols", 1},
-      {"cat", "cat@example.org", kLongText.c_str(), kLongText.c_str(),
-       "Passwords are at most 64 characters long", 2},
-      {"cat", "cat@example.org", "p\xc3\xa4ss", "p\xc3\xa4ss",
-       "Passwords use only English letters, digits, symbols and spaces", 2},
+      {"cat", "cat@example.org", kLongText.c_str(), kLongText.c_str(), "Passwords are at most 64 characters long", 2},
+      {"cat", "cat@example.org", "p\xc3\xa4ss", "p\xc3\xa4ss", "Passwords use only English letters, digits, symbols and spaces", 2},
       {"cat", kLongAddress.c_str(), "pw", "pw", "Invalid email address", 1},
   };
   for (const Case& test : cases)

@@ -1,0 +1,251 @@
+// A network game played to its end by two instances of the program, each with its own home, through
+// the project's fake server run by the check: ann issues a challenge in the lobby, bob accepts it, and
+// then each plays a side turn in a run of its own from the lobby's My Turn list (the computer playing
+// the local side), until bob resigns. Each end of turn reaches the other machine through the server;
+// the machine whose turn it is replays the opponent's moves from the state it kept and counts game
+// turns as the other does; the server going away in the middle of a turn loses no order and is said
+// in the battle. Needs a display (scripts/test.sh starts Xvfb when none is set) and a private keyring.
+#include "engine/device/FileUtilsApple.h"
+#include "engine/foundation/BlockCompression.h"
+#include "engine/foundation/FileUtils.h"
+#include "game/state/ContentHash.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/PrivateKeyring.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace apptests;
+using testsupport::LocalHttpReply;
+using testsupport::LocalHttpRequest;
+
+constexpr const char* kChallenge = "net-1";
+const std::string kRidge = "scenarios/pack-skirmishes/ridge/state.json";
+
+// Window points (1024 x 768, drawn one to one) of the start menu's online play, the first visit's
+// log-in window, the lobby's status rows, its first challenge row and action button, the new-challenge
+// view's ridge row and issue button, the briefing's play button, the battle menu's resign and its
+// confirmation.
+constexpr const char* kOnlinePlay = "662,508";
+constexpr const char* kLogInName = "580,328";
+constexpr const char* kLogInPassword = "580,408";
+constexpr const char* kLogIn = "322,532";
+constexpr const char* kStatusMyTurn = "150,238";
+constexpr const char* kFirstChallenge = "630,164";
+constexpr const char* kLobbyAction = "860,668";
+constexpr const char* kNewChallenge = "150,528";
+constexpr const char* kRidgeRow = "510,164";
+constexpr const char* kFirstSide = "835,164";
+constexpr const char* kIssue = "630,478";
+constexpr const char* kBriefingPlay = "632,633";
+constexpr const char* kTopBarMenu = "928,24";
+constexpr const char* kMenuResign = "512,300";
+constexpr const char* kConfirmResign = "397,468";
+// Frames a run from the lobby has for loading the game, the computer's turn and its upload.
+constexpr int kTurnFrames = 800;
+
+// A versions file (text length, compressed length, the zlib text, one hash per line) listing the
+// ridge's content files as this bundle has them: the content version the server publishes.
+std::string versionsFile()
+{
+  engine::FileUtils::destroyShared();
+  engine::FileUtilsApple::installShared();
+  engine::FileUtils::shared()->assignSearchDirectories(
+      {std::string(TARVEL_BUNDLE_DIR) + "/art/", std::string(TARVEL_BUNDLE_DIR) + "/"});
+  const state::ContentHash local("data/" + kRidge);
+  std::string text;
+  for (const state::ContentHashEntry& entry : local.entries())
+    text += entry.path.substr(entry.path.rfind("data/", 0) == 0 ? 5 : 0) + "\n";
+  std::vector<unsigned char> packed(
+      static_cast<size_t>(engine::engineutil::compressedSizeLimit(static_cast<int32_t>(text.size()))));
+  const int32_t size = engine::engineutil::compressBlock(reinterpret_cast<const unsigned char*>(text.data()),
+                                                         static_cast<int32_t>(text.size()), packed.data(),
+                                                         static_cast<int32_t>(packed.size()));
+  std::string bytes;
+  const auto put = [&bytes](uint64_t value, int count)
+  {
+    for (int i = 0; i < count; ++i)
+      bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  };
+  put(text.size(), 4);
+  put(static_cast<uint32_t>(size), 4);
+  bytes.append(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(size));
+  for (const state::ContentHashEntry& entry : local.entries())
+    put(entry.hash, 8);
+  engine::FileUtils::destroyShared();
+  return bytes;
+}
+
+// The lines of a run's log that hold the text, in order.
+std::vector<std::string> linesWith(const std::string& log, const std::string& text)
+{
+  std::vector<std::string> found;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find(text) != std::string::npos)
+      found.push_back(line.substr(line.find(text)));
+  return found;
+}
+
+class NetworkGame : public ProgramTest
+{
+protected:
+  // One machine's run from the start menu, in its home, with the computer playing its side.
+  void play(const std::string& who, const std::string& name, const std::string& arguments,
+            const std::vector<int>& snapshots)
+  {
+    const std::string settings =
+        R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" + server.root() + "\"}";
+    runInTakingSnapshots(home(who), name, arguments, snapshots, settings.c_str());
+    ASSERT_EQ(status, 0) << name << "\n" << log;
+  }
+  std::filesystem::path home(const std::string& who)
+  {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tarvel-net-" + std::to_string(getpid()) + "-" + who);
+    homes.push_back(path);
+    return path;
+  }
+  void TearDown() override
+  {
+    for (const std::filesystem::path& path : homes)
+      std::filesystem::remove_all(path);
+  }
+
+  testsupport::FakeMultiplayerServer server;
+  std::vector<std::filesystem::path> homes;
+};
+
+// The lobby from the start menu: on the first visit through the log-in window.
+std::string toLobby(const std::string& user, const std::string& password, bool firstVisit)
+{
+  std::string taps = tap(kOnlinePlay, 20);
+  if (firstVisit)
+    taps +=
+        tap(kLogInName, 40) + type(user, 45) + tap(kLogInPassword, 60) + type(password, 65) + tap(kLogIn, 85);
+  return taps;
+}
+
+// The game of the lobby's My Turn list, from the start menu of a machine that has logged in before.
+std::string myTurnGame()
+{
+  return tap(kOnlinePlay, 20) + tap(kStatusMyTurn, 60) + tap(kLobbyAction, 90);
+}
+
+TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
+{
+  testsupport::PrivateKeyring keyring;
+  if (!keyring.available())
+    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  server.addUser("ann", "ann-secret-1");
+  server.addUser("bob", "bob-secret-2");
+  const std::string published = versionsFile();
+  const std::string scratch =
+      (std::filesystem::temp_directory_path() / ("tarvel-net-version-" + std::to_string(getpid()) + ".bin"))
+          .string();
+  std::ofstream(scratch, std::ios::binary) << published;
+  server.setVersionFile("1.0.0", published);
+  server.setVersionCheck("1.0.0", state::ContentHash::hashFile(scratch));
+  std::filesystem::remove(scratch);
+  server.nameNextChallenge(kChallenge);
+
+  // Ann issues the ridge; bob accepts it.
+  play("ann", "net-ann-issues",
+       "--frames 240" + toLobby("ann", "ann-secret-1", true) + tap(kNewChallenge, 140) + tap(kRidgeRow, 160) +
+           tap(kFirstSide, 175) + tap(kIssue, 190),
+       {180, 230});
+  ASSERT_TRUE(server.challenge(kChallenge).has_value()) << log;
+  play("bob", "net-bob-accepts",
+       "--frames 220" + toLobby("bob", "bob-secret-2", true) + tap(kFirstChallenge, 140) +
+           tap(kLobbyAction, 160),
+       {150});
+  ASSERT_EQ(server.challenge(kChallenge)->stage, 1) << log;
+  const std::vector<std::string> users = server.challenge(kChallenge)->users;
+  EXPECT_EQ(users, (std::vector<std::string>{"ann", "bob"}));
+
+  // Ann starts the game from her My Turn list through the briefing; the computer plays her side, and
+  // her end of turn hands the game to bob on the server.
+  play("ann", "net-ann-turn-1",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) + myTurnGame() +
+           tap(kBriefingPlay, 150),
+       {100, 140, 270});
+  std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kChallenge);
+  ASSERT_FALSE(game->state.empty()) << log;
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 1, Side 1 phasing"}));
+  const std::size_t annSteps = game->steps.size();
+  ASSERT_GT(annSteps, 1u);
+
+  // Bob's first turn opens on ann's finished moves (his machine kept no state of the game before);
+  // his end of turn begins game turn 2 with ann.
+  play("bob", "net-bob-turn-1", "--ai-test on --frames " + std::to_string(kTurnFrames) + myTurnGame(),
+       {100, 210});
+  game = server.challenge(kChallenge);
+  EXPECT_EQ(game->phasingSlot, 0) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing"}));
+  const std::size_t bobSteps = game->steps.size() - annSteps;
+  ASSERT_GT(bobSteps, 1u);
+
+  // Ann's second turn: her machine replays bob's moves from the state it kept and arrives at game
+  // turn 2 as bob's did. The server goes away at her first order and comes back after refusing two
+  // requests: the battle says so, and every order reaches it.
+  auto refused = std::make_shared<std::atomic<int>>(-1);
+  server.setOverride(
+      [refused](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        const bool game = request.target.find("GameMessage") != std::string::npos ||
+                          request.target.find("GameChallenge/upload") != std::string::npos;
+        if (!game)
+          return std::nullopt;
+        if (*refused < 0 && request.target.find("GameMessage/send") != std::string::npos)
+          *refused = 0;
+        if (*refused < 0 || *refused >= 2)
+          return std::nullopt;
+        ++*refused;
+        LocalHttpReply down;
+        down.status = 503;
+        return down;
+      });
+  play("ann", "net-ann-turn-2", "--ai-test on --frames " + std::to_string(kTurnFrames + 400) + myTurnGame(),
+       {});
+  server.setOverride(nullptr);
+  EXPECT_EQ(refused->load(), 2);
+  EXPECT_EQ(linesWith(log, "Replaying steps").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing",
+                                                                        "It is now Turn 2, Side 1 phasing"}));
+  EXPECT_EQ(linesWith(log, "The server can't be reached").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "The server can be reached again").size(), 1u) << log;
+  // The battle's event log keeps the notice.
+  if (haveTextRecogniser())
+    EXPECT_NE(recognisedText(picture).find("server cannot be reached"), std::string::npos) << picture;
+  game = server.challenge(kChallenge);
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  // No step is missing between the first and the last.
+  ASSERT_FALSE(game->steps.empty());
+  EXPECT_EQ(static_cast<std::size_t>(game->steps.rbegin()->first - game->steps.begin()->first + 1),
+            game->steps.size());
+
+  // Bob replays ann's second turn the same way, arriving where her machine was, and resigns.
+  play("bob", "net-bob-resigns",
+       "--frames 720" + myTurnGame() + tap(kTopBarMenu, 640) + tap(kMenuResign, 660) +
+           tap(kConfirmResign, 680),
+       {630});
+  EXPECT_EQ(linesWith(log, "Replaying steps").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 1 phasing"}));
+  game = server.challenge(kChallenge);
+  EXPECT_EQ(game->stage, 2) << log;
+  EXPECT_EQ(game->winnerSlot, 0) << log;
+}
+
+} // namespace
