@@ -42,13 +42,15 @@ using ArmyBuilderBattle = ProgramTest;
 
 TEST_F(ArmyBuilderBattle, ABuiltArmyFightsTheComputersArmyToTheScoreScreen)
 {
-  const std::string taps = std::string(" --ai-test on --die 4242") + tap(kStartMenuArmies, 5) +
-                           tap(kArmiesNewArmy, 12) + tap(kNewArmyBritishDivision, 18) +
-                           tap(kEditorFreeSlot, 26) + tap(kEditorBack, 32) + tap(kNewArmyBack, 40) +
-                           tap(kArmiesPlayFirst, 48) + tap(kComputerFrance, 56) +
-                           tap(kComputerFirstArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) +
-                           tap(kObjectivesContinue, 102) + tap(kEndDeployment, kSettingUp + 2) +
-                           tap(kObjectivesContinue, kBattleOver) + tap(kScoreContinue, kBattleOver + 50);
+  // Made, chosen and set up by clicks; then the console's command hands the player's side to the computer.
+  const std::string taps =
+      std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
+      tap(kNewArmyBritishDivision, 18) + tap(kEditorFreeSlot, 26) + tap(kEditorBack, 32) +
+      tap(kNewArmyBack, 40) + tap(kArmiesPlayFirst, 48) + tap(kComputerFrance, 56) +
+      tap(kComputerFirstArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
+      tap(kEndDeployment, kSettingUp + 2) + key(kConsoleKey, kSettingUp + 12) + " --type 'toggleAITest();@" +
+      std::to_string(kSettingUp + 20) + "'" + key(kConsoleKey, kSettingUp + 50) +
+      tap(kObjectivesContinue, kBattleOver) + tap(kScoreContinue, kBattleOver + 50);
   runTakingSnapshots("army-builder-battle", taps + " --frames " + std::to_string(kBattleOver + 100),
                      {kSettingUp, kBattleOver - 1});
   ASSERT_EQ(status, 0) << log;
