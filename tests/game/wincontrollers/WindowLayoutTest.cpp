@@ -9,6 +9,7 @@
 
 #include "engine/device/GLViewImpl.h"
 #include "game/armies/ArmySpecChoice.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/shell/StartUp.h"
 #include "game/wincontrollers/ChooseAIArmyController.h"
 #include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
@@ -146,6 +147,66 @@ protected:
     return false;
   }
 
+  // The computer's army window: every nation row lies inside its list, and the highlight covers the
+  // picked nation's row (a row drawn half above the list can be neither read nor picked again).
+  std::vector<std::string> nationRowFaults()
+  {
+    std::vector<std::string> found;
+    wincontrollers::WindowController* controller = windows->findController("choose-ai-army");
+    engine::Node* list =
+        controller != nullptr ? menuui::findTextByName(controller->rootNode(), "nationScrollView") : nullptr;
+    engine::Node* highlight = list != nullptr ? menuui::findTextByName(list, "nationSelectedImage") : nullptr;
+    if (list == nullptr || highlight == nullptr)
+    {
+      return {"choose-ai-army at " + label + ": no nation list"};
+    }
+    const auto boxOf = [](engine::Node* node)
+    {
+      const engine::Vector2F low = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+      const engine::Extent2F size = node->readContentExtent();
+      return layoutcheck::Box{low.x, low.y, low.x + size.width, low.y + size.height};
+    };
+    const layoutcheck::Box listBox = boxOf(list);
+    std::vector<engine::Node*> rows;
+    std::vector<engine::Node*> pending{list};
+    while (!pending.empty())
+    {
+      engine::Node* node = pending.back();
+      pending.pop_back();
+      if (node->readName() == "nationSelectedLabel")
+      {
+        rows.push_back(node);
+      }
+      for (engine::Node* child : node->readChildren())
+      {
+        pending.push_back(child);
+      }
+    }
+    if (rows.size() < 2)
+    {
+      found.push_back("choose-ai-army at " + label + ": " + std::to_string(rows.size()) + " nation rows");
+    }
+    bool covered = false;
+    for (engine::Node* row : rows)
+    {
+      const layoutcheck::Box rowBox = boxOf(row);
+      if (!rowBox.inside(listBox))
+      {
+        found.push_back("choose-ai-army at " + label + ": a nation row " + rowBox.text() +
+                        " leaves its list " + listBox.text());
+      }
+      const layoutcheck::Box band = boxOf(highlight);
+      covered = covered || (band.bottom <= rowBox.bottom + 1.0f && band.top >= rowBox.top - 1.0f &&
+                            band.inside(listBox));
+    }
+    if (!covered)
+    {
+      found.push_back("choose-ai-army at " + label + ": the highlight " + boxOf(highlight).text() +
+                      " covers no nation row");
+    }
+    return found;
+  }
+
   std::string label;
 };
 
@@ -172,6 +233,11 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
         frame();
       }
       std::vector<std::string> found = faultsOf(window);
+      if (window == "choose-ai-army")
+      {
+        const std::vector<std::string> rows = nationRowFaults();
+        found.insert(found.end(), rows.begin(), rows.end());
+      }
       faults.insert(faults.end(), found.begin(), found.end());
       // The army editor as a player meets it: showing an army, its rows laid out under their titles.
       if (window == "edit-army")
