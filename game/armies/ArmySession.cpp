@@ -15,6 +15,7 @@
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SafeName.h"
+#include "game/staticmodel/SideSpecList.h"
 
 namespace armies
 {
@@ -64,6 +65,16 @@ void ArmySession::setArmyChoices(const std::string& uiArmyName, const std::strin
   // A choice made for this game must not meet the specs resolved for an earlier one.
   uiArmySpec_ = nullptr;
   aiArmySpec_ = nullptr;
+}
+
+std::string ArmySession::nationOfArmy(const std::string& armyName) const
+{
+  const std::unique_ptr<ArmySpecChoice> army = ArmySpecChoice::load(armyName, specs_);
+  if (army == nullptr || army->spec().sideSpec() == nullptr)
+  {
+    return std::string();
+  }
+  return army->spec().sideSpec()->code();
 }
 
 void ArmySession::prepareForScenario(const std::string& path)

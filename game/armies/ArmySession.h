@@ -57,6 +57,8 @@ public:
                    const std::string& historySource);
   // The UI side's saved army and the AI side's army template; empty names for none.
   void setArmyChoices(const std::string& uiArmyName, const std::string& aiArmySpecName);
+  // The nation code of a player's saved army (its spec's side); empty when it does not load.
+  std::string nationOfArmy(const std::string& armyName) const;
 
   // A scenario is about to start from its state path ("data/" + campaign folder + state + ".json"). The
   // first battle of a campaign that names a core force fields that force's fixed army; a later one the

@@ -209,19 +209,7 @@ void DeploymentPlanner::deployForceEntry(const ForceEntry& entry, uint32_t side,
       id = static_cast<uint32_t>(point->id);
     }
   }
-  // A force names a unit's blueprint, which holds no place on the map (a scenario's state gives its
-  // units theirs): the deployed unit gets a position and a facing of its own, or it would stand nowhere
-  // and its linked figures could not be laid out.
-  ComponentSlots draft;
-  if (entry.blueprint->component(Position) == nullptr)
-  {
-    draft[Position] = std::make_unique<PositionComponent>();
-  }
-  if (entry.blueprint->component(Facing) == nullptr)
-  {
-    draft[Facing] = std::make_unique<FacingComponent>();
-  }
-  const uint32_t unit = spawnFromDraft(*entry.blueprint, draft, position, side, id);
+  const uint32_t unit = spawnFromDraft(*entry.blueprint, ComponentSlots(), position, side, id);
   if (unit == state::NO_ENTITY)
   {
     return;
@@ -576,6 +564,19 @@ uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const Com
       parts[type] = original->clone();
       inherited.insert(type);
     }
+  }
+  // A blueprint holds no place on the map (a scenario's state gives its units theirs): a unit placed
+  // from an army or a force gets a position and a facing of its own, or it would stand on no hex, face
+  // nowhere and its linked figures could not be laid out.
+  if (parts.find(Position) == parts.end())
+  {
+    parts[Position] = std::make_unique<PositionComponent>();
+  }
+  if (parts.find(Facing) == parts.end())
+  {
+    auto facing = std::make_unique<FacingComponent>();
+    facing->direction = engine::Vector2F{1.0f, 0.0f};
+    parts[Facing] = std::move(facing);
   }
   const Blueprint unitTemplate(std::move(parts), &blueprint, std::move(inherited),
                                Blueprint::ChildMap(blueprint.children()), std::string(), 0);

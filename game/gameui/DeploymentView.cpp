@@ -195,12 +195,14 @@ void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
   rowTemplate_ = menuui::findNamedLayout(top, "deploymentLine0");
   endButton_ = menuui::findNamedButton(top, "endDeploymentButton");
   reinforcementButton_ = menuui::findNamedButton(top, "addReinforcementButton");
+  messagePanel_ = dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(top, "messagePanel"));
+  messageText_ = menuui::findNamedText(top, "messageText");
   if (engine::ui::CheckBox* leaders = menuui::findNamedCheckBox(top, "includeLeaderCheckBox"))
   {
     leaders->assignVisibility(false);
   }
-  for (engine::Ref* held :
-       std::initializer_list<engine::Ref*>{list_, panel_, rowTemplate_, endButton_, reinforcementButton_})
+  for (engine::Ref* held : std::initializer_list<engine::Ref*>{
+           list_, panel_, rowTemplate_, endButton_, reinforcementButton_, messagePanel_, messageText_})
   {
     if (held != nullptr)
     {
@@ -224,8 +226,8 @@ void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
 void DeploymentView::unbindControls()
 {
   // The controls belong to the window; the view's references keep them until it lets go.
-  for (engine::Ref* held :
-       std::initializer_list<engine::Ref*>{list_, panel_, rowTemplate_, endButton_, reinforcementButton_})
+  for (engine::Ref* held : std::initializer_list<engine::Ref*>{
+           list_, panel_, rowTemplate_, endButton_, reinforcementButton_, messagePanel_, messageText_})
   {
     if (held != nullptr)
     {
@@ -237,6 +239,8 @@ void DeploymentView::unbindControls()
   rowTemplate_ = nullptr;
   endButton_ = nullptr;
   reinforcementButton_ = nullptr;
+  messagePanel_ = nullptr;
+  messageText_ = nullptr;
 }
 
 void DeploymentView::detach()
@@ -565,19 +569,7 @@ void DeploymentView::highlightRowHexes()
 
 bool DeploymentView::canEndDeployment() const
 {
-  for (const std::vector<uint32_t>& row : rowOffMapUnits_)
-  {
-    for (uint32_t unit : row)
-    {
-      const auto* deployment =
-          logic::componentOf<const components::DeploymentComponent>(entities_, unit, components::Deployment);
-      if (deployment != nullptr && deployment->mustDeploy)
-      {
-        return false;
-      }
-    }
-  }
-  return true;
+  return unitsStillToDeploy() == 0;
 }
 
 void DeploymentView::endDeployment()
@@ -585,16 +577,52 @@ void DeploymentView::endDeployment()
   if (!canEndDeployment())
   {
     logger_log(LOG_LEVEL_INFO, "Cannot end Deployment Phase");
+    sayWhyDeploymentGoesOn();
     return;
   }
   logger_log(LOG_LEVEL_INFO, "Ending Deployment Phase");
   if (components::TurnCounterComponent* counter = orders::findTurnCounter(entities_))
   {
     counter->deploymentPhase = 2;
+    // The set-up may have been entered by a side other than the one the battle opens with.
+    if (counter->state == 0)
+    {
+      counter->phasingSide = counter->firstSide;
+    }
   }
   setPanelVisible(false);
   rowUnits_.clear();
   rowOffMapUnits_.clear();
+}
+
+std::size_t DeploymentView::unitsStillToDeploy() const
+{
+  std::size_t count = 0;
+  for (const std::vector<uint32_t>& row : rowOffMapUnits_)
+  {
+    for (uint32_t unit : row)
+    {
+      const auto* deployment =
+          logic::componentOf<const components::DeploymentComponent>(entities_, unit, components::Deployment);
+      count += deployment != nullptr && deployment->mustDeploy ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+void DeploymentView::sayWhyDeploymentGoesOn()
+{
+  // The log line alone leaves a player pressing a button that does nothing: the battle's message panel
+  // says what is missing.
+  if (messageText_ == nullptr || messagePanel_ == nullptr)
+  {
+    return;
+  }
+  const std::size_t missing = unitsStillToDeploy();
+  messageText_->replaceText(missing == 1 ? std::string("Place the last unit on the map before play begins.")
+                                         : "Place the " + std::to_string(missing) +
+                                               " units still off the map before play begins.");
+  messagePanel_->assignVisibility(true);
 }
 
 void DeploymentView::toggleReinforcementList()

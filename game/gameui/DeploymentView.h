@@ -19,6 +19,7 @@ namespace ui
 class Button;
 class ListView;
 class Layout;
+class Text;
 class Widget;
 } // namespace ui
 } // namespace engine
@@ -90,6 +91,10 @@ private:
   };
   std::vector<Group> collectDeployableGroups() const;
   void unbindControls();
+  // The must-deploy units that stand on no hex.
+  std::size_t unitsStillToDeploy() const;
+  // A refused end of the set-up says on the battle's message panel what is missing.
+  void sayWhyDeploymentGoesOn();
   void fillRow(engine::ui::Widget& row, const Group& group, bool setUp);
 
   state::EntityManager& entities_;
@@ -102,6 +107,8 @@ private:
   engine::ui::Layout* rowTemplate_ = nullptr;
   engine::ui::Button* endButton_ = nullptr;
   engine::ui::Button* reinforcementButton_ = nullptr;
+  engine::ui::Widget* messagePanel_ = nullptr;
+  engine::ui::Text* messageText_ = nullptr;
   InGameUI* ui_ = nullptr;
   int32_t deployingSide_ = -1;
   std::vector<std::vector<uint32_t>> rowUnits_;

@@ -204,6 +204,17 @@ int32_t ScenarioDetails::mapHexCount() const
   return mapHexCount_;
 }
 
+bool ScenarioDetails::humanMovesFirst() const
+{
+  rapidjson::Document document;
+  if (worldPath_.empty() || !z2d::utils::readJsonResource(document, worldPath_, readerName))
+  {
+    return false;
+  }
+  const rapidjson::Value* humanFirst = memberOf(document, "humanfirst");
+  return humanFirst == nullptr || !humanFirst->IsBool() || humanFirst->GetBool();
+}
+
 std::string ScenarioDetails::worldFolderName() const
 {
   if (worldPath_.empty())

@@ -49,6 +49,9 @@ public:
   // The number of hexes of the world file's "map"."hexes", read on the first successful call;
   // -1 when the file or the array is missing (tried again on the next call).
   int32_t mapHexCount() const;
+  // Whether the map lets the player's side move first when the computer plays the others (the world
+  // file's "humanfirst", true when absent); false when the world file cannot be read.
+  bool humanMovesFirst() const;
   // The name of the folder that holds the world file.
   std::string worldFolderName() const;
 

@@ -18,6 +18,8 @@
 #include "game/utils/Paths.h"
 #include "game/wincontrollers/StartFailure.h"
 
+#include <optional>
+
 namespace wincontrollers
 {
 
@@ -161,6 +163,34 @@ void ChooseMapController::showPreview(const std::string& map, const std::string&
   }
 }
 
+state::StartSetup armyBuilderSetup(const staticmodel::ScenarioDetails& details,
+                                   const std::string& playerNation)
+{
+  // The player takes the side of their army's nation, so that a map's sides keep their nations and a
+  // British army does not stand where the map has its French; a nation the map lacks takes the side the
+  // map gives the player.
+  std::optional<uint32_t> human;
+  for (const auto& [side, code] : details.sideCodes())
+  {
+    if (!human.has_value() && !playerNation.empty() && code == playerNation)
+    {
+      human = side;
+    }
+  }
+  state::StartSetup setup;
+  for (const auto& [side, code] : details.sideCodes())
+  {
+    (void)code;
+    const bool computer = human.has_value() ? side != *human : details.aiSides().contains(side);
+    if (computer)
+    {
+      setup.aiSides.insert(side);
+      setup.aiDifficulties[side] = 1;
+    }
+  }
+  return setup;
+}
+
 void ChooseMapController::confirmMapChoice()
 {
   const std::string folder = selectedFolder();
@@ -175,16 +205,8 @@ void ChooseMapController::confirmMapChoice()
   }
   const staticmodel::ScenarioDetails details("data/" + path, services.campaigns);
   logger_log(LOG_LEVEL_INFO, "Play scenario %s", path.c_str());
-  state::StartSetup setup;
-  for (const auto& [side, code] : details.sideCodes())
-  {
-    (void)code;
-    if (details.aiSides().contains(side))
-    {
-      setup.aiSides.insert(side);
-      setup.aiDifficulties[side] = 1;
-    }
-  }
+  const state::StartSetup setup =
+      armyBuilderSetup(details, services.armySession.nationOfArmy(playerArmyName));
   // Closing the windows retires this controller: what the start needs is taken first.
   menuui::WindowManager& manager = windows;
   core::Session& session = services.session;

@@ -44,14 +44,24 @@ namespace scripting
 {
 class CommandManager;
 }
+namespace state
+{
+struct StartSetup;
+}
 namespace staticmodel
 {
 class CampaignList;
 class DataPackList;
+class ScenarioDetails;
 } // namespace staticmodel
 
 namespace wincontrollers
 {
+
+// Who plays which side of an army-builder map: the player the side of their army's nation (when the map
+// has it, else the side the map gives the player), the computer every other side at Standard.
+state::StartSetup armyBuilderSetup(const staticmodel::ScenarioDetails& details,
+                                   const std::string& playerNation);
 
 class ChooseMapController : public WindowController
 {

@@ -170,6 +170,25 @@ void CombinedNewGameController::selectSide(uint32_t index)
   }
   sideBoxes[0]->setTicked(index == 0);
   sideBoxes[1]->setTicked(index == 1);
+  showWhoMovesFirst();
+}
+
+void CombinedNewGameController::showWhoMovesFirst()
+{
+  if (playsFirstLabels[0] == nullptr || playsFirstLabels[1] == nullptr || sideBoxes[0] == nullptr ||
+      sideBoxes[1] == nullptr)
+  {
+    return;
+  }
+  uint32_t first = filePhasingSide;
+  if (humanMovesFirst && boxSides.size() >= 2)
+  {
+    first = sideBoxes[0]->isTicked() ? boxSides[0] : boxSides[1];
+  }
+  for (std::size_t i = 0; i < 2; ++i)
+  {
+    playsFirstLabels[i]->assignVisibility(i < boxSides.size() && boxSides[i] == first);
+  }
 }
 
 void CombinedNewGameController::showSideImages(engine::ui::CheckBox* box, const std::string& code)
@@ -257,11 +276,12 @@ void CombinedNewGameController::selectScenario(uint32_t index)
         }
       }
     }
-    if (playsFirstLabels[0] != nullptr && playsFirstLabels[1] != nullptr)
-    {
-      playsFirstLabels[0]->assignVisibility(details.phasingSide() == 0);
-      playsFirstLabels[1]->assignVisibility(details.phasingSide() == 1);
-    }
+    const std::vector<uint32_t>& sorted = details.sideIndices();
+    boxSides.assign(sorted.begin(),
+                    sorted.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, sorted.size())));
+    filePhasingSide = details.phasingSide();
+    // With a single side nobody else plays, and the file's phasing side stands.
+    humanMovesFirst = sorted.size() >= 2 && details.humanMovesFirst();
     selectSide(0);
   }
   if (scenarioList != nullptr && index < rows.size())

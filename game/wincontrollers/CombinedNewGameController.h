@@ -66,6 +66,9 @@ public:
 private:
   const staticmodel::ScenarioPack* firstPack() const;
   void showSideImages(engine::ui::CheckBox* box, const std::string& code);
+  // Marks the side that moves first: the player's chosen side on a map that lets the player begin,
+  // else the side the scenario file names.
+  void showWhoMovesFirst();
 
   engine::Node* root;
   const staticmodel::Mod& mod;
@@ -87,6 +90,11 @@ private:
   engine::ui::Text* sideLabels[2] = {nullptr, nullptr};
   const staticmodel::ScenarioPackEntry* selectedScenario = nullptr;
   float rowHeight = 0.0f;
+  // The scenario's sides behind the two side boxes, and the side its file lets move first when the
+  // player's side does not.
+  std::vector<uint32_t> boxSides;
+  uint32_t filePhasingSide = 0;
+  bool humanMovesFirst = false;
   std::vector<engine::ui::Widget*> rows;
 };
 

@@ -33,6 +33,8 @@ namespace
 {
 
 constexpr const char* kEditArmyOwner = "EditArmy";
+// A free slot's button says what pressing it does.
+constexpr const char* kFreeSlotCaption = "Add";
 
 const char* qualityName(std::uint32_t quality)
 {
@@ -378,7 +380,7 @@ void EditArmyController::showChoice()
         row.statusButton->assignVisibility(last);
         if (last)
         {
-          row.statusButton->changeCaption("?");
+          row.statusButton->changeCaption(kFreeSlotCaption);
           // A compulsory slot can only change as one of a run of alternatives.
           const bool enabled = !slot->nonOptional || inRun;
           if (firstRow)
@@ -477,7 +479,7 @@ void EditArmyController::refreshPoints()
       logger_log(LOG_LEVEL_WARNING, "Invalid row at index %d (for part index %d)", r, k);
       continue;
     }
-    button->changeCaption(army_->stateAt(k) != armies::NotTaken ? "Selected" : "?");
+    button->changeCaption(army_->stateAt(k) != armies::NotTaken ? "Selected" : kFreeSlotCaption);
   }
 }
 

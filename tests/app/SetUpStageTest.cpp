@@ -20,7 +20,7 @@ using namespace apptests;
 // Window points (1024 x 768, drawn one to one): the new-game window's Outpost on the Ridge and the
 // deployment panel's End deployment button.
 constexpr const char* kOutpost = "305,443";
-constexpr const char* kEndDeployment = "128,270";
+constexpr const char* kEndDeployment = "128,358";
 constexpr int kSettingUp = 70;
 constexpr int kPlaying = 140;
 
@@ -35,7 +35,7 @@ struct Area
 // Where the battle's message panel stands over the top of the map.
 constexpr Area kMessage{262, 116, 762, 164};
 // Under the deployment list and its End deployment button, where the log stood as an empty box.
-constexpr Area kUnderDeployment{4, 290, 252, 482};
+constexpr Area kUnderDeployment{4, 380, 252, 570};
 // Under the objectives once play begins: the event log.
 constexpr Area kLog{4, 128, 252, 320};
 

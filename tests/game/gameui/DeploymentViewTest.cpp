@@ -15,6 +15,8 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InputHandler.h"
+#include "game/logic/ComponentLookup.h"
+#include "game/utils/InternedString.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/mapview/MaskSprites.h"
 #include "game/orders/PossibleOrder.h"
@@ -325,7 +327,8 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   EXPECT_TRUE(menuui::findTextByName(overlayRoot(), "panelEventLog")->readVisibility());
   EXPECT_FALSE(menuui::findTextByName(overlayRoot(), "panelEventLogHidden")->readVisibility());
   const std::vector<std::string>& told = game().eventLog.lines();
-  EXPECT_NE(std::find_if(told.begin(), told.end(), [](const std::string& line) { return line.starts_with("Turn 1, "); }),
+  EXPECT_NE(std::find_if(told.begin(), told.end(),
+                         [](const std::string& line) { return line.starts_with("Turn 1, "); }),
             told.end());
   viewPicture("deployment-ended");
 }
@@ -353,6 +356,14 @@ TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
   EXPECT_FALSE(view().canEndDeployment());
   clickWidget(view().endButton());
   EXPECT_TRUE(logged("Cannot end Deployment Phase"));
+  // The player reads why on the battle's message panel, not only in the log.
+  const engine::Node* message = menuui::findTextByName(overlayRoot(), "messagePanel");
+  const auto* words =
+      dynamic_cast<const engine::ui::Text*>(menuui::findTextByName(overlayRoot(), "messageText"));
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(words, nullptr);
+  EXPECT_TRUE(message->readVisibility());
+  EXPECT_EQ(words->currentText(), "Place the last unit on the map before play begins.");
   frames_(5);
   EXPECT_EQ(counter().deploymentPhase, 1u);
   EXPECT_EQ(counter().state, 0u);
@@ -362,9 +373,48 @@ TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
   game().positions.invalidateOccupancy();
   view().rebuildList();
   EXPECT_TRUE(view().canEndDeployment());
+  // Play begins with the side the scenario file names, whichever side set up last.
+  counter().firstSide = 1;
   clickWidget(view().endButton());
   EXPECT_EQ(counter().deploymentPhase, 2u);
+  EXPECT_EQ(counter().phasingSide, 1u);
   EXPECT_TRUE(endTurn->readEnabled());
+}
+
+// Every unit of the deploying side that carries deployment data has its row, and every row shows in the
+// list without scrolling it: a player sees the whole force they set up.
+TEST_F(DeploymentRig, TheSetUpListShowsEveryUnitThatDeploys)
+{
+  startDeployment();
+  std::set<uint32_t> deploying;
+  for (const auto& [id, component] : game().store.componentMap(components::Deployment))
+  {
+    const auto& deployment = static_cast<const components::DeploymentComponent&>(*component);
+    if (logic::sideOf(game().store, id) == 0 && deployment.turn == 0 &&
+        (deployment.arrivalArea == nullptr || deployment.arrivalArea->str().empty()))
+    {
+      deploying.insert(id);
+    }
+  }
+  ASSERT_EQ(deploying.size(), 5u);
+  std::set<uint32_t> listed;
+  for (const std::vector<uint32_t>& row : view().rowUnits())
+  {
+    listed.insert(row.begin(), row.end());
+  }
+  EXPECT_EQ(listed, deploying);
+
+  const engine::ui::ListView* list = view().list();
+  const engine::Vector2F listLow = list->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+  const engine::Extent2F listSize = list->readContentExtent();
+  for (int64_t row = 0; row < static_cast<int64_t>(list->allItems().size()); ++row)
+  {
+    const engine::ui::Widget* item = list->itemAt(row);
+    const engine::Vector2F low = item->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+    const engine::Extent2F size = item->readContentExtent();
+    EXPECT_GE(low.y, listLow.y - 1.0f) << "row " << row << " lies below the list's end";
+    EXPECT_LE(low.y + size.height, listLow.y + listSize.height + 1.0f) << "row " << row;
+  }
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_F(SampleScripts, EveryScenarioScriptParsesWithItsTriggers)
        with({"FieldCarried", "FieldSwept", "ThrownBack", "AlliedArmyBroken", "FrenchArmyBroken",
              "NightfallFrench", "NightfallAllied", "Nightfall", "FrenchReserve", "AlliedReserve"})},
       {"data/data-packs/rhine/scenarios/meeting/river-bend",
-       with({"BridgeFrench", "BridgeAllied", "TimeUp", "TimeUp", "Reinforcements"})},
+       with({"BridgeFirst", "BridgeSecond", "TimeUp", "TimeUp"})},
   };
   for (const Sample& sample : samples)
   {

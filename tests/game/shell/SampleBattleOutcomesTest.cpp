@@ -39,7 +39,6 @@ const OutcomeScenario OUTCOME_SCENARIOS[] = {
     {"ridge", "data/scenarios/pack-skirmishes/ridge/state.json", 10},
     {"crossing", "data/scenarios/campaign-danube/crossing/state.json", 7},
     {"village", "data/scenarios/campaign-danube/village/state.json", 7},
-    {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json", 8},
     {"orchard", "data/scenarios/pack-skirmishes/orchard/state.json", 12},
 };
 

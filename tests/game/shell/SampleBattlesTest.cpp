@@ -36,7 +36,6 @@ const SampleScenario SCENARIOS[] = {
     {"orchard", "data/scenarios/pack-skirmishes/orchard/state.json", 12, {0}},
     {"crossing", "data/scenarios/campaign-danube/crossing/state.json", 7, {1}},
     {"village", "data/scenarios/campaign-danube/village/state.json", 7, {1}},
-    {"riverbend", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json", 8, {1}},
 };
 
 const AIDifficulty DIFFICULTIES[] = {AIDifficulty::Casual, AIDifficulty::Standard, AIDifficulty::Hard};

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace staticmodel
 {
 namespace
@@ -70,8 +72,19 @@ TEST_F(SampleModListsTest, CampaignsAndScenarioPacksPointAtReadableStates)
     expectPlayableState(path, campaigns, sides);
     EXPECT_EQ(ScenarioDetails(path, campaigns).campaign(), all[0]);
   }
-  // The skirmishes and the battles.
-  ASSERT_EQ(packs.count(), 2u);
+  // The new-game window lists the first pack only: it holds every stand-alone scenario of the bundle,
+  // the large battle among them.
+  ASSERT_GT(packs.count(), 0u);
+  for (const auto& folder :
+       std::filesystem::recursive_directory_iterator(std::string(TARVEL_BUNDLE_DIR) + "/data/scenarios"))
+  {
+    const std::string path = folder.path().generic_string();
+    if (folder.path().filename() == "state.json" && path.find("/campaign-") == std::string::npos)
+    {
+      const std::string statePath = "data/" + path.substr(path.find("/data/") + 6);
+      EXPECT_TRUE(packs.packAt(0)->hasScenario(statePath)) << statePath;
+    }
+  }
   for (uint32_t p = 0; p < packs.count(); ++p)
   {
     const ScenarioPack* pack = packs.packAt(p);

@@ -259,11 +259,12 @@ TEST_F(ArmyBuilderWindowsTest, ABuiltArmyReachesTheBattleThroughTheScenarioTypeA
   EXPECT_FALSE(windows->isWindowOpen("choose-map"));
   EXPECT_EQ(game.game().session.gamePath(), RIVER_BEND);
   EXPECT_EQ(game.game().session.campaignUid(), "");
-  EXPECT_TRUE(game.game().players.isAISide(1));
-  EXPECT_FALSE(game.game().players.isAISide(0));
-  EXPECT_EQ(difficultyOfSide(1), 1u);
-  EXPECT_EQ(sideCode(0), "br");
-  EXPECT_EQ(sideCode(1), "fr");
+  // The British army takes the map's British side; the computer's French corps the French one.
+  EXPECT_TRUE(game.game().players.isAISide(0));
+  EXPECT_FALSE(game.game().players.isAISide(1));
+  EXPECT_EQ(difficultyOfSide(0), 1u);
+  EXPECT_EQ(sideCode(0), "fr");
+  EXPECT_EQ(sideCode(1), "br");
   const std::vector<std::string> infos = log.at(LOG_LEVEL_INFO);
   EXPECT_NE(std::find(infos.begin(), infos.end(),
                       "Play scenario data-packs/rhine/scenarios/meeting/river-bend/state.json"),

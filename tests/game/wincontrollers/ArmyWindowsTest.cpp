@@ -418,7 +418,7 @@ TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDele
                                       "Hussar Regiment", "Foot Artillery Company", "Train Wagon"}));
   EXPECT_EQ(editorTexts("unitCountText"), (std::vector<std::string>{"1", "2", "1", "1", "1", "1"}));
   EXPECT_EQ(editorTexts("unitCostText"), (std::vector<std::string>{"6", "16", "12", "9", "10", "3"}));
-  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "?", "?", "?"}));
+  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "Add", "Add", "Add", "Add"}));
   std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
   ASSERT_EQ(status.size(), 6u);
   // The compulsory slots cannot be dropped; the rest can be taken.
@@ -445,7 +445,7 @@ TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDele
   // The hussars would make 43: refused, the window says so, the file stays as it was.
   tapNode(status[3]);
   EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "34 / 40");
-  EXPECT_EQ(statusCaptions()[3], "?");
+  EXPECT_EQ(statusCaptions()[3], "Add");
   EXPECT_EQ(textOf("edit-army", "messageText"), "Over the points limit: not taken");
   EXPECT_EQ(testsupport::readFile(armyFile(name)), saved);
   picture("edit-army-refused");
@@ -455,10 +455,12 @@ TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDele
   tapNode(status[2]);
   tapNode(status[3]);
   EXPECT_EQ(textOf("edit-army", "messageText"), "");
-  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "Selected", "?", "?"}));
+  EXPECT_EQ(statusCaptions(),
+            (std::vector<std::string>{"Selected", "Selected", "Add", "Selected", "Add", "Add"}));
   EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "31 / 40");
   tapNode(status[4]);
-  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "?", "Selected", "?"}));
+  EXPECT_EQ(statusCaptions(),
+            (std::vector<std::string>{"Selected", "Selected", "Add", "Add", "Selected", "Add"}));
   EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "32 / 40");
   // Dropping a compulsory slot is not possible: its disabled button does nothing.
   tapNode(status[0]);
@@ -492,7 +494,8 @@ TEST_F(ArmyWindowsTest, AnArmyIsMadeEditedWithinItsLimitSavedListedPlayedAndDele
   tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
   ASSERT_TRUE(windows->isWindowOpen("edit-army"));
   EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "32 / 40");
-  EXPECT_EQ(statusCaptions(), (std::vector<std::string>{"Selected", "Selected", "?", "?", "Selected", "?"}));
+  EXPECT_EQ(statusCaptions(),
+            (std::vector<std::string>{"Selected", "Selected", "Add", "Add", "Selected", "Add"}));
   tapControl("edit-army", "backButton");
   frame();
   EXPECT_FALSE(windows->isWindowOpen("edit-army"));

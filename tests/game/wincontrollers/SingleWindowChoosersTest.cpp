@@ -128,8 +128,8 @@ protected:
     addPack("pack-hidden", "hidden", "Hidden Battles", 1, true);
     addPack("pack-short", "short", "Short Pack", 2, false);
     // The bundle's own pack, whose scenarios are in named folders.
-    rapidjson::Value skirmishes(mod["scenariopacks"][0], a);
-    packs.PushBack(skirmishes, a);
+    rapidjson::Value bundled(mod["scenariopacks"][0], a);
+    packs.PushBack(bundled, a);
     mod["scenariopacks"] = packs;
     mod["usesCombinedNewGameWindow"] = false;
 
@@ -263,8 +263,8 @@ TEST_F(NumberedModTest, PagingStopsAtTheEndsAndAPackOfNamedFoldersOffersNothing)
   testsupport::LogLines log;
   tapControl(SCENARIOS, "btnNextPack");
   frame();
-  EXPECT_EQ(textOf(SCENARIOS, "textTitle"), "Skirmishes");
-  EXPECT_TRUE(logged(log, "Scenario pack 'skirmishes' has no scenario '001/state.json'"));
+  EXPECT_EQ(textOf(SCENARIOS, "textTitle"), "Battles");
+  EXPECT_TRUE(logged(log, "Scenario pack 'battles' has no scenario '001/state.json'"));
   EXPECT_EQ(chooser->selectedEntry(), nullptr);
   EXPECT_EQ(textOf(SCENARIOS, "textScenarioTitle"), "");
   EXPECT_EQ(textOf(SCENARIOS, "textBtn1"), "COMING SOON...");
@@ -482,9 +482,9 @@ TEST_F(SingleWindowChoosersTest, TheBundledDataShowsPackTitlesAndNoNumberedChoic
   open(SCENARIOS);
   SingleWindowChooseScenarioController* scenarios = scenarioChooser();
   ASSERT_NE(scenarios, nullptr);
-  EXPECT_EQ(textOf(SCENARIOS, "textTitle"), "Skirmishes");
+  EXPECT_EQ(textOf(SCENARIOS, "textTitle"), "Battles");
   EXPECT_EQ(scenarios->selectedEntry(), nullptr);
-  EXPECT_TRUE(logged(log, "Scenario pack 'skirmishes' has no scenario '001/state.json'"));
+  EXPECT_TRUE(logged(log, "Scenario pack 'battles' has no scenario '001/state.json'"));
   tapControl(SCENARIOS, "btnNextPack");
   frame();
   EXPECT_EQ(textOf(SCENARIOS, "textTitle"), "Battles");

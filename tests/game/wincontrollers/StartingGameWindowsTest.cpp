@@ -275,6 +275,21 @@ TEST_F(StartingGameWindowsTest, TheNewGameWindowStartsTheChosenScenarioSideDiffi
   EXPECT_TRUE(isTicked("new-game", "check-casual-ai"));
   EXPECT_FALSE(isTicked("new-game", "check-standard-ai"));
   EXPECT_TRUE(isTicked("new-game", "check-pro-mode"));
+  // The orchard lets the player's side move first: the mark follows the side chosen.
+  EXPECT_FALSE(isShown("new-game", "label-plays-first-0"));
+  EXPECT_TRUE(isShown("new-game", "label-plays-first-1"));
+  // The selected row's band lies on the list's inset, not beside it.
+  const auto boxOf = [&](const char* name)
+  {
+    engine::Node* node = control("new-game", name);
+    const engine::Vector2F low = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+    const engine::Extent2F size = node->readContentExtent();
+    return std::pair<float, float>(low.x, low.x + size.width);
+  };
+  const auto band = boxOf("selectedHighlight");
+  const auto inset = boxOf("listBackground");
+  EXPECT_GE(band.first, inset.first - 1.0f);
+  EXPECT_LE(band.second, inset.second + 1.0f);
   picture("new-game");
 
   ASSERT_TRUE(game.beginThrough(
@@ -291,6 +306,8 @@ TEST_F(StartingGameWindowsTest, TheNewGameWindowStartsTheChosenScenarioSideDiffi
   EXPECT_FALSE(game.game().players.isAISide(1));
   EXPECT_EQ(difficultyOfSide(0), 0u);
   EXPECT_TRUE(game.counter()->disableLossSmoothing);
+  // The side marked as moving first is the one whose turn the battle opens with.
+  EXPECT_EQ(game.counter()->phasingSide, 1u);
 }
 
 wincontrollers::CampaignVictoryController* victoryOf(menuui::WindowManager& windows)

@@ -1,14 +1,22 @@
 // The layout check over the battle screen and every bundled window, at the window sizes 1024 x 768,
-// 1280 x 800 and 1920 x 1080: the design resolution is the one the program takes for that window (the
-// nearest aspect of data/start.json, shown whole), the windows are opened through the window manager
-// with their controllers, and each laid-out window must keep its visible texts inside its panels and the
-// window, its captions inside their buttons, and its texts and buttons apart.
+// 1280 x 800, 1280 x 720 and 1920 x 1080: the design resolution is the one the program takes for that
+// window (the nearest aspect of data/start.json, shown whole), the windows are opened through the window
+// manager with their controllers and filled as a player meets them (a saved army listed and played, the
+// computer's army picked, a scenario chosen), and each laid-out window must keep its visible texts inside
+// its panels and the window, its captions inside their buttons, and its texts and buttons apart.
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
 #include "engine/device/GLViewImpl.h"
+#include "game/armies/ArmySpecChoice.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/shell/StartUp.h"
+#include "game/wincontrollers/ChooseAIArmyController.h"
+#include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
+#include "game/wincontrollers/ChooseDifficultyController.h"
+#include "game/wincontrollers/ChooseMapController.h"
 #include "game/wincontrollers/EditArmyController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +35,16 @@ using battletest::ComputerBattle;
 const std::string kLayoutRidge = "data/scenarios/pack-skirmishes/ridge/state.json";
 const std::string kLayoutDie = "12345";
 const std::string kLayoutArmySpec = "napoleonic/french-corps";
+// The player's saved army the army-builder windows are filled with, and the computer's.
+const std::string kLayoutPlayerArmy = "layout-army";
+const std::string kLayoutPlayerSpec = "napoleonic/british-division";
 
 struct LayoutWindowSize
 {
   int width;
   int height;
 };
-constexpr LayoutWindowSize kLayoutSizes[] = {{1024, 768}, {1280, 800}, {1920, 1080}};
+constexpr LayoutWindowSize kLayoutSizes[] = {{1024, 768}, {1280, 800}, {1280, 720}, {1920, 1080}};
 
 class WindowLayout : public GameWindowsRig
 {
@@ -99,6 +110,103 @@ protected:
     return names;
   }
 
+  // Fills the open window with what a player has chosen before it opens; false for a window that opens
+  // filled by itself.
+  bool fillAsPlayed(const std::string& window)
+  {
+    wincontrollers::WindowController* controller = windows->findController(window);
+    const std::string ridge = kLayoutRidge.substr(5);
+    if (auto* ai = dynamic_cast<wincontrollers::ChooseAIArmyController*>(controller))
+    {
+      // The player's army given, then the second nation picked: its armies listed, the first nation's
+      // row still there to go back to.
+      ai->setPlayerArmy(kLayoutPlayerArmy);
+      ai->selectNation(1);
+      return true;
+    }
+    if (auto* types = dynamic_cast<wincontrollers::ChooseArmyBuilderScenarioController*>(controller))
+    {
+      types->setArmies(kLayoutPlayerArmy, kLayoutArmySpec);
+      return true;
+    }
+    if (auto* maps = dynamic_cast<wincontrollers::ChooseMapController*>(controller))
+    {
+      maps->setup(kLayoutPlayerArmy, kLayoutArmySpec, "meeting");
+      return true;
+    }
+    if (auto* briefing = dynamic_cast<wincontrollers::ScenarioBriefingController*>(controller))
+    {
+      briefing->setScenario(ridge, nullptr, 1, false);
+      return true;
+    }
+    if (auto* difficulty = dynamic_cast<wincontrollers::ChooseDifficultyController*>(controller))
+    {
+      difficulty->setScenario(ridge, nullptr);
+      return true;
+    }
+    return false;
+  }
+
+  // The computer's army window: every nation row lies inside its list, and the highlight covers the
+  // picked nation's row (a row drawn half above the list can be neither read nor picked again).
+  std::vector<std::string> nationRowFaults()
+  {
+    std::vector<std::string> found;
+    wincontrollers::WindowController* controller = windows->findController("choose-ai-army");
+    engine::Node* list =
+        controller != nullptr ? menuui::findTextByName(controller->rootNode(), "nationScrollView") : nullptr;
+    engine::Node* highlight = list != nullptr ? menuui::findTextByName(list, "nationSelectedImage") : nullptr;
+    if (list == nullptr || highlight == nullptr)
+    {
+      return {"choose-ai-army at " + label + ": no nation list"};
+    }
+    const auto boxOf = [](engine::Node* node)
+    {
+      const engine::Vector2F low = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+      const engine::Extent2F size = node->readContentExtent();
+      return layoutcheck::Box{low.x, low.y, low.x + size.width, low.y + size.height};
+    };
+    const layoutcheck::Box listBox = boxOf(list);
+    std::vector<engine::Node*> rows;
+    std::vector<engine::Node*> pending{list};
+    while (!pending.empty())
+    {
+      engine::Node* node = pending.back();
+      pending.pop_back();
+      if (node->readName() == "nationSelectedLabel")
+      {
+        rows.push_back(node);
+      }
+      for (engine::Node* child : node->readChildren())
+      {
+        pending.push_back(child);
+      }
+    }
+    if (rows.size() < 2)
+    {
+      found.push_back("choose-ai-army at " + label + ": " + std::to_string(rows.size()) + " nation rows");
+    }
+    bool covered = false;
+    for (engine::Node* row : rows)
+    {
+      const layoutcheck::Box rowBox = boxOf(row);
+      if (!rowBox.inside(listBox))
+      {
+        found.push_back("choose-ai-army at " + label + ": a nation row " + rowBox.text() +
+                        " leaves its list " + listBox.text());
+      }
+      const layoutcheck::Box band = boxOf(highlight);
+      covered = covered || (band.bottom <= rowBox.bottom + 1.0f && band.top >= rowBox.top - 1.0f &&
+                            band.inside(listBox));
+    }
+    if (!covered)
+    {
+      found.push_back("choose-ai-army at " + label + ": the highlight " + boxOf(highlight).text() +
+                      " covers no nation row");
+    }
+    return found;
+  }
+
   std::string label;
 };
 
@@ -106,6 +214,10 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
 {
   ComputerBattle& game = newBattle();
   ASSERT_TRUE(game.start(kLayoutRidge, kLayoutDie));
+  // A saved army, so that the armies list has a row and the army-builder windows an army to show.
+  const armies::ArmySpec* playerSpec = game.game().armySpecs.getSpec(kLayoutPlayerSpec);
+  ASSERT_NE(playerSpec, nullptr);
+  ASSERT_TRUE(armies::ArmySpecChoice(*playerSpec, kLayoutPlayerArmy, 200).save());
   std::vector<std::string> faults;
   for (const LayoutWindowSize& size : kLayoutSizes)
   {
@@ -115,7 +227,17 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
       windows->showWindow(window);
       frame();
       frame();
+      if (fillAsPlayed(window))
+      {
+        frame();
+        frame();
+      }
       std::vector<std::string> found = faultsOf(window);
+      if (window == "choose-ai-army")
+      {
+        const std::vector<std::string> rows = nationRowFaults();
+        found.insert(found.end(), rows.begin(), rows.end());
+      }
       faults.insert(faults.end(), found.begin(), found.end());
       // The army editor as a player meets it: showing an army, its rows laid out under their titles.
       if (window == "edit-army")
