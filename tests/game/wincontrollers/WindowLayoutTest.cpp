@@ -115,7 +115,10 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
       windows->showWindow(window);
       frame();
       frame();
-      std::vector<std::string> found = faultsOf(window);
+      // Nobody is logged in on the test's machine: the lobby hands over to its log-in window at once.
+      const std::string shown =
+          window == "multiplayer" && !windows->isWindowOpen(window) ? "multiplayer-login" : window;
+      std::vector<std::string> found = faultsOf(shown);
       faults.insert(faults.end(), found.begin(), found.end());
       // The army editor as a player meets it: showing an army, its rows laid out under their titles.
       if (window == "edit-army")
@@ -129,7 +132,7 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
         found = faultsOf(window);
         faults.insert(faults.end(), found.begin(), found.end());
       }
-      windows->closeWindow(window);
+      windows->closeWindow(shown);
       frame();
       frame();
     }
