@@ -78,7 +78,6 @@ void Game::close()
     root_->game().windows.setCommandInterface(nullptr);
   }
   console_.reset();
-  testCommands_.reset();
   pinch_.reset();
   input_.reset();
   projectiles_.reset();
@@ -86,7 +85,6 @@ void Game::close()
   remnants_.reset();
   soundSystem_.reset();
   sounds_.reset();
-  music_.reset();
   emitters_.reset();
   effectPool_.reset();
   spriteParticles_.reset();
@@ -95,8 +93,9 @@ void Game::close()
   staticDrawing_.reset();
   terrainArt_.reset();
   wholeMap_.reset();
+  // The windows' services go before the game's, whose commands they registered with.
+  windows_.reset();
   root_.reset();
-  windowFactory_.reset();
   screen_.reset();
   screenModes_.reset();
   keys_.reset();
@@ -123,21 +122,6 @@ void Game::close()
   drop(consoleLayer_);
   drop(scene_);
   drop(menuScene_);
-}
-
-std::unique_ptr<menuui::WindowManager> Game::makeWindows(const staticmodel::Mod& mod,
-                                                         scripting::CommandManager& commands,
-                                                         const scripting::QueryManager& queries,
-                                                         scripting::Timer& timer)
-{
-  menuui::WindowManager::Services services{*hudLayer_, *menuLayer_, *scene_, *menuScene_,
-                                           commands,   queries,     timer,   mod};
-  services.config = &config_;
-  services.keyHandler = &*keys_;
-  services.keyNames = &keyNames_;
-  // Hovered buttons light up with the map's brightening program.
-  services.shaders = &shaders_;
-  return std::make_unique<menuui::WindowManager>(services);
 }
 
 bool Game::open(const std::string& scenario, engine::Extent2F screen)
@@ -235,9 +219,8 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   {
     options.computerPlayerClock = [this] { return shownFrames_ * 1000 / 60; };
   }
-  options.makeWindows = [this](const staticmodel::Mod& mod, scripting::CommandManager& commands,
-                               const scripting::QueryManager& queries, scripting::Timer& timer)
-  { return makeWindows(mod, commands, queries, timer); };
+  options.makeWindows =
+      windowManagerOn({*hudLayer_, *menuLayer_, *scene_, *menuScene_, *keys_, keyNames_, config_, shaders_});
   root_ = std::make_unique<core::GameRoot>(config_, std::move(options));
   if (!root_->isBuilt())
   {
@@ -253,19 +236,14 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
     cache->loadSheet(sheet);
   }
 
-  windowFactory_ = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
-  // The battle screen's window offers the root's in-game key map to the keyboard while it is on top.
-  windowFactory_->setInGameUI(screen_.get(), &g.inGameKeys);
-  // The objectives and score windows end the battle; the windows that start a game start the next.
-  wincontrollers::ControllerServices windowServices = core::windowServicesOf(g, nullptr, &*frames_);
-  // The campaign selection map tints its regions with the map's shaders.
-  windowServices.shaders = &shaders_;
-  windowFactory_->assignServices(windowServices);
-  windowFactory_->setMultiplayerServices(core::multiplayerServicesOf(g, keyNames_));
-  buildKeysAndConsole(g);
-  g.windows.setWindowControllerFactory(windowFactory_.get());
-  // The developer's commands; building them switches the automatic load test off.
-  testCommands_.emplace(g.commands, config_, startUpNotes_, *frames_, *frames_, g.mod, *mapCamera_);
+  // The settings windows size the program's window.
+  screenModes_.emplace(nativeView_);
+  WindowParts parts{*frames_,  shaders_,      *mapCamera_,           *keys_,
+                    keyNames_, *screenModes_, nativeView_ != nullptr};
+  parts.startUpNotes = startUpNotes_;
+  parts.battleScreen = screen_.get();
+  windows_.emplace(g, std::move(parts));
+  buildConsole(g);
   // The screen plays the end of the battle's sounds.
   sounds_.emplace(g.config, g.commands);
   // The listener follows the local side's view centre.
@@ -301,22 +279,15 @@ bool Game::startScenario(const std::string& scenario)
     return false;
   }
 
-  if (music_)
-  {
-    music_->play(kBattleMusic);
-  }
+  windows_->music.play(kBattleMusic);
   // The first frames work out what each side sees and place every unit.
   g.runFrames(2);
   g.camera.updateListener();
   return true;
 }
 
-void Game::buildKeysAndConsole(core::GameServices& g)
+void Game::buildConsole(core::GameServices& g)
 {
-  // The settings windows edit the battle's key bindings and size the program's window.
-  screenModes_.emplace(nativeView_);
-  windowFactory_->setSettingsServices(
-      {config_, *keys_, keyNames_, g.inGameKeys, g.rebindableKeys, *screenModes_, nativeView_ != nullptr});
   // The console lies over whichever scene runs, hidden until its key opens it.
   consoleLayer_ = engine::Layer::make();
   consoleLayer_->addReference();
@@ -355,7 +326,6 @@ void Game::buildPresentation(core::GameServices& g)
   effectPool_.emplace(layer(StaticBottom), g.store, *spriteParticles_);
   emitters_.emplace(g.mod, g.store, layer(StaticBottom), *effectPool_, g.events, g.weapons, g.players,
                     g.frameSets, *frames_, random_);
-  music_.emplace(g.config);
   soundSystem_.emplace(g.store, *sounds_, g.moveSystem, g.events, g.weapons);
   remnants_.emplace(g.store, g.events, random_);
   floatingItems_.emplace(g.mod, g.store, g.events, layer(Floating), *frames_);
@@ -400,6 +370,14 @@ void Game::advanceFrame(float dt)
   }
   ++shownFrames_;
   consoleWasOpen_ = console_ && console_->isActive();
+  // However the battle was begun (the menus, a saved game, the command line), its music plays once
+  // its map is shown, unless music (the menus' or the score screen's) plays still.
+  const bool battleShown = input_ && input_->isTouchInputActive();
+  if (battleShown && !battleWasShown_ && !windows_->music.isPlaying())
+  {
+    windows_->music.play(kBattleMusic);
+  }
+  battleWasShown_ = battleShown;
   // The input handler's frame step runs the simulation and the screen while the battle is shown; the
   // frames of the first battle's start run here, before the game scene is on stage.
   if (!input_ || !input_->isTouchInputActive())

@@ -25,6 +25,7 @@
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/commands/TestCommands.h"
 #include "game/shell/GameRoot.h"
+#include "game/shell/GameWindows.h"
 #include "game/sound/MusicPlayer.h"
 #include "game/sound/SoundManager.h"
 #include "game/systems/DrawSystem.h"
@@ -158,7 +159,10 @@ public:
   // The notes of the program's start-up (the art set chosen and why), which "sysInfo" reports; given
   // before the game is built.
   void assignStartUpNotes(std::vector<std::string> notes) { startUpNotes_ = std::move(notes); }
-  scripting::TestCommands* testCommands() { return testCommands_ ? &*testCommands_ : nullptr; }
+  scripting::TestCommands* testCommands() { return windows_ ? &windows_->developerCommands : nullptr; }
+  // The windows' services: the music player, the developer's commands and the window factory; null
+  // until the game is built.
+  GameWindows* windows() { return windows_ ? &*windows_ : nullptr; }
   // The battle screen's input handler, which runs the simulation while the battle is shown; null
   // until the game is built.
   const gameui::InputHandler* input() const { return input_ ? &*input_ : nullptr; }
@@ -170,14 +174,9 @@ private:
   // Builds the root over the options with its scenes, windows, battle screen and map drawing.
   bool build(engine::Extent2F screen, core::GameRootOptions options);
   bool startScenario(const std::string& scenario);
-  std::unique_ptr<menuui::WindowManager> makeWindows(const staticmodel::Mod& mod,
-                                                     scripting::CommandManager& commands,
-                                                     const scripting::QueryManager& queries,
-                                                     scripting::Timer& timer);
 
-  // The keyboard, the console and the settings windows' services, made before the root (the window
-  // manager reads the keyboard) and let go of around it.
-  void buildKeysAndConsole(core::GameServices& g);
+  // The console over whichever scene runs, opened by its key.
+  void buildConsole(core::GameServices& g);
 
   core::Config& config_;
   platform::uikit::EngineEAGLView* nativeView_ = nullptr;
@@ -189,8 +188,6 @@ private:
   std::optional<menuui::CommandInterface> console_;
   engine::EventListenerKeyboard* consoleKey_ = nullptr;
   std::vector<std::string> startUpNotes_;
-  // Made once the console and the windows are; let go before the root's commands.
-  std::optional<scripting::TestCommands> testCommands_;
   // Whether the console was open when the frame began: the key that closes it must not open it again.
   bool consoleWasOpen_ = false;
   // The frames shown so far, which time the computer players' turns.
@@ -198,7 +195,10 @@ private:
   // Prepared over the root's services once the root is built, released before the root goes.
   std::unique_ptr<gameui::InGameUI> screen_;
   std::unique_ptr<core::GameRoot> root_;
-  std::unique_ptr<wincontrollers::WindowControllerFactory> windowFactory_;
+  // The music, the developer's commands and the window factory; let go before the root's commands.
+  std::optional<GameWindows> windows_;
+  // Whether the battle's map was shown in the last frame: its music starts as it comes on.
+  bool battleWasShown_ = false;
   // The game scene (the map and the HUD layer over it) and the menu scene with its layer.
   engine::Scene* scene_ = nullptr;
   engine::Layer* hudLayer_ = nullptr;
@@ -221,7 +221,6 @@ private:
   std::optional<art::SpriteEmitterParticles> spriteParticles_;
   std::optional<art::ParticleSystemManager> effectPool_;
   std::optional<systems::EmitterSystem> emitters_;
-  std::optional<sound::MusicPlayer> music_;
   std::optional<sound::SoundManager> sounds_;
   std::optional<systems::SoundSystem> soundSystem_;
   std::optional<systems::RemnantSystem> remnants_;

@@ -51,6 +51,7 @@ class EventManager;
 class GameQueries;
 class Script;
 class StateCommands;
+class TestCommands;
 class Timer;
 } // namespace scripting
 namespace state
@@ -183,6 +184,9 @@ public:
   {
     terrainArt_ = builder;
   }
+  // The developer's commands (not owned), which the windowed program's windows share; headless, none.
+  void assignDeveloperCommands(scripting::TestCommands* commands) { developerCommands_ = commands; }
+  scripting::TestCommands* developerCommands() const { return developerCommands_; }
   // The loaded map's terrain art; null headless or while no game is loaded.
   staticview::WorldRepresentation* worldRepresentation() const { return representation_.get(); }
 
@@ -221,6 +225,7 @@ private:
   std::unique_ptr<staticmodel::World> world_;
   std::unique_ptr<scripting::Script> script_;
   staticview::WorldRepresentationBuilder* terrainArt_ = nullptr;
+  scripting::TestCommands* developerCommands_ = nullptr;
   std::unique_ptr<staticview::WorldRepresentation> representation_;
   std::string gamePath_;
   std::string campaignUid_;

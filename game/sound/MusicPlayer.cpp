@@ -158,7 +158,9 @@ void MusicPlayer::playFile(const std::string& path)
   if (player_ == nullptr || !player_->play())
   {
     logger_log(LOG_LEVEL_WARNING, "Failed to play %s", path.c_str());
+    return;
   }
+  logger_log(LOG_LEVEL_INFO, "MusicPlayer: Playing %s", path.c_str());
 }
 
 void MusicPlayer::stopPlatformPlayer()

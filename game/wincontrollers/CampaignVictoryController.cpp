@@ -1,12 +1,15 @@
 #include "game/wincontrollers/CampaignVictoryController.h"
 
 #include "engine/widgets/Text.h"
+#include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scores/LocalPlayerCollection.h"
 #include "game/scores/ScenarioScore.h"
 #include "game/scripting/CommandManager.h"
+#include "game/scripting/Timer.h"
+#include "game/scripting/commands/TestCommands.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/wincontrollers/TranslatedText.h"
 
@@ -42,8 +45,11 @@ float campaignTotal(const staticmodel::Campaign& campaign, const scores::LocalPl
 CampaignVictoryController::CampaignVictoryController(engine::Node* root,
                                                      scripting::CommandManager& commandManager,
                                                      menuui::WindowManager& windowManager,
-                                                     scores::LocalPlayerCollection& localPlayers)
-    : root(root), commandManager(commandManager), windowManager(windowManager), localPlayers(localPlayers)
+                                                     scores::LocalPlayerCollection& localPlayers,
+                                                     core::Config& config, scripting::Timer& timer,
+                                                     scripting::TestCommands& developerCommands)
+    : root(root), commandManager(commandManager), windowManager(windowManager), localPlayers(localPlayers),
+      config(config), timer(timer), developerCommands(developerCommands)
 {
   commandManager.registerCommand(
       "campaignVictoryContinue", [this] { campaignVictoryContinue(); }, "", this);
@@ -79,6 +85,18 @@ void CampaignVictoryController::setCampaign(const staticmodel::Campaign* won)
   if (auto* name = menuui::findNamedText(root, "campaignNameLabel"))
   {
     name->replaceText(translatedWithText("%s completed!", campaign->getTitle()));
+  }
+  // The automatic load test goes through every campaign once: it stops when one comes round again.
+  if (config.getBool("auto-load-test"))
+  {
+    if (developerCommands.markCampaignVisited(*campaign))
+    {
+      timer.addFrameCommand(AUTO_CONTINUE_FRAMES, "campaignVictoryContinue();");
+    }
+    else
+    {
+      developerCommands.finishAutoLoadTest();
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
+#include "game/scripting/commands/TestCommands.h"
 #include "game/shell/Session.h"
 #include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/Mod.h"
@@ -50,14 +51,12 @@ staticmodel::ScenarioDetails detailsOf(const staticmodel::ScenarioPack& pack,
 
 } // namespace
 
-CombinedNewGameController::CombinedNewGameController(engine::Node* root, const staticmodel::Mod& mod,
-                                                     scripting::CommandManager& commandManager,
-                                                     core::Config& config,
-                                                     menuui::WindowManager& windowManager,
-                                                     core::Session& session,
-                                                     const staticmodel::SideSpecList& sides)
+CombinedNewGameController::CombinedNewGameController(
+    engine::Node* root, const staticmodel::Mod& mod, scripting::CommandManager& commandManager,
+    core::Config& config, menuui::WindowManager& windowManager, core::Session& session,
+    const staticmodel::SideSpecList& sides, scripting::TestCommands& developerCommands)
     : root(root), mod(mod), commandManager(commandManager), windowManager(windowManager), session(session),
-      sides(sides)
+      sides(sides), config(config), developerCommands(developerCommands)
 {
   scenarioList = menuui::requireListView(root, "scenarioList", kNewGameOwner);
   missionDescription = menuui::requireText(root, "missionDescription", kNewGameOwner);
@@ -129,7 +128,7 @@ CombinedNewGameController::CombinedNewGameController(engine::Node* root, const s
   commandManager.registerCommandU(
       "changeDifficultyLevel", [this](uint32_t level) { setDifficulty(level); }, "", this);
   commandManager.registerCommandU(
-      "selectScenario", [this](uint32_t index) { selectScenario(index); }, "", this);
+      "selectScenario", [this](uint32_t index) { reselectScenario(index); }, "", this);
   commandManager.registerCommandU(
       "selectSide", [this](uint32_t index) { selectSide(index); }, "", this);
   commandManager.registerCommand(
@@ -221,6 +220,15 @@ void CombinedNewGameController::showSideImages(engine::ui::CheckBox* box, const 
   }
   box->useBoxPressedImage(ticked, kSpriteFrameImage);
   box->useTickImage(ticked, kSpriteFrameImage);
+}
+
+void CombinedNewGameController::reselectScenario(uint32_t index)
+{
+  selectScenario(index);
+  if (config.getBool("auto-load-test"))
+  {
+    developerCommands.finishAutoLoadTest();
+  }
 }
 
 void CombinedNewGameController::selectScenario(uint32_t index)

@@ -1,7 +1,8 @@
 #pragma once
 // The single-screen way to start a stand-alone scenario: the first scenario pack's scenarios in a
 // list, the chosen one's title and description, which of its two sides the player commands, the
-// computer's difficulty and whether losses are smoothed; "play" starts it.
+// computer's difficulty and whether losses are smoothed; "play" starts it. The automatic load test
+// ends when a finished game brings the player back here.
 
 #include "game/wincontrollers/WindowController.h"
 
@@ -29,7 +30,8 @@ class WindowManager;
 namespace scripting
 {
 class CommandManager;
-}
+class TestCommands;
+} // namespace scripting
 namespace staticmodel
 {
 class Mod;
@@ -49,7 +51,8 @@ public:
   CombinedNewGameController(engine::Node* root, const staticmodel::Mod& mod,
                             scripting::CommandManager& commandManager, core::Config& config,
                             menuui::WindowManager& windowManager, core::Session& session,
-                            const staticmodel::SideSpecList& sides);
+                            const staticmodel::SideSpecList& sides,
+                            scripting::TestCommands& developerCommands);
   ~CombinedNewGameController() override;
 
   engine::Node* rootNode() override { return root; }
@@ -59,6 +62,9 @@ public:
   // 0 Casual, 1 Standard, anything else Hard.
   void setDifficulty(uint32_t level);
   void selectScenario(uint32_t index);
+  // The command "selectScenario", which the session runs when a finished game returns here: selects
+  // the scenario and, in the automatic load test, ends the test.
+  void reselectScenario(uint32_t index);
   // 0 or 1: the scenario's first or second side; any other index unticks both.
   void selectSide(uint32_t index);
   void play();
@@ -76,6 +82,8 @@ private:
   menuui::WindowManager& windowManager;
   core::Session& session;
   const staticmodel::SideSpecList& sides;
+  core::Config& config;
+  scripting::TestCommands& developerCommands;
   engine::ui::ListView* scenarioList = nullptr;
   engine::ui::Text* missionDescription = nullptr;
   engine::ui::Text* missionTitle = nullptr;

@@ -28,6 +28,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/ScenarioPackList.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/wincontrollers/CampaignMenuController.h"
 #include "game/wincontrollers/CampaignVictoryController.h"
 #include "game/wincontrollers/TranslatedText.h"
 
@@ -336,6 +337,14 @@ void ScoreScreenController::scoreScreenContinue()
     }
     windows.closeAllWindows();
     windows.showWindow(won->getWindow());
+    // A campaign that offers optional forces shows the army carried by the battle just fought.
+    if (won->hasOptionalForces())
+    {
+      if (auto* menu = dynamic_cast<CampaignMenuController*>(windows.findController(won->getWindow())))
+      {
+        menu->setHistoryFileName(core::Session::AUTOSAVE);
+      }
+    }
     return;
   }
   windows.closeAllWindows();

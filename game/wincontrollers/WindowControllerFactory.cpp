@@ -10,14 +10,14 @@
 // The campaign windows.
 #include "game/wincontrollers/CampaignMenuController.h"
 #include "game/wincontrollers/CampaignSelectionMapController.h"
+#include "game/wincontrollers/CampaignVictoryController.h"
 #include "game/wincontrollers/ChangeLogController.h"
 #include "game/wincontrollers/ChooseAIArmyController.h"
-#include "game/wincontrollers/DocumentationController.h"
-#include "game/wincontrollers/HowToController.h"
-#include "game/wincontrollers/CampaignVictoryController.h"
 #include "game/wincontrollers/ChooseDifficultyController.h"
 #include "game/wincontrollers/ChooseScenarioController.h"
 #include "game/wincontrollers/CombinedNewGameController.h"
+#include "game/wincontrollers/DocumentationController.h"
+#include "game/wincontrollers/HowToController.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/LoadGameController.h"
 #include "game/wincontrollers/MapOverlayController.h"
@@ -181,10 +181,9 @@ const char* WindowControllerFactory::controllerClassFor(const std::string& windo
   return standardController;
 }
 
-std::unique_ptr<WindowController> WindowControllerFactory::makeTableController(const std::string& windowName,
-                                                                               std::string_view controllerClass,
-                                                                               engine::Node* root,
-                                                                               bool variantLoaded, bool isTablet)
+std::unique_ptr<WindowController>
+WindowControllerFactory::makeTableController(const std::string& windowName, std::string_view controllerClass,
+                                             engine::Node* root, bool variantLoaded, bool isTablet)
 {
   if (controllerClass == standardController)
   {
@@ -242,7 +241,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::refuseWindow(const st
 {
   (void)root;
   // A window without its controller looks like the real one but does nothing the player asks of it.
-  logger_log(LOG_LEVEL_ERROR, "WindowControllerFactory: the services of %s were not given; window \"%s\" refused",
+  logger_log(LOG_LEVEL_ERROR,
+             "WindowControllerFactory: the services of %s were not given; window \"%s\" refused",
              controllerClass.c_str(), windowName.c_str());
   return nullptr;
 }
@@ -252,8 +252,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
                                                                           bool variantLoaded, bool isTablet)
 {
   const std::string_view controllerClass = controllerClassFor(windowName, mod.usesCombinedNewGameWindow());
-  std::unique_ptr<WindowController> controller = makeTableController(windowName, controllerClass, root,
-                                                                     variantLoaded, isTablet);
+  std::unique_ptr<WindowController> controller =
+      makeTableController(windowName, controllerClass, root, variantLoaded, isTablet);
   if (controller == nullptr)
   {
     controller = refuseWindow(windowName, std::string(controllerClass), root);
@@ -394,7 +394,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
     return nullptr;
   }
   core::Session& session = *services.session;
-  if (className == "StartMenuController" && services.config != nullptr && services.timer != nullptr)
+  if (className == "StartMenuController" && services.config != nullptr && services.timer != nullptr &&
+      services.music != nullptr)
   {
     return std::make_unique<StartMenuController>(root, session, commands, *services.timer, windows,
                                                  services.music, *services.config, *services.blueprints,
@@ -414,9 +415,12 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
                                                         mod.scenarioPacks(), *services.armySession,
                                                         services.frames);
   }
-  if (services.localPlayers != nullptr && className == "CampaignVictoryController")
+  if (services.localPlayers != nullptr && services.config != nullptr && services.timer != nullptr &&
+      services.developerCommands != nullptr && className == "CampaignVictoryController")
   {
-    return std::make_unique<CampaignVictoryController>(root, commands, windows, *services.localPlayers);
+    return std::make_unique<CampaignVictoryController>(root, commands, windows, *services.localPlayers,
+                                                       *services.config, *services.timer,
+                                                       *services.developerCommands);
   }
   const bool battleServices = services.store != nullptr && services.players != nullptr &&
                               services.resources != nullptr && services.armySession != nullptr;
@@ -428,7 +432,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
                                        *services.replay, *services.resources, mod, services.frames});
   }
   if (battleServices && services.localPlayers != nullptr && services.achievements != nullptr &&
-      className == "ScoreScreenController")
+      services.music != nullptr && className == "ScoreScreenController")
   {
     return std::make_unique<ScoreScreenController>(
         root, commands, windows,
@@ -463,10 +467,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return nullptr;
   }
-  if (services.config != nullptr && className == "CombinedNewGameController")
+  if (services.config != nullptr && services.developerCommands != nullptr &&
+      className == "CombinedNewGameController")
   {
     return std::make_unique<CombinedNewGameController>(root, mod, commands, *services.config, windows,
-                                                       session, *services.sides);
+                                                       session, *services.sides, *services.developerCommands);
   }
   if (className == "LoadGameController")
   {
@@ -482,9 +487,9 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
 }
 
 // The campaign windows: the chooser, each campaign's own window and the campaign selection map.
-std::unique_ptr<WindowController> WindowControllerFactory::makeCampaignController(const std::string& windowName,
-                                                                                  const std::string& className,
-                                                                                  engine::Node* root)
+std::unique_ptr<WindowController>
+WindowControllerFactory::makeCampaignController(const std::string& windowName, const std::string& className,
+                                                engine::Node* root)
 {
   if (services.localPlayers == nullptr || services.config == nullptr || services.timer == nullptr)
   {
@@ -497,17 +502,16 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeCampaignControlle
   }
   if (className == "CampaignSelectionMapController")
   {
-    return std::make_unique<CampaignSelectionMapController>(root, mod.campaigns(), commands, windows,
-                                                            *services.localPlayers, services.frames,
-                                                            services.shaders, *services.config, *services.timer);
+    return std::make_unique<CampaignSelectionMapController>(
+        root, mod.campaigns(), commands, windows, *services.localPlayers, services.frames, services.shaders,
+        *services.config, *services.timer);
   }
-  if (className == "CampaignMenuController" && services.session != nullptr && services.blueprints != nullptr &&
-      services.armySession != nullptr)
+  if (className == "CampaignMenuController" && services.session != nullptr &&
+      services.blueprints != nullptr && services.armySession != nullptr)
   {
-    return std::make_unique<CampaignMenuController>(root, commands, windows, mod, windowName,
-                                                    *services.localPlayers, *services.config, *services.timer,
-                                                    *services.session, *services.blueprints,
-                                                    *services.armySession);
+    return std::make_unique<CampaignMenuController>(
+        root, commands, windows, mod, windowName, *services.localPlayers, *services.config, *services.timer,
+        *services.session, *services.blueprints, *services.armySession);
   }
   return nullptr;
 }

@@ -87,6 +87,7 @@ namespace scripting
 {
 class CommandManager;
 class QueryManager;
+class TestCommands;
 class Timer;
 } // namespace scripting
 namespace sound
@@ -129,8 +130,9 @@ struct MultiplayerServices
   art::FrameAnimationManager& frameSets;
 };
 
-// What the settings windows work on (until given, those windows are refused): the settings store, the keyboard with the battle screen's key
-// map and its rebindable keys, and the display. All must outlive the factory.
+// What the settings windows work on (until given, those windows are refused): the settings store, the
+// keyboard with the battle screen's key map and its rebindable keys, and the display. All must outlive the
+// factory.
 struct SettingsServices
 {
   core::Config& config;
@@ -145,13 +147,16 @@ struct SettingsServices
 };
 
 // The game's services that the start-menu, save and load windows drive. A window whose controller
-// needs a service that was not given is refused. The music player may stay null.
+// needs a service that was not given is refused.
 struct ControllerServices
 {
   core::Session* session = nullptr;
   core::Config* config = nullptr;
   scripting::Timer* timer = nullptr;
+  // The start menu's and the score screens' music.
   sound::MusicPlayer* music = nullptr;
+  // The developer's commands: the automatic load test of the campaign victory and new-game windows.
+  scripting::TestCommands* developerCommands = nullptr;
   components::BlueprintManager* blueprints = nullptr;
   staticmodel::SideSpecList* sides = nullptr;
   // The weapons the chart lists; without it the factory reads the bundle's weapons on its own.
@@ -222,8 +227,8 @@ public:
 protected:
   // What a window whose controller's services are missing gets: null after a log line that names the
   // window and the controller class.
-  virtual std::unique_ptr<WindowController> refuseWindow(const std::string& windowName,
-                                                         const std::string& controllerClass, engine::Node* root);
+  virtual std::unique_ptr<WindowController>
+  refuseWindow(const std::string& windowName, const std::string& controllerClass, engine::Node* root);
 
 private:
   // The controller the table names for the window, or null when its services are missing.

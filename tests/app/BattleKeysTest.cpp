@@ -305,13 +305,41 @@ TEST_F(ProgramKeys, EveryBattleKeyDoesItsCommandAtItsDefaultBinding)
       {"escape opens the battle's menu", key(kEscape, 255), 255, kWindow, 100000, nullptr},
       {"enter asks to end the turn", key(kEscape, 268) + key(kEnter, 275), 275, kWindow, 100000, nullptr},
   };
-  // The menu is closed by escape before the turn's end is asked. Backspace and e run the commands they
-  // are bound to, which have nothing to cancel or confirm here.
-  const std::string others = key(keyCode("backspace"), 292) + key(keyCode("e"), 294);
-  runTakingPictures("battle-keys", kRidge + tap(kObjectivesContinue, 5) + inputsOf(steps) + others,
+  // The menu is closed by escape before the turn's end is asked.
+  runTakingPictures("battle-keys", kRidge + tap(kObjectivesContinue, 5) + inputsOf(steps),
                     pictureFrames(steps, 15), 300);
   ASSERT_EQ(status, 0) << log;
   expectSteps(steps, pictures, log);
+  EXPECT_EQ(log.find("Unhandled command"), std::string::npos) << log;
+}
+
+// The keys of an analysed attack: in France's second turn the battery aims at the British line and the
+// combat analysis shows the attack; backspace dismisses it, so that e then has nothing to give; aimed
+// again, e gives the attack. The rule die is fixed, so the first turn and the computer's go the same way
+// every run.
+TEST_F(ProgramKeys, BackspaceDismissesAnAnalysedAttackAndEGivesIt)
+{
+  using namespace ridge;
+  const std::string aim = tap(kBatteryForward, 460) + tap(kBritishLine, 470);
+  const std::string dismiss = key(keyCode("backspace"), 480) + key(keyCode("e"), 486);
+  const std::string confirm = tap(kBritishLine, 500) + key(keyCode("e"), 515);
+  runTakingPictures("battle-keys-attack",
+                    kRidge + " --die " + kDieState + tap(kObjectivesContinue, 5) + firstTurn(15) + aim +
+                        dismiss + confirm,
+                    {478, 484, 495, 525}, 530);
+  ASSERT_EQ(status, 0) << log;
+  // The analysis shown at 478 is gone after backspace; shown again before e is pressed the second time.
+  EXPECT_GT(changedPixels(pictures[0], pictures[1], 0, 0, 1024, 768, kChangeThreshold), 2000);
+  // The snapshot taken after the first e marks the log: no attack was given before it, one after it.
+  const std::size_t secondTurn = log.find("It is now Turn 2, Side 0 phasing");
+  const std::size_t marker = log.find("battle-keys-attack-495.png");
+  ASSERT_NE(secondTurn, std::string::npos) << log;
+  ASSERT_NE(marker, std::string::npos) << log;
+  const std::string attack = "Dispatched an order: RangedAttack";
+  EXPECT_EQ(log.find(attack, secondTurn), log.find(attack, marker)) << "e gave a dismissed attack";
+  const std::size_t given = log.find(attack, marker);
+  ASSERT_NE(given, std::string::npos) << log.substr(marker);
+  EXPECT_EQ(log.find(attack, given + 1), std::string::npos) << "the attack was given twice";
   EXPECT_EQ(log.find("Unhandled command"), std::string::npos) << log;
 }
 

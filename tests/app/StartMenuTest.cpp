@@ -74,6 +74,11 @@ TEST_F(StartMenu, TheProgramOpensAtTheStartMenuWithNothingToWarnAbout)
   // No battle was started: the start menu's New game button is drawn where it belongs.
   EXPECT_EQ(log.find("Starting game:"), std::string::npos);
   EXPECT_TRUE(isMenuButtonBlue(shot.at(362, 268)));
+  // The menus' music plays from the first track of their playlist.
+  const std::size_t music = log.find("MusicPlayer: Playing ");
+  ASSERT_NE(music, std::string::npos) << log;
+  const std::string track = log.substr(music, log.find('\n', music) - music);
+  EXPECT_NE(track.find("music/march.mp3"), std::string::npos) << track;
   const std::vector<std::string> unexpected = unexpectedWarnings(log);
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
@@ -377,6 +382,14 @@ TEST_F(StartMenu, AWholeGameIsPlayedFromTheStartMenuToItsEnd)
   EXPECT_NE(log.find("localUserIndex=0", report), std::string::npos) << log.substr(report);
   // Back at the start menu.
   EXPECT_TRUE(isMenuButtonBlue(shot.at(362, 268)));
+  // The start menu's music played before the battle, and the score screen's after its report.
+  const std::size_t menuMusic = log.find("MusicPlayer: Playing ");
+  ASSERT_NE(menuMusic, std::string::npos) << log;
+  EXPECT_LT(menuMusic, started);
+  EXPECT_NE(log.find("music/march.mp3", menuMusic), std::string::npos);
+  const std::size_t victoryMusic = log.find("music/victory.mp3", report);
+  const std::size_t defeatMusic = log.find("music/defeat.mp3", report);
+  EXPECT_TRUE(victoryMusic != std::string::npos || defeatMusic != std::string::npos) << log.substr(report);
 
   // A picture of each step, each unlike the one before it.
   Picture previous;

@@ -1,5 +1,6 @@
 // The rig of the battle screen tests: the composition root over the bundled sample mod with the
-// battle screen and a window manager of its own, drawn on the GL device on the software rasteriser
+// battle screen, its window manager and the windows' services composed as the program composes them
+// (the music recorded, not played), drawn on the GL device on the software rasteriser
 // under a Director with a headless view (scripted touches arrive through the platform layer), the game
 // scene with the map layers and the HUD layer over them, and the menu scene. A frame runs as the
 // program's: the simulation and the battle screen's views, then the Director's frame.
@@ -9,6 +10,7 @@
 #include "engine/editor/LayoutLoader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -24,7 +26,7 @@
 #include "game/menuui/KeyMap.h"
 #include "game/menuui/LoadScreen.h"
 #include "game/menuui/WindowManager.h"
-#include "game/shell/WindowServices.h"
+#include "game/shell/GameWindows.h"
 #include "game/systems/NonRuleRandom.h"
 #include "game/utils/KeyDescriptions.h"
 #include "game/wincontrollers/MapOverlayController.h"
@@ -32,6 +34,7 @@
 #include "game/wincontrollers/WindowControllerFactory.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/RecordedMusic.h"
 #include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PngPicture.h"
@@ -127,15 +130,9 @@ protected:
     core::GameRootOptions options;
     options.loadScreen = &loader;
     options.inGameUI = &screen;
-    options.makeWindows = [this](const staticmodel::Mod& mod, scripting::CommandManager& commands,
-                                 const scripting::QueryManager& queries, scripting::Timer& timer)
-    {
-      menuui::WindowManager::Services services{*hudLayer, *menuLayer, *gameScene, *menuScene,
-                                               commands,  queries,    timer,      mod};
-      // Hovered buttons light up.
-      services.shaders = &*shaders;
-      return std::make_unique<menuui::WindowManager>(services);
-    };
+    keys.emplace();
+    options.makeWindows = core::windowManagerOn(
+        {*hudLayer, *menuLayer, *gameScene, *menuScene, *keys, keyNames, config, *shaders});
     root = std::make_unique<core::GameRoot>(config, std::move(options));
     ASSERT_TRUE(root->isBuilt());
     core::GameServices& g = game();
@@ -146,23 +143,24 @@ protected:
     // The map's terrain art is placed as each battle loads.
     terrainArt.emplace(g.mod, *terrainLayer, *unitsLayer, *frames, g.artInfo, g.frameSets, false);
     g.session.assignWorldRepresentationBuilder(&*terrainArt);
-    factory = std::make_unique<wincontrollers::WindowControllerFactory>(g.commands, g.windows, g.mod);
-    // The battle screen's window offers the root's in-game keys, as in the program.
-    factory->setInGameUI(&screen, &g.inGameKeys);
-    // The objectives and score windows end the battle.
-    factory->assignServices(core::windowServicesOf(g, nullptr, &*frames));
-    // The settings windows (the end-turn confirmation among them), as the program gives them.
-    keys.emplace();
+    // The windows' services as the program composes them over the battle screen (a display with no
+    // window modes to offer); the map camera is the developer commands' only.
+    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
+    mapCamera->addReference();
     screenModes.emplace(nullptr);
-    factory->setSettingsServices(
-        {config, *keys, keyNames, g.inGameKeys, g.rebindableKeys, *screenModes, false});
-    g.windows.setWindowControllerFactory(factory.get());
+    core::WindowParts parts{*frames, *shaders, *mapCamera, *keys, keyNames, *screenModes, false};
+    parts.battleScreen = &screen;
+    parts.openTrack = music.opener();
+    gameWindows.emplace(g, std::move(parts));
+    factory = &gameWindows->factory();
     ASSERT_TRUE(screen.prepareScreen(gameui::InGameUI::Screen{
-        g.mod,           g.store,     *highlightLayer, *fogLayer, *shaders,       g.commands,
-        g.events,        g.players,   g.windows,       g.camera,  g.combatInfo,   g.entityInfo,
-        g.positions,     *frames,     *frames,         g.config,  g.timer,        g.replaySystem,
-        g.eventLog,      g.frameSets, random,          nullptr,   pathArrowLayer, pathArrowTopLayer,
-        lossMarkerLayer, &g.moveInfo, nullptr,         nullptr,   nullptr,        radarLayer}));
+        g.mod, g.store, *highlightLayer, *fogLayer, *shaders, g.commands, g.events, g.players, g.windows,
+        g.camera, g.combatInfo, g.entityInfo, g.positions, *frames, *frames, g.config, g.timer,
+        g.replaySystem, g.eventLog, g.frameSets, random, nullptr, pathArrowLayer, pathArrowTopLayer,
+        lossMarkerLayer, &g.moveInfo,
+        // The combat analysis as the program's: the era's shooting-modifier view and the space-era
+        // outcome texts.
+        g.eraFactory.get(), &g.spaceRangedAnalysis, &g.spaceCloseAnalysis, radarLayer}));
     director->applyProjection(engine::Director::Flat2D);
   }
 
@@ -179,9 +177,15 @@ protected:
     }
     screen.releaseScreen();
     terrainArt.reset();
+    gameWindows.reset();
+    factory = nullptr;
     root.reset();
-    factory.reset();
     screenModes.reset();
+    if (mapCamera != nullptr)
+    {
+      mapCamera->dropReference();
+      mapCamera = nullptr;
+    }
     keys.reset();
     for (engine::Node* node : nodes())
     {
@@ -285,10 +289,13 @@ protected:
     return shot;
   }
 
+  // The music the windows and battles play, recorded.
+  shelltest::RecordedMusic music;
   SheetLoadScreen loader;
   gameui::InGameUI screen;
   std::unique_ptr<core::GameRoot> root;
-  std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
+  std::optional<core::GameWindows> gameWindows;
+  wincontrollers::WindowControllerFactory* factory = nullptr;
   // The settings windows' services.
   std::optional<menuui::KeyHandler> keys;
   z2d::utils::KeyDescriptions keyNames;
@@ -310,6 +317,7 @@ protected:
   engine::Node* pathArrowTopLayer = nullptr;
   engine::Node* lossMarkerLayer = nullptr;
   engine::Node* radarLayer = nullptr;
+  engine::Camera* mapCamera = nullptr;
 };
 
 } // namespace gameuitest

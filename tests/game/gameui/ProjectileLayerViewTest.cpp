@@ -91,6 +91,9 @@ protected:
     }
     screen.releaseScreen();
     terrainArt.reset();
+    // The windows' services go before the game they serve.
+    gameWindows.reset();
+    factory = nullptr;
     root.reset();
     view.reset();
     engine::SpriteFrameCache::singleton()->removeFrames(added);

@@ -196,7 +196,8 @@ TEST_F(SettingsWindowsTest, TheButtonsStepThroughTheirValuesAndLeaveUnknownValue
       {"texture-res", "auto", "btnGraphicsSize", {{"standard", "SD"}, {"high", "HD"}, {"auto", "auto"}}},
       {"texture-res", "ultra", "btnGraphicsSize", {}},
       {"game-speed", "2", "btnGameSpeed", {{"0", "Slow"}, {"1", "Standard"}}},
-      {"game-speed", "-1", "btnGameSpeed", {}},
+      // The game's speed controller keeps the speed within its range: below it is the slowest.
+      {"game-speed", "-1", "btnGameSpeed", {{"1", "Standard"}}},
       {"game-speed", "7", "btnGameSpeed", {{"0", "Slow"}}},
   };
   for (const Case& c : cases)
@@ -500,8 +501,10 @@ protected:
     SettingsWindowsTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    // The battle's commands of the keys are recorded in place of the game's own.
     for (const char* name : {"zoomIn", "zoomOut", "endTurn", "cancel", "selectNextEntity", "showMainMenu"})
     {
+      commands->removeCommand(name);
       commands->registerCommand(
           name, [this, name] { ran.push_back(name); }, "", this);
     }
@@ -621,7 +624,7 @@ TEST_F(KeyboardWindowTest, ARowTouchedAndAKeyPressedRebindsTheBattleScreensKeysA
 
   // A settings store started again, and a battle-screen key map over it, know the new keys.
   core::Config restarted;
-  menuui::KeyMap restartedKeys(queries, *commands, "bind-ingame ", "bind-ingame-alternate ", restarted,
+  menuui::KeyMap restartedKeys(*queries, *commands, "bind-ingame ", "bind-ingame-alternate ", restarted,
                                &*rebindable, keyNames);
   ran.clear();
   restartedKeys.handleKey(Key::Z, false, false, false);

@@ -220,7 +220,10 @@ protected:
 
 TEST_F(RefusedWindowTest, AWindowWhoseControllerLacksItsServicesIsRefusedWithALogLine)
 {
-  // The rig gives the settings windows their services and nothing else.
+  // A factory of the program's given the settings windows' services and nothing else.
+  wincontrollers::WindowControllerFactory bare(*commands, *windows, *mod);
+  bare.setSettingsServices({*config, *keyHandler, keyNames, *inGameKeys, *rebindable, screenModes, true});
+  windows->setWindowControllerFactory(&bare);
   const struct
   {
     const char* window;
@@ -259,6 +262,9 @@ TEST_F(RefusedWindowTest, AWindowWhoseControllerLacksItsServicesIsRefusedWithALo
   EXPECT_TRUE(windows->isWindowOpen("settings"));
   EXPECT_TRUE(windows->isWindowOpen("scenario-menu"));
   EXPECT_EQ(commands->runText("chooseStandaloneScenario(\"scenarios/pack-skirmishes/ridge/state.json\");"), true);
+  frame();
+  // The windows its controllers drive close while it stands.
+  windows->closeAllWindows();
   frame();
 }
 

@@ -122,7 +122,7 @@ protected:
                                          {
                                            if (name == "confirm-end-turn")
                                              return std::make_unique<KeyedController>(
-                                                 std::move(made), queries, *commands, *config, keyNames);
+                                                 std::move(made), *queries, *commands, *config, keyNames);
                                            if (name == "row-list")
                                              return std::make_unique<RowListController>(root);
                                            return made;
@@ -187,7 +187,8 @@ protected:
         "<Children>"
         "<AbstractNodeData Name=\"panelRow\" ctype=\"PanelObjectData\" TouchEnable=\"True\">" +
         size(kListWidth, kRowHeight) +
-        "<Children><AbstractNodeData Name=\"rowText\" ctype=\"TextObjectData\" LabelText=\"template\" ZOrder=\"10\" "
+        "<Children><AbstractNodeData Name=\"rowText\" ctype=\"TextObjectData\" LabelText=\"template\" "
+        "ZOrder=\"10\" "
         "FontSize=\"18\">" +
         at(80, 20) +
         "</AbstractNodeData></Children></AbstractNodeData></Children></AbstractNodeData>"
@@ -239,7 +240,7 @@ TEST_F(WindowInputTest, EscapeAndSpaceRunTheTopWindowsActionsAndItsOwnKeysComeFi
 TEST_F(WindowInputTest, TheManagersKeysStopWithTheManager)
 {
   windows->showWindow("message");
-  windows.reset();
+  dropGame();
   // A press after the manager is gone reaches no map of it (under the sanitizers, no freed map).
   press(kEscape);
   press(kSpace);

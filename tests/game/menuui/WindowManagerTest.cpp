@@ -236,7 +236,33 @@ TEST_F(WindowManagerTest, ControlTextsAndVisibilityOfOpenWindowsAndTheirMissingC
   frame();
 }
 
-TEST_F(WindowManagerTest, TheWheelScrollsTheTopWindowsMainScrollViewWithinItsEnds)
+// The about window laid out with the standard controller, which the wheel scrolls through the window
+// file's own scroll view (the game's about controller keeps the wheel for its hidden view).
+class StandardAboutFactory : public menuuitest::LayoutOnlyFactory
+{
+public:
+  using menuuitest::LayoutOnlyFactory::LayoutOnlyFactory;
+  std::unique_ptr<wincontrollers::WindowController> makeController(const std::string& name, engine::Node* root,
+                                                                   bool variantLoaded, bool isTablet) override
+  {
+    if (name == "about")
+    {
+      return std::make_unique<wincontrollers::StandardWindowController>(root);
+    }
+    return LayoutOnlyFactory::makeController(name, root, variantLoaded, isTablet);
+  }
+};
+
+class StandardWindowWheelTest : public WindowRig
+{
+protected:
+  std::unique_ptr<wincontrollers::WindowControllerFactory> makeFactory() override
+  {
+    return std::make_unique<StandardAboutFactory>(*commands, *windows, *mod);
+  }
+};
+
+TEST_F(StandardWindowWheelTest, TheWheelScrollsTheTopWindowsMainScrollViewWithinItsEnds)
 {
   // The about window's text scrolls in its window file's own scroll view.
   windows->showWindow("about");

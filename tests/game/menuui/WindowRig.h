@@ -1,7 +1,8 @@
 // The rig of the window tests: the GL device on the software rasteriser under a Director with a
 // headless view (scripted touches arrive through the platform layer), the two scenes with their HUD and
-// menu layers, the bundled mod and its converted windows, the command manager and the window manager
-// with its factory, as the composition root wires them.
+// menu layers, the bundled mod and its converted windows, and the game of the composition root with its
+// window manager and the windows' services, built by the root's own window composition. The rig
+// replaces only what a test must: the display's screen modes and the music's output, which it records.
 #pragma once
 
 #include "engine/device/FileUtilsApple.h"
@@ -9,9 +10,13 @@
 #include "engine/editor/LayoutLoader.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/art/Frames.h"
 #include "game/core/Config.h"
+#include "game/mapview/ShaderManager.h"
 #include "game/menuui/ConfigurableKeys.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/KeyHandler.h"
@@ -20,6 +25,7 @@
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/QueryManager.h"
 #include "game/scripting/Timer.h"
+#include "game/shell/GameWindows.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/utils/KeyDescriptions.h"
@@ -27,10 +33,12 @@
 #include "game/wincontrollers/WindowControllerFactory.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/game/menuui/FakeScreenModes.h"
+#include "tests/game/shell/RecordedMusic.h"
 #include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +60,8 @@ public:
   using wincontrollers::WindowControllerFactory::WindowControllerFactory;
 
 protected:
-  std::unique_ptr<wincontrollers::WindowController> refuseWindow(const std::string& windowName,
-                                                                 const std::string& controllerClass,
-                                                                 engine::Node* root) override
+  std::unique_ptr<wincontrollers::WindowController>
+  refuseWindow(const std::string& windowName, const std::string& controllerClass, engine::Node* root) override
   {
     (void)windowName;
     (void)controllerClass;
@@ -85,16 +92,13 @@ protected:
     view->assignDesignResolution(kWidth, kHeight, engine::ResolutionPolicy::Stretch);
     director->assignView(view);
 
-    sides = std::make_unique<staticmodel::SideSpecList>();
-    mod = std::make_unique<staticmodel::Mod>(*sides, false, 1.0f, 1.0f);
-    commands.emplace(queries);
-    timer.emplace(*commands);
-
     gameScene = engine::Scene::make();
     menuScene = engine::Scene::make();
     hudLayer = engine::Layer::make();
     menuLayer = engine::Layer::make();
-    for (engine::Node* node : std::initializer_list<engine::Node*>{gameScene, menuScene, hudLayer, menuLayer})
+    mapCamera = engine::Camera::makeOrthographic(kWidth, kHeight, -1024.0f, 1024.0f);
+    for (engine::Node* node :
+         std::initializer_list<engine::Node*>{gameScene, menuScene, hudLayer, menuLayer, mapCamera})
     {
       node->addReference();
     }
@@ -103,21 +107,12 @@ protected:
     director->stackScene(menuScene);
 
     keyHandler.emplace();
-    menuui::WindowManager::Services services{*hudLayer, *menuLayer, *gameScene, *menuScene,
-                                             *commands, queries,    *timer,     *mod};
-    services.keyHandler = &*keyHandler;
-    services.config = &*config;
-    services.keyNames = &keyNames;
-    windows = std::make_unique<menuui::WindowManager>(services);
-    factory = makeFactory();
-    // The settings windows edit the battle screen's key bindings and size the window on a display of
-    // the test's own.
-    rebindable.emplace(*mod);
-    inGameKeys = std::make_unique<menuui::KeyMap>(queries, *commands, "bind-ingame ",
-                                                  "bind-ingame-alternate ", *config, &*rebindable, keyNames);
-    factory->setSettingsServices(
-        {*config, *keyHandler, keyNames, *inGameKeys, *rebindable, screenModes, true});
-    windows->setWindowControllerFactory(factory.get());
+    shaders.emplace();
+    frames.emplace(*engine::SpriteFrameCache::singleton(), 1.0f, 1.0f);
+    core::GameRoot* built = buildRoot(core::windowManagerOn(
+        {*hudLayer, *menuLayer, *gameScene, *menuScene, *keyHandler, keyNames, *config, *shaders}));
+    ASSERT_TRUE(built != nullptr && built->isBuilt());
+    bindRoot(*built);
     frame();
     director->applyProjection(engine::Director::Flat2D);
   }
@@ -128,25 +123,85 @@ protected:
     {
       return;
     }
-    windows.reset();
-    factory.reset();
-    inGameKeys.reset();
-    rebindable.reset();
+    unbindRoot();
+    ownRoot.reset();
     keyHandler.reset();
     config.reset();
-    for (engine::Node* node : std::initializer_list<engine::Node*>{hudLayer, menuLayer, gameScene, menuScene})
+    for (engine::Node* node :
+         std::initializer_list<engine::Node*>{hudLayer, menuLayer, gameScene, menuScene, mapCamera})
     {
       if (node != nullptr)
       {
         node->dropReference();
       }
     }
-    timer.reset();
-    commands.reset();
-    mod.reset();
-    sides.reset();
+    frames.reset();
+    shaders.reset();
     closeStage();
     engine::FileUtils::destroyShared();
+  }
+
+  // Builds the game whose windows the rig opens, its window manager made by the maker given; null
+  // when it cannot be built. A rig whose windows drive battles builds a battle's game.
+  virtual core::GameRoot* buildRoot(std::function<std::unique_ptr<menuui::WindowManager>(
+                                        const staticmodel::Mod&, scripting::CommandManager&,
+                                        const scripting::QueryManager&, scripting::Timer&)>
+                                        makeWindows)
+  {
+    core::GameRootOptions options;
+    options.makeWindows = std::move(makeWindows);
+    ownRoot = std::make_unique<core::GameRoot>(*config, std::move(options));
+    return ownRoot.get();
+  }
+
+  // The windows' services over a built game, as the program composes them; the rig's names then
+  // stand for the game's services.
+  void bindRoot(core::GameRoot& built)
+  {
+    core::GameServices& game = built.game();
+    // The online windows ask the server the test names, by default a closed port of this machine.
+    if (!serverRoot.empty())
+    {
+      game.client.setServerRoot(serverRoot);
+    }
+    queries = &game.queries;
+    commands = &game.commands;
+    timer = &game.timer;
+    sides = &built.sides;
+    mod = &built.mod;
+    windows = &game.windows;
+    rebindable = &game.rebindableKeys;
+    inGameKeys = &game.inGameKeys;
+    core::WindowParts parts{*frames, *shaders, *mapCamera, *keyHandler, keyNames, screenModes, true};
+    parts.makeFactory = [this](scripting::CommandManager&, menuui::WindowManager&, const staticmodel::Mod&)
+    { return makeFactory(); };
+    parts.openTrack = music.opener();
+    parts.newsServer = newsServer;
+    prepareWindowParts(parts);
+    gameWindows.emplace(game, std::move(parts));
+    factory = &gameWindows->factory();
+  }
+
+  // What a test gives the windows in place of the rig's own parts, before they are built.
+  virtual void prepareWindowParts(core::WindowParts& parts) { (void)parts; }
+
+  // Lets go of the windows' services; the game's windows close first.
+  void unbindRoot()
+  {
+    if (windows != nullptr)
+    {
+      windows->closeAllWindows();
+    }
+    gameWindows.reset();
+    factory = nullptr;
+    windows = nullptr;
+  }
+
+  // Ends the game with its window manager: the windows, their commands and key maps go.
+  void dropGame()
+  {
+    unbindRoot();
+    ownRoot.reset();
   }
 
   // The factory the manager gets; a test may make controllers of its own for some windows.
@@ -212,24 +267,40 @@ protected:
       "start-menu",  "settings",  "new-game",         "message",   "about",           "documentation",
       "map-overlay", "event-log", "confirm-end-turn", "load-game", "choose-campaign", "choose-scenario"};
 
+  // The bundle's folder, as the program finds it: the music, the scenarios' details and other files
+  // read from the bundle directly.
+  testsupport::ScopedEnv bundleFolder{"BUNDLE_DIR", std::string(TARVEL_BUNDLE_DIR) + "/"};
   testsupport::TempFolder writable{"window-settings"};
   std::optional<core::Config> config;
   z2d::utils::KeyDescriptions keyNames;
   std::optional<menuui::KeyHandler> keyHandler;
-  scripting::QueryManager queries;
-  std::optional<scripting::CommandManager> commands;
-  std::optional<scripting::Timer> timer;
-  std::unique_ptr<staticmodel::SideSpecList> sides;
-  std::unique_ptr<staticmodel::Mod> mod;
+  // The music the game's windows play, recorded.
+  shelltest::RecordedMusic music;
+  // Where the start menu asks for news: by default none, as in the program.
+  std::string newsServer;
+  // The multiplayer server's root the game's client talks to; empty: the client's own.
+  std::string serverRoot = "http://127.0.0.1:9/api/";
   engine::Scene* gameScene = nullptr;
   engine::Scene* menuScene = nullptr;
   engine::Layer* hudLayer = nullptr;
   engine::Layer* menuLayer = nullptr;
-  std::unique_ptr<menuui::WindowManager> windows;
-  std::unique_ptr<wincontrollers::WindowControllerFactory> factory;
-  std::optional<menuui::ConfigurableKeys> rebindable;
-  std::unique_ptr<menuui::KeyMap> inGameKeys;
+  engine::Camera* mapCamera = nullptr;
+  std::optional<z2d::utils::ShaderManager> shaders;
+  std::optional<art::Frames> frames;
   FakeScreenModes screenModes;
+  // The game when the rig builds it itself.
+  std::unique_ptr<core::GameRoot> ownRoot;
+  std::optional<core::GameWindows> gameWindows;
+  // The game's services under the names the window tests use.
+  const scripting::QueryManager* queries = nullptr;
+  scripting::CommandManager* commands = nullptr;
+  scripting::Timer* timer = nullptr;
+  staticmodel::SideSpecList* sides = nullptr;
+  staticmodel::Mod* mod = nullptr;
+  menuui::WindowManager* windows = nullptr;
+  wincontrollers::WindowControllerFactory* factory = nullptr;
+  menuui::ConfigurableKeys* rebindable = nullptr;
+  menuui::KeyMap* inGameKeys = nullptr;
 };
 
 } // namespace menuuitest

@@ -74,7 +74,19 @@ public:
   {
   }
 
+  // The same with the game's window manager made by the maker given, over the game's own commands,
+  // script methods and timer, as the program makes it.
+  ComputerBattle(core::Config& config, net::Client* client, std::optional<uint32_t> computerSide,
+                 std::function<std::unique_ptr<menuui::WindowManager>(
+                     const staticmodel::Mod&, scripting::CommandManager&, const scripting::QueryManager&,
+                     scripting::Timer&)>
+                     makeWindows)
+      : root_(config, options(client, computerSide, nullptr, std::move(makeWindows)))
+  {
+  }
+
   bool isBuilt() const { return root_.isBuilt(); }
+  core::GameRoot& root() { return root_; }
   core::GameServices& game() { return root_.game(); }
 
   // Starts the scenario, or loads the saved state, with every side played by the computer and the
@@ -151,11 +163,13 @@ public:
 
 private:
   core::GameRootOptions options(net::Client* client, std::optional<uint32_t> computerSide,
-                                menuui::WindowManager* windows)
+                                menuui::WindowManager* windows,
+                                decltype(core::GameRootOptions::makeWindows) makeWindows = {})
   {
     core::GameRootOptions options;
     options.client = client;
-    options.windows = windows != nullptr ? windows : &window_;
+    options.makeWindows = std::move(makeWindows);
+    options.windows = windows != nullptr ? windows : options.makeWindows ? nullptr : &window_;
     // The computer players' turns last and their thinking is timed in simulated time: every frame
     // run is one step's length, as the battle screen shows one step a frame at the normal speed.
     options.computerPlayerClock = [this]

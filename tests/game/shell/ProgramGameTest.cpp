@@ -154,6 +154,27 @@ TEST_F(ProgramGameTest, TheDevelopersCommandsSwitchTheAutomaticLoadTestOff)
   EXPECT_TRUE(game().commands.runText("fps();"));
 }
 
+// The start menu plays the menus' music, and a battle begun from the menus once that music has ended
+// (as the score screen's short track ends before the next battle) plays the battle's as its map is
+// shown. The developer's commands the program built are the session's.
+TEST_F(ProgramGameTest, TheMenusAndABattleBegunFromThemPlayMusic)
+{
+  ASSERT_TRUE(start());
+  ASSERT_NE(program->windows(), nullptr);
+  EXPECT_EQ(game().session.developerCommands(), program->testCommands());
+  sound::MusicPlayer& music = program->windows()->music;
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(music.currentName(), "ingame");
+  music.stop();
+  ASSERT_TRUE(game().commands.runText("startGame(\"" + core::testing::RIDGE + "\");"));
+  ASSERT_TRUE(framesUntil(120, [&] { return game().windows.isWindowOpen("objectives"); }));
+  ASSERT_TRUE(game().commands.runText("objectivesContinue();"));
+  ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); })) << "the battle screen never took input";
+  frame();
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(music.currentName(), core::Game::kBattleMusic);
+}
+
 TEST_F(ProgramGameTest, HeldPanKeysOfTheRootsKeyMapScrollTheBattleThroughItsScreensWindow)
 {
   ASSERT_TRUE(start());

@@ -183,7 +183,11 @@ TEST_F(MusicPlayerTest, MusicFollowsTheSetting)
   rig.log.clear();
   rig.config.setBool("music-enabled", true);
   EXPECT_EQ(openedNames(), Names{"a"});
-  EXPECT_EQ(rig.log.at(LOG_LEVEL_INFO), Names{"MusicPlayer: Config Changed: music-enabled"});
+  // The track that starts says so, and then the setting's change is told.
+  const Names said = rig.log.at(LOG_LEVEL_INFO);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_TRUE(said[0].starts_with("MusicPlayer: Playing ") && said[0].ends_with("/music/a.mp3")) << said[0];
+  EXPECT_EQ(said[1], "MusicPlayer: Config Changed: music-enabled");
   finishTrack();
 
   rig.config.setBool("music-enabled", false);

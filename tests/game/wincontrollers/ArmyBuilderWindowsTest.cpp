@@ -298,10 +298,8 @@ TEST_F(ArmyBuilderWindowsTest, MapsOfEveryPackAreListedAndAMapWithoutFilesFailsT
 
   testsupport::ScopedEnv otherBundle{"BUNDLE_DIR", bundle.path()};
   const staticmodel::DataPackList packs;
-  wincontrollers::ControllerServices services = core::windowServicesOf(game.game());
-  services.config = &*config;
-  services.timer = &*timer;
-  services.newsServer = newsServer;
+  // The program's services with the data packs of the test's bundle.
+  wincontrollers::ControllerServices services = gameWindows->services();
   services.dataPacks = &packs;
   factory->assignServices(services);
 

@@ -42,19 +42,8 @@ const std::string MAP = "campaign-selection-map";
 class CampaignWindowsTest : public wincontrollerstest::GameWindowsRig
 {
 protected:
-  // A battle whose windows also get the map's shaders.
-  ComputerBattle& newCampaignBattle()
-  {
-    ComputerBattle& game = newBattle();
-    wincontrollers::ControllerServices services = core::windowServicesOf(game.game());
-    services.config = &*config;
-    services.timer = &*timer;
-    services.newsServer = newsServer;
-    services.armySpecs = &game.game().armySpecs;
-    services.shaders = &shaders;
-    factory->assignServices(services);
-    return game;
-  }
+  // A battle whose windows tint the campaign map with the map's shaders, as the program's do.
+  ComputerBattle& newCampaignBattle() { return newBattle(); }
   scores::LocalPlayer& player() { return *battle->game().localPlayers.getCurrentLocalPlayer(); }
   void addScore(const std::string& path, int32_t points, int32_t medals)
   {
@@ -141,7 +130,6 @@ protected:
         DIE);
   }
 
-  z2d::utils::ShaderManager shaders;
   // The region masks are read from the bundle folder.
   z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", std::string(TARVEL_BUNDLE_DIR) + "/"};
 };

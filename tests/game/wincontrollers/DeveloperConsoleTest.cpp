@@ -64,9 +64,8 @@ protected:
     logger_setLevel(LOG_LEVEL_DEBUG);
 
     // The scenario's own computer side, and the player's side that the AI test mode hands over.
-    battle = std::make_unique<battletest::ComputerBattle>(*config, nullptr, std::nullopt, windows.get());
-    ASSERT_TRUE(battle->isBuilt());
-    core::GameServices& game = battle->game();
+    core::GameServices& game = newBattle().game();
+    testCommands = &gameWindows->developerCommands;
     consoleLayer = engine::Layer::make();
     consoleLayer->addReference();
     consoleLayer->assignVisibility(false);
@@ -74,19 +73,22 @@ protected:
     menuScene->attachChild(consoleLayer);
     // The console follows the running scene, over the menus and the battle alike.
     windows->attachSharedLayers(nullptr, consoleLayer, nullptr);
-    camera = engine::Camera::make();
-    camera->addReference();
-    camera->assignScale(2.0f);
-    interfaceFrames.emplace(*engine::SpriteFrameCache::singleton(), 1.0f, 0.5f);
-    inGameFrames.emplace(*engine::SpriteFrameCache::singleton(), 2.0f, 1.0f);
-    config->setBool("auto-load-test", true);
-    config->setBool("auto-start-next-scenario", true);
-    testCommands.emplace(game.commands, *config,
-                         std::vector<std::string>{"Start-up: first", "Start-up: second"}, *interfaceFrames,
-                         *inGameFrames, game.mod, *camera);
     console.emplace(*consoleLayer, game.queries, game.commands, *keyHandler, *config, keyNames,
                     history.get());
     windows->setCommandInterface(&*console);
+  }
+
+  // The developer commands are the game's own, built over sprite makers of the test's scales and a
+  // map camera at twice the scale, with the load test switched on before they are.
+  void prepareWindowParts(core::WindowParts& parts) override
+  {
+    frames.emplace(*engine::SpriteFrameCache::singleton(), 1.0f, 0.5f);
+    inGameFrames.emplace(*engine::SpriteFrameCache::singleton(), 2.0f, 1.0f);
+    parts.mapFrames = &*inGameFrames;
+    parts.mapCamera.assignScale(2.0f);
+    config->setBool("auto-load-test", true);
+    config->setBool("auto-start-next-scenario", true);
+    parts.startUpNotes = {"Start-up: first", "Start-up: second"};
   }
 
   void TearDown() override
@@ -97,7 +99,7 @@ protected:
       windows->attachSharedLayers(nullptr, nullptr, nullptr);
     }
     console.reset();
-    testCommands.reset();
+    testCommands = nullptr;
     logger_setHistorySink(nullptr);
     logger_setLevel(LOG_LEVEL_INFO);
     consoleHistory = nullptr;
@@ -106,10 +108,6 @@ protected:
     {
       consoleLayer->detachFromParent();
       consoleLayer->dropReference();
-    }
-    if (camera != nullptr)
-    {
-      camera->dropReference();
     }
     GameWindowsRig::TearDown();
   }
@@ -183,10 +181,8 @@ protected:
   std::unique_ptr<core::LogHistory> history;
   std::vector<std::pair<int, std::string>> lines;
   engine::Layer* consoleLayer = nullptr;
-  engine::Camera* camera = nullptr;
-  std::optional<art::Frames> interfaceFrames;
   std::optional<art::Frames> inGameFrames;
-  std::optional<scripting::TestCommands> testCommands;
+  scripting::TestCommands* testCommands = nullptr;
   std::optional<menuui::CommandInterface> console;
 };
 

@@ -103,6 +103,8 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
     EXPECT_EQ(textOf(c.window, "scoreSide0"), sideScore(*expected.sideAt(0)));
     EXPECT_EQ(textOf(c.window, "scoreSide1"), sideScore(*expected.sideAt(1)));
     EXPECT_FALSE(isShown(c.window, "scoreNotice"));
+    // Its music: the bundle has no victory music of the player's side, so a victory plays the common one.
+    EXPECT_TRUE(music.playing.ends_with(c.kept ? "music/victory.mp3" : "music/defeat.mp3")) << music.playing;
     // The game is closed: there is no map to go back to.
     EXPECT_FALSE(isShown(c.window, "viewMapButton"));
     EXPECT_TRUE(isShown(c.window, "continueButton"));

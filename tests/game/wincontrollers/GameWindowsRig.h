@@ -1,6 +1,6 @@
-// The rig of the game's own windows: the window rig's GL stage, scenes, bundled windows and window
-// manager, with battles on the composition root whose game flow the windows drive. A battle's
-// windows are this rig's window manager; the factory is handed the battle's services.
+// The rig of the game's own windows: the window rig's GL stage, scenes and bundled windows over a
+// battle's game on the composition root, whose game flow the windows drive: each battle's game makes
+// its window manager and the windows' services as the program does.
 #pragma once
 
 #include "engine/foundation/network/HttpClient.h"
@@ -38,32 +38,52 @@ protected:
       frame();
       frame();
     }
+    unbindRoot();
     battle.reset();
     // The start menu's news requests end with the test.
     engine::network::HttpClient::destroyShared();
     WindowRig::TearDown();
   }
 
-  // A new battle (not started) whose game the windows drive from now on; the last one ends first.
+  // The windows' game is a battle's (not started), the computer playing every side.
+  core::GameRoot* buildRoot(std::function<std::unique_ptr<menuui::WindowManager>(
+                                const staticmodel::Mod&, scripting::CommandManager&,
+                                const scripting::QueryManager&, scripting::Timer&)>
+                                makeWindows) override
+  {
+    makeWindows_ = makeWindows;
+    battle = makeBattle(makeWindows_);
+    return battle != nullptr ? &battle->root() : nullptr;
+  }
+
+  // Makes a battle whose game's window manager the maker makes; a test whose game talks to a server
+  // of its own, or whose computer plays one side only, makes it so.
+  virtual std::unique_ptr<battletest::ComputerBattle>
+  makeBattle(const std::function<std::unique_ptr<menuui::WindowManager>(
+                 const staticmodel::Mod&, scripting::CommandManager&, const scripting::QueryManager&,
+                 scripting::Timer&)>& makeWindows)
+  {
+    return std::make_unique<battletest::ComputerBattle>(*config, nullptr, std::nullopt, makeWindows);
+  }
+
+  // A new battle (not started) whose game the windows drive from now on, built over the settings as
+  // they stand now; the last one ends first.
   battletest::ComputerBattle& newBattle()
   {
-    if (battle != nullptr)
+    windows->closeAllWindows();
+    frame();
+    frame();
+    unbindRoot();
+    battle.reset();
+    // The new game's window manager begins on the start scene, as the program's does.
+    if (director->readRunningScene() != menuScene)
     {
-      windows->closeAllWindows();
+      director->replaceRunningScene(menuScene);
       frame();
-      frame();
-      battle.reset();
     }
-    battle = std::make_unique<battletest::ComputerBattle>(*config, nullptr, std::nullopt, windows.get());
+    battle = makeBattle(makeWindows_);
     EXPECT_TRUE(battle->isBuilt());
-    core::GameServices& game = battle->game();
-    wincontrollers::ControllerServices services = core::windowServicesOf(game);
-    services.config = &*config;
-    services.timer = &*timer;
-    services.music = nullptr;
-    services.newsServer = newsServer;
-    services.armySpecs = &game.armySpecs;
-    factory->assignServices(services);
+    bindRoot(battle->root());
     return *battle;
   }
 
@@ -96,8 +116,11 @@ protected:
   }
 
   std::unique_ptr<battletest::ComputerBattle> battle;
-  // Where the start menu asks for news: by default none, as in the program.
-  std::string newsServer;
+
+private:
+  std::function<std::unique_ptr<menuui::WindowManager>(const staticmodel::Mod&, scripting::CommandManager&,
+                                                       const scripting::QueryManager&, scripting::Timer&)>
+      makeWindows_;
 };
 
 } // namespace wincontrollerstest

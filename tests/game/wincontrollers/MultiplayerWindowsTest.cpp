@@ -102,6 +102,7 @@ protected:
     {
       GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
     }
+    serverRoot = server.root();
     GameWindowsRig::SetUp();
     if (IsSkipped() || HasFatalFailure())
     {
@@ -109,22 +110,30 @@ protected:
     }
     server.addUser("ann", kAnnPassword);
     server.addUser("bob", kBobPassword);
-    store.emplace(mod->campaigns());
-    client.emplace(*store, *timer, "tarvel2d", mod->multiplayerVersion());
-    client->setServerRoot(server.root());
-    bob.emplace(*store, *timer, "tarvel2d", mod->multiplayerVersion());
-    bob->setServerRoot(server.root());
-    // The battle's game talks to the server through the lobby's client.
-    // The computer stands in for ann on her side when the AI test mode is on.
-    battle = std::make_unique<battletest::ComputerBattle>(*config, &*client, 0u, windows.get());
-    ASSERT_TRUE(battle->isBuilt());
-    core::GameServices& game = battle->game();
-    wincontrollers::ControllerServices services{&game.session, &*config,         &*timer,
-                                                nullptr,       &game.blueprints, &game.sides};
-    services.newsServer = newsServer;
-    factory->assignServices(services);
-    factory->setMultiplayerServices({*client, passwords, players, queries, keyNames, game.frameSets});
   }
+
+  // The battle's game talks to the fake server through the lobby's client, which paces its requests on
+  // a frame timer of its own as the program's client does; the computer stands in for ann on her side
+  // when the AI test mode is on.
+  std::unique_ptr<battletest::ComputerBattle>
+  makeBattle(const std::function<std::unique_ptr<menuui::WindowManager>(
+                 const staticmodel::Mod&, scripting::CommandManager&, const scripting::QueryManager&,
+                 scripting::Timer&)>& makeWindows) override
+  {
+    if (!client)
+    {
+      clientMod.emplace(clientSides, false, 1.0f, 1.0f);
+      store.emplace(clientMod->campaigns());
+      client.emplace(*store, clientTimer, "tarvel2d", clientMod->multiplayerVersion());
+      client->setServerRoot(server.root());
+      bob.emplace(*store, clientTimer, "tarvel2d", clientMod->multiplayerVersion());
+      bob->setServerRoot(server.root());
+    }
+    return std::make_unique<battletest::ComputerBattle>(*config, &*client, 0u, makeWindows);
+  }
+
+  // The game's password store and the lobby's players.
+  z2d::utils::PasswordStore& passwords() { return battle->game().passwords; }
 
   void TearDown() override
   {
@@ -150,6 +159,7 @@ protected:
       frame();
       // The program's frame step ticks the frame timer the windows queue their work on.
       timer->tickFrame();
+      clientTimer.tickFrame();
       enginetest::pumpMainThreadUntil([] { return true; });
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -351,11 +361,15 @@ protected:
   testsupport::PrivateKeyring& keyring = testsupport::PrivateKeyring::processKeyring();
   testsupport::LogLines log;
   testsupport::FakeMultiplayerServer server;
+  // The clients' own challenge store over the bundle's campaigns, and their frame timer.
+  staticmodel::SideSpecList clientSides;
+  std::optional<staticmodel::Mod> clientMod;
   std::optional<net::ChallengeStore> store;
+  scripting::QueryManager clientQueries;
+  scripting::CommandManager clientCommands{clientQueries};
+  scripting::Timer clientTimer{clientCommands};
   std::optional<net::Client> client;
   std::optional<net::Client> bob;
-  z2d::utils::PasswordStore passwords;
-  net::PlayerList players;
 };
 
 TEST_F(MultiplayerWindowsTest, ALogInStoresTheCredentialsAndTheLobbyShowsThePlayersLists)
@@ -388,7 +402,7 @@ TEST_F(MultiplayerWindowsTest, ALogInStoresTheCredentialsAndTheLobbyShowsThePlay
   EXPECT_EQ(textOf("multiplayer", "textDisplayName"), "ann");
   EXPECT_TRUE(isShown("multiplayer", "btnLogOut"));
   EXPECT_EQ(config->getString("username"), "ann");
-  EXPECT_EQ(passwords.loadPassword("ann"), kAnnPassword);
+  EXPECT_EQ(passwords().loadPassword("ann"), kAnnPassword);
   ASSERT_TRUE(settled());
   frame();
   EXPECT_EQ(rows("listChallenges", {"textChallengeScenario", "textChallengeOpponent", "textLastUpdate"}),
@@ -445,7 +459,7 @@ TEST_F(MultiplayerWindowsTest, ALogInWithoutAUsableNameOrPasswordSaysWhyAndStore
       {"ann", "secr\xc3\xa9t", "Passwords use only English letters, digits, symbols and spaces", 1},
   };
   // What the keyring holds for ann stays.
-  passwords.savePassword("ann", "kept-0");
+  passwords().savePassword("ann", "kept-0");
   for (const Case& test : cases)
   {
     logInThroughWindow(test.user, test.password);
@@ -456,7 +470,7 @@ TEST_F(MultiplayerWindowsTest, ALogInWithoutAUsableNameOrPasswordSaysWhyAndStore
   picture("multiplayer-login-warning");
   EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
   EXPECT_EQ(config->getString("username"), "");
-  EXPECT_EQ(passwords.loadPassword("ann"), "kept-0");
+  EXPECT_EQ(passwords().loadPassword("ann"), "kept-0");
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -482,10 +496,13 @@ TEST_F(MultiplayerWindowsTest, RegistrationChecksItsFieldsBeforeItSendsAnything)
       // What the server and the keychain are not given: very long or non-ASCII names and passwords,
       // and an address too long to be one.
       {kLongText.c_str(), "cat@example.org", "pw", "pw", "Usernames are at most 32 characters long", 1},
-      {"k\xc3\xa4tzchen", "cat@example.org", "pw", "pw", "Usernames use only English letters, digits and symbols", 1},
+      {"k\xc3\xa4tzchen", "cat@example.org", "pw", "pw",
+       "Usernames use only English letters, digits and symbols", 1},
       {"cat dog", "cat@example.org", "pw", "pw", "Usernames use only English letters, digits and symbols", 1},
-      {"cat", "cat@example.org", kLongText.c_str(), kLongText.c_str(), "Passwords are at most 64 characters long", 2},
-      {"cat", "cat@example.org", "p\xc3\xa4ss", "p\xc3\xa4ss", "Passwords use only English letters, digits, symbols and spaces", 2},
+      {"cat", "cat@example.org", kLongText.c_str(), kLongText.c_str(),
+       "Passwords are at most 64 characters long", 2},
+      {"cat", "cat@example.org", "p\xc3\xa4ss", "p\xc3\xa4ss",
+       "Passwords use only English letters, digits, symbols and spaces", 2},
       {"cat", kLongAddress.c_str(), "pw", "pw", "Invalid email address", 1},
   };
   for (const Case& test : cases)
@@ -661,7 +678,7 @@ TEST_F(MultiplayerWindowsTest, TabWalksTheFieldsAndPasteReplacesTheFocusedOne)
 TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
 {
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   bool issued = false;
   server.nameNextChallenge("c1");
   bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
@@ -706,7 +723,7 @@ TEST_F(MultiplayerWindowsTest, IssuingAChallengeAndPlayingTheGameItBecame)
   windows->closeAllWindows();
   frame();
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   open("multiplayer");
   ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
   ASSERT_TRUE(settled());
@@ -836,7 +853,7 @@ TEST_F(MultiplayerWindowsTest, AFinishedGameViewedFromResultsSaysHowItEnded)
 TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBeforeItStarts)
 {
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   bool issued = false;
   bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
              [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
@@ -910,7 +927,7 @@ TEST_F(MultiplayerWindowsTest, AFailingServerIsReportedAndNothingLocalIsLost)
   {
     SCOPED_TRACE(test.name);
     config->setString("username", "ann");
-    passwords.savePassword("ann", kAnnPassword);
+    passwords().savePassword("ann", kAnnPassword);
     server.setOverride(
         [&test](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
         {
@@ -925,7 +942,7 @@ TEST_F(MultiplayerWindowsTest, AFailingServerIsReportedAndNothingLocalIsLost)
     EXPECT_EQ(textOf("multiplayer-login", "textWarning"), test.warning);
     // The stored account, the saved game and the settings are as they were.
     EXPECT_EQ(fieldText("multiplayer-login", "textFieldUsername"), "ann");
-    EXPECT_EQ(passwords.loadPassword("ann"), kAnnPassword);
+    EXPECT_EQ(passwords().loadPassword("ann"), kAnnPassword);
     EXPECT_EQ(config->getString("username"), "ann");
     std::ifstream kept(saved);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"kept\":true}");
@@ -940,7 +957,7 @@ TEST_F(MultiplayerWindowsTest, AFailingServerIsReportedAndNothingLocalIsLost)
 TEST_F(MultiplayerWindowsTest, ASlowServerShowsTheSpinnerAndAnOldListStaysWhenARefreshFails)
 {
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   bool issued = false;
   bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
              [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
@@ -1061,7 +1078,7 @@ TEST_F(MultiplayerWindowsTest, TheRegistrationWindowsSpinnerPlaysUntilTheServerA
 TEST_F(MultiplayerWindowsTest, LoggingOutReturnsToTheStartMenuAndTheNextLobbyAsksForALogIn)
 {
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   open("multiplayer");
   ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "btnLogOut"); }));
   ASSERT_TRUE(settled());
@@ -1109,7 +1126,7 @@ TEST_F(MultiplayerWindowsTest, RepliesThatArriveAfterTheirWindowClosedReachNothi
   frame();
   // The lobby's log-in under way when the lobby closes.
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   open("multiplayer");
   windows->closeAllWindows();
   frame();

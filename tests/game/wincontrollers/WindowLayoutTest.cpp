@@ -232,7 +232,10 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
         frame();
         frame();
       }
-      std::vector<std::string> found = faultsOf(window);
+      // Nobody is logged in on the test's machine: the lobby hands over to its log-in window at once.
+      const std::string shown =
+          window == "multiplayer" && !windows->isWindowOpen(window) ? "multiplayer-login" : window;
+      std::vector<std::string> found = faultsOf(shown);
       if (window == "choose-ai-army")
       {
         const std::vector<std::string> rows = nationRowFaults();
@@ -251,7 +254,7 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
         found = faultsOf(window);
         faults.insert(faults.end(), found.begin(), found.end());
       }
-      windows->closeWindow(window);
+      windows->closeWindow(shown);
       frame();
       frame();
     }

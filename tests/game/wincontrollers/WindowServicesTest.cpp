@@ -43,21 +43,14 @@ protected:
     {
       return;
     }
-    core::GameServices& game = newBattle().game();
     // The services as the program's game hands them over, the online ones among them; the lobby's
     // log-in goes to a closed port of this machine.
-    wincontrollers::ControllerServices services = core::windowServicesOf(game);
-    services.config = &*config;
-    services.timer = &*timer;
-    services.newsServer = newsServer;
-    factory->assignServices(services);
-    factory->setMultiplayerServices(core::multiplayerServicesOf(game, keyNames));
+    core::GameServices& game = newBattle().game();
     game.client.setServerRoot("http://127.0.0.1:9/api/");
   }
 };
 
-template <typename Controller>
-bool opensWith(menuui::WindowManager& windows, const std::string& window)
+template <typename Controller> bool opensWith(menuui::WindowManager& windows, const std::string& window)
 {
   windows.showWindow(window);
   return dynamic_cast<Controller*>(windows.findController(window)) != nullptr;
@@ -212,8 +205,8 @@ TEST(BundledWindowNames, EveryWindowTheModTheWindowsAndTheGameOpenIsABundledWind
   ASSERT_GT(used.size(), 10u);
   for (const auto& [name, files] : used)
   {
-    EXPECT_TRUE(bundled.count(name) != 0) << "\"" << name << "\" names no window of the bundle; used in "
-                                          << *files.begin();
+    EXPECT_TRUE(bundled.count(name) != 0)
+        << "\"" << name << "\" names no window of the bundle; used in " << *files.begin();
   }
 }
 
