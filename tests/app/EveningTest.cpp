@@ -127,11 +127,13 @@ TEST_F(EveningInTheProgram, BattlesLeavingSavingLoadingAndResumingInOneRunLoseNo
   std::string steps = kRidge + "--ai-test on --die 1" + tap(kObjectivesContinue, kObjectivesAtEnd) +
                       tap(kScoreContinue, kObjectivesAtEnd + 10) + key(escape, kObjectivesAtEnd + 20);
   // The player takes the French side again for the battles that follow (the computer's test play is a
-  // developer's switch, thrown back at the console).
+  // developer's switch, thrown back at the console). After a battle that ended, letters typed into the
+  // console also reach the battle's key bindings ("o" opens the objectives): Escape puts that window away.
   int frame = kObjectivesAtEnd + 25;
-  steps += key(console, frame) + type("toggleAITest()", frame + 5) + key(console, frame + 25);
+  steps += key(console, frame) + type("toggleAITest()", frame + 5) + key(console, frame + 25) +
+           key(escape, frame + 28);
   // The Crossing from the campaign menu; its objectives put away and the next unit selected by its key.
-  frame += 30;
+  frame += 33;
   steps += tap(kCampaigns, frame) + tap(kOnTheDanube, frame + 10) + tap(kTheCrossing, frame + 20) +
            tap(kStandard, frame + 30) + tap(kNewGamePlay, frame + 40) +
            tap(kObjectivesContinue, kCrossingShown - 10) + key(keyCode("space"), kCrossingShown + 5);
