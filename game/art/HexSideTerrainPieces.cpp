@@ -55,16 +55,18 @@ HexSideTerrainPieces::HexSideTerrainPieces(const staticmodel::HexSideTerrainSpec
   int32_t found = 0;
   for (int32_t i = 0; i < kPieceCount; ++i)
   {
-    pieces_[static_cast<std::size_t>(i)] = frames.frameCache().lookupFrameNamed(
-        "core-ingame-4444/" + definition.name() + "-" + staticview::zeroPadded(i, 2) + ".png");
-    found += pieces_[static_cast<std::size_t>(i)] != nullptr ? 1 : 0;
+    pieces_[static_cast<std::size_t>(i)].reset(frames.frameCache().lookupFrameNamed(
+        "core-ingame-4444/" + definition.name() + "-" + staticview::zeroPadded(i, 2) + ".png"));
+    found += pieces_[static_cast<std::size_t>(i)] ? 1 : 0;
   }
   enabled_ = found > 2;
 }
 
+HexSideTerrainPieces::~HexSideTerrainPieces() = default;
+
 engine::SpriteFrame* HexSideTerrainPieces::piece(int32_t slot) const
 {
-  return slot >= 0 && slot < kPieceCount ? pieces_[static_cast<std::size_t>(slot)] : nullptr;
+  return slot >= 0 && slot < kPieceCount ? pieces_[static_cast<std::size_t>(slot)].get() : nullptr;
 }
 
 int32_t HexSideTerrainPieces::fallback(int32_t slot)
@@ -177,13 +179,15 @@ DirectedHexSideTerrainPieces::DirectedHexSideTerrainPieces(const staticmodel::He
     {
       logger_log(LOG_LEVEL_WARNING, "Missing EdgeJoiningDirected frame %s", name.c_str());
     }
-    pieces_[static_cast<std::size_t>(pattern)] = frame;
+    pieces_[static_cast<std::size_t>(pattern)].reset(frame);
   }
 }
 
+DirectedHexSideTerrainPieces::~DirectedHexSideTerrainPieces() = default;
+
 engine::SpriteFrame* DirectedHexSideTerrainPieces::piece(int32_t pattern) const
 {
-  return pattern >= 0 && pattern < kSlotCount ? pieces_[static_cast<std::size_t>(pattern)] : nullptr;
+  return pattern >= 0 && pattern < kSlotCount ? pieces_[static_cast<std::size_t>(pattern)].get() : nullptr;
 }
 
 int32_t DirectedHexSideTerrainPieces::topPattern(int32_t hexIndex, const staticmodel::World& world) const

@@ -4,6 +4,8 @@
 // end; a directed terrain (walls) shows one piece per hex corner, chosen by which borders meeting there
 // carry it. All frames are looked up once, when the art object is made.
 
+#include "engine/runtime/memory/Retained.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -42,6 +44,9 @@ public:
   // enabled when more than two slots are filled.
   HexSideTerrainPieces(const staticmodel::HexSideTerrainSpec& definition, const staticmodel::Mod& mod,
                        const Frames& frames);
+  ~HexSideTerrainPieces();
+  HexSideTerrainPieces(const HexSideTerrainPieces&) = delete;
+  HexSideTerrainPieces& operator=(const HexSideTerrainPieces&) = delete;
 
   bool enabled() const { return enabled_; }
   engine::SpriteFrame* piece(int32_t slot) const;
@@ -61,7 +66,8 @@ private:
   const staticmodel::HexSideTerrainSpec& definition_;
   const staticmodel::Mod& mod_;
   bool enabled_ = false;
-  std::array<engine::SpriteFrame*, kPieceCount> pieces_{};
+  // Held: the art outlives the map it was made for, and a free pass between battles keeps what is held.
+  std::array<engine::Retained<engine::SpriteFrame>, kPieceCount> pieces_{};
 };
 
 class DirectedHexSideTerrainPieces
@@ -76,6 +82,9 @@ public:
   // "core-ingame-4444-green/", else "core-ingame-4444/"; a pattern found in neither is logged.
   DirectedHexSideTerrainPieces(const staticmodel::HexSideTerrainSpec& definition, const staticmodel::Mod& mod,
                                const Frames& frames);
+  ~DirectedHexSideTerrainPieces();
+  DirectedHexSideTerrainPieces(const DirectedHexSideTerrainPieces&) = delete;
+  DirectedHexSideTerrainPieces& operator=(const DirectedHexSideTerrainPieces&) = delete;
 
   engine::SpriteFrame* piece(int32_t pattern) const;
   // The patterns of the hex's top corner (64 + the borders meeting corner 0) and bottom corner (the
@@ -94,7 +103,7 @@ public:
 
 private:
   const staticmodel::Mod& mod_;
-  std::array<engine::SpriteFrame*, kSlotCount> pieces_{};
+  std::array<engine::Retained<engine::SpriteFrame>, kSlotCount> pieces_{};
   const staticmodel::HexSideTerrainSpec& definition_;
   int32_t type_ = 0;
 };

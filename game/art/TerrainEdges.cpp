@@ -98,16 +98,18 @@ EdgeStreamDrawer::EdgeStreamDrawer(const staticmodel::HexSideTerrainSpec& defini
       {
         break;
       }
-      lists_[static_cast<std::size_t>(list)].push_back(found);
+      lists_[static_cast<std::size_t>(list)].emplace_back(found);
     }
   }
 }
+
+EdgeStreamDrawer::~EdgeStreamDrawer() = default;
 
 engine::SpriteFrame* EdgeStreamDrawer::frame(List list, int32_t direction) const
 {
   const auto& frames = lists_[static_cast<std::size_t>(list)];
   return direction >= 0 && static_cast<std::size_t>(direction) < frames.size()
-             ? frames[static_cast<std::size_t>(direction)]
+             ? frames[static_cast<std::size_t>(direction)].get()
              : nullptr;
 }
 

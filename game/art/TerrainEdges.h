@@ -2,6 +2,8 @@
 // Hex-side terrains drawn along hex sides without joining (farm walls, hedges: one of several random
 // variations per side) and streams joined along sides through the codes of the vertices where they meet.
 
+#include "engine/runtime/memory/Retained.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,6 +82,9 @@ public:
   // first missing frame.
   EdgeStreamDrawer(const staticmodel::HexSideTerrainSpec& definition, const staticmodel::Mod& mod,
                    const art::Frames& frames);
+  ~EdgeStreamDrawer();
+  EdgeStreamDrawer(const EdgeStreamDrawer&) = delete;
+  EdgeStreamDrawer& operator=(const EdgeStreamDrawer&) = delete;
 
   // Vertex codes belong to one map.
   void clearVertexCodes() { vertexCodes_.clear(); }
@@ -102,7 +107,8 @@ private:
   const staticmodel::HexSideTerrainSpec& definition_;
   const staticmodel::Mod& mod_;
   int32_t type_ = 0;
-  std::array<std::vector<engine::SpriteFrame*>, ListCount> lists_;
+  // Held: the drawer is kept for the next map, past the free pass between battles.
+  std::array<std::vector<engine::Retained<engine::SpriteFrame>>, ListCount> lists_;
   std::unordered_map<int32_t, std::array<int32_t, 6>> vertexCodes_;
   const art::Frames& frames_;
 };

@@ -35,9 +35,11 @@ void ResourceManager::freeResources(bool memoryWarning)
   {
     logger_log(LOG_LEVEL_INFO, "Received memory warning");
   }
+  // Only a memory warning squeezes the model art to its small budget; an ordinary pass (a battle
+  // closed, the command) keeps what the ordinary budget allows, so the next battle need not reload it.
   if (freeModelArt_)
   {
-    freeModelArt_(true);
+    freeModelArt_(memoryWarning);
   }
   engine::SpriteFrameCache::singleton()->dropUnsharedFrames();
   if (engine::Director* director = engine::Director::readExisting())

@@ -60,7 +60,7 @@ AreaOutline::AreaOutline(engine::Node& parent, const staticmodel::Mod& mod,
     return;
   }
   heightTexture_.reset(height);
-  alphaTexture_ = textures->textureForFile(kOutlineAlphaTexture);
+  alphaTexture_.reset(textures->textureForFile(kOutlineAlphaTexture));
   hexSize_ = mod.hexSize();
   hillHeight_ = mod.hillHeight();
   sinA_ = mod.hexSideAngleSine();
@@ -112,7 +112,7 @@ void AreaOutline::show(const std::set<int32_t>& hexes)
   }
   hideAll();
   // Without both pages the pieces cannot be placed on the hills.
-  if (alphaTexture_ == nullptr)
+  if (!alphaTexture_)
   {
     return;
   }
@@ -179,7 +179,7 @@ void AreaOutline::drawPiece(const staticmodel::Hex& hex, int32_t mask)
     }
     if (engine::backend::ProgramState* state = sprite->readProgramState())
     {
-      assignHeightClip(*state, *heightTexture_.get(), *heightFrame, *alphaTexture_, *frame,
+      assignHeightClip(*state, *heightTexture_.get(), *heightFrame, *alphaTexture_.get(), *frame,
                        hillHeight_ * hexSize_.height * sinA_);
       storeOpacity(*state, 1.0f);
     }

@@ -76,7 +76,8 @@ private:
   RetainedRef<engine::backend::ProgramState> flatState_;
   RetainedRef<engine::Texture2D> heightTexture_;
   // Null when the height page could not be loaded: then nothing is drawn.
-  engine::Texture2D* alphaTexture_ = nullptr;
+  // Held: the outline is kept for the next battle, past the free pass between battles.
+  RetainedRef<engine::Texture2D> alphaTexture_;
   float hillHeight_ = 0.0f;
   float sinA_ = 0.0f;
   engine::Extent2F hexSize_;

@@ -65,13 +65,13 @@ HexHighlight::HexHighlight(engine::Node& layer, const staticmodel::Mod& mod,
   heightTexture_.reset(height);
 
   engine::SpriteFrameCache& cache = frames.frameCache();
-  normalFrame_ = cache.lookupFrameNamed(kNormalFrame);
-  noShootFrame_ = cache.lookupFrameNamed(kNoShootFrame);
+  normalFrame_.reset(cache.lookupFrameNamed(kNormalFrame));
+  noShootFrame_.reset(cache.lookupFrameNamed(kNoShootFrame));
   if (isSpaceOrModern())
   {
-    chargeFrame_ = cache.lookupFrameNamed(kChargeFrame);
+    chargeFrame_.reset(cache.lookupFrameNamed(kChargeFrame));
   }
-  highlightTexture_ = normalFrame_ != nullptr ? normalFrame_->readTexture() : nullptr;
+  highlightTexture_.reset(normalFrame_ ? normalFrame_->readTexture() : nullptr);
   actionPointFrames_ = {normalFrame_, normalFrame_};
 
   hillHeight_ = mod.hillHeight();
@@ -96,7 +96,7 @@ void HexHighlight::markAll(const std::set<int32_t>& hexes, const engine::ByteRGB
 {
   for (int32_t hex : hexes)
   {
-    placeMark(hex, colour, normalFrame_);
+    placeMark(hex, colour, normalFrame_.get());
   }
 }
 
@@ -129,9 +129,9 @@ engine::SpriteFrame* HexHighlight::moveFrame(const orders::PossibleOrder& entry)
   if (mod_.usesActionPoints())
   {
     const int32_t cost = entry.order->actionPointCost();
-    return cost <= 0 ? normalFrame_ : actionPointFrames_[cost == 1 ? 0 : 1];
+    return cost <= 0 ? normalFrame_.get() : actionPointFrames_[cost == 1 ? 0 : 1].get();
   }
-  return move != nullptr && move->secondFlag ? noShootFrame_ : normalFrame_;
+  return move != nullptr && move->secondFlag ? noShootFrame_.get() : normalFrame_.get();
 }
 
 void HexHighlight::showPossibleOrders(const TargetOrders& targets, const std::set<int32_t>& extras)
@@ -172,7 +172,7 @@ void HexHighlight::showPossibleOrders(const TargetOrders& targets, const std::se
       }
       else
       {
-        placeMark(hex, chargeColour_, isSpaceOrModern() ? chargeFrame_ : normalFrame_);
+        placeMark(hex, chargeColour_, isSpaceOrModern() ? chargeFrame_.get() : normalFrame_.get());
       }
       break;
     }
@@ -195,7 +195,7 @@ void HexHighlight::showPossibleOrders(const TargetOrders& targets, const std::se
     case orders::Join:
     case orders::Rally:
     case orders::Deployment:
-      placeMark(hex, kWhite, noShootFrame_);
+      placeMark(hex, kWhite, noShootFrame_.get());
       break;
     default:
       break;
@@ -252,9 +252,9 @@ void HexHighlight::placeMark(int32_t hexIndex, const engine::ByteRGB& colour, en
         "core-ingame-alpha-height/height" + twoDigitMask(hex->notLowerNeighbourMask()) + ".png";
     const engine::SpriteFrame* heightFrame = frames_.frameCache().lookupFrameNamed(heightName);
     engine::backend::ProgramState* state = sprite->readProgramState();
-    if (heightFrame != nullptr && highlightTexture_ != nullptr && state != nullptr)
+    if (heightFrame != nullptr && highlightTexture_ && state != nullptr)
     {
-      assignHeightClip(*state, *heightTexture_.get(), *heightFrame, *highlightTexture_, *frame,
+      assignHeightClip(*state, *heightTexture_.get(), *heightFrame, *highlightTexture_.get(), *frame,
                        hillHeight_ * hexSize_.height * sideAngleSine_);
     }
     return;

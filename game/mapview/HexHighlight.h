@@ -121,12 +121,14 @@ private:
   RetainedRef<engine::backend::Program> plainProgram_;
   RetainedRef<engine::backend::ProgramState> plainState_;
   RetainedRef<engine::Texture2D> heightTexture_;
-  engine::Texture2D* highlightTexture_ = nullptr;
-  engine::SpriteFrame* normalFrame_ = nullptr;
-  engine::SpriteFrame* noShootFrame_ = nullptr;
-  engine::SpriteFrame* chargeFrame_ = nullptr;
+  // The frames and texture are held: the layer is kept for the next battle, past the free pass that
+  // drops whatever only the caches hold.
+  RetainedRef<engine::Texture2D> highlightTexture_;
+  RetainedRef<engine::SpriteFrame> normalFrame_;
+  RetainedRef<engine::SpriteFrame> noShootFrame_;
+  RetainedRef<engine::SpriteFrame> chargeFrame_;
   // Moves of one action point, and of more; no art of their own yet, so both show the normal frame.
-  std::vector<engine::SpriteFrame*> actionPointFrames_;
+  std::vector<RetainedRef<engine::SpriteFrame>> actionPointFrames_;
   float hillHeight_;
   float sideAngleSine_;
   engine::Extent2F hexSize_;

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/Extent2F.h"
 #include "engine/foundation/Vector2F.h"
+#include "engine/runtime/memory/Retained.h"
 
 #include <cstdint>
 #include <string>
@@ -31,34 +32,7 @@ namespace gameui
 {
 
 // A held reference to an engine object, dropped when the holder goes.
-template <typename T> class RetainedRef
-{
-public:
-  RetainedRef() = default;
-  explicit RetainedRef(T* object) { reset(object); }
-  ~RetainedRef() { reset(nullptr); }
-  RetainedRef(const RetainedRef&) = delete;
-  RetainedRef& operator=(const RetainedRef&) = delete;
-
-  void reset(T* object)
-  {
-    if (object != nullptr)
-    {
-      object->addReference();
-    }
-    if (object_ != nullptr)
-    {
-      object_->dropReference();
-    }
-    object_ = object;
-  }
-  T* get() const { return object_; }
-  T* operator->() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-
-private:
-  T* object_ = nullptr;
-};
+template <typename T> using RetainedRef = engine::Retained<T>;
 
 // (rint(W x), rint(H (y + S h))), rint rounding halves to even: where a map point at height h is
 // drawn on the map layer.

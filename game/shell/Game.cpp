@@ -30,7 +30,14 @@ void SheetLoader::startLoading(std::vector<std::string> resources, std::function
   {
     if (resource.size() > 6 && resource.compare(resource.size() - 6, 6, ".plist") == 0)
     {
-      cache->loadSheet(resource);
+      if (resources_ != nullptr)
+      {
+        resources_->pinSpriteSheet(resource);
+      }
+      else
+      {
+        cache->loadSheet(resource);
+      }
     }
   }
   completion();
@@ -230,10 +237,12 @@ bool Game::build(engine::Extent2F screen, core::GameRootOptions options)
   engine::SpriteFrameCache* cache = engine::SpriteFrameCache::singleton();
   g.frameSets.assignFrameCache(cache);
   frames_.emplace(*cache, 1.0f, 1.0f);
-  // The status overlays' icons, the highlight masks and the windows' art stay loaded for every battle.
+  // The status overlays' icons, the highlight masks and the windows' art stay loaded for every battle:
+  // pinned, as is every sheet a battle loads, so that the free pass between battles keeps them.
+  loader_.assignResources(&g.resources);
   for (const char* sheet : {kOverlaySheet, kHighlightSheet, kWindowSheet})
   {
-    cache->loadSheet(sheet);
+    g.resources.pinSpriteSheet(sheet);
   }
 
   // The settings windows size the program's window.

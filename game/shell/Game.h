@@ -61,11 +61,17 @@ class Scene;
 namespace core
 {
 
-// Loads the sprite sheets a game needs at once, in place of the loading screen.
+// Loads the sprite sheets a game needs at once, in place of the loading screen, and pins them as the
+// loading screen does, so that the free pass between battles keeps them.
 class SheetLoader final : public menuui::LoadScreen
 {
 public:
+  // The root's resource manager, which pins; until it is given, sheets are only loaded.
+  void assignResources(ResourceManager* resources) { resources_ = resources; }
   void startLoading(std::vector<std::string> resources, std::function<void()> completion) override;
+
+private:
+  ResourceManager* resources_ = nullptr;
 };
 
 // The unit drawing's view of the camera while the whole map is fitted to the window: every point is

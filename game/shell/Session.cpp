@@ -420,53 +420,68 @@ void Session::loadGameInPlaceOfRunning(const std::string& name, Completion compl
   const bool kept = autosaveBeforeLeaving();
   logger_log(LOG_LEVEL_INFO, "Load: leaving the running game for '%s'", name.c_str());
   unloadGame();
+  // A load that fails while it is read fails inside loadGame: the way back starts once loadGame has
+  // wound up, so that the two loads do not run one inside the other.
+  auto done = std::make_shared<Completion>(std::move(completion));
+  auto failedInside = std::make_shared<bool>(false);
+  auto returned = std::make_shared<bool>(false);
   loadGame(name,
-           [this, kept, network, completion = std::move(completion)](bool ok)
+           [this, kept, network, done, failedInside, returned](bool ok)
            {
              if (ok)
              {
-               if (completion)
+               if (*done)
                {
-                 completion(true);
+                 (*done)(true);
                }
-               return;
              }
-             if (!kept)
+             else if (*returned)
+             {
+               goBackAfterFailedLoad(kept, network, done);
+             }
+             else
+             {
+               *failedInside = true;
+             }
+           });
+  *returned = true;
+  if (*failedInside)
+  {
+    goBackAfterFailedLoad(kept, network, done);
+  }
+}
+
+void Session::goBackAfterFailedLoad(bool kept, bool network, const std::shared_ptr<Completion>& done)
+{
+  if (!kept)
+  {
+    s_.windows.closeAllWindows();
+    s_.windows.showWindow(network ? "multiplayer" : "start-menu");
+    if (*done)
+    {
+      (*done)(false);
+    }
+    return;
+  }
+  const std::string failure = loadFailure_;
+  logger_log(LOG_LEVEL_INFO, "Load: back to the game that was running");
+  loadGame(AUTOSAVE,
+           [this, failure, done](bool back)
+           {
+             loadFailure_ = failure;
+             if (back)
+             {
+               loadFailure_ += " " + filledIn("Your battle goes on.", {});
+             }
+             else
              {
                s_.windows.closeAllWindows();
-               s_.windows.showWindow(network ? "multiplayer" : "start-menu");
-               if (completion)
-               {
-                 completion(false);
-               }
-               return;
+               s_.windows.showWindow("start-menu");
              }
-             // The left game comes back from its autosave once this load has wound up.
-             s_.timer.addFrameCallback(
-                 1,
-                 [this, completion]
-                 {
-                   const std::string failure = loadFailure_;
-                   logger_log(LOG_LEVEL_INFO, "Load: back to the game that was running");
-                   loadGame(AUTOSAVE,
-                            [this, failure, completion](bool back)
-                            {
-                              loadFailure_ = failure;
-                              if (back)
-                              {
-                                loadFailure_ += " " + filledIn("Your battle goes on.", {});
-                              }
-                              else
-                              {
-                                s_.windows.closeAllWindows();
-                                s_.windows.showWindow("start-menu");
-                              }
-                              if (completion)
-                              {
-                                completion(false);
-                              }
-                            });
-                 });
+             if (*done)
+             {
+               (*done)(false);
+             }
            });
 }
 

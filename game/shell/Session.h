@@ -200,6 +200,9 @@ private:
   bool savedGameParses(const std::string& name, std::string& where);
   // Words the failed load of that saved game for the player; a damaged autosave is kept aside.
   void noteLoadFailure(const std::string& name, bool damagedFile, const std::string& where);
+  // After a saved game failed to load in place of the running one: the running one back from the autosave
+  // it was kept in, or, when it was not kept, the start menu (the lobby for a network game).
+  void goBackAfterFailedLoad(bool kept, bool network, const std::shared_ptr<Completion>& done);
   // A load asked for by a command has no window to go back to: its failure is said above the open ones.
   void sayFailedLoad(bool ok);
   // Hands the loaded world to every service and the battle screen; throws when the battle's art is

@@ -49,11 +49,13 @@ constexpr const char* kHussarsForward = "528,341";
 constexpr unsigned kHussarsEntity = 11;
 const std::vector<double> kHussarsStart{-0.5774, 3.0};
 
-// The frames of the evening. The computer ends the ridge near frame 1115 under the die given.
-constexpr int kObjectivesAtEnd = 1200;
-constexpr int kCrossingShown = kObjectivesAtEnd + 170;
-constexpr int kSkirmishShown = kCrossingShown + 110;
-constexpr int kLoadedShown = kSkirmishShown + 150;
+// The frames of the evening: the computer ends the ridge near frame 1115 under the die given (the
+// objectives that greeted the battle stay open over it); each battle's objectives are put away ten frames
+// before the frame it is looked at.
+constexpr int kObjectivesAtEnd = 1140;
+constexpr int kCrossingShown = kObjectivesAtEnd + 145;
+constexpr int kSkirmishShown = kCrossingShown + 100;
+constexpr int kLoadedShown = kSkirmishShown + 145;
 constexpr int kLastFrame = kLoadedShown + 5;
 
 // The marks' and the map's pixels of a picture of a battle.
@@ -120,15 +122,18 @@ TEST_F(EveningInTheProgram, BattlesLeavingSavingLoadingAndResumingInOneRunLoseNo
 {
   const int escape = keyCode("escape");
   const int console = keyCode("`");
-  // The ridge, every side played by the computer, to its end; its objectives and score screen put away.
+  // The ridge, every side played by the computer, to its end; its objectives and score screen put away,
+  // and the new-game window that follows closed.
   std::string steps = kRidge + "--ai-test on --die 1" + tap(kObjectivesContinue, kObjectivesAtEnd) +
-                      tap(kScoreContinue, kObjectivesAtEnd + 30) + key(escape, kObjectivesAtEnd + 50);
+                      tap(kScoreContinue, kObjectivesAtEnd + 10) + key(escape, kObjectivesAtEnd + 20);
   // The player takes the French side again for the battles that follow (the computer's test play is a
-  // developer's switch, thrown back at the console).
-  int frame = kObjectivesAtEnd + 55;
-  steps += key(console, frame) + type("toggleAITest()", frame + 5) + key(console, frame + 25);
+  // developer's switch, thrown back at the console). After a battle that ended, letters typed into the
+  // console also reach the battle's key bindings ("o" opens the objectives): Escape puts that window away.
+  int frame = kObjectivesAtEnd + 25;
+  steps += key(console, frame) + type("toggleAITest()", frame + 5) + key(console, frame + 25) +
+           key(escape, frame + 28);
   // The Crossing from the campaign menu; its objectives put away and the next unit selected by its key.
-  frame += 30;
+  frame += 33;
   steps += tap(kCampaigns, frame) + tap(kOnTheDanube, frame + 10) + tap(kTheCrossing, frame + 20) +
            tap(kStandard, frame + 30) + tap(kNewGamePlay, frame + 40) +
            tap(kObjectivesContinue, kCrossingShown - 10) + key(keyCode("space"), kCrossingShown + 5);
@@ -158,15 +163,21 @@ TEST_F(EveningInTheProgram, BattlesLeavingSavingLoadingAndResumingInOneRunLoseNo
   ASSERT_EQ(ridden.size(), 2u) << log;
   EXPECT_GT(std::hypot(ridden[0] - kHussarsStart[0], ridden[1] - kHussarsStart[1]), 0.5);
 
-  // Each battle after the first draws its map and marks the units that can act.
-  for (const auto& [frameShown, battle] :
-       std::vector<std::pair<int, const char*>>{{kCrossingShown, "the Crossing"},
-                                                {kSkirmishShown, "the skirmish"},
-                                                {kLoadedShown, "the loaded game"}})
+  // Each battle after the first draws its map and marks the units that can act: the Crossing's French
+  // stand at the left edge of its first view, a few half hexes; the skirmish's at the middle, whole.
+  const struct
+  {
+    int frame;
+    const char* battle;
+    int leastMarked;
+  } battles[] = {{kCrossingShown, "the Crossing", 300},
+                 {kSkirmishShown, "the skirmish", 3000},
+                 {kLoadedShown, "the loaded game", 3000}};
+  for (const auto& [frameShown, battle, leastMarked] : battles)
   {
     const BattlePixels pixels = countBattlePixels(shots[frameShown]);
     EXPECT_GT(pixels.ground, 10000) << battle;
-    EXPECT_GT(pixels.marked, 500) << battle;
+    EXPECT_GT(pixels.marked, leastMarked) << battle;
   }
 
   // The next evening: Resume brings back the loaded skirmish, the hussars where they rode.
@@ -180,7 +191,7 @@ TEST_F(EveningInTheProgram, BattlesLeavingSavingLoadingAndResumingInOneRunLoseNo
   EXPECT_EQ(savedPosition(autosave, kHussarsEntity), ridden);
   const BattlePixels resumed = countBattlePixels(shots[50]);
   EXPECT_GT(resumed.ground, 10000);
-  EXPECT_GT(resumed.marked, 500);
+  EXPECT_GT(resumed.marked, 3000);
 }
 
 } // namespace eveningcheck

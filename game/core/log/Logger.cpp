@@ -76,6 +76,8 @@ int64_t counted(int written)
   return written < 0 ? 0 : written;
 }
 
+// Each line is flushed as it is written: a crash, a kill or an exit without unwinding then loses
+// nothing that was logged, and a reader of the run log sees every line at once.
 int64_t writeLine(FILE* stream, const char* timeText, const char* word, const char* format, va_list args)
 {
   va_list copy;
@@ -84,6 +86,7 @@ int64_t writeLine(FILE* stream, const char* timeText, const char* word, const ch
   total += counted(vfprintf(stream, format, copy));
   total += fputc('\n', stream) == EOF ? 0 : 1;
   va_end(copy);
+  fflush(stream);
   return total;
 }
 

@@ -213,6 +213,39 @@ TEST_F(BorderPieces, ADirectedTerrainWithoutArtWarnsPerPatternAndDrawsNothing)
   EXPECT_TRUE(placed.empty());
 }
 
+// The terrain builder keeps its pieces from one map to the next, past the free pass between battles
+// that drops every frame nothing but the cache holds: the pieces hold their frames, which stay in the
+// cache and still draw.
+TEST_F(BorderPieces, PiecesHoldTheirFramesThroughAPassThatDropsUnsharedFrames)
+{
+  writeArtInfo();
+  loadFencePieces();
+  std::vector<std::string> walls;
+  for (int32_t pattern : art::DirectedHexSideTerrainPieces::kPatterns)
+  {
+    walls.push_back(wallPiece("core-ingame-4444", pattern));
+  }
+  loadFrames("wall", walls);
+  const art::HexSideTerrainPieces borders(fence(), *mod, *frames);
+  const art::DirectedHexSideTerrainPieces corners(wall(), *mod, *frames);
+  engine::SpriteFrame* piece16 = frame(fencePiece(16));
+  engine::SpriteFrame* corner6 = frame(wallPiece("core-ingame-4444", 6));
+  ASSERT_NE(piece16, nullptr);
+  ASSERT_NE(corner6, nullptr);
+
+  cache().dropUnsharedFrames();
+  EXPECT_EQ(frame(fencePiece(16)), piece16);
+  EXPECT_EQ(frame(wallPiece("core-ingame-4444", 6)), corner6);
+  std::vector<RigHex> lone(9);
+  lone[4].sides = {{1, kFence}};
+  const staticmodel::World& world = makeMap(3, 3, lone);
+  borders.placeBorderSprite(world.gridGeometry(), 1, 4, placed, *sideLayer, *frames, world, 10, 10);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0]->readFrame(), piece16);
+  EXPECT_EQ(placed[0]->readTexture(), piece16->readTexture());
+  EXPECT_EQ(corners.piece(6), corner6);
+}
+
 TEST_F(BorderPieces, CornerPatternsTellWhichBordersMeetThere)
 {
   writeArtInfo();

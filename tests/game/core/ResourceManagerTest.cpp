@@ -69,8 +69,8 @@ TEST_F(ResourceManagerTest, TheCommandFreesSilentlyAndAWarningIsLoggedOncePerWar
   manager->freeResources(true);
   manager->freeResources(true);
   EXPECT_THAT(log.at(LOG_LEVEL_INFO), ElementsAre("Received memory warning", "Received memory warning"));
-  // The model art is always freed to its small budget.
-  EXPECT_THAT(freeings, ElementsAre(true, true, true));
+  // Only a memory warning squeezes the model art to its small budget; the command keeps the ordinary one.
+  EXPECT_THAT(freeings, ElementsAre(false, true, true));
 }
 
 TEST_F(ResourceManagerTest, PinnedSheetsSurviveFreeingWhileUnusedSheetsGo)

@@ -250,6 +250,26 @@ TEST_F(HexHighlightTest, SetsHiddenMarksAndMissingThings)
   EXPECT_TRUE(shown().empty()) << "no world after clearWorld";
 }
 
+// The layer is kept from one battle to the next, past the free pass between battles that drops every
+// frame and texture nothing but the caches hold: it holds its frames, which stay in the cache and mark.
+TEST_F(HexHighlightTest, TheLayerHoldsItsFramesThroughAPassThatDropsUnsharedFrames)
+{
+  HexHighlight& h = make();
+  makeWorld(4, 3);
+  h.setWorld(world.get());
+  engine::SpriteFrame* normal = frameNamed(kNormal);
+  engine::SpriteFrame* noShoot = frameNamed(kNoShoot);
+  ASSERT_NE(normal, nullptr);
+  ASSERT_NE(noShoot, nullptr);
+
+  engine::SpriteFrameCache::singleton()->dropUnsharedFrames();
+  EXPECT_EQ(frameNamed(kNormal), normal);
+  EXPECT_EQ(frameNamed(kNoShoot), noShoot);
+  h.showHexes({1});
+  expectMarks(shown(), {{1, {0, 0, 255}, kNormal}});
+  EXPECT_EQ(h.marks().shown(MaskSprites::Plain)[0]->readTexture(), normal->readTexture());
+}
+
 TEST_F(HexHighlightTest, AMissingHeightTextureStopsConstruction)
 {
   makeMod("Napoleonic", false);

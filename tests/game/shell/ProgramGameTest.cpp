@@ -12,10 +12,15 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ComponentType.h"
+#include "game/components/TurnCounterComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/gameui/CameraHandler.h"
+#include "game/gameui/InGameUI.h"
+#include "game/mapview/HexHighlight.h"
 #include "game/net/Challenge.h"
 #include "game/net/Client.h"
 #include "game/orders/BasicOrders.h"
@@ -338,6 +343,77 @@ TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetwo
   for (const std::string& line : log.warnings())
   {
     EXPECT_EQ(line.find("Window file does not exist"), std::string::npos) << line;
+  }
+  game().closeGame();
+  frames(2);
+}
+
+// A player plays many battles in one run. The first is fought to its end (here the player resigns),
+// closing its objectives runs the free pass between battles, and the next battle, whose map has
+// hex-side terrain, is built and shows the marks of a selected unit: the terrain art and the hex
+// highlight, both kept from the first battle, still hold every frame and texture they draw with.
+TEST_F(ProgramGameTest, TheBattleAfterAFinishedOneDrawsItsSideTerrainAndTheSelectedUnitsMarks)
+{
+  ASSERT_TRUE(start());
+  const auto battleOver = [&]
+  {
+    const components::TurnCounterComponent* counter = orders::findTurnCounter(game().store);
+    return counter != nullptr && counter->state == 2;
+  };
+  const auto openBattle = [&](const std::string& scenario)
+  {
+    ASSERT_TRUE(game().commands.runText("startGame(\"" + scenario + "\");"));
+    ASSERT_TRUE(framesUntil(120, [&] { return game().windows.isWindowOpen("objectives"); })) << scenario;
+    ASSERT_TRUE(game().commands.runText("objectivesContinue();"));
+    ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); })) << scenario;
+  };
+
+  // The computer plays both sides of the first battle, so no mark is ever shown in it: what the
+  // highlight keeps is held by nothing else. The terrain art and the highlight are made for this
+  // battle and kept for the next.
+  program->playEverySideByComputer();
+  openBattle(core::testing::RIDGE);
+  // The battle ends as soon as the local side may resign.
+  ASSERT_TRUE(framesUntil(600,
+                          [&]
+                          {
+                            game().commands.runText("confirmResign();");
+                            return battleOver();
+                          }))
+      << "the resignation did not end the battle";
+  ASSERT_TRUE(framesUntil(300, [&] { return game().windows.isWindowOpen("objectives"); }));
+  // Closing the finished battle's objectives closes the game and frees what nothing else holds.
+  ASSERT_TRUE(game().commands.runText("objectivesContinue();"));
+  frames(2);
+  ASSERT_FALSE(battleInputActive());
+  // The player takes his side of the next battle himself.
+  game().players.toggleAITest();
+  ASSERT_FALSE(game().players.aiTestMode());
+
+  openBattle(core::testing::CROSSING);
+  ASSERT_TRUE(game().commands.runText("selectNextEntity();"));
+  gameui::HexHighlight* highlight = program->screen()->hexHighlight();
+  ASSERT_NE(highlight, nullptr);
+  const auto shownMarks = [&]
+  {
+    return highlight->marks().shown(gameui::MaskSprites::Plain).size() +
+           highlight->marks().shown(gameui::MaskSprites::HeightClipped).size();
+  };
+  ASSERT_TRUE(framesUntil(60, [&] { return shownMarks() > 0; })) << "no marks for the selected unit";
+  frames(2);
+  // Every mark shows one of the highlight's frames as the cache has it, over that frame's texture.
+  engine::SpriteFrameCache* cache = engine::SpriteFrameCache::singleton();
+  const std::set<engine::SpriteFrame*> markFrames = {
+      cache->lookupFrameNamed(gameui::HexHighlight::kNormalFrame),
+      cache->lookupFrameNamed(gameui::HexHighlight::kNoShootFrame)};
+  ASSERT_EQ(markFrames.count(nullptr), 0u) << "the highlight's frames left the cache";
+  for (const auto kind : {gameui::MaskSprites::Plain, gameui::MaskSprites::HeightClipped})
+  {
+    for (engine::Sprite* mark : highlight->marks().shown(kind))
+    {
+      ASSERT_EQ(markFrames.count(mark->readFrame()), 1u);
+      EXPECT_EQ(mark->readTexture(), mark->readFrame()->readTexture());
+    }
   }
   game().closeGame();
   frames(2);

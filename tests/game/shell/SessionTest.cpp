@@ -656,7 +656,6 @@ TEST_F(SessionTest, ALoadThatFailsInPlaceOfTheRunningBattleLeavesThatBattleAsItW
   log.clear();
   results.clear();
   session.loadGameInPlaceOfRunning("unbuilt.json", recordInto(results));
-  game.runFrames(1);
   EXPECT_EQ(results, std::vector<bool>{false});
   ASSERT_NE(session.world(), nullptr);
   EXPECT_EQ(session.gamePath(), RIDGE);

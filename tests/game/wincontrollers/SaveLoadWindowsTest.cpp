@@ -369,4 +369,36 @@ TEST_F(SaveLoadWindowsTest, LoadingDuringABattleLeavesItAndLoadsTheSlot)
   EXPECT_EQ(testsupport::readFile(core::savedGamePath("again.json")), saved);
 }
 
+// A slot that reads but cannot be built (its map is missing) does not take the running battle with it:
+// the battle comes back as it stood, the load window returns with the message that says why, and the
+// slot file stays as it was.
+TEST_F(SaveLoadWindowsTest, ASlotThatCannotBeBuiltDuringABattleKeepsTheBattleAndSaysWhy)
+{
+  ComputerBattle& game = newBattle();
+  ASSERT_TRUE(game.start(battletest::RIDGE, DIE));
+  saveThroughWindow(2);
+  std::string unbuilt = testsupport::readFile(slotFile(2));
+  const std::string world = R"("world":")";
+  ASSERT_NE(unbuilt.find(world), std::string::npos);
+  unbuilt.insert(unbuilt.find(world) + world.size(), "missing-");
+  testsupport::writeFile(slotFile(2), unbuilt);
+  ASSERT_TRUE(playToTurnThree(game, [] {}));
+  ASSERT_TRUE(game.game().session.writeSave("played-on.json"));
+
+  open("load-game");
+  tapControl("load-game", "buttonLocal2");
+  frame();
+  frame();
+  ASSERT_NE(game.game().session.world(), nullptr);
+  EXPECT_TRUE(windows->isWindowOpen("load-game"));
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_NE(textOf("message", "windowText").find("Your battle goes on."), std::string::npos)
+      << textOf("message", "windowText");
+  picture("load-game-failed-in-battle");
+  ASSERT_TRUE(game.game().session.writeSave("again.json"));
+  EXPECT_EQ(testsupport::readFile(core::savedGamePath("again.json")),
+            testsupport::readFile(core::savedGamePath("played-on.json")));
+  EXPECT_EQ(testsupport::readFile(slotFile(2)), unbuilt);
+}
+
 } // namespace

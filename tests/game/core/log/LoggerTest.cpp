@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -465,6 +467,49 @@ TEST_F(LoggerTest, BackupNamesAppendTheIndexToTheBaseName)
   ASSERT_EQ(1, logger_initFileLogger(longest.c_str(), 0, 0));
   getBackupFileName(255, name, sizeof(name));
   EXPECT_EQ(longest + ".255", name);
+}
+
+// A process that ends without unwinding, is killed or crashes right after logging has every line it
+// logged in its run log, the last one included: lines are not held back in a stream's buffer.
+TEST_F(LoggerTest, EveryLineReachesTheFileBeforeTheProcessDiesHoweverItDies)
+{
+  struct Ending
+  {
+    const char* name;
+    void (*end)();
+  };
+  const Ending endings[] = {
+      {"exit without unwinding", [] { _exit(0); }},
+      {"killed", [] { raise(SIGKILL); }},
+      {"aborted", [] { abort(); }},
+      {"segmentation fault", [] { raise(SIGSEGV); }},
+  };
+  for (const Ending& ending : endings)
+  {
+    SCOPED_TRACE(ending.name);
+    const std::string path =
+        (dir / (std::string("child-") + std::to_string(&ending - endings) + ".txt")).string();
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+      // The sanitizers' report of the crash is expected; it would only clutter the test's output.
+      if (freopen("/dev/null", "w", stderr) == nullptr)
+        _exit(4);
+      logger_initFileLogger(path.c_str(), 0, 0);
+      logger_log(LOG_LEVEL_INFO, "first %d", 1);
+      logger_log(LOG_LEVEL_INFO, "last before the end");
+      ending.end();
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    const std::vector<std::string> lines = splitLines(readFile(path));
+    ASSERT_EQ(2u, lines.size()) << readFile(path);
+    EXPECT_EQ(" info : first 1", afterTime(lines[0]));
+    EXPECT_EQ(" info : last before the end", afterTime(lines[1]));
+  }
 }
 
 using LoggerDeathTest = ::testing::Test;
