@@ -19,6 +19,13 @@ ArmyHistory::ArmyHistory(const std::string& path, components::BlueprintManager& 
   {
     return;
   }
+  // A campaign's first battle finds no history yet: a missing file is an empty history, not a damaged
+  // one. A file that is there but does not read is still reported.
+  std::error_code error;
+  if (!std::filesystem::exists(path, error))
+  {
+    return;
+  }
   const std::string text = z2d::utils::readTextFile(path);
   rapidjson::Document document;
   document.Parse(text.c_str(), text.size());

@@ -53,12 +53,16 @@ public:
 
   void setPossibleOrders(orders::PossibleOrders* possibleOrders) { possibleOrders_ = possibleOrders; }
   // The button shows or hides; the highlight shows only while the button does and it is highlighted.
+  // A button that comes back (shown and enabled again) takes no touch until two frames have pulsed:
+  // a click made while it was away (during the computer's long turn) waits in the input queue and is
+  // delivered in the frame after it came back, aimed at a screen that did not show it.
   void setVisible(bool shown);
   // The highlight's state; its sprite shows exactly while it is on.
   void setHighlighted(bool on);
   bool highlighted() const { return highlighted_; }
   void setEnabled(bool on);
-  // The highlight's opacity follows the screen's pulse; once per frame.
+  // The highlight's opacity follows the screen's pulse; once per frame. Lets a button that came back
+  // take touches again once its frames have passed.
   void pulse();
 
   // The command "endTurn": the listed EndTurn order goes to the gate at once when no confirmation is
@@ -73,6 +77,12 @@ public:
 private:
   // The last listed EndTurn order goes to the gate; nothing when none is listed.
   void issueEndTurn();
+  bool available() const;
+  // Holds touches back when the button was not available before a change and is now.
+  void holdTouchesIfBack(bool availableBefore);
+
+  // Frames (pulses) until a button that came back takes touches again; 0 while it takes them.
+  int framesUntilTouches_ = 0;
 
   bool highlighted_ = false;
   scripting::CommandManager& commands_;

@@ -109,11 +109,18 @@ TEST_F(ForceListTest, HistoryRoundTripsAndDropsEntriesThatCannotServe)
             (std::vector<std::string>{"line/5/left", "guns/4/-"}));
 }
 
-TEST_F(ForceListTest, AMissingOrBrokenHistoryIsEmptyWithTheParserCode)
+// A campaign's first battle finds no history yet: a missing file is an empty history and says nothing.
+// A file that is there but does not read is empty too, and reported with the parser's code.
+TEST_F(ForceListTest, AMissingHistoryIsEmptyAndSilentWhileABrokenOneWarnsWithTheParserCode)
 {
   LogCapture log;
   armies::ArmyHistory missing(historyPath(), data.blueprints);
   EXPECT_EQ(missing.firstScenarioName(), "");
+  EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
+
+  testsupport::writeFile(historyPath(), "");
+  armies::ArmyHistory empty(historyPath(), data.blueprints);
+  EXPECT_EQ(empty.firstScenarioName(), "");
   EXPECT_EQ(log.warnings(),
             std::vector<std::string>{"ArmyHistory: Error parsing '" + historyPath() + "': 1"});
 

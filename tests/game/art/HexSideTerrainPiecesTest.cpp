@@ -2,6 +2,7 @@
 // borders meeting its ends, the one-step fallback, where a piece lands; and the directed terrains'
 // corner pieces, their two frame folders and the corner patterns of a hex.
 #include "game/art/HexSideTerrainPieces.h"
+#include "engine/runtime/memory/Ref.h"
 #include "game/staticmodel/HeightField.h"
 #include "game/staticmodel/Mod.h"
 #include "tests/game/art/TerrainArtRig.h"
@@ -233,6 +234,8 @@ TEST_F(BorderPieces, PiecesHoldTheirFramesThroughAPassThatDropsUnsharedFrames)
   ASSERT_NE(piece16, nullptr);
   ASSERT_NE(corner6, nullptr);
 
+  // As at the end of a displayed frame: the frames' own deferred releases are paid first.
+  engine::DeferredReleasePoolStack::singleton()->readTopPool()->drain();
   cache().dropUnsharedFrames();
   EXPECT_EQ(frame(fencePiece(16)), piece16);
   EXPECT_EQ(frame(wallPiece("core-ingame-4444", 6)), corner6);

@@ -6,6 +6,7 @@
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Widget.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/gameui/EndTurnButton.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/ScenarioInfoPanel.h"
 #include "game/mapview/FogOfWar.h"
@@ -60,6 +61,49 @@ TEST_F(BattleScreen, StartingABattleBindsTheScreenToTheWorldAndTheOverlay)
   EXPECT_EQ(screen.pulseHighlights().size(), gameui::InGameUI::pulseHighlightNames().size());
   // The overlay holds every control the screen requires.
   EXPECT_EQ(linesContaining(log, "In InGameUI"), 0u);
+}
+
+// A click made while the computer's turn runs waits in the input queue through that long frame, which
+// also brings the player's turn and its End turn button back; delivered in the next frame, it was
+// aimed at a screen without the button, so the button does not take it and the player's new turn goes
+// on. A click made once the button is drawn is taken. The same holds for a button enabled again.
+TEST_F(BattleScreen, AClickQueuedWhileEndTurnWasAwayDoesNotEndTheTurnItComesBackTo)
+{
+  startRidge();
+  game().windows.showWindowClosingOthers("map-overlay");
+  game().config.setBool("confirm-end-turn-enabled", true);
+  frames_(2);
+  gameui::EndTurnButton* endTurn = screen.endTurnButton();
+  ASSERT_NE(endTurn, nullptr);
+  ASSERT_FALSE(endTurn->highlighted());
+  const auto asked = [&] { return game().windows.isWindowOpen("confirm-end-turn"); };
+
+  const struct
+  {
+    const char* name;
+    void (*away)(gameui::EndTurnButton&);
+    void (*back)(gameui::EndTurnButton&);
+  } cases[] = {
+      {"hidden", [](gameui::EndTurnButton& b) { b.setVisible(false); },
+       [](gameui::EndTurnButton& b) { b.setVisible(true); }},
+      {"disabled", [](gameui::EndTurnButton& b) { b.setEnabled(false); },
+       [](gameui::EndTurnButton& b) { b.setEnabled(true); }},
+  };
+  for (const auto& entry : cases)
+  {
+    SCOPED_TRACE(entry.name);
+    entry.away(*endTurn);
+    frames_(3);
+    // The long frame ends with the button back; the queued click is delivered in the next.
+    entry.back(*endTurn);
+    clickControl("map-overlay", "endTurnButton");
+    frames_(2);
+    EXPECT_FALSE(asked()) << "a click made while the button was away was taken";
+    clickControl("map-overlay", "endTurnButton");
+    EXPECT_TRUE(asked()) << "a click on the drawn button was not taken";
+    game().windows.closeWindow("confirm-end-turn");
+    frames_(2);
+  }
 }
 
 TEST_F(BattleScreen, TheObjectivesOpenAtTheStartUnlessASideIsDeploying)
@@ -262,7 +306,8 @@ TEST_F(BattleScreen, TheObjectivesThatGreetThePlayerAreFoundByTheirWindowsName)
   startRidge();
   core::GameServices& g = game();
   ASSERT_TRUE(g.windows.isWindowOpen("objectives"));
-  wincontrollers::ObjectivesController* objectives = gameui::findObjectivesController(g.windows, "objectives");
+  wincontrollers::ObjectivesController* objectives =
+      gameui::findObjectivesController(g.windows, "objectives");
   ASSERT_NE(objectives, nullptr);
   EXPECT_EQ(objectives, g.windows.findController("objectives"));
   // Another class's window, and a window that is not open, give none.

@@ -1,6 +1,7 @@
 // The hex highlight layer: the colour and frame of the mark per possible order, the height program on
 // slopes with its clip uniforms, the reuse of hidden marks, the pulse's opacity, and the marks drawn.
 #include "game/mapview/HexHighlight.h"
+#include "engine/runtime/memory/Ref.h"
 
 #include "engine/render/Texture2D.h"
 #include "engine/render/backend/ProgramState.h"
@@ -262,6 +263,8 @@ TEST_F(HexHighlightTest, TheLayerHoldsItsFramesThroughAPassThatDropsUnsharedFram
   ASSERT_NE(normal, nullptr);
   ASSERT_NE(noShoot, nullptr);
 
+  // As at the end of a displayed frame: the frames' own deferred releases are paid first.
+  engine::DeferredReleasePoolStack::singleton()->readTopPool()->drain();
   engine::SpriteFrameCache::singleton()->dropUnsharedFrames();
   EXPECT_EQ(frameNamed(kNormal), normal);
   EXPECT_EQ(frameNamed(kNoShoot), noShoot);
