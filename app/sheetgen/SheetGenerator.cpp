@@ -6,9 +6,10 @@
 //   tarvel-sheetgen --models <bundle folder> <output folder>
 // draws the animations of every model in <bundle>/data/models that <bundle>/data/artinfo.json lists:
 // for each base texture one page <output>/<base>/<base>.png and, per animation, the property list
-// <output>/<base>/<animation>.plist naming its frames <animation>/0000.png, ... A model frame is a disc
-// in the model's colour with a pointer in the facing's direction; the frames of an animation differ in
-// the pointer's length (a dying model shrinks instead), so that playing them shows motion.
+// <output>/<base>/<animation>.plist naming its frames <animation>/0000.png, ... A model frame is a light
+// disc (the map tints it in the colour of the model's side) with the mark of the model's kind and a
+// pointer in the facing's direction; the frames of an animation differ in the pointer's length (a dying
+// model shrinks instead), so that playing them shows motion.
 // The status overlays share their sheet with the map's pieces and are drawn by tarvel-terrainsheets.
 #include "app/sheetgen/OverlayIcons.h"
 #include "app/sheetgen/SheetDrawing.h"
@@ -128,41 +129,71 @@ float modelFrameAngle(int index, int count, bool standing)
   return first - step * static_cast<float>(index);
 }
 
-Shader modelFigure(Colour body, float angle, float phase, bool dying)
+// The mark of what a model is, drawn inside its disc: a cross for foot, a slash for horse, a dot for a
+// gun, a ring for a general, a bar for a wagon; none for a model of another kind.
+enum class ModelMark
+{
+  None,
+  Cross,
+  Slash,
+  Dot,
+  Ring,
+  Bar
+};
+
+ModelMark modelMark(const std::string& base)
+{
+  static const std::map<std::string, ModelMark> marks = {
+      {"fusilier", ModelMark::Cross}, {"hussar", ModelMark::Slash},     {"cannon", ModelMark::Dot},
+      {"wagon", ModelMark::Bar},      {"supply-wagon", ModelMark::Bar}, {"general", ModelMark::Ring}};
+  const auto found = marks.find(base);
+  return found != marks.end() ? found->second : ModelMark::None;
+}
+
+bool onMark(ModelMark mark, float dx, float dy)
+{
+  const float d = std::sqrt(dx * dx + dy * dy);
+  switch (mark)
+  {
+  case ModelMark::Cross:
+    return d < 3.6f && (std::fabs(dx - dy) < 1.1f || std::fabs(dx + dy) < 1.1f);
+  case ModelMark::Slash:
+    return d < 3.8f && std::fabs(dx + dy) < 1.2f;
+  case ModelMark::Dot:
+    return d < 2.2f;
+  case ModelMark::Ring:
+    return d > 1.8f && d < 3.2f;
+  case ModelMark::Bar:
+    return std::fabs(dx) < 3.5f && std::fabs(dy) < 1.0f;
+  case ModelMark::None:
+    break;
+  }
+  return false;
+}
+
+// A model's figure: a light disc, which the map tints in the colour of the model's side, with the mark
+// of its kind in a dark grey that the tint only deepens, and a pointer in the facing's direction.
+Shader modelFigure(ModelMark mark, float angle, float phase, bool dying)
 {
   return [=](float x, float y) -> Colour
   {
     constexpr float cx = 12, cy = 12;
+    constexpr Colour body{255, 255, 255, 255};
+    constexpr Colour markColour{70, 70, 70, 255};
     const float radius = dying ? 7.0f * (1.0f - 0.6f * phase) : 7.0f;
     const float length = dying ? radius : 8.0f + 3.0f * std::sin(phase * 2 * modelPi);
     const float tipX = cx + std::cos(angle) * length;
     const float tipY = cy - std::sin(angle) * length;
-    if (distanceToSegment(x, y, {cx, cy}, {tipX, tipY}) < 1.6f)
-      return outlineColour;
     const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+    // The pointer shows outside the disc only, clear of the mark.
+    if (d >= radius - 1.5f && distanceToSegment(x, y, {cx, cy}, {tipX, tipY}) < 1.6f)
+      return outlineColour;
     if (d < radius - 1.5f)
-      return body;
+      return !dying && onMark(mark, x - cx, y - cy) ? markColour : body;
     if (d < radius)
       return outlineColour;
     return clearColour;
   };
-}
-
-Colour modelColour(const std::string& base)
-{
-  static const std::map<std::string, Colour> colours = {{"fusilier", {196, 64, 52, 255}},
-                                                        {"hussar", {64, 96, 200, 255}},
-                                                        {"cannon", {110, 110, 116, 255}},
-                                                        {"wagon", {160, 118, 64, 255}},
-                                                        {"general", {232, 192, 48, 255}}};
-  const auto found = colours.find(base);
-  if (found != colours.end())
-    return found->second;
-  std::uint32_t hash = 2166136261u;
-  for (char c : base)
-    hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  return {static_cast<std::uint8_t>(64 + hash % 160), static_cast<std::uint8_t>(64 + (hash >> 8) % 160),
-          static_cast<std::uint8_t>(64 + (hash >> 16) % 160), 255};
 }
 
 int writeModelSheets(const std::string& bundle, const std::string& output)
@@ -213,8 +244,7 @@ int writeModelSheets(const std::string& bundle, const std::string& output)
         const float phase = standing ? 0.0f : static_cast<float>(k) / static_cast<float>(count);
         char index[16];
         std::snprintf(index, sizeof index, "%04d", k);
-        frames.push_back(
-            {name + index + ".png", 24, 24, modelFigure(modelColour(base), angle, phase, dying)});
+        frames.push_back({name + index + ".png", 24, 24, modelFigure(modelMark(base), angle, phase, dying)});
       }
       animations.emplace_back(name, frames);
       all.insert(all.end(), frames.begin(), frames.end());

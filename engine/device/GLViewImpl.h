@@ -72,6 +72,8 @@ private:
   // A hovering pointer becomes the engine's mouse move event, its cursor in design points from the
   // top left.
   void pointerMoved(float x, float y) override;
+  // A new window size is taken at once, before the events that follow it are mapped.
+  void frameSizeChanged() override { followNativeSize(); }
 
   std::unique_ptr<platform::uikit::EngineEAGLView> nativeView;
   std::uint32_t presentedFrames = 0;

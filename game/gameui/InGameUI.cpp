@@ -1,7 +1,7 @@
 #include "game/gameui/InGameUI.h"
-#include "game/gameui/AreaOutline.h" // area outline and radar dots
-#include "game/gameui/RadarDots.h"
+#include "game/gameui/AreaOutline.h"    // area outline and radar dots
 #include "game/gameui/DeploymentView.h" // deployment view
+#include "game/gameui/RadarDots.h"
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -12,37 +12,37 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
 #include "game/gameui/CameraHandler.h"
+#include "game/gameui/CargoButtons.h"
 #include "game/gameui/CombatAnalysis.h"
 #include "game/gameui/CombatAnalysisTextPanel.h"
 #include "game/gameui/CombatAnalysisToggle.h"
-#include "game/gameui/ModifierColumns.h" // combat analysis: the modifier rows' icons
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/FacingView.h"
+#include "game/gameui/LeaderButtons.h"
 #include "game/gameui/LossExpectationMarkers.h"
+#include "game/gameui/ModifierColumns.h" // combat analysis: the modifier rows' icons
 #include "game/gameui/OffScreenUnitArrow.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/gameui/PathArrow.h"
 #include "game/gameui/ScenarioInfoPanel.h"
-#include "game/gameui/UnitPanels.h"
-#include "game/logic/CombatInfo.h"
-#include "game/gameui/CargoButtons.h"
-#include "game/gameui/LeaderButtons.h"
 #include "game/gameui/SelectOffMapButton.h"
 #include "game/gameui/SelectedUnitPanel.h"
 #include "game/gameui/UnitOrderButtons.h"
+#include "game/gameui/UnitPanels.h"
 #include "game/gameui/WeaponButtons.h"
+#include "game/logic/CombatInfo.h"
 // HUD views
 #include "game/gameui/ActionPointsView.h"
 #include "game/gameui/LossesMeterCollection.h"
 #include "game/gameui/LossesMeterStraight.h"
 #include "game/gameui/PhasingSideFlag.h"
+#include "game/gameui/SelectionRing.h"
 #include "game/gameui/StatusLine.h"
 #include "game/gameui/SupplyPointIcons.h"
 #include "game/gameui/TerrainView.h"
-#include "game/mapview/OnMapDiagnostics.h"
-#include "game/gameui/SelectionRing.h"
 #include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
+#include "game/mapview/OnMapDiagnostics.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowManager.h"
 #include "game/orders/PlayerManager.h"
@@ -356,7 +356,7 @@ void InGameUI::collectResources(std::set<std::string>& sheets) const
   collectMapMarkerSheets(sheets);
   // Combat analysis: the switch's icons.
   CombatAnalysisToggle::addSpriteSheets(sheets);
-  addModifierIconSheets(sheets); // combat analysis: the modifier rows' icons
+  addModifierIconSheets(sheets);    // combat analysis: the modifier rows' icons
   collectAreaOverlaySheets(sheets); // area outline and radar dots
   if (screen_->mod.usesDeployment())
   {
@@ -390,7 +390,7 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
   }
   fogOfWar_->setWorld(world_);
   attachMapMarkers();
-  attachAreaOverlays(); // area outline and radar dots
+  attachAreaOverlays();   // area outline and radar dots
   attachDeploymentView(); // deployment view
   if (possibleOrders_ != nullptr)
   {
@@ -476,6 +476,7 @@ void InGameUI::layOutOverlay()
     scenarioInfoPanel_ = std::make_unique<ScenarioInfoPanel>(
         s.mod, s.entities, root, s.config.getString("last-loaded-scenario"), s.mod.campaigns());
   }
+  scenarioInfoPanel_->followPlayers(&s.players);
   if (facingView_)
   {
     facingView_->bindWindowButtons(root);
@@ -578,7 +579,7 @@ void InGameUI::detachWorld()
   }
   detachButtons();
   detachMapMarkers();
-  detachAreaOverlays(); // area outline and radar dots
+  detachAreaOverlays();   // area outline and radar dots
   detachDeploymentView(); // deployment view
   notifications_.setLabel(nullptr);
   // Event log: the battle's lines end with it.

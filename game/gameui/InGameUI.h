@@ -443,6 +443,8 @@ private:
   void attachButtons();
   void detachButtons();
   void pulseButtons();
+  // The phasing side is deploying its units (setting up), which admits no other orders.
+  bool settingUp() const;
   // Before and after the lister takes the new selection; the move filter's mode and loading switch.
   void buttonsBeforeSelection(uint32_t id);
   void buttonsAfterSelection(uint32_t id, bool keepWeapon);

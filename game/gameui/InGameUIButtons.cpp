@@ -263,15 +263,25 @@ void InGameUI::pulseButtons()
   }
 }
 
+bool InGameUI::settingUp() const
+{
+  const components::TurnCounterComponent* counter =
+      screen_ ? orders::findTurnCounter(screen_->entities) : nullptr;
+  return counter != nullptr && counter->deploymentPhase == 1;
+}
+
 void InGameUI::buttonsBeforeSelection(uint32_t id)
 {
+  // Setting up admits no attacks, joins or leader orders: their buttons and the weapon's caption stay
+  // hidden until play begins.
+  const uint32_t offered = settingUp() ? kNoButtonUnit : id;
   if (weaponButtons_)
   {
-    weaponButtons_->update(id);
+    weaponButtons_->update(offered);
   }
   if (leaderButtons_)
   {
-    leaderButtons_->update(static_cast<int32_t>(id));
+    leaderButtons_->update(static_cast<int32_t>(offered));
   }
 }
 
@@ -286,9 +296,10 @@ void InGameUI::buttonsAfterSelection(uint32_t id, bool keepWeapon)
   {
     loadIntoTransportButton_->update(static_cast<int32_t>(id));
   }
+  const bool settingUpNow = settingUp();
   if (joinButtons_)
   {
-    joinButtons_->update(id);
+    joinButtons_->update(settingUpNow ? kNoButtonUnit : id);
   }
   if (rallyButton_)
   {
@@ -298,7 +309,7 @@ void InGameUI::buttonsAfterSelection(uint32_t id, bool keepWeapon)
   {
     forceMarchButton_->update(id);
   }
-  if (!weaponButtons_ || keepWeapon)
+  if (!weaponButtons_ || keepWeapon || settingUpNow)
   {
     return;
   }

@@ -77,6 +77,15 @@ void LeaderButtons::update(int32_t selected)
     return;
   }
   const uint32_t e = static_cast<uint32_t>(selected);
+  // Every order these buttons give is for one's own units: another side's unit offers none (its
+  // permanent merge too, which the other offers already required).
+  if (selected != -1 && !own(e))
+  {
+    mergeButton_->assignVisibility(false);
+    selectButton_->assignVisibility(false);
+    armedKind_ = 0;
+    return;
+  }
   const uint64_t placed = componentBit(components::Position) | componentBit(components::Allegiance);
   const bool leader = selected != -1 && logic::isLeader(entities_, e);
   if (selected != -1 && entities_.hasAllComponents(e, placed) && own(e) && leader)

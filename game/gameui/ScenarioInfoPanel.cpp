@@ -15,6 +15,7 @@
 #include "game/core/log/Logger.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
+#include "game/orders/PlayerManager.h"
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/ScenarioDetails.h"
@@ -182,11 +183,36 @@ ScenarioInfoPanel::~ScenarioInfoPanel()
   }
 }
 
+void ScenarioInfoPanel::followPlayers(const core::PlayerManager* players)
+{
+  players_ = players;
+  if (players_ != nullptr)
+  {
+    aiSides_.clear();
+    for (const auto& [id, component] : entities_.componentMap(components::Side))
+    {
+      if (players_->isAISide(id))
+      {
+        aiSides_.insert(id);
+      }
+    }
+  }
+  refreshObjectives();
+}
+
 void ScenarioInfoPanel::refreshObjectives()
 {
   const components::TurnCounterComponent* counter = panelTurnCounter(entities_);
   if (objectivesList_ == nullptr || counter == nullptr)
   {
+    return;
+  }
+  // The scenario file names the computer sides it was written with; the running game may give the
+  // computer others (the player chose a side), so the game's own players decide.
+  const uint32_t atScreen = players_ != nullptr ? players_->localSide() : core::PlayerManager::NO_SIDE;
+  if (atScreen != core::PlayerManager::NO_SIDE)
+  {
+    fillObjectives(atScreen);
     return;
   }
   const uint32_t phasing = counter->phasingSide;

@@ -32,6 +32,11 @@ namespace state
 class EntityManager;
 }
 
+namespace core
+{
+class PlayerManager;
+}
+
 namespace gameui
 {
 
@@ -55,9 +60,13 @@ public:
   ScenarioInfoPanel(const ScenarioInfoPanel&) = delete;
   ScenarioInfoPanel& operator=(const ScenarioInfoPanel&) = delete;
 
-  // The phasing side's objectives; while a computer side is phasing the list keeps what it showed, and
-  // shows the first side's of the players' sides when it has shown nothing yet. Each objective wraps
-  // inside the list and the panel takes their height, the victory-points panel following below it.
+  // The running game's players: the objectives shown are those of the side at this screen (the
+  // player's against the computer, the phasing player's at a shared screen, this machine's user's in a
+  // network game). Without them, or without a side at the screen, the phasing side's objectives show;
+  // while a computer side is phasing the list keeps what it showed.
+  void followPlayers(const core::PlayerManager* players);
+  // The objectives as above. Each objective wraps inside the list and the panel takes their height,
+  // the victory-points panel following below it.
   void refreshObjectives();
   // The general panel (hidden while a side deploys), the objectives and every side's score and flag.
   void refresh();
@@ -85,6 +94,7 @@ private:
   engine::ui::ImageView* dayNightIcon_ = nullptr;
   engine::ui::ListView* objectivesList_ = nullptr;
   std::set<uint32_t> aiSides_;
+  const core::PlayerManager* players_ = nullptr;
   engine::ui::Widget* generalPanel_ = nullptr;
   engine::ui::Widget* victoryPointsPanel_ = nullptr;
   std::vector<engine::ui::ImageView*> sideIcons_;

@@ -14,10 +14,15 @@
 namespace staticmodel
 {
 
+namespace
+{
+const engine::ByteRGB kUntinted(255, 255, 255);
+}
+
 SideSpec::SideSpec(std::string code, std::string displayName, std::string collective,
-                   std::string fallbackCode)
+                   std::string fallbackCode, engine::ByteRGB colour)
     : code_(std::move(code)), displayName_(std::move(displayName)), collective_(std::move(collective)),
-      fallbackCode_(std::move(fallbackCode))
+      fallbackCode_(std::move(fallbackCode)), colour_(colour)
 {
 }
 
@@ -58,7 +63,8 @@ const SideSpec* SideSpecList::getSideSpec(const std::string& code) const
   }
   auto spec = std::make_unique<SideSpec>(code, z2d::utils::getJsonString(document, "displayName"),
                                          z2d::utils::getJsonString(document, "collective"),
-                                         z2d::utils::getJsonString(document, "fallbackCode"));
+                                         z2d::utils::getJsonString(document, "fallbackCode"),
+                                         z2d::utils::getJsonByteRGB(document, "colour", kUntinted));
   return specs_.emplace(code, std::move(spec)).first->second.get();
 }
 

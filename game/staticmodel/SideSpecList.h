@@ -2,6 +2,8 @@
 // data/sides/<code>.json, read at start-up and looked up by code or by display name.
 #pragma once
 
+#include "engine/foundation/Colour.h"
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,18 +14,23 @@ namespace staticmodel
 class SideSpec
 {
 public:
-  SideSpec(std::string code, std::string displayName, std::string collective, std::string fallbackCode);
+  SideSpec(std::string code, std::string displayName, std::string collective, std::string fallbackCode,
+           engine::ByteRGB colour = engine::ByteRGB(255, 255, 255));
 
   const std::string& code() const { return code_; }
   const std::string& displayName() const { return displayName_; }
   const std::string& collective() const { return collective_; }
   const std::string& fallbackCode() const { return fallbackCode_; }
+  // The colour the side's counters wear on the map ("colour": [r, g, b]); white, which leaves the
+  // counters' art as drawn, when the file gives none.
+  const engine::ByteRGB& colour() const { return colour_; }
 
 private:
   std::string code_;
   std::string displayName_;
   std::string collective_;
   std::string fallbackCode_;
+  engine::ByteRGB colour_;
 };
 
 class SideSpecList

@@ -41,6 +41,7 @@
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/ModelSpec.h"
+#include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 #include "game/staticmodel/World.h"
 #include "game/systems/BehaviourTreeSystem.h"
@@ -261,6 +262,8 @@ void DrawSystem::update(bool moreStepsFollow, float dt)
     if (draw.modelResource != nullptr && sprite == nullptr)
     {
       sprite = takeSprite();
+      // Each side's counters wear its own colour, so that friend and foe differ at a glance.
+      sprite->assignColour(sideColourOf(id));
       unitSprites_[id] = sprite;
       draw.redraw = true;
     }
@@ -273,6 +276,21 @@ void DrawSystem::update(bool moreStepsFollow, float dt)
       place(id, draw, *sprite, counter);
     }
   }
+}
+
+engine::ByteRGB DrawSystem::sideColourOf(uint32_t entity) const
+{
+  // A unit's figures belong to its side through the unit they stand in.
+  for (uint32_t id = entity; id != state::NO_ENTITY; id = logic::parentOf(store_, id))
+  {
+    const auto* allegiance = componentOf<components::AllegianceComponent>(store_, id, components::Allegiance);
+    if (allegiance != nullptr)
+    {
+      return allegiance->sideSpec != nullptr ? allegiance->sideSpec->colour()
+                                             : engine::ByteRGB(255, 255, 255);
+    }
+  }
+  return engine::ByteRGB(255, 255, 255);
 }
 
 void DrawSystem::countDownIdles(const components::TurnCounterComponent& counter)

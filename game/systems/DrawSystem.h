@@ -5,6 +5,7 @@
 // behind, and hides what the local side may not see. It works once per displayed frame, on the frame's
 // last simulation step, and never changes the simulation.
 
+#include "engine/foundation/Colour.h"
 #include "engine/foundation/Vector2F.h"
 #include "game/systems/System.h"
 
@@ -126,6 +127,8 @@ public:
 
   // The sprites, for the battle screen and tests; null when the entity has none.
   engine::Sprite* unitSprite(uint32_t entity) const { return find(unitSprites_, entity); }
+  // The colour of the side the entity (or the unit it stands in) belongs to; white for none.
+  engine::ByteRGB sideColourOf(uint32_t entity) const;
   engine::Sprite* shadowSprite(uint32_t entity) const { return find(shadowSprites_, entity); }
   engine::Sprite* remnantSprite(uint32_t entity) const { return find(remnantSprites_, entity); }
   const AnimationState* animationState(uint32_t entity) const;

@@ -92,8 +92,16 @@ EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& conte
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  // A window larger than the display would put its edges, and what is drawn there, out of reach.
+  ViewRect fitted = frame;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+  {
+    fitted.width = std::min(fitted.width, static_cast<float>(usable.w));
+    fitted.height = std::min(fitted.height, static_cast<float>(usable.h));
+  }
   view->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                  static_cast<int>(fitted.width), static_cast<int>(fitted.height),
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (view->window == nullptr)
   {
@@ -113,7 +121,7 @@ EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& conte
     return nullptr;
   }
   SDL_GL_SetSwapInterval(1);
-  view->frameRect = frame;
+  view->frameRect = fitted;
   return view;
 }
 
@@ -306,6 +314,13 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
     {
       assignApplicationActive(true);
+    }
+    else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && delegate != nullptr)
+    {
+      // The pointer's next events are in the new size; the view maps them by it from now on.
+      frameRect.width = static_cast<float>(event.window.data1);
+      frameRect.height = static_cast<float>(event.window.data2);
+      delegate->frameSizeChanged();
     }
     break;
   case SDL_MOUSEBUTTONDOWN:
@@ -741,28 +756,23 @@ bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScr
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     return true;
   }
-  const int count = SDL_GetNumDisplayModes(display);
-  SDL_DisplayMode chosen;
-  bool found = false;
-  for (int i = 0; i < count && !found; ++i)
+  // Full screen covers the display at its own size; its mode is left alone, so no display refuses it. A
+  // window manager makes the window cover the display; without one the window is put there by hand, so
+  // that what is drawn and where the pointer falls agree.
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display, &bounds) != 0)
   {
-    found = SDL_GetDisplayMode(display, i, &chosen) == 0 && chosen.w == size.width && chosen.h == size.height;
-  }
-  if (!found)
-  {
-    error = "the display offers no full-screen mode of " + sizeText(size);
+    error = std::string("the display's size cannot be read (") + SDL_GetError() + ")";
     return false;
   }
-  SDL_DisplayMode previous;
-  const bool hadMode = SDL_GetWindowDisplayMode(window, &previous) == 0;
-  if (SDL_SetWindowDisplayMode(window, &chosen) != 0 ||
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+  if (!isFullScreen())
   {
-    error = "the display refused the full-screen mode " + sizeText(size) + " (" + SDL_GetError() + ")";
-    if (hadMode)
-    {
-      SDL_SetWindowDisplayMode(window, &previous);
-    }
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  }
+  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  {
+    error = std::string("the window cannot go full screen (") + SDL_GetError() + ")";
     return false;
   }
   return true;

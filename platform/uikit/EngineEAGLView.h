@@ -74,6 +74,9 @@ public:
   }
   // A character typed while no text field takes the text (UTF-16 code unit).
   virtual void characterTyped(std::uint16_t character) { (void)character; }
+  // The window's size changed (by the player, the window system or a change of screen mode); the
+  // events that follow already have the new size.
+  virtual void frameSizeChanged() {}
 };
 
 // A size in pixels that the display offers, or that the window takes.
@@ -104,8 +107,9 @@ public:
   // At most this many touches are handed on per call.
   static constexpr std::int32_t kMaxTouchesPerCall = 10;
 
-  // A window of the frame's size in points with a GL context; null (with the reason on standard
-  // error) when no display or no GL context can be had.
+  // A window of the frame's size in points, made smaller where it would not fit in the display's
+  // usable area, with a GL context; null (with the reason on standard error) when no display or no GL
+  // context can be had.
   static std::unique_ptr<EngineEAGLView> viewWithFrame(const ViewRect& frame, const ContextRequest& context,
                                                        const std::string& title);
   // A view without a window, of the given size in pixels and content scale 1; it still takes the
@@ -138,9 +142,10 @@ public:
   // The full-screen resolutions the window's display offers, largest first, each size once; false,
   // with the reason, for a view without a window or a display that cannot be asked.
   bool listDisplayResolutions(std::vector<DisplayResolution>& resolutions, std::string& error) const;
-  // Gives the window that size, in a window on the desktop or full screen in the display's mode of
-  // exactly that size. False, with the reason and the window as it was, when there is no window, the
-  // size does not fit on the display in a window, or the display offers no such full-screen mode.
+  // Gives the window that size on the desktop, or makes it cover the whole display at the display's own
+  // size (the size given is then not used: the display's mode is never changed). False, with the reason
+  // and the window as it was, when there is no window or the size does not fit on the display in a
+  // window.
   bool applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error);
   bool isFullScreen() const;
 

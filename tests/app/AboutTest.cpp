@@ -71,6 +71,9 @@ TEST_F(AboutWindow, TheStartMenusAboutShowsTheProgramsOwnTextAndClosesBackToTheS
   };
   for (const Said& s : said)
     EXPECT_NE(words.find(s.words), std::string::npos) << s.what << ": \"" << s.words << "\" in\n" << words;
+  // Who commands the other sides: what the new-game window offers, and no second player at the same screen.
+  EXPECT_NE(words.find("the computer or a player online"), std::string::npos) << words;
+  EXPECT_EQ(words.find("same screen"), std::string::npos) << words;
 
   // Close: the start menu again, as it was before About opened.
   EXPECT_TRUE(isButtonBlue(colour(shot, kStartAboutFace)));

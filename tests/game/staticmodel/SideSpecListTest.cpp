@@ -42,6 +42,40 @@ TEST(SideSpecList, PreloadsEverySideFile)
   EXPECT_EQ(sides.getSideSpec("notes"), nullptr);
 }
 
+// A side's counters wear the colour its file gives; a file without one, or with one that is not three
+// numbers, leaves them as drawn (white).
+TEST(SideSpecList, TheSidesColourIsReadAndDefaultsToWhite)
+{
+  TempBundle bundle;
+  struct Case
+  {
+    const char* code;
+    const char* colour;
+    engine::ByteRGB expected;
+  };
+  const Case cases[] = {
+      {"aa", R"(, "colour": [186, 40, 38])", engine::ByteRGB(186, 40, 38)},
+      {"bb", "", engine::ByteRGB(255, 255, 255)},
+      {"cc", R"(, "colour": [1, 2])", engine::ByteRGB(255, 255, 255)},
+      {"dd", R"(, "colour": "red")", engine::ByteRGB(255, 255, 255)},
+  };
+  for (const Case& c : cases)
+  {
+    bundle.write(std::string("data/sides/") + c.code + ".json", std::string(R"({"code": ")") + c.code +
+                                                                    R"(", "displayName": ")" + c.code + "\"" +
+                                                                    c.colour + "}");
+  }
+  SideSpecList sides;
+  for (const Case& c : cases)
+  {
+    const SideSpec* side = sides.getSideSpec(c.code);
+    ASSERT_NE(side, nullptr) << c.code;
+    EXPECT_EQ(side->colour().r, c.expected.r) << c.code;
+    EXPECT_EQ(side->colour().g, c.expected.g) << c.code;
+    EXPECT_EQ(side->colour().b, c.expected.b) << c.code;
+  }
+}
+
 TEST(SideSpecList, AFileNamingAnotherCodeIsRefusedEveryTime)
 {
   LogCapture log;

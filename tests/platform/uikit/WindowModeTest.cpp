@@ -1,6 +1,6 @@
 // The display's resolutions and the window's size and full-screen mode, on a real display (Xvfb under
-// scripts/test.sh): the window takes a size that fits, and a size or mode the display refuses leaves
-// it as it was with the reason.
+// scripts/test.sh): the window takes a size that fits, a size the display refuses leaves it as it was
+// with the reason, full screen covers the display, and the view hears of every new size.
 #include "platform/uikit/EngineEAGLView.h"
 
 #include <SDL.h>
@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace platform::uikit
 {
@@ -88,19 +90,103 @@ TEST_F(WindowModeTest, AWindowSizeThatFitsIsTakenAndOneThatDoesNotIsRefused)
   }
 }
 
-TEST_F(WindowModeTest, AFullScreenModeTheDisplayLacksIsRefusedWithTheReason)
+// Full screen covers the display at the display's own size, whatever size was asked (no display lacks
+// that mode, so none refuses it); leaving it gives the window the size asked for again.
+TEST_F(WindowModeTest, FullScreenCoversTheDisplayAtItsOwnSize)
 {
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  for (const DisplayResolution& asked : {DisplayResolution{1234, 567}, DisplayResolution{bounds.w, bounds.h}})
+  {
+    std::string error;
+    ASSERT_TRUE(view->applyWindowMode(asked, true, error)) << asked.width << ": " << error;
+    view->pumpEvents();
+    EXPECT_TRUE(view->isFullScreen());
+    EXPECT_EQ(view->getWidth(), bounds.w) << asked.width;
+    EXPECT_EQ(view->getHeight(), bounds.h) << asked.width;
+    int x = -1;
+    int y = -1;
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(x, bounds.x);
+    EXPECT_EQ(y, bounds.y);
+  }
   std::string error;
-  EXPECT_FALSE(view->applyWindowMode({1234, 567}, true, error));
-  EXPECT_EQ(error, "the display offers no full-screen mode of 1234x567");
+  ASSERT_TRUE(view->applyWindowMode({640, 480}, false, error)) << error;
+  view->pumpEvents();
   EXPECT_FALSE(view->isFullScreen());
+  EXPECT_EQ(view->getWidth(), 640);
+  EXPECT_EQ(view->getHeight(), 480);
 
   EngineEAGLView::makeHeadless(100, 100).swap(view);
-  error.clear();
   std::vector<DisplayResolution> modes;
   EXPECT_FALSE(view->listDisplayResolutions(modes, error));
   EXPECT_EQ(error, "there is no window on a display");
   EXPECT_FALSE(view->applyWindowMode({640, 480}, false, error));
+  EXPECT_FALSE(view->applyWindowMode({640, 480}, true, error));
+}
+
+// A first window asked larger than the display opens at most as large as the display's usable area, so
+// that its edges, and what is drawn there, stay in reach.
+TEST_F(WindowModeTest, TheFirstWindowFitsTheDisplaysUsableArea)
+{
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  view.reset();
+  view = EngineEAGLView::viewWithFrame(
+      {0, 0, static_cast<float>(usable.w + 300), static_cast<float>(usable.h + 200)}, ContextRequest{},
+      "large");
+  ASSERT_NE(view, nullptr);
+  view->pumpEvents();
+  EXPECT_EQ(view->getWidth(), usable.w);
+  EXPECT_EQ(view->getHeight(), usable.h);
+  EXPECT_EQ(view->originalRect().width, static_cast<float>(usable.w));
+  EXPECT_EQ(view->originalRect().height, static_cast<float>(usable.h));
+}
+
+// The delegate hears of a new window size before the pointer's events that follow it, so that it maps
+// them by the new size.
+TEST_F(WindowModeTest, ASizeChangeReachesTheDelegateBeforeTheClicksThatFollowIt)
+{
+  struct Recorder : EngineEAGLViewDelegate
+  {
+    EngineEAGLView* view = nullptr;
+    std::vector<std::string> heard;
+    void touchesBegan(std::int32_t, const std::intptr_t[], const float[], const float[]) override
+    {
+      heard.push_back("began at width " + std::to_string(view->getWidth()));
+    }
+    void touchesMoved(std::int32_t, const std::intptr_t[], const float[], const float[], const float[],
+                      const float[]) override
+    {
+    }
+    void touchesEnded(std::int32_t, const std::intptr_t[], const float[], const float[]) override
+    {
+      heard.push_back("ended");
+    }
+    void touchesCancelled(std::int32_t, const std::intptr_t[], const float[], const float[]) override {}
+    void keyboardNotification(KeyboardNotification, const ViewRect&, const ViewRect&, double) override {}
+    void frameSizeChanged() override { heard.push_back("size " + std::to_string(view->getWidth())); }
+  } recorder;
+  recorder.view = view.get();
+  view->assignDelegate(&recorder);
+  std::string error;
+  ASSERT_TRUE(view->applyWindowMode({400, 300}, false, error)) << error;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 10;
+  press.button.y = 10;
+  SDL_PushEvent(&press);
+  view->pumpEvents();
+  view->assignDelegate(nullptr);
+  const auto size = std::find(recorder.heard.begin(), recorder.heard.end(), "size 400");
+  ASSERT_NE(size, recorder.heard.end()) << "no size change heard";
+  const auto began = std::find(recorder.heard.begin(), recorder.heard.end(), "began at width 400");
+  ASSERT_NE(began, recorder.heard.end());
+  EXPECT_LT(size - recorder.heard.begin(), began - recorder.heard.begin());
 }
 
 } // namespace
