@@ -833,7 +833,7 @@ TEST_F(MultiplayerWindowsTest, AFinishedGameViewedFromResultsSaysHowItEnded)
   windows->closeAllWindows();
   frame();
   config->setString("username", "ann");
-  passwords.savePassword("ann", kAnnPassword);
+  passwords().savePassword("ann", kAnnPassword);
   open("multiplayer");
   ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
   tapStatus(4);
