@@ -559,6 +559,12 @@ void InGameUI::detachWorld()
   {
     return;
   }
+  // The finished battle's objectives, still waiting to be shown, would open over whatever follows it.
+  if (objectivesTimer_ != -1)
+  {
+    screen_->timer.cancel(static_cast<uint32_t>(objectivesTimer_));
+    objectivesTimer_ = -1;
+  }
   // Combat analysis: it estimates on the world that goes.
   releaseCombatAnalysis();
   world_ = nullptr;

@@ -127,11 +127,9 @@ TEST_F(EveningInTheProgram, BattlesLeavingSavingLoadingAndResumingInOneRunLoseNo
   std::string steps = kRidge + "--ai-test on --die 1" + tap(kObjectivesContinue, kObjectivesAtEnd) +
                       tap(kScoreContinue, kObjectivesAtEnd + 10) + key(escape, kObjectivesAtEnd + 20);
   // The player takes the French side again for the battles that follow (the computer's test play is a
-  // developer's switch, thrown back at the console). After a battle that ended, letters typed into the
-  // console also reach the battle's key bindings ("o" opens the objectives): Escape puts that window away.
+  // developer's switch, thrown back at the console).
   int frame = kObjectivesAtEnd + 25;
-  steps += key(console, frame) + type("toggleAITest()", frame + 5) + key(console, frame + 25) +
-           key(escape, frame + 28);
+  steps += key(console, frame) + type("toggleAITest()", frame + 5) + key(console, frame + 25);
   // The Crossing from the campaign menu; its objectives put away and the next unit selected by its key.
   frame += 33;
   steps += tap(kCampaigns, frame) + tap(kOnTheDanube, frame + 10) + tap(kTheCrossing, frame + 20) +

@@ -31,6 +31,7 @@
 #include "game/scripting/QueryManager.h"
 #include "game/scripting/Timer.h"
 #include "game/shell/Game.h"
+#include "game/utils/KeyDescriptions.h"
 #include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
 #include "tests/engine/runtime/MainThreadPump.h"
@@ -417,6 +418,77 @@ TEST_F(ProgramGameTest, TheBattleAfterAFinishedOneDrawsItsSideTerrainAndTheSelec
   }
   game().closeGame();
   frames(2);
+}
+
+// A battle that ended leaves nothing of itself behind once its score screen is passed. The end of a
+// battle opens its objectives on its own a little later; a player who looked at them at once, before
+// that, and went on through the score screen finds the menus left alone: no objectives open over them,
+// and the battle's keys (pressed as the keyboard delivers them) no longer act.
+TEST_F(ProgramGameTest, ABattleLeftThroughItsScoreScreenOpensNoBattleWindowOverTheMenus)
+{
+  ASSERT_TRUE(start());
+  program->playEverySideByComputer();
+  ASSERT_TRUE(game().commands.runText("startGame(\"" + core::testing::RIDGE + "\");"));
+  ASSERT_TRUE(framesUntil(120, [&] { return game().windows.isWindowOpen("objectives"); }));
+  ASSERT_TRUE(game().commands.runText("objectivesContinue();"));
+  ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); })) << "the battle screen never took input";
+  ASSERT_TRUE(framesUntil(600,
+                          [&]
+                          {
+                            game().commands.runText("confirmResign();");
+                            const components::TurnCounterComponent* counter =
+                                orders::findTurnCounter(game().store);
+                            return counter != nullptr && counter->state == 2;
+                          }))
+      << "the resignation did not end the battle";
+  // The top bar's Objectives at once, then on through the score screen.
+  ASSERT_TRUE(game().commands.runText("showObjectives();"));
+  ASSERT_TRUE(game().windows.isWindowOpen("objectives"));
+  ASSERT_TRUE(game().commands.runText("objectivesContinue();"));
+  frames(2);
+  ASSERT_TRUE(game().windows.isWindowOpen("score-screen-victory") ||
+              game().windows.isWindowOpen("score-screen-defeat") ||
+              game().windows.isWindowOpen("score-screen-draw"));
+  ASSERT_TRUE(game().commands.runText("scoreScreenContinue();"));
+  frames(2);
+  // The windows open among the menus and the battle's own.
+  const auto openWindows = [&]
+  {
+    std::set<std::string> open;
+    for (const char* name :
+         {"start-menu", "new-game", "choose-scenario", "objectives", "unit-info", "main-menu", "map-overlay"})
+    {
+      if (game().windows.isWindowOpen(name))
+      {
+        open.insert(name);
+      }
+    }
+    return open;
+  };
+  const std::set<std::string> menus = openWindows();
+  ASSERT_FALSE(menus.empty());
+  ASSERT_EQ(menus.count("objectives") + menus.count("map-overlay"), 0u);
+  ASSERT_EQ(game().session.world(), nullptr);
+
+  // "i" asks the battle for the selected unit's information, "e" confirms a combat.
+  const z2d::utils::KeyDescriptions keyNames;
+  for (const char* name : {"i", "e"})
+  {
+    const std::int32_t code = keyNames.codeOf(name);
+    ASSERT_GT(code, 0) << name;
+    platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Press, code, 0});
+    platform::uikit::pushScriptedKey(
+        {platform::uikit::KeyReport::Kind::Character, 0, static_cast<uint16_t>(*name)});
+    platform::uikit::pushScriptedKey({platform::uikit::KeyReport::Kind::Release, code, 0});
+    frame();
+  }
+  // Well past the moment the finished battle would have shown its objectives.
+  for (int i = 0; i < 180; ++i)
+  {
+    frame();
+    ASSERT_FALSE(game().windows.isWindowOpen("objectives")) << "the objectives opened " << i << " frames on";
+  }
+  EXPECT_EQ(openWindows(), menus);
 }
 
 } // namespace
