@@ -6,11 +6,11 @@
 // turns as the other does; the server going away in the middle of a turn loses no order and is said
 // in the battle. Needs a display (scripts/test.sh starts Xvfb when none is set) and a private keyring.
 #include "engine/device/FileUtilsApple.h"
-#include "engine/foundation/BlockCompression.h"
 #include "engine/foundation/FileUtils.h"
 #include "game/state/ContentHash.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/PublishedContentList.h"
 #include "tests/support/PrivateKeyring.h"
 
 #include <gtest/gtest.h>
@@ -62,26 +62,8 @@ std::string versionsFile()
   engine::FileUtilsApple::installShared();
   engine::FileUtils::shared()->assignSearchDirectories(
       {std::string(TARVEL_BUNDLE_DIR) + "/art/", std::string(TARVEL_BUNDLE_DIR) + "/"});
-  const state::ContentHash local("data/" + kRidge);
-  std::string text;
-  for (const state::ContentHashEntry& entry : local.entries())
-    text += entry.path.substr(entry.path.rfind("data/", 0) == 0 ? 5 : 0) + "\n";
-  std::vector<unsigned char> packed(
-      static_cast<size_t>(engine::engineutil::compressedSizeLimit(static_cast<int32_t>(text.size()))));
-  const int32_t size = engine::engineutil::compressBlock(reinterpret_cast<const unsigned char*>(text.data()),
-                                                         static_cast<int32_t>(text.size()), packed.data(),
-                                                         static_cast<int32_t>(packed.size()));
-  std::string bytes;
-  const auto put = [&bytes](uint64_t value, int count)
-  {
-    for (int i = 0; i < count; ++i)
-      bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-  };
-  put(text.size(), 4);
-  put(static_cast<uint32_t>(size), 4);
-  bytes.append(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(size));
-  for (const state::ContentHashEntry& entry : local.entries())
-    put(entry.hash, 8);
+  const std::string bytes =
+      testsupport::publishedContentList(state::ContentHash("data/" + kRidge).entries(), true);
   engine::FileUtils::destroyShared();
   return bytes;
 }

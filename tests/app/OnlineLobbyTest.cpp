@@ -4,10 +4,10 @@
 // windows stay usable, and the player still logs in and starts the game. The program talks to a fake
 // server (or to a closed port) that its settings name; "no keyring" is a session bus address where no
 // secret service answers. Needs a display (scripts/test.sh starts Xvfb when none is set).
-#include "engine/foundation/BlockCompression.h"
 #include "game/state/ContentHash.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/PublishedContentList.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -76,27 +76,7 @@ bool told(const std::string& log, const std::string& who, const std::string& tex
 // list of paths below data/, one hash per file), as the server publishes it.
 std::string publishedRidgeList()
 {
-  const state::ContentHash local("data/" + kRidge);
-  std::string text;
-  for (const state::ContentHashEntry& entry : local.entries())
-    text += entry.path.substr(entry.path.rfind("data/", 0) == 0 ? 5 : 0) + "\n";
-  std::vector<unsigned char> packed(
-      static_cast<size_t>(engine::engineutil::compressedSizeLimit(static_cast<int32_t>(text.size()))));
-  const int32_t size = engine::engineutil::compressBlock(reinterpret_cast<const unsigned char*>(text.data()),
-                                                         static_cast<int32_t>(text.size()), packed.data(),
-                                                         static_cast<int32_t>(packed.size()));
-  std::string bytes;
-  const auto put = [&bytes](uint64_t value, int count)
-  {
-    for (int i = 0; i < count; ++i)
-      bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-  };
-  put(text.size(), 4);
-  put(static_cast<uint32_t>(size), 4);
-  bytes.append(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(size));
-  for (const state::ContentHashEntry& entry : local.entries())
-    put(entry.hash, 8);
-  return bytes;
+  return testsupport::publishedContentList(state::ContentHash("data/" + kRidge).entries(), true);
 }
 
 TEST_F(OnlineLobby, AFirstVisitAsksForALogInAndAnUnreachableServerIsNotBlamedOnThePassword)

@@ -8,18 +8,23 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace apptests
@@ -448,6 +453,70 @@ inline std::vector<std::string> warningLines(const std::string& text)
       found.push_back(line);
   }
   return found;
+}
+
+// An Xvfb server of the size given on a display number nothing uses, for the life of the object; the
+// program runs on it while the object is the current display.
+class OwnDisplay
+{
+public:
+  OwnDisplay(int width, int height)
+  {
+    for (int number = 140; number < 200 && pid <= 0; ++number)
+    {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+          std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        continue;
+      const std::string command = "Xvfb :" + std::to_string(number) + " -screen 0 " + std::to_string(width) +
+                                  "x" + std::to_string(height) +
+                                  "x24 -nolisten tcp > /dev/null 2>&1 & echo $!";
+      FILE* out = popen(command.c_str(), "r");
+      if (out == nullptr)
+        return;
+      int started = 0;
+      if (std::fscanf(out, "%d", &started) != 1)
+        started = 0;
+      pclose(out);
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      for (int wait = 0; wait < 100 && started > 0 && !std::filesystem::exists(socket); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (started > 0 && std::filesystem::exists(socket))
+      {
+        pid = started;
+        name = ":" + std::to_string(number);
+      }
+      else if (started > 0)
+      {
+        kill(started, SIGTERM);
+      }
+    }
+    if (pid > 0)
+    {
+      const char* previous = std::getenv("DISPLAY");
+      previousDisplay = previous != nullptr ? previous : "";
+      setenv("DISPLAY", name.c_str(), 1);
+    }
+  }
+  ~OwnDisplay()
+  {
+    if (pid <= 0)
+      return;
+    setenv("DISPLAY", previousDisplay.c_str(), 1);
+    kill(pid, SIGTERM);
+  }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  bool running() const { return pid > 0; }
+
+private:
+  int pid = 0;
+  std::string name;
+  std::string previousDisplay;
+};
+
+inline bool haveXvfb()
+{
+  return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 
 // A check that runs the program: skipped without a display, it runs the program by a name that names its

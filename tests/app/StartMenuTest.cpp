@@ -112,6 +112,9 @@ TEST_F(StartMenu, TheWindowSizeOfTheSettingsChoosesTheDesignResolution)
 // the store's 1280 x 800 window, the 16:10 design resolution of 1280 x 800; the start menu still opens.
 TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
 {
+  // The default full screen takes the display's size: a display of the default window's size.
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running());
   // A config.json that is not JSON.
   run("start-menu-bad-config", "--frames 3", "{\"screen-res\": \"1024x7");
   ASSERT_EQ(status, 0) << log;
@@ -151,6 +154,9 @@ TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
 // the 4:3 design area scaled to the window's height and centred between two bands of the clear colour.
 TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
 {
+  // The largest size offered is the display's own.
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running());
   run("start-menu-resized", tap(kStartMenuSettings, 5) + tap(kWindowSize, 12) + tap(kLargestSize, 20) +
                                 tap(kWindowSizeOk, 26) + " --frames 40");
   ASSERT_EQ(status, 0) << log;

@@ -111,6 +111,12 @@ TEST(SampleScenarios, EveryScenarioLoadsAsABattleWithoutAWarning)
     testsupport::LogLines log;
     ASSERT_TRUE(game.load(path));
     EXPECT_THAT(problemsIn(log), IsEmpty());
+    // An army-builder map holds no forces of its own: the players' armies are placed on it when a
+    // battle starts (ArmyBuilderBattlesTest checks those).
+    if (path.find("/data-packs/") != std::string::npos)
+    {
+      continue;
+    }
 
     const Forces forces = forcesOf(game.store);
     for (uint32_t side : {0u, 1u})

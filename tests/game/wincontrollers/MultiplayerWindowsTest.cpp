@@ -3,7 +3,6 @@
 // driven through the window manager in a frame loop by scripted touches and typed text, with a server
 // that is slow, refuses, answers garbage or drops the connection. The password lives in a private
 // keyring and never reaches the log or the screen.
-#include "engine/foundation/BlockCompression.h"
 #include "engine/runtime/TextInputDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -26,6 +25,7 @@
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/PublishedContentList.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PrivateKeyring.h"
 
@@ -65,32 +65,7 @@ LocalHttpReply reply(int status, const std::string& body)
 // given entries.
 std::string versionsFile(const std::vector<state::ContentHashEntry>& entries)
 {
-  std::string text;
-  for (const state::ContentHashEntry& entry : entries)
-  {
-    text += entry.path + "\n";
-  }
-  std::vector<unsigned char> packed(
-      static_cast<size_t>(engine::engineutil::compressedSizeLimit(static_cast<int32_t>(text.size()))));
-  const int32_t size = engine::engineutil::compressBlock(reinterpret_cast<const unsigned char*>(text.data()),
-                                                         static_cast<int32_t>(text.size()), packed.data(),
-                                                         static_cast<int32_t>(packed.size()));
-  std::string bytes;
-  const auto put = [&bytes](uint64_t value, int count)
-  {
-    for (int i = 0; i < count; ++i)
-    {
-      bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-    }
-  };
-  put(text.size(), 4);
-  put(static_cast<uint32_t>(size), 4);
-  bytes.append(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(size));
-  for (const state::ContentHashEntry& entry : entries)
-  {
-    put(entry.hash, 8);
-  }
-  return bytes;
+  return testsupport::publishedContentList(entries, false);
 }
 
 class MultiplayerWindowsTest : public wincontrollerstest::GameWindowsRig
