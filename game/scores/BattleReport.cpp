@@ -89,12 +89,26 @@ BattleReport::BattleReport(const state::EntityManager& store, const core::Player
                            std::string scenarioPath, const staticmodel::Mod& mod)
     : scenarioPath_(std::move(scenarioPath)), networkGame_(players.isNetworkGame())
 {
-  const uint32_t local = players.localSide();
+  uint32_t local = players.localSide();
   const auto& counters = store.componentMap(components::TurnCounter);
   if (!counters.empty())
   {
     const uint32_t winner =
         static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).winnerSide;
+    // Players taking turns at one screen: the local side is only whoever moved last, so the result
+    // is told from the winner's side rather than as that player's defeat.
+    int32_t humanSides = 0;
+    for (const auto& [side, component] : store.componentMap(components::Side))
+    {
+      (void)component;
+      humanSides += players.isAISide(side) ? 0 : 1;
+    }
+    if (!networkGame_ && humanSides > 1 && winner != core::PlayerManager::NO_SIDE &&
+        store.getComponent(winner, components::Side) != nullptr)
+    {
+      local = winner;
+      toldFromWinner_ = true;
+    }
     localUserOutcome_ = winner == core::PlayerManager::NO_SIDE ? GameOutcome::Draw
                         : winner == local                      ? GameOutcome::Victory
                                                                : GameOutcome::Defeat;

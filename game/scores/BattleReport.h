@@ -67,6 +67,8 @@ public:
   GameOutcome localOutcome() const { return localUserOutcome_; }
   bool hasComputerSide() const { return ai_; }
   bool isNetworkGame() const { return networkGame_; }
+  // True when several players shared this screen and one of them won: the local side is the winner.
+  bool toldFromWinner() const { return toldFromWinner_; }
   const std::string& scenarioPath() const { return scenarioPath_; }
   float totalScore() const { return totalScore_; }
   uint32_t difficulty() const { return difficulty_; }
@@ -90,6 +92,7 @@ private:
   int32_t localUserIndex_ = -1;
   bool ai_ = false;
   bool networkGame_ = false;
+  bool toldFromWinner_ = false;
   float totalScore_ = 0.0f;
   std::vector<std::unique_ptr<SideResult>> sides_;
   uint32_t difficulty_ = static_cast<uint32_t>(components::AIDifficulty::Standard);

@@ -186,6 +186,14 @@ void ScoreScreenController::showOtherGameResult(const scores::BattleReport& repo
   recordScore(report);
   showSideScores(report);
   showOutcomePicture(report, false);
+  // Players who shared the screen are told which of them won, not just "Victory".
+  const staticmodel::SideSpec* winner = localSideSpec(report);
+  engine::ui::Text* title = menuui::findNamedText(root, "windowTitle");
+  if (report.toldFromWinner() && winner != nullptr && title != nullptr)
+  {
+    title->replaceText(
+        translatedWithText("%s wins", ::MessageCatalogue::translate(winner->displayName().c_str())));
+  }
 }
 
 void ScoreScreenController::showSideScores(const scores::BattleReport& report)

@@ -150,17 +150,23 @@ TEST_F(SampleScripts, EveryScenarioScriptParsesWithItsTriggers)
 {
   const Sample samples[] = {
       {"data/scenarios/campaign-danube/crossing",
-       with({"CrossingForced", "BridgesBurnt", "VillageLost", "VillageLeft", "Reinforcements"})},
-      {"data/scenarios/campaign-danube/village", with({"VillageTaken", "Nightfall", "Reinforcements"})},
+       with({"CrossingForced", "BridgesBurnt", "VillageLost", "VillageLeft", "Reinforcements",
+             "FrenchWipedOut", "AlliesWipedOut"})},
+      {"data/scenarios/campaign-danube/village",
+       with({"VillageTaken", "Nightfall", "Reinforcements", "FrenchWipedOut", "AlliesWipedOut"})},
       {"data/scenarios/pack-skirmishes/orchard",
-       with({"OrchardHeldByFrench", "OrchardHeldByAllies", "TurnLimit", "FarmReinforced"})},
-      {"data/scenarios/pack-skirmishes/ridge", with({"RidgeTaken", "RidgeHeld", "Reinforcements"})},
-      {"data/scenarios/pack-skirmishes/depot", with({"DepotTaken", "DepotHeld"})},
+       with({"OrchardHeldByFrench", "OrchardHeldByAllies", "TurnLimit", "FarmReinforced", "FrenchWipedOut",
+             "AlliesWipedOut"})},
+      {"data/scenarios/pack-skirmishes/ridge",
+       with({"RidgeTaken", "RidgeHeld", "Reinforcements", "FrenchWipedOut", "AlliesWipedOut"})},
+      {"data/scenarios/pack-skirmishes/depot",
+       with({"DepotTaken", "DepotHeld", "FrenchWipedOut", "AlliesWipedOut"})},
       {"data/scenarios/pack-battles/marchfeld",
        with({"FieldCarried", "FieldSwept", "ThrownBack", "AlliedArmyBroken", "FrenchArmyBroken",
-             "NightfallFrench", "NightfallAllied", "Nightfall", "FrenchReserve", "AlliedReserve"})},
+             "NightfallFrench", "NightfallAllied", "Nightfall", "FrenchReserve", "AlliedReserve",
+             "FrenchWipedOut", "AlliesWipedOut"})},
       {"data/data-packs/rhine/scenarios/meeting/river-bend",
-       with({"BridgeFirst", "BridgeSecond", "TimeUp", "TimeUp"})},
+       with({"BridgeFirst", "BridgeSecond", "TimeUp", "TimeUp", "FirstSideWipedOut", "SecondSideWipedOut"})},
   };
   for (const Sample& sample : samples)
   {

@@ -6,7 +6,9 @@
 
 #include "game/components/AllegianceComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/ObjectiveComponent.h"
 #include "game/components/PositionComponent.h"
+#include "game/components/TurnCounterComponent.h"
 #include "tests/game/shell/BattleChecks.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
@@ -170,6 +172,75 @@ TEST_F(LargeSampleBattleTest, TheOrchardsSupplyWagonStaysOnTheMap)
           << "off the map after " << battle.frames() << " steps";
     }
   }
+}
+
+// Every bundled scenario won by destroying the whole enemy army, for either side: the battle ends
+// with the survivor as winner, and the objective lines that the battle screen and the objectives
+// window show mark the winner's objective attained and the loser's failed (a destruction win used to
+// end the game with both lines still blank).
+TEST_F(LargeSampleBattleTest, DestroyingTheEnemyArmyAttainsTheWinnersObjective)
+{
+  ASSERT_TRUE(searched);
+  const char* const scenarios[] = {
+      "data/scenarios/pack-skirmishes/ridge/state.json",
+      "data/scenarios/pack-skirmishes/outpost/state.json",
+      "data/scenarios/pack-skirmishes/depot/state.json",
+      "data/scenarios/pack-skirmishes/orchard/state.json",
+      "data/scenarios/campaign-danube/crossing/state.json",
+      "data/scenarios/campaign-danube/village/state.json",
+      "data/scenarios/pack-battles/marchfeld/state.json",
+  };
+  for (const char* scenario : scenarios)
+  {
+    for (const uint32_t loser : {0u, 1u})
+    {
+      const uint32_t winner = 1u - loser;
+      SCOPED_TRACE(std::string(scenario) + ", side " + std::to_string(loser) + " destroyed");
+      ComputerBattle battle(config);
+      ASSERT_TRUE(battle.start(core::testing::bundleRoot() + scenario, "3", STANDARD_SIDES));
+      state::EntityManager& store = battle.game().store;
+      std::vector<uint32_t> doomed;
+      for (const auto& [entity, component] : store.componentMap(components::HitPoints))
+      {
+        (void)component;
+        const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+            store.getComponent(entity, components::Allegiance));
+        if (allegiance != nullptr && allegiance->side == loser &&
+            store.getComponent(entity, components::Position) != nullptr)
+        {
+          doomed.push_back(entity);
+        }
+      }
+      ASSERT_FALSE(doomed.empty());
+      for (const uint32_t entity : doomed)
+      {
+        if (store.getComponent(entity, components::HitPoints) != nullptr)
+        {
+          ASSERT_TRUE(battle.game().commands.runText("inflictStrengthLoss(" + std::to_string(entity) +
+                                                     ", 1000000);"));
+        }
+      }
+      const components::TurnCounterComponent* counter = battle.counter();
+      ASSERT_NE(counter, nullptr);
+      EXPECT_EQ(counter->state, 2u);
+      EXPECT_EQ(counter->winnerSide, winner);
+
+      std::map<uint32_t, std::vector<uint32_t>> statesBySide;
+      for (const auto& [entity, component] : store.componentMap(components::Objective))
+      {
+        const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+            store.getComponent(entity, components::Allegiance));
+        ASSERT_NE(allegiance, nullptr);
+        statesBySide[allegiance->side].push_back(
+            static_cast<const components::ObjectiveComponent*>(component.get())->state);
+      }
+      const auto attained = static_cast<uint32_t>(components::ObjectiveState::Attained);
+      const auto failed = static_cast<uint32_t>(components::ObjectiveState::Failed);
+      EXPECT_EQ(statesBySide[winner], std::vector<uint32_t>{attained});
+      EXPECT_EQ(statesBySide[loser], std::vector<uint32_t>{failed});
+    }
+  }
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }
 
 } // namespace

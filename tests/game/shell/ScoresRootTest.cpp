@@ -83,8 +83,10 @@ TEST_F(ScoresRootTest, AGameBetweenPeopleIsRecordedWhateverItsOutcome)
   const scores::ScenarioScoreCollection* ridge =
       game().localPlayers.getCurrentLocalPlayer()->findScenarioScores(RIDGE_STATE);
   ASSERT_NE(ridge, nullptr);
-  EXPECT_EQ(ridge->findScore(0, true), nullptr);
-  EXPECT_NE(ridge->findScore(0, false), nullptr);
+  // Kept for the side that won, not for whichever of the two players moved last.
+  EXPECT_EQ(ridge->findScore(1, true), nullptr);
+  EXPECT_NE(ridge->findScore(1, false), nullptr);
+  EXPECT_EQ(ridge->findScore(0, false), nullptr);
 }
 
 TEST_F(ScoresRootTest, WinningAtHardEarnsTheSampleModsHardScenarioAchievement)

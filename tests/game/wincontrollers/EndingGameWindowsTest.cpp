@@ -130,6 +130,64 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
   }
 }
 
+// Two players taking turns at one screen: whichever side moved last, the end is told from the
+// winner's side by name on the victory screen, never as the last mover's defeat; a draw stays a draw.
+TEST_F(EndingGameWindowsTest, PlayersSharingTheScreenAreToldWhichSideWon)
+{
+  struct Case
+  {
+    // The winner, counted from the side whose turn it is when the game ends; -1 for a draw.
+    int fromPhasing;
+    const char* window;
+  };
+  for (const Case& c :
+       {Case{1, "score-screen-victory"}, Case{0, "score-screen-victory"}, Case{-1, "score-screen-draw"}})
+  {
+    ComputerBattle& game = newBattle();
+    state::StartSetup setup;
+    // Both sides configured, neither given to the computer, as the test-scenario window sets it up.
+    setup.aiDifficulties = {{0, 0}, {1, 0}};
+    ASSERT_TRUE(game.start(ORCHARD, DIE, setup));
+    for (int i = 0; i < 600 && game.counter()->state == 0; ++i)
+    {
+      game.game().runFrames(1);
+    }
+    ASSERT_EQ(game.counter()->state, 1u);
+    const uint32_t phasing = game.counter()->phasingSide;
+    const uint32_t winner = c.fromPhasing == 1 ? 1u - phasing : phasing;
+    const std::string ending = c.fromPhasing < 0 ? "draw();" : "victory(" + std::to_string(winner) + ");";
+    SCOPED_TRACE(ending + " with side " + std::to_string(phasing) + " to move");
+    ASSERT_TRUE(game.game().commands.runText(ending));
+    const scores::BattleReport expected(game.game().store, game.game().players, ORCHARD, game.game().mod);
+    ASSERT_EQ(expected.sideCount(), 2);
+
+    open("objectives");
+    tapControl("objectives", "continueButton");
+    frame();
+    ASSERT_TRUE(windows->isWindowOpen(c.window));
+    for (const char* other : {"score-screen-victory", "score-screen-draw", "score-screen-defeat"})
+    {
+      EXPECT_EQ(windows->isWindowOpen(other), std::string(other) == c.window) << other;
+    }
+    if (c.fromPhasing >= 0)
+    {
+      const std::string name =
+          expected.sideAt(static_cast<int32_t>(winner))->sideStatistics().sideSpec->displayName();
+      EXPECT_EQ(textOf(c.window, "windowTitle"), name + " wins");
+      EXPECT_TRUE(music.playing.ends_with("music/victory.mp3")) << music.playing;
+    }
+    else
+    {
+      EXPECT_EQ(textOf(c.window, "windowTitle"), "Draw");
+    }
+    EXPECT_EQ(textOf(c.window, "scoreSide0"), sideScore(*expected.sideAt(0)));
+    EXPECT_EQ(textOf(c.window, "scoreSide1"), sideScore(*expected.sideAt(1)));
+    picture(std::string("shared-screen-") + c.window);
+    tapControl(c.window, "continueButton");
+    frame();
+  }
+}
+
 // Before the end the objectives lead back to the battle and build no report.
 TEST_F(EndingGameWindowsTest, ObjectivesBeforeTheEndOfferBackAndContinueReturnsToTheMap)
 {
