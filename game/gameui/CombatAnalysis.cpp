@@ -329,6 +329,10 @@ void CombatAnalysis::showControls(bool on)
   setShown(cancelButton_.get(), on);
   endTurnButton_.setVisible(!on);
   setShown(mainMenuButton_.get(), !on);
+  if (controlsListener_)
+  {
+    controlsListener_(on);
+  }
 }
 
 void CombatAnalysis::hide()

@@ -9,7 +9,9 @@
 #include "game/mapview/MaskSprites.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace core
@@ -84,6 +86,8 @@ public:
   bool show(const std::shared_ptr<orders::PossibleOrder>& order);
   void hide();
   std::shared_ptr<orders::PossibleOrder> pendingOrder() const { return pendingOrder_; }
+  // Told after the analysis shows or hides its controls (true while an attack is shown).
+  void setControlsListener(std::function<void(bool)> listener) { controlsListener_ = std::move(listener); }
   // A tap at a map-layer point; true when it fell on a shown panel (which switches the outside texts).
   bool handleTap(const engine::Vector2F& mapPoint);
   // Places the shown views again at their units (after the camera moved).
@@ -129,6 +133,7 @@ private:
   systems::ReplaySystem& replay_;
   float screenMargin_;
   std::shared_ptr<orders::PossibleOrder> pendingOrder_;
+  std::function<void(bool)> controlsListener_;
   bool attackerOnLeft_ = false;
   bool defenderOnLeft_ = false;
   // The boxes of the panels placed so far and of the two units, while the views are placed.

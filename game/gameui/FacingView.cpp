@@ -254,7 +254,10 @@ void FacingView::refreshButtons()
         facingUnitComponent<components::BehaviourTreeComponent>(entities_, entity,
                                                                 components::BehaviourTree) != nullptr &&
         orders::treeHandlesOrder(entities_, entity, orders::Face) && possibleOrders_->canChangeFacing() &&
-        allegiance->side == possibleOrders_->side() && position != nullptr;
+        allegiance->side == possibleOrders_->side() && position != nullptr &&
+        // While an attack is analysed the player confirms or cancels it; the buttons beside the unit
+        // would stand on the analysis's arrow at the unit.
+        (inGameUI_ == nullptr || !inGameUI_->analysingAttack());
   }
   if (!wanted)
   {

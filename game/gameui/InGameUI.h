@@ -364,6 +364,8 @@ public:
   void cancel();
   // The attack the analysis (or the text panel) shows; null when none.
   std::shared_ptr<orders::PossibleOrder> shownAttack() const;
+  // True while the analysis beside the units (with its arrows at them) shows an attack.
+  bool analysingAttack() const;
   // Each null while the overlay has none.
   CombatAnalysis* combatAnalysis() const { return combatAnalysis_.get(); }
   CombatAnalysisTextPanel* combatAnalysisPanel() const { return combatAnalysisPanel_.get(); }

@@ -101,6 +101,15 @@ void InGameUI::layOutCombatAnalysis(engine::Node* root)
         s.mod, s.entities, s.camera, *leftArrow, *rightArrow, endTurn->readContentExtent().height,
         menuui::findNamedButton(root, "selectOffMapButton"), confirm, cancel, *endTurnButton_, mainMenu,
         *world_, s.replay);
+    // The turn buttons beside the selected unit step aside while an attack is analysed.
+    combatAnalysis_->setControlsListener(
+        [this](bool)
+        {
+          if (facingView_)
+          {
+            facingView_->refreshButtons();
+          }
+        });
   }
   else if (world_ != nullptr && textPanel != nullptr)
   {
@@ -126,6 +135,11 @@ std::shared_ptr<orders::PossibleOrder> InGameUI::shownAttack() const
     return combatAnalysis_->pendingOrder();
   }
   return combatAnalysisPanel_ ? combatAnalysisPanel_->pendingOrder() : nullptr;
+}
+
+bool InGameUI::analysingAttack() const
+{
+  return combatAnalysis_ && combatAnalysis_->pendingOrder() != nullptr;
 }
 
 bool InGameUI::offerToAnalysis(const std::shared_ptr<orders::PossibleOrder>& entry)

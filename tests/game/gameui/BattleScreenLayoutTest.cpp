@@ -9,12 +9,15 @@
 #include "tests/game/gameui/EraModRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
+#include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/gameui/CombatAnalysisTextPanel.h"
 #include "game/gameui/DeploymentView.h"
+#include "game/gameui/FacingView.h"
+#include "game/gameui/MapSpriteButton.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/orders/UnitState.h"
@@ -124,11 +127,19 @@ protected:
     }
     std::vector<std::string> found = layoutcheck::checkLayout(overlayRoot(), true);
     // The analysis's panels stand over the map beside the units: they cover no bar or panel.
-    for (std::string& fault : layoutcheck::checkFloatingPanels(
-             overlayRoot(),
-             {"panelAttacker", "panelDefender", "panelAttackerClose", "panelDefenderClose",
-              "combatAnalysisPanel"},
-             {"spriteCombatAnalysisLeftArrow", "spriteCombatAnalysisRightArrow"}))
+    const std::vector<std::string> arrows = {"spriteCombatAnalysisLeftArrow",
+                                             "spriteCombatAnalysisRightArrow"};
+    for (std::string& fault :
+         layoutcheck::checkFloatingPanels(overlayRoot(),
+                                          {"panelAttacker", "panelDefender", "panelAttackerClose",
+                                           "panelDefenderClose", "combatAnalysisPanel"},
+                                          arrows))
+    {
+      found.push_back(std::move(fault));
+    }
+    // Nor does an arrow stand on a button: the window's, or the turn buttons beside the unit on the map.
+    for (std::string& fault :
+         layoutcheck::checkCompanionsClearOfButtons(overlayRoot(), arrows, mapTurnButtons()))
     {
       found.push_back(std::move(fault));
     }
@@ -143,6 +154,37 @@ protected:
       all += fault + "\n";
     }
     return all;
+  }
+
+  // The shown turn buttons the facing view draws on the map, each by name with its box in the overlay's
+  // points.
+  std::vector<std::pair<std::string, layoutcheck::Box>> mapTurnButtons()
+  {
+    std::vector<std::pair<std::string, layoutcheck::Box>> buttons;
+    gameui::FacingView* view = screen.facingView();
+    if (view == nullptr)
+    {
+      return buttons;
+    }
+    const std::pair<const char*, gameui::MapSpriteButton*> each[] = {
+        {"map turn button \"<\"", view->leftButton()}, {"map turn button \">\"", view->rightButton()}};
+    for (const auto& [name, button] : each)
+    {
+      const engine::Sprite* sprite = button != nullptr ? button->sprite() : nullptr;
+      if (sprite == nullptr || !sprite->readVisibility() || sprite->readParent() == nullptr ||
+          !sprite->readParent()->readVisibility())
+      {
+        continue;
+      }
+      const engine::Box2F box = sprite->readBoundingBox();
+      engine::Vector2F a = box.origin;
+      engine::Vector2F b(box.origin.x + box.size.width, box.origin.y + box.size.height);
+      game().camera.worldToScreen(a);
+      game().camera.worldToScreen(b);
+      buttons.emplace_back(name, layoutcheck::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                  std::max(a.y, b.y)});
+    }
+    return buttons;
   }
 
   // The analysis of the battery's shot at the British line shown.

@@ -25,7 +25,9 @@
 #include "game/gameui/CombatAnalysisTextPanel.h"
 #include "game/gameui/CombatAnalysisToggle.h"
 #include "game/gameui/EventLogView.h"
+#include "game/gameui/FacingView.h"
 #include "game/gameui/InputHandler.h"
+#include "game/gameui/MapSpriteButton.h"
 #include "game/gameui/SpaceAnalysis.h"
 #include "game/gameui/UnitPanels.h"
 #include "game/orders/ChargeOrder.h"
@@ -116,6 +118,31 @@ TEST_F(AnalysisRig, ConfirmGivesTheShotWhileCancelOrAnotherClickDismissesIt)
     EXPECT_TRUE(shown("endTurnButton"));
     EXPECT_EQ(selection(), c.selected);
   }
+}
+
+// The turn buttons beside the selected unit would stand on the analysis's arrow at it: they step aside
+// while the attack is analysed and come back when the player cancels it, the unit still selected.
+TEST_F(AnalysisRig, TheTurnButtonsStepAsideWhileAnAttackIsAnalysed)
+{
+  startRidgeBattle();
+  const auto turnButtonsShown = [&]
+  {
+    const gameui::FacingView& view = *screen.facingView();
+    const bool left = view.leftButton() != nullptr && view.leftButton()->sprite()->readVisibility();
+    const bool right = view.rightButton() != nullptr && view.rightButton()->sprite()->readVisibility();
+    EXPECT_EQ(left, right);
+    return left && right;
+  };
+  clickHex(hexOf(BATTERY));
+  ASSERT_EQ(selection(), BATTERY);
+  EXPECT_TRUE(turnButtonsShown());
+  clickHex(hexOf(BRITISH_LINE));
+  ASSERT_TRUE(analysisShown());
+  EXPECT_FALSE(turnButtonsShown());
+  clickOverlay("combatCancelButton");
+  ASSERT_FALSE(analysisShown());
+  EXPECT_EQ(selection(), BATTERY);
+  EXPECT_TRUE(turnButtonsShown());
 }
 
 TEST_F(AnalysisRig, WithTheAnalysisOffOneClickGivesTheShot)

@@ -502,4 +502,53 @@ inline std::vector<std::string> checkFloatingPanels(const engine::Node* root,
   return faults;
 }
 
+// The arrows that point from a floating panel at its unit (the companions) stand on no visible button:
+// neither one of the window's nor one drawn elsewhere over the map (given by name and box in the
+// root's points), such as the turn buttons beside the selected unit.
+inline std::vector<std::string>
+checkCompanionsClearOfButtons(const engine::Node* root, const std::vector<std::string>& companions,
+                              const std::vector<std::pair<std::string, Box>>& otherButtons = {})
+{
+  std::vector<std::pair<std::string, Box>> buttons = otherButtons;
+  std::vector<const engine::Node*> arrows;
+  std::vector<const engine::Node*> stack(root->readChildren().begin(), root->readChildren().end());
+  while (!stack.empty())
+  {
+    const engine::Node* node = stack.back();
+    stack.pop_back();
+    if (!node->readVisibility() || node->readOpacity() == 0)
+    {
+      continue;
+    }
+    if (std::find(companions.begin(), companions.end(), node->readName()) != companions.end())
+    {
+      arrows.push_back(node);
+      continue;
+    }
+    if (dynamic_cast<const engine::ui::Button*>(node) != nullptr)
+    {
+      if (!boxOf(node).empty())
+      {
+        buttons.emplace_back(nameOf(node), boxOf(node));
+      }
+      continue;
+    }
+    stack.insert(stack.end(), node->readChildren().begin(), node->readChildren().end());
+  }
+  std::vector<std::string> faults;
+  for (const engine::Node* arrow : arrows)
+  {
+    const Box at = boxOf(arrow);
+    for (const auto& [name, box] : buttons)
+    {
+      if (!box.empty() && at.overlaps(box))
+      {
+        faults.push_back(nameOf(arrow) + " " + at.text() + " stands on the button " + name + " " +
+                         box.text());
+      }
+    }
+  }
+  return faults;
+}
+
 } // namespace layoutcheck
