@@ -55,6 +55,14 @@ windowManagerOn(const WindowStage& stage);
 // windows.
 struct WindowParts
 {
+  WindowParts(art::Frames& frames, z2d::utils::ShaderManager& shaders, engine::Camera& mapCamera,
+              menuui::KeyHandler& keys, const z2d::utils::KeyDescriptions& keyNames,
+              wincontrollers::ScreenModes& screenModes, bool desktop)
+      : frames(frames), shaders(shaders), mapCamera(mapCamera), keys(keys), keyNames(keyNames),
+        screenModes(screenModes), desktop(desktop)
+  {
+  }
+
   // The display's sprite maker: the interface's, and the map's unless another is given below.
   art::Frames& frames;
   z2d::utils::ShaderManager& shaders;

@@ -32,14 +32,9 @@ using testsupport::LocalHttpRequest;
 constexpr const char* kChallenge = "net-1";
 const std::string kRidge = "scenarios/pack-skirmishes/ridge/state.json";
 
-// Window points (1024 x 768, drawn one to one) of the start menu's online play, the first visit's
-// log-in window, the lobby's status rows, its first challenge row and action button, the new-challenge
-// view's ridge row and issue button, the briefing's play button, the battle menu's resign and its
-// confirmation.
-constexpr const char* kOnlinePlay = "662,508";
-constexpr const char* kLogInName = "580,328";
-constexpr const char* kLogInPassword = "580,408";
-constexpr const char* kLogIn = "322,532";
+// Window points (1024 x 768, drawn one to one) of the lobby's status rows, its first challenge row and
+// action button, the new-challenge view's ridge row and issue button, the briefing's play button, the
+// battle menu's resign and its confirmation.
 constexpr const char* kStatusMyTurn = "150,238";
 constexpr const char* kFirstChallenge = "630,164";
 constexpr const char* kLobbyAction = "860,668";
@@ -210,7 +205,9 @@ TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
   EXPECT_EQ(linesWith(log, "The server can be reached again").size(), 1u) << log;
   // The battle's event log keeps the notice.
   if (haveTextRecogniser())
+  {
     EXPECT_NE(recognisedText(picture).find("server cannot be reached"), std::string::npos) << picture;
+  }
   game = server.challenge(kChallenge);
   EXPECT_EQ(game->phasingSlot, 1) << log;
   // No step is missing between the first and the last.

@@ -28,19 +28,8 @@ using testsupport::LocalHttpRequest;
 
 using OnlineLobby = ProgramTest;
 
-// Window points (1024 x 768, drawn one to one).
-constexpr const char* kOnlinePlay = "662,508";
-constexpr const char* kLogInName = "580,328";
-constexpr const char* kLogInPassword = "580,408";
-constexpr const char* kLogIn = "322,532";
-constexpr const char* kNewPlayer = "512,532";
-constexpr const char* kRegisterName = "580,268";
-constexpr const char* kRegisterEmail = "580,348";
-constexpr const char* kRegisterPassword = "580,438";
-constexpr const char* kRegisterConfirm = "580,518";
-constexpr const char* kRegister = "412,620";
-// The lobby's action button (Accept, Play), its status rows "Open Challenges" and "Sent Challenges", and
-// its first challenge row.
+// Window points (1024 x 768, drawn one to one) of the lobby's action button (Accept, Play), its status rows "Open Challenges" and
+// "Sent Challenges", and its first challenge row.
 constexpr const char* kLobbyAction = "860,668";
 constexpr const char* kOpenChallenges = "150,143";
 constexpr const char* kSentChallenges = "150,191";

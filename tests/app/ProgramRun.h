@@ -295,6 +295,19 @@ constexpr const char* kNewGameEasy = "580,557";
 constexpr const char* kNewGamePlay = "632,632";
 constexpr const char* kObjectivesContinue = "512,567";
 
+// Window points (1024 x 768, drawn one to one) of the start menu's online play and of the log-in and
+// registration windows.
+constexpr const char* kOnlinePlay = "662,508";
+constexpr const char* kLogInName = "580,328";
+constexpr const char* kLogInPassword = "580,408";
+constexpr const char* kLogIn = "322,532";
+constexpr const char* kNewPlayer = "512,532";
+constexpr const char* kRegisterName = "580,268";
+constexpr const char* kRegisterEmail = "580,348";
+constexpr const char* kRegisterPassword = "580,438";
+constexpr const char* kRegisterConfirm = "580,518";
+constexpr const char* kRegister = "412,620";
+
 // The settings most checks start with: a 1024 x 768 window (the 4:3 design resolution the windows are
 // laid out for, drawn one to one), not full screen.
 inline const std::string kWindowSettings = R"({"screen-res": "1024x768", "full-screen": "0"})";

@@ -82,16 +82,6 @@ TEST_F(WindowTour, TheArmyBuilderFromTheStartMenuBuildsAnArmyThatTheListEditsAnd
 constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
 
 // Window points of what the online tour clicks.
-constexpr const char* kOnlinePlay = "662,508";
-constexpr const char* kLogInName = "580,328";
-constexpr const char* kLogInPassword = "580,408";
-constexpr const char* kLogIn = "322,532";
-constexpr const char* kNewPlayer = "512,532";
-constexpr const char* kRegisterName = "580,268";
-constexpr const char* kRegisterEmail = "580,348";
-constexpr const char* kRegisterPassword = "580,438";
-constexpr const char* kRegisterConfirm = "580,518";
-constexpr const char* kRegister = "412,620";
 constexpr const char* kRegisterCancel = "612,620";
 constexpr const char* kLobbyClose = "150,668";
 
