@@ -17,6 +17,7 @@
 #include "game/wincontrollers/ScenarioBriefingController.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RecordingClient.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,22 @@ TEST_F(StartingGameWindowsTest, ABriefingForAnOnlineChallengeStartsANetworkGame)
 // Each player of an online challenge is briefed with their own side, as the lobby opens the briefing
 // for it: in the orchard, whose file gives France to the computer, ann (France) reads France's mission
 // and bob (Britain) Britain's. Nobody of the challenge logged in here: the scenario's own player's.
-TEST_F(StartingGameWindowsTest, EachPlayerOfAnOnlineChallengeIsBriefedWithTheirOwnSide)
+class OnlineBriefingTest : public StartingGameWindowsTest
+{
+protected:
+  // The battle's game knows its user through a client that logs in without a server.
+  std::unique_ptr<battletest::ComputerBattle>
+  makeBattle(const std::function<std::unique_ptr<menuui::WindowManager>(
+                 const staticmodel::Mod&, scripting::CommandManager&, const scripting::QueryManager&,
+                 scripting::Timer&)>& makeWindows) override
+  {
+    return std::make_unique<battletest::ComputerBattle>(*config, &client, std::nullopt, makeWindows);
+  }
+
+  testsupport::RecordingClient client;
+};
+
+TEST_F(OnlineBriefingTest, EachPlayerOfAnOnlineChallengeIsBriefedWithTheirOwnSide)
 {
   struct Case
   {
@@ -159,7 +175,7 @@ TEST_F(StartingGameWindowsTest, EachPlayerOfAnOnlineChallengeIsBriefedWithTheirO
   {
     SCOPED_TRACE(std::string("logged in as '") + c.user + "'");
     ComputerBattle& game = newBattle();
-    game.game().client.assignUserName(c.user);
+    client.logIn(c.user);
     rapidjson::Document record;
     record.Parse(R"({"id": "c8", "scenarioPath": "scenarios/pack-skirmishes/orchard/state.json",
                      "sideCount": 2, "challengerSideIndex": 0, "phasingSideIndex": 0, "participants": [
