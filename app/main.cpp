@@ -551,6 +551,15 @@ int main(int argc, char** argv)
   application.startUp.hdMode = art.hdMode;
   application.startUp.contentScale = art.contentScale;
   application.startUp.generalScale = art.generalScale;
+  // The "exit" command (the console, a key binding, a script) ends the program as the window's close
+  // button does: the frame loop stops after the frame it ran in, and the battle is put away (autosaved)
+  // below.
+  bool exitRequested = false;
+  application.startUp.requestExit = [&exitRequested]
+  {
+    logger_log(LOG_LEVEL_INFO, "Tarvel2D: exit requested");
+    exitRequested = true;
+  };
   // The simulation advances once per displayed frame, before the frame is drawn; the scripted click is
   // queued for the frames' input.
   int updatedFrames = 0;
@@ -708,14 +717,14 @@ int main(int argc, char** argv)
     return 1;
   }
   platform::uikit::runMainLoop(
-      [view, &stop]
+      [view, &stop, &exitRequested]
       {
         // While the window is minimised no frame runs; its events still need handling.
         if (!platform::uikit::isApplicationActive())
         {
           view->pollInput();
         }
-        return !stop && !view->shouldClose();
+        return !stop && !exitRequested && !view->shouldClose();
       });
   logger_log(LOG_LEVEL_INFO, "Tarvel2D: the window was closed.");
   // The engine's shutdown ends the process: the battle, with its sound and music, goes first.

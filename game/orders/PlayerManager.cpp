@@ -134,6 +134,28 @@ void PlayerManager::gameClosed()
   dispatcher_.clearWorld();
 }
 
+namespace
+{
+
+// The side the user plays among the sides and their users; NO_SIDE for no user or none of theirs.
+template <typename Users> uint32_t sideOfUser(const Users& users, const std::string& user)
+{
+  if (user.empty())
+  {
+    return PlayerManager::NO_SIDE;
+  }
+  for (const auto& [side, name] : users)
+  {
+    if (name == user)
+    {
+      return side;
+    }
+  }
+  return PlayerManager::NO_SIDE;
+}
+
+} // namespace
+
 uint32_t PlayerManager::localSide() const
 {
   if (!aiPlayers_.empty())
@@ -154,15 +176,12 @@ uint32_t PlayerManager::localSide() const
     return counter != nullptr && possibleOrders_.contains(counter->phasingSide) ? counter->phasingSide
                                                                                 : NO_SIDE;
   }
-  const std::string user = loggedInUser_ ? loggedInUser_() : std::string();
-  for (const auto& [side, name] : netUsers_)
-  {
-    if (!user.empty() && name == user)
-    {
-      return side;
-    }
-  }
-  return NO_SIDE;
+  return sideOfUser(netUsers_, loggedInUser_ ? loggedInUser_() : std::string());
+}
+
+uint32_t PlayerManager::sideOfLoggedInUser(const std::map<uint32_t, std::string>& users) const
+{
+  return sideOfUser(users, loggedInUser_ ? loggedInUser_() : std::string());
 }
 
 orders::PossibleOrders* PlayerManager::possibleOrdersOf(uint32_t side) const

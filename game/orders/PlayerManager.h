@@ -56,6 +56,10 @@ public:
 
   // The local player's side; NO_SIDE when there is none.
   uint32_t localSide() const;
+  // Of the sides the users given play (a network game's players, before its game is set up here), the
+  // side of the user logged in on this machine, as localSide finds it in the running game; NO_SIDE
+  // when that user plays none of them or nobody is logged in.
+  uint32_t sideOfLoggedInUser(const std::map<uint32_t, std::string>& users) const;
   orders::PossibleOrders* localPossibleOrders() const;
   orders::PossibleOrders* possibleOrdersOf(uint32_t side) const;
   bool isAISide(uint32_t side) const { return aiPlayers_.contains(side); }

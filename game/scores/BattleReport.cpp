@@ -96,7 +96,8 @@ BattleReport::BattleReport(const state::EntityManager& store, const core::Player
     const uint32_t winner =
         static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).winnerSide;
     // Players taking turns at one screen: the local side is only whoever moved last, so the result
-    // is told from the winner's side rather than as that player's defeat.
+    // is told from the winner's side rather than as that player's defeat. A computer side's win is
+    // every player's defeat, told from the local side as against the computer.
     int32_t humanSides = 0;
     for (const auto& [side, component] : store.componentMap(components::Side))
     {
@@ -104,7 +105,7 @@ BattleReport::BattleReport(const state::EntityManager& store, const core::Player
       humanSides += players.isAISide(side) ? 0 : 1;
     }
     if (!networkGame_ && humanSides > 1 && winner != core::PlayerManager::NO_SIDE &&
-        store.getComponent(winner, components::Side) != nullptr)
+        store.getComponent(winner, components::Side) != nullptr && !players.isAISide(winner))
     {
       local = winner;
       toldFromWinner_ = true;

@@ -35,6 +35,7 @@ GameWindows::GameWindows(GameServices& game, WindowParts parts)
                         parts.mapCamera)
 {
   game.session.assignDeveloperCommands(&developerCommands);
+  developerCommands.setSession(&game.session);
   factory_ =
       parts.makeFactory
           ? parts.makeFactory(game.commands, game.windows, game.mod)
@@ -60,6 +61,7 @@ GameWindows::GameWindows(GameServices& game, WindowParts parts)
 
 GameWindows::~GameWindows()
 {
+  developerCommands.setSession(nullptr);
   game.session.assignDeveloperCommands(nullptr);
 }
 

@@ -169,7 +169,35 @@ void CombinedNewGameController::selectSide(uint32_t index)
   }
   sideBoxes[0]->setTicked(index == 0);
   sideBoxes[1]->setTicked(index == 1);
+  // The player reads the mission of the side they will play, not the first side's.
+  if (index < boxDescriptions.size())
+  {
+    showDescription(boxDescriptions[index]);
+  }
   showWhoMovesFirst();
+}
+
+void CombinedNewGameController::showDescription(const std::string& description)
+{
+  if (missionDescription == nullptr)
+  {
+    return;
+  }
+  if (scrollDescription == nullptr)
+  {
+    missionDescription->replaceText(description);
+    return;
+  }
+  const engine::Extent2F view = scrollDescription->readContentExtent();
+  missionDescription->assignIgnoreContentSize(true);
+  missionDescription->setWrapArea(engine::Extent2F(view.width, 0.0f));
+  missionDescription->replaceText(description);
+  const engine::Extent2F text = missionDescription->readContentExtent();
+  const engine::Extent2F inner(text.width, std::max(text.height, view.height));
+  missionDescription->assignIgnoreContentSize(false);
+  missionDescription->assignContentExtent(inner);
+  scrollDescription->resizeContentArea(inner);
+  scrollDescription->snapToTop();
 }
 
 void CombinedNewGameController::showWhoMovesFirst()
@@ -241,24 +269,7 @@ void CombinedNewGameController::selectScenario(uint32_t index)
   selectedScenario = pack->scenarioAt(index);
   const staticmodel::ScenarioDetails details = detailsOf(*pack, *selectedScenario, mod.campaigns());
 
-  const std::string& description = details.defaultDescription();
-  if (scrollDescription != nullptr)
-  {
-    const engine::Extent2F view = scrollDescription->readContentExtent();
-    missionDescription->assignIgnoreContentSize(true);
-    missionDescription->setWrapArea(engine::Extent2F(view.width, 0.0f));
-    missionDescription->replaceText(description);
-    const engine::Extent2F text = missionDescription->readContentExtent();
-    const engine::Extent2F inner(text.width, std::max(text.height, view.height));
-    missionDescription->assignIgnoreContentSize(false);
-    missionDescription->assignContentExtent(inner);
-    scrollDescription->resizeContentArea(inner);
-    scrollDescription->snapToTop();
-  }
-  else
-  {
-    missionDescription->replaceText(description);
-  }
+  showDescription(details.defaultDescription());
   if (missionTitle != nullptr)
   {
     missionTitle->replaceText(details.title());
@@ -287,6 +298,11 @@ void CombinedNewGameController::selectScenario(uint32_t index)
     const std::vector<uint32_t>& sorted = details.sideIndices();
     boxSides.assign(sorted.begin(),
                     sorted.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, sorted.size())));
+    boxDescriptions.clear();
+    for (const uint32_t side : boxSides)
+    {
+      boxDescriptions.push_back(details.descriptionForSide(side));
+    }
     filePhasingSide = details.phasingSide();
     // With a single side nobody else plays, and the file's phasing side stands.
     humanMovesFirst = sorted.size() >= 2 && details.humanMovesFirst();

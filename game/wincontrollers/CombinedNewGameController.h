@@ -75,6 +75,8 @@ private:
   // Marks the side that moves first: the player's chosen side on a map that lets the player begin,
   // else the side the scenario file names.
   void showWhoMovesFirst();
+  // The mission's description, wrapped in its scroll view and scrolled to the top.
+  void showDescription(const std::string& text);
 
   engine::Node* root;
   const staticmodel::Mod& mod;
@@ -101,6 +103,9 @@ private:
   // The scenario's sides behind the two side boxes, and the side its file lets move first when the
   // player's side does not.
   std::vector<uint32_t> boxSides;
+  // The description of each box's side (a side without one has the scenario's default), which the
+  // mission description follows as the player picks a side.
+  std::vector<std::string> boxDescriptions;
   uint32_t filePhasingSide = 0;
   bool humanMovesFirst = false;
   std::vector<engine::ui::Widget*> rows;

@@ -14,6 +14,7 @@
 #include "game/menuui/WindowManager.h"
 #include "game/net/Challenge.h"
 #include "game/net/PlayerList.h"
+#include "game/orders/PlayerManager.h"
 #include "game/scripting/CommandManager.h"
 #include "game/shell/Session.h"
 #include "game/staticmodel/Campaign.h"
@@ -24,6 +25,8 @@
 #include "game/wincontrollers/StartFailure.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace wincontrollers
 {
@@ -43,9 +46,10 @@ engine::SpriteFrameCache& frameCacheOf(const art::Frames* frames)
 ScenarioBriefingController::ScenarioBriefingController(
     engine::Node* root, scripting::CommandManager& commandManager, menuui::WindowManager& windowManager,
     core::Session& session, const staticmodel::CampaignList& campaigns,
-    const staticmodel::ScenarioPackList& packs, armies::ArmySession& armySession, const art::Frames* frames)
+    const staticmodel::ScenarioPackList& packs, armies::ArmySession& armySession, const art::Frames* frames,
+    const core::PlayerManager* players)
     : root(root), commandManager(commandManager), windowManager(windowManager), session(session),
-      campaigns(campaigns), packs(packs), armySession(armySession), frames(frames)
+      campaigns(campaigns), packs(packs), armySession(armySession), frames(frames), players(players)
 {
   commandManager.registerCommand(
       "playScenario", [this] { playScenario(); }, "", this);
@@ -85,10 +89,26 @@ void ScenarioBriefingController::setScenario(const std::string& path, const stat
   }
 
   uint32_t side = 0;
+  // An online challenge's player plays the side the challenge gives them, whatever side the scenario
+  // file leaves to the computer: the side at this screen is the logged-in user's.
+  uint32_t online = core::PlayerManager::NO_SIDE;
+  if (netPlayers != nullptr && players != nullptr)
+  {
+    std::map<uint32_t, std::string> users;
+    for (const uint32_t s : details->sideIndices())
+    {
+      users[s] = netPlayers->userNameOfSide(s);
+    }
+    online = players->sideOfLoggedInUser(users);
+  }
   if (campaign != nullptr)
   {
     const staticmodel::CampaignScenario* entry = campaign->findScenario(path);
     side = entry != nullptr ? static_cast<uint32_t>(entry->humanSide) : 0;
+  }
+  else if (online != core::PlayerManager::NO_SIDE)
+  {
+    side = online;
   }
   else
   {

@@ -22,8 +22,9 @@ class Frames;
 }
 namespace core
 {
+class PlayerManager;
 class Session;
-}
+} // namespace core
 namespace engine
 {
 class Sprite;
@@ -59,12 +60,14 @@ namespace wincontrollers
 class ScenarioBriefingController : public WindowController
 {
 public:
-  // Registers "playScenario". The frames may be null (no display scaling; the shared frame cache).
+  // Registers "playScenario". The frames may be null (no display scaling; the shared frame cache). The
+  // players tell which side of an online challenge is this machine's; null: the briefing of an online
+  // challenge is that of the scenario's own player.
   ScenarioBriefingController(engine::Node* root, scripting::CommandManager& commandManager,
                              menuui::WindowManager& windowManager, core::Session& session,
                              const staticmodel::CampaignList& campaigns,
                              const staticmodel::ScenarioPackList& packs, armies::ArmySession& armySession,
-                             const art::Frames* frames);
+                             const art::Frames* frames, const core::PlayerManager* players = nullptr);
   // Force lists the player backed out with go back to an open army-builder difficulty window.
   ~ScenarioBriefingController() override;
 
@@ -81,7 +84,8 @@ public:
   void setNetPlayers(const net::PlayerList* players) { netPlayers = players; }
   // The online challenge the window starts a game for: its players (the challenge's id and the user of
   // each side) become the game's network players, and none of their sides is played by the computer.
-  // The window keeps its own copy of the players, so the challenge may go with a newer listing.
+  // The window keeps its own copy of the players, so the challenge may go with a newer listing. Given
+  // before setScenario, it briefs the player with the side this machine's user plays in it.
   void setChallenge(const net::Challenge* challenge);
   void playScenario();
 
@@ -101,6 +105,7 @@ private:
   const staticmodel::ScenarioPackList& packs;
   armies::ArmySession& armySession;
   const art::Frames* frames;
+  const core::PlayerManager* players;
   std::string scenarioPath;
   std::optional<staticmodel::ScenarioDetails> details;
   const staticmodel::Campaign* campaign = nullptr;

@@ -413,7 +413,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<ScenarioBriefingController>(root, commands, windows, session, mod.campaigns(),
                                                         mod.scenarioPacks(), *services.armySession,
-                                                        services.frames);
+                                                        services.frames, services.players);
   }
   if (services.localPlayers != nullptr && services.config != nullptr && services.timer != nullptr &&
       services.developerCommands != nullptr && className == "CampaignVictoryController")

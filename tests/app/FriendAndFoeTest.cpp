@@ -23,8 +23,9 @@ constexpr const char* kNewGameBritain = "580,482";
 
 using FriendAndFoe = ProgramTest;
 
-// A player who takes Britain against the computer's France reads Britain's objective in the panel, not
-// the one the scenario file's player (France) has, whichever side is moving.
+// A player who takes Britain against the computer's France is briefed with Britain's mission in the
+// new-game window and reads Britain's objective in the panel, not the ones the scenario file's player
+// (France) has, whichever side is moving.
 TEST_F(FriendAndFoe, ThePanelShowsTheObjectiveOfTheSideThePlayerChose)
 {
   if (!haveTextRecogniser())
@@ -32,9 +33,13 @@ TEST_F(FriendAndFoe, ThePanelShowsTheObjectiveOfTheSideThePlayerChose)
   runTakingSnapshots("friend-and-foe-britain",
                      tap(kStartMenuNewGame, 5) + tap(kNewGameRidge, 9) + tap(kNewGameBritain, 12) +
                          tap(kNewGamePlay, 16) + tap(kObjectivesContinue, 40) + " --frames 90",
-                     {60});
+                     {15, 60});
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read) << picture;
+  const std::string briefing = snapshotPath("friend-and-foe-britain", 15);
+  const std::string mission = recognisedText(briefing);
+  EXPECT_NE(mission.find("Delay the enemy advance"), std::string::npos) << briefing << " reads: " << mission;
+  EXPECT_EQ(mission.find("Clear the ridge"), std::string::npos) << briefing << " reads: " << mission;
   for (const std::string& shown : {snapshotPath("friend-and-foe-britain", 60), picture})
   {
     const std::string words = recognisedText(shown);

@@ -10,8 +10,8 @@
 #include "game/state/ContentHash.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/FakeMultiplayerServer.h"
-#include "tests/support/PublishedContentList.h"
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/PublishedContentList.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +157,14 @@ TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
        "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) + myTurnGame() +
            tap(kBriefingPlay, 150),
        {100, 140, 270});
+  // Her briefing is France's, the side she issued the challenge with.
+  if (haveTextRecogniser())
+  {
+    const std::string briefing = snapshotPath("net-ann-turn-1", 140);
+    const std::string words = recognisedText(briefing);
+    EXPECT_NE(words.find("Clear the ridge"), std::string::npos) << briefing << " reads: " << words;
+    EXPECT_EQ(words.find("Delay the enemy"), std::string::npos) << briefing << " reads: " << words;
+  }
   std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kChallenge);
   ASSERT_FALSE(game->state.empty()) << log;
   EXPECT_EQ(game->phasingSlot, 1) << log;

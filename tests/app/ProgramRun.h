@@ -5,16 +5,21 @@
 
 #include "game/utils/KeyDescriptions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <rapidjson/document.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -314,10 +319,11 @@ inline const std::string kWindowSettings = R"({"screen-res": "1024x768", "full-s
 
 // Runs the program under the display with its output in a log file and the home given, which it keeps
 // (a later run finds what this one left there); its exit status. A home without a settings folder gets
-// one, whose config.json holds the settings given; null settings: no config.json.
+// one, whose config.json holds the settings given; null settings: no config.json. A run that has not
+// ended after the seconds given is stopped.
 inline int runProgramIn(const std::filesystem::path& home, const std::string& arguments,
                         const std::string& log, const char* settings = kWindowSettings.c_str(),
-                        const std::string& bundle = TARVEL_BUNDLE_DIR)
+                        const std::string& bundle = TARVEL_BUNDLE_DIR, int seconds = 600)
 {
   const std::filesystem::path library = home / "share" / "Tarvel2D" / "Library";
   if (!std::filesystem::exists(library))
@@ -330,10 +336,10 @@ inline int runProgramIn(const std::filesystem::path& home, const std::string& ar
   }
   // The GL driver keeps allocations of its own past unloading; they are not the program's. Sound goes to
   // OpenAL's null output, so that the check needs no sound card.
-  const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() +
-                              "' BUNDLE_DIR='" + bundle + "/' " +
-                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
-                              "timeout 600 '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
+  const std::string command =
+      "env HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() + "' BUNDLE_DIR='" +
+      bundle + "/' " + "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " +
+      "timeout " + std::to_string(seconds) + " '" TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
   return std::system(command.c_str());
 }
 
@@ -468,46 +474,66 @@ inline std::vector<std::string> warningLines(const std::string& text)
   return found;
 }
 
-// An Xvfb server of the size given on a display number nothing uses, for the life of the object; the
-// program runs on it while the object is the current display.
+// An Xvfb server of the size given, for the life of the object; the program runs on it while the object
+// is the current display. The server picks its own free display number and writes it down once it takes
+// connections (-displayfd), so that checks and test runs starting servers at once never share one.
 class OwnDisplay
 {
 public:
   OwnDisplay(int width, int height)
   {
-    for (int number = 140; number < 200 && pid <= 0; ++number)
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0)
+      return;
+    // Only the write end goes to the server, under its own number.
+    fcntl(ends[1], F_SETFD, 0);
+    const std::string fd = std::to_string(ends[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                screen.c_str(), "-nolisten",  "tcp",      nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t started = 0;
+    const bool spawned =
+        posix_spawnp(&started, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string number;
+    // The number arrives with a line feed once the server is ready; an end of file or ten seconds
+    // without it is a server that did not start.
+    for (int waited = 0; spawned && waited < 100 && number.find('\n') == std::string::npos;)
     {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+      pollfd ready{ends[0], POLLIN, 0};
+      const int polled = poll(&ready, 1, 100);
+      if (polled < 0 && errno != EINTR)
+        break;
+      if (polled <= 0)
+      {
+        ++waited;
         continue;
-      const std::string command = "Xvfb :" + std::to_string(number) + " -screen 0 " + std::to_string(width) +
-                                  "x" + std::to_string(height) +
-                                  "x24 -nolisten tcp > /dev/null 2>&1 & echo $!";
-      FILE* out = popen(command.c_str(), "r");
-      if (out == nullptr)
-        return;
-      int started = 0;
-      if (std::fscanf(out, "%d", &started) != 1)
-        started = 0;
-      pclose(out);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      for (int wait = 0; wait < 100 && started > 0 && !std::filesystem::exists(socket); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (started > 0 && std::filesystem::exists(socket))
-      {
-        pid = started;
-        name = ":" + std::to_string(number);
       }
-      else if (started > 0)
-      {
-        kill(started, SIGTERM);
-      }
+      char bytes[16];
+      const ssize_t got = read(ends[0], bytes, sizeof bytes);
+      if (got <= 0)
+        break;
+      number.append(bytes, static_cast<std::size_t>(got));
     }
-    if (pid > 0)
+    close(ends[0]);
+    const std::size_t end = number.find('\n');
+    if (spawned && end != std::string::npos && end > 0 && number.find_first_not_of("0123456789") == end)
     {
+      pid = started;
+      name = ":" + number.substr(0, end);
       const char* previous = std::getenv("DISPLAY");
       previousDisplay = previous != nullptr ? previous : "";
       setenv("DISPLAY", name.c_str(), 1);
+    }
+    else if (spawned)
+    {
+      kill(started, SIGTERM);
+      waitpid(started, nullptr, 0);
     }
   }
   ~OwnDisplay()
@@ -516,13 +542,14 @@ public:
       return;
     setenv("DISPLAY", previousDisplay.c_str(), 1);
     kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
   }
   OwnDisplay(const OwnDisplay&) = delete;
   OwnDisplay& operator=(const OwnDisplay&) = delete;
   bool running() const { return pid > 0; }
 
 private:
-  int pid = 0;
+  pid_t pid = 0;
   std::string name;
   std::string previousDisplay;
 };

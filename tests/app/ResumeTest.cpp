@@ -134,5 +134,32 @@ TEST_F(ResumeInTheProgram, ADamagedAutosaveIsSaidOnScreenKeptAsideAndNoLongerOff
   EXPECT_FALSE(isButtonBlue(shot.at(362, 208)));
 }
 
+// "exit();" typed into the console in the middle of a battle ends the program as the window's close
+// button does: at once, with exit status 0, the battle kept as the autosave where it was left.
+TEST_F(ResumeInTheProgram, ExitTypedInTheConsoleEndsTheProgramWithTheBattleAutosaved)
+{
+  const int console = keyCode("`");
+  const std::string snapshot = snapshotPath("exit-typed", 104);
+  std::filesystem::remove(snapshot);
+  logPath = picturesDir() + "/exit-typed.log";
+  // Without the command the program would run on until the check's limit stops it.
+  status = runProgramIn(home,
+                        "--die 12345" + tap(kStartMenuNewGame, 5) + tap(kNewGameFrance, 12) +
+                            tap(kNewGameEasy, 16) + tap(kNewGamePlay, 20) + tap(kObjectivesContinue, 40) +
+                            tap(kBattery, 50) + tap(kBatteryForward, 60) + key(console, 90) +
+                            type("exit();", 100) + " --snapshot '" + snapshot + "'@104",
+                        logPath, kWindowSettings.c_str(), TARVEL_BUNDLE_DIR, 120);
+  log = readText(logPath);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Tarvel2D: exit requested"), std::string::npos) << log;
+  ASSERT_NE(log.find("Dispatched an order: Move"), std::string::npos) << log;
+  EXPECT_TRUE(readPicture(snapshot, shot)) << snapshot;
+  const std::filesystem::path autosave = libraryIn(home) / "savedgames" / "autosave.json";
+  ASSERT_TRUE(std::filesystem::exists(autosave)) << log;
+  const std::vector<double> drawnUp = savedPosition(autosave, kBatteryEntity);
+  ASSERT_EQ(drawnUp.size(), 2u) << readText(autosave.string());
+  EXPECT_GT(std::hypot(drawnUp[0] - kBatteryStart[0], drawnUp[1] - kBatteryStart[1]), 0.5);
+}
+
 } // namespace resumecheck
 } // namespace

@@ -84,8 +84,13 @@ TEST_F(StartMenu, TheProgramOpensAtTheStartMenuWithNothingToWarnAbout)
 }
 
 // The window the settings name chooses the design resolution: the nearest aspect of data/start.json.
+// The windows fit only a display as large as the largest: the check runs on a display of its own.
 TEST_F(StartMenu, TheWindowSizeOfTheSettingsChoosesTheDesignResolution)
 {
+  if (!haveXvfb())
+    GTEST_SKIP() << "no Xvfb to start a display of the largest window size with";
+  OwnDisplay display(1920, 1080);
+  ASSERT_TRUE(display.running());
   struct Case
   {
     const char* settings;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -34,7 +35,25 @@ std::string settingsOf(const Size& size)
          R"(", "full-screen": "0"})";
 }
 
-using WindowSizes = ProgramTest;
+// The windows of every size fit the display only when it is as large as the largest: the checks run on
+// a display of their own, whatever display they are given.
+class WindowSizes : public ProgramTest
+{
+protected:
+  void SetUp() override
+  {
+    ProgramTest::SetUp();
+    if (IsSkipped())
+      return;
+    if (!haveXvfb())
+      GTEST_SKIP() << "no Xvfb to start a display of the largest window size with";
+    display = std::make_unique<OwnDisplay>(kSizes[2].width, kSizes[2].height);
+    ASSERT_TRUE(display->running());
+  }
+  void TearDown() override { display.reset(); }
+
+  std::unique_ptr<OwnDisplay> display;
+};
 
 // The start menu's panel (640 points wide, its middle 414 points up the layout) is as far from the
 // window's left edge as from its right one, and the shade under it covers the window to both edges.
@@ -313,8 +332,8 @@ TEST_F(WindowSizes, TheBatterysShotIsAnalysedInTheWindowAtEachSize)
   {
     const std::string name = "window-sizes-analysis-" + std::to_string(at.size.width);
     const std::string firstTurn = tap(at.hussars, 50) + tap(at.hussarsForward, 60) + tap(at.battery, 70) +
-                                  tap(at.batteryForward, 80) + tap(at.endTurn, 100) + tap(at.askEveryTime, 108) +
-                                  tap(at.confirmEndTurn, 112);
+                                  tap(at.batteryForward, 80) + tap(at.endTurn, 100) +
+                                  tap(at.askEveryTime, 108) + tap(at.confirmEndTurn, 112);
     // The computer's turn is over by frame 460 (see ridge::firstTurn).
     run(name,
         std::string("--die ") + ridge::kDieState + " " + kRidge + tap(at.objectivesContinue, 5) + firstTurn +

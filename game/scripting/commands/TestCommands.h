@@ -14,7 +14,8 @@ class Frames;
 namespace core
 {
 class Config;
-}
+class Session;
+} // namespace core
 namespace engine
 {
 class Camera;
@@ -48,6 +49,11 @@ public:
   // Switches the load test off and writes the run's log summary.
   void finishAutoLoadTest();
 
+  // The game flow, which the composition root hands over once it has built it (after these commands,
+  // which the flow holds in turn); null before that and once the flow has gone.
+  void setSession(core::Session* session) { session_ = session; }
+  core::Session* session() const { return session_; }
+
   // The texture cache's description with its lines sorted by size, largest first; the paths under
   // the bundle's art folder start at "art/".
   static std::string sortedTextureReport(const std::string& description, const std::string& bundleDirectory);
@@ -64,6 +70,7 @@ private:
   art::Frames& inGameFrames_;
   const staticmodel::Mod& mod_;
   engine::Camera& worldCamera_;
+  core::Session* session_ = nullptr;
   std::set<std::string> visitedCampaigns_;
   std::vector<std::string> startUpLines_;
 };

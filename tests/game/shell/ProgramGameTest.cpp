@@ -162,12 +162,14 @@ TEST_F(ProgramGameTest, TheDevelopersCommandsSwitchTheAutomaticLoadTestOff)
 
 // The start menu plays the menus' music, and a battle begun from the menus once that music has ended
 // (as the score screen's short track ends before the next battle) plays the battle's as its map is
-// shown. The developer's commands the program built are the session's.
+// shown. The developer's commands the program built are the session's, and they hold that session.
 TEST_F(ProgramGameTest, TheMenusAndABattleBegunFromThemPlayMusic)
 {
   ASSERT_TRUE(start());
   ASSERT_NE(program->windows(), nullptr);
   EXPECT_EQ(game().session.developerCommands(), program->testCommands());
+  ASSERT_NE(program->testCommands(), nullptr);
+  EXPECT_EQ(program->testCommands()->session(), &game().session);
   sound::MusicPlayer& music = program->windows()->music;
   EXPECT_TRUE(music.isPlaying());
   EXPECT_EQ(music.currentName(), "ingame");

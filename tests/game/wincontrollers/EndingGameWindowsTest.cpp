@@ -188,6 +188,78 @@ TEST_F(EndingGameWindowsTest, PlayersSharingTheScreenAreToldWhichSideWon)
   }
 }
 
+// The ridge with a third side (a second British force, with no unit on the map) that the computer
+// plays, beside the two sides that players take turns with at one screen; written into the folder with
+// the ridge's world and script.
+std::string threeSideRidge(const testsupport::TempFolder& folder)
+{
+  const std::string ridge = std::string(TARVEL_BUNDLE_DIR) + "/data/scenarios/pack-skirmishes/ridge/";
+  for (const char* file : {"world.json", "scenario.script"})
+  {
+    testsupport::writeFile(folder.path(file), testsupport::readFile(ridge + file));
+  }
+  std::string state = testsupport::readFile(ridge + "state.json");
+  const std::string entities = "\"entities\": [";
+  const std::size_t at = state.find(entities);
+  EXPECT_NE(at, std::string::npos);
+  state.insert(at + entities.size(), R"(2, {"side": {"code": "br", "aid": "Standard"}},)");
+  testsupport::writeFile(folder.path("state.json"), state);
+  return folder.path("state.json");
+}
+
+// Two players at one screen against a computer side: the computer's win is every player's defeat (no
+// score kept, the defeat screen); a player's win is told from the winner's side and kept for it.
+TEST_F(EndingGameWindowsTest, AComputerSidesWinIsADefeatForEveryPlayerAtTheScreen)
+{
+  testsupport::TempFolder folder("three-sides");
+  const std::string path = threeSideRidge(folder);
+  struct Case
+  {
+    uint32_t winner;
+    const char* window;
+    scores::GameOutcome outcome;
+  };
+  for (const Case& c : {Case{2, "score-screen-defeat", scores::GameOutcome::Defeat},
+                        Case{1, "score-screen-victory", scores::GameOutcome::Victory}})
+  {
+    SCOPED_TRACE("victory(" + std::to_string(c.winner) + ")");
+    ComputerBattle& game = newBattle();
+    state::StartSetup setup;
+    setup.aiSides = {2};
+    setup.aiDifficulties = {{0, 1}, {1, 1}, {2, 1}};
+    ASSERT_TRUE(game.start(path, DIE, setup));
+    for (int i = 0; i < 600 && game.counter()->state == 0; ++i)
+    {
+      game.game().runFrames(1);
+    }
+    ASSERT_EQ(game.counter()->state, 1u);
+    ASSERT_TRUE(game.game().commands.runText("victory(" + std::to_string(c.winner) + ");"));
+    const scores::BattleReport report(game.game().store, game.game().players, path, game.game().mod);
+    ASSERT_EQ(report.sideCount(), 3);
+    EXPECT_EQ(report.localOutcome(), c.outcome);
+    EXPECT_EQ(report.toldFromWinner(), c.outcome == scores::GameOutcome::Victory);
+
+    open("objectives");
+    tapControl("objectives", "continueButton");
+    frame();
+    ASSERT_TRUE(windows->isWindowOpen(c.window));
+    for (const char* other : {"score-screen-victory", "score-screen-draw", "score-screen-defeat"})
+    {
+      EXPECT_EQ(windows->isWindowOpen(other), std::string(other) == c.window) << other;
+    }
+    const scores::ScenarioScoreCollection* record =
+        game.game().localPlayers.getCurrentLocalPlayer()->findScenarioScores(path);
+    for (const uint32_t side : {0u, 1u, 2u})
+    {
+      const bool kept = record != nullptr && record->findScore(side, true) != nullptr;
+      EXPECT_EQ(kept, c.outcome == scores::GameOutcome::Victory && side == c.winner) << "side " << side;
+    }
+    picture(std::string("three-sides-") + c.window);
+    tapControl(c.window, "continueButton");
+    frame();
+  }
+}
+
 // Before the end the objectives lead back to the battle and build no report.
 TEST_F(EndingGameWindowsTest, ObjectivesBeforeTheEndOfferBackAndContinueReturnsToTheMap)
 {

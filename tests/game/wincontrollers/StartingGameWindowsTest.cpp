@@ -17,6 +17,7 @@
 #include "game/wincontrollers/ScenarioBriefingController.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RecordingClient.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,57 @@ TEST_F(StartingGameWindowsTest, ABriefingForAnOnlineChallengeStartsANetworkGame)
   EXPECT_FALSE(players.isAISide(1));
 }
 
+// Each player of an online challenge is briefed with their own side, as the lobby opens the briefing
+// for it: in the orchard, whose file gives France to the computer, ann (France) reads France's mission
+// and bob (Britain) Britain's. Nobody of the challenge logged in here: the scenario's own player's.
+class OnlineBriefingTest : public StartingGameWindowsTest
+{
+protected:
+  // The battle's game knows its user through a client that logs in without a server.
+  std::unique_ptr<battletest::ComputerBattle>
+  makeBattle(const std::function<std::unique_ptr<menuui::WindowManager>(
+                 const staticmodel::Mod&, scripting::CommandManager&, const scripting::QueryManager&,
+                 scripting::Timer&)>& makeWindows) override
+  {
+    return std::make_unique<battletest::ComputerBattle>(*config, &client, std::nullopt, makeWindows);
+  }
+
+  testsupport::RecordingClient client;
+};
+
+TEST_F(OnlineBriefingTest, EachPlayerOfAnOnlineChallengeIsBriefedWithTheirOwnSide)
+{
+  struct Case
+  {
+    const char* user;
+    const char* description;
+  };
+  for (const Case& c : {Case{"ann", "Storm the orchard before the reserves arrive."},
+                        Case{"bob", "Hold the orchard wall against the assault."},
+                        Case{"", "Hold the orchard wall against the assault."}})
+  {
+    SCOPED_TRACE(std::string("logged in as '") + c.user + "'");
+    ComputerBattle& game = newBattle();
+    client.logIn(c.user);
+    rapidjson::Document record;
+    record.Parse(R"({"id": "c8", "scenarioPath": "scenarios/pack-skirmishes/orchard/state.json",
+                     "sideCount": 2, "challengerSideIndex": 0, "phasingSideIndex": 0, "participants": [
+                     {"userName": "ann", "sideIndex": 0}, {"userName": "bob", "sideIndex": 1}]})");
+    net::Challenge challenge;
+    ASSERT_TRUE(challenge.read(record, game.game().mod.campaigns()));
+    open("scenario-briefing");
+    wincontrollers::ScenarioBriefingController* briefing =
+        windows->findScenarioBriefingController("scenario-briefing");
+    ASSERT_NE(briefing, nullptr);
+    briefing->setChallenge(&challenge);
+    briefing->setScenario(challenge.scenarioPath(), nullptr, 1, false);
+    frame();
+    EXPECT_EQ(textOf("scenario-briefing", "titleLabel"), "The Orchard");
+    EXPECT_EQ(textOf("scenario-briefing", "descriptionLabel"), c.description);
+    picture(std::string("online-briefing-") + (*c.user != '\0' ? c.user : "nobody"));
+  }
+}
+
 // In a campaign the entry's human side decides: every other side goes to the computer at the chosen
 // level, and the game starts under the campaign's uid.
 TEST_F(StartingGameWindowsTest, ACampaignScenarioShowsItsEarlierScoreAndStartsUnderTheCampaign)
@@ -262,6 +314,7 @@ TEST_F(StartingGameWindowsTest, TheNewGameWindowStartsTheChosenScenarioSideDiffi
       list->itemAt(1)->mapLocalToWorld(engine::Vector2F(rowSize.width / 2, rowSize.height / 2));
   tapAt(row.x, row.y);
   EXPECT_EQ(textOf("new-game", "missionTitle"), "The Orchard");
+  EXPECT_EQ(textOf("new-game", "missionDescription"), "Storm the orchard before the reserves arrive.");
   // A check box runs its command a frame after the tap (the frame timers tick without a speed
   // controller here).
   for (const char* box : {"check-side-1", "check-casual-ai", "check-pro-mode"})
@@ -270,6 +323,8 @@ TEST_F(StartingGameWindowsTest, TheNewGameWindowStartsTheChosenScenarioSideDiffi
     timer->tickFrame();
     frame();
   }
+  // The mission read is that of the side chosen.
+  EXPECT_EQ(textOf("new-game", "missionDescription"), "Hold the orchard wall against the assault.");
   EXPECT_FALSE(isTicked("new-game", "check-side-0"));
   EXPECT_TRUE(isTicked("new-game", "check-side-1"));
   EXPECT_TRUE(isTicked("new-game", "check-casual-ai"));
