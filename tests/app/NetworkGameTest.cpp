@@ -175,7 +175,8 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
   EXPECT_GT(refused->load(), 1) << log;
   ASSERT_TRUE(server.challenge(kKept)->steps.empty());
   ASSERT_EQ(server.challenge(kKept)->uploads, 0);
-  const std::filesystem::path kept = libraryIn(ann) / "savedgames" / (std::string("unsent-") + kKept + ".bin");
+  const std::filesystem::path kept =
+      libraryIn(ann) / "savedgames" / (std::string("unsent-") + kKept + ".bin");
   ASSERT_TRUE(std::filesystem::exists(kept)) << log;
   EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 1, Side 1 phasing"}));
   EXPECT_EQ(linesWith(log, "Orders of this game have not reached the server yet: they are kept").size(), 1u)

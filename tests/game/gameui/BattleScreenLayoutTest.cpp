@@ -374,7 +374,8 @@ TEST_P(NapoleonicLayout, TheNoticesStandBelowTheTopBarClearOfItsBorder)
   ASSERT_FALSE(static_cast<engine::ui::Text*>(notice)->currentText().empty());
   const layoutcheck::Box line = layoutcheck::boxOf(notice);
   const layoutcheck::Box top = layoutcheck::boxOf(bar);
-  EXPECT_LE(line.top, top.bottom) << "the notices " << line.text() << " reach into the top bar " << top.text();
+  EXPECT_LE(line.top, top.bottom) << "the notices " << line.text() << " reach into the top bar "
+                                  << top.text();
   keepPicture("layout-napoleonic-notices");
   EXPECT_EQ(faults(), "");
 }

@@ -150,10 +150,14 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     bool acknowledged;
   };
   // A result that refuses the batch stops the sending for the session: it is the last case.
-  const Case cases[] = {{200, R"({"result":0})", true},   {200, R"({"result":9})", true},
-                        {200, R"({"result":"0"})", false}, {200, R"([0])", false},
-                        {200, "garbage", false},           {500, R"({"result":0})", false},
-                        {-1, "", false},                   {200, R"({"result":3})", false}};
+  const Case cases[] = {{200, R"({"result":0})", true},
+                        {200, R"({"result":9})", true},
+                        {200, R"({"result":"0"})", false},
+                        {200, R"([0])", false},
+                        {200, "garbage", false},
+                        {500, R"({"result":0})", false},
+                        {-1, "", false},
+                        {200, R"({"result":3})", false}};
   for (const Case& test : cases)
   {
     const bool refusal = std::string(test.body) == R"({"result":3})";
