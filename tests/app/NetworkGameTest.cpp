@@ -183,7 +183,9 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
       << log;
   // The battle said what becomes of them (its event log keeps the notice).
   if (haveTextRecogniser())
+  {
     EXPECT_NE(recognisedText(picture).find("orders are kept"), std::string::npos) << picture;
+  }
 
   // Ann's next run logs in at the lobby and opens nothing: the kept steps and the turn leave.
   play("ann", "net-ann-logs-in", "--frames 300" + tap(kOnlinePlay, 20), {});
