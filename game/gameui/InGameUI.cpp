@@ -331,6 +331,11 @@ void InGameUI::notify(const std::string& text, float seconds, bool toLog)
   }
 }
 
+void InGameUI::withdrawNotice(const std::string& text)
+{
+  notifications_.withdraw(MessageCatalogue::translate(text.c_str()));
+}
+
 void InGameUI::collectResources(std::set<std::string>& sheets) const
 {
   if (!screen_)

@@ -383,6 +383,8 @@ public:
   HexHighlight* hexHighlight() const { return hexHighlight_.get(); }
   FogOfWar* fogOfWar() const { return fogOfWar_.get(); }
   const NotificationView& notificationView() const { return notifications_; }
+  // Takes a notice shown by "notify" or "notifyTimed" off the notification line (the event log keeps it).
+  void withdrawNotice(const std::string& text);
   ScenarioInfoPanel* scenarioInfoPanel() const { return scenarioInfoPanel_.get(); }
   // Map markers: made with the screen (the facing view) or at the first attachment (the others).
   FacingView* facingView() const { return facingView_.get(); }

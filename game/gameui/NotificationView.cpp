@@ -157,6 +157,16 @@ void NotificationView::addMessage(const std::string& message, float seconds)
   redraw();
 }
 
+void NotificationView::withdraw(const std::string& message)
+{
+  std::erase_if(pending_, [&message](const auto& waiting) { return waiting.first == message; });
+  if (std::erase_if(lines_, [&message](const Line& line) { return line.message == message; }) != 0 &&
+      label_ != nullptr)
+  {
+    redraw();
+  }
+}
+
 void NotificationView::clear()
 {
   lines_.clear();

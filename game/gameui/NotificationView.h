@@ -39,6 +39,8 @@ public:
   void addMessage(const std::string& message, float seconds);
   // Shows the message for 1.2 s plus 0.4 s per word.
   void notify(const std::string& message);
+  // Removes the lines of the message (a notice that no longer holds), leaving the others.
+  void withdraw(const std::string& message);
   // Removes every line and empties the text.
   void clear();
   // Ages the lines by the frame's length and drops those whose time is up.

@@ -250,6 +250,33 @@ Client::ReplyFault Client::faultOfResultReply(long status, const std::string& bo
   return resultOf(reply) == 0 ? ReplyFault::None : ReplyFault::Refused;
 }
 
+bool Client::isFinalRefusal(long status, const std::string& body, std::string& why)
+{
+  if (status >= 400 && status <= 499 && status != 408 && status != 429)
+  {
+    why = "HTTP " + std::to_string(status);
+    return true;
+  }
+  if (status != 200)
+  {
+    return false;
+  }
+  // Only a readable answer with a result of its own says no; an unreadable one may be a proxy's page.
+  rapidjson::Document reply;
+  if (!parseReply(reply, body, nullptr) || !reply.IsObject() || !reply.HasMember("result") ||
+      !reply["result"].IsInt())
+  {
+    return false;
+  }
+  const int32_t result = reply["result"].GetInt();
+  if (result == 0 || result == 9)
+  {
+    return false;
+  }
+  why = resultCodeText(result);
+  return true;
+}
+
 Challenge* Client::at(const std::vector<Challenge*>& list, int64_t index)
 {
   if (index < 0 || static_cast<uint64_t>(index) >= list.size())
@@ -433,6 +460,10 @@ void Client::logInReply(long status, const std::string& body)
       }
       success = true;
       lastFault_ = ReplyFault::None;
+      // A new session may be let through where the last one was refused; what an earlier session kept
+      // of a game in play leaves now, so that the opponent need not wait for this player to open it.
+      sendingRefused_.clear();
+      sendKeptOrders();
     }
   }
   LogInCallback callback = std::move(logInCallback_);
@@ -523,6 +554,7 @@ void Client::logOut()
   turnUpload_.reset();
   sendFailures_ = 0;
   serverUnreachable_ = false;
+  sendingRefused_.clear();
   challenges_.clear();
   loadedChallenge_ = nullptr;
   awaitingDownload_ = nullptr;
@@ -841,11 +873,18 @@ void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
 
 void Client::persistUnsent()
 {
-  if (loadedChallenge_ == nullptr || !isSafeServerId(loadedChallenge_->id()) || userName_.empty())
+  if (loadedChallenge_ != nullptr)
+  {
+    persistUnsentOf(loadedChallenge_->id());
+  }
+}
+
+void Client::persistUnsentOf(const std::string& id)
+{
+  if (!isSafeServerId(id) || userName_.empty())
   {
     return;
   }
-  const std::string id = loadedChallenge_->id();
   UnsentRecord record;
   record.userName = userName_;
   std::vector<int32_t> numbers;
@@ -882,7 +921,8 @@ void Client::persistUnsent()
   }
   for (const OutgoingStep& step : outgoing_)
   {
-    if (step.challenge == loadedChallenge_ && !step.bytes.empty() && step.bytes.size() <= MAX_STEP_LENGTH)
+    if (step.challenge != nullptr && step.challenge->id() == id && !step.bytes.empty() &&
+        step.bytes.size() <= MAX_STEP_LENGTH)
     {
       record.steps.emplace_back(step.stepIndex, step.bytes);
     }
@@ -909,29 +949,53 @@ void Client::persistUnsent()
 
 void Client::restoreUnsent()
 {
-  if (loadedChallenge_ == nullptr || !isSafeServerId(loadedChallenge_->id()))
+  if (loadedChallenge_ != nullptr)
+  {
+    restoreUnsentOf(loadedChallenge_);
+  }
+}
+
+void Client::sendKeptOrders()
+{
+  // One game's record at a time: the queue holds the steps of one game, the upload slot one turn.
+  if (hasUnsentOrders())
   {
     return;
   }
-  const std::string id = loadedChallenge_->id();
+  for (Challenge* challenge : playing_)
+  {
+    if (challenge != nullptr && restoreUnsentOf(challenge))
+    {
+      return;
+    }
+  }
+}
+
+bool Client::restoreUnsentOf(Challenge* challenge)
+{
+  if (challenge == nullptr || !isSafeServerId(challenge->id()))
+  {
+    return false;
+  }
+  const std::string id = challenge->id();
   // What this run still holds of the game is newer than any file.
   for (const OutgoingStep& step : outgoing_)
   {
-    if (step.challenge == loadedChallenge_)
+    if (step.challenge == challenge)
     {
-      return;
+      return false;
     }
   }
   for (const auto& [number, batch] : awaiting_)
   {
     if (batch.challengeId == id)
     {
-      return;
+      return false;
     }
   }
   if (turnUpload_ != nullptr && turnUpload_->challengeId == id)
   {
-    return;
+    return false;
   }
   const std::string path = core::savedGamePath(unsentFileName(id));
   std::string bytes;
@@ -939,7 +1003,7 @@ void Client::restoreUnsent()
   if (!std::filesystem::exists(path) ||
       !readBoundedFile(path, bytes, 2 * MAX_UNSENT_STATE_BYTES + (1u << 24)))
   {
-    return;
+    return false;
   }
   std::optional<UnsentRecord> record = readUnsent(bytes);
   if (!record.has_value())
@@ -947,17 +1011,17 @@ void Client::restoreUnsent()
     // Kept beside, for whoever looks into it; it is not read again.
     std::error_code ignored;
     std::filesystem::rename(path, path + ".damaged", ignored);
-    return;
+    return false;
   }
-  if (record->userName != userName_)
+  if (record->userName != userName_ || record->empty())
   {
-    return;
+    return false;
   }
   logger_log(LOG_LEVEL_INFO, "Sending %zu steps%s of %s kept from an earlier run", record->steps.size(),
              record->turn.has_value() ? " and the turn" : "", id.c_str());
   for (auto& [index, step] : record->steps)
   {
-    outgoing_.push_back({loadedChallenge_, std::move(step), index});
+    outgoing_.push_back({challenge, std::move(step), index});
   }
   if (record->turn.has_value())
   {
@@ -973,11 +1037,13 @@ void Client::restoreUnsent()
     flushOutgoingSteps();
   }
   postTurn();
+  return true;
 }
 
 void Client::flushOutgoingSteps()
 {
-  if (outgoing_.empty())
+  // After a refusal the steps stay queued (and kept on disk) until the next log-in.
+  if (outgoing_.empty() || !sendingRefused_.empty())
   {
     return;
   }
@@ -1034,6 +1100,11 @@ void Client::sendStepBatch(int32_t number, const OutgoingStepBatch& batch)
 
 void Client::nextBatch()
 {
+  if (!sendingRefused_.empty())
+  {
+    batchTimer_ = false;
+    return;
+  }
   if (outgoing_.empty())
   {
     if (!awaiting_.empty())
@@ -1065,6 +1136,8 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
 {
   const int64_t parsed = tagNumber(tag, -1);
   bool acknowledged = false;
+  std::string why;
+  const bool refused = isFinalRefusal(status, body, why);
   if (status == 200)
   {
     rapidjson::Document reply;
@@ -1074,7 +1147,7 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
       acknowledged = result == 0 || result == 9;
     }
   }
-  else if (!serverUnreachable_)
+  else if (!serverUnreachable_ || refused)
   {
     // Said once for an outage; the resends that follow are logged as they go.
     logger_log(LOG_LEVEL_WARNING, "Got code %ld when trying to send batch %s", status, tag.c_str());
@@ -1083,7 +1156,8 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
   {
     logger_log(LOG_LEVEL_INFO, "Got code %ld when trying to send batch %s", status, tag.c_str());
   }
-  if (status == 200)
+  // A refusal is the server's answer: it can be reached.
+  if (status == 200 || refused)
   {
     noteServerReached();
   }
@@ -1096,9 +1170,16 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
     const auto number = static_cast<int32_t>(parsed);
     if (acknowledged)
     {
+      const std::string id = awaiting_[number].challengeId;
       awaiting_.erase(number);
       sendFailures_ = 0;
-      persistUnsent();
+      persistUnsentOf(id);
+    }
+    else if (refused)
+    {
+      // Asking again would be refused again: the batch stays kept, and nothing more is sent.
+      sendFailures_ = 0;
+      refuseSending(awaiting_[number].challengeId, why);
     }
     else
     {
@@ -1108,7 +1189,7 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
                      [this, number]
                      {
                        const auto found = awaiting_.find(number);
-                       if (found != awaiting_.end())
+                       if (found != awaiting_.end() && sendingRefused_.empty())
                        {
                          logger_log(LOG_LEVEL_INFO, "Retrying sending batch %d", number);
                          sendStepBatch(number, found->second);
@@ -1162,6 +1243,30 @@ void Client::noteServerReached()
   }
 }
 
+void Client::refuseSending(const std::string& id, const std::string& why)
+{
+  if (!sendingRefused_.empty())
+  {
+    return;
+  }
+  logger_log(LOG_LEVEL_WARNING,
+             "The server refused the orders of %s (%s): they are kept and not sent again before the next "
+             "log-in",
+             id.c_str(), why.c_str());
+  sendingRefused_ = "The server refused this game's orders (" + why +
+                    "): they are kept, and sent again only after you log in again.";
+  if (heldTurnUpload_ != nullptr)
+  {
+    heldTurnUpload_->abandon();
+    heldTurnUpload_.reset();
+  }
+  persistUnsentOf(id);
+  if (refusal_)
+  {
+    refusal_(sendingRefused_);
+  }
+}
+
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                       int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback)
 {
@@ -1185,13 +1290,13 @@ void Client::sendTurn(const std::string& fileName, const std::string& challengeI
     logger_log(LOG_LEVEL_WARNING, "Sending turn without loaded challenge");
   }
   turnSent_ = true;
-  persistUnsent();
+  persistUnsentOf(challengeId);
   postTurn();
 }
 
 void Client::postTurn()
 {
-  if (turnUpload_ == nullptr)
+  if (turnUpload_ == nullptr || !sendingRefused_.empty())
   {
     return;
   }
@@ -1234,6 +1339,17 @@ void Client::postTurn()
 
 void Client::turnReply(long status, const std::string& tag, const std::string& body)
 {
+  std::string why;
+  if (isFinalRefusal(status, body, why))
+  {
+    // The server has answered no: the turn stays kept, and is not sent again in this session.
+    logger_log(LOG_LEVEL_WARNING, "Got %s when trying to send the turn of %s", why.c_str(), tag.c_str());
+    noteServerReached();
+    sendFailures_ = 0;
+    turnCallback_ = nullptr;
+    refuseSending(tag, why);
+    return;
+  }
   if (status != 200)
   {
     // The turn did not reach the server: the opponent would never get it. It is sent again, later and
@@ -1248,7 +1364,7 @@ void Client::turnReply(long status, const std::string& tag, const std::string& b
       scheduleFrames(retryFrames(sendFailures_),
                      [this, failed]
                      {
-                       if (turnUpload_ != nullptr && turnUploads_ == failed)
+                       if (turnUpload_ != nullptr && turnUploads_ == failed && sendingRefused_.empty())
                        {
                          logger_log(LOG_LEVEL_INFO, "Retrying sending the turn of %s",
                                     turnUpload_->challengeId.c_str());
@@ -1265,8 +1381,9 @@ void Client::turnReply(long status, const std::string& tag, const std::string& b
     turnUpload_.reset();
     std::error_code ignored;
     std::filesystem::remove(core::savedGamePath("unsent-" + tag + "-n.bin"), ignored);
-    persistUnsent();
   }
+  // The game's record loses the turn the server has taken, whichever turn this run holds now.
+  persistUnsentOf(tag);
   TurnSent callback = std::move(turnCallback_);
   turnCallback_ = nullptr;
   rapidjson::Document reply;

@@ -62,6 +62,9 @@ public:
   using VersionDownloaded = std::function<void(bool success)>;
   // Told when the game's requests stop reaching the server (false) and when one reaches it again (true).
   using Reachability = std::function<void(bool reachable)>;
+  // Told, once a session, when the server refuses the game's steps or turn with an answer that will not
+  // change by asking again: why, in the player's words.
+  using Refusal = std::function<void(const std::string& why)>;
 
   // Frames between queue checks, between a failed batch reply and its resend; steps that force a
   // flush; the longest step. Each further failure in a row doubles the wait before the next resend
@@ -179,6 +182,17 @@ public:
   // reach the server; the steps and the turn wait and are sent again later.
   bool serverUnreachable() const { return serverUnreachable_; }
   void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
+  // Why the server refused the game's steps or turn in this session (empty when it has not): nothing
+  // more is sent until the next log-in, and what was refused stays kept on disk.
+  const std::string& sendingRefused() const { return sendingRefused_; }
+  void setRefusalCallback(Refusal callback) { refusal_ = std::move(callback); }
+  // Steps or a turn of this session have not reached the server yet (they are kept on disk and sent
+  // when it can be reached, or after the next log-in).
+  bool hasUnsentOrders() const { return hasPendingSteps() || turnUpload_ != nullptr; }
+  // Whether a reply says no in a way that asking again will not change: a 4xx status other than 408
+  // (timeout) and 429 (too many requests), or an answer whose result is neither 0 nor 9 (the text of
+  // the refusal in why).
+  static bool isFinalRefusal(long status, const std::string& body, std::string& why);
   // The frames before the resend that follows the given number of failures in a row (1 or more).
   static int32_t retryFrames(int32_t failures);
 
@@ -239,10 +253,16 @@ private:
   };
   // Sends the kept turn upload, or holds it until every step is acknowledged.
   void postTurn();
-  // Keeps on disk what the loaded game has not got onto the server yet (or removes the file once
-  // all of it is there), and queues again what an earlier run kept for it.
+  // Keeps on disk what the loaded game (or the game of the id) has not got onto the server yet (or
+  // removes the file once all of it is there), and queues again what an earlier run kept for it.
   void persistUnsent();
+  void persistUnsentOf(const std::string& id);
   void restoreUnsent();
+  // True when something kept for the challenge was queued again.
+  bool restoreUnsentOf(Challenge* challenge);
+  // After a log-in: sends what an earlier session kept of one of the user's games in play.
+  void sendKeptOrders();
+  void refuseSending(const std::string& id, const std::string& why);
   void noteServerUnreachable();
   void noteServerReached();
 
@@ -307,6 +327,8 @@ private:
   int32_t sendFailures_ = 0;
   bool serverUnreachable_ = false;
   Reachability reachability_;
+  std::string sendingRefused_;
+  Refusal refusal_;
   bool loggedOut_ = false;
   ReplyFault lastFault_ = ReplyFault::None;
   int32_t lobbyConnectSeconds_ = LOBBY_CONNECT_SECONDS;

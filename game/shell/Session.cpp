@@ -201,6 +201,7 @@ Session::Session(Services services) : s_(std::move(services))
   }
   s_.events.subscribe(scripting::events::ActionCompleted, this, [this] { autosaveAtTurnStart(); });
   s_.client.setReachabilityCallback([this](bool reachable) { serverReachabilityChanged(reachable); });
+  s_.client.setRefusalCallback([this](const std::string& why) { sendingRefused(why); });
 }
 
 Session::~Session()
@@ -211,9 +212,19 @@ Session::~Session()
     s_.events.unsubscribe(event, this);
   }
   s_.client.setReachabilityCallback(nullptr);
+  s_.client.setRefusalCallback(nullptr);
   s_.commands.removeOwner(this);
   unloadGame();
 }
+
+namespace
+{
+// The battle's notices of an outage. The program may be closed while it lasts (the window's close shows
+// nothing more), so the first says what becomes of the orders then.
+constexpr const char* kServerUnreachable =
+    "The server cannot be reached: your orders are kept and sent when it can be, or at your next log-in.";
+constexpr const char* kServerReachable = "The server can be reached again.";
+} // namespace
 
 void Session::serverReachabilityChanged(bool reachable)
 {
@@ -223,9 +234,34 @@ void Session::serverReachabilityChanged(bool reachable)
   {
     return;
   }
-  s_.commands.runText(reachable
-                          ? "notifyTimed(\"The server can be reached again.\", 8);"
-                          : "notifyTimed(\"The server cannot be reached: orders will be sent later.\", 30);");
+  if (reachable)
+  {
+    // The outage is over: its notice goes, and only the news that it is over stays a while.
+    s_.inGameUI.withdrawNotice(kServerUnreachable);
+    s_.commands.runText(std::string("notifyTimed(\"") + kServerReachable + "\", 8);");
+    return;
+  }
+  s_.inGameUI.withdrawNotice(kServerReachable);
+  s_.commands.runText(std::string("notifyTimed(\"") + kServerUnreachable + "\", 30);");
+}
+
+void Session::sendingRefused(const std::string& why)
+{
+  if (world_ == nullptr || !s_.players.isNetworkGame())
+  {
+    return;
+  }
+  // The refusal stands until the next log-in: the notice stays long enough to be read.
+  s_.inGameUI.withdrawNotice(kServerUnreachable);
+  std::string quoted;
+  for (const char c : why)
+  {
+    if (c != '"' && c != '\\')
+    {
+      quoted += c;
+    }
+  }
+  s_.commands.runText("notifyTimed(\"" + quoted + "\", 30);");
 }
 
 bool Session::refuse(const Completion& completion) const
@@ -749,6 +785,13 @@ void Session::unloadGame()
   if (world_ == nullptr)
   {
     return;
+  }
+  if (s_.players.isNetworkGame() && s_.client.hasUnsentOrders())
+  {
+    // Leaving the battle, or closing the program, while the server is away loses nothing.
+    logger_log(LOG_LEVEL_WARNING,
+               "Orders of this game have not reached the server yet: they are kept and sent when it can be "
+               "reached, or after the next log-in");
   }
   turnUploaded_ = false;
   turnStartSaveDue_ = false;

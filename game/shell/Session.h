@@ -223,6 +223,7 @@ private:
   // Tells the player of a network game on the battle screen when the server stops and starts
   // answering.
   void serverReachabilityChanged(bool reachable);
+  void sendingRefused(const std::string& why);
 
   Services s_;
   std::unique_ptr<staticmodel::World> world_;

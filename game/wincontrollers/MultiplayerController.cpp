@@ -270,6 +270,7 @@ MultiplayerController::MultiplayerController(engine::Node* root, scripting::Comm
 void MultiplayerController::showMessage(const std::string& text)
 {
   faultShown_ = false;
+  acceptedShown_ = false;
   if (text == message_)
   {
     return;
@@ -378,7 +379,7 @@ void MultiplayerController::statusSelectionChanged(bool refresh)
   {
     return;
   }
-  pendingView_ = nullptr;
+  pendingPlay_.clear();
   const int32_t status = statusIndex();
   showNode(challengePanel_, status != Results);
   showNode(resultPanel_, status == Results);
@@ -425,6 +426,11 @@ void MultiplayerController::statusTouched(engine::Ref* sender, int32_t type)
     return;
   }
   statusList_->select(index);
+  // Where an accepted challenge went was told for the list on show: another list makes it stale.
+  if (acceptedShown_)
+  {
+    showMessage("");
+  }
   const bool betweenPlaying =
       (before == MyTurn && index == OpponentsTurn) || (before == OpponentsTurn && index == MyTurn);
   statusSelectionChanged(!betweenPlaying);
@@ -577,29 +583,59 @@ void MultiplayerController::listGamesInPlay()
     showChallengeControls(false);
   }
   lastListKind_ = kind;
-  if (kind != OpponentsTurn)
+  // The accepted game told as under a list it has left since (the opponent moved, or this player did):
+  // the message no longer holds.
+  if (acceptedShown_)
   {
-    return;
-  }
-  const net::Challenge* pending = pendingView_;
-  pendingView_ = nullptr;
-  if (pending == nullptr)
-  {
-    return;
-  }
-  // The pending record is only compared, never read: the refresh may have let it go. The same
-  // record, if still listed, is read from the list.
-  for (int32_t i = 0; i < count; ++i)
-  {
-    const net::Challenge* listed = client_.playingChallenge(false, i);
-    if (listed == pending && listed->hasGameState())
+    bool stillThere = false;
+    for (int32_t i = 0; const net::Challenge* game = client_.playingChallenge(acceptedInMyTurn_, i); ++i)
     {
-      checkFileIntegrity(*listed, false);
+      stillThere = stillThere || game->id() == acceptedId_;
+    }
+    if (!stillThere)
+    {
+      showMessage("");
+    }
+  }
+  if (!pendingPlay_.empty())
+  {
+    const std::string id = std::move(pendingPlay_);
+    pendingPlay_.clear();
+    playListed(id);
+  }
+}
+
+void MultiplayerController::playListed(const std::string& id)
+{
+  for (const bool myTurn : {true, false})
+  {
+    for (int32_t i = 0; const net::Challenge* game = client_.playingChallenge(myTurn, i); ++i)
+    {
+      if (game->id() != id)
+      {
+        continue;
+      }
+      if (myTurn)
+      {
+        // The first player of a game that has no state yet starts it; otherwise it is continued.
+        checkFileIntegrity(*game, !game->hasGameState());
+      }
+      else if (game->hasGameState())
+      {
+        checkFileIntegrity(*game, false);
+      }
+      else
+      {
+        logger_log(LOG_LEVEL_INFO, "Can't view challenge - the game has not yet started and it is not the "
+                                   "local player's turn.");
+      }
       return;
     }
   }
-  logger_log(LOG_LEVEL_INFO,
-             "Can't view challenge - the game has not yet started and it is not the local player's turn.");
+  if (!reportFault("Can't open the game"))
+  {
+    showMessage("This game is no longer in play");
+  }
 }
 
 void MultiplayerController::listResults()
@@ -776,6 +812,12 @@ void MultiplayerController::update(float dt)
   {
     return;
   }
+  // Orders kept from an earlier session leave at log-in; a refusal of them is told here too.
+  if (!refusalShown_ && !client_.sendingRefused().empty())
+  {
+    refusalShown_ = true;
+    showMessage(client_.sendingRefused());
+  }
   const bool busy = client_.isLobbyRequestPending();
   if (awaitingState_ && !busy)
   {
@@ -815,7 +857,11 @@ bool MultiplayerController::onScroll(const engine::Vector2F& location, const eng
 
 void MultiplayerController::play()
 {
-  pendingView_ = nullptr;
+  pendingPlay_.clear();
+  if (acceptedShown_)
+  {
+    showMessage("");
+  }
   switch (statusIndex())
   {
   case OpenChallenges:
@@ -825,24 +871,18 @@ void MultiplayerController::play()
     cancel();
     return;
   case MyTurn:
-    if (const net::Challenge* game = client_.playingChallenge(true, challengeList_->selectedIndex()))
-    {
-      checkFileIntegrity(*game, !game->hasGameState());
-    }
-    return;
   case OpponentsTurn:
   {
-    const net::Challenge* game = client_.playingChallenge(false, challengeList_->selectedIndex());
+    // The game is played as the server has it now: the listing brings its current record and the
+    // current checksum of its content version, which the server may have published again since the
+    // list on show arrived.
+    const net::Challenge* game =
+        client_.playingChallenge(statusIndex() == MyTurn, challengeList_->selectedIndex());
     if (game == nullptr)
     {
       return;
     }
-    if (game->hasGameState())
-    {
-      checkFileIntegrity(*game, false);
-      return;
-    }
-    pendingView_ = game;
+    pendingPlay_ = game->id();
     client_.listChallenges([this] { listGamesInPlay(); }, net::ServerChallengeStage::Playing);
     return;
   }
@@ -919,6 +959,8 @@ void MultiplayerController::showAcceptedGame()
       statusSelectionChanged(false);
       showMessage(
           fmt::format("Challenge accepted: the game is under \"{}\"", kLobbyStatusRows[status].label));
+      acceptedShown_ = true;
+      acceptedInMyTurn_ = myTurn;
       return;
     }
   }

@@ -145,6 +145,8 @@ private:
   bool reportFault(const std::string& before);
   // The listing that shows where an accepted challenge went.
   void showAcceptedGame();
+  // Plays or views the game of the id as the current listing has it.
+  void playListed(const std::string& id);
   // A callback that reaches this controller only while its window is open.
   template <typename Function> auto guarded(Function function);
 
@@ -196,7 +198,15 @@ private:
   int32_t spinnerOpacity_ = 0;
   int32_t lastListKind_ = 0;
   const net::Challenge* lastShown_ = nullptr;
-  const net::Challenge* pendingView_ = nullptr;
+  // The game Play or View was pressed on, acted on once the listing that brings its current record (and
+  // the current checksum of its content version) has arrived; empty when none.
+  std::string pendingPlay_;
+  // The message says where an accepted challenge went: it goes when the player looks elsewhere or the
+  // game moves on.
+  bool acceptedShown_ = false;
+  bool acceptedInMyTurn_ = false;
+  // The server's refusal of the kept orders has been told.
+  bool refusalShown_ = false;
   // Cleared when the window closes: the version download's reply is not among the client's lobby
   // callbacks that closing drops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

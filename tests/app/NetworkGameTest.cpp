@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,93 @@ std::string toLobby(const std::string& user, const std::string& password, bool f
 std::string myTurnGame()
 {
   return tap(kOnlinePlay, 20) + tap(kStatusMyTurn, 60) + tap(kLobbyAction, 90);
+}
+
+// Ann plays her turn of a game under way while the server takes none of her orders, and closes the
+// program: the battle tells her the orders are kept and sent later, and so does the close, in the log.
+// Her next run only logs in (the lobby opens, no game is opened) and that sends them; bob's lobby then
+// lists the game under My Turn, and not under Opponent's Turn.
+TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
+{
+  constexpr const char* kKept = "net-kept";
+  constexpr const char* kStatusTheirTurn = "150,286";
+  // The lobby's first challenge row (x0, y0, x1, y1).
+  constexpr std::array<int, 4> kRow{305, 150, 800, 185};
+  testsupport::PrivateKeyring keyring;
+  if (!keyring.available())
+    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  server.addUser("ann", "ann-secret-1");
+  server.addUser("bob", "bob-secret-2");
+  const std::string published = versionsFile();
+  const std::string scratch =
+      (std::filesystem::temp_directory_path() / ("tarvel-kept-version-" + std::to_string(getpid()) + ".bin"))
+          .string();
+  std::ofstream(scratch, std::ios::binary) << published;
+  server.setVersionFile("1.0.0", published);
+  server.setVersionCheck("1.0.0", state::ContentHash::hashFile(scratch));
+  std::filesystem::remove(scratch);
+  testsupport::FakeMultiplayerServer::ServerChallenge under;
+  under.id = kKept;
+  under.scenarioPath = kRidge;
+  under.stage = 1;
+  under.version = "1.0.0";
+  under.users = {"ann", "bob"};
+  server.addChallenge(under);
+
+  // Ann's turn, with the server down for every order and the turn; the program ends with them unsent.
+  auto refused = std::make_shared<std::atomic<int>>(0);
+  server.setOverride(
+      [refused](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/send") == std::string::npos &&
+            request.target.find("GameChallenge/upload") == std::string::npos)
+          return std::nullopt;
+        ++*refused;
+        LocalHttpReply down;
+        down.status = 503;
+        return down;
+      });
+  const std::filesystem::path ann = home("ann");
+  play("ann", "net-ann-kept",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames + 100) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250),
+       {});
+  server.setOverride(nullptr);
+  EXPECT_GT(refused->load(), 1) << log;
+  ASSERT_TRUE(server.challenge(kKept)->steps.empty());
+  ASSERT_EQ(server.challenge(kKept)->uploads, 0);
+  const std::filesystem::path kept =
+      libraryIn(ann) / "savedgames" / (std::string("unsent-") + kKept + ".bin");
+  ASSERT_TRUE(std::filesystem::exists(kept)) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 1, Side 1 phasing"}));
+  EXPECT_EQ(linesWith(log, "Orders of this game have not reached the server yet: they are kept").size(), 1u)
+      << log;
+  // The battle said what becomes of them (its event log keeps the notice).
+  if (haveTextRecogniser())
+  {
+    EXPECT_NE(recognisedText(picture).find("orders are kept"), std::string::npos) << picture;
+  }
+
+  // Ann's next run logs in at the lobby and opens nothing: the kept steps and the turn leave.
+  play("ann", "net-ann-logs-in", "--frames 300" + tap(kOnlinePlay, 20), {});
+  EXPECT_EQ(linesWith(log, "kept from an earlier run").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "Loaded multiplayer state").size(), 0u) << log;
+  std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kKept);
+  ASSERT_FALSE(game->steps.empty()) << log;
+  EXPECT_EQ(static_cast<std::size_t>(game->steps.rbegin()->first - game->steps.begin()->first + 1),
+            game->steps.size());
+  EXPECT_EQ(game->uploads, 1) << log;
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  EXPECT_FALSE(std::filesystem::exists(kept));
+
+  // Bob's lobby lists the game as his turn.
+  play("bob", "net-bob-finds-the-turn",
+       "--frames 260" + toLobby("bob", "bob-secret-2", true) + tap(kStatusMyTurn, 150) +
+           tap(kStatusTheirTurn, 210),
+       {200, 250});
+  EXPECT_GT(lightPixels(shots[200], kRow), 100) << "My Turn lists the game";
+  EXPECT_LT(lightPixels(shots[250], kRow), 5) << "Opponent's Turn does not";
 }
 
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)

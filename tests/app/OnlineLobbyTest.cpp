@@ -28,8 +28,8 @@ using testsupport::LocalHttpRequest;
 
 using OnlineLobby = ProgramTest;
 
-// Window points (1024 x 768, drawn one to one) of the lobby's action button (Accept, Play), its status rows "Open Challenges" and
-// "Sent Challenges", and its first challenge row.
+// Window points (1024 x 768, drawn one to one) of the lobby's action button (Accept, Play), its status rows
+// "Open Challenges" and "Sent Challenges", and its first challenge row.
 constexpr const char* kLobbyAction = "860,668";
 constexpr const char* kOpenChallenges = "150,143";
 constexpr const char* kSentChallenges = "150,191";
@@ -215,7 +215,9 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
   EXPECT_GT(changedPixels(shots[790], shots[870], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
                           kLobbyMessage[3]),
             50);
-  EXPECT_EQ(listings.load(), 3) << "the two refreshes, and the listing after the challenge was accepted";
+  EXPECT_EQ(listings.load(), 5)
+      << "the two refreshes, the listing after the challenge was accepted, and the "
+         "one each Play asks for (it brings the current list of game files' checksum)";
   EXPECT_EQ(downloads.load(), 2);
   ASSERT_TRUE(read) << picture;
   EXPECT_GT(changedPixels(shots[870], shot), 20000) << "the briefing replaced the lobby";

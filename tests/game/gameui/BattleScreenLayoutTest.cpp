@@ -354,6 +354,32 @@ TEST_P(NapoleonicLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheL
   EXPECT_EQ(faults(), "");
 }
 
+// The notices of a network game's outage, shown on the notification line, stand below the top bar,
+// clear of its border line, and the screen passes the layout check with them.
+TEST_P(NapoleonicLayout, TheNoticesStandBelowTheTopBarClearOfItsBorder)
+{
+  startSized(core::testing::RIDGE);
+  ASSERT_FALSE(HasFatalFailure());
+  loop(40);
+  core::GameServices& g = game();
+  ASSERT_TRUE(g.commands.runText("notifyTimed(\"The server cannot be reached: your orders are kept and sent "
+                                 "when it can be, or at your next log-in.\", 30);"));
+  ASSERT_TRUE(g.commands.runText("notifyTimed(\"The server can be reached again.\", 8);"));
+  loop(2);
+  engine::Node* root = overlayRoot();
+  engine::Node* notice = menuui::findTextByName(root, "textNotify");
+  engine::Node* bar = menuui::findTextByName(root, "topBar");
+  ASSERT_NE(notice, nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(static_cast<engine::ui::Text*>(notice)->currentText().empty());
+  const layoutcheck::Box line = layoutcheck::boxOf(notice);
+  const layoutcheck::Box top = layoutcheck::boxOf(bar);
+  EXPECT_LE(line.top, top.bottom) << "the notices " << line.text() << " reach into the top bar "
+                                  << top.text();
+  keepPicture("layout-napoleonic-notices");
+  EXPECT_EQ(faults(), "");
+}
+
 // The outpost's set-up stage as the French player meets it, the Allies played by the computer: once the
 // objectives are closed the deployment list shows with its button to end the stage, no panel is drawn
 // over the list, and the screen passes the layout check.

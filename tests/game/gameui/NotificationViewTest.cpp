@@ -85,6 +85,31 @@ TEST_F(NotificationLine, WordsThatDoNotFitTogetherTakeLinesThatGoTogether)
   EXPECT_TRUE(view->lines().empty());
 }
 
+// A notice that no longer holds (the server that could not be reached can be again) is taken off the
+// line, waiting or shown, and the other lines stay as they were.
+TEST_F(NotificationLine, AWithdrawnMessageLeavesTheLineAndTheOthersStay)
+{
+  engine::ui::Text* text = bound(600);
+  view->addMessage("The server cannot be reached.", 30.0f);
+  view->addMessage("Reinforcements are near", 5.0f);
+  view->update(0.5f);
+  view->addMessage("The server can be reached again.", 8.0f);
+  EXPECT_EQ(text->currentText(),
+            "The server can be reached again.\nReinforcements are near\nThe server cannot be reached.\n");
+  view->withdraw("The server cannot be reached.");
+  EXPECT_EQ(text->currentText(), "The server can be reached again.\nReinforcements are near\n");
+  ASSERT_EQ(view->lines().size(), 2u);
+  // A message not on the line changes nothing.
+  view->withdraw("never shown");
+  EXPECT_EQ(view->lines().size(), 2u);
+
+  gameui::NotificationView waiting;
+  waiting.addMessage("The server cannot be reached.", 30.0f);
+  waiting.addMessage("kept", 1.0f);
+  waiting.withdraw("The server cannot be reached.");
+  EXPECT_EQ(waiting.pendingCount(), 1u);
+}
+
 TEST_F(NotificationLine, MessagesWaitWhileUnboundAndKeepTheirOrder)
 {
   view.emplace();

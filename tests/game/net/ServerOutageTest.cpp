@@ -3,11 +3,13 @@
 // told to whoever listens, its end too, and nothing queued is lost once the server answers again.
 
 #include "game/core/SavedGames.h"
+#include "game/net/UnsentSteps.h"
 #include "game/orders/MoveOrder.h"
 #include "tests/game/net/NetRig.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -145,6 +147,115 @@ TEST_F(ServerOutageTest, ARefusedTurnUploadIsNotSentAgain)
   frames(net::Client::BATCH_RETRY_MAX_FRAMES + 1);
   EXPECT_EQ(requestsTo("GameChallenge/upload").size(), 1u);
   EXPECT_TRUE(told.empty());
+}
+
+// A server that answers no in a way asking again will not change (a 4xx other than a timeout or too many
+// requests, or a result other than OK and DuplicateStep) is not asked again: the batch and every later
+// step stay kept on disk, the player is told why once, and the outage notices stay silent, since the
+// server answered. Answers that may change (a timeout, too many requests, a proxy's unreadable page) are
+// still asked again.
+TEST_F(ServerOutageTest, ARefusalStopsTheResendsKeepsTheStepsAndSaysWhy)
+{
+  struct Case
+  {
+    int status;
+    const char* body;
+    // Empty: the batch is sent again.
+    const char* why;
+  };
+  const Case cases[] = {
+      {404, "", "HTTP 404"},
+      {400, "", "HTTP 400"},
+      {403, "", "HTTP 403"},
+      {200, R"({"result":1})", "1 ChallengeNotFound"},
+      {200, R"({"result":5})", "5 ChallengeHasEnded"},
+      {408, "", ""},
+      {429, "", ""},
+      {200, "<html>proxy</html>", ""},
+  };
+  const std::string unsentPath = core::savedGamePath(net::unsentFileName("g1"));
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(std::to_string(test.status) + " " + test.body);
+    // A new session each time, with nothing kept from the last case.
+    client.logOut();
+    std::filesystem::remove(unsentPath);
+    ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+    client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(client.sentChallengeCount(), 1u);
+    client.setLoadedChallenge(client.sentChallenge(0));
+    told.clear();
+    std::vector<std::string> refusals;
+    client.setRefusalCallback([&](const std::string& why) { refusals.push_back(why); });
+    auto answered = std::make_shared<int>(0);
+    server.setOverride(
+        [test, answered](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (request.target.find("GameMessage/send") == std::string::npos)
+          {
+            return std::nullopt;
+          }
+          // A refusal stands; an answer that may change is given once.
+          const bool first = (*answered)++ == 0;
+          if (!first && *test.why == '\0')
+          {
+            return std::nullopt;
+          }
+          return nettest::reply(test.status, test.body);
+        });
+    const std::size_t before = requestsTo("GameMessage/send").size();
+    client.queueOutgoingStep(orders::MoveOrder(7, 1), 1);
+    ASSERT_TRUE(settle());
+    frames(net::Client::BATCH_RETRY_MAX_FRAMES * 2);
+    if (*test.why == '\0')
+    {
+      EXPECT_EQ(requestsTo("GameMessage/send").size(), before + 2);
+      EXPECT_FALSE(client.hasUnsentOrders());
+      EXPECT_TRUE(refusals.empty());
+      continue;
+    }
+    EXPECT_EQ(requestsTo("GameMessage/send").size(), before + 1) << "sent once, never again";
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find(test.why), std::string::npos) << refusals[0];
+    EXPECT_EQ(client.sendingRefused(), refusals[0]);
+    EXPECT_TRUE(told.empty()) << "the server answered: no outage";
+    // A later step and the turn are kept with it and not sent either.
+    client.queueOutgoingStep(orders::MoveOrder(7, 2), 2);
+    testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "turn");
+    client.sendTurn("out-g1-n.bin", "g1", 1, 1, -1, false, 2, nullptr);
+    ASSERT_TRUE(settle());
+    frames(net::Client::BATCH_RETRY_MAX_FRAMES * 2);
+    EXPECT_EQ(requestsTo("GameMessage/send").size(), before + 1);
+    EXPECT_TRUE(requestsTo("GameChallenge/upload").empty());
+    EXPECT_EQ(refusals.size(), 1u) << "told once";
+    EXPECT_TRUE(client.hasUnsentOrders());
+    const std::optional<net::UnsentRecord> kept = net::readUnsent(testsupport::readFile(unsentPath));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->steps.size(), 2u);
+    EXPECT_TRUE(kept->turn.has_value());
+    server.setOverride(nullptr);
+    client.setRefusalCallback(nullptr);
+  }
+}
+
+// A turn upload refused with a 4xx is not sent again either, and stays kept.
+TEST_F(ServerOutageTest, ATurnUploadRefusedByStatusIsKeptAndNotSentAgain)
+{
+  testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "turn");
+  server.setOverride([](const LocalHttpRequest&) -> std::optional<LocalHttpReply>
+                     { return nettest::reply(404, ""); });
+  bool called = false;
+  client.sendTurn("out-g1-n.bin", "g1", 0, 1, -1, false, 2, [&](const std::string&) { called = true; });
+  ASSERT_TRUE(settle());
+  frames(net::Client::BATCH_RETRY_MAX_FRAMES * 2);
+  EXPECT_EQ(requestsTo("GameChallenge/upload").size(), 1u);
+  EXPECT_FALSE(called);
+  EXPECT_NE(client.sendingRefused().find("HTTP 404"), std::string::npos);
+  const std::optional<net::UnsentRecord> kept =
+      net::readUnsent(testsupport::readFile(core::savedGamePath(net::unsentFileName("g1"))));
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->turn.has_value());
 }
 
 TEST_F(ServerOutageTest, AFailedMessageCheckTellsTheOutageAndAnAnswerItsEnd)

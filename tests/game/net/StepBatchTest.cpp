@@ -149,12 +149,18 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     const char* body;
     bool acknowledged;
   };
-  const Case cases[] = {{200, R"({"result":0})", true},  {200, R"({"result":9})", true},
-                        {200, R"({"result":3})", false}, {200, R"({"result":"0"})", false},
-                        {200, R"([0])", false},          {200, "garbage", false},
-                        {500, R"({"result":0})", false}, {-1, "", false}};
+  // A result that refuses the batch stops the sending for the session: it is the last case.
+  const Case cases[] = {{200, R"({"result":0})", true},
+                        {200, R"({"result":9})", true},
+                        {200, R"({"result":"0"})", false},
+                        {200, R"([0])", false},
+                        {200, "garbage", false},
+                        {500, R"({"result":0})", false},
+                        {-1, "", false},
+                        {200, R"({"result":3})", false}};
   for (const Case& test : cases)
   {
+    const bool refusal = std::string(test.body) == R"({"result":3})";
     failBatches(1);
     client.queueOutgoingStep(orders::MoveOrder(7, 3), 3);
     ASSERT_TRUE(settle());
@@ -166,6 +172,14 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     EXPECT_EQ(client.awaitingBatchCount(), 1u);
     client.sendStepBatchResponse(test.status, number, test.body);
     EXPECT_EQ(client.awaitingBatchCount(), test.acknowledged ? 0u : 1u) << test.body;
+    if (refusal)
+    {
+      // Refused: kept, and not sent again.
+      frames(net::Client::BATCH_RETRY_MAX_FRAMES + 1);
+      EXPECT_EQ(client.awaitingBatchCount(), 1u);
+      EXPECT_FALSE(client.sendingRefused().empty());
+      continue;
+    }
     // Whatever is left goes again and the server takes it (as a duplicate when it has it).
     frames(121);
     EXPECT_EQ(client.awaitingBatchCount(), 0u) << test.body;

@@ -169,6 +169,92 @@ TEST_F(UnsentAcrossRunsTest, StepsAndTheTurnLeftUnsentAreSentByTheNextRun)
   EXPECT_FALSE(std::filesystem::exists(unsentPath));
 }
 
+// The game is under way (bob joined it) when ann's run keeps her steps and her turn through an outage
+// and ends. Her next log-in sends them at once, before she opens any game, so that bob finds the turn
+// in his lobby; bob's own log-in sends none of it, and a second log-in of ann's sends nothing twice.
+TEST_F(UnsentAcrossRunsTest, KeptStepsAndTheTurnOfAGameInPlayLeaveAtTheNextLogIn)
+{
+  net::ChallengeStore bobStore{campaigns};
+  net::Client bob{bobStore, timer, "tarvel-skirmish", version};
+  bob.setServerRoot(server.root());
+  ASSERT_TRUE(logIn(bob, "bob", "bob-secret-2"));
+  bob.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+  ASSERT_TRUE(settle(bob));
+  ASSERT_EQ(bob.openChallengeCount(), 1u);
+  bob.joinChallenge(*bob.openChallenge(0), nullptr);
+  ASSERT_TRUE(settle(bob));
+  ASSERT_EQ(server.challenge("g1")->stage, 1);
+
+  const std::string unsentPath = core::savedGamePath(net::unsentFileName("g1"));
+  {
+    scripting::Timer earlierTimer{commands};
+    net::ChallengeStore earlierStore{campaigns};
+    net::Client earlier{earlierStore, earlierTimer, "tarvel-skirmish", version};
+    earlier.setServerRoot(server.root());
+    ASSERT_TRUE(logIn(earlier, "ann", "ann-secret-1"));
+    ASSERT_EQ(earlier.playingChallengeCount(true), 1u);
+    earlier.setLoadedChallenge(earlier.playingChallenge(true, 0));
+    server.setOverride(
+        [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (request.target.find("GameSession") == std::string::npos)
+          {
+            return nettest::reply(503, "");
+          }
+          return std::nullopt;
+        });
+    earlier.queueOutgoingStep(orders::MoveOrder(7, 1), 1);
+    ASSERT_TRUE(settle(earlier));
+    earlier.queueOutgoingStep(orders::MoveOrder(7, 2), 2);
+    testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "the turn's state");
+    earlier.sendTurn("out-g1-n.bin", "g1", 1, 1, -1, false, 2, nullptr);
+    ASSERT_TRUE(settle(earlier));
+    EXPECT_TRUE(earlier.hasUnsentOrders());
+    server.setOverride(nullptr);
+  }
+  ASSERT_TRUE(std::filesystem::exists(unsentPath));
+  ASSERT_TRUE(server.challenge("g1")->steps.empty());
+
+  // Bob's log-in is not ann's: her orders stay kept.
+  ASSERT_TRUE(logIn(bob, "bob", "bob-secret-2"));
+  frames(net::Client::BATCH_CHECK_FRAMES * 3);
+  EXPECT_TRUE(server.challenge("g1")->steps.empty());
+  EXPECT_FALSE(bob.hasUnsentOrders());
+
+  // Ann logs in and opens nothing.
+  net::ChallengeStore laterStore{campaigns};
+  net::Client later{laterStore, timer, "tarvel-skirmish", version};
+  later.setServerRoot(server.root());
+  ASSERT_TRUE(logIn(later, "ann", "ann-secret-1"));
+  EXPECT_EQ(later.loadedChallenge(), nullptr);
+  for (int i = 0; i < net::Client::BATCH_CHECK_FRAMES * 3; ++i)
+  {
+    timer.tickFrame();
+    ASSERT_TRUE(settle(later));
+  }
+  EXPECT_FALSE(later.hasUnsentOrders());
+  const auto onServer = server.challenge("g1");
+  EXPECT_EQ(onServer->steps.size(), 2u);
+  EXPECT_EQ(onServer->state, "the turn's state");
+  EXPECT_EQ(onServer->phasingSlot, 1);
+  EXPECT_EQ(onServer->uploads, 1);
+  EXPECT_FALSE(std::filesystem::exists(unsentPath));
+  EXPECT_THAT(log.at(LOG_LEVEL_INFO),
+              testing::Contains("Sending 2 steps and the turn of g1 kept from an earlier run"));
+
+  // Bob's lobby lists the turn as his.
+  bob.listChallenges(nullptr, net::ServerChallengeStage::Playing);
+  ASSERT_TRUE(settle(bob));
+  EXPECT_EQ(bob.playingChallengeCount(true), 1u);
+
+  // Nothing is kept any more: another log-in of ann's sends nothing again.
+  const std::size_t uploads = requestsTo("GameChallenge/upload").size();
+  later.logOut();
+  ASSERT_TRUE(logIn(later, "ann", "ann-secret-1"));
+  frames(net::Client::BATCH_CHECK_FRAMES * 2);
+  EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploads);
+}
+
 TEST_F(UnsentAcrossRunsTest, ADamagedRecordIsKeptBesideAndSendsNothing)
 {
   core::savedGamesDirectory();

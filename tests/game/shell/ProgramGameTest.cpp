@@ -328,6 +328,31 @@ TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetwo
       << "steps on the server: " << stepsOnServer();
   EXPECT_TRUE(battleInputActive());
 
+  // The server goes away (a batch's reply fails) and comes back (one is answered): the battle says so,
+  // and once it is back the notice of the outage goes, leaving only the news that it is over.
+  const auto notices = [this]
+  {
+    std::string shown;
+    for (const gameui::NotificationView::Line& line : game().inGameUI.notificationView().lines())
+    {
+      shown += line.message + "|";
+    }
+    return shown;
+  };
+  if (ann.serverUnreachable())
+  {
+    ann.sendStepBatchResponse(200, "-1", R"({"result":0})");
+    frame();
+  }
+  // Read at once: the next frame's replies may well reach the server again.
+  ann.sendStepBatchResponse(503, "-1", "");
+  ASSERT_TRUE(ann.serverUnreachable());
+  EXPECT_NE(notices().find("The server cannot be reached"), std::string::npos) << notices();
+  ann.sendStepBatchResponse(200, "-1", R"({"result":0})");
+  frame();
+  EXPECT_EQ(notices().find("The server cannot be reached"), std::string::npos) << notices();
+  EXPECT_NE(notices().find("The server can be reached again."), std::string::npos) << notices();
+
   // The battle's menu in a network game is a window of its own, whose resignation asks first; once
   // confirmed, both windows close and the resignation goes to the server as ann's next step.
   const std::size_t before = stepsOnServer();

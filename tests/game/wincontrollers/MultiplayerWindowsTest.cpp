@@ -682,6 +682,52 @@ TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
   }
 }
 
+// The server publishes its list of game files again (other bytes, another checksum) after the lobby's
+// My Turn list arrived: Play goes by the current checksum, which the listing it asks for brings, and
+// the game starts. Where an accepted challenge went is told until the player looks at another list.
+TEST_F(MultiplayerWindowsTest, PlayAfterTheServerRepublishesItsListOfGameFilesStartsTheGame)
+{
+  config->setString("username", "ann");
+  passwords().savePassword("ann", kAnnPassword);
+  bool issued = false;
+  server.nameNextChallenge("c1");
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+  ASSERT_TRUE(framesUntil([&] { return issued; }));
+  publishVersion(true);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnPlay"); // accept
+  ASSERT_TRUE(settled());
+  frame();
+  EXPECT_EQ(lobby()->statusIndex(), 2);
+  EXPECT_EQ(lobby()->shownMessage(), "Challenge accepted: the game is under \"My Turn\"");
+  tapStatus(3);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(lobby()->shownMessage(), "") << "told for the list the player has left";
+  tapStatus(2);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+
+  // The same files, published again as other bytes (listed the other way round).
+  std::vector<state::ContentHashEntry> entries = state::ContentHash("data/" + kRidgeScenario).entries();
+  ASSERT_GT(entries.size(), 1u);
+  std::reverse(entries.begin(), entries.end());
+  const std::string again = testsupport::publishedContentList(entries, true);
+  const std::string scratch = writable.path("published-again.bin");
+  std::ofstream(scratch, std::ios::binary) << again;
+  const std::string version = mod->multiplayerVersion().toString();
+  server.setVersionFile(version, again);
+  server.setVersionCheck(version, state::ContentHash::hashFile(scratch));
+
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("scenario-briefing"); }))
+      << (lobby() != nullptr ? lobby()->shownMessage() : "");
+  EXPECT_EQ(client->loadedChallenge()->id(), "c1");
+}
+
 TEST_F(MultiplayerWindowsTest, IssuingAChallengeAndPlayingTheGameItBecame)
 {
   // The opening state that the server will hold once the challenge is accepted.
