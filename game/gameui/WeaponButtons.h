@@ -83,7 +83,8 @@ public:
   // The entity that fires the chosen ranged weapon; -1 for none or the close weapon.
   int64_t selectedFiringEntity() const;
 
-  void setInfo(const std::string& text, bool shown);
+  // The chosen weapon's name into "weaponInfoLabel", whose strip stays hidden.
+  void setInfo(const std::string& text);
 
   int32_t entity() const { return entity_; }
   int32_t selected() const { return selected_; }

@@ -24,7 +24,7 @@ using namespace apptests;
 // the scenario list's Skirmish at the Depot and the briefing's Play.
 constexpr const char* kScoreContinue = "632,508";
 constexpr const char* kDepot = "290,486";
-constexpr const char* kPlay = "632,632";
+constexpr const char* kPlay = "632,646";
 const int kConsoleKey = keyCode("`");
 
 // The frames of the run: the ridge's opening objectives closed, the resignation typed into the console
