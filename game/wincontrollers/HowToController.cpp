@@ -28,7 +28,8 @@ HowToController::HowToController(engine::Node* root, scripting::CommandManager& 
           {
             if (engine::ui::PageView* shown = menuui::findNamedPageView(this->root, "Portal"))
             {
-              greyButtonsAt(shown->currentPageIndex());
+              page = shown->currentPageIndex();
+              greyButtonsAt(page);
             }
           }
         });
@@ -52,13 +53,15 @@ void HowToController::turnPage(bool forward)
   {
     return;
   }
-  const std::int64_t current = std::max<std::int64_t>(pages->currentPageIndex(), 0);
+  // The page last turned to: while a turn still glides, the page view's own current page lags behind.
+  const std::int64_t current = std::max<std::int64_t>(page >= 0 ? page : pages->currentPageIndex(), 0);
   const std::int64_t last = static_cast<std::int64_t>(pages->allItems().size()) - 1;
   const std::int64_t target = forward ? std::min(current + 1, last) : std::max<std::int64_t>(current - 1, 0);
   if (target != current)
   {
     pages->glideToPage(target);
   }
+  page = target;
   greyButtonsAt(target);
 }
 

@@ -32,6 +32,8 @@ private:
 
   engine::Node* root;
   scripting::CommandManager& commandManager;
+  // The page the buttons or a swipe turned to last; -1 before any turn.
+  std::int64_t page = -1;
 };
 
 } // namespace wincontrollers
