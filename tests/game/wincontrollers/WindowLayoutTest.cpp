@@ -3,7 +3,9 @@
 // window (the nearest aspect of data/start.json, shown whole), the windows are opened through the window
 // manager with their controllers and filled as a player meets them (a saved army listed and played, the
 // computer's army picked, a scenario chosen), and each laid-out window must keep its visible texts inside
-// its panels and the window, its captions inside their buttons, and its texts and buttons apart.
+// its panels and the window, its captions inside their buttons, and its texts, buttons and check boxes
+// apart; the new-game window's scenario list shows its rows whole from its top, also with the last
+// scenario picked.
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
