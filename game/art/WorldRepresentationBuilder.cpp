@@ -16,6 +16,7 @@
 #include "game/gamerules/base/HexGrid.h"
 #include "game/staticmodel/HeightField.h"
 #include "game/staticmodel/Hex.h"
+#include "game/staticmodel/MapDrawingOrder.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/StaticItemSpec.h"
 #include "game/staticmodel/TerrainTypes.h"
@@ -390,15 +391,61 @@ WorldRepresentationBuilder::buildWorldRepresentation(const staticmodel::World& w
                                                build.lightLayouts, build.denseLayouts, build.defaultName);
 }
 
+namespace
+{
+
+// The height a hex's tile is drawn at: its ground, one level down where it slopes to a lower neighbour.
+float tileHeightOf(const staticmodel::Hex& hex, float hillHeight)
+{
+  const float h = hillHeight * static_cast<float>(hex.getElevation());
+  return hex.hasLowerNeighbour() ? h - hillHeight : h;
+}
+
+// A raised tile's side, as the shade of the tile's own ground.
+const engine::ByteRGB kRaisedTileSide(150, 150, 150);
+
+} // namespace
+
+void WorldRepresentationBuilder::placeRaisedTileSides(Build& build, const staticmodel::Hex& hex, float h,
+                                                      engine::SpriteFrame* frame)
+{
+  // A tile drawn higher than a neighbour's leaves the band between the two heights empty, where the map's
+  // dark background would show through. Copies of the tile, shaded as the raised ground's side, fill it
+  // from the lowest neighbour's height up; drawn under every tile, they show only in that band.
+  float lowest = h;
+  for (int32_t d = 0; d < 6; ++d)
+  {
+    if (const staticmodel::Hex* neighbour = hex.getNeighbour(d))
+    {
+      lowest = std::min(lowest, tileHeightOf(*neighbour, build.hillHeight));
+    }
+  }
+  if (frame == nullptr || build.hillHeight <= 0.0f || lowest >= h)
+  {
+    return;
+  }
+  const engine::Vector2F centre = staticmodel::World::hexCentre(hex.getColumn(), hex.getRow());
+  for (float level = h - build.hillHeight; level > lowest - 0.5f * build.hillHeight;
+       level -= build.hillHeight)
+  {
+    engine::Sprite* side = frames_.spriteFromFrame(frame);
+    if (side == nullptr)
+    {
+      return;
+    }
+    const engine::Vector2F at = layerPosition(build.scale, centre.x, centre.y, std::max(level, lowest));
+    side->assignPositionXY(at.x, at.y);
+    side->assignColour(kRaisedTileSide);
+    terrainLayer_.attachChildAtDepth(side, kRaisedTileSideDepth);
+    build.overlaySprites.push_back(side);
+  }
+}
+
 void WorldRepresentationBuilder::placeHex(Build& build, const staticmodel::Hex& hex)
 {
   const int32_t index = hex.getIndex();
   const engine::Vector2F centre = staticmodel::World::hexCentre(hex.getColumn(), hex.getRow());
-  float h = build.hillHeight * static_cast<float>(hex.getElevation());
-  if (hex.hasLowerNeighbour())
-  {
-    h -= build.hillHeight;
-  }
+  const float h = tileHeightOf(hex, build.hillHeight);
   const engine::Vector2F tilePosition = layerPosition(build.scale, centre.x, centre.y, h);
 
   if (hex.getTerrainId() != static_cast<int32_t>(staticmodel::HexTerrainType::Blocked))
@@ -438,6 +485,7 @@ void WorldRepresentationBuilder::placeHex(Build& build, const staticmodel::Hex& 
     {
       sprite->assignPositionXY(tilePosition.x, tilePosition.y);
       terrainLayer_.attachChildAtDepth(sprite, 0);
+      placeRaisedTileSides(build, hex, h, sprite->readFrame());
     }
     build.baseSprites[static_cast<std::size_t>(index)] = sprite;
     build.baseNames[static_cast<std::size_t>(index)] = internedOrNull(tried);
@@ -770,6 +818,12 @@ void WorldRepresentationBuilder::placeStaticItems(Build& build)
     const engine::Vector3F& at = item.position();
     const float h = world.elevationModel().heightAt(at.x, at.y);
     const engine::Vector2F position = layerPosition(build.scale, at.x, at.y, h);
+    // The levels that share the units' layer are drawn by the item's foot, as units are by theirs, but
+    // behind the units of the item's own hex: a windmill's sails or a roof never hide the counter of a
+    // unit standing there, while units further up the map still go behind the item.
+    const float foot = at.z > 1.1920929e-7f ? at.z : h;
+    const int32_t unitsLayerDepth = static_cast<int32_t>(
+        (at.y - foot + staticmodel::kStaticObjectsBehindUnitsOfTheirHex) * -build.scale.height);
     struct Level
     {
       const std::string& tile;
@@ -809,7 +863,7 @@ void WorldRepresentationBuilder::placeStaticItems(Build& build)
           continue;
         }
         frames_.applyScale(*sprite);
-        attachAtDepth(*sprite, nudged(position, *first), l.layer, 0);
+        attachAtDepth(*sprite, nudged(position, *first), l.layer, level == 0 ? 0 : unitsLayerDepth);
         build.items.push_back(AnimatedItem{sprite, animation,
                                            animation->getDuration() * build.random.fraction(),
                                            static_cast<float>(l.delay) / 30.0f});
@@ -828,13 +882,7 @@ void WorldRepresentationBuilder::placeStaticItems(Build& build)
       {
         continue;
       }
-      int32_t depth = 0;
-      if (level == 1)
-      {
-        const float d = at.z > 1.1920929e-7f ? at.z : h;
-        depth = static_cast<int32_t>((at.y - d - 0.001f) * -build.scale.height);
-      }
-      attachAtDepth(*sprite, nudged(position, *frame), l.layer, depth);
+      attachAtDepth(*sprite, nudged(position, *frame), l.layer, level == 0 ? 0 : unitsLayerDepth);
       build.overlaySprites.push_back(sprite);
       if (spec->secondaryHexTerrainType() != staticmodel::SecondaryHexTerrainType::None)
       {

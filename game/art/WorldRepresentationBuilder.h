@@ -16,6 +16,7 @@ namespace engine
 {
 class Node;
 class Sprite;
+class SpriteFrame;
 } // namespace engine
 
 namespace art
@@ -70,6 +71,9 @@ public:
   bool beachMode() const { return beachMode_; }
   void assignSeed(uint32_t seed) { seed_ = seed; }
 
+  // The terrain layer's depth of the raised tiles' sides: under every tile.
+  static constexpr int32_t kRaisedTileSideDepth = -1;
+
 private:
   struct Drawers
   {
@@ -83,6 +87,8 @@ private:
   const art::ArtSubstitutionSet* chooseSubstitutionSet(const staticmodel::World& world) const;
   void prepareDrawers();
   void placeHex(Build& build, const staticmodel::Hex& hex);
+  // Fills the band below a tile drawn at height h that a lower neighbour leaves open.
+  void placeRaisedTileSides(Build& build, const staticmodel::Hex& hex, float h, engine::SpriteFrame* frame);
   void placeSideTerrain(Build& build, const staticmodel::Hex& hex, const engine::Vector2F& tilePosition);
   void placeOverlay64(Build& build, const staticmodel::Hex& hex,
                       const staticmodel::HexSideTerrainSpec& definition, int32_t mask,

@@ -266,6 +266,8 @@ public:
   virtual void overlayControlResized(engine::ui::Text* control, float newHeight);
   virtual void overlayControlVisibilityChanged(engine::Node* control);
   virtual bool scrollOverlay(const engine::Vector2F& delta, const engine::Vector2F& touch);
+  // The map overlay's tool tips are going with its window (the views of its buttons may outlive it).
+  void forgetOverlayTooltips(const wincontrollers::TooltipCollection* going);
 
   // Selection, possible orders and map taps. Each does nothing while no lister is attached.
   // Selects the unit (or, with -1, nothing) and rebuilds its targets and marks.

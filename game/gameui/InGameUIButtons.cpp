@@ -220,6 +220,22 @@ void InGameUI::attachButtons()
   }
 }
 
+void InGameUI::forgetOverlayTooltips(const wincontrollers::TooltipCollection* going)
+{
+  if (weaponButtons_)
+  {
+    weaponButtons_->forgetTooltips(going);
+  }
+  if (joinButtons_)
+  {
+    joinButtons_->forgetTooltips(going);
+  }
+  if (offMapButton_)
+  {
+    offMapButton_->forgetTooltips(going);
+  }
+}
+
 void InGameUI::detachButtons()
 {
   if (formationButton_)

@@ -68,6 +68,11 @@ public:
   int64_t nextOffMapEntity(int64_t current) const;
   void setHighlightEnabled(bool on);
   void pulse();
+  // The window's tool tips are going with their window: no tool tip is given to them any more.
+  void forgetTooltips(const wincontrollers::TooltipCollection* going)
+  {
+    tooltips_ = tooltips_ == going ? nullptr : tooltips_;
+  }
   void detach();
   // An off-map unit of the listing side that may act now.
   bool isAvailable(uint32_t entity) const;

@@ -371,11 +371,27 @@ void RallyButton::update(uint32_t entity)
     return;
   }
   button_->assignVisibility(false);
-  if (entity != kNoOrderUnit && logic::isLeader(entities_, entity))
+  // Only the player's own leader may rally, and only in his side's turn: another side's leader would
+  // show a button that gives nothing.
+  if (entity == kNoOrderUnit || possibleOrders_ == nullptr || !logic::isLeader(entities_, entity) ||
+      logic::sideOf(entities_, entity) != possibleOrders_->side())
   {
-    button_->assignVisibility(true);
-    menuui::assignButtonImage(button_, "core-ingame/button-rally.png");
+    return;
   }
+  const components::TurnCounterComponent* counter = orders::findTurnCounter(entities_);
+  if (counter != nullptr && counter->phasingSide != possibleOrders_->side())
+  {
+    return;
+  }
+  button_->assignVisibility(true);
+  menuui::assignButtonImage(button_, "core-ingame/button-rally.png");
+  // Lit only while some unit may be rallied: with none the button would do nothing.
+  bool rally = false;
+  for (const auto& entry : possibleOrders_->orders())
+  {
+    rally = rally || (entry != nullptr && entry->order != nullptr && entry->order->type() == orders::Rally);
+  }
+  button_->assignEnabled(rally);
 }
 
 void RallyButton::setPressed(bool pressed)

@@ -74,6 +74,11 @@ public:
               logic::PositionInfo& positions, wincontrollers::TooltipCollection* tooltips);
   void setPossibleOrders(orders::PossibleOrders* possibleOrders) { possibleOrders_ = possibleOrders; }
   void hideAll();
+  // The window's tool tips are going with their window: no tool tip is given to them any more.
+  void forgetTooltips(const wincontrollers::TooltipCollection* going)
+  {
+    tooltips_ = tooltips_ == going ? nullptr : tooltips_;
+  }
   void detach();
   void update(uint32_t entity);
   // The command "joinUnit" in join mode: the listed Join order for that button's kind of partner.

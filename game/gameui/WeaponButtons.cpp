@@ -74,14 +74,16 @@ WeaponButtons::WeaponButtons(const staticmodel::Mod& mod, state::EntityManager& 
   infoLabel_ = menuui::findNamedText(root, "weaponInfoLabel");
 }
 
-void WeaponButtons::setInfo(const std::string& text, bool shown)
+void WeaponButtons::setInfo(const std::string& text)
 {
   if (infoBackground_ == nullptr || infoLabel_ == nullptr)
   {
     return;
   }
-  infoBackground_->assignVisibility(shown);
-  infoLabel_->assignVisibility(shown);
+  // The label keeps the chosen weapon's name, but its strip stays hidden: over the map's bottom left it
+  // covered the player's units. The names show as the weapon buttons' tool tips, by the pointer.
+  infoBackground_->assignVisibility(false);
+  infoLabel_->assignVisibility(false);
   infoLabel_->replaceText(text);
 }
 
@@ -100,7 +102,7 @@ void WeaponButtons::update(uint32_t e)
     entity_ = static_cast<int32_t>(e);
     selected_ = 0;
   }
-  setInfo("", false);
+  setInfo("");
   rangedSlots_.clear();
   closeSlots_.clear();
   if (e == kNoWeaponUnit || possibleOrders_ == nullptr ||
@@ -183,7 +185,7 @@ void WeaponButtons::update(uint32_t e)
   }
   if (looks.size() == 1 && infoBackground_ != nullptr && infoLabel_ != nullptr)
   {
-    setInfo(looks.front().displayName, true);
+    setInfo(looks.front().displayName);
   }
   hideButtonsFrom(0);
 }
@@ -231,16 +233,23 @@ void WeaponButtons::showSlotButton(std::size_t slot, const SlotLook& look)
     }
     if (chosen)
     {
-      setInfo(look.displayName, true);
+      setInfo(look.displayName);
     }
   }
-  if (slot == 1 && mod_.usesActionPoints() && tooltips_ != nullptr)
+  if (tooltips_ == nullptr)
+  {
+    return;
+  }
+  if (slot == 1 && mod_.usesActionPoints())
   {
     const auto* links = logic::componentOf<components::ChildLinksComponent>(
         entities_, static_cast<uint32_t>(entity_), components::ChildLinks);
     tooltips_->addTooltip(button,
                           links != nullptr && links->leader != kNoWeaponUnit ? "Melee (3AP)" : "Melee (2AP)");
+    return;
   }
+  // The pointer resting on a weapon's button names the weapon beside it.
+  tooltips_->addTooltip(button, look.displayName);
 }
 
 void WeaponButtons::selectSlot(int32_t index)

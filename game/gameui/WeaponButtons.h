@@ -63,6 +63,11 @@ public:
                 wincontrollers::TooltipCollection* tooltips);
 
   void setPossibleOrders(orders::PossibleOrders* possibleOrders) { possibleOrders_ = possibleOrders; }
+  // The window's tool tips are going with their window: no tool tip is given to them any more.
+  void forgetTooltips(const wincontrollers::TooltipCollection* going)
+  {
+    tooltips_ = tooltips_ == going ? nullptr : tooltips_;
+  }
   // Lists the unit's weapons again and redraws the row; -1 lists nothing.
   void update(uint32_t entity);
   // Chooses a slot (clamped to the slots) of the listed unit and redraws.
@@ -83,7 +88,8 @@ public:
   // The entity that fires the chosen ranged weapon; -1 for none or the close weapon.
   int64_t selectedFiringEntity() const;
 
-  void setInfo(const std::string& text, bool shown);
+  // The chosen weapon's name into "weaponInfoLabel", whose strip stays hidden.
+  void setInfo(const std::string& text);
 
   int32_t entity() const { return entity_; }
   int32_t selected() const { return selected_; }

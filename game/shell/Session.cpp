@@ -557,6 +557,18 @@ bool Session::savedGameParses(const std::string& name, std::string& where)
   return false;
 }
 
+bool Session::setAsideDamagedAutosave()
+{
+  std::string where;
+  if (!savedGameExists(AUTOSAVE) || savedGameParses(AUTOSAVE, where))
+  {
+    return false;
+  }
+  noteLoadFailure(AUTOSAVE, true, where);
+  logger_log(LOG_LEVEL_WARNING, "The autosave cannot be read: %s", loadFailure_.c_str());
+  return true;
+}
+
 void Session::noteLoadFailure(const std::string& name, bool damagedFile, const std::string& where)
 {
   loadFailure_ = filledIn("The saved game is damaged or from another version.", {});

@@ -162,6 +162,9 @@ public:
   void restartGame();
   void resumeGame();
   void loadSavedGameByName(const std::string& name);
+  // When the autosave is there but its text does not parse, keeps it aside (as a load of it would) and
+  // words why in loadFailure(); true then. A sound or missing autosave: false, nothing changed.
+  bool setAsideDamagedAutosave();
   // Writes the running game under the name in "savedgames/"; true when it was written.
   bool writeSave(const std::string& name);
   void autosave();

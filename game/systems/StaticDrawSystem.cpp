@@ -15,6 +15,7 @@
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
+#include "game/staticmodel/MapDrawingOrder.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/World.h"
 #include "game/utils/InternedString.h"
@@ -122,7 +123,9 @@ void StaticDrawSystem::update(bool moreStepsFollow, float dt)
       {
         const engine::Vector3F& p = position->position;
         holder->assignPositionXY(std::rint(w * p.x), std::rint(h * (p.y + s * p.z)));
-        holder->assignLocalDepth(static_cast<int32_t>((p.y - p.z) * -h));
+        // The middle images share the units' layer: they go behind the units of their own hex.
+        const float back = level == Middle ? staticmodel::kStaticObjectsBehindUnitsOfTheirHex : 0.0f;
+        holder->assignLocalDepth(static_cast<int32_t>((p.y - p.z + back) * -h));
       }
       holder->assignVisibility(!hidden);
     }

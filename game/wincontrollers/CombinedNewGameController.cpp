@@ -310,8 +310,7 @@ void CombinedNewGameController::selectScenario(uint32_t index)
   }
   if (scenarioList != nullptr && index < rows.size())
   {
-    scenarioList->placeContent(scenarioList->contentPositionForItem(rows[index], engine::Vector2F(0.0f, 0.5f),
-                                                                    engine::Vector2F(0.0f, 0.5f)));
+    bringRowIntoView(*rows[index]);
   }
   // The highlight stands behind the row where the list now shows it, whichever node holds it.
   if (selectedHighlight != nullptr && index < rows.size() && selectedHighlight->readParent() != nullptr)
@@ -320,6 +319,28 @@ void CombinedNewGameController::selectScenario(uint32_t index)
         rows[index]->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f)));
     selectedHighlight->assignPosition(engine::Vector2F(at.x - rowHeight, at.y));
   }
+}
+
+void CombinedNewGameController::bringRowIntoView(engine::ui::Widget& row)
+{
+  // The list moves as little as shows the whole row, and never past its first or last row: centring
+  // the row left an empty band above the first one and cut the rows at the list's edges.
+  const float viewHeight = scenarioList->readContentExtent().height;
+  const float innerHeight = scenarioList->contentAreaSize().height;
+  engine::Vector2F position = scenarioList->contentAreaPosition();
+  const float bottom = scenarioList->mapWorldToLocal(row.mapLocalToWorld(engine::Vector2F(0.0f, 0.0f))).y;
+  const float top = bottom + row.readContentExtent().height;
+  if (top > viewHeight)
+  {
+    position.y -= top - viewHeight;
+  }
+  else if (bottom < 0.0f)
+  {
+    position.y -= bottom;
+  }
+  // The inner area's y runs from showing its top (view height - inner height) to showing its bottom (0).
+  position.y = std::clamp(position.y, std::min(viewHeight - innerHeight, 0.0f), 0.0f);
+  scenarioList->placeContent(position);
 }
 
 void CombinedNewGameController::play()

@@ -65,6 +65,8 @@ public:
   // The command "selectScenario", which the session runs when a finished game returns here: selects
   // the scenario and, in the automatic load test, ends the test.
   void reselectScenario(uint32_t index);
+  // Scrolls the scenario list so that the whole row shows.
+  void bringRowIntoView(engine::ui::Widget& row);
   // 0 or 1: the scenario's first or second side; any other index unticks both.
   void selectSide(uint32_t index);
   void play();

@@ -22,6 +22,12 @@ void MapOverlayController::controlTextResized(engine::ui::Text* control, float o
   inGameUI.overlayControlResized(control, newHeight);
 }
 
+void MapOverlayController::windowClosing()
+{
+  // The tool tips go with this controller, a frame later; the battle screen's button views stay.
+  inGameUI.forgetOverlayTooltips(tooltips.get());
+}
+
 void MapOverlayController::controlVisibilityChanged(engine::Node* node)
 {
   inGameUI.overlayControlVisibilityChanged(node);

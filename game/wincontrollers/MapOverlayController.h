@@ -21,6 +21,7 @@ public:
   MapOverlayController(engine::Node* root, menuui::KeyMap* inGameKeys, bool variantLayout, bool iPad,
                        gameui::InGameUI& inGameUI);
 
+  void windowClosing() override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
   engine::Node* rootNode() override { return root; }
   menuui::KeyMap* keyMap() override { return inGameKeys; }

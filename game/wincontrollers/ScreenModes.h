@@ -21,6 +21,11 @@ public:
   // Gives the program's window that size, in a window or full screen; false, with the reason and the
   // window unchanged, when the display refuses.
   virtual bool applyMode(const Resolution& size, bool fullScreen, std::string& error) = 0;
+  // The program's window as it is now: its size and whether it covers the display; false when there is
+  // no window to ask.
+  virtual bool currentMode(Resolution& size, bool& fullScreen) = 0;
+  // The largest window the display has room for; false, with the reason, when it cannot say.
+  virtual bool windowRoom(Resolution& room, std::string& error) = 0;
 };
 
 // The window of the running program.
@@ -32,6 +37,8 @@ public:
 
   bool listResolutions(std::vector<Resolution>& resolutions, std::string& error) override;
   bool applyMode(const Resolution& size, bool fullScreen, std::string& error) override;
+  bool currentMode(Resolution& size, bool& fullScreen) override;
+  bool windowRoom(Resolution& room, std::string& error) override;
 
 private:
   platform::uikit::EngineEAGLView* view;

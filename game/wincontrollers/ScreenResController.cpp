@@ -108,8 +108,17 @@ ScreenResController::ScreenResController(engine::Node* root, scripting::CommandM
                stored.c_str());
     problems = fillIn("The stored window size '{}' is not valid.", stored);
   }
-  selected = starting;
   startingFullScreen = config.getBool(kFullScreenSetting);
+  // The window shows the mode the program is in, which the stored one need not be: a size the display
+  // had no room for was made smaller, and full screen may have been refused.
+  Resolution current;
+  bool currentFullScreen = false;
+  if (screenModes.currentMode(current, currentFullScreen))
+  {
+    starting = current;
+    startingFullScreen = currentFullScreen;
+  }
+  selected = starting;
   if (fullScreenBox != nullptr)
   {
     fullScreenBox->setTicked(startingFullScreen);
@@ -124,10 +133,29 @@ ScreenResController::ScreenResController(engine::Node* root, scripting::CommandM
                error.c_str());
     problems += (problems.empty() ? "" : " ") + fillIn("The display's resolutions are unknown: {}.", error);
   }
-  // The window may have a size that is no display mode; it is listed all the same.
+  // Only sizes the display has room for are offered: a larger one would be refused on OK.
+  Resolution room;
+  if (screenModes.windowRoom(room, error))
+  {
+    resolutions.erase(std::remove_if(resolutions.begin(), resolutions.end(),
+                                     [&room](const Resolution& size)
+                                     { return size.width > room.width || size.height > room.height; }),
+                      resolutions.end());
+  }
+  else
+  {
+    logger_log(LOG_LEVEL_WARNING, "ScreenResController: the display's room for a window is unknown: %s",
+               error.c_str());
+  }
+  // The window's own size is listed all the same, in its place among the others, largest first.
   if (std::find(resolutions.begin(), resolutions.end(), starting) == resolutions.end())
   {
-    resolutions.push_back(starting);
+    const auto after = std::find_if(resolutions.begin(), resolutions.end(),
+                                    [this](const Resolution& size) {
+                                      return size.width != starting.width ? size.width < starting.width
+                                                                          : size.height < starting.height;
+                                    });
+    resolutions.insert(after, starting);
   }
   fillList(resolutions);
   showStatus(problems);
@@ -218,14 +246,13 @@ void ScreenResController::confirm()
 
 void ScreenResController::retitle()
 {
-  if (fullScreenBox == nullptr || title == nullptr)
+  // One title whatever the box says: the window chooses the window's size and, with it, full screen.
+  if (title == nullptr)
   {
     return;
   }
-  const bool capitals = mod.blockCapitalUnitStats();
-  const char* text = fullScreenBox->isTicked() ? (capitals ? "SCREEN RESOLUTION" : "Screen Resolution")
-                                               : (capitals ? "WINDOW SIZE" : "Window Size");
-  title->replaceText(MessageCatalogue::translate(text));
+  title->replaceText(
+      MessageCatalogue::translate(mod.blockCapitalUnitStats() ? "WINDOW SIZE" : "Window Size"));
 }
 
 void ScreenResController::showStatus(const std::string& text)

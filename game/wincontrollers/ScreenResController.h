@@ -1,6 +1,7 @@
-// The screen-resolution window ("screen-res"): the display's resolutions in a list, a full-screen
-// check box and the window title that follows it. OK gives the program's window the chosen size and
-// mode and stores them in "screen-res" and "full-screen"; cancel closes the window.
+// The screen-resolution window ("screen-res"): the display's resolutions that a window fits in, in a
+// list, and a full-screen check box, both showing the mode the program is in when it opens. OK gives
+// the program's window the chosen size and mode and stores them in "screen-res" and "full-screen";
+// cancel closes the window.
 #pragma once
 
 #include "game/wincontrollers/ScreenModes.h"
@@ -49,8 +50,8 @@ public:
   // characters, a number beyond 100000).
   static bool parseResolution(const std::string& text, Resolution& size);
 
-  // Starts from the stored settings and fills the list from the display; what the display cannot
-  // tell is said in the window's "statusText".
+  // Starts from the window as it is (the stored settings where there is no window to ask) and fills
+  // the list from the display; what the display cannot tell is said in the window's "statusText".
   ScreenResController(engine::Node* root, scripting::CommandManager& commands, menuui::WindowManager& windows,
                       const staticmodel::Mod& mod, core::Config& config, ScreenModes& screenModes);
 

@@ -66,6 +66,9 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
   {
     return;
   }
+  // A damaged autosave is found now, not when Resume is pressed: it is kept aside, Resume is not
+  // offered, and the player is told why once the menu is up.
+  const bool damagedAutosave = session.setAsideDamagedAutosave();
   resume->assignEnabled(core::savedGameExists(core::autosaveFileName()));
 
   commandManager.registerCommand(
@@ -129,12 +132,16 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
   }
 
   timer.addFrameCallback(1,
-                         [this, alive = std::weak_ptr<bool>(alive)]
+                         [this, damagedAutosave, alive = std::weak_ptr<bool>(alive)]
                          {
                            if (!alive.expired())
                            {
                              checkChangeLog();
                              showSettingsNotice();
+                             if (damagedAutosave)
+                             {
+                               showFailedLoadMessage(this->windowManager, this->session.loadFailure());
+                             }
                            }
                          });
 }

@@ -107,6 +107,18 @@ void TooltipCollection::offerTooltip(const engine::Node* node, int& state)
   }
 }
 
+void TooltipCollection::placeInWindow(engine::Node* node, const engine::Vector2F& windowPoint) const
+{
+  const engine::Node* parent = node->readParent();
+  if (root_ == nullptr || parent == nullptr || parent == root_)
+  {
+    node->assignPositionXY(windowPoint.x, windowPoint.y);
+    return;
+  }
+  const engine::Vector2F local = parent->mapWorldToLocal(root_->mapLocalToWorld(windowPoint));
+  node->assignPositionXY(std::rint(local.x), std::rint(local.y));
+}
+
 void TooltipCollection::updateTooltip(int state, const engine::Vector2F& pointer)
 {
   if (state == kNone)
@@ -127,19 +139,26 @@ void TooltipCollection::updateTooltip(int state, const engine::Vector2F& pointer
   }
   if (state == kChanged)
   {
+    // The pointer comes in the scene's points; the label is placed in the window's, and wherever in
+    // the window's tree the label hangs.
+    const engine::Vector2F at = root_ != nullptr ? root_->mapWorldToLocal(pointer) : pointer;
     const engine::Extent2F size = label_->readContentExtent();
     const float windowWidth = root_ != nullptr ? root_->readContentExtent().width : 0.0f;
-    const float x = std::rint(
-        std::min(windowWidth - size.width / 2.0f, std::rint(std::max(pointer.x, size.width / 2.0f))));
-    const float y = std::rint(std::max(pointer.y - size.height, size.height / 2.0f));
-    label_->assignPositionXY(x, y);
+    const float x =
+        std::rint(std::min(windowWidth - size.width / 2.0f, std::rint(std::max(at.x, size.width / 2.0f))));
+    const float y = std::rint(std::max(at.y - size.height, size.height / 2.0f));
+    placeInWindow(label_, engine::Vector2F(x, y));
   }
   if (background_ != nullptr)
   {
     background_->assignVisibility(true);
     const engine::Extent2F size = label_->readContentExtent();
     background_->assignContentExtent(engine::Extent2F(size.width + 8.0f, size.height + 8.0f));
-    background_->assignPosition(label_->readPosition());
+    const engine::Node* labelParent = label_->readParent();
+    const engine::Vector2F labelAt = labelParent != nullptr
+                                         ? labelParent->mapLocalToWorld(label_->readPosition())
+                                         : label_->readPosition();
+    placeInWindow(background_, root_ != nullptr ? root_->mapWorldToLocal(labelAt) : labelAt);
   }
 }
 

@@ -59,6 +59,9 @@ public:
   engine::ui::ImageView* background() const { return background_; }
 
 private:
+  // Places the node at a point of the window's root, whichever node of the window holds it.
+  void placeInWindow(engine::Node* node, const engine::Vector2F& windowPoint) const;
+
   engine::Node* root_ = nullptr;
   std::vector<std::pair<const engine::Node*, std::string>> entries;
   std::vector<const engine::Node*> dynamicMultiline;

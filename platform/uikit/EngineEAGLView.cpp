@@ -714,6 +714,24 @@ bool EngineEAGLView::isFullScreen() const
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+bool EngineEAGLView::readUsableDisplaySize(DisplayResolution& size, std::string& error) const
+{
+  if (window == nullptr)
+  {
+    error = "there is no window on a display";
+    return false;
+  }
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect usable;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+  {
+    error = std::string("the display's size cannot be read (") + SDL_GetError() + ")";
+    return false;
+  }
+  size = {usable.w, usable.h};
+  return true;
+}
+
 bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error)
 {
   if (window == nullptr)

@@ -148,6 +148,9 @@ public:
   // window.
   bool applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error);
   bool isFullScreen() const;
+  // The room the window's display has for a window (its usable area, in points); false, with the
+  // reason, for a view without a window or a display that cannot be asked.
+  bool readUsableDisplaySize(DisplayResolution& size, std::string& error) const;
 
   // Keyboard: the input view becomes first responder and host text input starts (stops).
   void showKeyboard();

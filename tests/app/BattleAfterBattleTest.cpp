@@ -23,8 +23,8 @@ using namespace apptests;
 // Window points (1024 x 768, drawn one to one): the objectives' Continue, the score screen's Continue,
 // the scenario list's Skirmish at the Depot and the briefing's Play.
 constexpr const char* kScoreContinue = "632,508";
-constexpr const char* kDepot = "290,486";
-constexpr const char* kPlay = "632,632";
+constexpr const char* kDepot = "290,329";
+constexpr const char* kPlay = "632,646";
 const int kConsoleKey = keyCode("`");
 
 // The frames of the run: the ridge's opening objectives closed, the resignation typed into the console

@@ -1,11 +1,13 @@
 // The program on displays of their own sizes (an Xvfb server each check starts): the first window fits
 // the display, the default settings' full screen takes the display's own size without a warning, and
-// after the player changes the window's size in the settings the clicks still reach the buttons.
+// after the player changes the window's size in the settings the clicks still reach the buttons; on a
+// display smaller than the stored size the settings offer only sizes that fit.
 // Needs Xvfb and a display (scripts/test.sh starts one when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -98,6 +100,44 @@ TEST_F(DisplaySizes, AfterTheWindowSizeChangesClicksStillReachTheButtons)
   const std::string settings = readText((libraryIn(home) / "config.json").string());
   EXPECT_NE(settings.find("\"screen-res\": \"1280x800\""), std::string::npos) << settings;
   std::filesystem::remove_all(home);
+}
+
+// A display smaller than the stored window (1280 x 800, the settings' default): the program runs in the
+// largest window the display has room for, and Settings, Window lists only sizes that fit (the window's
+// own, chosen, first), keeps its one title, and closes on OK with nothing changed: no size is refused.
+TEST_F(DisplaySizes, TheWindowWindowOffersOnlySizesThatFitWithTheWindowsOwnChosen)
+{
+  OwnDisplay display(1280, 720);
+  ASSERT_TRUE(display.running());
+  const Placement at = Placement::inWindow(1280, 720);
+  // The start menu's Settings, the settings' Window, then the size window's OK.
+  const std::string taps = tap(at.point(362.0f, 768.0f - 447.0f), 5) + tap(at.point(344.0f, 170.0f), 15) +
+                           tap(at.point(400.0f, 150.0f), 30);
+  runTakingSnapshots("display-720-window-sizes", taps + " --frames 45", {25, 40},
+                     R"({"screen-res": "1280x800", "full-screen": "0"})");
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_EQ(shots[25].width, 1280);
+  ASSERT_EQ(shots[25].height, 720);
+  // The list's rows from its top (layout points): the first is chosen, the yellow of the chosen row
+  // over the list's paper; the second, when there is one, is not.
+  const auto chosen = [&](const Picture& taken, float layoutY)
+  {
+    const std::array<int, 4> c = at.colourAt(taken, LayoutPoint{330.0f, layoutY});
+    return c[0] > 200 && c[1] > 190 && c[2] < 170;
+  };
+  EXPECT_TRUE(chosen(shots[25], 600.0f)) << "the window's own size is not the chosen first row";
+  EXPECT_FALSE(chosen(shots[25], 560.0f)) << "a size below the window's own is chosen";
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(snapshotPath("display-720-window-sizes", 25));
+    EXPECT_NE(words.find("1280x720"), std::string::npos) << words;
+    EXPECT_EQ(words.find("1280x800"), std::string::npos) << words;
+    EXPECT_NE(words.find("Window Size"), std::string::npos) << words;
+  }
+  // OK with the window's own size: the size window closes (the settings beneath differ over the list)
+  // and nothing was refused.
+  EXPECT_FALSE(chosen(shots[40], 600.0f)) << "OK did not close the size window";
+  EXPECT_TRUE(warningLines(log).empty()) << log;
 }
 
 } // namespace

@@ -17,9 +17,9 @@ namespace everyscenario
 using namespace apptests;
 
 // Window points (1024 x 768, drawn one to one). The New game list opens with its first row selected and
-// drawn at the list's middle; the rows below it follow a row height apart.
+// drawn at the list's top; the rows below it follow a row height apart.
 constexpr int kListX = 305;
-constexpr int kFirstRowY = 358;
+constexpr int kFirstRowY = 200;
 constexpr int kRowHeight = 43;
 constexpr const char* kTopBarMenu = "928,24";
 constexpr const char* kMenuLeave = "512,556";

@@ -18,7 +18,7 @@ namespace friendandfoe
 using namespace apptests;
 
 // Window points (1024 x 768, drawn one to one): the new-game window's ridge and its choice of Britain.
-constexpr const char* kNewGameRidge = "305,357";
+constexpr const char* kNewGameRidge = "305,200";
 constexpr const char* kNewGameBritain = "580,482";
 
 using FriendAndFoe = ProgramTest;

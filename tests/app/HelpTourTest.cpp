@@ -1,7 +1,7 @@
 // The player's help as the program shows it: the start menu's Help opens the manual, whose buttons lead
-// to the how-to pages and the weapons chart; each closes back to the manual, and the manual back to the
-// start menu. Reached by clicks alone, with nothing refused or warned about. Needs a display
-// (scripts/test.sh starts Xvfb when none is set).
+// to the how-to pages (whose Next greys on the last page) and the weapons chart; each closes back to the
+// manual, and the manual back to the start menu. Reached by clicks alone, with nothing refused or warned
+// about. Needs a display (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +41,11 @@ TEST_F(HelpTour, TheStartMenusHelpLeadsToTheManualTheHowToPagesAndTheWeaponsChar
   const auto tap = [&](LayoutPoint point, int frame) { return apptests::tap(at.point(point), frame); };
   const auto colour = [&](const Picture& taken, LayoutPoint point) { return at.colourAt(taken, point); };
 
-  const std::vector<int> frames = {35, 55, 80, 100, 125, 145};
+  const std::vector<int> frames = {35, 55, 80, 88, 100, 125, 145};
   runTakingSnapshots("help-tour",
                      "--frames 170" + tap(kStartHelp, 20) + tap(kManualHowTo, 40) + tap(kHowToNext, 60) +
-                         tap(kHowToClose, 90) + tap(kManualChart, 110) + tap(kChartClose, 130) +
-                         tap(kManualClose, 150),
+                         tap(kHowToNext, 66) + tap(kHowToClose, 90) + tap(kManualChart, 110) +
+                         tap(kChartClose, 130) + tap(kManualClose, 150),
                      frames);
   ASSERT_EQ(status, 0) << log;
   ASSERT_EQ(shots.size(), frames.size());
@@ -62,6 +62,9 @@ TEST_F(HelpTour, TheStartMenusHelpLeadsToTheManualTheHowToPagesAndTheWeaponsChar
   EXPECT_GT(changedPixels(shots[55], shots[80], at.x(kHowToPageTopLeft.x), at.y(kHowToPageTopLeft.y),
                           at.x(kHowToPageBottomRight.x), at.y(kHowToPageBottomRight.y)),
             50);
+  // Next again turns to the last page, where Next has no page to turn to and is greyed.
+  EXPECT_TRUE(isButtonGrey(colour(shots[88], kHowToNextFace)));
+  EXPECT_FALSE(isButtonBlue(colour(shots[88], kHowToNextFace)));
   // Its Close comes back to the manual as it was.
   EXPECT_EQ(changedPixels(manual, shots[100], 0, 0, manual.width, manual.height), 0);
   // The weapons chart has its own Close where the manual's is, and no how-to button.

@@ -297,7 +297,7 @@ constexpr const char* kStartMenuNewGame = "362,268";
 constexpr const char* kStartMenuSettings = "362,447";
 constexpr const char* kNewGameFrance = "580,442";
 constexpr const char* kNewGameEasy = "580,557";
-constexpr const char* kNewGamePlay = "632,632";
+constexpr const char* kNewGamePlay = "632,646";
 constexpr const char* kObjectivesContinue = "512,567";
 
 // Window points (1024 x 768, drawn one to one) of the start menu's online play and of the log-in and

@@ -114,14 +114,15 @@ TEST_F(ResumeInTheProgram, ADamagedAutosaveIsSaidOnScreenKeptAsideAndNoLongerOff
   const std::string damaged =
       "{\"originalstate\":\"data/scenarios/pack-skirmishes/ridge/state.json\",\n\"ent";
   std::ofstream(saves / "autosave.json") << damaged;
-  runIn(home, "resume-05-damaged", tap(kResume, 5) + " --frames 20");
+  // Found as the start menu opens, before Resume is pressed.
+  runIn(home, "resume-05-damaged", "--frames 20");
   ASSERT_EQ(status, 0) << log;
   EXPECT_NE(log.find("Kept the damaged saved game as"), std::string::npos) << log;
   EXPECT_EQ(log.find("Saved game origin"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists(saves / "autosave.json"));
   EXPECT_EQ(readText((saves / "autosave.json.damaged").string()), damaged);
   ASSERT_TRUE(read);
-  // The start menu stays, its Resume switched off, under the message that says why.
+  // The start menu, under the message that says why.
   if (haveTextRecogniser())
   {
     const std::string words = recognisedText(picture);

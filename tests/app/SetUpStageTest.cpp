@@ -19,7 +19,7 @@ using namespace apptests;
 
 // Window points (1024 x 768, drawn one to one): the new-game window's Outpost on the Ridge and the
 // deployment panel's End deployment button.
-constexpr const char* kOutpost = "305,443";
+constexpr const char* kOutpost = "305,286";
 constexpr const char* kEndDeployment = "128,358";
 constexpr int kSettingUp = 70;
 constexpr int kPlaying = 140;

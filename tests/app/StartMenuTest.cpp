@@ -29,7 +29,7 @@ using namespace apptests::ridge;
 
 // Window points (1024 x 768, drawn one to one) of the buttons the checks click.
 constexpr const char* kScoreContinue = "632,507";
-constexpr const char* kNewGameBack = "392,632";
+constexpr const char* kNewGameBack = "392,646";
 constexpr const char* kWindowSize = "344,597";
 constexpr const char* kLargestSize = "512,167";
 constexpr const char* kWindowSizeOk = "400,617";

@@ -5,13 +5,17 @@
 #include "game/art/WorldRepresentationBuilder.h"
 #include "game/art/WorldRepresentation.h"
 #include "game/staticmodel/HeightField.h"
+#include "game/staticmodel/MapDrawingOrder.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/StaticItemSpec.h"
 #include "tests/game/art/TerrainArtRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace terraintest
 {
@@ -471,17 +475,99 @@ TEST_F(WorldBuild, StaticItemsStackTheirLevelsWithTheMiddleDepthFromTheItemsFoot
   EXPECT_EQ(walls->readParent(), sideLayer);
   EXPECT_EQ(roof->readParent(), sideLayer);
   EXPECT_EQ(base->readLocalDepth(), 0);
-  EXPECT_EQ(roof->readLocalDepth(), 0);
-  // Flat ground: the foot is the ground height 0 for an item at z 0, and z itself above it.
-  EXPECT_EQ(walls->readLocalDepth(), static_cast<int32_t>((c.y - 0.0f - 0.001f) * -h));
-  EXPECT_EQ(towerWalls->readLocalDepth(), static_cast<int32_t>((c.y - 0.5f - 0.3f - 0.001f) * -h));
+  // Flat ground: the foot is the ground height 0 for an item at z 0, and z itself above it. The levels
+  // in the units' layer go behind the units of the item's hex.
+  constexpr float back = staticmodel::kStaticObjectsBehindUnitsOfTheirHex;
+  EXPECT_EQ(walls->readLocalDepth(), static_cast<int32_t>((c.y - 0.0f + back) * -h));
+  EXPECT_EQ(roof->readLocalDepth(), walls->readLocalDepth());
+  EXPECT_EQ(towerWalls->readLocalDepth(), static_cast<int32_t>((c.y - 0.5f - 0.3f + back) * -h));
   EXPECT_GT(towerWalls->readLocalDepth(), walls->readLocalDepth());
+  // A unit on the church's hex (at its centre, drawn at its foot's depth) is drawn over the walls and
+  // the roof; one a row further up the map is drawn behind them.
+  EXPECT_LT(roof->readLocalDepth(), static_cast<int32_t>(c.y * -h));
+  EXPECT_GT(roof->readLocalDepth(), static_cast<int32_t>((c.y + 1.0f) * -h));
   // Odd sizes sit on pixel centres.
   EXPECT_EQ(walls->readPositionX(), std::rint(mod->hexSize().width * c.x) + 0.5f);
   EXPECT_EQ(roof->readPositionY(), std::rint(h * c.y) + 0.5f);
   // The item gives its hex a static tile.
   EXPECT_EQ(nameOf(representation->thirdFrameName(4)), "church-roof.png");
   EXPECT_EQ(representation->thirdFrameName(3), nullptr);
+}
+
+// A tile drawn higher than a neighbour's leaves a band below it that no tile covers: there the map's
+// background showed through as a black gap. Each such hex gets its tile again, shaded as the raised
+// ground's side, at its lowest neighbour's height and under every tile, and no other hex gets one.
+TEST_F(WorldBuild, ARaisedTileHasItsSideFilledDownToItsLowestNeighbour)
+{
+  std::vector<std::string> names;
+  char name[48];
+  for (int mask = 0; mask < 64; ++mask)
+  {
+    std::snprintf(name, sizeof name, "core-ingame-5551/water%02d.png", mask);
+    names.emplace_back(name);
+    std::snprintf(name, sizeof name, "core-ingame-5551/hills%02d.png", mask);
+    names.emplace_back(name);
+  }
+  loadFrames("tiles", names, engine::Extent2F(48, 32));
+  // A ridge two levels high in the middle of a 5 x 5 map, one level around it, the rim flat.
+  std::vector<RigHex> hexes(25, RigHex{kWater});
+  for (int32_t i : {6, 7, 8, 11, 13, 16, 17, 18})
+  {
+    hexes[static_cast<std::size_t>(i)].elevation = 1;
+  }
+  hexes[12].elevation = 2;
+  const staticmodel::World& world = makeMap(5, 5, hexes);
+  const auto representation = build(world);
+  std::vector<std::pair<float, float>> sides;
+  for (engine::Node* node : terrainLayer->readChildren())
+  {
+    if (node->readLocalDepth() == staticview::WorldRepresentationBuilder::kRaisedTileSideDepth)
+    {
+      sides.emplace_back(node->readPositionX(), node->readPositionY());
+      EXPECT_EQ(node->readColour().r, node->readColour().g);
+      EXPECT_LT(node->readColour().r, 255);
+    }
+  }
+  // A tile's lift above flat ground, from where it is drawn and where its hex's centre lies.
+  const float h = mod->hexSize().height;
+  const auto liftOf = [&](int32_t i)
+  {
+    const staticmodel::Hex* hex = world.hexAt(i);
+    const engine::Vector2F centre = staticmodel::World::hexCentre(hex->getColumn(), hex->getRow());
+    return representation->hexSprite(i)->readPositionY() - std::rint(h * centre.y);
+  };
+  std::vector<std::pair<float, float>> expected;
+  for (int32_t i = 0; i < world.hexCount(); ++i)
+  {
+    const engine::Node* tile = representation->hexSprite(i);
+    ASSERT_NE(tile, nullptr) << i;
+    float lowest = liftOf(i);
+    for (int32_t d = 0; d < 6; ++d)
+    {
+      if (const staticmodel::Hex* neighbour = world.hexAt(i)->getNeighbour(d))
+      {
+        lowest = std::min(lowest, liftOf(neighbour->getIndex()));
+      }
+    }
+    if (lowest < liftOf(i) - 0.5f)
+    {
+      expected.emplace_back(tile->readPositionX(), tile->readPositionY() - liftOf(i) + lowest);
+    }
+  }
+  ASSERT_FALSE(expected.empty()) << "the ridge raises its top above its neighbours";
+  std::sort(sides.begin(), sides.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(sides.size(), expected.size());
+  for (std::size_t i = 0; i < sides.size(); ++i)
+  {
+    EXPECT_EQ(sides[i].first, expected[i].first) << i;
+    EXPECT_NEAR(sides[i].second, expected[i].second, 1.0f) << i;
+  }
+  // Under every tile: the sides are drawn first.
+  for (const engine::Node* node : terrainLayer->readChildren())
+  {
+    EXPECT_GE(node->readLocalDepth(), staticview::WorldRepresentationBuilder::kRaisedTileSideDepth);
+  }
 }
 
 TEST_F(WorldBuild, StaticItemLevelsWithoutArtAreSkippedWithAWarning)
@@ -511,6 +597,8 @@ TEST_F(WorldBuild, StaticItemLevelsWithoutArtAreSkippedWithAWarning)
   EXPECT_GE(item.elapsed, 0.0f);
   EXPECT_LT(item.elapsed, item.animation->getDuration());
   EXPECT_EQ(item.sprite->readFrame(), frame("windmill-sails0000.png"));
+  // The turning sails share the units' layer: a unit on the windmill's hex is drawn over them.
+  EXPECT_LT(item.sprite->readLocalDepth(), static_cast<int32_t>(c.y * -mod->hexSize().height));
 }
 
 TEST_F(WorldBuild, TheSheetListNamesTheSetsSheetsThenTheCommonOne)

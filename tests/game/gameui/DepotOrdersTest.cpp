@@ -9,6 +9,7 @@
 #include "game/components/MoralePointsComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/gameui/UnitOrderButtons.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/Mod.h"
@@ -73,6 +74,8 @@ TEST_F(DepotOrders, TheRallyButtonRalliesTheShakenHussars)
   select(GENERAL);
   ASSERT_TRUE(listed(orders::Rally));
   ASSERT_TRUE(shown("rallyButton"));
+  ASSERT_NE(screen.rallyButton(), nullptr);
+  EXPECT_TRUE(screen.rallyButton()->button()->readEnabled());
   clickControl("map-overlay", "rallyButton");
   const int32_t hussarsHex = game().positions.hexIndexOfEntity(HUSSARS);
   ASSERT_EQ(screen.targetOrders().count(hussarsHex), 1u);
@@ -90,6 +93,7 @@ TEST_F(DepotOrders, TheRallyButtonRalliesTheShakenHussars)
   // Spent: neither lists the rally again this turn.
   select(GENERAL);
   EXPECT_FALSE(listed(orders::Rally));
+  EXPECT_FALSE(screen.rallyButton()->button()->readEnabled());
 }
 
 // The wagon on open ground sets its grenadiers down through the load/unload button, which then selects

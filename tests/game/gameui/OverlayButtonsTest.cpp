@@ -195,7 +195,8 @@ TEST_F(OverlayButtons, TheOrderButtonsFollowTheListedOrders)
     }
     EXPECT_EQ(shown("formationButton"), morph);
     EXPECT_EQ(shown("loadUnloadButton"), transport);
-    EXPECT_EQ(shown("rallyButton"), id == 13u || id == 23u);
+    // Only the player's own general may rally; the enemy's (23) offers no rally.
+    EXPECT_EQ(shown("rallyButton"), id == 13u);
     EXPECT_TRUE(shown("selectedUnitInfoButton"));
     // The sample mod counts no action points: nobody may force-march.
     EXPECT_FALSE(shown("forceMarchButton"));
@@ -561,11 +562,23 @@ TEST_F(OverlayButtons, ClicksOnHiddenOrDisabledButtonsGiveNoOrder)
   EXPECT_EQ(raisedCount(scripting::events::ActionStarted), 0u);
   EXPECT_EQ(g.store.blueprintOf(11)->name(), hussars);
 
-  // The enemy's leader shows his rally button, but it is not his side's turn.
+  // The enemy's leader offers no rally, and a click where it would be marks nothing.
   select(23);
-  ASSERT_TRUE(shown("rallyButton"));
+  EXPECT_FALSE(shown("rallyButton"));
   clickControl("map-overlay", "rallyButton");
   EXPECT_TRUE(screen.targetOrders().empty());
+  // The player's own general with nobody shaken to rally shows the button greyed.
+  select(13);
+  ASSERT_TRUE(shown("rallyButton"));
+  bool rallyListed = false;
+  for (const auto& entry : screen.possibleOrders()->orders())
+  {
+    rallyListed = rallyListed || entry->order->type() == orders::Rally;
+  }
+  ASSERT_FALSE(rallyListed);
+  const engine::ui::Button* rally = screen.rallyButton()->button();
+  ASSERT_NE(rally, nullptr);
+  EXPECT_FALSE(rally->readEnabled());
 
   for (const char* text :
        {"joinUnit(1);", "selectWeapon(4000000000);", "selectCargo(99);", "unitTab(7);", "loadUnload();",
@@ -668,7 +681,6 @@ TEST_F(OverlayButtons, ADestinationBesideTwoEnemiesOffersBothChargesAndTheNextTa
   EXPECT_EQ(given.destinationHex(), destination->getIndex());
   EXPECT_EQ(given.attackHex(), chosenHex);
 }
-
 
 } // namespace
 } // namespace gameuitest

@@ -33,12 +33,6 @@ protected:
     ASSERT_NE(hits, nullptr);
     hits->current = 1;
   }
-
-  bool weaponCaptionShown()
-  {
-    engine::ui::Text* caption = menuui::findNamedText(overlayRoot(), "weaponInfoLabel");
-    return caption != nullptr && caption->readVisibility();
-  }
 };
 
 // Worn-down line infantry of both sides, each beside its side's general: the player's (France) is
@@ -103,7 +97,7 @@ TEST_F(OwnSideButtons, SettingUpOffersNoJoinLeaderOrWeaponOrders)
   {
     EXPECT_FALSE(shown(name)) << name << " while setting up";
   }
-  EXPECT_FALSE(weaponCaptionShown()) << "while setting up";
+  EXPECT_FALSE(shown("weaponButton0")) << "while setting up";
   picture("own-side-buttons-setting-up");
 
   counter().deploymentPhase = 0;
@@ -114,7 +108,7 @@ TEST_F(OwnSideButtons, SettingUpOffersNoJoinLeaderOrWeaponOrders)
   {
     EXPECT_TRUE(shown(name)) << name << " in play";
   }
-  EXPECT_TRUE(weaponCaptionShown()) << "in play";
+  EXPECT_TRUE(shown("weaponButton0")) << "in play";
 }
 
 } // namespace

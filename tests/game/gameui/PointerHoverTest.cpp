@@ -17,6 +17,7 @@
 #include "game/components/SideComponent.h"
 #include "game/gameui/ActionPointsView.h"
 #include "game/gameui/PathArrow.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/orders/PossibleOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/scripting/EventData.h"
@@ -26,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace gameuitest
 {
@@ -169,6 +173,45 @@ TEST_F(PointerHover, TheButtonUnderThePointerShowsItsToolTipAndLightsUpUntilTheP
   EXPECT_EQ(game().windows.hoveredButton(), nullptr);
 }
 
+// The line's weapons are named by the pointer, not on a strip over the map: resting on a weapon's button
+// shows its name one label height below the pointer, and the name strip at the map's bottom left, which
+// covered the player's units there, stays hidden.
+TEST_F(PointerHover, AWeaponsNameShowsByThePointerRestingOnItsButton)
+{
+  startPlaying();
+  select(FRENCH_LINE);
+  wincontrollers::TooltipCollection& tips = overlayTips();
+  ASSERT_NE(tips.label(), nullptr);
+  for (const char* strip : {"weaponInfoLabel", "weaponInfoBackground"})
+  {
+    engine::Node* node = menuui::findTextByName(overlayRoot(), strip);
+    ASSERT_NE(node, nullptr) << strip;
+    EXPECT_FALSE(node->readVisibility()) << strip;
+  }
+  for (const auto& [name, weapon] :
+       {std::pair<const char*, const char*>{"weaponButton0", "Smoothbore Musket"},
+        std::pair<const char*, const char*>{"weaponButton1", "Bayonet"}})
+  {
+    SCOPED_TRACE(name);
+    engine::ui::Button* button = overlayButton(name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->readVisibility());
+    const engine::Vector2F over = middleOf(*button);
+    hoverAt(over.x, over.y);
+    EXPECT_EQ(tips.label()->currentText(), weapon);
+    EXPECT_TRUE(tips.background()->readVisibility());
+    const engine::Vector2F at = tips.label()->mapLocalToWorld(engine::Vector2F(
+        tips.label()->readContentExtent().width / 2, tips.label()->readContentExtent().height / 2));
+    EXPECT_NEAR(at.y,
+                std::max(over.y - tips.label()->readContentExtent().height,
+                         tips.label()->readContentExtent().height / 2),
+                1.0f);
+    EXPECT_LT(std::abs(at.x - over.x), tips.label()->readContentExtent().width / 2 + 1.0f);
+    picture(std::string("pointer-hover-") + name);
+    hoverAt(openMapPoint().x, openMapPoint().y);
+  }
+}
+
 // Two enabled buttons under the pointer: only the one on top is lit, and leaving them leaves neither lit.
 TEST_F(PointerHover, OfOverlappingButtonsOnlyTheTopOneLightsAndNoneStaysLitAfter)
 {
@@ -220,8 +263,8 @@ TEST_F(PointerHover, TheScriptsMessageShowsOnTheBattleWindowUntilItIsClicked)
   EXPECT_EQ(text->currentText(), "");
   for (const char* said : {"Reserves arrive.", "The bridge is down."})
   {
-    ASSERT_TRUE(game().commands.runText(std::string("setControlText(\"map-overlay\", \"messageText\", \"") + said +
-                                        "\"); showControl(\"map-overlay\", \"messagePanel\");"));
+    ASSERT_TRUE(game().commands.runText(std::string("setControlText(\"map-overlay\", \"messageText\", \"") +
+                                        said + "\"); showControl(\"map-overlay\", \"messagePanel\");"));
     EXPECT_TRUE(message->readVisibility());
     EXPECT_EQ(text->currentText(), said);
     clickControl("map-overlay", "messagePanel");

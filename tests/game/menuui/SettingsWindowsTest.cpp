@@ -18,6 +18,7 @@
 #include "game/utils/Paths.h"
 #include "game/wincontrollers/KeyboardSettingsController.h"
 #include "game/wincontrollers/MouseSettingsController.h"
+#include "game/wincontrollers/ScreenResController.h"
 #include "game/wincontrollers/SettingsController.h"
 #include "platform/uikit/KeyInput.h"
 #include "tests/game/menuui/KeyRig.h"
@@ -338,7 +339,8 @@ TEST_F(SettingsWindowsTest, TheScreenResolutionWindowSizesTheWindowAndStoresOnly
   ASSERT_NE(list, nullptr);
   const auto& rows = list->contentArea()->readChildren();
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(text("screen-res", "windowTitle"), "Screen Resolution") << "full screen is the default";
+  EXPECT_EQ(text("screen-res", "windowTitle"), "Window Size");
+  EXPECT_TRUE(box("screen-res", "check-full-screen")->isTicked()) << "the window covers the display";
   picture("screen-res-window");
 
   // Nothing changed: OK closes and stores nothing.
@@ -387,6 +389,62 @@ TEST_F(SettingsWindowsTest, TheScreenResolutionWindowSizesTheWindowAndStoresOnly
   {
     config->removeListener(key, this);
   }
+}
+
+// On a display smaller than the stored size the program runs in a smaller window: the window shows
+// that size and mode, offers only the sizes that fit, and keeps one title whatever the box says.
+TEST_F(SettingsWindowsTest, TheScreenResolutionWindowShowsTheModeTheProgramIsInAndOnlySizesThatFit)
+{
+  ASSERT_EQ(config->getString("screen-res"), "1280x800");
+  ASSERT_TRUE(config->getBool("full-screen"));
+  screenModes.offered = {{1920, 1080}, {1280, 800}, {1280, 720}, {1024, 768}, {800, 600}};
+  screenModes.room = {1280, 720};
+  screenModes.current = {1280, 720};
+  screenModes.currentFullScreen = false;
+  open("screen-res");
+  auto* list = dynamic_cast<engine::ui::ScrollView*>(control("screen-res", "resolutionList"));
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> rows;
+  for (engine::Node* row : list->contentArea()->readChildren())
+  {
+    ASSERT_FALSE(row->readChildren().empty());
+    rows.push_back(static_cast<engine::ui::Text*>(row->readChildren()[0])->currentText());
+  }
+  // 1920x1080, 1280x800 and 1024x768 are too high for the display.
+  EXPECT_EQ(rows, (std::vector<std::string>{"1280x720", "800x600"}));
+  auto* controller =
+      dynamic_cast<wincontrollers::ScreenResController*>(windows->findController("screen-res"));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->selectedResolution(), (wincontrollers::Resolution{1280, 720}));
+  EXPECT_FALSE(box("screen-res", "check-full-screen")->isTicked());
+  EXPECT_EQ(text("screen-res", "windowTitle"), "Window Size");
+  picture("screen-res-window-small-display");
+  for (int i = 0; i < 2; ++i)
+  {
+    tick("screen-res", "check-full-screen");
+    EXPECT_EQ(text("screen-res", "windowTitle"), "Window Size") << i;
+  }
+  // As it opened: OK closes and gives the window nothing.
+  tapControl("screen-res", "okButton");
+  EXPECT_FALSE(windows->isWindowOpen("screen-res"));
+  EXPECT_TRUE(screenModes.applied.empty());
+  EXPECT_EQ(config->getString("screen-res"), "1280x800");
+
+  // A window the window system sized to no display mode is listed in its place, and chosen.
+  screenModes.current = {1000, 600};
+  frame();
+  open("screen-res");
+  list = dynamic_cast<engine::ui::ScrollView*>(control("screen-res", "resolutionList"));
+  ASSERT_NE(list, nullptr);
+  rows.clear();
+  for (engine::Node* row : list->contentArea()->readChildren())
+  {
+    rows.push_back(static_cast<engine::ui::Text*>(row->readChildren()[0])->currentText());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"1280x720", "1000x600", "800x600"}));
+  controller = dynamic_cast<wincontrollers::ScreenResController*>(windows->findController("screen-res"));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->selectedResolution(), (wincontrollers::Resolution{1000, 600}));
 }
 
 TEST_F(SettingsWindowsTest, ADisplayThatCannotTellItsResolutionsStillOffersTheWindowsOwn)

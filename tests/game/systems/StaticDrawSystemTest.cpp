@@ -19,6 +19,7 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/scripting/EventData.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
+#include "game/staticmodel/MapDrawingOrder.h"
 #include "game/utils/InternedString.h"
 #include "tests/engine/runtime/DirectorTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
@@ -205,8 +206,22 @@ TEST_F(StaticDrawSystemTest, ImagesGoToTheirLayersPlacedByPositionLowerInFront)
   const staticmodel::Mod& mod = root->game().mod;
   EXPECT_EQ(node->readPositionX(), std::rint(mod.hexSize().width * 2.0f));
   EXPECT_EQ(node->readPositionY(), std::rint(mod.hexSize().height * (3.0f + mod.hexSideAngleSine() * 0.25f)));
-  EXPECT_EQ(node->readLocalDepth(), static_cast<int32_t>((3.0f - 0.25f) * -mod.hexSize().height));
+  const float h = mod.hexSize().height;
+  EXPECT_EQ(node->readLocalDepth(),
+            static_cast<int32_t>((3.0f - 0.25f + staticmodel::kStaticObjectsBehindUnitsOfTheirHex) * -h));
   EXPECT_GT(drawing->node(StaticDrawSystem::Middle, lower)->readLocalDepth(), node->readLocalDepth());
+  // The middle images share the units' layer: a unit standing on the object's spot (drawn at its foot's
+  // depth, as the units' drawing places it) is drawn over the object, and one a row further up the
+  // map behind it.
+  for (const uint32_t object : {middleOnly, lower})
+  {
+    const auto* at = static_cast<const components::PositionComponent*>(
+        root->game().store.getComponent(object, components::Position));
+    ASSERT_NE(at, nullptr);
+    const int32_t depth = drawing->node(StaticDrawSystem::Middle, object)->readLocalDepth();
+    EXPECT_LT(depth, static_cast<int32_t>((at->position.y - at->position.z) * -h)) << object;
+    EXPECT_GT(depth, static_cast<int32_t>((at->position.y + 1.0f - at->position.z) * -h)) << object;
+  }
 }
 
 TEST_F(StaticDrawSystemTest, AMissingBottomFrameIsLoggedOncePerRebuildAndNodesArePooled)

@@ -1,6 +1,7 @@
 // The layout check every window goes through: on the window's laid-out tree, every visible text lies
 // inside the window and inside the panel it is drawn on, every caption inside its button, and no two
-// visible texts or buttons overlap unless one of them lies on a panel that is drawn over the other.
+// visible texts or buttons (check boxes included) overlap unless one of them lies on a panel that is
+// drawn over the other.
 // The battle screen's stricter form also finds a text that a clipping panel cuts along an axis it does
 // not scroll, and a picture (an icon, a meter's bar) that stands outside the window, outside its panel,
 // on no panel at all, drawn over a text or button, or (when the player taps it) under one.
@@ -13,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ScrollView.h"
@@ -338,6 +340,21 @@ inline std::vector<std::string> checkLayout(const engine::Node* root, bool stric
       {
         faults.push_back("caption of " + nameOf(node) + " \"" + button->currentCaption() + "\" " +
                          boxOf(caption).text() + " runs out of its button " + box.text());
+      }
+    }
+    // A check box is a control like a button: nothing may lie on it, and it lies on nothing.
+    if (dynamic_cast<const engine::ui::CheckBox*>(node) != nullptr && !box.empty())
+    {
+      const Box visible = box.cut(visit.shown);
+      if (!visible.empty())
+      {
+        if (!visible.inside(window))
+        {
+          faults.push_back("check box " + nameOf(node) + " " + box.text() + " runs out of the window " +
+                           window.text());
+        }
+        elements.push_back(
+            {Element::ButtonKind, nameOf(node), visible, node, visit.top, visit.order, elements.size()});
       }
     }
     const engine::Node* panel = isPanel(node) && !box.empty() ? node : visit.panel;

@@ -5,6 +5,7 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/PageView.h"
@@ -267,6 +268,13 @@ TEST_F(ReferenceWindowsTest, TheHowToButtonsTurnThePagesWithoutWrappingAround)
   ASSERT_EQ(pages->allItems().size(), 3u);
   // Before any turn the page view has no current page: "previous" does nothing, "next" turns to page 1.
   EXPECT_EQ(pages->currentPageIndex(), -1);
+  // A button with no page to turn to is greyed: Previous on the first page, Next on the last.
+  auto* previous = find<engine::ui::Button>("how-to-overlay", "previousButton");
+  auto* next = find<engine::ui::Button>("how-to-overlay", "nextButton");
+  ASSERT_NE(previous, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(previous->readEnabled());
+  EXPECT_TRUE(next->readEnabled());
   picture("how-to-page-1");
   tapControl("how-to-overlay", "previousButton");
   frames(90);
@@ -281,6 +289,8 @@ TEST_F(ReferenceWindowsTest, TheHowToButtonsTurnThePagesWithoutWrappingAround)
     tapControl("how-to-overlay", turns[i].first);
     frames(90);
     ASSERT_EQ(pages->currentPageIndex(), turns[i].second) << i;
+    EXPECT_EQ(previous->readEnabled(), turns[i].second > 0) << i;
+    EXPECT_EQ(next->readEnabled(), turns[i].second < 2) << i;
     // The page shown is in the view: its left edge at the view's.
     engine::ui::Widget* page = pages->itemAt(turns[i].second);
     EXPECT_NEAR(page->mapLocalToWorld(engine::Vector2F(0, 0)).x,

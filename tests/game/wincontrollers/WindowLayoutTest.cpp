@@ -3,7 +3,9 @@
 // window (the nearest aspect of data/start.json, shown whole), the windows are opened through the window
 // manager with their controllers and filled as a player meets them (a saved army listed and played, the
 // computer's army picked, a scenario chosen), and each laid-out window must keep its visible texts inside
-// its panels and the window, its captions inside their buttons, and its texts and buttons apart.
+// its panels and the window, its captions inside their buttons, and its texts, buttons and check boxes
+// apart; the new-game window's scenario list shows its rows whole from its top, also with the last
+// scenario picked.
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
@@ -18,9 +20,12 @@
 #include "game/wincontrollers/EditArmyController.h"
 #include "game/wincontrollers/ScenarioBriefingController.h"
 
+#include "engine/widgets/ListView.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -207,6 +212,49 @@ protected:
     return found;
   }
 
+  // The new-game window's scenario list: its rows start at the list's top (no empty band above the
+  // first), and every row the list shows is whole, also after the player picks the last scenario.
+  std::vector<std::string> scenarioRowFaults()
+  {
+    std::vector<std::string> found;
+    wincontrollers::WindowController* controller = windows->findController("new-game");
+    auto* list = controller != nullptr ? dynamic_cast<engine::ui::ListView*>(
+                                             menuui::findTextByName(controller->rootNode(), "scenarioList"))
+                                       : nullptr;
+    if (list == nullptr || list->allItems().size() < 2)
+    {
+      return {"new-game at " + label + ": no scenario list"};
+    }
+    const auto check = [&](const std::string& when)
+    {
+      const layoutcheck::Box listBox = layoutcheck::boxOf(list);
+      const layoutcheck::Box first = layoutcheck::boxOf(list->allItems().front());
+      if (std::abs(first.top - listBox.top) > 1.0f)
+      {
+        found.push_back("new-game at " + label + " " + when + ": the first row " + first.text() +
+                        " does not start at the list's top " + listBox.text());
+      }
+      for (engine::ui::Widget* row : list->allItems())
+      {
+        const layoutcheck::Box box = layoutcheck::boxOf(row);
+        if (box.overlaps(listBox) && !box.inside(listBox))
+        {
+          found.push_back("new-game at " + label + " " + when + ": the row " + box.text() +
+                          " is cut by the list " + listBox.text());
+        }
+      }
+    };
+    check("as it opens");
+    engine::ui::Widget* last = list->allItems().back();
+    const engine::Vector2F middle = last->mapLocalToWorld(
+        engine::Vector2F(last->readContentExtent().width / 2, last->readContentExtent().height / 2));
+    tapAt(middle.x, middle.y);
+    frame();
+    frame();
+    check("with the last scenario picked");
+    return found;
+  }
+
   std::string label;
 };
 
@@ -236,6 +284,11 @@ TEST_F(WindowLayout, EveryBundledWindowKeepsItsTextsAndButtonsInPlaceAtEachWindo
       const std::string shown =
           window == "multiplayer" && !windows->isWindowOpen(window) ? "multiplayer-login" : window;
       std::vector<std::string> found = faultsOf(shown);
+      if (window == "new-game")
+      {
+        const std::vector<std::string> rows = scenarioRowFaults();
+        found.insert(found.end(), rows.begin(), rows.end());
+      }
       if (window == "choose-ai-army")
       {
         const std::vector<std::string> rows = nationRowFaults();
