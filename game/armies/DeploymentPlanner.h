@@ -129,10 +129,14 @@ private:
   void deployUnit(const std::string& blueprintName, const components::ComponentSlots& draft,
                   const std::string& areaName, uint32_t side, std::optional<components::TroopQuality> quality,
                   bool reserve, PlacedUnits& placed, const HexRanking& ranking);
-  // The hex the unit takes in the area, boarding a transport placed before when it can; -1 when the
-  // area is unknown or empty.
+  // The hex the unit takes in the area, boarding a transport placed before when it can; when the area
+  // holds no hex where the unit may stand, the nearest such hex of the side's other areas. -1 when the
+  // area is unknown or empty, -2 when the side has no hex left where the unit may stand.
   int32_t chooseHex(const components::Blueprint& blueprint, const std::string& areaName, uint32_t side,
                     const PlacedUnits& placed, const HexRanking& ranking, bool& load);
+  // The unit may stop on the hex as it stands now, without boarding a transport there.
+  bool mayStandOn(const components::Blueprint& unit, uint32_t side, const gamerules::MovementAbility* ability,
+                  int32_t hex);
   uint32_t spawnFromDraft(const components::Blueprint& blueprint, const components::ComponentSlots& draft,
                           const engine::Vector3F& position, uint32_t side, uint32_t id);
   void boardTransport(uint32_t unit, uint32_t side);
