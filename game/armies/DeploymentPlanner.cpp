@@ -579,13 +579,14 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
   return NO_ROOM;
 }
 
-bool DeploymentPlanner::mayStandOn(const Blueprint& unit, uint32_t side, const gamerules::MovementAbility* ability,
-                                   int32_t hex)
+bool DeploymentPlanner::mayStandOn(const Blueprint& unit, uint32_t side,
+                                   const gamerules::MovementAbility* ability, int32_t hex)
 {
   // A unit that does not move is checked too (nothing with an obstruction in the hex), as the set-up
   // checks it: it may not be put where the player could not put it.
   int32_t note = 0;
-  return canDeployOn(unit, side, ability, hex, note) && note != static_cast<int32_t>(gamerules::StepNote::Load);
+  return canDeployOn(unit, side, ability, hex, note) &&
+         note != static_cast<int32_t>(gamerules::StepNote::Load);
 }
 
 uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const ComponentSlots& draft,

@@ -1,11 +1,11 @@
 #include "game/gameui/DeploymentView.h"
 
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ListView.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Text.h"
 #include "game/components/Blueprint.h"
 #include "game/components/DeploymentComponent.h"

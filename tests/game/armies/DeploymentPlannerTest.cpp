@@ -324,7 +324,8 @@ TEST(DeploymentPlannerTest, AFullAreaSpillsIntoTheSidesOtherAreasAndAUnitWithNoR
 {
   DeploymentRig rig;
   rig.unit("u", 5);
-  rig.entityGroup("four", R"({"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"})");
+  rig.entityGroup("four",
+                  R"({"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"})");
   rig.spec("era/crowd", R"({"name": "Line", "deploymentArea": "small", "entities": "four"})");
   staticmodel::World::AreaMap areas;
   areas.emplace("deploy0-small", staticmodel::Area("deploy0-small", {8, 9}, 0));
@@ -341,8 +342,9 @@ TEST(DeploymentPlannerTest, AFullAreaSpillsIntoTheSidesOtherAreasAndAUnitWithNoR
     hexes.insert(rig.hexOf(id));
   }
   EXPECT_EQ(hexes, (std::multiset<int32_t>{-1, 8, 9, 30}));
-  EXPECT_EQ(log.warnings(), std::vector<std::string>{"No room in 'deploy0-small' or the side's other areas for a "
-                                                     "'u'; it waits off the map"});
+  EXPECT_EQ(log.warnings(),
+            std::vector<std::string>{"No room in 'deploy0-small' or the side's other areas for a "
+                                     "'u'; it waits off the map"});
   for (uint32_t id : units)
   {
     const auto* deployment = rig.get<components::DeploymentComponent>(id, components::Deployment);

@@ -16,7 +16,6 @@
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InputHandler.h"
 #include "game/logic/ComponentLookup.h"
-#include "game/utils/InternedString.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/mapview/MaskSprites.h"
 #include "game/orders/PossibleOrder.h"
@@ -24,6 +23,7 @@
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
+#include "game/utils/InternedString.h"
 #include "tests/game/gameui/MapInputRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 

@@ -63,7 +63,8 @@ protected:
     std::map<uint32_t, engine::Vector3F> kept;
     for (uint32_t unit : units)
     {
-      auto* position = logic::componentOf<components::PositionComponent>(game.store, unit, components::Position);
+      auto* position =
+          logic::componentOf<components::PositionComponent>(game.store, unit, components::Position);
       kept[unit] = position->position;
       position->position = engine::Vector3F(-50.0f, -50.0f, 0.0f);
     }
@@ -323,8 +324,8 @@ TEST_F(ArmyBuilderBattlesTest, AUnitMayJoinItsGeneralButNoUnitStopsOnAnother)
     bool mayStop;
   };
   const Case cases[] = {
-      {"br-line-infantry", "br-general", true},        {"br-light-dragoons", "br-general", true},
-      {"br-foot-battery", "br-general", true},         {"br-line-infantry", "br-line-infantry", false},
+      {"br-line-infantry", "br-general", true},         {"br-light-dragoons", "br-general", true},
+      {"br-foot-battery", "br-general", true},          {"br-line-infantry", "br-line-infantry", false},
       {"br-line-infantry", "br-light-dragoons", false}, {"br-line-infantry", "br-foot-battery", false},
       {"br-light-dragoons", "br-line-infantry", false}, {"br-foot-battery", "br-line-infantry", false},
       {"br-foot-battery", "br-light-dragoons", false},  {"br-general", "br-line-infantry", false},
