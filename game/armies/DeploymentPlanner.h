@@ -116,6 +116,9 @@ public:
   // Moves the entities linked to the entity by the entity's move.
   void moveLinkedChildren(uint32_t entity, const engine::Vector3F& from, const engine::Vector3F& to);
 
+  // The share (0 to 100) of each army that the loaded game keeps in reserve: its TurnCounter's "rp".
+  float reservePercentage() const;
+
   // The map area named "deploy" + side + "-" + the slot's (or nearest ancestor's) area name.
   static std::string slotAreaName(const ArmySpecGroup& slot, uint32_t side, bool reserve);
 
@@ -144,7 +147,6 @@ private:
   // The blueprint used for placement checks and its movement ability.
   const components::Blueprint& placementBlueprint(const components::Blueprint& blueprint) const;
   const gamerules::MovementAbility* abilityOf(const components::Blueprint& blueprint) const;
-  float reservePercentage() const;
   template <typename T> void shuffle(std::vector<T>& items);
 
   state::EntityManager& entities_;
