@@ -35,8 +35,10 @@ Shader mapPreview(const rapidjson::Value& map, int size)
     // In row units: a hex is 2/sqrt(3) wide, rows lie 1 apart, a point reaches 2/3 above its centre.
     constexpr float width = 1.1547f;
     constexpr float reach = 0.6667f;
-    const float spanX = (static_cast<float>(cols) + 0.5f) * width;
-    const float spanY = static_cast<float>(rows - 1) + 2.0f * reach;
+    // A little room around the map, so that no hex touches the frame's edge.
+    constexpr float margin = 0.3f;
+    const float spanX = (static_cast<float>(cols) + 0.5f) * width + 2.0f * margin;
+    const float spanY = static_cast<float>(rows - 1) + 2.0f * reach + 2.0f * margin;
     const float scale = static_cast<float>(size) / std::max(spanX, spanY);
     const float left = (static_cast<float>(size) - spanX * scale) * 0.5f;
     const float top = (static_cast<float>(size) - spanY * scale) * 0.5f;
@@ -59,8 +61,8 @@ Shader mapPreview(const rapidjson::Value& map, int size)
         colour = secondary[std::clamp(second, 0, 7)];
       }
       colour = shadeOf(colour, 1.0f + 0.18f * static_cast<float>(std::clamp(height, 0, 3)));
-      const float x = (static_cast<float>(2 * col - row % 2) * 0.5f + 1.0f) * width;
-      const float y = reach + static_cast<float>(rows - 1 - row);
+      const float x = margin + (static_cast<float>(2 * col - row % 2) * 0.5f + 1.0f) * width;
+      const float y = margin + reach + static_cast<float>(rows - 1 - row);
       hexes.push_back({left + x * scale, top + y * scale, colour});
     }
     const float inside = 0.58f * width * scale;

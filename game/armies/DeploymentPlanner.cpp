@@ -585,8 +585,30 @@ bool DeploymentPlanner::mayStandOn(const Blueprint& unit, uint32_t side,
   // A unit that does not move is checked too (nothing with an obstruction in the hex), as the set-up
   // checks it: it may not be put where the player could not put it.
   int32_t note = 0;
-  return canDeployOn(unit, side, ability, hex, note) &&
-         note != static_cast<int32_t>(gamerules::StepNote::Load);
+  if (!canDeployOn(unit, side, ability, hex, note) || note == static_cast<int32_t>(gamerules::StepNote::Load))
+  {
+    return false;
+  }
+  // Battalions, squadrons and batteries each take a hex of their own: a stack fires as many volleys
+  // from one hex and takes one blow for all. Only a general shares, with the unit he joins.
+  std::vector<uint32_t> standing;
+  positions_.entitiesInHex(hex, componentBit(Allegiance) | componentBit(HitPoints), standing);
+  const auto isGeneral = [](const QualityComponent* quality)
+  { return quality != nullptr && quality->leader; };
+  const bool moverIsGeneral = isGeneral(blueprintPart<QualityComponent>(unit, Quality));
+  for (uint32_t other : standing)
+  {
+    const auto* parent = entityPart<ParentLinkComponent>(entities_, other, ParentLink);
+    if (parent != nullptr && parent->parent != state::NO_ENTITY)
+    {
+      continue;
+    }
+    if (moverIsGeneral == isGeneral(entityPart<QualityComponent>(entities_, other, Quality)))
+    {
+      return false;
+    }
+  }
+  return true;
 }
 
 uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const ComponentSlots& draft,

@@ -137,7 +137,8 @@ private:
   // area is unknown or empty, -2 when the side has no hex left where the unit may stand.
   int32_t chooseHex(const components::Blueprint& blueprint, const std::string& areaName, uint32_t side,
                     const PlacedUnits& placed, const HexRanking& ranking, bool& load);
-  // The unit may stop on the hex as it stands now, without boarding a transport there.
+  // The unit may stop on the hex as it stands now, without boarding a transport there, and the hex holds
+  // no other unit but a general it joins (or, for a general, no general).
   bool mayStandOn(const components::Blueprint& unit, uint32_t side, const gamerules::MovementAbility* ability,
                   int32_t hex);
   uint32_t spawnFromDraft(const components::Blueprint& blueprint, const components::ComponentSlots& draft,

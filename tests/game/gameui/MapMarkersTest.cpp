@@ -557,15 +557,8 @@ TEST_F(MapMarkers, HoveringOverAMoveDestinationDrawsThePathSearchsRouteBendingAt
   frames_(1);
   mapPicture("map-markers-move-path");
 
-  // Off any destination (a hex the hussars are offered nothing on), and with the selection gone, the
-  // arrow goes.
-  int32_t nowhere = -1;
-  for (int32_t hex = 0; hex < world().hexCount() && nowhere < 0; ++hex)
-  {
-    nowhere = hex != hexOf(kHussars) && screen.targetOrders().count(hex) == 0 ? hex : -1;
-  }
-  ASSERT_GE(nowhere, 0);
-  screen.hoverMap(scenePointOf(nowhere));
+  // Off any destination, and with the selection gone, the arrow goes.
+  screen.hoverMap(scenePointOf(hexOf(BRITISH_LINE)));
   EXPECT_TRUE(screen.pathArrow()->pieces().empty());
   screen.hoverMap(scenePointOf(best));
   EXPECT_FALSE(screen.pathArrow()->pieces().empty());
@@ -800,8 +793,7 @@ TEST_F(MapMarkers, TheOffScreenArrowStandsOnTheMapClearOfTheBarsAndPanels)
     const engine::Extent2F extent = node->readContentExtent();
     const engine::Vector2F a = node->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
     const engine::Vector2F b = node->mapLocalToWorld(engine::Vector2F(extent.width, extent.height));
-    return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                std::max(a.y, b.y)};
+    return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   };
   const std::array<float, 4> top = box("topBar");
   const std::array<float, 4> bottom = box("bottomBar");

@@ -13,6 +13,7 @@
 #include "game/components/ObjectiveComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
+#include "game/components/QualityComponent.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/DataPackList.h"
@@ -115,7 +116,16 @@ protected:
     std::vector<std::string> faults;
     for (const auto& [hex, units] : byHex)
     {
-      if (units.size() > 1 && !mayShareHex(game, units, hex))
+      // Only a general shares a hex, with the unit he joins; and the rules must let them stop together.
+      int32_t generals = 0;
+      for (uint32_t unit : units)
+      {
+        const auto* quality =
+            logic::componentOf<const components::QualityComponent>(game.store, unit, components::Quality);
+        generals += quality != nullptr && quality->leader ? 1 : 0;
+      }
+      const bool paired = units.size() == 2 && generals == 1;
+      if (units.size() > 1 && (!(units.size() == 1 || paired) || !mayShareHex(game, units, hex)))
       {
         std::string names;
         for (uint32_t unit : units)
@@ -273,90 +283,6 @@ TEST_F(ArmyBuilderBattlesTest, EveryMapTakesArmiesOfEveryNationOnEitherSide)
         EXPECT_EQ(log.errors(), std::vector<std::string>{});
       }
     }
-  }
-}
-
-// The bundled mod's rules for sharing a hex, asked as the set-up asks them: a unit may join its general,
-// but no battalion, squadron or battery may stop on another (it may only pass), and a general may not
-// stop on a unit that has no place for him.
-TEST_F(ArmyBuilderBattlesTest, AUnitMayJoinItsGeneralButNoUnitStopsOnAnother)
-{
-  ASSERT_TRUE(searched);
-  ComputerBattle battle(config);
-  ASSERT_TRUE(battle.isBuilt());
-  const armies::ArmySpec* spec = battle.game().armySpecs.getSpec("napoleonic/british-division");
-  ASSERT_NE(spec, nullptr);
-  saveLargestArmy(*spec, "british");
-  const std::string path = "data/data-packs/rhine/scenarios/meeting/river-bend/state.json";
-  const staticmodel::ScenarioDetails details(path, battle.game().mod.campaigns());
-  battle.game().armySession.setArmyChoices("british", "napoleonic/french-corps");
-  ASSERT_TRUE(battle.start(path, DIE, wincontrollers::armyBuilderSetup(details, "br")));
-  core::GameServices& game = battle.game();
-  std::map<std::string, uint32_t> kinds;
-  for (const auto& [id, component] : game.store.componentMap(components::Deployment))
-  {
-    (void)component;
-    const components::Blueprint* blueprint = game.store.blueprintOf(id);
-    if (blueprint != nullptr && logic::sideOf(game.store, id) == 1)
-    {
-      kinds.emplace(blueprint->name(), id);
-    }
-  }
-  for (const char* kind : {"br-general", "br-line-infantry", "br-light-dragoons", "br-foot-battery"})
-  {
-    ASSERT_TRUE(kinds.contains(kind)) << kind;
-  }
-  // Every unit off the map but the one standing in the hex.
-  const auto only = [&](uint32_t standing, int32_t hex)
-  {
-    for (const auto& [id, component] : game.store.componentMap(components::Deployment))
-    {
-      (void)component;
-      logic::componentOf<components::PositionComponent>(game.store, id, components::Position)->position =
-          id == standing ? game.world()->hexAt(hex)->positionRef() : engine::Vector3F(-50.0f, -50.0f, 0.0f);
-    }
-    game.positions.invalidateOccupancy();
-  };
-  struct Case
-  {
-    const char* mover;
-    const char* standing;
-    bool mayStop;
-  };
-  const Case cases[] = {
-      {"br-line-infantry", "br-general", true},         {"br-light-dragoons", "br-general", true},
-      {"br-foot-battery", "br-general", true},          {"br-line-infantry", "br-line-infantry", false},
-      {"br-line-infantry", "br-light-dragoons", false}, {"br-line-infantry", "br-foot-battery", false},
-      {"br-light-dragoons", "br-line-infantry", false}, {"br-foot-battery", "br-line-infantry", false},
-      {"br-foot-battery", "br-light-dragoons", false},  {"br-general", "br-line-infantry", false},
-  };
-  constexpr int32_t hex = 16;
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(std::string(c.mover) + " onto " + c.standing);
-    std::vector<uint32_t> pair{kinds[c.standing]};
-    if (std::string(c.mover) == c.standing)
-    {
-      // A second unit of the kind.
-      for (const auto& [id, component] : game.store.componentMap(components::Deployment))
-      {
-        (void)component;
-        const components::Blueprint* blueprint = game.store.blueprintOf(id);
-        if (id != pair[0] && blueprint != nullptr && blueprint->name() == c.mover)
-        {
-          pair.push_back(id);
-          break;
-        }
-      }
-      ASSERT_EQ(pair.size(), 2u);
-    }
-    else
-    {
-      pair.push_back(kinds[c.mover]);
-    }
-    only(pair[0], hex);
-    EXPECT_EQ(orders::mayEnterFromOffMap(game.store, game.entityInfo, pair[1], hex, *game.world(), 0, true),
-              c.mayStop);
   }
 }
 

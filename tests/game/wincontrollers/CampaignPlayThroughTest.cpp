@@ -118,8 +118,8 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
   }
   fightToTheEnd(game);
   ASSERT_EQ(game.counter()->winnerSide, 0u) << "the French must win the crossing to go on";
-  // Under this die every unit of the core force comes through the crossing; it leaves the field with a
-  // further wound, so that what it carries on differs from what it came with.
+  // Under this die the core force comes through the crossing whole; it leaves the field with a wound, so
+  // that what it carries on differs from what it came with.
   std::vector<uint32_t> coreUnits;
   for (const auto& [id, component] : game.game().store.componentMap(components::CoreForce))
   {
@@ -131,11 +131,6 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
       game.game().store.getComponent(coreUnits.front(), components::HitPoints));
   ASSERT_NE(wounded, nullptr);
   ASSERT_GT(wounded->current, 2u);
-  int32_t hpAfterBattle = 0;
-  for (const armies::ForceEntry& entry : armies::collectSurvivingCoreForce(game.game().store, 0))
-  {
-    hpAfterBattle += entry.hp;
-  }
   wounded->current -= 2u;
   const armies::ForceList survivors = armies::collectSurvivingCoreForce(game.game().store, 0);
   ASSERT_EQ(survivors.size(), fielded.size());
@@ -146,8 +141,7 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
     hpFielded += fielded[i].hp;
     hpLeft += survivors[i].hp;
   }
-  ASSERT_EQ(hpLeft, hpAfterBattle - 2);
-  ASSERT_LT(hpLeft, hpFielded);
+  ASSERT_EQ(hpLeft, hpFielded - 2);
   ASSERT_EQ(closeTheBattle(), "score-screen-victory");
   // The victory wrote the campaign's army history as the campaign autosave.
   const armies::ArmyHistory history(core::campaignHistoryPath("autosave.json"), game.game().blueprints);
@@ -180,7 +174,7 @@ TEST_F(CampaignPlayThroughTest, TheSampleCampaignIsFoughtThroughToItsVictoryWind
     EXPECT_EQ(carried[i].hp, survivors[i].hp < fielded[i].hp ? survivors[i].hp + 1 : survivors[i].hp) << i;
     hpCarried += carried[i].hp;
   }
-  EXPECT_LT(hpCarried, hpFielded);
+  EXPECT_EQ(hpCarried, hpFielded - 1);
   fightToTheEnd(game);
   ASSERT_EQ(game.counter()->winnerSide, 0u) << "the French must win the village to end the campaign";
   ASSERT_EQ(closeTheBattle(), "score-screen-victory");
