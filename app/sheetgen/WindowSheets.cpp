@@ -11,6 +11,7 @@
 // information) keep the names the window looks up, under "core-ingame/", and the new-game window's
 // side choices (a ring per side, filled when chosen) theirs, under "core-start-4444/", beside the
 // nations' flags. The army editor's lines are image files of their own in the same folder.
+#include "app/sheetgen/MapPreview.h"
 #include "app/sheetgen/SheetDrawing.h"
 
 #include <rapidjson/document.h>
@@ -259,72 +260,6 @@ void addSecondaryBorder(std::vector<Frame>& frames)
   frames.back().samples = 1;
 }
 // End of flags and army-editor lines.
-
-// A map's preview for the map chooser: its hexes from above, each in the colour of its terrain,
-// lighter with height, a blue mark on hexes with a second terrain (a river or a stream).
-Shader mapPreview(const rapidjson::Value& map, int size)
-{
-  struct Hex
-  {
-    float x, y;
-    Colour colour;
-  };
-  std::vector<Hex> hexes;
-  const int cols = map.HasMember("cols") && map["cols"].IsInt() ? map["cols"].GetInt() : 0;
-  const int rows = map.HasMember("rows") && map["rows"].IsInt() ? map["rows"].GetInt() : 0;
-  const Colour terrains[] = {
-      {132, 168, 92, 255}, {64, 112, 58, 255}, {170, 150, 110, 255}, {120, 120, 120, 255}};
-  if (cols > 0 && rows > 0 && map.HasMember("hexes") && map["hexes"].IsArray())
-  {
-    // Columns of flat-topped hexes, odd columns half a hex down, the whole map fitted to the frame.
-    const float step = static_cast<float>(size) /
-                       std::max(0.866f * static_cast<float>(cols) + 0.6f, static_cast<float>(rows) + 1.0f);
-    int index = 0;
-    for (const rapidjson::Value& hex : map["hexes"].GetArray())
-    {
-      const int col = index % cols;
-      const int row = index / cols;
-      ++index;
-      const int terrain = hex.IsObject() && hex.HasMember("t") && hex["t"].IsInt() ? hex["t"].GetInt() : 0;
-      const int height = hex.IsObject() && hex.HasMember("e") && hex["e"].IsInt() ? hex["e"].GetInt() : 0;
-      Colour colour = terrains[std::clamp(terrain, 0, 3)];
-      colour = shadeOf(colour, 1.0f + 0.18f * static_cast<float>(std::clamp(height, 0, 3)));
-      if (hex.IsObject() && hex.HasMember("t2"))
-      {
-        colour = Colour{70, 120, 196, 255};
-      }
-      hexes.push_back({step * (0.866f * static_cast<float>(col) + 0.6f),
-                       step * (static_cast<float>(row) + 0.5f + (col % 2 == 1 ? 0.5f : 0.0f)), colour});
-    }
-    return [hexes, step](float x, float y)
-    {
-      // The nearest centre decides the hex; near the second nearest lies the seam between them.
-      const Hex* nearest = nullptr;
-      float best = 1e30f;
-      float second = 1e30f;
-      for (const Hex& hex : hexes)
-      {
-        const float d = std::sqrt((x - hex.x) * (x - hex.x) + (y - hex.y) * (y - hex.y));
-        if (d < best)
-        {
-          second = best;
-          best = d;
-          nearest = &hex;
-        }
-        else if (d < second)
-        {
-          second = d;
-        }
-      }
-      if (nearest == nullptr || best > step * 0.58f)
-      {
-        return Colour{20, 26, 38, 255};
-      }
-      return second - best < step * 0.05f ? outlineColour : nearest->colour;
-    };
-  }
-  return flat(Colour{20, 26, 38, 255});
-}
 
 // The side of a scenario's preview in the briefing window (frame pixels).
 constexpr int kBriefingPreviewSize = 300;

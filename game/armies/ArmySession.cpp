@@ -162,6 +162,25 @@ void ArmySession::setWorld(const staticmodel::World* world)
   deployer_.setWorld(world);
 }
 
+bool ArmySession::refusesChosenArmies()
+{
+  if (pendingCore_ != nullptr || uiArmyName_.empty())
+  {
+    return false;
+  }
+  const float share = deployer_.reservePercentage();
+  if (share <= 0.0f)
+  {
+    return false;
+  }
+  logger_log(LOG_LEVEL_ERROR,
+             "Army battle refused: the map keeps %.0f%% of each army in reserve, but army reserves have no "
+             "place where they arrive",
+             static_cast<double>(share));
+  clearArmyChoices();
+  return true;
+}
+
 void ArmySession::deployArmies()
 {
   // A carried core force takes the field with or without another force beside it.

@@ -67,6 +67,10 @@ public:
   // The new game's entities are read: each side takes the side of the army chosen for it.
   void applyArmyChoices(const state::StartSetup& options);
   void setWorld(const staticmodel::World* world);
+  // The new game has been read: true when it cannot take the chosen armies, which is logged and drops
+  // the choices. A game that keeps a share of each army in reserve is refused, as army reserves have
+  // no arrival point to come on at and would never take the field.
+  bool refusesChosenArmies();
   // The new game has started: the carried or chosen armies take the field.
   void deployArmies();
 

@@ -63,6 +63,8 @@ constexpr float FAR_AWAY = FLT_MAX;
 constexpr float SMALLEST_DISTANCE = FLT_MIN;
 constexpr float BAND_WIDTH = 0.1f;
 constexpr float MAX_RESERVE_PERCENTAGE = 100.0f;
+// chooseHex found no hex of the side where the unit may stand.
+constexpr int32_t NO_ROOM = -2;
 
 template <typename T> T* entityPart(const state::EntityManager& entities, uint32_t id, ComponentType type)
 {
@@ -428,6 +430,7 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   }
   engine::Vector3F position = UNPLACED;
   bool load = false;
+  bool waiting = false;
   if (reserve)
   {
     position = RESERVE_POSITION;
@@ -442,6 +445,12 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
     if (hex >= 0)
     {
       position = world_->hexAt(hex)->positionRef();
+    }
+    // Off the map, so that it stands on no hex it may not hold; the player may still place it.
+    waiting = hex == NO_ROOM;
+    if (waiting)
+    {
+      position = RESERVE_POSITION;
     }
   }
 
@@ -462,8 +471,9 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   if (entities_.getComponent(unit, Deployment) == nullptr)
   {
     auto deployment = std::make_unique<DeploymentComponent>();
-    deployment->mustDeploy = true;
-    deployment->deployed = !reserve;
+    // A unit the map had no room for must not hold the set-up open.
+    deployment->mustDeploy = !waiting;
+    deployment->deployed = !reserve && !waiting;
     deployment->secondArea = z2d::utils::InternedString::internString(areaName);
     if (reserve)
     {
@@ -535,15 +545,70 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
     shuffle(candidates);
     for (int32_t hex : candidates)
     {
-      int32_t note = 0;
-      if (ability == nullptr || (canDeployOn(checked, side, ability, hex, note) &&
-                                 note != static_cast<int32_t>(gamerules::StepNote::Load)))
+      if (mayStandOn(checked, side, ability, hex))
       {
         return hex;
       }
     }
   }
-  return *area->hexes().begin();
+  // The area is full: the unit takes the nearest hex of its side's other areas where it may stand,
+  // rather than a hex where the movement rules would not let it stop.
+  for (int32_t hex : ranking.hexes)
+  {
+    if (mayStandOn(checked, side, ability, hex))
+    {
+      return hex;
+    }
+  }
+  for (const auto& [name, sideArea] : world_->areas())
+  {
+    if (!z2d::utils::startsWith(name, sideAreaPrefix(side)))
+    {
+      continue;
+    }
+    for (int32_t hex : sideArea.hexes())
+    {
+      if (mayStandOn(checked, side, ability, hex))
+      {
+        return hex;
+      }
+    }
+  }
+  logger_log(LOG_LEVEL_WARNING, "No room in '%s' or the side's other areas for a '%s'; it waits off the map",
+             areaName.c_str(), blueprint.name().c_str());
+  return NO_ROOM;
+}
+
+bool DeploymentPlanner::mayStandOn(const Blueprint& unit, uint32_t side,
+                                   const gamerules::MovementAbility* ability, int32_t hex)
+{
+  // A unit that does not move is checked too (nothing with an obstruction in the hex), as the set-up
+  // checks it: it may not be put where the player could not put it.
+  int32_t note = 0;
+  if (!canDeployOn(unit, side, ability, hex, note) || note == static_cast<int32_t>(gamerules::StepNote::Load))
+  {
+    return false;
+  }
+  // Battalions, squadrons and batteries each take a hex of their own: a stack fires as many volleys
+  // from one hex and takes one blow for all. Only a general shares, with the unit he joins.
+  std::vector<uint32_t> standing;
+  positions_.entitiesInHex(hex, componentBit(Allegiance) | componentBit(HitPoints), standing);
+  const auto isGeneral = [](const QualityComponent* quality)
+  { return quality != nullptr && quality->leader; };
+  const bool moverIsGeneral = isGeneral(blueprintPart<QualityComponent>(unit, Quality));
+  for (uint32_t other : standing)
+  {
+    const auto* parent = entityPart<ParentLinkComponent>(entities_, other, ParentLink);
+    if (parent != nullptr && parent->parent != state::NO_ENTITY)
+    {
+      continue;
+    }
+    if (moverIsGeneral == isGeneral(entityPart<QualityComponent>(entities_, other, Quality)))
+    {
+      return false;
+    }
+  }
+  return true;
 }
 
 uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const ComponentSlots& draft,

@@ -116,6 +116,9 @@ public:
   // Moves the entities linked to the entity by the entity's move.
   void moveLinkedChildren(uint32_t entity, const engine::Vector3F& from, const engine::Vector3F& to);
 
+  // The share (0 to 100) of each army that the loaded game keeps in reserve: its TurnCounter's "rp".
+  float reservePercentage() const;
+
   // The map area named "deploy" + side + "-" + the slot's (or nearest ancestor's) area name.
   static std::string slotAreaName(const ArmySpecGroup& slot, uint32_t side, bool reserve);
 
@@ -129,10 +132,15 @@ private:
   void deployUnit(const std::string& blueprintName, const components::ComponentSlots& draft,
                   const std::string& areaName, uint32_t side, std::optional<components::TroopQuality> quality,
                   bool reserve, PlacedUnits& placed, const HexRanking& ranking);
-  // The hex the unit takes in the area, boarding a transport placed before when it can; -1 when the
-  // area is unknown or empty.
+  // The hex the unit takes in the area, boarding a transport placed before when it can; when the area
+  // holds no hex where the unit may stand, the nearest such hex of the side's other areas. -1 when the
+  // area is unknown or empty, -2 when the side has no hex left where the unit may stand.
   int32_t chooseHex(const components::Blueprint& blueprint, const std::string& areaName, uint32_t side,
                     const PlacedUnits& placed, const HexRanking& ranking, bool& load);
+  // The unit may stop on the hex as it stands now, without boarding a transport there, and the hex holds
+  // no other unit but a general it joins (or, for a general, no general).
+  bool mayStandOn(const components::Blueprint& unit, uint32_t side, const gamerules::MovementAbility* ability,
+                  int32_t hex);
   uint32_t spawnFromDraft(const components::Blueprint& blueprint, const components::ComponentSlots& draft,
                           const engine::Vector3F& position, uint32_t side, uint32_t id);
   void boardTransport(uint32_t unit, uint32_t side);
@@ -140,7 +148,6 @@ private:
   // The blueprint used for placement checks and its movement ability.
   const components::Blueprint& placementBlueprint(const components::Blueprint& blueprint) const;
   const gamerules::MovementAbility* abilityOf(const components::Blueprint& blueprint) const;
-  float reservePercentage() const;
   template <typename T> void shuffle(std::vector<T>& items);
 
   state::EntityManager& entities_;

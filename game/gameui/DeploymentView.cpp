@@ -1,5 +1,6 @@
 #include "game/gameui/DeploymentView.h"
 
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
@@ -12,6 +13,7 @@
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/components/VictoryPointsComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gameui/InGameUI.h"
 #include "game/logic/ComponentLookup.h"
@@ -27,6 +29,7 @@
 #include "game/state/EntityManager.h"
 #include "game/utils/InternedString.h"
 #include <algorithm>
+#include <cmath>
 
 #include <map>
 
@@ -151,6 +154,52 @@ std::string selectableName(const state::EntityManager& entities, uint32_t unit,
     }
   }
   return name;
+}
+
+// The picture of a blueprint in the folder: its own, else the nearest ancestor's that the folder has (a
+// variant such as the grenadiers of a line battalion has no picture of its own). A name's "-leader" is
+// dropped first. With no picture anywhere, the blueprint's own frame, so that the missing one is named.
+std::string pictureFrame(const std::string& folder, const components::Blueprint* blueprint,
+                         const std::string& fallbackName)
+{
+  const auto frameOf = [&folder](std::string name)
+  {
+    if (const std::size_t leader = name.find("-leader"); leader != std::string::npos)
+    {
+      name.erase(leader, 7);
+    }
+    return folder + "/" + name + ".png";
+  };
+  const std::string own = frameOf(blueprint != nullptr ? blueprint->name() : fallbackName);
+  for (const components::Blueprint* b = blueprint; b != nullptr; b = b->parent())
+  {
+    if (b->name().empty())
+    {
+      continue;
+    }
+    const std::string frame = frameOf(b->name());
+    if (engine::SpriteFrameCache::singleton()->lookupFrameNamed(frame) != nullptr)
+    {
+      return frame;
+    }
+  }
+  return own;
+}
+
+// What the unit costs: its action points to deploy where deploying costs any, else the army points it
+// was bought for in an army battle; nothing for a unit that has neither, rather than "0AP".
+std::string costText(const state::EntityManager& entities, uint32_t unit)
+{
+  const auto* deployment =
+      logic::componentOf<const components::DeploymentComponent>(entities, unit, components::Deployment);
+  if (deployment != nullptr && deployment->cost > 0)
+  {
+    return std::to_string(deployment->cost) + "AP";
+  }
+  const auto* points =
+      logic::componentOf<const components::VictoryPointsComponent>(entities, unit, components::VictoryPoints);
+  const long armyPoints = points != nullptr ? std::lround(points->ap) : 0;
+  return armyPoints > 0 ? std::to_string(armyPoints) + "AP" : std::string();
 }
 
 } // namespace
@@ -401,18 +450,10 @@ void DeploymentView::fillRow(engine::ui::Widget& row, const Group& group, bool s
   const std::size_t quantity =
       setUp && group.offMapUnits.empty() ? group.units.size() : group.offMapUnits.size();
   setText(&row, "quantity", std::to_string(quantity));
-  const auto* deployment =
-      logic::componentOf<const components::DeploymentComponent>(entities_, unit, components::Deployment);
-  setText(&row, "cost", std::to_string(deployment != nullptr ? deployment->cost : 0) + "AP");
-  std::string picture = imageBlueprint != nullptr ? imageBlueprint->name() : group.blueprint;
-  const std::size_t leader = picture.find("-leader");
-  if (leader != std::string::npos)
-  {
-    picture.erase(leader, 7);
-  }
+  setText(&row, "cost", costText(entities_, unit));
   if (auto* image = menuui::findNamedImageView(&row, "image"))
   {
-    menuui::setImageViewImage(image, previewFolder_ + "/" + picture + ".png");
+    menuui::setImageViewImage(image, pictureFrame(previewFolder_, imageBlueprint, group.blueprint));
     image->assignVisibility(true);
     fitPicture(*image, row);
   }

@@ -48,15 +48,28 @@ bool mayDeployNow(const state::EntityManager& store, const staticmodel::Mod& mod
   return !deployment.deployed || setUp;
 }
 
-// The side's deployment area, else the hexes under the unit's named deployment points.
+// The side's deployment area, else the hexes under the unit's named deployment points. A map may split
+// the side's area into parts named after it ("deploy1-centre", "deploy1-left", ...), as the maps of army
+// battles do: every part counts.
 std::set<int32_t> candidateHexes(uint32_t entity, const components::DeploymentComponent& deployment,
                                  uint32_t side, const staticmodel::World& world,
                                  logic::PositionInfo& positions)
 {
   std::set<int32_t> hexes;
-  if (const staticmodel::Area* area = world.findArea("deploy" + std::to_string(side)))
+  const std::string whole = "deploy" + std::to_string(side);
+  const std::string part = whole + "-";
+  bool sideHasArea = false;
+  for (const auto& [name, area] : world.areas())
   {
-    return area->hexes();
+    if (name == whole || name.starts_with(part))
+    {
+      sideHasArea = true;
+      hexes.insert(area.hexes().begin(), area.hexes().end());
+    }
+  }
+  if (sideHasArea)
+  {
+    return hexes;
   }
   if (deployment.arrivalArea == nullptr || deployment.arrivalArea->str().empty() ||
       positions.hexOfEntity(entity) == nullptr)

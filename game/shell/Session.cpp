@@ -676,6 +676,13 @@ void Session::resourcesLoaded()
     attached = false;
     unloadGame();
   }
+  // A new game that cannot take the armies chosen for it does not start, rather than start without
+  // part of them; the reason is logged.
+  if (attached && loadState_ != LoadState::LoadingSavedGame && s_.armySession.refusesChosenArmies())
+  {
+    attached = false;
+    unloadGame();
+  }
   if (loadState_ == LoadState::LoadingSavedGame)
   {
     finishLoadingSavedGame(attached);

@@ -681,7 +681,10 @@ void StateBuilder::postLoad()
     {
       if (aiSides_.count(id) == 0)
       {
+        // The human side opens play, and the turn's order starts from it: the copy the set-up hands
+        // play back to follows, or the side the file names would move first after the set-up.
         counter.phasingSide = id;
+        counter.firstSide = id;
         break;
       }
     }

@@ -62,7 +62,17 @@ void ChooseMapController::setup(const std::string& playerArmy, const std::string
   if (entry != nullptr)
   {
     rowHeight = entry->readContentExtent().height;
-    rows = menuui::fillTemplateRows(list, entry, maps, "lblTitle",
+    // A row names its map as the player reads it in the battle ("River Bend"), not by its folder; a map
+    // whose scenario cannot be read keeps its pack and folder.
+    std::vector<std::string> titles;
+    for (const std::string& map : maps)
+    {
+      const std::string folder = services.dataPacks.scenarioFolder(map, scenarioType);
+      const staticmodel::ScenarioDetails details(folder.empty() ? std::string() : folder + "state.json",
+                                                 services.campaigns);
+      titles.push_back(details.title().empty() ? map : details.title());
+    }
+    rows = menuui::fillTemplateRows(list, entry, titles, "lblTitle",
                                     [this](std::size_t i) { selectMap(static_cast<std::int32_t>(i)); });
   }
   selectedIndex = 0;

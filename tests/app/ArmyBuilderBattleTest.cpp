@@ -3,13 +3,20 @@
 // engagement on the river bend, the objectives read, the set-up ended by its button; then the developer's
 // console hands the player's side to the computer too (the test mode), which plays both sides until the
 // battle is over, and its objectives and score screen close it.
-// The log says nothing is missing or wrong on the way. Needs a display (scripts/test.sh starts Xvfb when
-// none is set).
+// The log says nothing is missing or wrong on the way. A French army set up by hand: its units stand
+// where the rules let them, one is placed by tapping it and a marked hex, and the saved game holds no
+// two units on a hex where the rules would not let them stop together. Needs a display (scripts/test.sh
+// starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -73,6 +80,123 @@ TEST_F(ArmyBuilderBattle, ABuiltArmyFightsTheComputersArmyToTheScoreScreen)
   EXPECT_NE(log.find("Battle Report", ended), std::string::npos) << log;
   // No warning, error or fatal line.
   EXPECT_EQ(warningLines(log), std::vector<std::string>{});
+}
+
+// The French army's way to the set-up (1024 x 768): France and its corps in the new-army window, the
+// Grenadier Battalion added (a variant of the line battalion, with no picture of its own), the British
+// division for the computer, then the meeting engagement on the river bend.
+constexpr const char* kNewArmyFrance = "332,238";
+constexpr const char* kNewArmyFrenchCorps = "676,200";
+constexpr const char* kEditorGrenadiers = "762,373";
+constexpr const char* kComputerFirstBritishArmy = "862,166";
+// A Ligne battalion the planner put in the centre area, and a free hex of the left area, marked once the
+// battalion is chosen: the map's hex at (0, 4).
+constexpr const char* kLigneBattalion = "437,584";
+constexpr const char* kMarkedHex = "387,387";
+constexpr float kMarkedHexX = 0.0f;
+constexpr float kMarkedHexY = 4.0f;
+constexpr int kPlaced = 150;
+constexpr int kPlaying = 200;
+
+// The units of a saved game that deploy, each with its blueprint and its position.
+struct SavedUnit
+{
+  std::string blueprint;
+  double x = 0.0;
+  double y = 0.0;
+};
+
+std::vector<SavedUnit> savedUnits(const std::filesystem::path& save)
+{
+  rapidjson::Document document;
+  document.Parse(readText(save.string()).c_str());
+  std::vector<SavedUnit> units;
+  if (document.HasParseError() || !document.IsObject() || !document.HasMember("entities") ||
+      !document["entities"].IsArray())
+    return units;
+  const auto& entities = document["entities"];
+  for (rapidjson::SizeType i = 0; i < entities.Size(); ++i)
+  {
+    const auto& entity = entities[i];
+    if (!entity.IsObject() || !entity.HasMember("dep") || !entity.HasMember("pos") ||
+        !entity["pos"].IsArray() || entity["pos"].Size() < 2 || !entity.HasMember("blueprint") ||
+        !entity["blueprint"].IsString())
+      continue;
+    units.push_back(
+        {entity["blueprint"].GetString(), entity["pos"][0].GetDouble(), entity["pos"][1].GetDouble()});
+  }
+  return units;
+}
+
+// The sample mod's rule for sharing a hex: a general may join a unit, but no battalion, squadron or battery
+// stops on another. The hexes (by position) that hold two units neither of which is a general.
+std::vector<std::string> forbiddenStacks(const std::vector<SavedUnit>& units)
+{
+  std::map<std::pair<long, long>, std::vector<std::string>> byHex;
+  for (const SavedUnit& unit : units)
+  {
+    if (unit.x >= 0.0 && unit.y >= 0.0)
+      byHex[{std::lround(unit.x * 100.0), std::lround(unit.y * 100.0)}].push_back(unit.blueprint);
+  }
+  std::vector<std::string> stacks;
+  for (const auto& [at, blueprints] : byHex)
+  {
+    int units = 0;
+    std::string names;
+    for (const std::string& blueprint : blueprints)
+    {
+      units += blueprint.find("-general") == std::string::npos ? 1 : 0;
+      names += " " + blueprint;
+    }
+    if (units > 1)
+      stacks.push_back("(" + std::to_string(at.first) + ", " + std::to_string(at.second) + "):" + names);
+  }
+  return stacks;
+}
+
+TEST_F(ArmyBuilderBattle, AUnitIsPlacedByHandAndNoTwoUnitsStandWhereTheRulesForbid)
+{
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("tarvel-army-set-up-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  const std::string taps = std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
+                           tap(kNewArmyFrance, 18) + tap(kNewArmyFrenchCorps, 24) +
+                           tap(kEditorGrenadiers, 32) + tap(kEditorBack, 38) + tap(kNewArmyBack, 46) +
+                           tap(kArmiesPlayFirst, 54) + tap(kComputerFirstBritishArmy, 60) +
+                           tap(kContinue, 66) + tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
+                           tap(kLigneBattalion, 112) + tap(kMarkedHex, 120) +
+                           tap(kEndDeployment, kPlaced + 2) + " --frames " + std::to_string(kPlaying + 2);
+  runInTakingSnapshots(home, "army-builder-set-up", taps, {kSettingUp, kPlaced, kPlaying});
+  const std::vector<SavedUnit> units = savedUnits(libraryIn(home) / "savedgames" / "autosave.json");
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(status, 0) << log;
+
+  const std::size_t started =
+      log.find("Starting game: data/data-packs/rhine/scenarios/meeting/river-bend/state.json");
+  ASSERT_NE(started, std::string::npos) << log;
+  EXPECT_NE(log.find("Deploying UI side army \"Corps d'Armee 1\" (\"napoleonic/french-corps\")", started),
+            std::string::npos)
+      << log;
+  // The tapped battalion took the marked hex before the set-up ended.
+  const std::size_t placed = log.find("Dispatched an order: Deployment", started);
+  const std::size_t ended = log.find("Ending Deployment Phase", started);
+  ASSERT_NE(placed, std::string::npos) << log;
+  ASSERT_NE(ended, std::string::npos) << log;
+  EXPECT_LT(placed, ended);
+  // Every row of the set-up had its picture, the grenadiers' too: no warning on the way.
+  EXPECT_EQ(warningLines(log), std::vector<std::string>{});
+
+  // The game saved as play began: both armies on the map, the placed battalion on its hex, and no hex
+  // holding two units that may not stop together.
+  ASSERT_GE(units.size(), 8u);
+  int onMarkedHex = 0;
+  for (const SavedUnit& unit : units)
+    onMarkedHex += std::abs(unit.x - kMarkedHexX) < 0.01 && std::abs(unit.y - kMarkedHexY) < 0.01 &&
+                           unit.blueprint == "fr-line-infantry"
+                       ? 1
+                       : 0;
+  EXPECT_EQ(onMarkedHex, 1);
+  EXPECT_EQ(forbiddenStacks(units), std::vector<std::string>{});
 }
 
 } // namespace armybuilderbattle

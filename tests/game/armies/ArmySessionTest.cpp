@@ -19,13 +19,16 @@
 #include "game/utils/NestedJsonReader.h"
 #include "game/utils/Paths.h"
 #include "tests/game/shell/SessionRig.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -153,8 +156,8 @@ TEST_F(ArmySessionTest, TheFirstBattlesCoreArmyStandsOnItsDeploymentPoints)
     ASSERT_EQ(found.size(), 1u);
     const uint32_t unit = static_cast<uint32_t>(found.front()->id);
     ASSERT_NE(game.store.getComponent(unit, components::CoreForce), nullptr);
-    const auto* position =
-        static_cast<const components::PositionComponent*>(game.store.getComponent(unit, components::Position));
+    const auto* position = static_cast<const components::PositionComponent*>(
+        game.store.getComponent(unit, components::Position));
     const auto* facing =
         static_cast<const components::FacingComponent*>(game.store.getComponent(unit, components::Facing));
     ASSERT_NE(position, nullptr);
@@ -285,6 +288,48 @@ TEST_F(ArmySessionTest, TheStateReaderGivesAStartingScenariosSidesTheirChosenArm
     game.store.clear();
     reader.reset();
   }
+}
+
+// A game that keeps a share of each army in reserve cannot take chosen armies: army reserves have no
+// arrival point to come on at, so part of the player's army would never take the field. Such a start is
+// refused with a line that says why, and the choices do not carry over to the next game.
+TEST_F(ArmySessionTest, AGameThatKeepsPartOfEachArmyInReserveRefusesChosenArmies)
+{
+  const armies::ArmySpec* british = game.armySpecs.getSpec("napoleonic/british-division");
+  ASSERT_NE(british, nullptr);
+  armies::ArmySpecChoice mine(*british, "Mine", 40);
+  ASSERT_TRUE(mine.save());
+  // The crossing, with a quarter of each army held back.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tarvel-reserves-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string original = engine::FileUtils::shared()->resolveFullPath(CROSSING);
+  ASSERT_FALSE(original.empty());
+  const std::filesystem::path source = std::filesystem::path(original).parent_path();
+  for (const char* file : {"world.json", "scenario.script"})
+  {
+    std::filesystem::copy_file(source / file, folder / file);
+  }
+  std::string state = testsupport::readFile(original);
+  const std::size_t counter = state.find("\"tc\": {");
+  ASSERT_NE(counter, std::string::npos);
+  state.insert(counter + 7, "\"rp\": 25, ");
+  std::ofstream(folder / "state.json") << state;
+
+  state::StartSetup options;
+  options.aiSides = {1};
+  options.aiDifficulties = {{1, 1}};
+  army.setArmyChoices("Mine", "napoleonic/french-corps");
+  EXPECT_FALSE(game.startScenario((folder / "state.json").string(), options));
+  EXPECT_TRUE(has(log.at(LOG_LEVEL_ERROR),
+                  "Army battle refused: the map keeps 25% of each army in reserve, but "
+                  "army reserves have no place where they arrive"));
+  EXPECT_FALSE(
+      has(log.at(LOG_LEVEL_INFO), "Deploying UI side army \"Mine\" (\"napoleonic/british-division\")"));
+  // Without choices the same game starts: it is the armies that it cannot take.
+  EXPECT_TRUE(game.startScenario((folder / "state.json").string(), options));
+  std::filesystem::remove_all(folder);
 }
 
 } // namespace

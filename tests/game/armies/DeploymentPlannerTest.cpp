@@ -317,6 +317,44 @@ TEST(DeploymentPlannerTest, AnUnknownAreaLeavesTheUnitAtTheDefaultPointWithAWarn
   EXPECT_EQ(p.y, 2.0f);
 }
 
+// Units never share a hex where the movement rules would not let one stop on the other: once its own
+// area is full a unit takes a free hex of its side's other areas, and when the side has none left it
+// waits off the map, where it keeps no one from ending the set-up.
+TEST(DeploymentPlannerTest, AFullAreaSpillsIntoTheSidesOtherAreasAndAUnitWithNoRoomWaitsOffTheMap)
+{
+  DeploymentRig rig;
+  rig.unit("u", 5);
+  rig.entityGroup("four",
+                  R"({"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"})");
+  rig.spec("era/crowd", R"({"name": "Line", "deploymentArea": "small", "entities": "four"})");
+  staticmodel::World::AreaMap areas;
+  areas.emplace("deploy0-small", staticmodel::Area("deploy0-small", {8, 9}, 0));
+  areas.emplace("deploy0-spare", staticmodel::Area("deploy0-spare", {30}, 1));
+  areas.emplace("deploy1-main", staticmodel::Area("deploy1-main", {40, 41, 42}, 2));
+  rig.makeBattle(std::move(areas));
+  LogLines log;
+  rig.planner.deployArmy(rig.army("era/crowd", {0}), 0);
+  const std::vector<uint32_t> units = rig.unitsOf(0);
+  ASSERT_EQ(units.size(), 4u);
+  std::multiset<int32_t> hexes;
+  for (uint32_t id : units)
+  {
+    hexes.insert(rig.hexOf(id));
+  }
+  EXPECT_EQ(hexes, (std::multiset<int32_t>{-1, 8, 9, 30}));
+  EXPECT_EQ(log.warnings(),
+            std::vector<std::string>{"No room in 'deploy0-small' or the side's other areas for a "
+                                     "'u'; it waits off the map"});
+  for (uint32_t id : units)
+  {
+    const auto* deployment = rig.get<components::DeploymentComponent>(id, components::Deployment);
+    ASSERT_NE(deployment, nullptr);
+    const bool placed = rig.hexOf(id) >= 0;
+    EXPECT_EQ(deployment->deployed, placed) << id;
+    EXPECT_EQ(deployment->mustDeploy, placed) << id;
+  }
+}
+
 TEST(DeploymentPlannerTest, ALaterUnitBoardsATransportPlacedBefore)
 {
   DeploymentRig rig;

@@ -16,7 +16,6 @@
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InputHandler.h"
 #include "game/logic/ComponentLookup.h"
-#include "game/utils/InternedString.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/mapview/MaskSprites.h"
 #include "game/orders/PossibleOrder.h"
@@ -24,6 +23,7 @@
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
+#include "game/utils/InternedString.h"
 #include "tests/game/gameui/MapInputRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
@@ -207,9 +207,9 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   {
     const std::vector<uint32_t>& units = view().rowUnits()[row];
     EXPECT_EQ(rowText(row, "quantity"), std::to_string(units.size())) << row;
-    const auto* deployment = static_cast<const components::DeploymentComponent*>(
-        game().store.getComponent(units.front(), components::Deployment));
-    EXPECT_EQ(rowText(row, "cost"), std::to_string(deployment->cost) + "AP");
+    // Setting up costs the Outpost's units nothing and they were bought for no army points: the cost
+    // column says nothing rather than "0AP".
+    EXPECT_EQ(rowText(row, "cost"), "") << row;
     EXPECT_NE(rowText(row, "name"), "");
     listed.insert(units.begin(), units.end());
   }
@@ -373,8 +373,10 @@ TEST_F(DeploymentRig, AUnitThatMustDeployKeepsTheStageOpenUntilItStandsOnTheMap)
   game().positions.invalidateOccupancy();
   view().rebuildList();
   EXPECT_TRUE(view().canEndDeployment());
-  // Play begins with the side the scenario file names, whichever side set up last.
+  // Play begins with the side the start made first (the file's, or the player's on a human-first map;
+  // ArmyBuilderBattlesTest starts such a map from either side), whichever side set up last.
   counter().firstSide = 1;
+  counter().phasingSide = 0;
   clickWidget(view().endButton());
   EXPECT_EQ(counter().deploymentPhase, 2u);
   EXPECT_EQ(counter().phasingSide, 1u);

@@ -109,6 +109,42 @@ TEST(DeploymentListing, TheSidesAreaBeatsNamedPointsAndHexesTheUnitCannotEnterAr
   EXPECT_EQ(b.hexes(unit), std::vector<int32_t>{0});
 }
 
+// A map may split a side's area into parts named after it, as army battles' maps do: every part of the
+// unit's side counts, a part of another side (deploy2-..., deploy12-...) does not, and the parts beat the
+// named points as the whole area does.
+TEST(DeploymentListing, EveryPartOfTheSidesAreaIsOffered)
+{
+  DeploymentBattle b(0, 0, false);
+  const uint32_t unit = b.reinforcement(0, 0);
+  struct Case
+  {
+    const char* name;
+    std::vector<std::pair<std::string, std::set<int32_t>>> areas;
+    std::vector<int32_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"parts only", {{"deploy1-centre", {0, 1}}, {"deploy1-left", {12, 13}}}, {0, 1, 12, 13}},
+      {"the whole area and a part", {{"deploy1", {0}}, {"deploy1-rear", {7}}}, {0, 7}},
+      {"other sides' parts", {{"deploy1-centre", {1}}, {"deploy12-centre", {8}}, {"deploy2-left", {9}}}, {1}},
+      {"a name that only begins the same", {{"deploy1centre", {8}}}, {4, 10}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<rulestest::HexValues> values(18);
+    rulestest::WorldParts parts;
+    for (const auto& [name, hexes] : c.areas)
+    {
+      parts.areas.emplace(name, staticmodel::Area(name, hexes, static_cast<int32_t>(parts.areas.size())));
+    }
+    parts.deployments.emplace(1, point(1, "north", 1, 4));
+    parts.deployments.emplace(2, point(2, "north", 1, 10));
+    b.rig.map(kColumns, 3, values, std::move(parts));
+    b.rig.rules.positions.invalidateOccupancy();
+    EXPECT_EQ(b.hexes(unit), c.expected);
+  }
+}
+
 TEST(DeploymentListing, WithoutAnAreaTheUnitsNamedPointsOfItsSide)
 {
   DeploymentBattle b(0, 0, false);

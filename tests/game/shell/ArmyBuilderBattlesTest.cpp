@@ -1,7 +1,9 @@
 // Every army-builder battle the bundle offers can be set up and played: each kind of battle on each map
 // of the data packs, with a player's army of each nation against the computer's army of each nation.
 // Started as the map chooser starts it, every placed unit stands on a hex of its own side's deployment
-// areas and faces somewhere, each side has an objective to read, and the set-up can be ended at once.
+// areas and faces somewhere, no hex holds units that the movement rules would not let stop together,
+// each side has an objective to read, the set-up can be ended at once, and the side the map lets move
+// first (the player's, on a human-first map) opens play whichever nation the player brought.
 #include "game/armies/ArmyBuilderScenarioList.h"
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
@@ -9,7 +11,11 @@
 #include "game/components/DeploymentComponent.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/ObjectiveComponent.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/QualityComponent.h"
 #include "game/logic/ComponentLookup.h"
+#include "game/orders/UnitState.h"
 #include "game/staticmodel/DataPackList.h"
 #include "game/staticmodel/ScenarioDetails.h"
 #include "game/staticmodel/SideSpecList.h"
@@ -20,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +54,89 @@ protected:
       }
     }
     ASSERT_TRUE(army.save()) << name;
+  }
+
+  // May the units be put on the hex one after another in some order, each where the movement rules let
+  // it stop (a general may join a unit, a battalion may not join another)? Each is asked as the set-up
+  // asks it, from off the map, with the ones before it standing in the hex.
+  static bool mayShareHex(core::GameServices& game, std::vector<uint32_t> units, int32_t hex)
+  {
+    std::map<uint32_t, engine::Vector3F> kept;
+    for (uint32_t unit : units)
+    {
+      auto* position =
+          logic::componentOf<components::PositionComponent>(game.store, unit, components::Position);
+      kept[unit] = position->position;
+      position->position = engine::Vector3F(-50.0f, -50.0f, 0.0f);
+    }
+    const auto put = [&](uint32_t unit, bool there)
+    {
+      logic::componentOf<components::PositionComponent>(game.store, unit, components::Position)->position =
+          there ? kept[unit] : engine::Vector3F(-50.0f, -50.0f, 0.0f);
+      game.positions.invalidateOccupancy();
+    };
+    std::sort(units.begin(), units.end());
+    bool shared = false;
+    do
+    {
+      bool fits = true;
+      for (std::size_t i = 0; i < units.size() && fits; ++i)
+      {
+        fits = orders::mayEnterFromOffMap(game.store, game.entityInfo, units[i], hex, *game.world(), 0, true);
+        put(units[i], true);
+      }
+      for (uint32_t unit : units)
+      {
+        put(unit, false);
+      }
+      shared = fits;
+    } while (!shared && std::next_permutation(units.begin(), units.end()));
+    for (uint32_t unit : units)
+    {
+      put(unit, true);
+    }
+    return shared;
+  }
+
+  // The hexes that hold units the movement rules would not let stop together, one line each.
+  static std::vector<std::string> forbiddenStacks(core::GameServices& game)
+  {
+    std::map<int32_t, std::vector<uint32_t>> byHex;
+    for (const auto& [id, component] : game.store.componentMap(components::Deployment))
+    {
+      (void)component;
+      const auto* parent =
+          logic::componentOf<const components::ParentLinkComponent>(game.store, id, components::ParentLink);
+      const int32_t hex = game.positions.hexIndexOfEntity(id);
+      if (hex >= 0 && (parent == nullptr || parent->parent == state::NO_ENTITY))
+      {
+        byHex[hex].push_back(id);
+      }
+    }
+    std::vector<std::string> faults;
+    for (const auto& [hex, units] : byHex)
+    {
+      // Only a general shares a hex, with the unit he joins; and the rules must let them stop together.
+      int32_t generals = 0;
+      for (uint32_t unit : units)
+      {
+        const auto* quality =
+            logic::componentOf<const components::QualityComponent>(game.store, unit, components::Quality);
+        generals += quality != nullptr && quality->leader ? 1 : 0;
+      }
+      const bool paired = units.size() == 2 && generals == 1;
+      if (units.size() > 1 && (!(units.size() == 1 || paired) || !mayShareHex(game, units, hex)))
+      {
+        std::string names;
+        for (uint32_t unit : units)
+        {
+          const components::Blueprint* blueprint = game.store.blueprintOf(unit);
+          names += " " + (blueprint != nullptr ? blueprint->name() : std::to_string(unit));
+        }
+        faults.push_back("hex " + std::to_string(hex) + " holds units that may not stop together:" + names);
+      }
+    }
+    return faults;
   }
 
   // What is wrong with the battle as it stands after its start, one line per fault.
@@ -93,6 +184,8 @@ protected:
     {
       faults.push_back("no unit was placed");
     }
+    const std::vector<std::string> stacks = forbiddenStacks(game);
+    faults.insert(faults.end(), stacks.begin(), stacks.end());
     for (const uint32_t side : {0u, 1u})
     {
       bool stated = false;
@@ -177,6 +270,15 @@ TEST_F(ArmyBuilderBattlesTest, EveryMapTakesArmiesOfEveryNationOnEitherSide)
         const auto code = details.sideCodes().find(local);
         ASSERT_NE(code, details.sideCodes().end());
         EXPECT_EQ(code->second, nation);
+        // The map lets the human move first: play opens, and the set-up hands play back, to the
+        // player's side wherever their nation put them.
+        const components::TurnCounterComponent* counter = battle.counter();
+        ASSERT_NE(counter, nullptr);
+        if (battle.game().world()->isHumanFirst())
+        {
+          EXPECT_EQ(counter->phasingSide, local);
+          EXPECT_EQ(counter->firstSide, local);
+        }
         EXPECT_EQ(log.warnings(), std::vector<std::string>{});
         EXPECT_EQ(log.errors(), std::vector<std::string>{});
       }

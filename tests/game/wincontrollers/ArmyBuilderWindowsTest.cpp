@@ -221,7 +221,7 @@ TEST_F(ArmyBuilderWindowsTest, ABuiltArmyReachesTheBattleThroughTheScenarioTypeA
   ASSERT_EQ(typeRows.size(), 1u);
   EXPECT_EQ(dynamic_cast<engine::ui::Text*>(typeRows[0])->currentText(), "Meeting Engagement");
   EXPECT_EQ(textOf("choose-army-builder-scenario", "lblDesc"),
-            "Both armies arrive on the field from opposite edges and fight for the crossroads.");
+            "Both armies arrive on the field from opposite sides and fight for the crossing between them.");
   // The highlight lies in the selected row, under its title.
   engine::Node* highlight = control("choose-army-builder-scenario", "selectedBackground");
   ASSERT_NE(highlight, nullptr);
@@ -235,7 +235,8 @@ TEST_F(ArmyBuilderWindowsTest, ABuiltArmyReachesTheBattleThroughTheScenarioTypeA
   EXPECT_EQ(maps()->listedMaps(), std::vector<std::string>{"rhine/river-bend"});
   std::vector<engine::Node*> mapRows = named("choose-map", "listMap", "lblTitle");
   ASSERT_EQ(mapRows.size(), 1u);
-  EXPECT_EQ(dynamic_cast<engine::ui::Text*>(mapRows[0])->currentText(), "rhine/river-bend");
+  // The row names the map, not its pack and folder.
+  EXPECT_EQ(dynamic_cast<engine::ui::Text*>(mapRows[0])->currentText(), "River Bend");
   EXPECT_EQ(textOf("choose-map", "lblDesc"), "River Bend");
   const staticmodel::ScenarioDetails details(RIVER_BEND, game.game().mod.campaigns());
   ASSERT_GT(details.mapHexCount(), 0);
@@ -338,10 +339,12 @@ TEST_F(ArmyBuilderWindowsTest, MapsOfEveryPackAreListedAndAMapWithoutFilesFailsT
   std::size_t gone = 0;
   for (std::size_t i = 0; i < rows.size(); ++i)
   {
-    const std::string map = dynamic_cast<engine::ui::Text*>(rows[i])->currentText();
+    const std::string map = maps()->listedMaps()[i];
     SCOPED_TRACE(map);
+    // A row names its map by its scenario's title; one whose state cannot be read keeps pack and folder.
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(rows[i])->currentText(), map == "a/river" ? "River Bend" : map);
     tapNode(rows[i]);
-    EXPECT_EQ(maps()->listedMaps()[static_cast<std::size_t>(maps()->selectedMap())], map);
+    EXPECT_EQ(maps()->selectedMap(), static_cast<std::int32_t>(i));
     EXPECT_EQ(control("choose-map", "selectedBackground")->readParent(), rows[i]->readParent());
     if (map == "a/river")
     {
