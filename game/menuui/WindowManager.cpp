@@ -15,7 +15,6 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
-#include "engine/widgets/Layout.h"
 #include "engine/widgets/LayoutComponent.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/ScrollView.h"
@@ -91,10 +90,10 @@ WindowTies windowTiesOf(const engine::Node* node)
               layout->isPercentHeightEnabled() || layout->isStretchHeightEnabled()};
 }
 
-// Over the battle map, a click on a panel of the heads-up display (an image, or a layout with a
-// backdrop of its own) is the panel's: the panel takes it, so the map beneath never sees it. A control
-// inside the panel is drawn above it and still takes its own clicks first. What spans the whole window
-// stays open to the map.
+// Over the battle map, a click on a panel of the heads-up display (its image) is the panel's: the panel
+// takes it, so the map beneath never sees it. A control inside the panel is drawn above it and still
+// takes its own clicks first. What spans the whole window stays open to the map, and so do the coloured
+// layouts the battle screen answers through its map taps (the combat analysis's panels).
 void claimPanelTouches(engine::Node* root, const engine::Extent2F& shown)
 {
   std::vector<engine::Node*> stack{root};
@@ -110,14 +109,8 @@ void claimPanelTouches(engine::Node* root, const engine::Extent2F& shown)
     }
     const engine::Extent2F size = node->readContentExtent();
     const bool wholeWindow = size.width >= shown.width && size.height >= shown.height;
-    bool drawn = dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
-    if (auto* layout = dynamic_cast<engine::ui::Layout*>(node))
-    {
-      drawn = !layout->backdropImageName().empty() ||
-              (layout->backdropFillKind() != engine::ui::Layout::BackdropFillKind::None &&
-               layout->backdropOpacity() > 0);
-    }
-    if (widget != nullptr && node != root && drawn && !wholeWindow && size.width > 0.0f && size.height > 0.0f)
+    const bool panel = dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
+    if (widget != nullptr && node != root && panel && !wholeWindow && size.width > 0.0f && size.height > 0.0f)
     {
       widget->assignTouchEnabled(true);
       continue;
