@@ -561,7 +561,8 @@ int main(int argc, char** argv)
         {
           return;
         }
-        view->assignDesignResolution(chosen.designWidth, chosen.designHeight, engine::ResolutionPolicy::Contain);
+        view->assignDesignResolution(chosen.designWidth, chosen.designHeight,
+                                     engine::ResolutionPolicy::Contain);
         application.designSize = engine::Extent2F(chosen.designWidth, chosen.designHeight);
         logger_log(LOG_LEVEL_INFO, "Tarvel2D: window %gx%g, design resolution %s (%gx%g)", frame.width,
                    frame.height, chosen.name.c_str(), chosen.designWidth, chosen.designHeight);

@@ -180,7 +180,8 @@ void InputHandler::followViewport()
   buildZoomLevels(viewport);
   if (!touchInputActive_ || isLoading())
     return;
-  engine::Vector2F target(zoomed.x + (width - viewport.width) / 2.0f, zoomed.y + (height - viewport.height) / 2.0f);
+  engine::Vector2F target(zoomed.x + (width - viewport.width) / 2.0f,
+                          zoomed.y + (height - viewport.height) / 2.0f);
   inGameUI_.clampCameraPosition(target, viewport);
   target = engine::Vector2F(std::rint(target.x), std::rint(target.y));
   inGameUI_.cameraMoved(target, viewport);

@@ -593,7 +593,8 @@ void WindowManager::loadWindow(const std::string& name)
       wincontrollers::WindowController* newest = nullptr;
       for (const auto& [windowName, open] : windows)
       {
-        if (isHud(windowName) && open->rootNode() != nullptr && (newest == nullptr || open->order > newest->order))
+        if (isHud(windowName) && open->rootNode() != nullptr &&
+            (newest == nullptr || open->order > newest->order))
         {
           newest = open.get();
         }

@@ -90,10 +90,14 @@ struct MapOnScreen
 // given, top first.
 std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, int least)
 {
-  std::vector<char> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
+  std::vector<char> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
+                         0);
   std::vector<std::array<double, 2>> middles;
   const auto index = [&picture](int x, int y)
-  { return static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x); };
+  {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+           static_cast<std::size_t>(x);
+  };
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
     {
@@ -338,7 +342,8 @@ TEST_F(WindowSystemInput, AfterTheWindowSystemResizesTheWindowMapClicksLandWhere
   Picture picture;
   for (const auto [width, height] : {std::array<int, 2>{1280, 720}, std::array<int, 2>{1000, 600}})
   {
-    program.xdotool("windowsize " + program.window() + " " + std::to_string(width) + " " + std::to_string(height));
+    program.xdotool("windowsize " + program.window() + " " + std::to_string(width) + " " +
+                    std::to_string(height));
     pause(1500);
     const std::string shown = name + "-" + std::to_string(width) + "x" + std::to_string(height);
     ASSERT_TRUE(program.capture(picture, pictureOf(shown)));
@@ -458,10 +463,9 @@ TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)
   pause(1500);
   ASSERT_TRUE(program.close());
   const std::vector<double> line = savedPosition(autosave(), kLineEntity);
-  EXPECT_TRUE(nearHex(line, kLineForward))
-      << "the battalion is at (" << (line.size() > 1 ? line[0] : -99) << ", " << (line.size() > 1 ? line[1] : -99)
-      << ")\n"
-      << readText(logOf(name));
+  EXPECT_TRUE(nearHex(line, kLineForward)) << "the battalion is at (" << (line.size() > 1 ? line[0] : -99)
+                                           << ", " << (line.size() > 1 ? line[1] : -99) << ")\n"
+                                           << readText(logOf(name));
 }
 
 } // namespace windowsystem

@@ -334,8 +334,8 @@ TEST_F(WidgetTouchTest, ATouchMadeBeforeTheButtonWasOnScreenIsNotTheButtons)
     bool clicked;
   };
   const std::vector<Case> cases{
-      {Arrives::OnStage, 0, false},      {Arrives::OnStage, 1, false},      {Arrives::OnStage, 2, true},
-      {Arrives::ShownAgain, 1, false},   {Arrives::ShownAgain, 2, true},    {Arrives::EnabledAgain, 1, false},
+      {Arrives::OnStage, 0, false},     {Arrives::OnStage, 1, false},   {Arrives::OnStage, 2, true},
+      {Arrives::ShownAgain, 1, false},  {Arrives::ShownAgain, 2, true}, {Arrives::EnabledAgain, 1, false},
       {Arrives::EnabledAgain, 2, true},
   };
   for (const Case& c : cases)
