@@ -547,6 +547,26 @@ int main(int argc, char** argv)
   searchPaths.push_back(bundle);
   files->assignSearchDirectories(searchPaths);
   application.designSize = engine::Extent2F(ratio.designWidth, ratio.designHeight);
+  // A window resized (by the player, the window system or the settings) is filled as a window of its
+  // new size is at the start: the design resolution nearest its new shape, all of it shown.
+  director->readEventDispatcher()->addCustomListener(
+      engine::GLViewImpl::kFrameSizeChangedEvent,
+      [&application, &start, view](engine::EventCustom*)
+      {
+        const engine::Extent2F frame = view->readFrameSize();
+        const core::DesignRatio chosen =
+            core::chooseDesignRatio(start.read ? &start.document : nullptr, frame.width / frame.height);
+        const engine::Extent2F& design = view->readDesignResolution();
+        if (chosen.designWidth == design.width && chosen.designHeight == design.height)
+        {
+          return;
+        }
+        view->assignDesignResolution(chosen.designWidth, chosen.designHeight,
+                                     engine::ResolutionPolicy::Contain);
+        application.designSize = engine::Extent2F(chosen.designWidth, chosen.designHeight);
+        logger_log(LOG_LEVEL_INFO, "Tarvel2D: window %gx%g, design resolution %s (%gx%g)", frame.width,
+                   frame.height, chosen.name.c_str(), chosen.designWidth, chosen.designHeight);
+      });
   application.startUp.modName = start.modName;
   application.startUp.hdMode = art.hdMode;
   application.startUp.contentScale = art.contentScale;

@@ -19,6 +19,7 @@ packages=(
   libsecret-1-dev gnome-keyring dbus dbus-daemon libexpat1-dev  # password keyring (and a private one for tests); legacy scores XML
   imagemagick  # remakes the image fixtures with a decoder that is not ours (tests/fixtures/images/make-compressed.sh)
   tesseract-ocr  # reads the words of the program's pictures in the window checks (tests/app)
+  xdotool  # the window system's own clicks, keys and resize requests in the program checks (tests/app)
 )
 
 missing=()

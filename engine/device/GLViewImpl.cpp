@@ -210,6 +210,8 @@ void GLViewImpl::followNativeSize()
   if (director->readView() == this)
   {
     director->adoptDesignResolution();
+    // The program may choose another design resolution for the new shape.
+    director->readEventDispatcher()->dispatchNamedEvent(kFrameSizeChangedEvent, nullptr);
   }
 }
 

@@ -15,6 +15,10 @@ namespace engine
 class GLViewImpl : public GLView, private platform::uikit::EngineEAGLViewDelegate
 {
 public:
+  // The name of the Director's custom event sent after the window changed size and the view took the
+  // new size (the design resolution kept, scaled and centred by its policy).
+  static constexpr const char* kFrameSizeChangedEvent = "glview_frame_size_changed";
+
   // Wraps a native view (taking it over); frame and design size become its pixel size. Deferred release.
   static GLViewImpl* makeWithNativeView(std::unique_ptr<platform::uikit::EngineEAGLView> nativeView);
   // Opens a window of the rectangle's size in points; null when no display can be had.

@@ -239,6 +239,18 @@ Camera* Camera::makeOrthographic(float zoomX, float zoomY, float nearPlane, floa
   return finishMade(camera);
 }
 
+void Camera::assignOrthographicExtent(float width, float height)
+{
+  if (kind != Orthographic || !(width > 0.0f) || !(height > 0.0f))
+  {
+    return;
+  }
+  zoomX = width;
+  zoomY = height;
+  Matrix4F::buildOrthoProjection(0.0f, zoomX, 0.0f, zoomY, nearPlane, farPlane, projectionMatrix);
+  viewProjectionDirty = true;
+}
+
 bool Camera::prepareDefault()
 {
   Director* director = Director::singleton();

@@ -106,6 +106,9 @@ public:
 
   // Sets the projection for the Director's scene extent and projection kind; always true.
   bool prepareDefault();
+  // An orthographic camera shows an area of the given size from now on (its near and far planes kept):
+  // the view it draws into changed size.
+  void assignOrthographicExtent(float width, float height);
 
   static Camera* readVisitingCamera();
   // The running scene's default camera, null when no scene runs.

@@ -2,6 +2,8 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
 #include "engine/scene/Camera.h"
 
 #include <algorithm>
@@ -25,6 +27,14 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+  if (projectionListener != nullptr)
+  {
+    if (Director* director = Director::readExisting(); director != nullptr && director->readEventDispatcher())
+    {
+      director->readEventDispatcher()->dropListener(projectionListener);
+    }
+    projectionListener->dropReference();
+  }
   for (Camera* camera : cameras)
   {
     if (camera->scene == this)
@@ -61,6 +71,25 @@ bool Scene::prepare()
   if (director != nullptr)
   {
     assignContentExtent(director->readSceneExtent());
+    if (EventDispatcher* dispatcher = director->readEventDispatcher())
+    {
+      projectionListener = dispatcher->addCustomListener(
+          "director_projection_changed",
+          [this](EventCustom*)
+          {
+            const Extent2F extent = Director::singleton()->readSceneExtent();
+            if (extent.width == readContentExtent().width && extent.height == readContentExtent().height)
+            {
+              return;
+            }
+            assignContentExtent(extent);
+            refreshDefaultCamera();
+          });
+      if (projectionListener != nullptr)
+      {
+        projectionListener->addReference();
+      }
+    }
   }
   return true;
 }

@@ -12,6 +12,7 @@ namespace engine
 
 class BaseLight;
 class Camera;
+class EventListenerCustom;
 
 class Scene : public Node
 {
@@ -50,6 +51,10 @@ private:
   Camera* defaultCamera = nullptr;
   bool cameraOrderDirty = true;
   std::vector<BaseLight*> lights;
+  // Hears the Director's projection change (a new design resolution): the scene takes the new scene
+  // extent and its default camera the new projection, so that what it draws and where touches land
+  // agree.
+  EventListenerCustom* projectionListener = nullptr;
 };
 
 } // namespace engine

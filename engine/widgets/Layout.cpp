@@ -208,6 +208,7 @@ void Layout::traverse(Renderer* renderer, const Matrix4F& parentModelView, std::
 {
   if (!visible)
     return;
+  noteDrawn();
   fitRenderers();
   runLayout();
   if (clipping)

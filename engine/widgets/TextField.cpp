@@ -433,6 +433,7 @@ void TextField::traverse(Renderer* drawer, const Matrix4F& parentModelView, std:
 {
   if (!visible)
     return;
+  noteDrawn();
   fitRenderers();
   if (oneLine && renderer != nullptr)
   {

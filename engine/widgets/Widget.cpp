@@ -362,6 +362,7 @@ void Widget::traverse(Renderer* renderer, const Matrix4F& parentModelView, std::
 {
   if (!visible)
     return;
+  noteDrawn();
   fitRenderers();
   ProtectedNode::traverse(renderer, parentModelView, parentFlags);
 }
@@ -455,6 +456,34 @@ void Widget::assignHighlighted(bool on)
   }
 }
 
+void Widget::noteDrawn()
+{
+  const Director* director = Director::readExisting();
+  if (director == nullptr)
+    return;
+  const std::int64_t frame = director->readTotalFrames();
+  if (!enabled)
+  {
+    lastDrawnFrame = -1;
+    return;
+  }
+  // Drawn again in the same frame (by another camera) or in the next one: the run goes on.
+  if (lastDrawnFrame < 0 || frame > lastDrawnFrame + 1)
+    firstDrawnFrame = frame;
+  lastDrawnFrame = frame;
+}
+
+bool Widget::onScreenBeforeTouch() const
+{
+  const Director* director = Director::readExisting();
+  // Nothing is drawn without a renderer: there is no screen to have seen, and touches are taken as
+  // they come.
+  if (director == nullptr || director->readRenderer() == nullptr)
+    return true;
+  const std::int64_t frame = director->readTotalFrames();
+  return lastDrawnFrame >= 0 && lastDrawnFrame + 1 >= frame && frame >= firstDrawnFrame + 2;
+}
+
 bool Widget::isSwallowingTouches() const
 {
   return touchListener != nullptr && touchListener->isSwallowing();
@@ -537,6 +566,10 @@ bool Widget::handleTouchBegan(Touch* touch, Event* event)
   (void)event;
   hit = false;
   if (!visible || !enabled)
+    return false;
+  // A click made before the widget was on screen (a window still opening, a button just shown or
+  // enabled) was aimed at what the player saw there, not at it.
+  if (!onScreenBeforeTouch())
     return false;
   for (Node* up = parent; up != nullptr; up = up->readParent())
   {

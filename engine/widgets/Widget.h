@@ -246,6 +246,13 @@ protected:
   // pressed, and the parent widget that was offered the beginning hears the touch cancelled, so a
   // scrolling container ends its drag instead of waiting for a release.
   void leaveTouchMidway(const HandlerHold& hold, Touch* touch);
+  // Called each time the widget is drawn: keeps the first frame of its latest unbroken run on screen,
+  // visible and enabled.
+  void noteDrawn();
+  // Whether the player can have seen the widget before a touch taken now: it has been drawn, enabled,
+  // in every frame since two frames ago. Input is taken at the start of a frame, so the frame after the
+  // one that first drew it may still bring clicks made before that frame was shown.
+  bool onScreenBeforeTouch() const;
 
   FocusChangedCallback focusChangedCallback;
   NextFocusCallback nextFocusCallback;
@@ -267,6 +274,9 @@ protected:
   Vector2F positionFraction;
   bool hit = false;
   const Camera* hitCamera = nullptr;
+  // The frames of the widget's current run on screen (see noteDrawn); no run while lastDrawnFrame < 0.
+  std::int64_t firstDrawnFrame = -1;
+  std::int64_t lastDrawnFrame = -1;
   EventListenerTouchOneByOne* touchListener = nullptr;
   Vector2F touchBeganPointValue;
   Vector2F touchMovedPointValue;

@@ -41,29 +41,11 @@ EndTurnButton::~EndTurnButton()
   commands_.removeOwner(this);
 }
 
-bool EndTurnButton::available() const
-{
-  return button_.readVisibility() && button_.readEnabled();
-}
-
-void EndTurnButton::holdTouchesIfBack(bool availableBefore)
-{
-  if (availableBefore || !available())
-  {
-    return;
-  }
-  // Input is delivered before the frame's update: the first frame after the one that brought the
-  // button back may still deliver clicks made before it was drawn.
-  framesUntilTouches_ = 2;
-  button_.assignTouchEnabled(false);
-}
-
 void EndTurnButton::setVisible(bool shown)
 {
-  const bool before = available();
+  // A click made before the button is back on screen is not its (the widgets see to that).
   button_.assignVisibility(shown);
   highlight_.assignVisibility(shown && highlighted_);
-  holdTouchesIfBack(before);
 }
 
 void EndTurnButton::setHighlighted(bool on)
@@ -74,18 +56,12 @@ void EndTurnButton::setHighlighted(bool on)
 
 void EndTurnButton::setEnabled(bool on)
 {
-  const bool before = available();
   button_.assignEnabled(on);
-  holdTouchesIfBack(before);
 }
 
 void EndTurnButton::pulse()
 {
   highlight_.assignOpacity(static_cast<std::uint8_t>(std::nearbyint(pulse_.value * 255.0f)));
-  if (framesUntilTouches_ > 0 && --framesUntilTouches_ == 0)
-  {
-    button_.assignTouchEnabled(true);
-  }
 }
 
 void EndTurnButton::endTurn()

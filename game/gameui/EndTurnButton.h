@@ -77,13 +77,6 @@ public:
 private:
   // The last listed EndTurn order goes to the gate; nothing when none is listed.
   void issueEndTurn();
-  bool available() const;
-  // Holds touches back when the button was not available before a change and is now.
-  void holdTouchesIfBack(bool availableBefore);
-
-  // Frames (pulses) until a button that came back takes touches again; 0 while it takes them.
-  int framesUntilTouches_ = 0;
-
   bool highlighted_ = false;
   scripting::CommandManager& commands_;
   engine::ui::Button& button_;

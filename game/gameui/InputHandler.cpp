@@ -73,6 +73,10 @@ InputHandler::InputHandler(engine::Layer& layer, InGameUI& inGameUI, menuui::Win
   mouseListener_->onScroll = [this](engine::EventMouse* event) { mouseScrolled(event); };
   director->readEventDispatcher()->addListenerWithPriority(mouseListener_, 1);
   director->readScheduler()->addFrameCallback([this](float dt) { update(dt); }, this, 0, false);
+  // The Director announces every change of the view's design resolution or frame size this way.
+  viewportListener_ = director->readEventDispatcher()->addCustomListener(
+      "director_projection_changed", [this](engine::EventCustom*) { followViewport(); });
+  viewportListener_->addReference();
 
   // The first view shows ten tiles across, never magnified beyond the art's own size (twice it when
   // small art was chosen for a large window).
@@ -96,8 +100,10 @@ InputHandler::~InputHandler()
       disableTouchInput();
     director->readScheduler()->removeFrameCallback(this);
     director->readEventDispatcher()->dropListener(mouseListener_);
+    director->readEventDispatcher()->dropListener(viewportListener_);
   }
   mouseListener_->dropReference();
+  viewportListener_->dropReference();
   camera_.dropReference();
   mapRoot_.dropReference();
   layer_.dropReference();
@@ -159,6 +165,27 @@ engine::Vector2F InputHandler::pixelRatio()
   const engine::Extent2F visible = visibleSize();
   return engine::Vector2F(visible.width > 0.0f ? viewport.width / visible.width : 1.0f,
                           visible.height > 0.0f ? viewport.height / visible.height : 1.0f);
+}
+
+void InputHandler::followViewport()
+{
+  const engine::Extent2F viewport = viewportSize();
+  const float width = camera_.readZoomX();
+  const float height = camera_.readZoomY();
+  if (!(viewport.width > 0.0f && viewport.height > 0.0f) ||
+      (viewport.width == width && viewport.height == height))
+    return;
+  const engine::Vector2F zoomed = zoomedPosition();
+  camera_.assignOrthographicExtent(viewport.width, viewport.height);
+  buildZoomLevels(viewport);
+  if (!touchInputActive_ || isLoading())
+    return;
+  engine::Vector2F target(zoomed.x + (width - viewport.width) / 2.0f,
+                          zoomed.y + (height - viewport.height) / 2.0f);
+  inGameUI_.clampCameraPosition(target, viewport);
+  target = engine::Vector2F(std::rint(target.x), std::rint(target.y));
+  inGameUI_.cameraMoved(target, viewport);
+  placeAtZoomed(target);
 }
 
 void InputHandler::update(float dt)

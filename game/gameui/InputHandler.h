@@ -21,6 +21,7 @@ namespace engine
 {
 class Camera;
 class Event;
+class EventListenerCustom;
 class EventListenerMouse;
 class EventMouse;
 class Layer;
@@ -99,6 +100,11 @@ public:
   // A pinch from the adapter: the point in the view's pixels, the scale since the last call.
   void pinchZoom(const engine::Vector2F& point, float scale);
 
+  // The view's viewport changed size (the window was resized, by the player, the window system or the
+  // settings): the map camera shows the new viewport's pixels, as it was built to at the start, so that
+  // what is drawn and where clicks land agree; the zoom levels follow, and the map keeps its centre.
+  void followViewport();
+
   const std::vector<float>& zoomLevels() const { return zoomLevels_; }
   bool isTouchInputActive() const { return touchInputActive_; }
   const engine::Vector2F& cursorPoint() const { return cursorPoint_; }
@@ -136,6 +142,7 @@ private:
   // Half a map tile in pixels: every zoom is a whole multiple of its inverse.
   float halfTile_ = 1.0f;
   engine::EventListenerMouse* mouseListener_ = nullptr;
+  engine::EventListenerCustom* viewportListener_ = nullptr;
 };
 
 } // namespace gameui

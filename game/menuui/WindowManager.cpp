@@ -90,6 +90,38 @@ WindowTies windowTiesOf(const engine::Node* node)
               layout->isPercentHeightEnabled() || layout->isStretchHeightEnabled()};
 }
 
+// Over the battle map, a click on a panel of the heads-up display (its image) is the panel's: the panel
+// takes it, so the map beneath never sees it. A control inside the panel is drawn above it and still
+// takes its own clicks first. What spans the whole window stays open to the map, and so do the coloured
+// layouts the battle screen answers through its map taps (the combat analysis's panels).
+void claimPanelTouches(engine::Node* root, const engine::Extent2F& shown)
+{
+  std::vector<engine::Node*> stack{root};
+  while (!stack.empty())
+  {
+    engine::Node* node = stack.back();
+    stack.pop_back();
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    // A control that takes touches handles those on its own parts; a panel taken keeps its parts'.
+    if (widget != nullptr && widget->readTouchEnabled())
+    {
+      continue;
+    }
+    const engine::Extent2F size = node->readContentExtent();
+    const bool wholeWindow = size.width >= shown.width && size.height >= shown.height;
+    const bool panel = dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
+    if (widget != nullptr && node != root && panel && !wholeWindow && size.width > 0.0f && size.height > 0.0f)
+    {
+      widget->assignTouchEnabled(true);
+      continue;
+    }
+    for (engine::Node* child : node->readChildren())
+    {
+      stack.push_back(child);
+    }
+  }
+}
+
 // A window is laid out in a design area of its own size (1024 x 768 for the bundled ones); the window
 // manager gives its root the whole visible area. The design area is centred in it: every child that
 // its layout component does not tie to the window moves by half the difference, on the axes it is not
@@ -544,6 +576,7 @@ void WindowManager::loadWindow(const std::string& name)
     ++menuCount;
   }
   const engine::Extent2F designed = root->readContentExtent();
+  followVisibleSize();
   const engine::Extent2F shown = engine::Director::singleton()->readVisibleSize();
   root->assignContentExtent(shown);
   engine::ui::WidgetUtils::applyLayoutComponents(root);
@@ -560,7 +593,8 @@ void WindowManager::loadWindow(const std::string& name)
       wincontrollers::WindowController* newest = nullptr;
       for (const auto& [windowName, open] : windows)
       {
-        if (isHud(windowName) && open->rootNode() != nullptr && (newest == nullptr || open->order > newest->order))
+        if (isHud(windowName) && open->rootNode() != nullptr &&
+            (newest == nullptr || open->order > newest->order))
         {
           newest = open.get();
         }
@@ -578,6 +612,10 @@ void WindowManager::loadWindow(const std::string& name)
   }
   std::string error;
   prepareNodes(root, *controller, error);
+  if (hud)
+  {
+    claimPanelTouches(root, shown);
+  }
   if (controller->tooltips != nullptr)
   {
     fitScrollViewWidths(*controller->tooltips);
@@ -1144,8 +1182,34 @@ void WindowManager::runTopAction(bool continuing)
   services->commands.runCommands(commands, scripting::EvalContext());
 }
 
+void WindowManager::followVisibleSize()
+{
+  const engine::Extent2F shown = engine::Director::singleton()->readVisibleSize();
+  const engine::Extent2F before = laidOutFor;
+  laidOutFor = shown;
+  if (before.width <= 0.0f || before.height <= 0.0f || shown.width <= 0.0f || shown.height <= 0.0f ||
+      (before.width == shown.width && before.height == shown.height))
+  {
+    return;
+  }
+  // Each open window as if it had been opened at this size: its root takes the visible area, what is
+  // tied to the window's edges follows them, and the rest stays centred.
+  for (const auto& [name, controller] : windows)
+  {
+    engine::Node* root = controller->rootNode();
+    if (root == nullptr)
+    {
+      continue;
+    }
+    root->assignContentExtent(shown);
+    engine::ui::WidgetUtils::applyLayoutComponents(root);
+    centreDesignArea(root, before, shown);
+  }
+}
+
 void WindowManager::update(float dt)
 {
+  followVisibleSize();
   if (commandInterface != nullptr)
   {
     commandInterface->refresh();

@@ -10,6 +10,7 @@
 // game flow and the scenario scripts call stay virtual so that headless tests can record them.
 #pragma once
 
+#include "engine/foundation/Extent2F.h"
 #include "engine/foundation/Vector2F.h"
 #include "game/wincontrollers/WindowController.h"
 
@@ -251,6 +252,10 @@ private:
   std::int32_t menuCount = 0;
   std::int32_t nextOrder = -2147483647;
   bool frameStepRegistered = false;
+  // The visible area the open windows are laid out for; when the view's changes (the window was
+  // resized and the design resolution chosen again), the next frame step lays them out again.
+  engine::Extent2F laidOutFor;
+  void followVisibleSize();
   // The manager's own key bindings, the key handler's primary map.
   std::unique_ptr<KeyMap> keyMap;
   // The lit button, retained while it is recorded: its window may drop it (a closed window, rows built

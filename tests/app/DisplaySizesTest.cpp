@@ -79,10 +79,10 @@ TEST_F(DisplaySizes, AfterTheWindowSizeChangesClicksStillReachTheButtons)
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("tarvel-display-sizes-" + std::to_string(getpid()));
   std::filesystem::remove_all(home);
-  // Before: a 1024 x 768 window, drawn one to one. After: 1280 x 800, the 1024 x 768 design area the
-  // program chose at its start scaled to the window's height and centred.
+  // Before: a 1024 x 768 window, drawn one to one. After: 1280 x 800, filled as a window of that size is
+  // at the start (the 16:10 design resolution).
   const Placement before = Placement::inWindow(1024, 768);
-  const Placement after{1280, 800, 1024.0f, 768.0f};
+  const Placement after = Placement::inWindow(1280, 800);
   const std::string taps = tap(kStartMenuSettings, 5) + tap(before.point(344.0f, 170.0f), 15) +
                            tap(before.point(512.0f, 600.0f), 25) + tap(before.point(400.0f, 150.0f), 35) +
                            tap(after.point(848.0f, 170.0f), 55) +

@@ -156,7 +156,7 @@ TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
 }
 
 // The screen-resolution window resizes the program's window: the next frames are drawn at the new size,
-// the 4:3 design area scaled to the window's height and centred between two bands of the clear colour.
+// filling it with the design resolution chosen for its new shape.
 TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
 {
   // The largest size offered is the display's own.
@@ -168,17 +168,19 @@ TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)
   ASSERT_TRUE(read) << picture;
   ASSERT_EQ(shot.width, 1280);
   ASSERT_EQ(shot.height, 800);
-  // 1024 x 768 scaled by 800 / 768 is 1067 wide: bands of about 107 pixels on each side.
+  // The window is filled as a 1280 x 800 window is at the start: the 16:10 design resolution covers
+  // it whole, with no bands of the clear colour at its sides (the 4:3 one scaled to its height would
+  // leave bands of about 107 pixels).
   const auto clear = [](const std::array<int, 4>& c)
   { return std::abs(c[0] - 20) < 4 && std::abs(c[1] - 31) < 4 && std::abs(c[2] - 46) < 4; };
   for (const int y : {10, 400, 790})
   {
-    EXPECT_TRUE(clear(shot.at(20, y))) << y;
-    EXPECT_TRUE(clear(shot.at(1260, y))) << y;
+    EXPECT_FALSE(clear(shot.at(20, y))) << y;
+    EXPECT_FALSE(clear(shot.at(1260, y))) << y;
     EXPECT_FALSE(clear(shot.at(640, y))) << y;
   }
-  EXPECT_FALSE(clear(shot.at(120, 400)));
-  EXPECT_FALSE(clear(shot.at(1160, 400)));
+  EXPECT_NE(log.find("Tarvel2D: window 1280x800, design resolution 16_10 (1280x800)"), std::string::npos)
+      << log;
 }
 
 // The grave accent opens the developer's console in the program; a command typed into it runs (here it

@@ -55,10 +55,20 @@ protected:
     engine::FileUtils::assignSharedMaker(nullptr);
   }
 
-  // One touch phase at a scene point, delivered through the view at the next frame.
+  // One touch phase at a scene point, delivered through the view at the next frame. A press comes
+  // after the screen has shown what the test put on it, as a player's does: widgets take no touch
+  // before they have been on screen.
   void touchAt(std::intptr_t id, float x, float y, platform::uikit::TouchPhase phase)
   {
+    if (phase == platform::uikit::TouchPhase::Began)
+      showScreen();
     platform::uikit::pushScriptedTouch({id, x, kViewHeight - y, phase});
+    director->runFrameWithStep(0.0f);
+  }
+  // Draws the frames after which what is on stage takes touches.
+  void showScreen()
+  {
+    director->runFrameWithStep(0.0f);
     director->runFrameWithStep(0.0f);
   }
   void press(float x, float y) { touchAt(1, x, y, platform::uikit::TouchPhase::Began); }

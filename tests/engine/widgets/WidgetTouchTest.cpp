@@ -308,3 +308,60 @@ TEST_F(WidgetTouchTest, AConfirmedTouchMovesFocusToTheWidget)
 }
 
 } // namespace
+
+// A click made before a button was on screen is not the button's: the press reaches it only once the
+// button has been drawn, visible and enabled, in the frame before the press's and the one before that
+// (input is taken at the start of a frame, so the frame after the first drawing may still bring clicks
+// made before it was shown). Put on stage, shown again and enabled again alike.
+TEST_F(WidgetTouchTest, ATouchMadeBeforeTheButtonWasOnScreenIsNotTheButtons)
+{
+  ui::Button* button = ui::Button::makeWithImages(imageFile("normal", 60, 30), "", "", 0);
+  ASSERT_NE(button, nullptr);
+  button->addReference();
+  button->assignPosition({480, 320});
+  int clicks = 0;
+  button->setClickCallback([&](Ref*) { ++clicks; });
+  enum class Arrives
+  {
+    OnStage,
+    ShownAgain,
+    EnabledAgain,
+  };
+  struct Case
+  {
+    Arrives how;
+    int framesDrawn;
+    bool clicked;
+  };
+  const std::vector<Case> cases{
+      {Arrives::OnStage, 0, false},     {Arrives::OnStage, 1, false},   {Arrives::OnStage, 2, true},
+      {Arrives::ShownAgain, 1, false},  {Arrives::ShownAgain, 2, true}, {Arrives::EnabledAgain, 1, false},
+      {Arrives::EnabledAgain, 2, true},
+  };
+  for (const Case& c : cases)
+  {
+    // One frame drawn without the button (off stage, hidden or disabled), then it arrives.
+    if (c.how == Arrives::OnStage)
+      button->detachFromParent();
+    else
+      scene->attachChild(button);
+    button->assignVisibility(c.how != Arrives::ShownAgain);
+    button->assignEnabled(c.how != Arrives::EnabledAgain);
+    director->runFrameWithStep(0.0f);
+    if (c.how == Arrives::OnStage)
+      scene->attachChild(button);
+    button->assignVisibility(true);
+    button->assignEnabled(true);
+    for (int i = 0; i < c.framesDrawn; ++i)
+      director->runFrameWithStep(0.0f);
+    const int before = clicks;
+    platform::uikit::pushScriptedTouch({1, 470.0f, kViewHeight - 325.0f, platform::uikit::TouchPhase::Began});
+    director->runFrameWithStep(0.0f);
+    platform::uikit::pushScriptedTouch({1, 470.0f, kViewHeight - 325.0f, platform::uikit::TouchPhase::Ended});
+    director->runFrameWithStep(0.0f);
+    EXPECT_EQ(clicks - before, c.clicked ? 1 : 0)
+        << "arrival " << static_cast<int>(c.how) << ", pressed after " << c.framesDrawn << " frames drawn";
+  }
+  button->detachFromParent();
+  button->dropReference();
+}

@@ -172,6 +172,12 @@ protected:
   static float hostY(float sceneY) { return static_cast<float>(kHeight) - sceneY; }
   void touch(platform::uikit::TouchPhase phase, float x, float y)
   {
+    // A press comes after the screen has shown what it presses: what was just shown takes no touch.
+    if (phase == platform::uikit::TouchPhase::Began)
+    {
+      frame();
+      frame();
+    }
     platform::uikit::pushScriptedTouch({1, x, hostY(y), phase});
     frame();
   }

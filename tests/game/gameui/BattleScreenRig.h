@@ -254,15 +254,20 @@ protected:
   }
 
   // A click at a scene point, as the host reports it: pressed and released, each on its own frame.
-  void clickAt(float x, float y)
+  // A click made as it would be queued while the screen changes (not after seeing it) when the last
+  // argument says so.
+  void clickAt(float x, float y, bool afterSeeing = true)
   {
+    // The player presses what the screen has shown: what was just shown takes no touch before that.
+    if (afterSeeing)
+      frames_(2);
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Began});
     frames_(1);
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Ended});
     frames_(1);
   }
 
-  void clickControl(const std::string& window, const std::string& control)
+  void clickControl(const std::string& window, const std::string& control, bool afterSeeing = true)
   {
     wincontrollers::WindowController* controller = game().windows.findController(window);
     ASSERT_NE(controller, nullptr) << window;
@@ -270,7 +275,7 @@ protected:
     ASSERT_NE(node, nullptr) << control;
     const engine::Extent2F size = node->readContentExtent();
     const engine::Vector2F middle = node->mapLocalToWorld(engine::Vector2F(size.width / 2, size.height / 2));
-    clickAt(middle.x, middle.y);
+    clickAt(middle.x, middle.y, afterSeeing);
   }
 
   engine::Node* overlayRoot()

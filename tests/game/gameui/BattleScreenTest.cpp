@@ -96,7 +96,7 @@ TEST_F(BattleScreen, AClickQueuedWhileEndTurnWasAwayDoesNotEndTheTurnItComesBack
     frames_(3);
     // The long frame ends with the button back; the queued click is delivered in the next.
     entry.back(*endTurn);
-    clickControl("map-overlay", "endTurnButton");
+    clickControl("map-overlay", "endTurnButton", false);
     frames_(2);
     EXPECT_FALSE(asked()) << "a click made while the button was away was taken";
     clickControl("map-overlay", "endTurnButton");

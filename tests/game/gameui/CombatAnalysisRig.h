@@ -61,6 +61,8 @@ protected:
   }
   void press(float x, float y)
   {
+    // The player presses what the screen has shown: what was just shown takes no touch before that.
+    loop(2);
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Began});
     loop(1);
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Ended});

@@ -222,6 +222,9 @@ protected:
   // A tap at a scene point, as the host reports it: began and ended, each taken on its own frame.
   void tapAt(float x, float y)
   {
+    // The player presses what the screen has shown: what just opened takes no touch before that.
+    frame();
+    frame();
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Began});
     frame();
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, platform::uikit::TouchPhase::Ended});

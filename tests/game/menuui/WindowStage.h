@@ -57,6 +57,12 @@ protected:
   // One touch phase at a scene point (y up), delivered through the view at the next frame.
   void touchAt(float x, float y, platform::uikit::TouchPhase phase)
   {
+    // A press comes after the screen has shown what it presses: what just opened takes no touch before.
+    if (phase == platform::uikit::TouchPhase::Began)
+    {
+      frame();
+      frame();
+    }
     platform::uikit::pushScriptedTouch({1, x, stageHeight - y, phase});
     frame();
   }

@@ -22,6 +22,12 @@ protected:
   }
   void touch(float x, float y, platform::uikit::TouchPhase phase)
   {
+    // A press comes after the screen has shown what it presses.
+    if (phase == platform::uikit::TouchPhase::Began)
+    {
+      frame();
+      frame();
+    }
     platform::uikit::pushScriptedTouch({1, x, kHeight - y, phase});
     frame();
   }

@@ -142,6 +142,8 @@ TEST_F(ReferenceWindowsTest, TheManualHasAPanelPerLineAndALinkPerSectionAndALink
   engine::ui::Widget* third = links->itemAt(2);
   const engine::Vector2F middle = third->mapLocalToWorld(
       engine::Vector2F(third->readContentExtent().width / 2, third->readContentExtent().height / 2));
+  frame();
+  frame();
   platform::uikit::pushScriptedTouch({1, middle.x, kHeight - middle.y, platform::uikit::TouchPhase::Began});
   frame();
   platform::uikit::pushScriptedTouch(

@@ -49,9 +49,15 @@ protected:
     writePage("ui/digits.png", spritesheettest::Page(160, 24));
   }
 
-  // One touch phase at a scene point, delivered through the view at the next frame.
+  // One touch phase at a scene point, delivered through the view at the next frame; a press comes
+  // after the window has been on screen, as a player's does.
   void touchAt(float x, float y, platform::uikit::TouchPhase phase)
   {
+    if (phase == platform::uikit::TouchPhase::Began)
+    {
+      director->runFrameWithStep(0.0f);
+      director->runFrameWithStep(0.0f);
+    }
     platform::uikit::pushScriptedTouch({1, x, allWidgetsViewHeight - y, phase});
     director->runFrameWithStep(0.0f);
   }
