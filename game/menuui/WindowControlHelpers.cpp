@@ -111,4 +111,27 @@ void placeRowHighlight(engine::ui::ImageView* highlight, engine::Node* row, floa
   highlight->assignPositionXY(0.0f, 5.0f);
 }
 
+void showWrappedTextInScroll(engine::ui::Text* text, engine::ui::ScrollView* view, const std::string& value)
+{
+  if (text == nullptr)
+  {
+    return;
+  }
+  if (view == nullptr)
+  {
+    text->replaceText(value);
+    return;
+  }
+  const engine::Extent2F shown = view->readContentExtent();
+  text->assignIgnoreContentSize(true);
+  text->setWrapArea(engine::Extent2F(shown.width, 0.0f));
+  text->replaceText(value);
+  const engine::Extent2F size = text->readContentExtent();
+  const engine::Extent2F inner(size.width, std::max(size.height, shown.height));
+  text->assignIgnoreContentSize(false);
+  text->assignContentExtent(inner);
+  view->resizeContentArea(inner);
+  view->snapToTop();
+}
+
 } // namespace menuui

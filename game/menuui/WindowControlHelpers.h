@@ -17,6 +17,7 @@ namespace ui
 {
 class ImageView;
 class ScrollView;
+class Text;
 class Widget;
 } // namespace ui
 } // namespace engine
@@ -51,5 +52,10 @@ std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list,
 // Moves the selection highlight into the row, sized (list width, row height), anchored at (0, 0), at
 // (0, 5) under the row's title (local depth 5), and shows it.
 void placeRowHighlight(engine::ui::ImageView* highlight, engine::Node* row, float listWidth, float rowHeight);
+
+// Shows a long text in a scroll view: the text wraps at the view's width, the view's inner area takes
+// the text's height (at least the view's own) and scrolls back to the top. A null view only sets the
+// text; a null text does nothing.
+void showWrappedTextInScroll(engine::ui::Text* text, engine::ui::ScrollView* view, const std::string& value);
 
 } // namespace menuui

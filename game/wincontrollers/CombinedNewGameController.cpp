@@ -179,25 +179,7 @@ void CombinedNewGameController::selectSide(uint32_t index)
 
 void CombinedNewGameController::showDescription(const std::string& description)
 {
-  if (missionDescription == nullptr)
-  {
-    return;
-  }
-  if (scrollDescription == nullptr)
-  {
-    missionDescription->replaceText(description);
-    return;
-  }
-  const engine::Extent2F view = scrollDescription->readContentExtent();
-  missionDescription->assignIgnoreContentSize(true);
-  missionDescription->setWrapArea(engine::Extent2F(view.width, 0.0f));
-  missionDescription->replaceText(description);
-  const engine::Extent2F text = missionDescription->readContentExtent();
-  const engine::Extent2F inner(text.width, std::max(text.height, view.height));
-  missionDescription->assignIgnoreContentSize(false);
-  missionDescription->assignContentExtent(inner);
-  scrollDescription->resizeContentArea(inner);
-  scrollDescription->snapToTop();
+  menuui::showWrappedTextInScroll(missionDescription, scrollDescription, description);
 }
 
 void CombinedNewGameController::showWhoMovesFirst()

@@ -130,27 +130,18 @@ void ScenarioBriefingController::showDescription(const std::string& text)
     return;
   }
   descriptionScroll = menuui::findNamedScrollView(root, "scroll");
+  menuui::showWrappedTextInScroll(description, descriptionScroll, text);
   if (descriptionScroll == nullptr)
   {
-    description->replaceText(text);
     return;
   }
-  const engine::Extent2F view = descriptionScroll->readContentExtent();
-  description->assignIgnoreContentSize(true);
-  description->setWrapArea(engine::Extent2F(view.width, 0.0f));
-  description->replaceText(text);
-  const engine::Extent2F textSize = description->readContentExtent();
-  const engine::Extent2F inner(textSize.width, std::max(textSize.height, view.height));
-  description->assignIgnoreContentSize(false);
-  description->assignContentExtent(inner);
-  descriptionScroll->resizeContentArea(inner);
-  descriptionScroll->snapToTop();
 
   slider = menuui::findNamedSlider(root, "mainSlider");
   if (slider != nullptr)
   {
     slider->assignVisibility(false);
   }
+  const engine::Extent2F view = descriptionScroll->readContentExtent();
   if (view.height >= descriptionScroll->contentAreaSize().height)
   {
     // The text fits: it fills the view and stands in its middle.
