@@ -290,6 +290,7 @@ bool Session::refuse(const Completion& completion) const
 void Session::startScenario(const std::string& path, const std::string& campaignUid,
                             const state::StartSetup& options, Completion completion)
 {
+  startFailure_.clear();
   if (refuse(completion))
   {
     return;
@@ -680,6 +681,9 @@ void Session::resourcesLoaded()
   // part of them; the reason is logged.
   if (attached && loadState_ != LoadState::LoadingSavedGame && s_.armySession.refusesChosenArmies())
   {
+    startFailure_ = filledIn("This map keeps part of each army in reserve, and a chosen army's reserves "
+                             "have no place to arrive. Choose another map.",
+                             {});
     attached = false;
     unloadGame();
   }

@@ -150,6 +150,9 @@ public:
   void loadGameInPlaceOfRunning(const std::string& name, Completion completion);
   // Why the last load of a saved game failed, in the player's words; empty after a load that worked.
   const std::string& loadFailure() const { return loadFailure_; }
+  // Why the last new game did not start, in the player's words, where the session knows it; empty
+  // otherwise (the files' own faults are logged).
+  const std::string& startFailure() const { return startFailure_; }
   // Reads a state source into the state reader and starts loading its art; true when it was read.
   bool load(const z2d::utils::DataSource& source);
   // The loading screen's completion: the new world reaches every service, then play begins.
@@ -244,6 +247,7 @@ private:
   // The saved game being loaded, and why the last load failed.
   std::string loadingName_;
   std::string loadFailure_;
+  std::string startFailure_;
   // A turn (or the battle) has started since the last turn-start autosave.
   bool turnStartSaveDue_ = false;
   // While set, a downloaded state loads as it is, not this machine's kept state (which failed).

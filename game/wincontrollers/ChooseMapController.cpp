@@ -226,11 +226,11 @@ void ChooseMapController::confirmMapChoice()
   manager.closeAllWindows();
   armySession.setArmyChoices(player, ai);
   session.startScenario("data/" + path, "", setup,
-                        [&manager](bool ok)
+                        [&manager, &session](bool ok)
                         {
                           if (!ok)
                           {
-                            reportFailedStart(manager, "start-menu");
+                            reportFailedStart(manager, "start-menu", session.startFailure());
                           }
                         });
 }

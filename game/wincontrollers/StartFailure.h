@@ -11,15 +11,16 @@
 namespace wincontrollers
 {
 
-// Tells the player, above the open windows, that the scenario did not start.
-inline void showFailedStartMessage(menuui::WindowManager& windows)
+// Tells the player, above the open windows, that the scenario did not start: why, where the game flow
+// said it, else that its files are missing or damaged.
+inline void showFailedStartMessage(menuui::WindowManager& windows, const std::string& why = "")
 {
   windows.showWindow("message");
   windows.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Cannot start"));
-  windows.setControlText(
-      "message", "windowText",
-      ::MessageCatalogue::translate("The scenario could not be started: its files are missing "
-                                    "or damaged."));
+  windows.setControlText("message", "windowText",
+                         why.empty() ? ::MessageCatalogue::translate("The scenario could not be started: its "
+                                                                     "files are missing or damaged.")
+                                     : why);
 }
 
 // Tells the player, above the open windows, why a saved game did not load.
@@ -32,10 +33,11 @@ inline void showFailedLoadMessage(menuui::WindowManager& windows, const std::str
                                      : why);
 }
 
-inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo)
+inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo,
+                              const std::string& why = "")
 {
   windows.showWindow(backTo);
-  showFailedStartMessage(windows);
+  showFailedStartMessage(windows, why);
 }
 
 } // namespace wincontrollers

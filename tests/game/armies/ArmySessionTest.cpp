@@ -325,10 +325,14 @@ TEST_F(ArmySessionTest, AGameThatKeepsPartOfEachArmyInReserveRefusesChosenArmies
   EXPECT_TRUE(has(log.at(LOG_LEVEL_ERROR),
                   "Army battle refused: the map keeps 25% of each army in reserve, but "
                   "army reserves have no place where they arrive"));
+  // The player is told why, not that the files are damaged.
+  EXPECT_NE(session.startFailure().find("keeps part of each army in reserve"), std::string::npos)
+      << session.startFailure();
   EXPECT_FALSE(
       has(log.at(LOG_LEVEL_INFO), "Deploying UI side army \"Mine\" (\"napoleonic/british-division\")"));
   // Without choices the same game starts: it is the armies that it cannot take.
   EXPECT_TRUE(game.startScenario((folder / "state.json").string(), options));
+  EXPECT_EQ(session.startFailure(), "");
   std::filesystem::remove_all(folder);
 }
 
