@@ -276,11 +276,12 @@ TEST_F(BattleMenu, ADamagedSettingsFileIsKeptBesideAndThePlayerIsTold)
   EXPECT_NE(written.find("\"last-run-version\""), std::string::npos) << written;
   EXPECT_NE(text.find("Config: kept the damaged settings file as"), std::string::npos) << text;
   // The message window over the start menu (in the default window, which the settings no longer size):
-  // its OK button (the message layout's 512,294), where the start menu has none.
+  // its OK button (the message layout's 512,294; read left of its caption), where the start menu has
+  // none.
   Picture shot;
   ASSERT_TRUE(readPicture(picture, shot));
   const Placement at = Placement::inWindow(shot.width, shot.height);
-  EXPECT_TRUE(isButtonBlue(shot.at(at.x(512.0f), at.y(294.0f)))) << "the message window's OK";
+  EXPECT_TRUE(isButtonBlue(shot.at(at.x(452.0f), at.y(294.0f)))) << "the message window's OK";
 }
 
 } // namespace
