@@ -100,6 +100,20 @@ protected:
     for (const std::filesystem::path& path : homes)
       std::filesystem::remove_all(path);
   }
+  // ann and bob on the server, which publishes this build's list of game files for version 1.0.0.
+  void publishUsersAndGameFiles()
+  {
+    server.addUser("ann", "ann-secret-1");
+    server.addUser("bob", "bob-secret-2");
+    const std::string published = versionsFile();
+    const std::string scratch =
+        (std::filesystem::temp_directory_path() / ("tarvel-net-version-" + std::to_string(getpid()) + ".bin"))
+            .string();
+    std::ofstream(scratch, std::ios::binary) << published;
+    server.setVersionFile("1.0.0", published);
+    server.setVersionCheck("1.0.0", state::ContentHash::hashFile(scratch));
+    std::filesystem::remove(scratch);
+  }
 
   testsupport::FakeMultiplayerServer server;
   std::vector<std::filesystem::path> homes;
@@ -134,16 +148,7 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
   testsupport::PrivateKeyring keyring;
   if (!keyring.available())
     GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
-  server.addUser("ann", "ann-secret-1");
-  server.addUser("bob", "bob-secret-2");
-  const std::string published = versionsFile();
-  const std::string scratch =
-      (std::filesystem::temp_directory_path() / ("tarvel-kept-version-" + std::to_string(getpid()) + ".bin"))
-          .string();
-  std::ofstream(scratch, std::ios::binary) << published;
-  server.setVersionFile("1.0.0", published);
-  server.setVersionCheck("1.0.0", state::ContentHash::hashFile(scratch));
-  std::filesystem::remove(scratch);
+  publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge under;
   under.id = kKept;
   under.scenarioPath = kRidge;
@@ -213,16 +218,7 @@ TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
   testsupport::PrivateKeyring keyring;
   if (!keyring.available())
     GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
-  server.addUser("ann", "ann-secret-1");
-  server.addUser("bob", "bob-secret-2");
-  const std::string published = versionsFile();
-  const std::string scratch =
-      (std::filesystem::temp_directory_path() / ("tarvel-net-version-" + std::to_string(getpid()) + ".bin"))
-          .string();
-  std::ofstream(scratch, std::ios::binary) << published;
-  server.setVersionFile("1.0.0", published);
-  server.setVersionCheck("1.0.0", state::ContentHash::hashFile(scratch));
-  std::filesystem::remove(scratch);
+  publishUsersAndGameFiles();
   server.nameNextChallenge(kChallenge);
 
   // Ann issues the ridge; bob accepts it.

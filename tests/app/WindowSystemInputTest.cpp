@@ -310,6 +310,27 @@ protected:
     return map;
   }
 
+  // The ridge's battle in a window the program opened, once its first frame is drawn and its objectives
+  // have been closed by a click.
+  void openRidge(RunningProgram& program, const std::string& name)
+  {
+    ASSERT_TRUE(program.started());
+    ASSERT_FALSE(program.window().empty()) << readText(logOf(name));
+    ASSERT_TRUE(waitForLog(logOf(name), "the battle's first frame")) << readText(logOf(name));
+    pause(1500);
+    program.click(kObjectivesContinue);
+  }
+
+  // The autosave written on close has the hussars on the hex they rode to.
+  void expectHussarsForward(const std::string& name)
+  {
+    const std::vector<double> hussars = savedPosition(autosave(), kHussarsEntity);
+    EXPECT_TRUE(nearHex(hussars, kHussarsForward))
+        << "the hussars are at (" << (hussars.size() > 1 ? hussars[0] : -99) << ", "
+        << (hussars.size() > 1 ? hussars[1] : -99) << ")\n"
+        << readText(logOf(name));
+  }
+
   // The hussars ride to the high ground by two clicks where the window shows them and that hex.
   void rideForward(RunningProgram& program, const MapOnScreen& map)
   {
@@ -333,11 +354,9 @@ TEST_F(WindowSystemInput, AfterTheWindowSystemResizesTheWindowMapClicksLandWhere
   ASSERT_TRUE(display.running());
   const std::string name = "window-system-resized-in-battle";
   RunningProgram program(home, kRidge + "--die 12345", logOf(name));
-  ASSERT_TRUE(program.started());
-  ASSERT_FALSE(program.window().empty()) << readText(logOf(name));
-  ASSERT_TRUE(waitForLog(logOf(name), "the battle's first frame")) << readText(logOf(name));
-  pause(1500);
-  program.click(kObjectivesContinue);
+  openRidge(program, name);
+  if (HasFatalFailure())
+    return;
   pause(1000);
   Picture picture;
   for (const auto [width, height] : {std::array<int, 2>{1280, 720}, std::array<int, 2>{1000, 600}})
@@ -358,11 +377,7 @@ TEST_F(WindowSystemInput, AfterTheWindowSystemResizesTheWindowMapClicksLandWhere
   rideForward(program, map);
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
-  const std::vector<double> hussars = savedPosition(autosave(), kHussarsEntity);
-  EXPECT_TRUE(nearHex(hussars, kHussarsForward))
-      << "the hussars are at (" << (hussars.size() > 1 ? hussars[0] : -99) << ", "
-      << (hussars.size() > 1 ? hussars[1] : -99) << ")\n"
-      << readText(logOf(name));
+  expectHussarsForward(name);
 }
 
 // The window resized by the window system at the start menu, before any battle: the new game is
@@ -404,11 +419,7 @@ TEST_F(WindowSystemInput, AfterAResizeAtTheStartMenuTheNextBattlesClicksLandWher
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name);
   rideForward(program, map);
   ASSERT_TRUE(program.close());
-  const std::vector<double> hussars = savedPosition(autosave(), kHussarsEntity);
-  EXPECT_TRUE(nearHex(hussars, kHussarsForward))
-      << "the hussars are at (" << (hussars.size() > 1 ? hussars[0] : -99) << ", "
-      << (hussars.size() > 1 ? hussars[1] : -99) << ")\n"
-      << readText(logOf(name));
+  expectHussarsForward(name);
 }
 
 // Escape pressed and, at once, a click on the French battery (1024 x 768, drawn one to one): the
@@ -420,11 +431,9 @@ TEST_F(WindowSystemInput, AClickMadeAsEscapeOpensTheMenuDoesNotLeaveTheBattle)
   ASSERT_TRUE(display.running());
   const std::string name = "window-system-escape-and-click";
   RunningProgram program(home, kRidge + "--die 12345", logOf(name));
-  ASSERT_TRUE(program.started());
-  ASSERT_FALSE(program.window().empty()) << readText(logOf(name));
-  ASSERT_TRUE(waitForLog(logOf(name), "the battle's first frame")) << readText(logOf(name));
-  pause(1500);
-  program.click(kObjectivesContinue);
+  openRidge(program, name);
+  if (HasFatalFailure())
+    return;
   pause(1500);
   // The battery's hex, below its counter, where the menu's "Leave battle" (512, 556) will show.
   program.xdotool("mousemove --window " + program.window() + " 487 540");
@@ -446,11 +455,9 @@ TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)
   ASSERT_TRUE(display.running());
   const std::string name = "window-system-panel-click";
   RunningProgram program(home, kRidge + "--die 12345", logOf(name));
-  ASSERT_TRUE(program.started());
-  ASSERT_FALSE(program.window().empty()) << readText(logOf(name));
-  ASSERT_TRUE(waitForLog(logOf(name), "the battle's first frame")) << readText(logOf(name));
-  pause(1500);
-  program.click(kObjectivesContinue);
+  openRidge(program, name);
+  if (HasFatalFailure())
+    return;
   pause(1500);
   // The battalion's hex (beside the battery's), its weapon in the panel, and the open hex two hexes east.
   program.click("387,515");

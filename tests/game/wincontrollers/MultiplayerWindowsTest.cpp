@@ -25,9 +25,9 @@
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/FakeMultiplayerServer.h"
-#include "tests/support/PublishedContentList.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/PublishedContentList.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +256,25 @@ protected:
       EXPECT_EQ(message.find(kBobPassword), std::string::npos) << message;
     }
   }
+  // ann, logged in through the lobby, accepts bob's challenge "c1" on the ridge (the game files
+  // published as this machine has them).
+  void acceptBobsRidgeChallenge()
+  {
+    config->setString("username", "ann");
+    passwords().savePassword("ann", kAnnPassword);
+    bool issued = false;
+    server.nameNextChallenge("c1");
+    bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+               [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+    ASSERT_TRUE(framesUntil([&] { return issued; }));
+    publishVersion(true);
+    open("multiplayer");
+    ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+    ASSERT_TRUE(settled());
+    tapControl("multiplayer", "btnPlay"); // accept
+    ASSERT_TRUE(settled());
+  }
+
   // A version file for the ridge scenario as this machine has it, published by the server.
   void publishVersion(bool matching)
   {
@@ -652,19 +671,8 @@ TEST_F(MultiplayerWindowsTest, TabWalksTheFieldsAndPasteReplacesTheFocusedOne)
 
 TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
 {
-  config->setString("username", "ann");
-  passwords().savePassword("ann", kAnnPassword);
-  bool issued = false;
-  server.nameNextChallenge("c1");
-  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
-             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
-  ASSERT_TRUE(framesUntil([&] { return issued; }));
-  publishVersion(true);
-  open("multiplayer");
-  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
-  ASSERT_TRUE(settled());
-  tapControl("multiplayer", "btnPlay"); // accept
-  ASSERT_TRUE(settled());
+  acceptBobsRidgeChallenge();
+  ASSERT_FALSE(HasFatalFailure());
   tapStatus(2);
   ASSERT_TRUE(settled());
   frame();
@@ -687,19 +695,8 @@ TEST_F(MultiplayerWindowsTest, PlayingAGameWithoutAServerStateOpensTheBriefing)
 // the game starts. Where an accepted challenge went is told until the player looks at another list.
 TEST_F(MultiplayerWindowsTest, PlayAfterTheServerRepublishesItsListOfGameFilesStartsTheGame)
 {
-  config->setString("username", "ann");
-  passwords().savePassword("ann", kAnnPassword);
-  bool issued = false;
-  server.nameNextChallenge("c1");
-  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
-             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
-  ASSERT_TRUE(framesUntil([&] { return issued; }));
-  publishVersion(true);
-  open("multiplayer");
-  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
-  ASSERT_TRUE(settled());
-  tapControl("multiplayer", "btnPlay"); // accept
-  ASSERT_TRUE(settled());
+  acceptBobsRidgeChallenge();
+  ASSERT_FALSE(HasFatalFailure());
   frame();
   EXPECT_EQ(lobby()->statusIndex(), 2);
   EXPECT_EQ(lobby()->shownMessage(), "Challenge accepted: the game is under \"My Turn\"");
