@@ -506,6 +506,7 @@ void InGameUI::layOutOverlay()
                                  overlay->isIPad()});
   layOutHudViews(root);
   layOutDeploymentView(root); // deployment view
+  placedFor_ = root->readContentExtent();
   // The views were made or bound afresh: none of them marks a unit chosen before the layout.
   refreshStatusLine();
   clearSelection(kNoUnit);
@@ -616,6 +617,7 @@ void InGameUI::update(float dt)
   {
     fogDirty_ = false;
   }
+  followOverlaySize();
   pulse_.advance(dt);
   if (hexHighlight_)
   {

@@ -522,6 +522,12 @@ private:
   void layOutHudViews(engine::Node* root);
   void refreshHudViews();
   void detachHudViews();
+  // After the overlay was laid out again for a new window size (its parts tied to the window's edges
+  // moved), the parts placed here follow them: the scenario panel's scores, the event log and the
+  // terrain panel below it, the combat analysis by its units.
+  void followOverlaySize();
+  // The overlay's size when those parts were last placed.
+  engine::Extent2F placedFor_;
   std::unique_ptr<LossesMeterCollection> lossesMeters_;
   std::unique_ptr<ActionPointsView> actionPoints_;
   std::unique_ptr<PhasingSideFlag> phasingFlag_;

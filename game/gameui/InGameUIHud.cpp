@@ -3,9 +3,11 @@
 // diagnostics, bound to the overlay at each layout and refreshed as the game goes on.
 #include "game/core/Config.h"
 #include "game/gameui/ActionPointsView.h"
+#include "game/gameui/CombatAnalysis.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/LossesMeterCollection.h"
 #include "game/gameui/LossesMeterStraight.h"
+#include "game/gameui/OverlayLookup.h"
 #include "game/gameui/PhasingSideFlag.h"
 #include "game/gameui/ScenarioInfoPanel.h"
 #include "game/gameui/StatusLine.h"
@@ -13,6 +15,7 @@
 #include "game/gameui/TerrainView.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/staticmodel/Mod.h"
+#include "game/wincontrollers/MapOverlayController.h"
 
 #include "engine/widgets/Layout.h"
 
@@ -73,6 +76,26 @@ void InGameUI::layOutHudViews(engine::Node* root)
   statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
   refreshHudViews();
   refreshStatusLine();
+}
+
+void InGameUI::followOverlaySize()
+{
+  wincontrollers::MapOverlayController* overlay = findMapOverlayController(screen_->windows, "map-overlay");
+  if (overlay == nullptr || overlay->rootNode() == nullptr)
+  {
+    return;
+  }
+  const engine::Extent2F size = overlay->rootNode()->readContentExtent();
+  if (size.width == placedFor_.width && size.height == placedFor_.height)
+  {
+    return;
+  }
+  placedFor_ = size;
+  refreshHudViews();
+  if (combatAnalysis_)
+  {
+    combatAnalysis_->placeViews();
+  }
 }
 
 void InGameUI::placeTerrainPanel()

@@ -46,7 +46,7 @@ bool ViewScreenModes::windowRoom(Resolution& room, std::string& error)
     error = "there is no window on a display";
     return false;
   }
-  return view->readUsableDisplaySize(room, error);
+  return view->readWindowRoom(room, error);
 }
 
 } // namespace wincontrollers

@@ -24,7 +24,8 @@ public:
   // The program's window as it is now: its size and whether it covers the display; false when there is
   // no window to ask.
   virtual bool currentMode(Resolution& size, bool& fullScreen) = 0;
-  // The largest window the display has room for; false, with the reason, when it cannot say.
+  // The largest window the display has room for with the frame a window manager draws around it; false,
+  // with the reason, when it cannot say.
   virtual bool windowRoom(Resolution& room, std::string& error) = 0;
 };
 

@@ -133,30 +133,54 @@ ScreenResController::ScreenResController(engine::Node* root, scripting::CommandM
                error.c_str());
     problems += (problems.empty() ? "" : " ") + fillIn("The display's resolutions are unknown: {}.", error);
   }
-  // Only sizes the display has room for are offered: a larger one would be refused on OK.
+  // Only sizes the display has room for, with the window's frame, are offered: a larger one would be
+  // refused on OK, or put the title bar or the window's foot off the display.
   Resolution room;
-  if (screenModes.windowRoom(room, error))
+  const bool roomKnown = screenModes.windowRoom(room, error);
+  const auto fits = [&room](const Resolution& size)
+  { return size.width <= room.width && size.height <= room.height; };
+  const auto insertInOrder = [&resolutions](const Resolution& size)
   {
+    if (std::find(resolutions.begin(), resolutions.end(), size) != resolutions.end())
+    {
+      return;
+    }
+    const auto after = std::find_if(resolutions.begin(), resolutions.end(),
+                                    [&size](const Resolution& listed) {
+                                      return listed.width != size.width ? listed.width < size.width
+                                                                        : listed.height < size.height;
+                                    });
+    resolutions.insert(after, size);
+  };
+  if (roomKnown)
+  {
+    const std::size_t before = resolutions.size();
     resolutions.erase(std::remove_if(resolutions.begin(), resolutions.end(),
-                                     [&room](const Resolution& size)
-                                     { return size.width > room.width || size.height > room.height; }),
+                                     [&fits](const Resolution& size) { return !fits(size); }),
                       resolutions.end());
+    // A mode too large for a window gives its place to the largest window that fits.
+    if (resolutions.size() < before && room.width > 0 && room.height > 0)
+    {
+      insertInOrder(room);
+    }
   }
   else
   {
     logger_log(LOG_LEVEL_WARNING, "ScreenResController: the display's room for a window is unknown: %s",
                error.c_str());
   }
-  // The window's own size is listed all the same, in its place among the others, largest first.
-  if (std::find(resolutions.begin(), resolutions.end(), starting) == resolutions.end())
+  // The window's own size is listed all the same, in its place among the others, largest first, when
+  // a window of that size fits (a maximised or full-screen window's does not: the largest size that
+  // fits is chosen in its place, so that leaving full screen gives a window that fits).
+  if (!roomKnown || fits(starting) || resolutions.empty())
   {
-    const auto after = std::find_if(resolutions.begin(), resolutions.end(),
-                                    [this](const Resolution& size) {
-                                      return size.width != starting.width ? size.width < starting.width
-                                                                          : size.height < starting.height;
-                                    });
-    resolutions.insert(after, starting);
+    insertInOrder(starting);
   }
+  else
+  {
+    selected = resolutions.front();
+  }
+  openedWith = selected;
   fillList(resolutions);
   showStatus(problems);
 }
@@ -222,7 +246,7 @@ void ScreenResController::select(std::size_t row)
 void ScreenResController::confirm()
 {
   const bool fullScreen = fullScreenBox != nullptr && fullScreenBox->isTicked();
-  if (selected == starting && fullScreen == startingFullScreen)
+  if (selected == openedWith && fullScreen == startingFullScreen)
   {
     windows.closeWindow(kWindowName);
     return;

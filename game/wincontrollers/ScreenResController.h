@@ -77,6 +77,9 @@ private:
   Resolution starting{1280, 800};
   Resolution selected{1280, 800};
   bool startingFullScreen = false;
+  // The size chosen in the list when the window opened: OK with it and the box as they were changes
+  // nothing.
+  Resolution openedWith{1280, 800};
   core::Config& config;
   engine::ui::Slider* scrollBar = nullptr;
   ScreenModes& screenModes;

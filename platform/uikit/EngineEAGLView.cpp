@@ -1,6 +1,7 @@
 #include "platform/uikit/EngineEAGLView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/DesktopFrame.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/KeyInput.h"
 #include "platform/uikit/TouchInput.h"
@@ -92,22 +93,18 @@ EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& conte
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  // A window larger than the display would put its edges, and what is drawn there, out of reach.
-  ViewRect fitted = frame;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
-  {
-    fitted.width = std::min(fitted.width, static_cast<float>(usable.w));
-    fitted.height = std::min(fitted.height, static_cast<float>(usable.h));
-  }
-  view->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  static_cast<int>(fitted.width), static_cast<int>(fitted.height),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  // The window opens hidden, so that it is shown once, where its frame fits on the display; the window
+  // manager may size it as it likes from then on (maximise, the frame's edges, its own full screen).
+  view->window = SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      std::max(1, static_cast<int>(frame.width)), std::max(1, static_cast<int>(frame.height)),
+      SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (view->window == nullptr)
   {
     std::fprintf(stderr, "EngineEAGLView: no window (%s)\n", SDL_GetError());
     return nullptr;
   }
+  const ViewRect fitted = view->placeFirstWindow(frame);
   view->glContext = SDL_GL_CreateContext(view->window);
   if (view->glContext == nullptr)
   {
@@ -122,6 +119,7 @@ EngineEAGLView::viewWithFrame(const ViewRect& frame, const ContextRequest& conte
   }
   SDL_GL_SetSwapInterval(1);
   view->frameRect = fitted;
+  SDL_ShowWindow(view->window);
   return view;
 }
 
@@ -666,6 +664,14 @@ std::string sizeText(const DisplayResolution& size)
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
+// The smallest window the window manager may make: the battle screen, shown whole, still reads in it.
+constexpr int kMinimumWindowWidth = 640;
+constexpr int kMinimumWindowHeight = 400;
+// A frame as large as window managers draw, counted where one runs but does not say which it draws.
+constexpr FrameExtents kAssumedFrame{8, 8, 40, 8};
+// How long the window manager has to say which frame it draws before the first window shows.
+constexpr int kFrameAnswerMilliseconds = 1000;
+
 } // namespace
 
 bool EngineEAGLView::listDisplayResolutions(std::vector<DisplayResolution>& resolutions,
@@ -711,10 +717,58 @@ bool EngineEAGLView::listDisplayResolutions(std::vector<DisplayResolution>& reso
 
 bool EngineEAGLView::isFullScreen() const
 {
-  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  // The window manager's own full screen (its key or menu) leaves the window system's flag as it was.
+  return window != nullptr &&
+         ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 || isFullScreenByWindowManager(window));
 }
 
-bool EngineEAGLView::readUsableDisplaySize(DisplayResolution& size, std::string& error) const
+FrameExtents EngineEAGLView::windowFrame()
+{
+  // The frame of a window in its place on the desktop: a maximised or full-screen window has a thinner
+  // frame or none, which is not the one a window of a chosen size gets.
+  FrameExtents now;
+  const bool placed = (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) == 0 &&
+                      !isFullScreenByWindowManager(window);
+  if (placed && readFrameExtents(window, now))
+  {
+    frame = now;
+    windowManaged = true;
+  }
+  return windowManaged ? frame : FrameExtents{};
+}
+
+ViewRect EngineEAGLView::placeFirstWindow(const ViewRect& asked)
+{
+  windowManaged = windowManagerRuns(window);
+  if (windowManaged && !requestFrameExtents(window, frame, kFrameAnswerMilliseconds))
+  {
+    frame = kAssumedFrame;
+  }
+  ViewRect fitted = asked;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0)
+  {
+    // A window larger than the display would put its edges, its title bar and what is drawn there out
+    // of reach: the window and its frame fit in the display's usable area, centred in it.
+    fitted.width =
+        std::min(fitted.width, static_cast<float>(std::max(1, usable.w - frame.left - frame.right)));
+    fitted.height =
+        std::min(fitted.height, static_cast<float>(std::max(1, usable.h - frame.top - frame.bottom)));
+    const int width = static_cast<int>(fitted.width);
+    const int height = static_cast<int>(fitted.height);
+    SDL_SetWindowSize(window, width, height);
+    // A window not yet shown has no frame: the window manager puts the frame's corner where the window
+    // is asked to be.
+    SDL_SetWindowPosition(window, usable.x + std::max(0, (usable.w - width - frame.left - frame.right) / 2),
+                          usable.y + std::max(0, (usable.h - height - frame.top - frame.bottom) / 2));
+  }
+  SDL_SetWindowMinimumSize(window, std::min(kMinimumWindowWidth, static_cast<int>(fitted.width)),
+                           std::min(kMinimumWindowHeight, static_cast<int>(fitted.height)));
+  return fitted;
+}
+
+bool EngineEAGLView::readWindowRoom(DisplayResolution& size, std::string& error)
 {
   if (window == nullptr)
   {
@@ -728,7 +782,9 @@ bool EngineEAGLView::readUsableDisplaySize(DisplayResolution& size, std::string&
     error = std::string("the display's size cannot be read (") + SDL_GetError() + ")";
     return false;
   }
-  size = {usable.w, usable.h};
+  const FrameExtents around = windowFrame();
+  size = {std::max(0, usable.w - around.left - around.right),
+          std::max(0, usable.h - around.top - around.bottom)};
   return true;
 }
 
@@ -758,20 +814,36 @@ bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScr
       error = std::string("the display's size cannot be read (") + SDL_GetError() + ")";
       return false;
     }
-    if (size.width > usable.w || size.height > usable.h)
+    const FrameExtents around = windowFrame();
+    const DisplayResolution room{usable.w - around.left - around.right,
+                                 usable.h - around.top - around.bottom};
+    if (size.width > room.width || size.height > room.height)
     {
-      error = "a window of " + sizeText(size) + " does not fit on the display (" +
-              sizeText({usable.w, usable.h}) + ")";
+      error = "a window of " + sizeText(size) + " does not fit on the display with its frame (room for " +
+              sizeText(room) + ")";
       return false;
     }
-    if (isFullScreen() && SDL_SetWindowFullscreen(window, 0) != 0)
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0)
     {
-      error = std::string("the window cannot leave full screen (") + SDL_GetError() + ")";
-      return false;
+      if (SDL_SetWindowFullscreen(window, 0) != 0)
+      {
+        error = std::string("the window cannot leave full screen (") + SDL_GetError() + ")";
+        return false;
+      }
+    }
+    else if (isFullScreenByWindowManager(window))
+    {
+      leaveFullScreenByWindowManager(window);
+    }
+    // A maximised window keeps the size the window manager gave it until it is given back its place.
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0)
+    {
+      SDL_RestoreWindow(window);
     }
     SDL_SetWindowSize(window, size.width, size.height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    // The window and its frame centred in the usable area: the title bar stays on the display.
+    SDL_SetWindowPosition(window, usable.x + around.left + std::max(0, (room.width - size.width) / 2),
+                          usable.y + around.top + std::max(0, (room.height - size.height) / 2));
     return true;
   }
   // Full screen covers the display at its own size; its mode is left alone, so no display refuses it. A

@@ -4,6 +4,7 @@
 // its delegate, and keyboard showing and hiding into host text input starting and stopping.
 #pragma once
 
+#include "platform/uikit/DesktopFrame.h"
 #include "platform/uikit/EngineInputView.h"
 #include "platform/uikit/TouchInput.h"
 
@@ -107,9 +108,10 @@ public:
   // At most this many touches are handed on per call.
   static constexpr std::int32_t kMaxTouchesPerCall = 10;
 
-  // A window of the frame's size in points, made smaller where it would not fit in the display's
-  // usable area, with a GL context; null (with the reason on standard error) when no display or no GL
-  // context can be had.
+  // A window of the frame's size in points, made smaller where it would not fit with its frame (the
+  // window manager's title bar and borders) in the display's usable area, and shown with its frame
+  // centred there; the window manager may resize and maximise it. It has a GL context; null (with the
+  // reason on standard error) when no display or no GL context can be had.
   static std::unique_ptr<EngineEAGLView> viewWithFrame(const ViewRect& frame, const ContextRequest& context,
                                                        const std::string& title);
   // A view without a window, of the given size in pixels and content scale 1; it still takes the
@@ -142,15 +144,17 @@ public:
   // The full-screen resolutions the window's display offers, largest first, each size once; false,
   // with the reason, for a view without a window or a display that cannot be asked.
   bool listDisplayResolutions(std::vector<DisplayResolution>& resolutions, std::string& error) const;
-  // Gives the window that size on the desktop, or makes it cover the whole display at the display's own
-  // size (the size given is then not used: the display's mode is never changed). False, with the reason
-  // and the window as it was, when there is no window or the size does not fit on the display in a
-  // window.
+  // Gives the window that size on the desktop, its frame centred in the display's usable area, or makes
+  // it cover the whole display at the display's own size (the size given is then not used: the
+  // display's mode is never changed). False, with the reason and the window as it was, when there is no
+  // window or the size does not fit on the display in a window with its frame.
   bool applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error);
+  // Whether the window covers the display, by the program's choice or by the window manager's.
   bool isFullScreen() const;
-  // The room the window's display has for a window (its usable area, in points); false, with the
-  // reason, for a view without a window or a display that cannot be asked.
-  bool readUsableDisplaySize(DisplayResolution& size, std::string& error) const;
+  // The largest window the window's display has room for (in points): its usable area less the frame
+  // the window manager draws around a window; false, with the reason, for a view without a window or a
+  // display that cannot be asked.
+  bool readWindowRoom(DisplayResolution& size, std::string& error);
 
   // Keyboard: the input view becomes first responder and host text input starts (stops).
   void showKeyboard();
@@ -178,6 +182,11 @@ private:
   void deliverWheel(const WheelReport& report);
   void deliverPinch(float x, float y, float scale);
   void deliverTypedText(const char* utf8);
+  // Sizes and places the window, not yet shown, so that it fits with its frame; what it got.
+  ViewRect placeFirstWindow(const ViewRect& asked);
+  // The frame around the window when it stands in its place on the desktop (none without a window
+  // manager).
+  FrameExtents windowFrame();
 
   SDL_Window* window = nullptr;
   void* glContext = nullptr;
@@ -186,6 +195,10 @@ private:
   float headlessWidth = 0.0f;
   float headlessHeight = 0.0f;
   ViewRect frameRect;
+  // Whether a window manager frames the window, and the frame it drew when the window last stood in its
+  // place (neither maximised nor full screen).
+  bool windowManaged = false;
+  FrameExtents frame;
   EngineEAGLViewDelegate* delegate = nullptr;
   PinchTarget pinchTarget;
   // The gesture's scale as the target last left it.

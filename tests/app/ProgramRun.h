@@ -480,7 +480,16 @@ inline std::vector<std::string> warningLines(const std::string& text)
 class OwnDisplay
 {
 public:
-  OwnDisplay(int width, int height)
+  // What runs on the display besides the server.
+  enum class Desktop
+  {
+    Bare,
+    // A window manager (openbox), as a desktop has one: it frames, places, maximises and resizes the
+    // program's window; the display is ready once it manages windows.
+    WindowManager,
+  };
+
+  OwnDisplay(int width, int height, Desktop desktop = Desktop::Bare)
   {
     int ends[2] = {-1, -1};
     if (pipe2(ends, O_CLOEXEC) != 0)
@@ -529,6 +538,8 @@ public:
       const char* previous = std::getenv("DISPLAY");
       previousDisplay = previous != nullptr ? previous : "";
       setenv("DISPLAY", name.c_str(), 1);
+      if (desktop == Desktop::WindowManager && !startWindowManager())
+        stop();
     }
     else if (spawned)
     {
@@ -536,20 +547,60 @@ public:
       waitpid(started, nullptr, 0);
     }
   }
-  ~OwnDisplay()
+  ~OwnDisplay() { stop(); }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  // The server runs, and the window manager asked for manages its windows.
+  bool running() const { return pid > 0; }
+
+  static bool haveWindowManager()
   {
+    return std::system("command -v openbox > /dev/null 2>&1 && command -v wmctrl > /dev/null 2>&1") == 0;
+  }
+
+private:
+  // Starts openbox on the display and waits (ten seconds at most) until it has said it manages the
+  // display's windows, as window managers say it to programs (wmctrl asks).
+  bool startWindowManager()
+  {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* const argv[] = {"openbox", "--sm-disable", nullptr};
+    pid_t started = 0;
+    const bool spawned =
+        posix_spawnp(&started, "openbox", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned)
+      return false;
+    windowManagerPid = started;
+    for (int waited = 0; waited < 100; ++waited)
+    {
+      if (std::system("wmctrl -m > /dev/null 2>&1") == 0)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void stop()
+  {
+    if (windowManagerPid > 0)
+    {
+      kill(windowManagerPid, SIGTERM);
+      waitpid(windowManagerPid, nullptr, 0);
+      windowManagerPid = 0;
+    }
     if (pid <= 0)
       return;
     setenv("DISPLAY", previousDisplay.c_str(), 1);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    pid = 0;
   }
-  OwnDisplay(const OwnDisplay&) = delete;
-  OwnDisplay& operator=(const OwnDisplay&) = delete;
-  bool running() const { return pid > 0; }
 
-private:
   pid_t pid = 0;
+  pid_t windowManagerPid = 0;
   std::string name;
   std::string previousDisplay;
 };

@@ -1,0 +1,279 @@
+#include "platform/uikit/DesktopFrame.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace platform::uikit
+{
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace
+{
+
+// The few X calls these questions need, taken from the library the window system already loaded, so
+// that the program links no X library of its own and runs where SDL uses another window system.
+struct XCalls
+{
+  using InternAtomFn = Atom (*)(Display*, const char*, Bool);
+  using GetWindowPropertyFn = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                      unsigned long*, unsigned long*, unsigned char**);
+  using FreeFn = int (*)(void*);
+  using SendEventFn = Status (*)(Display*, Window, Bool, long, XEvent*);
+  using FlushFn = int (*)(Display*);
+  using DefaultRootWindowFn = Window (*)(Display*);
+
+  InternAtomFn internAtom = nullptr;
+  GetWindowPropertyFn getWindowProperty = nullptr;
+  FreeFn free = nullptr;
+  SendEventFn sendEvent = nullptr;
+  FlushFn flush = nullptr;
+  DefaultRootWindowFn defaultRootWindow = nullptr;
+
+  bool loaded() const
+  {
+    return internAtom != nullptr && getWindowProperty != nullptr && free != nullptr && sendEvent != nullptr &&
+           flush != nullptr && defaultRootWindow != nullptr;
+  }
+};
+
+const XCalls& xCalls()
+{
+  static const XCalls calls = []
+  {
+    XCalls found;
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (library == nullptr)
+    {
+      return found;
+    }
+    found.internAtom = reinterpret_cast<XCalls::InternAtomFn>(SDL_LoadFunction(library, "XInternAtom"));
+    found.getWindowProperty =
+        reinterpret_cast<XCalls::GetWindowPropertyFn>(SDL_LoadFunction(library, "XGetWindowProperty"));
+    found.free = reinterpret_cast<XCalls::FreeFn>(SDL_LoadFunction(library, "XFree"));
+    found.sendEvent = reinterpret_cast<XCalls::SendEventFn>(SDL_LoadFunction(library, "XSendEvent"));
+    found.flush = reinterpret_cast<XCalls::FlushFn>(SDL_LoadFunction(library, "XFlush"));
+    found.defaultRootWindow =
+        reinterpret_cast<XCalls::DefaultRootWindowFn>(SDL_LoadFunction(library, "XDefaultRootWindow"));
+    return found;
+  }();
+  return calls;
+}
+
+struct XWindow
+{
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+bool xWindowOf(SDL_Window* window, XWindow& found)
+{
+  if (window == nullptr || !xCalls().loaded())
+  {
+    return false;
+  }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+  {
+    return false;
+  }
+  found.display = info.info.x11.display;
+  found.window = info.info.x11.window;
+  return found.display != nullptr && found.window != 0;
+}
+
+// The property's 32-bit items (longs, as X hands them over), at most the count given.
+bool readLongs(const XWindow& x, Window window, const char* name, Atom type, long count, long* values,
+               unsigned long& read)
+{
+  const XCalls& calls = xCalls();
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  read = 0;
+  const Atom property = calls.internAtom(x.display, name, False);
+  if (calls.getWindowProperty(x.display, window, property, 0, count, False, type, &actualType, &format, &read,
+                              &after, &data) != Success)
+  {
+    return false;
+  }
+  const bool ok = data != nullptr && format == 32 && actualType == type;
+  if (ok)
+  {
+    const long* items = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < read && i < static_cast<unsigned long>(count); ++i)
+    {
+      values[i] = items[i];
+    }
+  }
+  else
+  {
+    read = 0;
+  }
+  if (data != nullptr)
+  {
+    calls.free(data);
+  }
+  return ok;
+}
+
+bool sendToRoot(const XWindow& x, const char* message, const long (&data)[5])
+{
+  const XCalls& calls = xCalls();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = x.window;
+  event.xclient.message_type = calls.internAtom(x.display, message, False);
+  event.xclient.format = 32;
+  for (int i = 0; i < 5; ++i)
+  {
+    event.xclient.data.l[i] = data[i];
+  }
+  const Status sent = calls.sendEvent(x.display, calls.defaultRootWindow(x.display), False,
+                                      SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  calls.flush(x.display);
+  return sent != 0;
+}
+
+bool frameOf(const XWindow& x, FrameExtents& frame)
+{
+  long values[4] = {0, 0, 0, 0};
+  unsigned long read = 0;
+  if (!readLongs(x, x.window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, values, read) || read != 4)
+  {
+    return false;
+  }
+  // A frame beyond any window manager's is a damaged property, not a frame.
+  for (const long side : values)
+  {
+    if (side < 0 || side > 1000)
+    {
+      return false;
+    }
+  }
+  frame = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+           static_cast<int>(values[3])};
+  return true;
+}
+
+} // namespace
+
+bool windowManagerRuns(SDL_Window* window)
+{
+  XWindow x;
+  if (!xWindowOf(window, x))
+  {
+    return false;
+  }
+  long checkWindow = 0;
+  unsigned long read = 0;
+  return readLongs(x, xCalls().defaultRootWindow(x.display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1,
+                   &checkWindow, read) &&
+         read == 1 && checkWindow != 0;
+}
+
+bool requestFrameExtents(SDL_Window* window, FrameExtents& frame, int waitMilliseconds)
+{
+  XWindow x;
+  if (!xWindowOf(window, x))
+  {
+    return false;
+  }
+  if (frameOf(x, frame))
+  {
+    return true;
+  }
+  if (!sendToRoot(x, "_NET_REQUEST_FRAME_EXTENTS", {0, 0, 0, 0, 0}))
+  {
+    return false;
+  }
+  for (int waited = 0; waited < waitMilliseconds; waited += 10)
+  {
+    SDL_Delay(10);
+    if (frameOf(x, frame))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool readFrameExtents(SDL_Window* window, FrameExtents& frame)
+{
+  XWindow x;
+  return xWindowOf(window, x) && frameOf(x, frame);
+}
+
+bool isFullScreenByWindowManager(SDL_Window* window)
+{
+  XWindow x;
+  if (!xWindowOf(window, x))
+  {
+    return false;
+  }
+  long states[32] = {};
+  unsigned long read = 0;
+  if (!readLongs(x, x.window, "_NET_WM_STATE", XA_ATOM, 32, states, read))
+  {
+    return false;
+  }
+  const Atom fullScreen = xCalls().internAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+  for (unsigned long i = 0; i < read; ++i)
+  {
+    if (static_cast<Atom>(states[i]) == fullScreen)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void leaveFullScreenByWindowManager(SDL_Window* window)
+{
+  XWindow x;
+  if (!xWindowOf(window, x))
+  {
+    return;
+  }
+  // Remove (0) the full-screen state, asked as a program asks (source 1).
+  const long fullScreen =
+      static_cast<long>(xCalls().internAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  sendToRoot(x, "_NET_WM_STATE", {0, fullScreen, 0, 1, 0});
+}
+
+#else
+
+bool windowManagerRuns(SDL_Window*)
+{
+  return false;
+}
+
+bool requestFrameExtents(SDL_Window*, FrameExtents&, int)
+{
+  return false;
+}
+
+bool readFrameExtents(SDL_Window*, FrameExtents&)
+{
+  return false;
+}
+
+bool isFullScreenByWindowManager(SDL_Window*)
+{
+  return false;
+}
+
+void leaveFullScreenByWindowManager(SDL_Window*)
+{
+}
+
+#endif
+
+} // namespace platform::uikit
