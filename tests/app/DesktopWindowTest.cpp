@@ -204,6 +204,23 @@ std::string layoutPoint(const Placement& at, const char* point)
   return at.point(static_cast<float>(x), 768.0f - static_cast<float>(y));
 }
 
+// The dark pixels of the tick in the screen-resolution window's full-screen box (a square of paper,
+// 32 layout points, whose middle stands at (330, 262) from the layout's bottom left).
+int tickPixels(const Picture& picture, const Placement& at)
+{
+  const int middleX = at.x(330.0f);
+  const int middleY = at.y(262.0f);
+  const int half = static_cast<int>(10.0f * at.scale());
+  int dark = 0;
+  for (int y = middleY - half; y <= middleY + half; ++y)
+    for (int x = middleX - half; x <= middleX + half; ++x)
+    {
+      const std::array<int, 4> c = picture.at(x, y);
+      dark += c[0] + c[1] + c[2] < 300 ? 1 : 0;
+    }
+  return dark;
+}
+
 // The program on the display in a home of its own, running until its window closes.
 class DesktopProgram
 {
@@ -530,7 +547,8 @@ TEST_F(DesktopWindow, TheWindowManagerMaximisesAndResizesTheWindowAndMapClicksLa
 // A 1366 x 768 display with a window manager, the stored window as large as the display: the first
 // window opens whole on the display with its frame, its title bar on the display; Settings, Window
 // offers the largest window that fits with the frame and not the display's own size, which does not.
-// The window manager's own full screen then covers the display, and the program draws the whole of it.
+// The window manager's own full screen then covers the display, the program draws the whole of it, and
+// Settings, Window says full screen.
 TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
 {
   constexpr int kWidth = 1366;
@@ -558,8 +576,8 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   pause(1000);
   program.click(at.point(344.0f, 170.0f));
   pause(1500);
-  Picture picture;
-  ASSERT_TRUE(program.capture(picture, pictureOf(name + "-offered")));
+  Picture windowOffered;
+  ASSERT_TRUE(program.capture(windowOffered, pictureOf(name + "-offered")));
   if (haveTextRecogniser())
   {
     const std::string room = std::to_string(kWidth - frame.left - frame.right) + "x" +
@@ -581,6 +599,7 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   EXPECT_EQ(full.y, 0) << full;
   ASSERT_EQ(full.width, kWidth) << "the window manager's full screen did not take the window: " << full;
   ASSERT_EQ(full.height, kHeight) << full;
+  Picture picture;
   ASSERT_TRUE(program.capture(picture, pictureOf(name + "-full-screen")));
   ASSERT_EQ(picture.width, kWidth);
   const Placement fullAt = Placement::inWindow(kWidth, kHeight);
@@ -589,6 +608,17 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   std::sscanf(layoutPoint(fullAt, kStartMenuNewGame).c_str(), "%d,%d", &x, &y);
   EXPECT_TRUE(isButtonBlue(picture.at(x, y)))
       << "the start menu is not drawn over the whole display: " << pictureOf(name + "-full-screen");
+  // Settings, Window: the full-screen box ticked (its tick dark on the box's paper), as it was not in
+  // the window.
+  program.click(layoutPoint(fullAt, kStartMenuSettings));
+  pause(1000);
+  program.click(fullAt.point(344.0f, 170.0f));
+  pause(1500);
+  Picture fullOffered;
+  ASSERT_TRUE(program.capture(fullOffered, pictureOf(name + "-full-screen-offered")));
+  EXPECT_GT(tickPixels(fullOffered, fullAt), 20)
+      << "the full-screen box is not ticked in " << pictureOf(name + "-full-screen-offered");
+  EXPECT_EQ(tickPixels(windowOffered, at), 0) << "the full-screen box is ticked in a window";
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
 }
