@@ -447,6 +447,89 @@ TEST_F(SettingsWindowsTest, TheScreenResolutionWindowShowsTheModeTheProgramIsInA
   EXPECT_EQ(controller->selectedResolution(), (wincontrollers::Resolution{1000, 600}));
 }
 
+// The room the display has for a window is its usable area less the frame a window manager draws: a
+// mode larger gives its place to the largest window that fits; a window larger than the room (maximised,
+// or covering the display in the window manager's own full screen) is not offered, the largest size that
+// fits is chosen in its place, and OK untouched changes nothing.
+TEST_F(SettingsWindowsTest, TheSizesOfferedFitWithTheWindowsFrame)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<wincontrollers::Resolution> offered;
+    wincontrollers::Resolution room;
+    wincontrollers::Resolution current;
+    bool fullScreen;
+    std::vector<std::string> rows;
+    wincontrollers::Resolution chosen;
+  };
+  const Case cases[] = {
+      {"no mode fits with the frame",
+       {{1366, 768}},
+       {1364, 743},
+       {1364, 743},
+       false,
+       {"1364x743"},
+       {1364, 743}},
+      {"the display's own mode does not fit",
+       {{1920, 1080}, {1680, 1050}, {1280, 800}},
+       {1918, 1055},
+       {1280, 800},
+       false,
+       {"1918x1055", "1680x1050", "1280x800"},
+       {1280, 800}},
+      {"full screen by the window manager",
+       {{1366, 768}, {1024, 768}, {800, 600}},
+       {1364, 743},
+       {1366, 768},
+       true,
+       {"1364x743", "800x600"},
+       {1364, 743}},
+      {"maximised",
+       {{1366, 768}, {800, 600}},
+       {1364, 743},
+       {1366, 749},
+       false,
+       {"1364x743", "800x600"},
+       {1364, 743}},
+  };
+  for (const Case& c : cases)
+  {
+    screenModes.offered = c.offered;
+    screenModes.room = c.room;
+    screenModes.current = c.current;
+    screenModes.currentFullScreen = c.fullScreen;
+    screenModes.applied.clear();
+    open("screen-res");
+    auto* list = dynamic_cast<engine::ui::ScrollView*>(control("screen-res", "resolutionList"));
+    ASSERT_NE(list, nullptr) << c.what;
+    std::vector<std::string> rows;
+    for (engine::Node* row : list->contentArea()->readChildren())
+    {
+      rows.push_back(static_cast<engine::ui::Text*>(row->readChildren()[0])->currentText());
+    }
+    EXPECT_EQ(rows, c.rows) << c.what;
+    auto* controller =
+        dynamic_cast<wincontrollers::ScreenResController*>(windows->findController("screen-res"));
+    ASSERT_NE(controller, nullptr) << c.what;
+    EXPECT_EQ(controller->selectedResolution(), c.chosen) << c.what;
+    EXPECT_EQ(box("screen-res", "check-full-screen")->isTicked(), c.fullScreen) << c.what;
+    tapControl("screen-res", "okButton");
+    EXPECT_FALSE(windows->isWindowOpen("screen-res")) << c.what;
+    EXPECT_TRUE(screenModes.applied.empty()) << c.what << ": OK untouched changed the window";
+    frame();
+  }
+  // Out of the window manager's full screen by the box alone: a window of the largest size that fits.
+  screenModes.current = {1366, 768};
+  screenModes.currentFullScreen = true;
+  open("screen-res");
+  tick("screen-res", "check-full-screen");
+  tapControl("screen-res", "okButton");
+  ASSERT_EQ(screenModes.applied.size(), 1u);
+  EXPECT_EQ(screenModes.applied[0].first, (wincontrollers::Resolution{1364, 743}));
+  EXPECT_FALSE(screenModes.applied[0].second);
+}
+
 TEST_F(SettingsWindowsTest, ADisplayThatCannotTellItsResolutionsStillOffersTheWindowsOwn)
 {
   screenModes.listError = "no display";
