@@ -24,6 +24,7 @@
 #include "game/utils/InternedString.h"
 #include "game/utils/Paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -737,6 +738,8 @@ void WorldRepresentationBuilder::placeTrees(Build& build)
       recording = std::make_unique<TreeLayout>();
     }
     const engine::Vector2F c = hex.getPosition();
+    const int32_t behindOwnUnits = localDepthOf(c.y + staticmodel::kStaticObjectsBehindUnitsOfTheirHex,
+                                                world.elevationModel().heightAt(c.x, c.y), layerHeight);
     const auto sameWoods = [&](int32_t d)
     {
       const staticmodel::Hex* neighbour = hex.getNeighbour(d);
@@ -787,8 +790,11 @@ void WorldRepresentationBuilder::placeTrees(Build& build)
         continue;
       }
       const float h = world.elevationModel().heightAt(p.x, p.y);
+      // Trees are drawn by their foot, as units are by theirs, but never in front of the units of their
+      // own hex (which stand at its centre): a unit in the woods stands over its trees, while units
+      // further up the map still go behind them.
       attachAtDepth(*sprite, nudged(layerPosition(build.scale, p.x, p.y, h), *frame), sideTerrainLayer_,
-                    localDepthOf(p.y, h, layerHeight));
+                    std::min(localDepthOf(p.y, h, layerHeight), behindOwnUnits));
       build.overlaySprites.push_back(sprite);
       if (recording != nullptr)
       {

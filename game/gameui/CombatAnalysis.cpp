@@ -3,6 +3,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Widget.h"
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/CloseCombat.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace gameui
 {
@@ -88,11 +90,50 @@ CombatAnalysis::CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerSho
 {
   showControls(false);
   config_.addListener(kAnalysisShowTextSetting, this, [this](const std::string&) { applyShowText(); });
+  for (engine::ui::Widget* panel : panelWidgets())
+  {
+    // The panel takes the clicks made on it, so that none reaches the map drawn beneath it.
+    panel->assignTouchEnabled(true);
+    panel->setTouchCallback(
+        [this](engine::Ref*, engine::ui::Widget::TouchEventType kind)
+        {
+          if (kind == engine::ui::Widget::TouchEventType::Ended && pendingOrder_ != nullptr)
+          {
+            switchTexts();
+          }
+        });
+  }
 }
 
 CombatAnalysis::~CombatAnalysis()
 {
+  // The panels belong to the window and may outlive the analysis.
+  for (engine::ui::Widget* panel : panelWidgets())
+  {
+    panel->setTouchCallback(nullptr);
+  }
   config_.removeListener(kAnalysisShowTextSetting, this);
+}
+
+std::vector<engine::ui::Widget*> CombatAnalysis::panelWidgets() const
+{
+  std::vector<engine::ui::Widget*> panels;
+  for (const ModifierView* view :
+       std::initializer_list<const ModifierView*>{attackerShootingView_.get(), defenderShootingView_.get(),
+                                                  attackerCloseView_.get(), defenderCloseView_.get()})
+  {
+    auto* panel = view != nullptr ? dynamic_cast<engine::ui::Widget*>(view->rootNode()) : nullptr;
+    if (panel != nullptr && std::find(panels.begin(), panels.end(), panel) == panels.end())
+    {
+      panels.push_back(panel);
+    }
+  }
+  return panels;
+}
+
+void CombatAnalysis::switchTexts()
+{
+  config_.setBool(kAnalysisShowTextSetting, !config_.getBool(kAnalysisShowTextSetting));
 }
 
 void CombatAnalysis::sideFlags(uint32_t unit, uint32_t target)
@@ -382,7 +423,7 @@ bool CombatAnalysis::handleTap(const engine::Vector2F& mapPoint)
     const engine::Node* panel = shownPanel(attacker);
     if (panel != nullptr && containsPoint(*panel, point))
     {
-      config_.setBool(kAnalysisShowTextSetting, !config_.getBool(kAnalysisShowTextSetting));
+      switchTexts();
       return true;
     }
   }

@@ -24,7 +24,8 @@ class Sprite;
 namespace ui
 {
 class Button;
-}
+class Widget;
+} // namespace ui
 } // namespace engine
 namespace logic
 {
@@ -89,6 +90,8 @@ public:
   // Told after the analysis shows or hides its controls (true while an attack is shown).
   void setControlsListener(std::function<void(bool)> listener) { controlsListener_ = std::move(listener); }
   // A tap at a map-layer point; true when it fell on a shown panel (which switches the outside texts).
+  // The panels take the clicks made on them themselves; a tap the map was given there (a panel just
+  // shown takes no touch before it was on screen) is answered the same and goes no further.
   bool handleTap(const engine::Vector2F& mapPoint);
   // Places the shown views again at their units (after the camera moved).
   void placeViews();
@@ -112,6 +115,10 @@ private:
   engine::Vector2F clearOfOverlay(const engine::Node& panel, const engine::Vector2F& preferred);
   void showControls(bool on);
   void applyShowText();
+  // Shows or hides the panels' outside texts, the other way from now.
+  void switchTexts();
+  // The views' panels that are widgets (each once).
+  std::vector<engine::ui::Widget*> panelWidgets() const;
   // The shown panel of one side: its shooting view's, else its close view's; null when none shows.
   engine::Node* shownPanel(bool attacker) const;
 

@@ -15,6 +15,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
+#include "engine/widgets/Layout.h"
 #include "engine/widgets/LayoutComponent.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/ScrollView.h"
@@ -90,10 +91,11 @@ WindowTies windowTiesOf(const engine::Node* node)
               layout->isPercentHeightEnabled() || layout->isStretchHeightEnabled()};
 }
 
-// Over the battle map, a click on a panel of the heads-up display (its image) is the panel's: the panel
-// takes it, so the map beneath never sees it. A control inside the panel is drawn above it and still
-// takes its own clicks first. What spans the whole window stays open to the map, and so do the coloured
-// layouts the battle screen answers through its map taps (the combat analysis's panels).
+// Over the battle map, a click on a panel of the heads-up display (an image, or a layout with a
+// backdrop of its own, such as the terrain panel) is the panel's: the panel takes it, so the map beneath
+// never sees it. A control inside the panel is drawn above it and still takes its own clicks first, and a
+// panel that answers its own taps (the combat analysis's) keeps its handler. What spans the whole window
+// stays open to the map, and so does a layout that draws nothing (a mere group of controls).
 void claimPanelTouches(engine::Node* root, const engine::Extent2F& shown)
 {
   std::vector<engine::Node*> stack{root};
@@ -109,7 +111,13 @@ void claimPanelTouches(engine::Node* root, const engine::Extent2F& shown)
     }
     const engine::Extent2F size = node->readContentExtent();
     const bool wholeWindow = size.width >= shown.width && size.height >= shown.height;
-    const bool panel = dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
+    bool panel = dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
+    if (auto* layout = dynamic_cast<engine::ui::Layout*>(node))
+    {
+      panel = !layout->backdropImageName().empty() ||
+              (layout->backdropFillKind() != engine::ui::Layout::BackdropFillKind::None &&
+               layout->backdropOpacity() > 0);
+    }
     if (widget != nullptr && node != root && panel && !wholeWindow && size.width > 0.0f && size.height > 0.0f)
     {
       widget->assignTouchEnabled(true);

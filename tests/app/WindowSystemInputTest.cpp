@@ -65,6 +65,7 @@ constexpr unsigned kHussarsEntity = 11;
 constexpr std::array<double, 2> kHussarsStart{-0.5774, 3.0};
 constexpr std::array<double, 2> kHussarsForward{2.8868, 3.0};
 constexpr unsigned kLineEntity = 10;
+constexpr std::array<double, 2> kLineStart{0.0, 0.0};
 constexpr std::array<double, 2> kLineForward{2.3094, 0.0};
 constexpr std::array<double, 2> kWagonHex{0.5774, 1.0};
 
@@ -473,6 +474,51 @@ TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)
   EXPECT_TRUE(nearHex(line, kLineForward)) << "the battalion is at (" << (line.size() > 1 ? line[0] : -99)
                                            << ", " << (line.size() > 1 ? line[1] : -99) << ")\n"
                                            << readText(logOf(name));
+}
+
+// The map zoomed in (the wheel turned up over the map, right of the battalion) until the light woods the
+// selected line battalion may march to lie partly under the terrain panel: a click on the panel there is
+// the panel's. No order is given, the battalion stays where it stood and stays selected (its panel still
+// shows, top right); a click on the event log's frame, beside its lines, neither folds the log nor
+// reaches the map.
+TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
+{
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running());
+  const std::string name = "window-system-terrain-panel-click";
+  RunningProgram program(home, kRidge + "--die 12345", logOf(name));
+  openRidge(program, name);
+  if (HasFatalFailure())
+    return;
+  pause(1500);
+  program.click("387,515");
+  pause(1000);
+  for (int notch = 0; notch < 15; ++notch)
+  {
+    program.xdotool("mousemove --window " + program.window() + " 540 455 click 4");
+    pause(200);
+  }
+  pause(1000);
+  Picture before;
+  ASSERT_TRUE(program.capture(before, pictureOf(name + "-zoomed")));
+  // The terrain panel (left, below the event log), over the woods' lower right.
+  program.click("200,445");
+  pause(1500);
+  // The event log's frame, below its last line.
+  program.click("128,330");
+  pause(1500);
+  Picture after;
+  ASSERT_TRUE(program.capture(after, pictureOf(name)));
+  // The selected unit's panel and the event log's lines are as they were.
+  EXPECT_LT(changedPixels(before, after, 776, 74, 1016, 270, 30), 200)
+      << "the battalion's panel went: " << pictureOf(name);
+  EXPECT_LT(changedPixels(before, after, 8, 146, 248, 330, 30), 200)
+      << "the event log changed: " << pictureOf(name);
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(readText(logOf(name)).find("Dispatched an order"), std::string::npos) << readText(logOf(name));
+  const std::vector<double> line = savedPosition(autosave(), kLineEntity);
+  EXPECT_TRUE(nearHex(line, kLineStart)) << "the battalion is at (" << (line.size() > 1 ? line[0] : -99)
+                                         << ", " << (line.size() > 1 ? line[1] : -99) << ")";
 }
 
 } // namespace windowsystem

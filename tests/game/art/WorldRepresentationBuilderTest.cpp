@@ -432,6 +432,65 @@ TEST_F(WorldBuild, OneMapDrawsItsTreesTheSameEveryBuild)
   EXPECT_EQ(before.size(), 16u * 3);
 }
 
+// A unit stands at its hex's centre and is drawn by its foot there. Every tree of a wooded hex is drawn
+// behind the units of that hex, wherever in the hex it stands (the trees nearer the bottom of the hex
+// too), and still in front of the units a row further up the map.
+TEST_F(WorldBuild, TreesStandBehindTheUnitsOfTheirHexAndBeforeThoseARowFurtherUp)
+{
+  loadFrames("trees", {"core-ingame-4444/tree-a0.png", "core-ingame-4444/tree-b0.png"},
+             engine::Extent2F(9, 14));
+  // Wooded hexes apart from each other, so that their trees keep clear of their edges: light woods of
+  // four trees and dense woods, two of each.
+  std::vector<RigHex> hexes(25);
+  hexes[6] = RigHex{kOpen, kLightWoods, 0, {}, 1};
+  hexes[8] = RigHex{kOpen, kDenseWoods};
+  hexes[16] = RigHex{kOpen, kLightWoods, 0, {}, 1};
+  hexes[18] = RigHex{kOpen, kDenseWoods};
+  const staticmodel::World& world = makeMap(5, 5, hexes);
+  const auto representation = build(world);
+  const float w = mod->hexSize().width;
+  const float h = mod->hexSize().height;
+  int trees = 0;
+  int nearTheBottom = 0;
+  for (engine::Node* node : sideLayer->readChildren())
+  {
+    const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (sprite == nullptr || (sprite->readFrame() != frame("core-ingame-4444/tree-a0.png") &&
+                              sprite->readFrame() != frame("core-ingame-4444/tree-b0.png")))
+    {
+      continue;
+    }
+    // The tree's hex: of the wooded ones, the one whose centre the layer draws nearest to the tree (the
+    // layer draws raised ground higher up).
+    const engine::Vector2F at(node->readPositionX() / w, node->readPositionY() / h);
+    const auto drawnCentre = [&](int32_t index)
+    {
+      const engine::Vector2F c = world.hexAt(index)->getPosition();
+      return engine::Vector2F(c.x, c.y + mod->hexSideAngleSine() * world.elevationModel().heightAt(c.x, c.y));
+    };
+    const auto distance = [&](int32_t index)
+    { return std::hypot(drawnCentre(index).x - at.x, drawnCentre(index).y - at.y); };
+    int32_t nearest = -1;
+    for (const int32_t index : {6, 8, 16, 18})
+    {
+      nearest = nearest < 0 || distance(index) < distance(nearest) ? index : nearest;
+    }
+    const staticmodel::Hex* hex = world.hexAt(nearest);
+    ASSERT_LT(distance(nearest), 0.7f) << "a tree outside the woods at " << at.x << ", " << at.y;
+    ++trees;
+    const engine::Vector2F c = hex->getPosition();
+    const float z = world.elevationModel().heightAt(c.x, c.y);
+    nearTheBottom += at.y < drawnCentre(nearest).y ? 1 : 0;
+    // A unit's depth, as the units' drawing gives it: its foot's row, up the map being further back.
+    const auto unitDepth = [&](float row) { return static_cast<int32_t>((row - z) * -h); };
+    EXPECT_LT(node->readLocalDepth(), unitDepth(c.y))
+        << "a tree of hex " << hex->getIndex() << " at " << at.y;
+    EXPECT_GT(node->readLocalDepth(), unitDepth(c.y + 1.0f)) << "a tree of hex " << hex->getIndex();
+  }
+  EXPECT_EQ(trees, 2 * (4 + 3));
+  EXPECT_GT(nearTheBottom, 0) << "no tree stands below its hex's centre: the case is not shown";
+}
+
 TEST_F(WorldBuild, WoodsWithoutTreeFramesWarnOnce)
 {
   testsupport::LogLines log;

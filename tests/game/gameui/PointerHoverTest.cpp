@@ -1,8 +1,8 @@
 // The mouse resting over the battle screen, in the frame loop with the platform layer's scripted pointer
 // moves and clicks: the overlay's button under the pointer lights up and shows its tool tip, which goes
-// when the pointer leaves; a control over the map keeps the pointer from the map beneath it; a lit
-// button whose window closes, or that its window drops, is let go safely; and the action points follow
-// a move the moment it is given by clicks.
+// when the pointer leaves; a control over the map keeps the pointer from the map beneath it, and a
+// panel over the map keeps the click from it; a lit button whose window closes, or that its window drops, is
+// let go safely; and the action points follow a move the moment it is given by clicks.
 #include "tests/game/gameui/MapInputRig.h"
 
 #include "engine/render/backend/ProgramState.h"
@@ -31,6 +31,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace gameuitest
 {
@@ -330,6 +331,59 @@ TEST_F(PointerHover, AControlOverTheMapKeepsThePointerFromTheMapBeneath)
   hoverAt(at.x, at.y);
   EXPECT_EQ(game().windows.hoveredButton(), nullptr);
   EXPECT_FALSE(arrow->pieces().empty());
+}
+
+// A click on a panel of the heads-up display is the panel's, whatever the panel is drawn with: the
+// terrain panel (a layout coloured by its backdrop, showing the hussars' hex) laid over a hex the
+// selected hussars may ride to takes the click there, and no order is given; the hussars stay selected
+// where they are. With the panel put away, the same click moves them.
+TEST_F(PointerHover, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
+{
+  startPlaying();
+  core::GameServices& g = game();
+  const int32_t start = g.positions.hexIndexOfEntity(HUSSARS);
+  const engine::Vector2F unit = viewPointOf(start);
+  clickAt(unit.x, unit.y);
+  ASSERT_EQ(screen.possibleOrders()->selectedEntity(), HUSSARS);
+  engine::Node* panel = menuui::findTextByName(overlayRoot(), "panelTerrain");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->readVisibility()) << "the panel shows the clicked hex";
+  int32_t destination = -1;
+  for (const auto& [hex, entry] : screen.targetOrders())
+  {
+    const engine::Vector2F p = viewPointOf(hex);
+    if (entry->order->type() == orders::Move && p.x > kWidth * 0.25f && p.x < kWidth * 0.75f &&
+        p.y > kHeight * 0.25f && p.y < kHeight * 0.75f)
+    {
+      destination = hex;
+      break;
+    }
+  }
+  ASSERT_GE(destination, 0) << "the hussars may ride within the open map";
+  const engine::Vector2F there = viewPointOf(destination);
+  engine::Node* parent = panel->readParent();
+  ASSERT_NE(parent, nullptr);
+  const engine::Vector2F to = parent->mapWorldToLocal(there);
+  const engine::Vector2F from = parent->mapWorldToLocal(middleOf(*panel));
+  panel->assignPositionXY(panel->readPositionX() + to.x - from.x, panel->readPositionY() + to.y - from.y);
+  frames_(1);
+  const auto dispatched = [this]
+  {
+    const std::vector<std::string> lines = log.at(LOG_LEVEL_INFO);
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.rfind("Dispatched an order", 0) == 0; });
+  };
+  const auto before = dispatched();
+  clickAt(there.x, there.y);
+  frames_(30);
+  picture("pointer-hover-terrain-panel-over-map");
+  EXPECT_EQ(dispatched(), before) << "the click went through the panel to the map";
+  EXPECT_EQ(g.positions.hexIndexOfEntity(HUSSARS), start);
+  EXPECT_EQ(screen.possibleOrders()->selectedEntity(), HUSSARS);
+
+  panel->assignVisibility(false);
+  clickAt(there.x, there.y);
+  EXPECT_EQ(dispatched(), before + 1) << "the hex under the panel is no move destination";
 }
 
 // The greeting's continue button lit under the pointer, and its window then closed by a command (as a
