@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace sheetgen
@@ -42,16 +43,22 @@ Shader mapPreview(const rapidjson::Value& map, int size)
     const float scale = static_cast<float>(size) / std::max(spanX, spanY);
     const float left = (static_cast<float>(size) - spanX * scale) * 0.5f;
     const float top = (static_cast<float>(size) - spanY * scale) * 0.5f;
+    // Where each hex of the grid stands in the list, so that a point looks only at the hexes around it.
+    // (Hexes the list does not reach are not there.)
+    const std::size_t cells = std::min(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows),
+                                       static_cast<std::size_t>(map["hexes"].Size()));
+    std::vector<int> slot(cells, -1);
     int index = 0;
     for (const rapidjson::Value& hex : map["hexes"].GetArray())
     {
       const int col = index % cols;
       const int row = index / cols;
-      ++index;
       if (row >= rows)
       {
         break;
       }
+      slot[static_cast<std::size_t>(index)] = static_cast<int>(hexes.size());
+      ++index;
       const int terrain = hex.IsObject() && hex.HasMember("t") && hex["t"].IsInt() ? hex["t"].GetInt() : 0;
       const int second = hex.IsObject() && hex.HasMember("t2") && hex["t2"].IsInt() ? hex["t2"].GetInt() : 0;
       const int height = hex.IsObject() && hex.HasMember("e") && hex["e"].IsInt() ? hex["e"].GetInt() : 0;
@@ -67,24 +74,42 @@ Shader mapPreview(const rapidjson::Value& map, int size)
     }
     const float inside = 0.58f * width * scale;
     const float seam = 0.05f * scale;
-    return [hexes, inside, seam](float x, float y)
+    return [hexes, slot, cols, rows, left, top, scale, inside, seam](float x, float y)
     {
+      // The grid cell under the point, roughly; the nearest centre and the one after it lie within a
+      // row and two columns of it (the map's whole width and height when the point is off the map).
+      const float mapX = (x - left) / scale;
+      const float mapY = (y - top) / scale;
+      const int nearRow =
+          static_cast<int>(std::lround(static_cast<float>(rows - 1) - (mapY - margin - reach)));
+      const int nearCol = static_cast<int>(std::lround((mapX - margin) / width - 1.0f));
       // The nearest centre decides the hex; near the second nearest lies the seam between them.
       const Hex* nearest = nullptr;
       float best = 1e30f;
       float second = 1e30f;
-      for (const Hex& hex : hexes)
+      for (int row = std::max(nearRow - 1, 0); row <= std::min(nearRow + 1, rows - 1); ++row)
       {
-        const float d = std::sqrt((x - hex.x) * (x - hex.x) + (y - hex.y) * (y - hex.y));
-        if (d < best)
+        for (int col = std::max(nearCol - 2, 0); col <= std::min(nearCol + 2, cols - 1); ++col)
         {
-          second = best;
-          best = d;
-          nearest = &hex;
-        }
-        else if (d < second)
-        {
-          second = d;
+          const std::size_t cell =
+              static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
+          const int at = cell < slot.size() ? slot[cell] : -1;
+          if (at < 0)
+          {
+            continue;
+          }
+          const Hex& hex = hexes[static_cast<std::size_t>(at)];
+          const float d = std::sqrt((x - hex.x) * (x - hex.x) + (y - hex.y) * (y - hex.y));
+          if (d < best)
+          {
+            second = best;
+            best = d;
+            nearest = &hex;
+          }
+          else if (d < second)
+          {
+            second = d;
+          }
         }
       }
       if (nearest == nullptr || best > inside)
@@ -95,6 +120,155 @@ Shader mapPreview(const rapidjson::Value& map, int size)
     };
   }
   return [](float, float) { return Colour{20, 26, 38, 255}; };
+}
+
+namespace
+{
+
+// The side of a map's preview in the map chooser and in the briefing window (frame pixels).
+constexpr int kChooserPreviewSize = 240;
+constexpr int kBriefingPreviewSize = 300;
+
+// The frame of a world file's map; false, naming the file, when it holds none.
+bool addPreview(std::vector<Frame>& frames, const std::string& name, const std::filesystem::path& world,
+                int size)
+{
+  const rapidjson::Document read = readJson(world);
+  if (!read.IsObject() || !read.HasMember("map") || !read["map"].IsObject())
+  {
+    std::fprintf(stderr, "%s: no map\n", world.string().c_str());
+    return false;
+  }
+  // The preview keeps what it draws; the document may go.
+  frames.emplace_back(name, size, size, mapPreview(read["map"], size));
+  return true;
+}
+
+} // namespace
+
+bool dataPackPreviewSheets(const std::filesystem::path& bundle, std::vector<PreviewSheet>& sheets)
+{
+  const std::filesystem::path packs = bundle / "data" / "data-packs";
+  std::error_code error;
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(packs, error))
+  {
+    if (entry.is_directory())
+    {
+      folders.push_back(entry.path());
+    }
+  }
+  // In name order, whatever order the file system lists them in.
+  std::sort(folders.begin(), folders.end());
+  for (const std::filesystem::path& folder : folders)
+  {
+    const std::string pack = folder.filename().string();
+    const rapidjson::Document description = readJson(folder / "data-pack.json");
+    if (!description.IsObject() || !description.HasMember("scenarios") ||
+        !description["scenarios"].IsObject())
+    {
+      continue;
+    }
+    PreviewSheet sheet{"map-preview-" + pack, {256, 2, true}, {}};
+    for (const auto& group : description["scenarios"].GetObject())
+    {
+      if (!group.value.IsArray())
+      {
+        continue;
+      }
+      for (const rapidjson::Value& scenario : group.value.GetArray())
+      {
+        if (!scenario.IsObject() || !scenario.HasMember("scenario") || !scenario.HasMember("preview") ||
+            !scenario["scenario"].IsString() || !scenario["preview"].IsString())
+        {
+          continue;
+        }
+        const std::string preview = scenario["preview"].GetString();
+        if (preview.rfind(sheet.name + "/", 0) != 0)
+        {
+          continue;
+        }
+        const std::filesystem::path world =
+            folder / "scenarios" / group.name.GetString() / scenario["scenario"].GetString() / "world.json";
+        if (!addPreview(sheet.frames, preview, world, kChooserPreviewSize))
+        {
+          return false;
+        }
+      }
+    }
+    if (!sheet.frames.empty())
+    {
+      sheets.push_back(std::move(sheet));
+    }
+  }
+  return true;
+}
+
+bool scenarioPreviewSheets(const std::filesystem::path& bundle, std::vector<PreviewSheet>& sheets)
+{
+  const std::filesystem::path data = bundle / "data";
+  const rapidjson::Document mod = readJson(data / "mod.json");
+  if (!mod.IsObject())
+  {
+    std::fprintf(stderr, "%s: not a mod\n", (data / "mod.json").string().c_str());
+    return false;
+  }
+  std::vector<PreviewSheet> found;
+  for (const char* listName : {"campaigns", "scenariopacks"})
+  {
+    if (!mod.HasMember(listName) || !mod[listName].IsArray())
+    {
+      continue;
+    }
+    for (const rapidjson::Value& list : mod[listName].GetArray())
+    {
+      if (!list.IsObject() || !list.HasMember("dir") || !list["dir"].IsString() ||
+          !list.HasMember("scenarios") || !list["scenarios"].IsArray())
+      {
+        continue;
+      }
+      for (const rapidjson::Value& entry : list["scenarios"].GetArray())
+      {
+        if (!entry.IsObject() || !entry.HasMember("state") || !entry.HasMember("preview") ||
+            !entry["state"].IsString() || !entry["preview"].IsString())
+        {
+          continue;
+        }
+        const std::string preview = entry["preview"].GetString();
+        const std::size_t slash = preview.find('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == preview.size())
+        {
+          continue;
+        }
+        const std::filesystem::path state =
+            data / (std::string(list["dir"].GetString()) + entry["state"].GetString() + ".json");
+        const rapidjson::Document scenario = readJson(state);
+        if (!scenario.IsObject() || !scenario.HasMember("world") || !scenario["world"].IsString())
+        {
+          std::fprintf(stderr, "%s: no world\n", state.string().c_str());
+          return false;
+        }
+        const std::string sheetName = preview.substr(0, slash);
+        auto sheet = std::find_if(found.begin(), found.end(),
+                                  [&](const PreviewSheet& s) { return s.name == sheetName; });
+        if (sheet == found.end())
+        {
+          found.push_back(PreviewSheet{sheetName, {1024, 2, true}, {}});
+          sheet = found.end() - 1;
+        }
+        if (!addPreview(sheet->frames, preview + ".png", state.parent_path() / scenario["world"].GetString(),
+                        kBriefingPreviewSize))
+        {
+          return false;
+        }
+      }
+    }
+  }
+  for (PreviewSheet& sheet : found)
+  {
+    sheets.push_back(std::move(sheet));
+  }
+  return true;
 }
 
 } // namespace sheetgen

@@ -261,145 +261,12 @@ void addSecondaryBorder(std::vector<Frame>& frames)
 }
 // End of flags and army-editor lines.
 
-// The side of a scenario's preview in the briefing window (frame pixels).
-constexpr int kBriefingPreviewSize = 300;
-
-// One sheet per data pack, map-preview-<pack>/map-preview-<pack>.plist, with a frame
-// map-preview-<pack>/<map>.png for each map its data-pack.json names that way.
-int writeMapPreviews(const std::filesystem::path& bundle, const std::filesystem::path& output)
+// Writes each sheet of previews into its folder of the output.
+int writePreviewSheets(const std::vector<PreviewSheet>& sheets, const std::filesystem::path& output)
 {
-  const std::filesystem::path packs = bundle / "data" / "data-packs";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(packs, error))
+  for (const PreviewSheet& sheet : sheets)
   {
-    if (!entry.is_directory())
-    {
-      continue;
-    }
-    const std::string pack = entry.path().filename().string();
-    const rapidjson::Document description = readJson(entry.path() / "data-pack.json");
-    if (!description.IsObject() || !description.HasMember("scenarios") ||
-        !description["scenarios"].IsObject())
-    {
-      continue;
-    }
-    const std::string sheet = "map-preview-" + pack;
-    std::vector<Frame> frames;
-    std::vector<rapidjson::Document> worlds;
-    for (const auto& group : description["scenarios"].GetObject())
-    {
-      if (!group.value.IsArray())
-      {
-        continue;
-      }
-      for (const rapidjson::Value& scenario : group.value.GetArray())
-      {
-        if (!scenario.IsObject() || !scenario.HasMember("scenario") || !scenario.HasMember("preview") ||
-            !scenario["scenario"].IsString() || !scenario["preview"].IsString())
-        {
-          continue;
-        }
-        const std::string preview = scenario["preview"].GetString();
-        if (preview.rfind(sheet + "/", 0) != 0)
-        {
-          continue;
-        }
-        const std::filesystem::path world = entry.path() / "scenarios" / group.name.GetString() /
-                                            scenario["scenario"].GetString() / "world.json";
-        worlds.push_back(readJson(world));
-        const rapidjson::Document& read = worlds.back();
-        if (!read.IsObject() || !read.HasMember("map") || !read["map"].IsObject())
-        {
-          std::fprintf(stderr, "%s: no map\n", world.string().c_str());
-          return 1;
-        }
-        frames.emplace_back(preview, 240, 240, mapPreview(read["map"], 240));
-      }
-    }
-    if (!frames.empty() && !writeSheet(output / sheet, sheet, sheet, frames, {256, 2, true}))
-    {
-      return 1;
-    }
-  }
-  return 0;
-}
-
-// The briefing's previews of the mod's own scenarios: one sheet for every name of the form
-// <sheet>/<map> that a campaign's or a scenario pack's entry of data/mod.json gives as its preview,
-// with a frame <sheet>/<map>.png drawn from the world file the entry's scenario names.
-int writeScenarioPreviews(const std::filesystem::path& bundle, const std::filesystem::path& output)
-{
-  const std::filesystem::path data = bundle / "data";
-  const rapidjson::Document mod = readJson(data / "mod.json");
-  if (!mod.IsObject())
-  {
-    std::fprintf(stderr, "%s: not a mod\n", (data / "mod.json").string().c_str());
-    return 1;
-  }
-  struct Sheet
-  {
-    std::vector<Frame> frames;
-    std::vector<rapidjson::Document> worlds;
-  };
-  std::vector<std::pair<std::string, Sheet>> sheets;
-  for (const char* listName : {"campaigns", "scenariopacks"})
-  {
-    if (!mod.HasMember(listName) || !mod[listName].IsArray())
-    {
-      continue;
-    }
-    for (const rapidjson::Value& list : mod[listName].GetArray())
-    {
-      if (!list.IsObject() || !list.HasMember("dir") || !list["dir"].IsString() ||
-          !list.HasMember("scenarios") || !list["scenarios"].IsArray())
-      {
-        continue;
-      }
-      for (const rapidjson::Value& entry : list["scenarios"].GetArray())
-      {
-        if (!entry.IsObject() || !entry.HasMember("state") || !entry.HasMember("preview") ||
-            !entry["state"].IsString() || !entry["preview"].IsString())
-        {
-          continue;
-        }
-        const std::string preview = entry["preview"].GetString();
-        const std::size_t slash = preview.find('/');
-        if (slash == std::string::npos || slash == 0 || slash + 1 == preview.size())
-        {
-          continue;
-        }
-        const std::filesystem::path state =
-            data / (std::string(list["dir"].GetString()) + entry["state"].GetString() + ".json");
-        const rapidjson::Document scenario = readJson(state);
-        if (!scenario.IsObject() || !scenario.HasMember("world") || !scenario["world"].IsString())
-        {
-          std::fprintf(stderr, "%s: no world\n", state.string().c_str());
-          return 1;
-        }
-        const std::string sheetName = preview.substr(0, slash);
-        auto sheet =
-            std::find_if(sheets.begin(), sheets.end(), [&](const auto& s) { return s.first == sheetName; });
-        if (sheet == sheets.end())
-        {
-          sheets.emplace_back(sheetName, Sheet{});
-          sheet = sheets.end() - 1;
-        }
-        const std::filesystem::path world = state.parent_path() / scenario["world"].GetString();
-        sheet->second.worlds.push_back(readJson(world));
-        const rapidjson::Document& read = sheet->second.worlds.back();
-        if (!read.IsObject() || !read.HasMember("map") || !read["map"].IsObject())
-        {
-          std::fprintf(stderr, "%s: no map\n", world.string().c_str());
-          return 1;
-        }
-        sheet->second.frames.emplace_back(preview + ".png", kBriefingPreviewSize, kBriefingPreviewSize,
-                                          mapPreview(read["map"], kBriefingPreviewSize));
-      }
-    }
-  }
-  for (auto& [name, sheet] : sheets)
-  {
-    if (!writeSheet(output / name, name, name, sheet.frames, {1024, 2, true}))
+    if (!writeSheet(output / sheet.name, sheet.name, sheet.name, sheet.frames, sheet.layout))
     {
       return 1;
     }
@@ -413,11 +280,13 @@ int main(int argc, char** argv)
 {
   if (argc == 4 && std::string(argv[1]) == "--map-previews")
   {
-    return writeMapPreviews(argv[2], argv[3]);
+    std::vector<PreviewSheet> sheets;
+    return dataPackPreviewSheets(argv[2], sheets) ? writePreviewSheets(sheets, argv[3]) : 1;
   }
   if (argc == 4 && std::string(argv[1]) == "--scenario-previews")
   {
-    return writeScenarioPreviews(argv[2], argv[3]);
+    std::vector<PreviewSheet> sheets;
+    return scenarioPreviewSheets(argv[2], sheets) ? writePreviewSheets(sheets, argv[3]) : 1;
   }
   if (argc != 2)
   {
