@@ -56,7 +56,14 @@ void MessageCatalogue::load(const std::string& language)
   {
     return;
   }
-  const std::string path = z2d::utils::bundleDirectory() + "data/messages/" + name + ".po";
+  const std::string folder = z2d::utils::bundleDirectory() + "data/messages/";
+  std::string path = folder + name + ".po";
+  // A regional language ("en-US") with no catalogue of its own reads its base language's ("en").
+  const std::size_t region = name.find_first_of("-_");
+  if (!z2d::utils::fileExists(path) && region != std::string::npos && region > 0)
+  {
+    path = folder + name.substr(0, region) + ".po";
+  }
   if (!z2d::utils::fileExists(path))
   {
     return;

@@ -102,6 +102,21 @@ TEST(MessageCatalogueTest, WithoutALanguageTheFirstPreferredLanguageNamesTheFile
   EXPECT_STREQ(MessageCatalogue::translate("Preferred colour"), "Preferred colour (GB)");
 }
 
+TEST(MessageCatalogueTest, ARegionalLanguageWithoutItsOwnCatalogueReadsItsBaseLanguages)
+{
+  TempBundle bundle;
+  ScopedEnv language("LANGUAGE", "en_US");
+  bundle.write("data/messages/en.po", "msgid \"Regional text\"\nmsgstr \"Base language text\"\n");
+  MessageCatalogue::load("");
+  EXPECT_STREQ(MessageCatalogue::translate("Regional text"), "Base language text");
+
+  // A region's own catalogue still goes first.
+  bundle.write("data/messages/pt-BR.po", "msgid \"Regional own\"\nmsgstr \"Brazil\"\n");
+  bundle.write("data/messages/pt.po", "msgid \"Regional own\"\nmsgstr \"Portugal\"\n");
+  MessageCatalogue::load("pt-BR");
+  EXPECT_STREQ(MessageCatalogue::translate("Regional own"), "Brazil");
+}
+
 TEST(MessageCatalogueTest, AMissingOrEmptyCatalogueChangesNothing)
 {
   TempBundle bundle;
