@@ -259,6 +259,12 @@ Challenge* ChallengeStore::find(const std::string& id)
   return found == records_.end() ? nullptr : found->second.get();
 }
 
+const Challenge* ChallengeStore::find(const std::string& id) const
+{
+  const auto found = records_.find(id);
+  return found == records_.end() ? nullptr : found->second.get();
+}
+
 Challenge* ChallengeStore::keep(const Challenge& scratch)
 {
   std::unique_ptr<Challenge>& record = records_[scratch.id()];

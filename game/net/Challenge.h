@@ -137,6 +137,9 @@ public:
   void keepOnly(const std::unordered_set<const Challenge*>& held);
   std::size_t size() const { return records_.size(); }
   Challenge* find(const std::string& id);
+  const Challenge* find(const std::string& id) const;
+  // The scenarios the challenges are checked against.
+  const staticmodel::CampaignList& campaigns() const { return campaigns_; }
 
 private:
   Challenge* keep(const Challenge& scratch);

@@ -8,6 +8,7 @@
 #include "game/core/log/Logger.h"
 #include "game/orders/OrderWire.h"
 #include "game/scripting/Timer.h"
+#include "game/staticmodel/ScenarioDetails.h"
 #include "game/utils/Paths.h"
 
 #include <rapidjson/document.h>
@@ -177,7 +178,10 @@ Client::~Client()
 {
   // Replies still on their way find their requests gone and are dropped; timer entries find the
   // client gone through alive_.
-  heldTurnUpload_.reset();
+  for (auto& [id, game] : games_)
+  {
+    game.heldTurn.reset();
+  }
   pool_.clear();
 }
 
@@ -462,7 +466,7 @@ void Client::logInReply(long status, const std::string& body)
       lastFault_ = ReplyFault::None;
       // A new session may be let through where the last one was refused; what an earlier session kept
       // of a game in play leaves now, so that the opponent need not wait for this player to open it.
-      sendingRefused_.clear();
+      ordersNotice_.clear();
       sendKeptOrders();
     }
   }
@@ -481,13 +485,16 @@ void Client::forgetUnheldChallenges()
   held.insert(completed_.begin(), completed_.end());
   held.insert(awaitingDownload_);
   held.insert(loadedChallenge_);
-  for (const OutgoingStep& step : outgoing_)
+  for (const auto& [id, game] : games_)
   {
-    held.insert(step.challenge);
-  }
-  for (const auto& [number, batch] : awaiting_)
-  {
-    held.insert(batch.challenge);
+    for (const OutgoingStep& step : game.queue)
+    {
+      held.insert(step.challenge);
+    }
+    for (const auto& [number, batch] : game.awaiting)
+    {
+      held.insert(batch.challenge);
+    }
   }
   challenges_.keepOnly(held);
 }
@@ -543,18 +550,15 @@ void Client::logOut()
   myTurn_.clear();
   theirTurn_.clear();
   completed_.clear();
-  outgoing_.clear();
-  awaiting_.clear();
   // A turn held for the steps of the session that ended must not leave under no session.
-  if (heldTurnUpload_ != nullptr)
+  for (auto& [id, game] : games_)
   {
-    heldTurnUpload_->abandon();
-    heldTurnUpload_.reset();
+    game.dropOrders();
   }
-  turnUpload_.reset();
+  games_.clear();
   sendFailures_ = 0;
   serverUnreachable_ = false;
-  sendingRefused_.clear();
+  ordersNotice_.clear();
   challenges_.clear();
   loadedChallenge_ = nullptr;
   awaitingDownload_ = nullptr;
@@ -803,7 +807,7 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
   loadedChallenge_ = awaitingDownload_;
   turnSent_ = false;
   awaitingDownload_ = nullptr;
-  restoreUnsent();
+  gameLoaded();
   callback(fileName);
 }
 
@@ -811,7 +815,7 @@ void Client::setLoadedChallenge(Challenge* challenge)
 {
   loadedChallenge_ = challenge;
   turnSent_ = false;
-  restoreUnsent();
+  gameLoaded();
 }
 
 bool Client::loadedChallengeHasServerState() const
@@ -857,25 +861,103 @@ void Client::scheduleFrames(int32_t frames, std::function<void()> work)
                           });
 }
 
+OutgoingGame& Client::gameOf(const std::string& id)
+{
+  return games_.try_emplace(id, id).first->second;
+}
+
+OutgoingGame* Client::findGame(const std::string& id)
+{
+  const auto found = games_.find(id);
+  return found == games_.end() ? nullptr : &found->second;
+}
+
+const OutgoingGame* Client::findGame(const std::string& id) const
+{
+  const auto found = games_.find(id);
+  return found == games_.end() ? nullptr : &found->second;
+}
+
+std::string Client::gameName(const std::string& id) const
+{
+  const Challenge* challenge = challenges_.find(id);
+  if (challenge == nullptr)
+  {
+    return id;
+  }
+  const staticmodel::ScenarioDetails details("data/" + challenge->scenarioPath(), challenges_.campaigns());
+  const std::string opponent = challenge->opponentName(userName_);
+  std::string name = "\"" + (details.title().empty() ? id : details.title()) + "\"";
+  return opponent.empty() ? name : name + " against " + opponent;
+}
+
+bool Client::hasPendingSteps() const
+{
+  if (loadedChallenge_ != nullptr)
+  {
+    const OutgoingGame* game = findGame(loadedChallenge_->id());
+    return game != nullptr && game->hasPendingSteps();
+  }
+  return std::any_of(games_.begin(), games_.end(),
+                     [](const auto& entry) { return entry.second.hasPendingSteps(); });
+}
+
+bool Client::hasUnsentOrders() const
+{
+  if (loadedChallenge_ != nullptr)
+  {
+    const OutgoingGame* game = findGame(loadedChallenge_->id());
+    return game != nullptr && game->hasUnsentOrders();
+  }
+  return std::any_of(games_.begin(), games_.end(),
+                     [](const auto& entry) { return entry.second.hasUnsentOrders(); });
+}
+
+const std::string& Client::sendingRefused() const
+{
+  static const std::string none;
+  return loadedChallenge_ != nullptr ? sendingRefusedOf(loadedChallenge_->id()) : none;
+}
+
+const std::string& Client::sendingRefusedOf(const std::string& challengeId) const
+{
+  static const std::string none;
+  const OutgoingGame* game = findGame(challengeId);
+  return game != nullptr ? game->refusal : none;
+}
+
+std::size_t Client::awaitingBatchCount() const
+{
+  std::size_t count = 0;
+  for (const auto& [id, game] : games_)
+  {
+    count += game.awaiting.size();
+  }
+  return count;
+}
+
+std::size_t Client::queuedStepCount() const
+{
+  std::size_t count = 0;
+  for (const auto& [id, game] : games_)
+  {
+    count += game.queue.size();
+  }
+  return count;
+}
+
 void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
 {
   if (loadedChallenge_ == nullptr)
   {
     return;
   }
-  outgoing_.push_back({loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
-  persistUnsent();
-  if (!batchTimer_ || outgoing_.size() >= BATCH_FLUSH_STEPS)
+  OutgoingGame& game = gameOf(loadedChallenge_->id());
+  game.queue.push_back({loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
+  persistUnsentOf(game.id());
+  if (!batchTimer_ || game.queue.size() >= BATCH_FLUSH_STEPS)
   {
-    flushOutgoingSteps();
-  }
-}
-
-void Client::persistUnsent()
-{
-  if (loadedChallenge_ != nullptr)
-  {
-    persistUnsentOf(loadedChallenge_->id());
+    flushGame(game);
   }
 }
 
@@ -885,54 +967,9 @@ void Client::persistUnsentOf(const std::string& id)
   {
     return;
   }
-  UnsentRecord record;
-  record.userName = userName_;
-  std::vector<int32_t> numbers;
-  for (const auto& [number, batch] : awaiting_)
-  {
-    if (batch.challengeId == id)
-    {
-      numbers.push_back(number);
-    }
-  }
-  std::sort(numbers.begin(), numbers.end());
-  for (const int32_t number : numbers)
-  {
-    // A batch is its steps one after another: index, 16-bit length, bytes.
-    const std::vector<uint8_t>& bytes = awaiting_.at(number).bytes;
-    std::size_t at = 0;
-    while (bytes.size() - at >= 6)
-    {
-      uint32_t index = 0;
-      for (int i = 0; i < 4; ++i)
-      {
-        index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
-      }
-      const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
-      if (bytes.size() - at - 6 < length)
-      {
-        break;
-      }
-      record.steps.emplace_back(static_cast<int32_t>(index),
-                                std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
-                                                     bytes.begin() + static_cast<long>(at + 6 + length)));
-      at += 6 + length;
-    }
-  }
-  for (const OutgoingStep& step : outgoing_)
-  {
-    if (step.challenge != nullptr && step.challenge->id() == id && !step.bytes.empty() &&
-        step.bytes.size() <= MAX_STEP_LENGTH)
-    {
-      record.steps.emplace_back(step.stepIndex, step.bytes);
-    }
-  }
-  if (turnUpload_ != nullptr && turnUpload_->challengeId == id)
-  {
-    const TurnUpload& upload = *turnUpload_;
-    record.turn = UnsentTurn{upload.phasingSlot, upload.turnNumber, upload.winnerSlot,
-                             upload.draw,        upload.stepIndex,  upload.state};
-  }
+  const OutgoingGame* game = findGame(id);
+  const UnsentRecord record =
+      game != nullptr ? game->unsentRecord(userName_) : UnsentRecord{userName_, {}, {}};
   const std::string path = core::savedGamePath(unsentFileName(id));
   if (record.empty())
   {
@@ -947,27 +984,32 @@ void Client::persistUnsentOf(const std::string& id)
   }
 }
 
-void Client::restoreUnsent()
+void Client::gameLoaded()
 {
-  if (loadedChallenge_ != nullptr)
+  if (loadedChallenge_ == nullptr)
   {
-    restoreUnsentOf(loadedChallenge_);
+    return;
   }
+  gameOf(loadedChallenge_->id()).noteLoaded(*loadedChallenge_, userName_);
+  restoreUnsentOf(loadedChallenge_);
 }
 
 void Client::sendKeptOrders()
 {
-  // One game's record at a time: the queue holds the steps of one game, the upload slot one turn.
-  if (hasUnsentOrders())
+  // A game refused in the session that ended is asked again from what it kept on disk, checked against
+  // the game the server lists now like any other record.
+  for (auto& [id, game] : games_)
   {
-    return;
+    if (game.isRefused())
+    {
+      game.dropOrders();
+    }
   }
+  // Each game has its queue and its upload: every kept record leaves at once, and one the server
+  // refuses again holds up no other.
   for (Challenge* challenge : playing_)
   {
-    if (challenge != nullptr && restoreUnsentOf(challenge))
-    {
-      return;
-    }
+    restoreUnsentOf(challenge);
   }
 }
 
@@ -979,21 +1021,8 @@ bool Client::restoreUnsentOf(Challenge* challenge)
   }
   const std::string id = challenge->id();
   // What this run still holds of the game is newer than any file.
-  for (const OutgoingStep& step : outgoing_)
-  {
-    if (step.challenge == challenge)
-    {
-      return false;
-    }
-  }
-  for (const auto& [number, batch] : awaiting_)
-  {
-    if (batch.challengeId == id)
-    {
-      return false;
-    }
-  }
-  if (turnUpload_ != nullptr && turnUpload_->challengeId == id)
+  const OutgoingGame* held = findGame(id);
+  if (held != nullptr && held->hasUnsentOrders())
   {
     return false;
   }
@@ -1017,55 +1046,122 @@ bool Client::restoreUnsentOf(Challenge* challenge)
   {
     return false;
   }
+  if (record->turn.has_value())
+  {
+    switch (standingOfKeptTurn(*record->turn, *challenge))
+    {
+    case KeptTurnStanding::Older:
+      setAsideOlderRecord(path, *challenge, *record);
+      return false;
+    case KeptTurnStanding::AlreadyTaken:
+      logger_log(LOG_LEVEL_INFO, "The turn of %s kept from an earlier run is on the server already",
+                 id.c_str());
+      record->turn.reset();
+      break;
+    case KeptTurnStanding::Current:
+      break;
+    }
+  }
+  OutgoingGame& game = gameOf(id);
+  if (record->empty())
+  {
+    persistUnsentOf(id);
+    return false;
+  }
   logger_log(LOG_LEVEL_INFO, "Sending %zu steps%s of %s kept from an earlier run", record->steps.size(),
              record->turn.has_value() ? " and the turn" : "", id.c_str());
   for (auto& [index, step] : record->steps)
   {
-    outgoing_.push_back({challenge, std::move(step), index});
+    game.queue.push_back({challenge, std::move(step), index});
   }
   if (record->turn.has_value())
   {
     UnsentTurn& turn = *record->turn;
-    turnUpload_ =
+    game.turn =
         std::make_unique<TurnUpload>(TurnUpload{std::move(turn.state), id, turn.phasingSlot, turn.turnNumber,
-                                                turn.winnerSlot, turn.draw, turn.stepIndex});
-    ++turnUploads_;
+                                                turn.winnerSlot, turn.draw, turn.stepIndex, turn.playedFrom});
+    ++game.turnUploads;
     turnSent_ = true;
   }
-  if (!outgoing_.empty() && !batchTimer_)
+  if (!game.queue.empty() && !batchTimer_)
   {
-    flushOutgoingSteps();
+    flushGame(game);
   }
-  postTurn();
+  postTurn(game);
   return true;
+}
+
+void Client::setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record)
+{
+  const std::string& id = listed.id();
+  // Never over an earlier record set aside: each stays for whoever looks into it.
+  std::string aside = path + ".older";
+  std::error_code error;
+  for (int32_t n = 2; std::filesystem::exists(aside, error) && n < 1000; ++n)
+  {
+    aside = path + ".older-" + std::to_string(n);
+  }
+  std::filesystem::rename(path, aside, error);
+  if (error)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Could not set the kept orders of %s aside: %s", id.c_str(),
+               error.message().c_str());
+    return;
+  }
+  const std::string name = gameName(id);
+  logger_log(LOG_LEVEL_WARNING,
+             "The turn of %s (%s) kept from an earlier run, handing it to slot %d at turn %d, is older than "
+             "the server's game, at turn %d with slot %d to move: not sent, kept aside as %s",
+             id.c_str(), name.c_str(), record.turn->phasingSlot, record.turn->turnNumber, listed.turnNumber(),
+             listed.phasingSlot(), std::filesystem::path(aside).filename().string().c_str());
+  tellPlayer("Your turn in " + name +
+             " kept from an earlier session was not sent: the game on the server has gone on since. It is "
+             "kept aside.");
+}
+
+void Client::tellPlayer(const std::string& text)
+{
+  ordersNotice_ += (ordersNotice_.empty() ? "" : " ") + text;
+  if (refusal_)
+  {
+    refusal_(text);
+  }
 }
 
 void Client::flushOutgoingSteps()
 {
-  // After a refusal the steps stay queued (and kept on disk) until the next log-in.
-  if (outgoing_.empty() || !sendingRefused_.empty())
+  for (auto& [id, game] : games_)
   {
-    return;
+    flushGame(game);
   }
-  const Challenge* challenge = outgoing_.front().challenge;
-  for (const OutgoingStep& step : outgoing_)
+}
+
+bool Client::flushGame(OutgoingGame& game)
+{
+  // After a refusal the game's steps stay queued (and kept on disk) until the next log-in.
+  if (game.queue.empty() || game.isRefused())
+  {
+    return false;
+  }
+  const Challenge* challenge = game.queue.front().challenge;
+  for (const OutgoingStep& step : game.queue)
   {
     if (step.challenge != challenge)
     {
       logger_log(LOG_LEVEL_WARNING,
                  "Found outgoing steps for more than one Challenge. This is not supported");
-      return;
+      return false;
     }
     if (step.bytes.size() > MAX_STEP_LENGTH)
     {
       logger_log(LOG_LEVEL_WARNING, "Step length too long!");
-      return;
+      return false;
     }
   }
   OutgoingStepBatch batch;
   batch.challenge = challenge;
-  batch.challengeId = challenge->id();
-  for (const OutgoingStep& step : outgoing_)
+  batch.challengeId = game.id();
+  for (const OutgoingStep& step : game.queue)
   {
     const auto index = static_cast<uint32_t>(step.stepIndex);
     const auto length = static_cast<uint16_t>(step.bytes.size());
@@ -1079,9 +1175,10 @@ void Client::flushOutgoingSteps()
   }
   const int32_t number = nextBatchNumber_;
   nextBatchNumber_ = nextBatchNumber_ == INT_MAX ? 0 : nextBatchNumber_ + 1;
-  awaiting_[number] = std::move(batch);
-  outgoing_.clear();
-  sendStepBatch(number, awaiting_[number]);
+  game.awaiting[number] = std::move(batch);
+  game.queue.clear();
+  sendStepBatch(number, game.awaiting[number]);
+  return true;
 }
 
 void Client::sendStepBatch(int32_t number, const OutgoingStepBatch& batch)
@@ -1100,42 +1197,39 @@ void Client::sendStepBatch(int32_t number, const OutgoingStepBatch& batch)
 
 void Client::nextBatch()
 {
-  if (!sendingRefused_.empty())
+  bool sent = false;
+  bool waiting = false;
+  for (auto& [id, game] : games_)
   {
-    batchTimer_ = false;
+    // A refused game waits for the next log-in; the others go on.
+    if (game.isRefused())
+    {
+      continue;
+    }
+    if (!game.queue.empty() && (game.queue.size() >= BATCH_FLUSH_STEPS || game.awaiting.empty()))
+    {
+      sent = flushGame(game) || sent;
+    }
+    waiting = waiting || game.hasPendingSteps();
+  }
+  // A send schedules its own check. A flush that refused to pack a queue sends nothing: checking goes on
+  // so that the queue is not left without a timer.
+  if (sent)
+  {
     return;
   }
-  if (outgoing_.empty())
+  batchTimer_ = waiting;
+  if (waiting)
   {
-    if (!awaiting_.empty())
-    {
-      scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
-    }
-    else
-    {
-      batchTimer_ = false;
-    }
-    return;
+    scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
   }
-  if (outgoing_.size() >= BATCH_FLUSH_STEPS || awaiting_.empty())
-  {
-    flushOutgoingSteps();
-    // A flush that refused to pack the queue sends nothing: keep checking so that the queue is
-    // not left without a timer.
-    if (!outgoing_.empty())
-    {
-      scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
-    }
-    return;
-  }
-  batchTimer_ = true;
-  scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
 }
 
 void Client::sendStepBatchResponse(long status, const std::string& tag, const std::string& body)
 {
   const int64_t parsed = tagNumber(tag, -1);
   bool acknowledged = false;
+  bool readable = false;
   std::string why;
   const bool refused = isFinalRefusal(status, body, why);
   if (status == 200)
@@ -1143,6 +1237,7 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
     rapidjson::Document reply;
     if (parseReply(reply, body, "Could not parse send-batch response: %d %s") && reply.IsObject())
     {
+      readable = true;
       const int32_t result = resultOf(reply);
       acknowledged = result == 0 || result == 9;
     }
@@ -1156,51 +1251,74 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
   {
     logger_log(LOG_LEVEL_INFO, "Got code %ld when trying to send batch %s", status, tag.c_str());
   }
-  // A refusal is the server's answer: it can be reached.
-  if (status == 200 || refused)
+  // A refusal is the server's answer: it can be reached. A 200 that does not read came from something
+  // else (a proxy's page): the orders are held as in an outage, and the player is told so.
+  if (readable || refused)
   {
     noteServerReached();
   }
   else
   {
-    noteServerUnreachable();
+    noteServerUnreachable(status == 200);
   }
-  if (parsed >= 0 && parsed <= INT_MAX && awaiting_.count(static_cast<int32_t>(parsed)) != 0)
+  OutgoingGame* game = nullptr;
+  if (parsed >= 0 && parsed <= INT_MAX)
+  {
+    for (auto& [id, candidate] : games_)
+    {
+      if (candidate.awaiting.count(static_cast<int32_t>(parsed)) != 0)
+      {
+        game = &candidate;
+        break;
+      }
+    }
+  }
+  if (game != nullptr)
   {
     const auto number = static_cast<int32_t>(parsed);
+    const std::string id = game->id();
     if (acknowledged)
     {
-      const std::string id = awaiting_[number].challengeId;
-      awaiting_.erase(number);
+      game->awaiting.erase(number);
       sendFailures_ = 0;
       persistUnsentOf(id);
     }
     else if (refused)
     {
-      // Asking again would be refused again: the batch stays kept, and nothing more is sent.
+      // Asking again would be refused again: the batch stays kept, and nothing more of the game is sent.
       sendFailures_ = 0;
-      refuseSending(awaiting_[number].challengeId, why);
+      refuseSending(id, why);
     }
     else
     {
       // A server that is down is not asked every two seconds for as long as it stays down.
       ++sendFailures_;
       scheduleFrames(retryFrames(sendFailures_),
-                     [this, number]
+                     [this, id, number]
                      {
-                       const auto found = awaiting_.find(number);
-                       if (found != awaiting_.end() && sendingRefused_.empty())
+                       OutgoingGame* again = findGame(id);
+                       if (again == nullptr || again->isRefused())
+                       {
+                         return;
+                       }
+                       const auto found = again->awaiting.find(number);
+                       if (found != again->awaiting.end())
                        {
                          logger_log(LOG_LEVEL_INFO, "Retrying sending batch %d", number);
                          sendStepBatch(number, found->second);
                        }
                      });
     }
+    releaseHeldTurn(*game);
   }
-  if (outgoing_.empty() && awaiting_.empty() && heldTurnUpload_ != nullptr)
+}
+
+void Client::releaseHeldTurn(OutgoingGame& game)
+{
+  if (!game.hasPendingSteps() && game.heldTurn != nullptr)
   {
-    std::shared_ptr<Request> held = std::move(heldTurnUpload_);
-    heldTurnUpload_.reset();
+    std::shared_ptr<Request> held = std::move(game.heldTurn);
+    game.heldTurn.reset();
     held->send();
   }
 }
@@ -1215,14 +1333,17 @@ int32_t Client::retryFrames(int32_t failures)
   return std::min(frames, BATCH_RETRY_MAX_FRAMES);
 }
 
-void Client::noteServerUnreachable()
+void Client::noteServerUnreachable(bool unreadable)
 {
   if (serverUnreachable_)
   {
     return;
   }
   serverUnreachable_ = true;
-  logger_log(LOG_LEVEL_WARNING, "The server can't be reached; orders will be sent when it can be");
+  logger_log(LOG_LEVEL_WARNING, unreadable
+                                    ? "The server's replies can't be read (something else answers for it); "
+                                      "orders will be sent when it can be reached"
+                                    : "The server can't be reached; orders will be sent when it can be");
   if (reachability_)
   {
     reachability_(false);
@@ -1245,26 +1366,25 @@ void Client::noteServerReached()
 
 void Client::refuseSending(const std::string& id, const std::string& why)
 {
-  if (!sendingRefused_.empty())
+  OutgoingGame& game = gameOf(id);
+  if (game.isRefused())
   {
     return;
   }
+  const std::string name = gameName(id);
   logger_log(LOG_LEVEL_WARNING,
-             "The server refused the orders of %s (%s): they are kept and not sent again before the next "
+             "The server refused the orders of %s (%s, %s): they are kept and not sent again before the next "
              "log-in",
-             id.c_str(), why.c_str());
-  sendingRefused_ = "The server refused this game's orders (" + why +
-                    "): they are kept, and sent again only after you log in again.";
-  if (heldTurnUpload_ != nullptr)
+             id.c_str(), name.c_str(), why.c_str());
+  game.refusal = "The server refused the orders of your game " + name + " (" + why +
+                 "): they are kept, and sent again only after you log in again.";
+  if (game.heldTurn != nullptr)
   {
-    heldTurnUpload_->abandon();
-    heldTurnUpload_.reset();
+    game.heldTurn->abandon();
+    game.heldTurn.reset();
   }
   persistUnsentOf(id);
-  if (refusal_)
-  {
-    refusal_(sendingRefused_);
-  }
+  tellPlayer(game.refusal);
 }
 
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
@@ -1278,9 +1398,11 @@ void Client::sendTurn(const std::string& fileName, const std::string& challengeI
     logger_log(LOG_LEVEL_WARNING, "Could not read the turn %s to upload", fileName.c_str());
     return;
   }
-  turnUpload_ = std::make_unique<TurnUpload>(
-      TurnUpload{std::move(state), challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex});
-  ++turnUploads_;
+  OutgoingGame& game = gameOf(challengeId);
+  const std::optional<GamePosition> from = game.turnEnded(phasingSlot, turnNumber);
+  game.turn = std::make_unique<TurnUpload>(
+      TurnUpload{std::move(state), challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex, from});
+  ++game.turnUploads;
   if (loadedChallenge_ != nullptr && loadedChallenge_->id() != challengeId)
   {
     logger_log(LOG_LEVEL_WARNING, "Sending turn for a challenge other than the loaded one");
@@ -1291,16 +1413,16 @@ void Client::sendTurn(const std::string& fileName, const std::string& challengeI
   }
   turnSent_ = true;
   persistUnsentOf(challengeId);
-  postTurn();
+  postTurn(game);
 }
 
-void Client::postTurn()
+void Client::postTurn(OutgoingGame& game)
 {
-  if (turnUpload_ == nullptr || !sendingRefused_.empty())
+  if (game.turn == nullptr || game.isRefused())
   {
     return;
   }
-  const TurnUpload& upload = *turnUpload_;
+  const TurnUpload& upload = *game.turn;
   const std::string challengeId = upload.challengeId;
   // The upload reads its file when it leaves: it reads a copy of the turn's own state.
   const std::string sending = "unsent-" + challengeId + "-n.bin";
@@ -1319,17 +1441,18 @@ void Client::postTurn()
                              {"StepIndex", std::to_string(upload.stepIndex)},
                              {"WinnerSideIndex", std::to_string(upload.winnerSlot)},
                              {"Draw", upload.draw ? "1" : "0"}});
-  request->setTaggedBodyCallback(challengeId,
-                                 [this](long status, const std::string& tag, const std::string& body)
-                                 { turnReply(status, tag, body); });
-  if (hasPendingSteps())
+  request->setTaggedBodyCallback(
+      challengeId,
+      [this, sent = game.turnUploads](long status, const std::string& tag, const std::string& body)
+      { turnReply(sent, status, tag, body); });
+  if (game.hasPendingSteps())
   {
     // A newer turn replaces the one still held; the older request goes back to the pool.
-    if (heldTurnUpload_ != nullptr)
+    if (game.heldTurn != nullptr)
     {
-      heldTurnUpload_->abandon();
+      game.heldTurn->abandon();
     }
-    heldTurnUpload_ = request;
+    game.heldTurn = request;
   }
   else
   {
@@ -1337,8 +1460,11 @@ void Client::postTurn()
   }
 }
 
-void Client::turnReply(long status, const std::string& tag, const std::string& body)
+void Client::turnReply(uint64_t upload, long status, const std::string& tag, const std::string& body)
 {
+  OutgoingGame* game = findGame(tag);
+  // Whether the game still holds the turn this reply is for, not a newer one made since.
+  const bool own = game != nullptr && game->turn != nullptr && game->turnUploads == upload;
   std::string why;
   if (isFinalRefusal(status, body, why))
   {
@@ -1350,25 +1476,33 @@ void Client::turnReply(long status, const std::string& tag, const std::string& b
     refuseSending(tag, why);
     return;
   }
-  if (status != 200)
+  rapidjson::Document reply;
+  const bool readable = status == 200 &&
+                        parseReply(reply, body, "Could not parse send-turn response: %d %s") &&
+                        reply.IsObject();
+  if (!readable)
   {
-    // The turn did not reach the server: the opponent would never get it. It is sent again, later and
-    // later while the server stays away; a newer turn or a log-out replaces it.
-    logger_log(serverUnreachable_ ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING,
-               "Got code %ld when trying to send the turn of %s", status, tag.c_str());
-    noteServerUnreachable();
-    if (turnUpload_ != nullptr && turnUpload_->challengeId == tag)
+    // The turn did not reach the server (or something else answered for it): the opponent would never
+    // get it. It is sent again, later and later while the server stays away; a newer turn or a log-out
+    // replaces it.
+    if (status != 200)
+    {
+      logger_log(serverUnreachable_ ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING,
+                 "Got code %ld when trying to send the turn of %s", status, tag.c_str());
+    }
+    noteServerUnreachable(status == 200);
+    if (own)
     {
       ++sendFailures_;
-      const uint64_t failed = turnUploads_;
       scheduleFrames(retryFrames(sendFailures_),
-                     [this, failed]
+                     [this, tag, upload]
                      {
-                       if (turnUpload_ != nullptr && turnUploads_ == failed && sendingRefused_.empty())
+                       OutgoingGame* again = findGame(tag);
+                       if (again != nullptr && again->turn != nullptr && again->turnUploads == upload &&
+                           !again->isRefused())
                        {
-                         logger_log(LOG_LEVEL_INFO, "Retrying sending the turn of %s",
-                                    turnUpload_->challengeId.c_str());
-                         postTurn();
+                         logger_log(LOG_LEVEL_INFO, "Retrying sending the turn of %s", tag.c_str());
+                         postTurn(*again);
                        }
                      });
     }
@@ -1376,9 +1510,9 @@ void Client::turnReply(long status, const std::string& tag, const std::string& b
   }
   noteServerReached();
   sendFailures_ = 0;
-  if (turnUpload_ != nullptr && turnUpload_->challengeId == tag)
+  if (own)
   {
-    turnUpload_.reset();
+    game->turn.reset();
     std::error_code ignored;
     std::filesystem::remove(core::savedGamePath("unsent-" + tag + "-n.bin"), ignored);
   }
@@ -1386,9 +1520,7 @@ void Client::turnReply(long status, const std::string& tag, const std::string& b
   persistUnsentOf(tag);
   TurnSent callback = std::move(turnCallback_);
   turnCallback_ = nullptr;
-  rapidjson::Document reply;
-  if (parseReply(reply, body, "Could not parse send-turn response: %d %s") && reply.IsObject() &&
-      resultOf(reply) == 0 && callback)
+  if (resultOf(reply) == 0 && callback)
   {
     callback(tag);
   }
@@ -1415,14 +1547,16 @@ void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
 void Client::messagesReply(int32_t firstIndex, long status, const std::string& body)
 {
   std::vector<StepMessage> messages;
-  if (status == 200)
+  rapidjson::Document reply;
+  // A 200 that does not read as a list of steps came from something else than the server.
+  if (status == 200 && parseReply(reply, body, nullptr) && reply.IsArray())
   {
     noteServerReached();
     messages = readMessages(firstIndex, body);
   }
   else
   {
-    noteServerUnreachable();
+    noteServerUnreachable(status == 200);
   }
   StepsReply callback = std::move(messagesCallback_);
   messagesCallback_ = nullptr;
@@ -1487,7 +1621,9 @@ bool Client::hasRequestInFlight() const
 {
   for (const std::shared_ptr<Request>& request : pool_)
   {
-    if (!request->isIdle() && request != heldTurnUpload_)
+    const bool held = std::any_of(games_.begin(), games_.end(),
+                                  [&](const auto& entry) { return entry.second.heldTurn == request; });
+    if (!request->isIdle() && !held)
     {
       return true;
     }

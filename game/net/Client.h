@@ -6,11 +6,13 @@
 // the operation that sent it, and every value of a reply is checked before it is used.
 
 #include "game/net/Challenge.h"
+#include "game/net/OutgoingGame.h"
 #include "game/net/Request.h"
 #include "game/net/StepMessage.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,20 +38,6 @@ class Timer;
 namespace net
 {
 
-struct OutgoingStep
-{
-  const Challenge* challenge = nullptr;
-  std::vector<uint8_t> bytes;
-  int32_t stepIndex = 0;
-};
-
-struct OutgoingStepBatch
-{
-  const Challenge* challenge = nullptr;
-  std::string challengeId;
-  std::vector<uint8_t> bytes;
-};
-
 class Client
 {
 public:
@@ -62,8 +50,9 @@ public:
   using VersionDownloaded = std::function<void(bool success)>;
   // Told when the game's requests stop reaching the server (false) and when one reaches it again (true).
   using Reachability = std::function<void(bool reachable)>;
-  // Told, once a session, when the server refuses the game's steps or turn with an answer that will not
-  // change by asking again: why, in the player's words.
+  // Told, once a session for each game, when the server refuses a game's steps or turn with an answer that
+  // will not change by asking again, and when a turn kept from an earlier session is set aside as older
+  // than the server's game: what became of the orders and why, naming the game, in the player's words.
   using Refusal = std::function<void(const std::string& why)>;
 
   // Frames between queue checks, between a failed batch reply and its resend; steps that force a
@@ -170,7 +159,8 @@ public:
   // Steps of the local side of a network game, sent in numbered batches until acknowledged.
   virtual void queueOutgoingStep(const orders::Order& order, int32_t stepIndex);
   void flushOutgoingSteps();
-  virtual bool hasPendingSteps() const { return !outgoing_.empty() || !awaiting_.empty(); }
+  // Of the loaded game (of any game when none is loaded).
+  virtual bool hasPendingSteps() const;
   // Uploads the saved game (a name in the saved-games folder) once every step is acknowledged.
   virtual void sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                         int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex,
@@ -179,16 +169,22 @@ public:
   virtual void checkMessages(int32_t firstStepIndex, StepsReply callback);
 
   // Whether the last request of the running game (a batch, a turn upload or a message check) failed to
-  // reach the server; the steps and the turn wait and are sent again later.
+  // reach the server, or was answered by something that is not the server (a reply that does not read);
+  // the steps and the turn wait and are sent again later.
   bool serverUnreachable() const { return serverUnreachable_; }
   void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
-  // Why the server refused the game's steps or turn in this session (empty when it has not): nothing
-  // more is sent until the next log-in, and what was refused stays kept on disk.
-  const std::string& sendingRefused() const { return sendingRefused_; }
+  // Why the server refused the loaded game's steps or turn in this session (empty when it has not):
+  // nothing more of that game is sent until the next log-in, and what was refused stays kept on disk.
+  // Other games' orders go on as before.
+  const std::string& sendingRefused() const;
+  const std::string& sendingRefusedOf(const std::string& challengeId) const;
   void setRefusalCallback(Refusal callback) { refusal_ = std::move(callback); }
-  // Steps or a turn of this session have not reached the server yet (they are kept on disk and sent
-  // when it can be reached, or after the next log-in).
-  bool hasUnsentOrders() const { return hasPendingSteps() || turnUpload_ != nullptr; }
+  // What the player is to be told of this session's orders held back: each refused game and each kept
+  // turn set aside, one sentence each; empty when there is nothing.
+  const std::string& ordersNotice() const { return ordersNotice_; }
+  // Steps or a turn of the loaded game (of any game when none is loaded) have not reached the server
+  // yet (they are kept on disk and sent when it can be reached, or after the next log-in).
+  bool hasUnsentOrders() const;
   // Whether a reply says no in a way that asking again will not change: a 4xx status other than 408
   // (timeout) and 429 (too many requests), or an answer whose result is neither 0 nor 9 (the text of
   // the refusal in why).
@@ -197,8 +193,8 @@ public:
   static int32_t retryFrames(int32_t failures);
 
   // For tests and the lobby's diagnostics.
-  std::size_t awaitingBatchCount() const { return awaiting_.size(); }
-  std::size_t queuedStepCount() const { return outgoing_.size(); }
+  std::size_t awaitingBatchCount() const;
+  std::size_t queuedStepCount() const;
   int32_t nextBatchNumber() const { return nextBatchNumber_; }
   std::size_t requestPoolSize() const { return pool_.size(); }
   bool hasConnection() const { return connection_ != nullptr; }
@@ -239,36 +235,39 @@ private:
   // Frees the challenge records that no list, download, loaded game or queued step holds.
   void forgetUnheldChallenges();
 
-  // The arguments of the last turn upload, kept until the server has taken it.
-  struct TurnUpload
-  {
-    // The saved state as it was when the turn ended (a later autosave may rewrite the file).
-    std::string state;
-    std::string challengeId;
-    int32_t phasingSlot = 0;
-    int32_t turnNumber = 0;
-    int32_t winnerSlot = -1;
-    bool draw = false;
-    int32_t stepIndex = 0;
-  };
-  // Sends the kept turn upload, or holds it until every step is acknowledged.
-  void postTurn();
-  // Keeps on disk what the loaded game (or the game of the id) has not got onto the server yet (or
-  // removes the file once all of it is there), and queues again what an earlier run kept for it.
-  void persistUnsent();
+  OutgoingGame& gameOf(const std::string& id);
+  OutgoingGame* findGame(const std::string& id);
+  const OutgoingGame* findGame(const std::string& id) const;
+  // The game as the player knows it: its scenario's title and the opponent, else its id.
+  std::string gameName(const std::string& id) const;
+  // The loaded game has become the one given: where its next turn is played from, and what an earlier
+  // run kept of it.
+  void gameLoaded();
+  // Packs a game's queue into a batch and sends it; false when nothing was sent.
+  bool flushGame(OutgoingGame& game);
+  // Sends a game's kept turn upload, or holds it until every step of that game is acknowledged.
+  void postTurn(OutgoingGame& game);
+  // Sends a held turn upload once its game has no step left to acknowledge.
+  void releaseHeldTurn(OutgoingGame& game);
+  // Keeps on disk what the game of the id has not got onto the server yet (or removes the file once all
+  // of it is there), and queues again what an earlier run kept for it.
   void persistUnsentOf(const std::string& id);
-  void restoreUnsent();
   // True when something kept for the challenge was queued again.
   bool restoreUnsentOf(Challenge* challenge);
-  // After a log-in: sends what an earlier session kept of one of the user's games in play.
+  // A kept record whose turn is older than the server's game goes beside its name, and the player is told.
+  void setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record);
+  // After a log-in: sends what an earlier session kept of each of the user's games in play.
   void sendKeptOrders();
   void refuseSending(const std::string& id, const std::string& why);
-  void noteServerUnreachable();
+  void tellPlayer(const std::string& text);
+  // Unreadable: the reply came but could not be read (most often a page of something between this
+  // machine and the server), which holds the orders as an outage does.
+  void noteServerUnreachable(bool unreadable = false);
   void noteServerReached();
 
   void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
   void nextBatch();
-  void turnReply(long status, const std::string& tag, const std::string& body);
+  void turnReply(uint64_t upload, long status, const std::string& tag, const std::string& body);
   void messagesReply(int32_t firstIndex, long status, const std::string& body);
   void scheduleFrames(int32_t frames, std::function<void()> work);
 
@@ -315,20 +314,16 @@ private:
   std::unordered_map<std::string, uint64_t> versionChecks_;
   int32_t lastListingStage_ = 0;
 
-  std::vector<OutgoingStep> outgoing_;
-  std::unordered_map<int32_t, OutgoingStepBatch> awaiting_;
+  // What each game of this session has not got onto the server yet, by challenge id.
+  std::map<std::string, OutgoingGame> games_;
   bool batchTimer_ = false;
   int32_t nextBatchNumber_ = 0;
-  std::shared_ptr<Request> heldTurnUpload_;
-  std::unique_ptr<TurnUpload> turnUpload_;
-  // Counts turn uploads, so that a resend finds whether a newer turn has replaced the one it is for.
-  uint64_t turnUploads_ = 0;
   // Failed batch and turn-upload replies in a row; the outage is told once.
   int32_t sendFailures_ = 0;
   bool serverUnreachable_ = false;
   Reachability reachability_;
-  std::string sendingRefused_;
   Refusal refusal_;
+  std::string ordersNotice_;
   bool loggedOut_ = false;
   ReplyFault lastFault_ = ReplyFault::None;
   int32_t lobbyConnectSeconds_ = LOBBY_CONNECT_SECONDS;

@@ -9,7 +9,9 @@ namespace
 {
 
 constexpr char MAGIC[] = {'T', 'V', 'U', 'N'};
-constexpr uint8_t VERSION = 1;
+constexpr uint8_t VERSION = 2;
+// Version 1 records lack the position a turn was played from.
+constexpr uint8_t FIRST_VERSION = 1;
 
 void putInt(std::string& out, uint32_t value, int bytes)
 {
@@ -92,6 +94,13 @@ std::string writeUnsent(const UnsentRecord& record)
     putInt(out, static_cast<uint32_t>(turn.stepIndex), 4);
     putInt(out, static_cast<uint32_t>(turn.state.size()), 4);
     out += turn.state;
+    out.push_back(turn.playedFrom.has_value() ? 1 : 0);
+    if (turn.playedFrom.has_value())
+    {
+      putInt(out, static_cast<uint32_t>(turn.playedFrom->phasingSlot), 4);
+      putInt(out, static_cast<uint32_t>(turn.playedFrom->turnNumber), 4);
+      out.push_back(turn.playedFrom->hasState ? 1 : 0);
+    }
   }
   putInt(out, static_cast<uint32_t>(record.steps.size()), 4);
   for (const auto& [index, bytes] : record.steps)
@@ -113,7 +122,7 @@ std::optional<UnsentRecord> readUnsent(const std::string& bytes)
   {
     return refuse("not a record of unsent steps");
   }
-  if (!in.take(version, 1) || version != VERSION)
+  if (!in.take(version, 1) || version < FIRST_VERSION || version > VERSION)
   {
     return refuse("unknown version");
   }
@@ -144,6 +153,23 @@ std::optional<UnsentRecord> readUnsent(const std::string& bytes)
       return refuse("the turn's state is empty, too long or cut short");
     }
     turn.draw = draw == 1;
+    uint32_t hasPosition = 0;
+    if (version >= 2 && (!in.take(hasPosition, 1) || hasPosition > 1))
+    {
+      return refuse("bad position flag");
+    }
+    if (hasPosition == 1)
+    {
+      GamePosition from;
+      uint32_t hasState = 0;
+      if (!in.takeSigned(from.phasingSlot) || !in.takeSigned(from.turnNumber) || !in.take(hasState, 1) ||
+          hasState > 1)
+      {
+        return refuse("the position of the turn is cut short or out of range");
+      }
+      from.hasState = hasState == 1;
+      turn.playedFrom = from;
+    }
     record.turn = std::move(turn);
   }
   uint32_t count = 0;

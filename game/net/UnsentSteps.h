@@ -11,6 +11,17 @@
 namespace net
 {
 
+// A place in a game as the server lists it: the participant slot whose move it is, the turn number, and
+// whether the server holds a state of the game at all.
+struct GamePosition
+{
+  int32_t phasingSlot = 0;
+  int32_t turnNumber = 0;
+  bool hasState = false;
+
+  bool operator==(const GamePosition& other) const = default;
+};
+
 struct UnsentTurn
 {
   int32_t phasingSlot = 0;
@@ -20,6 +31,9 @@ struct UnsentTurn
   int32_t stepIndex = 0;
   // The saved state the upload carries (the compressed file's bytes).
   std::string state;
+  // Where the server's game stood when the local side began the turn this upload ends; absent in records
+  // of earlier versions and where this run could not tell.
+  std::optional<GamePosition> playedFrom;
 };
 
 struct UnsentRecord
@@ -45,9 +59,10 @@ inline std::string unsentFileName(const std::string& challengeId)
   return "unsent-" + challengeId + ".bin";
 }
 
-// The bytes of the record: "TVUN", version 1, the user name (16-bit length, bytes), a turn flag, the turn
-// (slots, turn number, draw, step index, the state with its length), the step count, then each step as a
-// batch holds it (index, 16-bit length, bytes); integers little-endian.
+// The bytes of the record: "TVUN", version 2, the user name (16-bit length, bytes), a turn flag, the turn
+// (slots, turn number, draw, step index, the state with its length, then a flag and the position it was
+// played from: phasing slot, turn number, a state flag), the step count, then each step as a batch holds
+// it (index, 16-bit length, bytes); integers little-endian. Records of version 1 (no position) still read.
 std::string writeUnsent(const UnsentRecord& record);
 // The record of those bytes, or nothing after a warning naming what is wrong.
 std::optional<UnsentRecord> readUnsent(const std::string& bytes);

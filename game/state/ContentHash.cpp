@@ -422,6 +422,8 @@ std::unique_ptr<ContentHash> ContentHash::loadVersionFile(const std::string& ful
     return nullptr;
   }
   std::unique_ptr<ContentHash> list(new ContentHash());
+  // Every way out before the hashes are paired with their lines is a file that is not a list.
+  list->damaged_ = true;
   if (size <= 8)
   {
     return list;
@@ -460,6 +462,7 @@ std::unique_ptr<ContentHash> ContentHash::loadVersionFile(const std::string& ful
   {
     return list;
   }
+  list->damaged_ = false;
   size_t start = 0;
   for (uint64_t i = 0; i < hashCount; ++i)
   {
@@ -476,6 +479,8 @@ std::unique_ptr<ContentHash> ContentHash::loadVersionFile(const std::string& ful
     list->entries_.push_back({text.substr(start, end - start), readLittleEndian64(hash)});
     start = end + 1;
   }
+  // A list that names no file at all is no list of a game's files.
+  list->damaged_ = list->entries_.empty();
   return list;
 }
 

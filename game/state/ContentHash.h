@@ -35,7 +35,9 @@ public:
   // The published list of a version, read from versions/v<major.minor.patch>.bin in the Library
   // folder; null when there is no such file or it is empty.
   static std::unique_ptr<ContentHash> loadVersion(const z2d::utils::VersionNumber& version);
-  // The published list in a versions file at a full path.
+  // The published list in a versions file at a full path. A file that does not read as a list (cut
+  // short, a header out of range, a text that does not inflate, no hashes) gives an empty list marked
+  // damaged, with its file hash where it has one.
   static std::unique_ptr<ContentHash> loadVersionFile(const std::string& fullPath);
 
   // True when the local list matches the expected one. Differences (emptied first) name every
@@ -53,6 +55,9 @@ public:
   // bytes has one.
   bool hasFileHash() const { return hasFileHash_; }
   uint64_t fileHash() const { return fileHash_; }
+  // The versions file this list was read from does not read as a list: it names no files, and a
+  // comparison with it says nothing of the local files.
+  bool isDamaged() const { return damaged_; }
 
 private:
   ContentHash() = default;
@@ -60,6 +65,7 @@ private:
   std::vector<ContentHashEntry> entries_;
   uint64_t fileHash_ = 0;
   bool hasFileHash_ = false;
+  bool damaged_ = false;
 };
 
 } // namespace state

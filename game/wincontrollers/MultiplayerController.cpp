@@ -812,11 +812,12 @@ void MultiplayerController::update(float dt)
   {
     return;
   }
-  // Orders kept from an earlier session leave at log-in; a refusal of them is told here too.
-  if (!refusalShown_ && !client_.sendingRefused().empty())
+  // Orders kept from an earlier session leave at log-in; a refusal of them, or a kept turn set aside as
+  // older than the server's game, is told here too, each game by its name.
+  if (!client_.ordersNotice().empty() && client_.ordersNotice() != ordersNoticeShown_)
   {
-    refusalShown_ = true;
-    showMessage(client_.sendingRefused());
+    ordersNoticeShown_ = client_.ordersNotice();
+    showMessage(ordersNoticeShown_);
   }
   const bool busy = client_.isLobbyRequestPending();
   if (awaitingState_ && !busy)
@@ -1061,6 +1062,16 @@ void MultiplayerController::versionReady(bool ok, const net::Challenge& challeng
     logger_log(LOG_LEVEL_WARNING, "Can't %s: file was corrupt after getting version", action);
     showMessage(fmt::format("Can't {}: the server's list of game files for v{} is damaged or out of date",
                             action, versionText));
+    return;
+  }
+  if (published->isDamaged())
+  {
+    // The list is the one the server publishes, byte for byte, and it does not read: the fault is the
+    // server's, not the player's files.
+    logger_log(LOG_LEVEL_WARNING, "Can't %s: the server's list of game files for v%s is damaged", action,
+               versionText.c_str());
+    showMessage(
+        fmt::format("Can't {}: the server's list of game files for v{} is damaged", action, versionText));
     return;
   }
   const state::ContentHash local(scenarioDataPath(challenge));

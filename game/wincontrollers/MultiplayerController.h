@@ -205,8 +205,9 @@ private:
   // game moves on.
   bool acceptedShown_ = false;
   bool acceptedInMyTurn_ = false;
-  // The server's refusal of the kept orders has been told.
-  bool refusalShown_ = false;
+  // What the client had to tell of the orders held back (refused games, kept turns set aside) when it
+  // was last shown.
+  std::string ordersNoticeShown_;
   // Cleared when the window closes: the version download's reply is not among the client's lobby
   // callbacks that closing drops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

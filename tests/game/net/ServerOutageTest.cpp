@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -256,6 +257,77 @@ TEST_F(ServerOutageTest, ATurnUploadRefusedByStatusIsKeptAndNotSentAgain)
       net::readUnsent(testsupport::readFile(core::savedGamePath(net::unsentFileName("g1"))));
   ASSERT_TRUE(kept.has_value());
   EXPECT_TRUE(kept->turn.has_value());
+}
+
+// Something other than the server answers 200 with a page of its own (a proxy's): the batch, the turn
+// and the message check are held and asked again as in an outage, which is told at the first such reply,
+// once, and withdrawn when a reply reads again; nothing of the orders is taken for sent meanwhile.
+TEST_F(ServerOutageTest, RepliesThatDoNotReadAreToldAsAnOutageAndWithdrawnWhenOneReads)
+{
+  testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "the saved turn");
+  struct Case
+  {
+    const char* path;
+    std::function<void()> send;
+    std::function<bool()> arrived;
+  };
+  bool checked = false;
+  const Case cases[] = {
+      {"GameMessage/send", [this] { client.queueOutgoingStep(orders::MoveOrder(7, 1), 1); },
+       [this] { return server.challenge("g1")->steps.size() == 1; }},
+      {"GameChallenge/upload", [this] { client.sendTurn("out-g1-n.bin", "g1", 1, 1, -1, false, 1, nullptr); },
+       [this] { return server.challenge("g1")->state == "the saved turn"; }},
+      {"GameMessage/check",
+       [&]
+       {
+         client.checkMessages(1, [&](const std::vector<net::StepMessage>& steps)
+                              { checked = steps.size() == 1; });
+       },
+       [&] { return checked; }},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.path);
+    told.clear();
+    log.clear();
+    auto proxy = std::make_shared<bool>(true);
+    server.setOverride(
+        [proxy,
+         path = std::string(test.path)](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (*proxy && request.target.find(path) != std::string::npos)
+          {
+            return nettest::reply(200, "<html>Bad gateway</html>");
+          }
+          return std::nullopt;
+        });
+    test.send();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(told, (std::vector<bool>{false})) << "told at the first reply that does not read";
+    EXPECT_TRUE(client.serverUnreachable());
+    EXPECT_FALSE(test.arrived());
+    frames(net::Client::BATCH_RETRY_FRAMES * 4);
+    if (std::string(test.path) == "GameMessage/check")
+    {
+      test.send();
+      ASSERT_TRUE(settle());
+    }
+    EXPECT_EQ(told, (std::vector<bool>{false})) << "told once";
+    EXPECT_EQ(warningsWith("The server's replies can't be read"), 1u);
+    EXPECT_FALSE(test.arrived());
+    *proxy = false;
+    if (std::string(test.path) == "GameMessage/check")
+    {
+      test.send();
+      ASSERT_TRUE(settle());
+    }
+    frames(net::Client::BATCH_RETRY_MAX_FRAMES + 1);
+    EXPECT_TRUE(test.arrived());
+    EXPECT_EQ(told, (std::vector<bool>{false, true})) << "withdrawn when a reply reads";
+    EXPECT_FALSE(client.serverUnreachable());
+    EXPECT_FALSE(client.hasUnsentOrders());
+  }
+  server.setOverride(nullptr);
 }
 
 TEST_F(ServerOutageTest, AFailedMessageCheckTellsTheOutageAndAnAnswerItsEnd)

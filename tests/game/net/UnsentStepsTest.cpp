@@ -28,8 +28,43 @@ net::UnsentRecord sampleRecord()
   record.userName = "ann";
   record.steps.emplace_back(5, orders::writeOrderRecord(orders::MoveOrder(7, 12)));
   record.steps.emplace_back(6, std::vector<uint8_t>{1, 2, 3});
-  record.turn = net::UnsentTurn{1, 3, -1, false, 6, std::string("state\0bytes", 11)};
+  net::UnsentTurn turn;
+  turn.phasingSlot = 1;
+  turn.turnNumber = 3;
+  turn.stepIndex = 6;
+  turn.state = std::string("state\0bytes", 11);
+  turn.playedFrom = net::GamePosition{0, 3, true};
+  record.turn = turn;
   return record;
+}
+
+// The bytes a record of the first version held (no position of the turn), integers little-endian.
+std::string firstVersionRecord()
+{
+  const auto put = [](std::string& out, uint32_t value, int bytes)
+  {
+    for (int i = 0; i < bytes; ++i)
+    {
+      out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+  };
+  std::string out = "TVUN";
+  out.push_back(1);
+  put(out, 3, 2);
+  out += "bob";
+  out.push_back(1);
+  put(out, 0, 4);
+  put(out, 5, 4);
+  put(out, static_cast<uint32_t>(-1), 4);
+  out.push_back(0);
+  put(out, 11, 4);
+  put(out, 5, 4);
+  out += "state";
+  put(out, 1, 4);
+  put(out, 11, 4);
+  put(out, 3, 2);
+  out += "abc";
+  return out;
 }
 
 TEST(UnsentSteps, ARecordReadsBackAsWritten)
@@ -55,9 +90,28 @@ TEST(UnsentSteps, ARecordReadsBackAsWritten)
       EXPECT_EQ(read->turn->phasingSlot, 1);
       EXPECT_EQ(read->turn->turnNumber, 3);
       EXPECT_EQ(read->turn->winnerSlot, -1);
+      EXPECT_EQ(read->turn->playedFrom, (net::GamePosition{0, 3, true}));
     }
     EXPECT_EQ(net::writeUnsent(*read), bytes);
   }
+  EXPECT_TRUE(log.warnings().empty());
+}
+
+// Records kept by earlier versions of the game still read, and say nothing of where their turn was
+// played from.
+TEST(UnsentSteps, ARecordOfTheFirstVersionStillReads)
+{
+  testsupport::LogLines log;
+  const std::optional<net::UnsentRecord> read = net::readUnsent(firstVersionRecord());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->userName, "bob");
+  ASSERT_TRUE(read->turn.has_value());
+  EXPECT_EQ(read->turn->turnNumber, 5);
+  EXPECT_EQ(read->turn->stepIndex, 11);
+  EXPECT_EQ(read->turn->state, "state");
+  EXPECT_FALSE(read->turn->playedFrom.has_value());
+  ASSERT_EQ(read->steps.size(), 1u);
+  EXPECT_EQ(read->steps[0], (std::pair<int32_t, std::vector<uint8_t>>{11, {'a', 'b', 'c'}}));
   EXPECT_TRUE(log.warnings().empty());
 }
 

@@ -188,6 +188,7 @@ TEST_F(ContentHashTest, VersionsFilePairsLinesWithHashesUpToTheHashCount)
                                                                           {"map.json", 22}}));
   EXPECT_TRUE(list->hasFileHash());
   EXPECT_EQ(list->fileHash(), hashOf(bytes));
+  EXPECT_FALSE(list->isDamaged());
 }
 
 TEST_F(ContentHashTest, VersionsFileOfTheVersionIsFoundInTheLibraryFolder)
@@ -202,7 +203,9 @@ TEST_F(ContentHashTest, VersionsFileOfTheVersionIsFoundInTheLibraryFolder)
   EXPECT_EQ(ContentHash::loadVersion(z2d::utils::VersionNumber(1, 2, 4)), nullptr);
 }
 
-TEST_F(ContentHashTest, DamagedVersionsFilesGiveEmptyLists)
+// A file that does not read as a list gives an empty list that says so, so that no comparison with it
+// is taken for one with the version's files.
+TEST_F(ContentHashTest, DamagedVersionsFilesGiveEmptyListsMarkedDamaged)
 {
   const std::string good = versionsFile("a/b.json\n", {1});
   std::string badInflate = good;
@@ -221,6 +224,8 @@ TEST_F(ContentHashTest, DamagedVersionsFilesGiveEmptyLists)
       {"text length differs from the inflated text", versionsFile("a/b.json\n", {1}, 5), true,
        "Failed to uncompress hashes"},
       {"damaged stream", badInflate, true, "Failed to uncompress hashes"},
+      {"a page instead of a list", "<html>Bad gateway</html>", true, nullptr},
+      {"lines without an end", versionsFile("a/b.json", {1}), true, nullptr},
   };
   for (const Case& c : cases)
   {
@@ -230,6 +235,7 @@ TEST_F(ContentHashTest, DamagedVersionsFilesGiveEmptyLists)
     const auto list = ContentHash::loadVersionFile(folder.path("v.bin"));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->entries().empty());
+    EXPECT_TRUE(list->isDamaged());
     EXPECT_EQ(list->hasFileHash(), c.fileHash);
     EXPECT_EQ(log.warnings(),
               c.warning != nullptr ? std::vector<std::string>{c.warning} : std::vector<std::string>{});

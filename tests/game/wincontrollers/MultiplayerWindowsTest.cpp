@@ -291,7 +291,11 @@ protected:
     {
       entries.back().hash ^= 1;
     }
-    const std::string bytes = versionsFile(entries);
+    publishVersionBytes(versionsFile(entries));
+  }
+  // The server publishes these bytes as the version's list, with their checksum.
+  void publishVersionBytes(const std::string& bytes)
+  {
     const std::string scratch = writable.path("published.bin");
     std::ofstream(scratch, std::ios::binary) << bytes;
     const std::string version = mod->multiplayerVersion().toString();
@@ -908,6 +912,44 @@ TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBefo
   EXPECT_EQ(warnings[0], "Can't continue game: local files do not match those expected for v" +
                              mod->multiplayerVersion().toString());
   EXPECT_EQ(warnings[1].rfind("  Difference: ", 0), 0u);
+  EXPECT_EQ(battle->game().world(), nullptr);
+  EXPECT_TRUE(windows->isWindowOpen("multiplayer"));
+}
+
+// The server's list of game files does not read as a list (its checksum is the server's own): the player
+// is told the list is the server's and damaged, not that the game files differ.
+TEST_F(MultiplayerWindowsTest, ADamagedListOfGameFilesIsSaidToBeTheServers)
+{
+  config->setString("username", "ann");
+  passwords().savePassword("ann", kAnnPassword);
+  bool issued = false;
+  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
+             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
+  server.nameNextChallenge("c1");
+  ASSERT_TRUE(framesUntil([&] { return issued; }));
+  server.setState("c1", "{}");
+  publishVersionBytes("<html>not a list of game files</html>");
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  tapControl("multiplayer", "btnPlay"); // accept
+  ASSERT_TRUE(settled());
+  tapStatus(2);
+  ASSERT_TRUE(settled());
+  frame();
+  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  tapControl("multiplayer", "btnPlay");
+  const std::string version = mod->multiplayerVersion().toString();
+  const std::string said =
+      "Can't continue game: the server's list of game files for v" + version + " is damaged";
+  ASSERT_TRUE(framesUntil([&] { return lobby()->shownMessage() == said; })) << lobby()->shownMessage();
+  const std::vector<std::string> warnings = log.warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(), said), warnings.end());
+  for (const std::string& warning : warnings)
+  {
+    EXPECT_EQ(warning.find("Difference"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("local files do not match"), std::string::npos) << warning;
+  }
   EXPECT_EQ(battle->game().world(), nullptr);
   EXPECT_TRUE(windows->isWindowOpen("multiplayer"));
 }

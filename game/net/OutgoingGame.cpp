@@ -1,0 +1,142 @@
+#include "game/net/OutgoingGame.h"
+
+#include "game/net/Challenge.h"
+#include "game/net/Request.h"
+
+namespace net
+{
+
+KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& listed)
+{
+  const bool ended =
+      listed.stage == ServerChallengeStage::Complete || listed.winnerSlot() >= 0 || listed.isDraw();
+  if (listed.hasGameState() && listed.phasingSlot() == kept.phasingSlot &&
+      listed.turnNumber() == kept.turnNumber && listed.winnerSlot() == kept.winnerSlot &&
+      listed.isDraw() == kept.draw)
+  {
+    return KeptTurnStanding::AlreadyTaken;
+  }
+  if (ended)
+  {
+    return KeptTurnStanding::Older;
+  }
+  if (!listed.hasGameState())
+  {
+    // Nothing was uploaded over the place the turn was played from.
+    return KeptTurnStanding::Current;
+  }
+  if (kept.playedFrom.has_value())
+  {
+    // A state the server holds that was uploaded after the turn began, and is not the turn itself, came
+    // from the opponent playing on.
+    const GamePosition& from = *kept.playedFrom;
+    return !from.hasState || listed.turnNumber() > from.turnNumber ? KeptTurnStanding::Older
+                                                                   : KeptTurnStanding::Current;
+  }
+  // A record that does not say where its turn was played from is older only where the turn number alone
+  // says so.
+  return listed.turnNumber() > kept.turnNumber ? KeptTurnStanding::Older : KeptTurnStanding::Current;
+}
+
+void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userName)
+{
+  userSlot_ = -1;
+  nextTurnFrom_.reset();
+  for (std::size_t slot = 0; slot < listed.participants.size(); ++slot)
+  {
+    if (!userName.empty() && listed.participants[slot].userName == userName)
+    {
+      userSlot_ = static_cast<int32_t>(slot);
+      break;
+    }
+  }
+  if (userSlot_ >= 0 && listed.phasingSlot() == userSlot_)
+  {
+    nextTurnFrom_ = GamePosition{listed.phasingSlot(), listed.turnNumber(), listed.hasGameState()};
+  }
+}
+
+std::optional<GamePosition> OutgoingGame::turnEnded(int32_t phasingSlot, int32_t turnNumber)
+{
+  if (!nextTurnFrom_.has_value())
+  {
+    return std::nullopt;
+  }
+  const GamePosition from = *nextTurnFrom_;
+  if (phasingSlot == userSlot_)
+  {
+    // The opening state of a new game, uploaded before its first player moves: that player's turn is
+    // played from the place it makes.
+    nextTurnFrom_ = GamePosition{phasingSlot, turnNumber, true};
+    return from;
+  }
+  // Two sides take turns: the user's next turn comes a whole game turn after this one. Whether the turn
+  // number went up as the move passed says whether the user moves first in a game turn; the player who
+  // opens a game does.
+  bool movesFirst = !from.hasState || from.turnNumber == turnNumber;
+  if (from.hasState && from.turnNumber != turnNumber && from.turnNumber + 1 != turnNumber)
+  {
+    // The game is not where this run thought it was: it cannot tell where the next turn starts.
+    nextTurnFrom_.reset();
+    return std::nullopt;
+  }
+  nextTurnFrom_ = GamePosition{userSlot_, movesFirst ? turnNumber + 1 : turnNumber, true};
+  return from;
+}
+
+UnsentRecord OutgoingGame::unsentRecord(const std::string& userName) const
+{
+  UnsentRecord record;
+  record.userName = userName;
+  for (const auto& [number, batch] : awaiting)
+  {
+    // A batch is its steps one after another: index, 16-bit length, bytes.
+    const std::vector<uint8_t>& bytes = batch.bytes;
+    std::size_t at = 0;
+    while (bytes.size() - at >= 6)
+    {
+      uint32_t index = 0;
+      for (int i = 0; i < 4; ++i)
+      {
+        index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+      }
+      const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
+      if (bytes.size() - at - 6 < length)
+      {
+        break;
+      }
+      record.steps.emplace_back(static_cast<int32_t>(index),
+                                std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
+                                                     bytes.begin() + static_cast<long>(at + 6 + length)));
+      at += 6 + length;
+    }
+  }
+  for (const OutgoingStep& step : queue)
+  {
+    if (!step.bytes.empty() && step.bytes.size() <= MAX_UNSENT_STEP_BYTES)
+    {
+      record.steps.emplace_back(step.stepIndex, step.bytes);
+    }
+  }
+  if (turn != nullptr)
+  {
+    record.turn = UnsentTurn{turn->phasingSlot, turn->turnNumber, turn->winnerSlot, turn->draw,
+                             turn->stepIndex,   turn->state,      turn->playedFrom};
+  }
+  return record;
+}
+
+void OutgoingGame::dropOrders()
+{
+  queue.clear();
+  awaiting.clear();
+  turn.reset();
+  if (heldTurn != nullptr)
+  {
+    heldTurn->abandon();
+    heldTurn.reset();
+  }
+  refusal.clear();
+}
+
+} // namespace net

@@ -1,0 +1,344 @@
+// Orders of several games in play between ann (slot 0) and bob (slot 1): a turn kept from an earlier
+// session is sent at log-in only while the server's game still stands where that turn was played from,
+// and the server's refusal of one game holds up that game alone, in the session and at the next log-in.
+
+#include "game/core/SavedGames.h"
+#include "game/net/UnsentSteps.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/OrderWire.h"
+#include "game/staticmodel/ScenarioDetails.h"
+#include "tests/game/net/NetRig.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace
+{
+
+using nettest::NetRig;
+using nettest::RIDGE_PATH;
+using testsupport::FakeMultiplayerServer;
+using testsupport::LocalHttpReply;
+using testsupport::LocalHttpRequest;
+
+// The challenge id a request of the running game names (a multipart field), or empty.
+std::string challengeOf(const LocalHttpRequest& request)
+{
+  const std::optional<std::vector<testsupport::FormPart>> form = testsupport::parseMultipart(request.body);
+  if (form.has_value())
+  {
+    for (const testsupport::FormPart& part : *form)
+    {
+      if (part.name == "ChallengeID")
+      {
+        return part.value;
+      }
+    }
+  }
+  return "";
+}
+
+class KeptOrdersOfGamesTest : public NetRig
+{
+protected:
+  void SetUp() override
+  {
+    NetRig::SetUp();
+    core::savedGamesDirectory();
+  }
+
+  // A game in play whose turn 4 is bob's move, with the state ann uploaded when she ended her turn.
+  void addGame(const std::string& id)
+  {
+    FakeMultiplayerServer::ServerChallenge game;
+    game.id = id;
+    game.scenarioPath = RIDGE_PATH;
+    game.stage = 1;
+    game.phasingSlot = 1;
+    game.turnNumber = 4;
+    game.version = version.toString();
+    game.users = {"ann", "bob"};
+    game.state = "ann's turn 4";
+    server.addChallenge(game);
+  }
+
+  // A client of its own run, logged in.
+  std::unique_ptr<net::Client> run(const std::string& user, net::ChallengeStore& store,
+                                   scripting::Timer& clock)
+  {
+    auto made = std::make_unique<net::Client>(store, clock, "tarvel-skirmish", version);
+    made->setServerRoot(server.root());
+    EXPECT_TRUE(logIn(*made, user, user == "ann" ? "ann-secret-1" : "bob-secret-2"));
+    return made;
+  }
+  net::Challenge* listed(net::Client& which, const std::string& id)
+  {
+    for (const bool mine : {true, false})
+    {
+      for (std::size_t i = 0; i < which.playingChallengeCount(mine); ++i)
+      {
+        if (which.playingChallenge(mine, static_cast<int64_t>(i))->id() == id)
+        {
+          return which.playingChallenge(mine, static_cast<int64_t>(i));
+        }
+      }
+    }
+    return nullptr;
+  }
+  // Ends the loaded game's turn as the session does: the saved state, then the upload.
+  void endTurn(net::Client& which, const std::string& id, int32_t phasingSlot, int32_t turn,
+               const std::string& state, int32_t stepIndex)
+  {
+    testsupport::writeFile(core::savedGamesDirectory() + "out-" + id + "-n.bin", state);
+    which.sendTurn("out-" + id + "-n.bin", id, phasingSlot, turn, -1, false, stepIndex, nullptr);
+    ASSERT_TRUE(settle(which));
+  }
+  void runFrames(net::Client& which, int32_t count)
+  {
+    for (int32_t i = 0; i < count; ++i)
+    {
+      timer.tickFrame();
+      ASSERT_TRUE(settle(which));
+    }
+  }
+  std::string title() const { return staticmodel::ScenarioDetails("data/" + RIDGE_PATH, campaigns).title(); }
+  std::vector<std::string> warningsWith(const std::string& text) const
+  {
+    std::vector<std::string> found;
+    for (const std::string& line : log.warnings())
+    {
+      if (line.find(text) != std::string::npos)
+      {
+        found.push_back(line);
+      }
+    }
+    return found;
+  }
+};
+
+// Bob ends turn 4: his EndTurn step reaches the server, his upload is refused. What the server's game
+// has become by his next log-in decides what becomes of the turn he kept: sent while the game is still
+// at his move, not sent over ann's later turn (kept aside, and he is told which game), and not sent a
+// second time when the server already holds it.
+TEST_F(KeptOrdersOfGamesTest, AKeptTurnIsSentOnlyWhileTheServersGameIsWhereItWasPlayedFrom)
+{
+  enum class Meanwhile
+  {
+    Nothing,
+    AnnPlaysTurn5,
+    TheServerTookBobsTurn,
+  };
+  struct Case
+  {
+    const char* what;
+    Meanwhile meanwhile;
+    // The server's game after bob's next log-in.
+    int32_t phasingSlot;
+    int32_t turn;
+    const char* state;
+    bool bobUploads;
+    bool setAside;
+  };
+  const Case cases[] = {
+      {"the game still waits for bob's turn", Meanwhile::Nothing, 0, 5, "bob's turn 4", true, false},
+      {"ann has played turn 5 since", Meanwhile::AnnPlaysTurn5, 1, 5, "ann's turn 5", false, true},
+      {"the server took bob's turn, its answer lost", Meanwhile::TheServerTookBobsTurn, 0, 5, "bob's turn 4",
+       false, false},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    addGame("c3");
+    const std::string kept = core::savedGamePath(net::unsentFileName("c3"));
+    std::filesystem::remove(kept);
+    std::filesystem::remove(kept + ".older");
+    log.clear();
+    {
+      scripting::Timer earlierTimer{commands};
+      net::ChallengeStore earlierStore{campaigns};
+      std::unique_ptr<net::Client> bob = run("bob", earlierStore, earlierTimer);
+      ASSERT_NE(listed(*bob, "c3"), nullptr);
+      bob->setLoadedChallenge(listed(*bob, "c3"));
+      bob->queueOutgoingStep(orders::MoveOrder(7, 1), 11);
+      ASSERT_TRUE(settle(*bob));
+      server.setOverride(
+          [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+          {
+            if (request.target.find("GameChallenge/upload") != std::string::npos)
+            {
+              return nettest::reply(409, "");
+            }
+            return std::nullopt;
+          });
+      endTurn(*bob, "c3", 0, 5, "bob's turn 4", 11);
+      server.setOverride(nullptr);
+      ASSERT_FALSE(bob->sendingRefused().empty());
+    }
+    ASSERT_EQ(server.challenge("c3")->steps.count(11), 1u) << "the EndTurn step reached the server";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+
+    if (test.meanwhile == Meanwhile::AnnPlaysTurn5)
+    {
+      // Ann gets bob's steps, plays her turn 5 and ends it: bob's move again. (Her program runs on
+      // another machine: what it keeps on disk is not bob's.)
+      FakeMultiplayerServer::ServerChallenge played = *server.challenge("c3");
+      played.phasingSlot = 1;
+      played.turnNumber = 5;
+      played.state = "ann's turn 5";
+      played.steps[12] = "ann's EndTurn";
+      server.addChallenge(played);
+    }
+    else if (test.meanwhile == Meanwhile::TheServerTookBobsTurn)
+    {
+      FakeMultiplayerServer::ServerChallenge took = *server.challenge("c3");
+      took.phasingSlot = 0;
+      took.turnNumber = 5;
+      took.state = "bob's turn 4";
+      server.addChallenge(took);
+    }
+    const std::size_t uploadsBefore = requestsTo("GameChallenge/upload").size();
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    auto later = std::make_unique<net::Client>(laterStore, timer, "tarvel-skirmish", version);
+    later->setServerRoot(server.root());
+    later->setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(*later, "bob", "bob-secret-2"));
+    runFrames(*later, net::Client::BATCH_CHECK_FRAMES * 3);
+
+    const auto onServer = server.challenge("c3");
+    EXPECT_EQ(onServer->phasingSlot, test.phasingSlot);
+    EXPECT_EQ(onServer->turnNumber, test.turn);
+    EXPECT_EQ(onServer->state, test.state);
+    EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore + (test.bobUploads ? 1 : 0));
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "nothing is left to send";
+    EXPECT_FALSE(later->hasUnsentOrders());
+    EXPECT_EQ(std::filesystem::exists(kept + ".older"), test.setAside);
+    if (test.setAside)
+    {
+      // The kept record is whole beside the game's name, for whoever looks into it.
+      const std::optional<net::UnsentRecord> aside = net::readUnsent(testsupport::readFile(kept + ".older"));
+      ASSERT_TRUE(aside.has_value());
+      ASSERT_TRUE(aside->turn.has_value());
+      EXPECT_EQ(aside->turn->state, "bob's turn 4");
+      const std::vector<std::string> lines = warningsWith("kept aside");
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_THAT(lines[0], testing::HasSubstr("c3"));
+      EXPECT_THAT(lines[0], testing::HasSubstr(title()));
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_THAT(told[0], testing::HasSubstr("\"" + title() + "\" against ann"));
+      EXPECT_THAT(told[0], testing::HasSubstr("not sent"));
+      // Both lobbies list the game as the server holds it: bob's move.
+      later->listChallenges(nullptr, net::ServerChallengeStage::Playing);
+      ASSERT_TRUE(settle(*later));
+      EXPECT_EQ(later->playingChallengeCount(true), 1u);
+    }
+    else
+    {
+      EXPECT_TRUE(told.empty());
+      EXPECT_TRUE(warningsWith("kept aside").empty());
+    }
+  }
+}
+
+// Bob plays two games. The server refuses the orders of c3: c4's steps and turn go on as before, and
+// the refusal names the game it holds.
+TEST_F(KeptOrdersOfGamesTest, ARefusedGameHoldsUpNoOtherInTheSession)
+{
+  addGame("c3");
+  addGame("c4");
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (challengeOf(request) == "c3")
+        {
+          return nettest::reply(404, "");
+        }
+        return std::nullopt;
+      });
+  std::vector<std::string> told;
+  client.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+  ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
+  client.setLoadedChallenge(listed(client, "c3"));
+  client.queueOutgoingStep(orders::MoveOrder(7, 1), 11);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_THAT(told[0], testing::HasSubstr("\"" + title() + "\" against ann"));
+  EXPECT_THAT(told[0], testing::HasSubstr("HTTP 404"));
+  EXPECT_THAT(warningsWith("The server refused the orders of c3"), testing::SizeIs(1));
+
+  client.setLoadedChallenge(listed(client, "c4"));
+  client.queueOutgoingStep(orders::MoveOrder(7, 2), 11);
+  frames(net::Client::BATCH_CHECK_FRAMES);
+  client.queueOutgoingStep(orders::MoveOrder(7, 3), 12);
+  endTurn(client, "c4", 0, 5, "bob's turn 4 of c4", 12);
+  frames(net::Client::BATCH_CHECK_FRAMES * 3);
+  const auto c4 = server.challenge("c4");
+  EXPECT_EQ(c4->steps.size(), 2u);
+  EXPECT_EQ(c4->state, "bob's turn 4 of c4");
+  EXPECT_EQ(c4->phasingSlot, 0);
+  EXPECT_FALSE(client.hasPendingSteps()) << "c4, the loaded game, has nothing left to send";
+  EXPECT_TRUE(client.sendingRefused().empty()) << "c4 is not refused";
+  // c3 is held, its step kept on disk; nothing of it was asked again.
+  EXPECT_TRUE(server.challenge("c3")->steps.empty());
+  EXPECT_TRUE(std::filesystem::exists(core::savedGamePath(net::unsentFileName("c3"))));
+  EXPECT_EQ(told.size(), 1u);
+}
+
+// An earlier run kept orders of both games. At the next log-in the server refuses c3's again: c4's leave
+// all the same, whichever game the listing names first, and c3's stay kept for a later log-in.
+TEST_F(KeptOrdersOfGamesTest, ARecordRefusedAgainAtLogInBlocksNoOther)
+{
+  for (const bool refusedFirst : {true, false})
+  {
+    SCOPED_TRACE(refusedFirst ? "c3 listed first" : "c3 listed last");
+    const std::string refused = refusedFirst ? "c3" : "c5";
+    const std::string other = refusedFirst ? "c4" : "c6";
+    addGame(refusedFirst ? refused : other);
+    addGame(refusedFirst ? other : refused);
+    for (const std::string& id : {refused, other})
+    {
+      net::UnsentRecord record;
+      record.userName = "bob";
+      record.steps.emplace_back(11, orders::writeOrderRecord(orders::MoveOrder(7, 1)));
+      // As records of earlier versions hold it: nothing says where the turn was played from.
+      net::UnsentTurn turn;
+      turn.phasingSlot = 0;
+      turn.turnNumber = 5;
+      turn.stepIndex = 11;
+      turn.state = "bob's turn 4 of " + id;
+      record.turn = turn;
+      testsupport::writeFile(core::savedGamePath(net::unsentFileName(id)), net::writeUnsent(record));
+    }
+    server.setOverride(
+        [refused](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (challengeOf(request) == refused)
+          {
+            return nettest::reply(200, R"({"result":10})");
+          }
+          return std::nullopt;
+        });
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    net::Client later{laterStore, timer, "tarvel-skirmish", version};
+    later.setServerRoot(server.root());
+    later.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(later, "bob", "bob-secret-2"));
+    runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
+
+    EXPECT_EQ(server.challenge(other)->steps.size(), 1u);
+    EXPECT_EQ(server.challenge(other)->state, "bob's turn 4 of " + other);
+    EXPECT_FALSE(std::filesystem::exists(core::savedGamePath(net::unsentFileName(other))));
+    EXPECT_TRUE(server.challenge(refused)->steps.empty());
+    EXPECT_EQ(server.challenge(refused)->state, "ann's turn 4");
+    EXPECT_TRUE(std::filesystem::exists(core::savedGamePath(net::unsentFileName(refused))));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], testing::HasSubstr("10 TooManySteps"));
+    server.setOverride(nullptr);
+  }
+}
+
+} // namespace
