@@ -1,0 +1,334 @@
+// The battle screen when the window changes size in the middle of a battle: the view takes the new size
+// as it does when the window system resizes the window, the program chooses the design resolution for
+// the new shape, and the frames run on. The panels the battle screen places in code (the scenario panel
+// and the scores under it, the event log below them, the terrain panel below the log, the combat
+// analysis beside its units) must then stand where a battle opened at the new size puts them, inside
+// the window, the terrain panel clear of the event log and of the selected unit's turn buttons.
+#include "tests/game/gameui/CombatAnalysisRig.h"
+#include "tests/game/wincontrollers/LayoutCheck.h"
+
+#include "engine/device/GLViewImpl.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/EventListener.h"
+#include "engine/scene/Sprite.h"
+#include "game/gameui/FacingView.h"
+#include "game/gameui/MapSpriteButton.h"
+#include "game/menuui/ControlLookup.h"
+#include "game/orders/RangedAttackOrder.h"
+#include "game/shell/StartUp.h"
+
+#include <rapidjson/document.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gameuitest
+{
+namespace
+{
+
+struct ResizeStep
+{
+  int fromWidth;
+  int fromHeight;
+  int toWidth;
+  int toHeight;
+};
+
+std::string resizeStepName(const ::testing::TestParamInfo<ResizeStep>& info)
+{
+  const ResizeStep& s = info.param;
+  return std::to_string(s.fromWidth) + "x" + std::to_string(s.fromHeight) + "To" + std::to_string(s.toWidth) +
+         "x" + std::to_string(s.toHeight);
+}
+
+// Each changes the shape of the window, and so the design resolution and the visible area: 4:3 to
+// 16:9 (wider, as tall), 16:9 to 16:10 (narrower and taller) and 16:10 to a small 4:3 window.
+const ResizeStep kResizeSteps[] = {{1024, 768, 1920, 1080}, {1920, 1080, 1280, 800}, {1280, 800, 800, 600}};
+
+// The panels the battle screen places in code: the scenario panel and the scores under it, the event
+// log (or its folded tab) below them, the terrain panel (or its tab) below the log, the analysis's panels.
+const char* const kResizePlacedPanels[] = {"panelGeneral",        "panelVictoryPoints", "panelEventLog",
+                                           "panelEventLogHidden", "panelTerrain",       "panelTerrainHidden",
+                                           "panelAttacker",       "panelDefender"};
+
+// Where the map camera stands and how far it is zoomed.
+struct ResizeCameraPlace
+{
+  engine::Vector2F position;
+  float scaleX;
+  float scaleY;
+};
+
+// Where each shown placed panel stands, by name.
+using ResizePlacement = std::map<std::string, layoutcheck::Box>;
+
+class BattleResize : public AnalysisRig, public ::testing::WithParamInterface<ResizeStep>
+{
+protected:
+  void SetUp() override
+  {
+    const ResizeStep& step = GetParam();
+    stageWidth = step.fromWidth;
+    stageHeight = step.fromHeight;
+    std::ifstream in(std::string(TARVEL_BUNDLE_DIR) + "/data/start.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    startUp.Parse(text.str().c_str());
+    ASSERT_FALSE(startUp.HasParseError());
+    const core::DesignRatio ratio = core::chooseDesignRatio(
+        &startUp, static_cast<float>(step.fromWidth) / static_cast<float>(step.fromHeight));
+    stageDesign = engine::Extent2F(ratio.designWidth, ratio.designHeight);
+    stagePolicy = engine::ResolutionPolicy::Contain;
+    AnalysisRig::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+    {
+      return;
+    }
+    // The program's answer to a size change: the design resolution of the start-up file nearest the
+    // window's new shape, all of it shown.
+    sizeListener = director->readEventDispatcher()->addCustomListener(
+        engine::GLViewImpl::kFrameSizeChangedEvent,
+        [this](engine::EventCustom*)
+        {
+          engine::GLView* view = director->readView();
+          const engine::Extent2F frame = view->readFrameSize();
+          const core::DesignRatio chosen = core::chooseDesignRatio(&startUp, frame.width / frame.height);
+          const engine::Extent2F& design = view->readDesignResolution();
+          if (chosen.designWidth != design.width || chosen.designHeight != design.height)
+          {
+            view->assignDesignResolution(chosen.designWidth, chosen.designHeight,
+                                         engine::ResolutionPolicy::Contain);
+          }
+        });
+    sizeListener->addReference();
+  }
+
+  void TearDown() override
+  {
+    if (sizeListener != nullptr)
+    {
+      director->readEventDispatcher()->dropListener(sizeListener);
+      sizeListener->dropReference();
+      sizeListener = nullptr;
+    }
+    AnalysisRig::TearDown();
+  }
+
+  // The window resized by the window system. A view without a window cannot be resized, so one of the
+  // new size takes its place and then does what a view does when its window's size changes: the design
+  // area kept, scaled and centred by its policy, the Director told, and the engine's size-change event
+  // sent, which the program answers with the design resolution for the new shape.
+  void resizeWindow(int width, int height)
+  {
+    engine::GLView* before = director->readView();
+    const engine::Extent2F design = before->readDesignResolution();
+    const engine::ResolutionPolicy policy = before->readResolutionPolicy();
+    engine::GLView* view = engine::GLViewImpl::makeHeadless(
+        engine::Extent2F(static_cast<float>(width), static_cast<float>(height)));
+    ASSERT_NE(view, nullptr);
+    view->assignDesignResolution(design.width, design.height, policy);
+    director->assignView(view);
+    director->adoptDesignResolution();
+    director->readEventDispatcher()->dispatchNamedEvent(engine::GLViewImpl::kFrameSizeChangedEvent, nullptr);
+  }
+
+  // The ridge under way: the battery selected with its turn buttons beside it, the analysis of its shot
+  // at the British line shown. The analysis's panels stand beside their units, wherever the map shows
+  // them: a camera given, the map is shown from there first.
+  void playRidgeToTheShot(const std::optional<ResizeCameraPlace>& cameraAt = std::nullopt)
+  {
+    core::GameServices& g = game();
+    ASSERT_TRUE(g.startScenario(core::testing::RIDGE));
+    loop(2);
+    g.camera.applyCameras();
+    loop(1);
+    // The objectives closed by their continue command (a click at a scene point is a pixel only at
+    // the rig's own size).
+    if (g.windows.findController("objectives") != nullptr)
+    {
+      ASSERT_TRUE(g.commands.runText("objectivesContinue();"));
+      loop(2);
+    }
+    ASSERT_EQ(g.windows.findController("objectives"), nullptr);
+    // The battery's guns walk out to their places, the British line comes into their reach.
+    loop(40);
+    standOn(core::testing::BRITISH_LINE, 8);
+    loop(2);
+    if (cameraAt)
+    {
+      mapCamera->assignScaleXY(cameraAt->scaleX, cameraAt->scaleY);
+      mapCamera->assignPosition(cameraAt->position);
+      loop(2);
+    }
+    const std::shared_ptr<orders::PossibleOrder> shot =
+        listed(core::testing::BATTERY, orders::RangedAttack, core::testing::BRITISH_LINE);
+    ASSERT_NE(shot, nullptr);
+    loop(2);
+    ASSERT_EQ(turnButtons().size(), 2u) << "the battery's turn buttons are shown";
+    ASSERT_EQ(faults(), "") << "the battery selected";
+    ASSERT_NE(screen.combatAnalysis(), nullptr);
+    ASSERT_TRUE(screen.combatAnalysis()->show(shot));
+    loop(2);
+    ASSERT_TRUE(shown("panelAttacker"));
+    ASSERT_TRUE(shown("panelDefender"));
+    ASSERT_TRUE(shown("panelEventLog"));
+    ASSERT_TRUE(shown("panelTerrain"));
+  }
+
+  ResizePlacement placement()
+  {
+    ResizePlacement boxes;
+    for (const char* name : kResizePlacedPanels)
+    {
+      if (shown(name))
+      {
+        boxes[name] = layoutcheck::boxOf(menuui::findTextByName(overlayRoot(), name));
+      }
+    }
+    return boxes;
+  }
+
+  // The battery's turn buttons on the map, in the overlay's points.
+  std::vector<std::pair<std::string, layoutcheck::Box>> turnButtons()
+  {
+    std::vector<std::pair<std::string, layoutcheck::Box>> buttons;
+    gameui::FacingView* view = screen.facingView();
+    if (view == nullptr)
+    {
+      return buttons;
+    }
+    const std::pair<const char*, gameui::MapSpriteButton*> each[] = {{"turn button <", view->leftButton()},
+                                                                     {"turn button >", view->rightButton()}};
+    for (const auto& [name, button] : each)
+    {
+      const engine::Sprite* sprite = button != nullptr ? button->sprite() : nullptr;
+      if (sprite == nullptr || !sprite->readVisibility() || sprite->readParent() == nullptr ||
+          !sprite->readParent()->readVisibility())
+      {
+        continue;
+      }
+      const engine::Box2F box = sprite->readBoundingBox();
+      engine::Vector2F a = box.origin;
+      engine::Vector2F b(box.origin.x + box.size.width, box.origin.y + box.size.height);
+      game().camera.worldToScreen(a);
+      game().camera.worldToScreen(b);
+      buttons.emplace_back(name, layoutcheck::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                  std::max(a.y, b.y)});
+    }
+    return buttons;
+  }
+
+  // What stands wrong on the screen as it is: a placed panel outside the window, the terrain panel over
+  // the event log or over a turn button, the analysis's panels over anything else.
+  std::string faults()
+  {
+    std::string found;
+    const layoutcheck::Box window = layoutcheck::boxOf(overlayRoot());
+    const engine::Extent2F visible = director->readVisibleSize();
+    if (std::abs(window.right - window.left - visible.width) > 0.5f ||
+        std::abs(window.top - window.bottom - visible.height) > 0.5f)
+    {
+      found += "the overlay " + window.text() + " does not fill the visible area\n";
+    }
+    const ResizePlacement boxes = placement();
+    for (const auto& [name, box] : boxes)
+    {
+      if (!box.inside(window))
+      {
+        found += name + " " + box.text() + " runs out of the window " + window.text() + "\n";
+      }
+    }
+    const auto terrain = boxes.find("panelTerrain");
+    const auto log = boxes.find("panelEventLog");
+    if (terrain != boxes.end() && log != boxes.end() && terrain->second.overlaps(log->second))
+    {
+      found += "the terrain panel " + terrain->second.text() + " covers the event log " + log->second.text() +
+               "\n";
+    }
+    if (terrain != boxes.end())
+    {
+      for (const auto& [name, box] : turnButtons())
+      {
+        if (terrain->second.overlaps(box))
+        {
+          found +=
+              "the terrain panel " + terrain->second.text() + " covers the " + name + " " + box.text() + "\n";
+        }
+      }
+    }
+    for (const std::string& fault : layoutcheck::checkFloatingPanels(
+             overlayRoot(), {"panelAttacker", "panelDefender"},
+             {"spriteCombatAnalysisLeftArrow", "spriteCombatAnalysisRightArrow"}))
+    {
+      found += fault + "\n";
+    }
+    return found;
+  }
+
+  // The start-up file's design resolutions.
+  rapidjson::Document startUp;
+  engine::EventListenerCustom* sizeListener = nullptr;
+};
+
+TEST_P(BattleResize, ThePanelsPlacedInCodeFollowASizeChangeInBattle)
+{
+  const ResizeStep& step = GetParam();
+  playRidgeToTheShot();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(faults(), "") << "the shot analysed, before the size change";
+
+  resizeWindow(step.toWidth, step.toHeight);
+  ASSERT_FALSE(HasFatalFailure());
+  loop(3);
+  const core::DesignRatio ratio =
+      core::chooseDesignRatio(&startUp, static_cast<float>(step.toWidth) / static_cast<float>(step.toHeight));
+  ASSERT_EQ(director->readVisibleSize().width, ratio.designWidth);
+  ASSERT_EQ(director->readVisibleSize().height, ratio.designHeight);
+  EXPECT_EQ(faults(), "") << "the shot analysed, after the size change";
+  const ResizePlacement followed = placement();
+  // Where the map camera stands now (the map kept its centre in the new view).
+  const ResizeCameraPlace cameraAfter{mapCamera->readPosition(), mapCamera->readScaleX(),
+                                      mapCamera->readScaleY()};
+  // The analysis put away: the battery's turn buttons show again beside it on the map.
+  ASSERT_TRUE(game().commands.runText("combatCancel();"));
+  loop(2);
+  ASSERT_EQ(turnButtons().size(), 2u) << "the battery's turn buttons are shown";
+  EXPECT_EQ(faults(), "") << "the analysis put away, after the size change";
+
+  // The same battle opened afresh in the window of the new size, played to the same point with the map
+  // shown from the same place.
+  game().closeGame();
+  loop(2);
+  playRidgeToTheShot(cameraAfter);
+  ASSERT_FALSE(HasFatalFailure());
+  const ResizePlacement opened = placement();
+  for (const auto& [name, box] : opened)
+  {
+    SCOPED_TRACE(name);
+    const auto at = followed.find(name);
+    ASSERT_NE(at, followed.end()) << "shown in the battle opened at the new size, not after the size change";
+    EXPECT_NEAR(at->second.left, box.left, 1.0f) << at->second.text() << " against " << box.text();
+    EXPECT_NEAR(at->second.bottom, box.bottom, 1.0f) << at->second.text() << " against " << box.text();
+    EXPECT_NEAR(at->second.right, box.right, 1.0f) << at->second.text() << " against " << box.text();
+    EXPECT_NEAR(at->second.top, box.top, 1.0f) << at->second.text() << " against " << box.text();
+  }
+  for (const auto& [name, box] : followed)
+  {
+    EXPECT_TRUE(opened.contains(name))
+        << name << " " << box.text() << " shown after the size change, not in the battle opened at that size";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleResize, ::testing::ValuesIn(kResizeSteps), resizeStepName);
+
+} // namespace
+} // namespace gameuitest
