@@ -23,6 +23,7 @@
 #include "game/components/SideComponent.h"
 #include "game/components/StaticDrawComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/components/VictoryPointsComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/MovementAbility.h"
 #include "game/gamerules/base/Die.h"
@@ -444,6 +445,12 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
     if (auto* qualityPart = entityPart<QualityComponent>(entities_, unit, Quality))
     {
       qualityPart->quality = *quality;
+    }
+    // The unit carries the army points its slot charged for it, so that the set-up shows what the army
+    // editor charged.
+    if (auto* points = entityPart<VictoryPointsComponent>(entities_, unit, VictoryPoints))
+    {
+      points->ap = pointsAtQuality(points->ap, *quality);
     }
   }
   bool load = false;
