@@ -90,15 +90,22 @@ ArmySpecGroup::ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup
     entityGroup = entityGroups.getEntityGroup(jsonStringMember(object, "entities"));
     if (entityGroup != nullptr)
     {
-      float points = entityGroup->cost();
-      if (hasQuality)
-      {
-        points *= QUALITY_FACTORS[static_cast<std::size_t>(quality)];
-      }
-      // The default rounding mode rounds halves to even.
-      cost = static_cast<int32_t>(std::nearbyintf(points));
+      cost =
+          chargedArmyPoints(hasQuality ? pointsAtQuality(entityGroup->cost(), quality) : entityGroup->cost());
     }
   }
+}
+
+float pointsAtQuality(float points, components::TroopQuality quality)
+{
+  const auto index = static_cast<std::size_t>(quality);
+  return index < std::size(QUALITY_FACTORS) ? points * QUALITY_FACTORS[index] : points;
+}
+
+int32_t chargedArmyPoints(float points)
+{
+  // The default rounding mode rounds halves to even.
+  return static_cast<int32_t>(std::nearbyintf(points));
 }
 
 ArmySpec::ArmySpec(std::string name, const rapidjson::Value& root, EntityGroupList& entityGroups,

@@ -28,6 +28,13 @@ namespace armies
 class EntityGroup;
 class EntityGroupList;
 
+// Army points of units worth the points given, bought at the quality: a slot that names a quality
+// charges its units' points times the quality's factor.
+float pointsAtQuality(float points, components::TroopQuality quality);
+// The whole army points charged for units worth the points given, halves rounded to even: what the army
+// editor charges for a slot, and what the set-up shows for the units it lists.
+int32_t chargedArmyPoints(float points);
+
 class ArmySpecGroup
 {
 public:

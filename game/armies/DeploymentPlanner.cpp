@@ -23,6 +23,7 @@
 #include "game/components/SideComponent.h"
 #include "game/components/StaticDrawComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/components/VictoryPointsComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/MovementAbility.h"
 #include "game/gamerules/base/Die.h"
@@ -30,6 +31,7 @@
 #include "game/gamerules/base/HexGrid.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/DeploymentOrder.h"
 #include "game/orders/PlayerManager.h"
 #include "game/state/EntityManager.h"
 #include "game/state/Spawner.h"
@@ -428,46 +430,46 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   {
     return;
   }
-  engine::Vector3F position = UNPLACED;
-  bool load = false;
-  bool waiting = false;
-  if (reserve)
-  {
-    position = RESERVE_POSITION;
-  }
-  else if (hasAirBombWeapon(*blueprint))
-  {
-    position = AIR_POSITION;
-  }
-  else
-  {
-    const int32_t hex = chooseHex(*blueprint, areaName, side, placed, ranking, load);
-    if (hex >= 0)
-    {
-      position = world_->hexAt(hex)->positionRef();
-    }
-    // Off the map, so that it stands on no hex it may not hold; the player may still place it.
-    waiting = hex == NO_ROOM;
-    if (waiting)
-    {
-      position = RESERVE_POSITION;
-    }
-  }
-
+  const bool air = !reserve && hasAirBombWeapon(*blueprint);
+  // The unit waits off the map while its hex is chosen, so that it is asked about each hex as the
+  // set-up asks about a unit the player places.
+  engine::Vector3F position = air ? AIR_POSITION : RESERVE_POSITION;
   const uint32_t unit = spawnFromDraft(*blueprint, draft, position, side, state::NO_ENTITY);
   if (unit == state::NO_ENTITY)
   {
     return;
   }
-  placed.ids.push_back(unit);
-  faceEnemy(unit, position, ranking.enemyHexes);
+  // Its slot's quality first: the hex is chosen for the unit as the player will find it.
   if (quality.has_value())
   {
     if (auto* qualityPart = entityPart<QualityComponent>(entities_, unit, Quality))
     {
       qualityPart->quality = *quality;
     }
+    // The unit carries the army points its slot charged for it, so that the set-up shows what the army
+    // editor charged.
+    if (auto* points = entityPart<VictoryPointsComponent>(entities_, unit, VictoryPoints))
+    {
+      points->ap = pointsAtQuality(points->ap, *quality);
+    }
   }
+  bool load = false;
+  bool waiting = false;
+  if (!reserve && !air)
+  {
+    const int32_t hex = chooseHex(unit, *blueprint, areaName, side, placed, ranking, load);
+    // Off the map when the side has no hex left for it, so that it stands on no hex it may not hold;
+    // the player may still place it.
+    waiting = hex == NO_ROOM;
+    if (!waiting)
+    {
+      const engine::Vector3F to = hex >= 0 ? world_->hexAt(hex)->positionRef() : UNPLACED;
+      moveUnit(unit, to);
+      position = to;
+    }
+  }
+  placed.ids.push_back(unit);
+  faceEnemy(unit, position, ranking.enemyHexes);
   if (entities_.getComponent(unit, Deployment) == nullptr)
   {
     auto deployment = std::make_unique<DeploymentComponent>();
@@ -487,8 +489,9 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   }
 }
 
-int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::string& areaName, uint32_t side,
-                                     const PlacedUnits& placed, const HexRanking& ranking, bool& load)
+int32_t DeploymentPlanner::chooseHex(uint32_t unit, const Blueprint& blueprint, const std::string& areaName,
+                                     uint32_t side, const PlacedUnits& placed, const HexRanking& ranking,
+                                     bool& load)
 {
   const staticmodel::Area* area = world_->findArea(areaName);
   if (area == nullptr || area->hexes().empty())
@@ -545,7 +548,7 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
     shuffle(candidates);
     for (int32_t hex : candidates)
     {
-      if (mayStandOn(checked, side, ability, hex))
+      if (mayStandOn(unit, hex))
       {
         return hex;
       }
@@ -555,7 +558,7 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
   // rather than a hex where the movement rules would not let it stop.
   for (int32_t hex : ranking.hexes)
   {
-    if (mayStandOn(checked, side, ability, hex))
+    if (mayStandOn(unit, hex))
     {
       return hex;
     }
@@ -568,7 +571,7 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
     }
     for (int32_t hex : sideArea.hexes())
     {
-      if (mayStandOn(checked, side, ability, hex))
+      if (mayStandOn(unit, hex))
       {
         return hex;
       }
@@ -579,13 +582,10 @@ int32_t DeploymentPlanner::chooseHex(const Blueprint& blueprint, const std::stri
   return NO_ROOM;
 }
 
-bool DeploymentPlanner::mayStandOn(const Blueprint& unit, uint32_t side,
-                                   const gamerules::MovementAbility* ability, int32_t hex)
+bool DeploymentPlanner::mayStandOn(uint32_t unit, int32_t hex)
 {
-  // A unit that does not move is checked too (nothing with an obstruction in the hex), as the set-up
-  // checks it: it may not be put where the player could not put it.
-  int32_t note = 0;
-  if (!canDeployOn(unit, side, ability, hex, note) || note == static_cast<int32_t>(gamerules::StepNote::Load))
+  // The set-up's own question: the planner puts no unit where the player could not put it by hand.
+  if (!orders::DeploymentOrder::mayStandOnHex(unit, hex, entities_, *world_, positions_, entityInfo_))
   {
     return false;
   }
@@ -593,22 +593,63 @@ bool DeploymentPlanner::mayStandOn(const Blueprint& unit, uint32_t side,
   // from one hex and takes one blow for all. Only a general shares, with the unit he joins.
   std::vector<uint32_t> standing;
   positions_.entitiesInHex(hex, componentBit(Allegiance) | componentBit(HitPoints), standing);
-  const auto isGeneral = [](const QualityComponent* quality)
-  { return quality != nullptr && quality->leader; };
-  const bool moverIsGeneral = isGeneral(blueprintPart<QualityComponent>(unit, Quality));
+  const auto isGeneral = [this](uint32_t id)
+  {
+    const auto* quality = entityPart<QualityComponent>(entities_, id, Quality);
+    return quality != nullptr && quality->leader;
+  };
+  std::vector<uint32_t> others;
   for (uint32_t other : standing)
   {
     const auto* parent = entityPart<ParentLinkComponent>(entities_, other, ParentLink);
-    if (parent != nullptr && parent->parent != state::NO_ENTITY)
+    if (other == unit || (parent != nullptr && parent->parent != state::NO_ENTITY))
     {
       continue;
     }
-    if (moverIsGeneral == isGeneral(entityPart<QualityComponent>(entities_, other, Quality)))
+    if (isGeneral(unit) == isGeneral(other))
     {
       return false;
     }
+    others.push_back(other);
   }
-  return true;
+  if (others.empty())
+  {
+    return true;
+  }
+  // Each unit already there must still be one the set-up would let stand there with this one beside
+  // it: a general may not be left on a hex the rules let him only pass through.
+  const engine::Vector3F away = entityPart<PositionComponent>(entities_, unit, Position)->position;
+  entityPart<PositionComponent>(entities_, unit, Position)->position = world_->hexAt(hex)->positionRef();
+  positions_.invalidateOccupancy();
+  const bool shared = std::all_of(others.begin(), others.end(),
+                                  [&](uint32_t other) {
+                                    return orders::DeploymentOrder::mayStandOnHex(
+                                        other, hex, entities_, *world_, positions_, entityInfo_);
+                                  });
+  entityPart<PositionComponent>(entities_, unit, Position)->position = away;
+  positions_.invalidateOccupancy();
+  return shared;
+}
+
+void DeploymentPlanner::moveUnit(uint32_t unit, const engine::Vector3F& to)
+{
+  auto* position = entityPart<PositionComponent>(entities_, unit, Position);
+  if (position == nullptr)
+  {
+    return;
+  }
+  const engine::Vector3F from = position->position;
+  position->position = to;
+  if (auto* model = entityPart<ModelDrawComponent>(entities_, unit, ModelDraw))
+  {
+    model->redraw = true;
+  }
+  if (auto* drawing = entityPart<StaticDrawComponent>(entities_, unit, StaticDraw))
+  {
+    drawing->refresh = true;
+  }
+  moveLinkedChildren(unit, from, to);
+  positions_.invalidateOccupancy();
 }
 
 uint32_t DeploymentPlanner::spawnFromDraft(const Blueprint& blueprint, const ComponentSlots& draft,

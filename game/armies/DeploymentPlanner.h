@@ -135,12 +135,15 @@ private:
   // The hex the unit takes in the area, boarding a transport placed before when it can; when the area
   // holds no hex where the unit may stand, the nearest such hex of the side's other areas. -1 when the
   // area is unknown or empty, -2 when the side has no hex left where the unit may stand.
-  int32_t chooseHex(const components::Blueprint& blueprint, const std::string& areaName, uint32_t side,
-                    const PlacedUnits& placed, const HexRanking& ranking, bool& load);
-  // The unit may stop on the hex as it stands now, without boarding a transport there, and the hex holds
-  // no other unit but a general it joins (or, for a general, no general).
-  bool mayStandOn(const components::Blueprint& unit, uint32_t side, const gamerules::MovementAbility* ability,
-                  int32_t hex);
+  // The unit waits off the map meanwhile.
+  int32_t chooseHex(uint32_t unit, const components::Blueprint& blueprint, const std::string& areaName,
+                    uint32_t side, const PlacedUnits& placed, const HexRanking& ranking, bool& load);
+  // The set-up would let the unit (waiting off the map) stand on the hex as it stands now, the hex holds
+  // no other unit but a general it joins (or, for a general, no general), and the set-up would still let
+  // each unit there stand there with this one beside it.
+  bool mayStandOn(uint32_t unit, int32_t hex);
+  // Puts the unit, with the entities linked to it, at the position.
+  void moveUnit(uint32_t unit, const engine::Vector3F& to);
   uint32_t spawnFromDraft(const components::Blueprint& blueprint, const components::ComponentSlots& draft,
                           const engine::Vector3F& position, uint32_t side, uint32_t id);
   void boardTransport(uint32_t unit, uint32_t side);

@@ -1,4 +1,5 @@
 #include "game/gameui/DeploymentView.h"
+#include "game/armies/ArmySpec.h"
 
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
@@ -186,20 +187,27 @@ std::string pictureFrame(const std::string& folder, const components::Blueprint*
   return own;
 }
 
-// What the unit costs: its action points to deploy where deploying costs any, else the army points it
-// was bought for in an army battle; nothing for a unit that has neither, rather than "0AP".
-std::string costText(const state::EntityManager& entities, uint32_t unit)
+// What the row's units cost: their action points to deploy where deploying costs any, else the army
+// points the army editor charged for them in an army battle, shown as the editor shows them; nothing for
+// units that have neither, rather than "0AP".
+std::string costText(const state::EntityManager& entities, const std::vector<uint32_t>& units)
 {
-  const auto* deployment =
-      logic::componentOf<const components::DeploymentComponent>(entities, unit, components::Deployment);
+  const auto* deployment = units.empty() ? nullptr
+                                         : logic::componentOf<const components::DeploymentComponent>(
+                                               entities, units.front(), components::Deployment);
   if (deployment != nullptr && deployment->cost > 0)
   {
     return std::to_string(deployment->cost) + "AP";
   }
-  const auto* points =
-      logic::componentOf<const components::VictoryPointsComponent>(entities, unit, components::VictoryPoints);
-  const long armyPoints = points != nullptr ? std::lround(points->ap) : 0;
-  return armyPoints > 0 ? std::to_string(armyPoints) + "AP" : std::string();
+  float bought = 0.0f;
+  for (uint32_t unit : units)
+  {
+    const auto* points = logic::componentOf<const components::VictoryPointsComponent>(
+        entities, unit, components::VictoryPoints);
+    bought += points != nullptr ? points->ap : 0.0f;
+  }
+  const int32_t charged = armies::chargedArmyPoints(bought);
+  return charged > 0 ? std::to_string(charged) : std::string();
 }
 
 } // namespace
@@ -447,10 +455,10 @@ void DeploymentView::fillRow(engine::ui::Widget& row, const Group& group, bool s
   const uint32_t unit = group.units.front();
   const components::Blueprint* imageBlueprint = entities_.blueprintOf(unit);
   setText(&row, "name", selectableName(entities_, unit, imageBlueprint));
-  const std::size_t quantity =
-      setUp && group.offMapUnits.empty() ? group.units.size() : group.offMapUnits.size();
-  setText(&row, "quantity", std::to_string(quantity));
-  setText(&row, "cost", costText(entities_, unit));
+  // The units counted are the ones priced.
+  const std::vector<uint32_t>& counted = setUp && group.offMapUnits.empty() ? group.units : group.offMapUnits;
+  setText(&row, "quantity", std::to_string(counted.size()));
+  setText(&row, "cost", costText(entities_, counted));
   if (auto* image = menuui::findNamedImageView(&row, "image"))
   {
     menuui::setImageViewImage(image, pictureFrame(previewFolder_, imageBlueprint, group.blueprint));

@@ -136,32 +136,37 @@ void DeploymentOrder::appendPossibleDeployments(uint32_t entity, state::EntityMa
   }
   const auto* mobility = componentOf<MobilityComponent>(store, entity, components::Mobility);
   const int32_t here = positions.hexIndexOfEntity(entity);
-  std::vector<uint32_t> obstructions;
   for (const int32_t hex : candidateHexes(entity, deployment, side, world, positions))
   {
-    const staticmodel::Hex* target = world.hexAt(hex);
-    if (target == nullptr)
-    {
-      continue;
-    }
-    bool fits = false;
-    if (mobility == nullptr)
-    {
-      obstructions.clear();
-      positions.entitiesInHex(hex, components::componentBit(Obstruction), obstructions);
-      fits = obstructions.empty() && target->getTerrainId() != staticmodel::kImpassableTerrain &&
-             target->getTerrainId() != staticmodel::kBlockedTerrain;
-    }
-    else
-    {
-      fits = hex != here && mayEnterFromOffMap(store, entityInfo, entity, hex, world, 0, false);
-    }
+    // A unit that moves is not offered the hex it stands on.
+    const bool fits = (mobility == nullptr || hex != here) &&
+                      mayStandOnHex(entity, hex, store, world, positions, entityInfo);
     if (fits)
     {
       out.push_back(std::make_shared<PossibleOrder>(
           std::make_shared<DeploymentOrder>(entity, static_cast<int32_t>(deployment.cost), hex)));
     }
   }
+}
+
+bool DeploymentOrder::mayStandOnHex(uint32_t entity, int32_t hex, const state::EntityManager& store,
+                                    const staticmodel::World& world, logic::PositionInfo& positions,
+                                    const logic::EntityInfo& entityInfo)
+{
+  using namespace components;
+  const staticmodel::Hex* target = world.hexAt(hex);
+  if (target == nullptr)
+  {
+    return false;
+  }
+  if (componentOf<MobilityComponent>(store, entity, components::Mobility) != nullptr)
+  {
+    return mayEnterFromOffMap(store, entityInfo, entity, hex, world, 0, false);
+  }
+  std::vector<uint32_t> obstructions;
+  positions.entitiesInHex(hex, components::componentBit(Obstruction), obstructions);
+  return obstructions.empty() && target->getTerrainId() != staticmodel::kImpassableTerrain &&
+         target->getTerrainId() != staticmodel::kBlockedTerrain;
 }
 
 } // namespace orders

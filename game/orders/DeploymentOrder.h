@@ -43,6 +43,12 @@ public:
                                         const staticmodel::Mod& mod, const staticmodel::World& world,
                                         PossibleOrderList& out, logic::PositionInfo& positions,
                                         logic::EntityInfo& entityInfo);
+  // Whether the set-up would let the unit stand on the hex with the units now there, as it asks for
+  // each hex it offers (a unit already on the hex is asked as if it came from off the map). The
+  // deployment planner asks the same, so that no unit is put where the player could not put it.
+  static bool mayStandOnHex(uint32_t entity, int32_t hex, const state::EntityManager& store,
+                            const staticmodel::World& world, logic::PositionInfo& positions,
+                            const logic::EntityInfo& entityInfo);
 
 private:
   uint32_t entity_;

@@ -199,15 +199,23 @@ Session::Session(Services services) : s_(std::move(services))
   {
     s_.events.subscribe(event, this, [this] { turnStartSaveDue_ = world_ != nullptr; });
   }
-  s_.events.subscribe(scripting::events::ActionCompleted, this, [this] { autosaveAtTurnStart(); });
+  s_.events.subscribe(scripting::events::ActionCompleted, this,
+                      [this]
+                      {
+                        autosaveAtTurnStart();
+                        autosaveDuringSetUp();
+                      });
+  // The set-up is kept from the moment it opens: a crash or a kill while the player places the army
+  // must not bring back, at Resume, the battle played before.
+  s_.events.subscribeU(scripting::events::EnterDeployment, this, [this](uint32_t) { autosaveDuringSetUp(); });
   s_.client.setReachabilityCallback([this](bool reachable) { serverReachabilityChanged(reachable); });
   s_.client.setRefusalCallback([this](const std::string& why) { sendingRefused(why); });
 }
 
 Session::~Session()
 {
-  for (const int32_t event :
-       {scripting::events::StartGame, scripting::events::StartTurn, scripting::events::ActionCompleted})
+  for (const int32_t event : {scripting::events::StartGame, scripting::events::StartTurn,
+                              scripting::events::ActionCompleted, scripting::events::EnterDeployment})
   {
     s_.events.unsubscribe(event, this);
   }
@@ -1095,6 +1103,19 @@ void Session::autosaveAtTurnStart()
     return;
   }
   turnStartSaveDue_ = false;
+  autosave();
+}
+
+void Session::autosaveDuringSetUp()
+{
+  const components::TurnCounterComponent* counter = turnCounter();
+  // A network game's set-up travels as steps to the server; a set-up that has ended, or deployments of
+  // reinforcements during play, are kept by the turn's own autosave.
+  if (world_ == nullptr || loadState_ != LoadState::Idle || counter == nullptr || counter->state != 0 ||
+      counter->deploymentPhase != 1 || s_.players.isNetworkGame())
+  {
+    return;
+  }
   autosave();
 }
 

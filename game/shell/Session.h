@@ -175,6 +175,9 @@ public:
   // army follows it and a battle left mid-turn can be resumed; a network game uploads the turn the
   // local side has just ended.
   void autosaveAtTurnStart();
+  // A local battle's set-up is saved as the autosave when it opens and after each unit is placed, so
+  // that Resume brings back the set-up.
+  void autosaveDuringSetUp();
   void turnUploaded(const std::string& challengeId);
 
   const std::string& gamePath() const { return gamePath_; }

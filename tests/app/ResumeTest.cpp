@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -160,6 +163,107 @@ TEST_F(ResumeInTheProgram, ExitTypedInTheConsoleEndsTheProgramWithTheBattleAutos
   const std::vector<double> drawnUp = savedPosition(autosave, kBatteryEntity);
   ASSERT_EQ(drawnUp.size(), 2u) << readText(autosave.string());
   EXPECT_GT(std::hypot(drawnUp[0] - kBatteryStart[0], drawnUp[1] - kBatteryStart[1]), 0.5);
+}
+
+// The army editor's way into an army battle's set-up (1024 x 768): a new French corps (its grenadiers
+// added, so that the editor keeps it), played from the armies list against the computer's British
+// division on the river bend.
+constexpr const char* kStartMenuArmies = "362,508";
+constexpr const char* kArmiesNewArmy = "400,698";
+constexpr const char* kNewArmyFrance = "332,238";
+constexpr const char* kNewArmyFrenchCorps = "676,200";
+constexpr const char* kEditorGrenadiers = "762,373";
+constexpr const char* kEditorBack = "512,678";
+constexpr const char* kNewArmyBack = "512,688";
+constexpr const char* kArmiesPlayFirst = "896,158";
+constexpr const char* kComputerFirstArmy = "862,166";
+constexpr const char* kContinue = "632,656";
+constexpr const char* kEndDeployment = "128,358";
+const std::string kRiverBend = "data/data-packs/rhine/scenarios/meeting/river-bend/state.json";
+
+// Runs the program in the home until the test given holds for the autosave's text, then kills it as a
+// crash would (SIGKILL: nothing of the program's own runs after); true when the test held in time.
+bool killOnceAutosaved(const std::filesystem::path& home, const std::string& arguments,
+                       const std::string& log, bool (*saved)(const std::string&))
+{
+  const std::string command = "exec env HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                              (home / "share").string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
+                              "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
+                              TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return false;
+  const std::filesystem::path autosave = libraryIn(home) / "savedgames" / "autosave.json";
+  bool held = false;
+  for (int wait = 0; wait < 3000 && !held; ++wait)
+  {
+    held = saved(readText(autosave.string()));
+    if (!held)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, nullptr, WNOHANG) == pid)
+      return held;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return held;
+}
+
+// The units of an army a saved game holds: the entities that deploy, of the nation whose blueprints'
+// names begin with the prefix given.
+int armyUnitsIn(const std::string& save, const std::string& nation)
+{
+  rapidjson::Document document;
+  document.Parse(save.c_str());
+  int units = 0;
+  if (document.HasParseError() || !document.IsObject() || !document.HasMember("entities") ||
+      !document["entities"].IsArray())
+    return 0;
+  for (const auto& entity : document["entities"].GetArray())
+    units += entity.IsObject() && entity.HasMember("dep") && entity.HasMember("blueprint") &&
+                     entity["blueprint"].IsString() &&
+                     std::string(entity["blueprint"].GetString()).rfind(nation, 0) == 0
+                 ? 1
+                 : 0;
+  return units;
+}
+
+// A battle played before, then an army battle's set-up killed as a crash would kill it: the set-up was
+// kept as it opened, and Resume brings back that set-up (its End deployment button ends it), not the
+// battle played before.
+TEST_F(ResumeInTheProgram, ResumeAfterAKillDuringTheSetUpBringsBackTheSetUp)
+{
+  runIn(home, "resume-07-played-before", kRidge + tap(kObjectivesContinue, 5) + " --frames 20");
+  ASSERT_EQ(status, 0) << log;
+  const std::filesystem::path autosave = libraryIn(home) / "savedgames" / "autosave.json";
+  ASSERT_NE(readText(autosave.string()).find("pack-skirmishes/ridge/state.json"), std::string::npos);
+
+  const std::string killedLog = picturesDir() + "/resume-08-killed-in-set-up.log";
+  const bool kept = killOnceAutosaved(
+      home,
+      "--die 4242" + tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) + tap(kNewArmyFrance, 18) +
+          tap(kNewArmyFrenchCorps, 24) + tap(kEditorGrenadiers, 32) + tap(kEditorBack, 38) +
+          tap(kNewArmyBack, 46) + tap(kArmiesPlayFirst, 54) + tap(kComputerFirstArmy, 60) +
+          tap(kContinue, 66) + tap(kContinue, 72) + " --screenshot '" + picturesDir() +
+          "/resume-08-killed-in-set-up.png' --frames 100000",
+      killedLog, [](const std::string& text) { return text.find(kRiverBend) != std::string::npos; });
+  const std::string killed = readText(killedLog);
+  ASSERT_TRUE(kept) << killed;
+  ASSERT_NE(killed.find("Starting game: " + kRiverBend), std::string::npos) << killed;
+  EXPECT_EQ(killed.find("Ending Deployment Phase"), std::string::npos) << killed;
+  // The autosave read after the kill: the river bend in its set-up, the French army placed.
+  const std::string save = readText(autosave.string());
+  EXPECT_EQ(save.rfind(R"({"originalstate":")" + kRiverBend + "\"", 0), 0u) << save.substr(0, 200);
+  EXPECT_GE(armyUnitsIn(save, "fr-"), 4) << save;
+
+  runIn(home, "resume-09-set-up-resumed",
+        tap(kResume, 5) + tap(kObjectivesContinue, 40) + tap(kEndDeployment, 60) + " --frames 90");
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Loading saved game: savedgames/autosave.json"), std::string::npos) << log;
+  EXPECT_NE(log.find("Saved game origin: " + kRiverBend.substr(5)), std::string::npos) << log;
+  EXPECT_EQ(log.find("pack-skirmishes/ridge"), std::string::npos) << log;
+  // The set-up is open again: its button ends it.
+  EXPECT_NE(log.find("Ending Deployment Phase"), std::string::npos) << log;
 }
 
 } // namespace resumecheck

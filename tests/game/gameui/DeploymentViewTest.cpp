@@ -10,6 +10,9 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Text.h"
+#include "game/armies/ArmySession.h"
+#include "game/armies/ArmySpec.h"
+#include "game/armies/ArmySpecChoice.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
@@ -22,8 +25,10 @@
 #include "game/orders/PossibleOrders.h"
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
+#include "game/staticmodel/ScenarioDetails.h"
 #include "game/staticmodel/World.h"
 #include "game/utils/InternedString.h"
+#include "game/wincontrollers/ChooseMapController.h"
 #include "tests/game/gameui/MapInputRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
@@ -417,6 +422,54 @@ TEST_F(DeploymentRig, TheSetUpListShowsEveryUnitThatDeploys)
     EXPECT_GE(low.y, listLow.y - 1.0f) << "row " << row << " lies below the list's end";
     EXPECT_LE(low.y + size.height, listLow.y + listSize.height + 1.0f) << "row " << row;
   }
+}
+
+// An army battle's set-up prices each row as the army editor priced the units: the grenadiers, a veteran
+// slot, at their points times the veteran factor (12, not their own 10), the horse battery's 10.5 points
+// rounded half to even (10, not 11), the line brigade's two battalions together (16); as the editor
+// shows them, a bare number.
+TEST_F(DeploymentRig, AnArmysRowsCostWhatTheArmyEditorCharged)
+{
+  const armies::ArmySpec* corps = game().armySpecs.getSpec("napoleonic/french-corps");
+  ASSERT_NE(corps, nullptr);
+  armies::ArmySpecChoice army(*corps, "Priced Corps", 400);
+  std::map<std::string, int32_t> editorCost;
+  for (int32_t slot = 0; slot < corps->slotCount(); ++slot)
+  {
+    const std::string& name = corps->slotAt(slot)->name;
+    if ((name == "Grenadier Battalion" || name == "Horse Battery") && army.stateAt(slot) == armies::NotTaken)
+    {
+      ASSERT_TRUE(army.toggle(slot)) << name;
+    }
+    editorCost[name] = corps->slotAt(slot)->cost;
+  }
+  ASSERT_TRUE(army.save());
+  ASSERT_EQ(editorCost["Grenadier Battalion"], 12);
+  ASSERT_EQ(editorCost["Horse Battery"], 10);
+  ASSERT_EQ(editorCost["Line Brigade"], 16);
+
+  const std::string riverBend = "data/data-packs/rhine/scenarios/meeting/river-bend/state.json";
+  const staticmodel::ScenarioDetails details(riverBend, game().mod.campaigns());
+  game().armySession.setArmyChoices("Priced Corps", "napoleonic/british-division");
+  ASSERT_TRUE(game().startScenario(riverBend, wincontrollers::armyBuilderSetup(details, "fr")));
+  for (int i = 0; i < 120 && counter().deploymentPhase != 1; ++i)
+  {
+    frames_(1);
+  }
+  ASSERT_EQ(counter().deploymentPhase, 1u);
+  frames_(2);
+
+  std::map<std::string, std::string> costs;
+  for (std::size_t row = 0; row < view().rowUnits().size(); ++row)
+  {
+    const components::Blueprint* blueprint = game().store.blueprintOf(view().rowUnits()[row].front());
+    ASSERT_NE(blueprint, nullptr);
+    costs[blueprint->name()] = rowText(row, "cost");
+  }
+  EXPECT_EQ(costs["fr-line-infantry_grenadiers"], "12");
+  EXPECT_EQ(costs["fr-foot-battery"], "10");
+  EXPECT_EQ(costs["fr-line-infantry"], "16");
+  EXPECT_EQ(costs["fr-general"], "6");
 }
 
 } // namespace

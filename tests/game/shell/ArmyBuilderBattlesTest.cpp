@@ -1,9 +1,11 @@
 // Every army-builder battle the bundle offers can be set up and played: each kind of battle on each map
 // of the data packs, with a player's army of each nation against the computer's army of each nation.
 // Started as the map chooser starts it, every placed unit stands on a hex of its own side's deployment
-// areas and faces somewhere, no hex holds units that the movement rules would not let stop together,
-// each side has an objective to read, the set-up can be ended at once, and the side the map lets move
-// first (the player's, on a human-first map) opens play whichever nation the player brought.
+// areas and faces somewhere, each stands where the set-up would let the player put it by hand (a general
+// never where the movement rules let him only pass through), no hex holds two units but a general and
+// the unit he stands with, each side has an objective to read, the set-up can be ended at once, and the
+// side the map lets move first (the player's, on a human-first map) opens play whichever nation the
+// player brought.
 #include "game/armies/ArmyBuilderScenarioList.h"
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
@@ -15,7 +17,7 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/logic/ComponentLookup.h"
-#include "game/orders/UnitState.h"
+#include "game/orders/DeploymentOrder.h"
 #include "game/staticmodel/DataPackList.h"
 #include "game/staticmodel/ScenarioDetails.h"
 #include "game/staticmodel/SideSpecList.h"
@@ -56,46 +58,16 @@ protected:
     ASSERT_TRUE(army.save()) << name;
   }
 
-  // May the units be put on the hex one after another in some order, each where the movement rules let
-  // it stop (a general may join a unit, a battalion may not join another)? Each is asked as the set-up
-  // asks it, from off the map, with the ones before it standing in the hex.
-  static bool mayShareHex(core::GameServices& game, std::vector<uint32_t> units, int32_t hex)
+  // Would the set-up let each of the units stand on the hex, the others standing there, when the player
+  // put it there by hand? Asked as the set-up asks it for every hex it offers.
+  static bool setUpOffersEach(core::GameServices& game, const std::vector<uint32_t>& units, int32_t hex)
   {
-    std::map<uint32_t, engine::Vector3F> kept;
-    for (uint32_t unit : units)
-    {
-      auto* position =
-          logic::componentOf<components::PositionComponent>(game.store, unit, components::Position);
-      kept[unit] = position->position;
-      position->position = engine::Vector3F(-50.0f, -50.0f, 0.0f);
-    }
-    const auto put = [&](uint32_t unit, bool there)
-    {
-      logic::componentOf<components::PositionComponent>(game.store, unit, components::Position)->position =
-          there ? kept[unit] : engine::Vector3F(-50.0f, -50.0f, 0.0f);
-      game.positions.invalidateOccupancy();
-    };
-    std::sort(units.begin(), units.end());
-    bool shared = false;
-    do
-    {
-      bool fits = true;
-      for (std::size_t i = 0; i < units.size() && fits; ++i)
-      {
-        fits = orders::mayEnterFromOffMap(game.store, game.entityInfo, units[i], hex, *game.world(), 0, true);
-        put(units[i], true);
-      }
-      for (uint32_t unit : units)
-      {
-        put(unit, false);
-      }
-      shared = fits;
-    } while (!shared && std::next_permutation(units.begin(), units.end()));
-    for (uint32_t unit : units)
-    {
-      put(unit, true);
-    }
-    return shared;
+    return std::all_of(units.begin(), units.end(),
+                       [&](uint32_t unit)
+                       {
+                         return orders::DeploymentOrder::mayStandOnHex(unit, hex, game.store, *game.world(),
+                                                                       game.positions, game.entityInfo);
+                       });
   }
 
   // The hexes that hold units the movement rules would not let stop together, one line each.
@@ -125,7 +97,7 @@ protected:
         generals += quality != nullptr && quality->leader ? 1 : 0;
       }
       const bool paired = units.size() == 2 && generals == 1;
-      if (units.size() > 1 && (!(units.size() == 1 || paired) || !mayShareHex(game, units, hex)))
+      if (!(units.size() == 1 || paired) || !setUpOffersEach(game, units, hex))
       {
         std::string names;
         for (uint32_t unit : units)
