@@ -1,6 +1,7 @@
 // The battle map as the program draws it: where raised ground meets lower ground no gap lets the dark
 // background through, at the window sizes of a small and a large display, and nothing the map shows
-// of a static object (a windmill's tower and sails) covers the counter of a unit on the object's hex.
+// of a static object (a windmill's tower and sails) or of a wood (its trees) covers the counter of a
+// unit on that hex, which a click on the hex selects.
 // Needs Xvfb and a display (scripts/test.sh starts one when none is set).
 #include "tests/app/ProgramRun.h"
 
@@ -62,6 +63,28 @@ bool isBritishCoat(const std::array<int, 4>& c)
   return std::abs(c[0] - 186) < 30 && std::abs(c[1] - 40) < 25 && std::abs(c[2] - 38) < 25;
 }
 
+// The French coat the map tints France's counters with.
+bool isFrenchCoat(const std::array<int, 4>& c)
+{
+  return std::abs(c[0] - 44) < 30 && std::abs(c[1] - 74) < 25 && std::abs(c[2] - 164) < 30;
+}
+
+// The leaves of the woods' trees, light and dark: green well above red and blue.
+bool isLeafGreen(const std::array<int, 4>& c)
+{
+  return c[1] > c[0] + 30 && c[1] > c[2] + 30;
+}
+
+// The pixels within a radius of a window point that pass a colour test.
+template <typename Test> int pixelsWithin(const Picture& picture, int x0, int y0, int radius, Test test)
+{
+  int found = 0;
+  for (int y = y0 - radius; y <= y0 + radius; ++y)
+    for (int x = x0 - radius; x <= x0 + radius; ++x)
+      found += (x - x0) * (x - x0) + (y - y0) * (y - y0) <= radius * radius && test(picture.at(x, y)) ? 1 : 0;
+  return found;
+}
+
 class MapDrawing : public ProgramTest
 {
 protected:
@@ -101,21 +124,45 @@ TEST_F(MapDrawing, RaisedHexesMeetTheLowerOnesWithoutGaps)
 }
 
 // The depot's British line stands on the windmill's hex: its counter, in Britain's red, is drawn over
-// the windmill's tower and its turning sails.
-TEST_F(MapDrawing, AUnitOnTheWindmillsHexIsDrawnOverTheWindmill)
+// the windmill's tower and its turning sails. Then the French line battalion marches into the light
+// woods beside its hex by two clicks: there its counter, in France's blue, is drawn over the trees, and a
+// click on the woods' hex once it stands there selects it (its panel, top right, names it).
+TEST_F(MapDrawing, AUnitStandsOverTheWindmillAndTheTreesOfItsHex)
 {
-  run("map-depot-windmill", "--scenario data/scenarios/pack-skirmishes/depot/state.json" +
-                                tap(kObjectivesContinue, 5) + " --frames 40");
+  // Window points of a 1024 x 768 window drawn one to one: the windmill's hex, the battalion's hex and
+  // the light woods' hex, each at its centre, where the units' counters stand.
+  constexpr int kWindmillX = 588;
+  constexpr int kWindmillY = 358;
+  constexpr int kWoodsX = 337;
+  constexpr int kWoodsY = 449;
+  constexpr int kMarched = 100;
+  runTakingSnapshots("map-depot-windmill",
+                     "--scenario data/scenarios/pack-skirmishes/depot/state.json" +
+                         tap(kObjectivesContinue, 5) + tap("387,515", 45) + tap("337,450", 55) +
+                         tap("337,450", kMarched + 10) + " --frames 150",
+                     {40, kMarched});
   ASSERT_EQ(status, 0) << log;
   ASSERT_TRUE(read) << picture;
-  // The British line's counter on the windmill's hex, in a 1024 x 768 window drawn one to one.
-  constexpr int kX = 588;
-  constexpr int kY = 358;
+  ASSERT_NE(log.find("Dispatched an order: Move"), std::string::npos) << log;
   int british = 0;
-  for (int y = kY - 14; y <= kY + 14; ++y)
-    for (int x = kX - 14; x <= kX + 14; ++x)
-      british += isBritishCoat(shot.at(x, y)) ? 1 : 0;
-  EXPECT_GT(british, 100) << "the windmill covers the British line's counter (" << picture << ")";
+  for (int y = kWindmillY - 14; y <= kWindmillY + 14; ++y)
+    for (int x = kWindmillX - 14; x <= kWindmillX + 14; ++x)
+      british += isBritishCoat(shots[40].at(x, y)) ? 1 : 0;
+  EXPECT_GT(british, 100) << "the windmill covers the British line's counter ("
+                          << snapshotPath("map-depot-windmill", 40) << ")";
+  // The battalion's round counter (some 16 pixels across) in France's blue, with no leaf of the trees
+  // drawn over its middle: the tree that stands left of and in front of the hex's centre covers a third
+  // of it when the trees are drawn over the unit.
+  const std::string marched = snapshotPath("map-depot-windmill", kMarched);
+  EXPECT_GT(pixelsWithin(shots[kMarched], kWoodsX, kWoodsY, 7, isFrenchCoat), 30)
+      << "the battalion is not in the woods (" << marched << ")";
+  EXPECT_LT(pixelsWithin(shots[kMarched], kWoodsX, kWoodsY, 6, isLeafGreen), 4)
+      << "the trees are drawn over the battalion's counter in the woods (" << marched << ")";
+  // Nothing was selected after the march; the click on the woods selected the battalion.
+  const std::array<int, 4> title{784, 78, 1010, 100};
+  EXPECT_LT(lightPixels(shots[kMarched], title), 20) << marched;
+  EXPECT_GT(lightPixels(shot, title), 100)
+      << "a click on the battalion's hex in the woods did not select it (" << picture << ")";
 }
 
 } // namespace mapdrawing

@@ -477,10 +477,10 @@ TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)
 }
 
 // The map zoomed in (the wheel turned up over the map, right of the battalion) until the light woods the
-// selected line battalion may march to lie partly under the terrain panel: a click on the panel there is
-// the panel's. No order is given, the battalion stays where it stood and stays selected (its panel still
-// shows, top right); a click on the event log's frame, beside its lines, neither folds the log nor
-// reaches the map.
+// selected line battalion may march to lie partly under the terrain panel, which hides them: a click on
+// the panel there is the panel's. No order is given, the battalion stays where it stood and stays selected
+// (its panel still shows, top right); a click on the event log's frame, beside its lines, neither folds the
+// log nor reaches the map.
 TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
 {
   OwnDisplay display(1280, 800);
@@ -501,6 +501,15 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
   pause(1000);
   Picture before;
   ASSERT_TRUE(program.capture(before, pictureOf(name + "-zoomed")));
+  // The terrain panel stands over the map and all on it: below its lines, right of its picture, where
+  // the zoomed map's woods and their range marks lie under it, it shows its own colour and nothing of
+  // the map (a see-through panel lets the ground, the trees and the marks show through, dimmed).
+  const std::array<int, 4> kTerrainPanelColour{24, 30, 40, 255};
+  int seeThrough = 0;
+  for (int y = 444; y < 456; ++y)
+    for (int x = 120; x < 244; ++x)
+      seeThrough += colourDistance(before.at(x, y), kTerrainPanelColour) > 8 ? 1 : 0;
+  EXPECT_LT(seeThrough, 10) << "the map shows through the terrain panel: " << pictureOf(name + "-zoomed");
   // The terrain panel (left, below the event log), over the woods' lower right.
   program.click("200,445");
   pause(1500);
