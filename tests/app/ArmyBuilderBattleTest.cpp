@@ -76,7 +76,9 @@ TEST_F(ArmyBuilderBattle, ABuiltArmyFightsTheComputersArmyToTheScoreScreen)
   const std::size_t ended = log.find("Ending Deployment Phase", started);
   ASSERT_NE(ended, std::string::npos) << log;
   EXPECT_EQ(log.find("Cannot end Deployment Phase"), std::string::npos) << log;
-  EXPECT_NE(log.find("It is now Turn 8", ended), std::string::npos) << log;
+  // The bridge decides the battle, or the losses at the eighth turn: fought over turns either way, not
+  // won by the first step onto the bridge as play opens.
+  EXPECT_NE(log.find("It is now Turn 3", ended), std::string::npos) << log;
   EXPECT_NE(log.find("Battle Report", ended), std::string::npos) << log;
   // No warning, error or fatal line.
   EXPECT_EQ(warningLines(log), std::vector<std::string>{});
