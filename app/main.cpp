@@ -553,19 +553,16 @@ int main(int argc, char** argv)
       engine::GLViewImpl::kFrameSizeChangedEvent,
       [&application, &start, view](engine::EventCustom*)
       {
-        const engine::Extent2F frame = view->readFrameSize();
-        const core::DesignRatio chosen =
-            core::chooseDesignRatio(start.read ? &start.document : nullptr, frame.width / frame.height);
-        const engine::Extent2F& design = view->readDesignResolution();
-        if (chosen.designWidth == design.width && chosen.designHeight == design.height)
+        const std::optional<core::DesignRatio> chosen =
+            core::followFrameShape(start.read ? &start.document : nullptr, *view);
+        if (!chosen)
         {
           return;
         }
-        view->assignDesignResolution(chosen.designWidth, chosen.designHeight,
-                                     engine::ResolutionPolicy::Contain);
-        application.designSize = engine::Extent2F(chosen.designWidth, chosen.designHeight);
+        application.designSize = engine::Extent2F(chosen->designWidth, chosen->designHeight);
+        const engine::Extent2F frame = view->readFrameSize();
         logger_log(LOG_LEVEL_INFO, "Tarvel2D: window %gx%g, design resolution %s (%gx%g)", frame.width,
-                   frame.height, chosen.name.c_str(), chosen.designWidth, chosen.designHeight);
+                   frame.height, chosen->name.c_str(), chosen->designWidth, chosen->designHeight);
       });
   application.startUp.modName = start.modName;
   application.startUp.hdMode = art.hdMode;

@@ -1,5 +1,7 @@
 #include "game/shell/StartUp.h"
 
+#include "engine/device/GLView.h"
+
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/utils/JsonFile.h"
@@ -152,6 +154,23 @@ DesignRatio chooseDesignRatio(const rapidjson::Document* document, float viewRat
     return DesignRatio{};
   }
   return *best;
+}
+
+std::optional<DesignRatio> followFrameShape(const rapidjson::Document* document, engine::GLView& view)
+{
+  const engine::Extent2F frame = view.readFrameSize();
+  if (!(frame.width > 0.0f && frame.height > 0.0f))
+  {
+    return std::nullopt;
+  }
+  DesignRatio chosen = chooseDesignRatio(document, frame.width / frame.height);
+  const engine::Extent2F& design = view.readDesignResolution();
+  if (chosen.designWidth == design.width && chosen.designHeight == design.height)
+  {
+    return std::nullopt;
+  }
+  view.assignDesignResolution(chosen.designWidth, chosen.designHeight, engine::ResolutionPolicy::Contain);
+  return chosen;
 }
 
 WindowSize readScreenResolution(const Config& config)

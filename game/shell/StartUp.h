@@ -6,8 +6,14 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace engine
+{
+class GLView;
+}
 
 namespace core
 {
@@ -46,6 +52,12 @@ StartUpFile readStartUpFile();
 // null or yields none. Records whose four values are not positive integers are passed over with a
 // warning.
 DesignRatio chooseDesignRatio(const rapidjson::Document* document, float viewRatio);
+
+// The answer to a view whose frame changed size: the design resolution of the document nearest the
+// frame's new shape, all of it shown, as a window of that size gets at the start. The view is given it
+// only when its design resolution differs; the ratio is returned then, and none when the view already
+// had it (or has no frame to measure).
+std::optional<DesignRatio> followFrameShape(const rapidjson::Document* document, engine::GLView& view);
 
 struct WindowSize
 {

@@ -313,12 +313,22 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
     {
       assignApplicationActive(true);
     }
-    else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && delegate != nullptr)
+    else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
     {
       // The pointer's next events are in the new size; the view maps them by it from now on.
       frameRect.width = static_cast<float>(event.window.data1);
       frameRect.height = static_cast<float>(event.window.data2);
-      delegate->frameSizeChanged();
+      if (window == nullptr && event.window.data1 > 0 && event.window.data2 > 0)
+      {
+        // A view without a window has no drawable to measure: the size it was told is its size, so
+        // that a rig resizes it through the path the window system takes.
+        headlessWidth = frameRect.width;
+        headlessHeight = frameRect.height;
+      }
+      if (delegate != nullptr)
+      {
+        delegate->frameSizeChanged();
+      }
     }
     break;
   case SDL_MOUSEBUTTONDOWN:

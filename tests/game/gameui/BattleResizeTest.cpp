@@ -1,9 +1,10 @@
-// The battle screen when the window changes size in the middle of a battle: the view takes the new size
-// as it does when the window system resizes the window, the program chooses the design resolution for
-// the new shape, and the frames run on. The panels the battle screen places in code (the scenario panel
-// and the scores under it, the event log below them, the terrain panel below the log, the combat
-// analysis beside its units) must then stand where a battle opened at the new size puts them, inside
-// the window, the terrain panel clear of the event log and of the selected unit's turn buttons.
+// The battle screen when the window changes size in the middle of a battle: the view hears the new size
+// as the window system tells it, the program chooses the design resolution for the new shape, and the
+// frames run on. The panels the battle screen places in code (the scenario panel and the scores under
+// it, the event log below them, the terrain panel below the log, the combat analysis beside its units)
+// and the texts of the top bar, laid out again for the new size after they were filled, must then stand
+// where a battle opened at the new size puts them, inside the window, the terrain panel clear of the
+// event log and of the selected unit's turn buttons.
 #include "tests/game/gameui/CombatAnalysisRig.h"
 #include "tests/game/wincontrollers/LayoutCheck.h"
 
@@ -17,6 +18,7 @@
 #include "game/orders/RangedAttackOrder.h"
 #include "game/shell/StartUp.h"
 
+#include <SDL.h>
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -59,6 +62,13 @@ const ResizeStep kResizeSteps[] = {{1024, 768, 1920, 1080}, {1920, 1080, 1280, 8
 const char* const kResizePlacedPanels[] = {"panelGeneral",        "panelVictoryPoints", "panelEventLog",
                                            "panelEventLogHidden", "panelTerrain",       "panelTerrainHidden",
                                            "panelAttacker",       "panelDefender"};
+
+// The top bar's texts: laid out by the overlay's layout when it opens, still empty, and again for each
+// new size once they hold their texts.
+const char* const kResizeTopBarTexts[] = {"scenarioTitle", "turnLabel"};
+
+// A turn label's text, the same in every battle of the test (the battle screen leaves the label empty).
+constexpr const char* kResizeTurnText = "Turn 1";
 
 // Where the map camera stands and how far it is zoomed.
 struct ResizeCameraPlace
@@ -97,18 +107,7 @@ protected:
     // window's new shape, all of it shown.
     sizeListener = director->readEventDispatcher()->addCustomListener(
         engine::GLViewImpl::kFrameSizeChangedEvent,
-        [this](engine::EventCustom*)
-        {
-          engine::GLView* view = director->readView();
-          const engine::Extent2F frame = view->readFrameSize();
-          const core::DesignRatio chosen = core::chooseDesignRatio(&startUp, frame.width / frame.height);
-          const engine::Extent2F& design = view->readDesignResolution();
-          if (chosen.designWidth != design.width || chosen.designHeight != design.height)
-          {
-            view->assignDesignResolution(chosen.designWidth, chosen.designHeight,
-                                         engine::ResolutionPolicy::Contain);
-          }
-        });
+        [this](engine::EventCustom*) { core::followFrameShape(&startUp, *director->readView()); });
     sizeListener->addReference();
   }
 
@@ -123,22 +122,21 @@ protected:
     AnalysisRig::TearDown();
   }
 
-  // The window resized by the window system. A view without a window cannot be resized, so one of the
-  // new size takes its place and then does what a view does when its window's size changes: the design
-  // area kept, scaled and centred by its policy, the Director told, and the engine's size-change event
-  // sent, which the program answers with the design resolution for the new shape.
+  // The window resized by the window system: the view is told its new size as the window system tells
+  // a view with a window, and follows it at once.
   void resizeWindow(int width, int height)
   {
-    engine::GLView* before = director->readView();
-    const engine::Extent2F design = before->readDesignResolution();
-    const engine::ResolutionPolicy policy = before->readResolutionPolicy();
-    engine::GLView* view = engine::GLViewImpl::makeHeadless(
-        engine::Extent2F(static_cast<float>(width), static_cast<float>(height)));
+    auto* view = dynamic_cast<engine::GLViewImpl*>(director->readView());
     ASSERT_NE(view, nullptr);
-    view->assignDesignResolution(design.width, design.height, policy);
-    director->assignView(view);
-    director->adoptDesignResolution();
-    director->readEventDispatcher()->dispatchNamedEvent(engine::GLViewImpl::kFrameSizeChangedEvent, nullptr);
+    ASSERT_NE(view->readEngineView(), nullptr);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    view->readEngineView()->handleEvent(event);
+    ASSERT_EQ(view->readFrameSize().width, static_cast<float>(width));
+    ASSERT_EQ(view->readFrameSize().height, static_cast<float>(height));
   }
 
   // The ridge under way: the battery selected with its turn buttons beside it, the analysis of its shot
@@ -149,6 +147,9 @@ protected:
     core::GameServices& g = game();
     ASSERT_TRUE(g.startScenario(core::testing::RIDGE));
     loop(2);
+    engine::ui::Text* turn = menuui::findNamedText(overlayRoot(), "turnLabel");
+    ASSERT_NE(turn, nullptr);
+    turn->replaceText(kResizeTurnText);
     g.camera.applyCameras();
     loop(1);
     // The objectives closed by their continue command (a click at a scene point is a pixel only at
@@ -182,16 +183,23 @@ protected:
     ASSERT_TRUE(shown("panelDefender"));
     ASSERT_TRUE(shown("panelEventLog"));
     ASSERT_TRUE(shown("panelTerrain"));
+    engine::ui::Text* title = menuui::findNamedText(overlayRoot(), "scenarioTitle");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->currentText(), "") << "the scenario's title shown";
   }
 
   ResizePlacement placement()
   {
     ResizePlacement boxes;
-    for (const char* name : kResizePlacedPanels)
+    for (const auto& names : {std::span<const char* const>(kResizePlacedPanels),
+                              std::span<const char* const>(kResizeTopBarTexts)})
     {
-      if (shown(name))
+      for (const char* name : names)
       {
-        boxes[name] = layoutcheck::boxOf(menuui::findTextByName(overlayRoot(), name));
+        if (shown(name))
+        {
+          boxes[name] = layoutcheck::boxOf(menuui::findTextByName(overlayRoot(), name));
+        }
       }
     }
     return boxes;
@@ -245,6 +253,22 @@ protected:
       if (!box.inside(window))
       {
         found += name + " " + box.text() + " runs out of the window " + window.text() + "\n";
+      }
+    }
+    // The top bar's texts stand in the bar, a line's height centred in it.
+    const layoutcheck::Box bar = layoutcheck::boxOf(menuui::findTextByName(overlayRoot(), "topBar"));
+    for (const char* name : kResizeTopBarTexts)
+    {
+      const auto text = boxes.find(name);
+      if (text == boxes.end())
+      {
+        continue;
+      }
+      const float middle = (text->second.top + text->second.bottom) / 2.0f;
+      if (!text->second.inside(bar) || std::abs(middle - (bar.top + bar.bottom) / 2.0f) > 1.0f)
+      {
+        found += std::string(name) + " " + text->second.text() + " does not stand centred in the top bar " +
+                 bar.text() + "\n";
       }
     }
     const auto terrain = boxes.find("panelTerrain");

@@ -2,6 +2,7 @@
 // read or refused, the window size from the settings, and the art set with its search paths.
 #include "game/shell/StartUp.h"
 
+#include "engine/device/GLViewImpl.h"
 #include "engine/foundation/FileUtils.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
@@ -121,6 +122,49 @@ TEST(DesignRatio, NoUsableRecordGivesTheDefaultAndALogLine)
     EXPECT_EQ(chooseDesignRatio(&mixed, 4.0f / 3.0f).name, "16_9");
     EXPECT_TRUE(hasLine(log.warnings(), "passed over"));
     EXPECT_FALSE(hasLine(log.warnings(), "Did not find a design ratio."));
+  }
+}
+
+// A view whose frame took a new size is given the design resolution nearest its new shape, all of it
+// shown, as a window of that size is at the start; a view that already has it is left alone.
+TEST(DesignRatio, AViewsNewFrameSizeGetsTheRatioOfItsShape)
+{
+  const rapidjson::Document sample = parsed(kSampleStart);
+  struct Case
+  {
+    float frameWidth, frameHeight;
+    float designWidth, designHeight;
+    // The ratio the view is given, or null when it keeps its own.
+    const char* given;
+    float afterWidth, afterHeight;
+  };
+  const Case cases[] = {
+      {1920, 1080, 1024, 768, "16_9", 1366, 768},
+      {1280, 800, 1366, 768, "16_10", 1280, 800},
+      {800, 600, 1280, 800, "4_3", 1024, 768},
+      {1024, 768, 1024, 768, nullptr, 1024, 768},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.frameWidth) + "x" + std::to_string(c.frameHeight));
+    engine::GLViewImpl* view =
+        engine::GLViewImpl::makeHeadless(engine::Extent2F(c.frameWidth, c.frameHeight));
+    ASSERT_NE(view, nullptr);
+    view->assignDesignResolution(c.designWidth, c.designHeight, engine::ResolutionPolicy::Stretch);
+    const std::optional<DesignRatio> given = followFrameShape(&sample, *view);
+    ASSERT_EQ(given.has_value(), c.given != nullptr);
+    EXPECT_EQ(view->readDesignResolution().width, c.afterWidth);
+    EXPECT_EQ(view->readDesignResolution().height, c.afterHeight);
+    if (c.given != nullptr)
+    {
+      EXPECT_EQ(given->name, c.given);
+      EXPECT_EQ(view->readResolutionPolicy(), engine::ResolutionPolicy::Contain) << "all of the design shown";
+      EXPECT_FALSE(followFrameShape(&sample, *view).has_value()) << "asked again at the same size";
+    }
+    else
+    {
+      EXPECT_EQ(view->readResolutionPolicy(), engine::ResolutionPolicy::Stretch) << "the view left alone";
+    }
   }
 }
 

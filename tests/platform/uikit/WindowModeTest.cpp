@@ -189,5 +189,57 @@ TEST_F(WindowModeTest, ASizeChangeReachesTheDelegateBeforeTheClicksThatFollowIt)
   EXPECT_LT(size - recorder.heard.begin(), began - recorder.heard.begin());
 }
 
+// A view without a window is resized as the window system resizes one, by the size-change event: its
+// drawable takes the size, and the delegate hears of it already measuring the new size. An event
+// without a size leaves the drawable as it was.
+TEST(HeadlessView, TakesTheSizeTheWindowSystemTellsIt)
+{
+  struct Recorder : EngineEAGLViewDelegate
+  {
+    EngineEAGLView* view = nullptr;
+    std::vector<std::string> heard;
+    void touchesBegan(std::int32_t, const std::intptr_t[], const float[], const float[]) override {}
+    void touchesMoved(std::int32_t, const std::intptr_t[], const float[], const float[], const float[],
+                      const float[]) override
+    {
+    }
+    void touchesEnded(std::int32_t, const std::intptr_t[], const float[], const float[]) override {}
+    void touchesCancelled(std::int32_t, const std::intptr_t[], const float[], const float[]) override {}
+    void keyboardNotification(KeyboardNotification, const ViewRect&, const ViewRect&, double) override {}
+    void frameSizeChanged() override
+    {
+      heard.push_back(std::to_string(view->getWidth()) + "x" + std::to_string(view->getHeight()));
+    }
+  } recorder;
+  std::unique_ptr<EngineEAGLView> view = EngineEAGLView::makeHeadless(1024, 768);
+  recorder.view = view.get();
+  view->assignDelegate(&recorder);
+  const auto resize = [&view](int width, int height)
+  {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    view->handleEvent(event);
+  };
+  resize(1920, 1080);
+  EXPECT_EQ(view->getWidth(), 1920);
+  EXPECT_EQ(view->getHeight(), 1080);
+  EXPECT_EQ(view->originalRect().width, 1920.0f);
+  EXPECT_EQ(view->originalRect().height, 1080.0f);
+  resize(0, 0);
+  EXPECT_EQ(view->getWidth(), 1920) << "a size of nothing is no drawable";
+  EXPECT_EQ(view->getHeight(), 1080);
+  resize(800, 600);
+  view->assignDelegate(nullptr);
+  const std::vector<std::string> expected = {"1920x1080", "1920x1080", "800x600"};
+  EXPECT_EQ(recorder.heard, expected);
+  // Without a delegate the view still takes the size.
+  resize(640, 480);
+  EXPECT_EQ(view->getWidth(), 640);
+  EXPECT_EQ(view->getHeight(), 480);
+}
+
 } // namespace
 } // namespace platform::uikit
