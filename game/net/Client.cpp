@@ -891,26 +891,25 @@ std::string Client::gameName(const std::string& id) const
   return opponent.empty() ? name : name + " against " + opponent;
 }
 
-bool Client::hasPendingSteps() const
+bool Client::loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const
 {
   if (loadedChallenge_ != nullptr)
   {
     const OutgoingGame* game = findGame(loadedChallenge_->id());
-    return game != nullptr && game->hasPendingSteps();
+    return game != nullptr && (game->*holds)();
   }
   return std::any_of(games_.begin(), games_.end(),
-                     [](const auto& entry) { return entry.second.hasPendingSteps(); });
+                     [holds](const auto& entry) { return (entry.second.*holds)(); });
+}
+
+bool Client::hasPendingSteps() const
+{
+  return loadedOrAnyGameHas(&OutgoingGame::hasPendingSteps);
 }
 
 bool Client::hasUnsentOrders() const
 {
-  if (loadedChallenge_ != nullptr)
-  {
-    const OutgoingGame* game = findGame(loadedChallenge_->id());
-    return game != nullptr && game->hasUnsentOrders();
-  }
-  return std::any_of(games_.begin(), games_.end(),
-                     [](const auto& entry) { return entry.second.hasUnsentOrders(); });
+  return loadedOrAnyGameHas(&OutgoingGame::hasUnsentOrders);
 }
 
 const std::string& Client::sendingRefused() const

@@ -238,6 +238,8 @@ private:
   OutgoingGame& gameOf(const std::string& id);
   OutgoingGame* findGame(const std::string& id);
   const OutgoingGame* findGame(const std::string& id) const;
+  // Whether the loaded game (any game when none is loaded) has what the question asks of it.
+  bool loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const;
   // The game as the player knows it: its scenario's title and the opponent, else its id.
   std::string gameName(const std::string& id) const;
   // The loaded game has become the one given: where its next turn is played from, and what an earlier

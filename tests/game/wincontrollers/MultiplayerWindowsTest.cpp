@@ -256,9 +256,10 @@ protected:
       EXPECT_EQ(message.find(kBobPassword), std::string::npos) << message;
     }
   }
-  // ann, logged in through the lobby, accepts bob's challenge "c1" on the ridge (the game files
-  // published as this machine has them).
-  void acceptBobsRidgeChallenge()
+  // ann, logged in through the lobby, accepts bob's challenge "c1" on the ridge. Once it is issued the
+  // server is made ready by the function given; without one, it publishes the game files as this
+  // machine has them.
+  void acceptBobsRidgeChallenge(const std::function<void()>& readyServer = nullptr)
   {
     config->setString("username", "ann");
     passwords().savePassword("ann", kAnnPassword);
@@ -267,12 +268,40 @@ protected:
     bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
                [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
     ASSERT_TRUE(framesUntil([&] { return issued; }));
-    publishVersion(true);
+    if (readyServer)
+    {
+      readyServer();
+    }
+    else
+    {
+      publishVersion(true);
+    }
+    if (HasFatalFailure())
+    {
+      return;
+    }
     open("multiplayer");
     ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
     ASSERT_TRUE(settled());
     tapControl("multiplayer", "btnPlay"); // accept
     ASSERT_TRUE(settled());
+  }
+  // ann accepts bob's challenge "c1" on the ridge, whose state on the server is empty and whose game files
+  // the server lists as the function given publishes them, and then plays it from her list of games
+  // being played.
+  void playBobsRidgeChallenge(const std::function<void()>& publish)
+  {
+    ASSERT_NO_FATAL_FAILURE(acceptBobsRidgeChallenge(
+        [&]
+        {
+          server.setState("c1", "{}");
+          publish();
+        }));
+    tapStatus(2);
+    ASSERT_TRUE(settled());
+    frame();
+    ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+    tapControl("multiplayer", "btnPlay");
   }
 
   // A version file for the ridge scenario as this machine has it, published by the server.
@@ -874,25 +903,7 @@ TEST_F(MultiplayerWindowsTest, AFinishedGameViewedFromResultsSaysHowItEnded)
 
 TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBeforeItStarts)
 {
-  config->setString("username", "ann");
-  passwords().savePassword("ann", kAnnPassword);
-  bool issued = false;
-  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
-             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
-  server.nameNextChallenge("c1");
-  ASSERT_TRUE(framesUntil([&] { return issued; }));
-  server.setState("c1", "{}");
-  publishVersion(false);
-  open("multiplayer");
-  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
-  ASSERT_TRUE(settled());
-  tapControl("multiplayer", "btnPlay"); // accept
-  ASSERT_TRUE(settled());
-  tapStatus(2);
-  ASSERT_TRUE(settled());
-  frame();
-  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
-  tapControl("multiplayer", "btnPlay");
+  ASSERT_NO_FATAL_FAILURE(playBobsRidgeChallenge([this] { publishVersion(false); }));
   const auto contentWarnings = [this]
   {
     // The sample mod has no side flags yet: the lobby's missing-frame warnings are not this test's.
@@ -920,25 +931,8 @@ TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBefo
 // is told the list is the server's and damaged, not that the game files differ.
 TEST_F(MultiplayerWindowsTest, ADamagedListOfGameFilesIsSaidToBeTheServers)
 {
-  config->setString("username", "ann");
-  passwords().savePassword("ann", kAnnPassword);
-  bool issued = false;
-  bob->logIn("bob", kBobPassword, mod->multiplayerVersion(),
-             [&](bool, bool) { bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; }); });
-  server.nameNextChallenge("c1");
-  ASSERT_TRUE(framesUntil([&] { return issued; }));
-  server.setState("c1", "{}");
-  publishVersionBytes("<html>not a list of game files</html>");
-  open("multiplayer");
-  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
-  ASSERT_TRUE(settled());
-  tapControl("multiplayer", "btnPlay"); // accept
-  ASSERT_TRUE(settled());
-  tapStatus(2);
-  ASSERT_TRUE(settled());
-  frame();
-  ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
-  tapControl("multiplayer", "btnPlay");
+  ASSERT_NO_FATAL_FAILURE(
+      playBobsRidgeChallenge([this] { publishVersionBytes("<html>not a list of game files</html>"); }));
   const std::string version = mod->multiplayerVersion().toString();
   const std::string said =
       "Can't continue game: the server's list of game files for v" + version + " is damaged";
