@@ -344,9 +344,9 @@ TEST_F(WindowSizes, TheBatterysShotIsAnalysedInTheWindowAtEachSize)
     ASSERT_EQ(shot.width, at.size.width);
     EXPECT_NE(log.find("It is now Turn 2, Side 0"), std::string::npos) << name << ": the second turn began";
     const std::string words = recognisedText(picture);
-    // The panel is see-through: the first letters of "effectiveness" can stand over a counter, where the
-    // recogniser misreads them; the rest of each line must be read whole.
-    for (const char* expected : {"ness of 6-pounder", "chance of success"})
+    // The panel is see-through: "effectiveness" can stand over a counter, where the recogniser misreads
+    // it; the rest of each line must be read whole ("6-pounder" after "of" is the analysis's alone).
+    for (const char* expected : {"of 6-pounder", "chance of success"})
       EXPECT_NE(words.find(expected), std::string::npos) << name << " reads: " << words;
   }
 }

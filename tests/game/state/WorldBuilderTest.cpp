@@ -253,7 +253,19 @@ TEST(SampleMapTest, TheCrossingMapLoadsWholeWithoutWarnings)
     withSecondary += hex->getSecondaryTerrainId() != 0 ? 1 : 0;
     withRoad += hex->hasSideTerrainOnAnySide(0) ? 1 : 0;
   }
-  EXPECT_GE(water, 15) << "the river arm runs the whole height of the map";
+  // The river arm runs the whole height of the map, broken only by the ford: three hexes of land a
+  // stream runs through, the road crossing at the middle one.
+  EXPECT_GE(water, 12) << "the river arm runs the whole height of the map";
+  for (const int32_t ford : {129, 149, 170})
+  {
+    const staticmodel::Hex* hex = world->hexAt(ford);
+    EXPECT_NE(hex->getTerrainId(), 2) << "ford hex " << ford;
+    EXPECT_TRUE(hex->hasSideTerrainOnAnySide(static_cast<int32_t>(staticmodel::HexSideTerrainType::Stream)))
+        << "ford hex " << ford << " has its stream";
+  }
+  EXPECT_TRUE(
+      world->hexAt(149)->hasSideTerrainOnAnySide(static_cast<int32_t>(staticmodel::HexSideTerrainType::Road)))
+      << "the road crosses the ford";
   EXPECT_GT(withSecondary, 20);
   EXPECT_GT(withRoad, 20);
   EXPECT_EQ(world->staticItemCount(), 6);
