@@ -174,7 +174,7 @@ protected:
         listed(core::testing::BATTERY, orders::RangedAttack, core::testing::BRITISH_LINE);
     ASSERT_NE(shot, nullptr);
     loop(2);
-    ASSERT_EQ(turnButtons().size(), 2u) << "the battery's turn buttons are shown";
+    ASSERT_EQ(mapTurnButtons().size(), 2u) << "the battery's turn buttons are shown";
     ASSERT_EQ(faults(), "") << "the battery selected";
     ASSERT_NE(screen.combatAnalysis(), nullptr);
     ASSERT_TRUE(screen.combatAnalysis()->show(shot));
@@ -203,36 +203,6 @@ protected:
       }
     }
     return boxes;
-  }
-
-  // The battery's turn buttons on the map, in the overlay's points.
-  std::vector<std::pair<std::string, layoutcheck::Box>> turnButtons()
-  {
-    std::vector<std::pair<std::string, layoutcheck::Box>> buttons;
-    gameui::FacingView* view = screen.facingView();
-    if (view == nullptr)
-    {
-      return buttons;
-    }
-    const std::pair<const char*, gameui::MapSpriteButton*> each[] = {{"turn button <", view->leftButton()},
-                                                                     {"turn button >", view->rightButton()}};
-    for (const auto& [name, button] : each)
-    {
-      const engine::Sprite* sprite = button != nullptr ? button->sprite() : nullptr;
-      if (sprite == nullptr || !sprite->readVisibility() || sprite->readParent() == nullptr ||
-          !sprite->readParent()->readVisibility())
-      {
-        continue;
-      }
-      const engine::Box2F box = sprite->readBoundingBox();
-      engine::Vector2F a = box.origin;
-      engine::Vector2F b(box.origin.x + box.size.width, box.origin.y + box.size.height);
-      game().camera.worldToScreen(a);
-      game().camera.worldToScreen(b);
-      buttons.emplace_back(name, layoutcheck::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                                  std::max(a.y, b.y)});
-    }
-    return buttons;
   }
 
   // What stands wrong on the screen as it is: a placed panel outside the window, the terrain panel over
@@ -280,7 +250,7 @@ protected:
     }
     if (terrain != boxes.end())
     {
-      for (const auto& [name, box] : turnButtons())
+      for (const auto& [name, box] : mapTurnButtons())
       {
         if (terrain->second.overlaps(box))
         {
@@ -325,7 +295,7 @@ TEST_P(BattleResize, ThePanelsPlacedInCodeFollowASizeChangeInBattle)
   // The analysis put away: the battery's turn buttons show again beside it on the map.
   ASSERT_TRUE(game().commands.runText("combatCancel();"));
   loop(2);
-  ASSERT_EQ(turnButtons().size(), 2u) << "the battery's turn buttons are shown";
+  ASSERT_EQ(mapTurnButtons().size(), 2u) << "the battery's turn buttons are shown";
   EXPECT_EQ(faults(), "") << "the analysis put away, after the size change";
 
   // The same battle opened afresh in the window of the new size, played to the same point with the map

@@ -156,37 +156,6 @@ protected:
     return all;
   }
 
-  // The shown turn buttons the facing view draws on the map, each by name with its box in the overlay's
-  // points.
-  std::vector<std::pair<std::string, layoutcheck::Box>> mapTurnButtons()
-  {
-    std::vector<std::pair<std::string, layoutcheck::Box>> buttons;
-    gameui::FacingView* view = screen.facingView();
-    if (view == nullptr)
-    {
-      return buttons;
-    }
-    const std::pair<const char*, gameui::MapSpriteButton*> each[] = {
-        {"map turn button \"<\"", view->leftButton()}, {"map turn button \">\"", view->rightButton()}};
-    for (const auto& [name, button] : each)
-    {
-      const engine::Sprite* sprite = button != nullptr ? button->sprite() : nullptr;
-      if (sprite == nullptr || !sprite->readVisibility() || sprite->readParent() == nullptr ||
-          !sprite->readParent()->readVisibility())
-      {
-        continue;
-      }
-      const engine::Box2F box = sprite->readBoundingBox();
-      engine::Vector2F a = box.origin;
-      engine::Vector2F b(box.origin.x + box.size.width, box.origin.y + box.size.height);
-      game().camera.worldToScreen(a);
-      game().camera.worldToScreen(b);
-      buttons.emplace_back(name, layoutcheck::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                                  std::max(a.y, b.y)});
-    }
-    return buttons;
-  }
-
   // The analysis of the battery's shot at the British line shown.
   void showBatteryShotAtLine()
   {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "tests/game/gameui/MapInputRig.h"
+#include "tests/game/wincontrollers/LayoutCheck.h"
 
 #include "engine/scene/Camera.h"
+#include "engine/scene/Sprite.h"
 #include "engine/widgets/Text.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/Blueprint.h"
@@ -14,7 +16,9 @@
 #include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/gameui/CombatAnalysis.h"
+#include "game/gameui/FacingView.h"
 #include "game/gameui/InputHandler.h"
+#include "game/gameui/MapSpriteButton.h"
 #include "game/gameui/UnitInfoPanel.h"
 #include "game/orders/PossibleOrder.h"
 #include "game/orders/PossibleOrders.h"
@@ -103,6 +107,37 @@ protected:
   {
     engine::Node* node = menuui::findTextByName(overlayRoot(), control);
     return node != nullptr && node->readVisibility();
+  }
+
+  // The shown turn buttons the facing view draws on the map, each by name with its box in the overlay's
+  // points.
+  std::vector<std::pair<std::string, layoutcheck::Box>> mapTurnButtons()
+  {
+    std::vector<std::pair<std::string, layoutcheck::Box>> buttons;
+    gameui::FacingView* view = screen.facingView();
+    if (view == nullptr)
+    {
+      return buttons;
+    }
+    const std::pair<const char*, gameui::MapSpriteButton*> each[] = {
+        {"map turn button \"<\"", view->leftButton()}, {"map turn button \">\"", view->rightButton()}};
+    for (const auto& [name, button] : each)
+    {
+      const engine::Sprite* sprite = button != nullptr ? button->sprite() : nullptr;
+      if (sprite == nullptr || !sprite->readVisibility() || sprite->readParent() == nullptr ||
+          !sprite->readParent()->readVisibility())
+      {
+        continue;
+      }
+      const engine::Box2F box = sprite->readBoundingBox();
+      engine::Vector2F a = box.origin;
+      engine::Vector2F b(box.origin.x + box.size.width, box.origin.y + box.size.height);
+      game().camera.worldToScreen(a);
+      game().camera.worldToScreen(b);
+      buttons.emplace_back(name, layoutcheck::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                  std::max(a.y, b.y)});
+    }
+    return buttons;
   }
 
   // The scenario started, its objectives closed, the view on the local side's camera.
