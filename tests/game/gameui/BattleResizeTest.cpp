@@ -152,14 +152,7 @@ protected:
     turn->replaceText(kResizeTurnText);
     g.camera.applyCameras();
     loop(1);
-    // The objectives closed by their continue command (a click at a scene point is a pixel only at
-    // the rig's own size).
-    if (g.windows.findController("objectives") != nullptr)
-    {
-      ASSERT_TRUE(g.commands.runText("objectivesContinue();"));
-      loop(2);
-    }
-    ASSERT_EQ(g.windows.findController("objectives"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(closeObjectivesByCommand());
     // The battery's guns walk out to their places, the British line comes into their reach.
     loop(40);
     standOn(core::testing::BRITISH_LINE, 8);

@@ -107,12 +107,7 @@ protected:
     loop(2);
     g.camera.applyCameras();
     loop(1);
-    if (g.windows.findController("objectives") != nullptr)
-    {
-      ASSERT_TRUE(g.commands.runText("objectivesContinue();"));
-      loop(2);
-    }
-    ASSERT_EQ(g.windows.findController("objectives"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(closeObjectivesByCommand());
   }
 
   // The check's faults on the overlay as it stands, one line each; the known faults are printed.

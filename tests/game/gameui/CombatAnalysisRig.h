@@ -140,6 +140,19 @@ protected:
     return buttons;
   }
 
+  // The objectives window closed by its continue command (a click at a scene point is a pixel only at
+  // the rig's own size).
+  void closeObjectivesByCommand()
+  {
+    core::GameServices& g = game();
+    if (g.windows.findController("objectives") != nullptr)
+    {
+      ASSERT_TRUE(g.commands.runText("objectivesContinue();"));
+      loop(2);
+    }
+    ASSERT_EQ(g.windows.findController("objectives"), nullptr);
+  }
+
   // The scenario started, its objectives closed, the view on the local side's camera.
   void startBattle(const std::string& scenario)
   {
