@@ -9,6 +9,7 @@
 #include "game/orders/OrderWire.h"
 #include "game/scripting/Timer.h"
 #include "game/staticmodel/ScenarioDetails.h"
+#include "game/staticmodel/SideSpecList.h"
 #include "game/utils/Paths.h"
 
 #include <rapidjson/document.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -885,10 +887,93 @@ std::string Client::gameName(const std::string& id) const
   {
     return id;
   }
-  const staticmodel::ScenarioDetails details("data/" + challenge->scenarioPath(), challenges_.campaigns());
-  const std::string opponent = challenge->opponentName(userName_);
-  std::string name = "\"" + (details.title().empty() ? id : details.title()) + "\"";
+  const std::string name = plainGameName(*challenge);
+  // Other games of the same scenario against the same opponent are told apart as the lobby tells them:
+  // by the turn and the side the user plays, then by when they were last played, and, where even those
+  // agree, by the game's id.
+  std::vector<const Challenge*> alike;
+  for (const std::vector<Challenge*>* list : {&pregame_, &playing_, &completed_})
+  {
+    for (const Challenge* other : *list)
+    {
+      if (other != nullptr && other->id() != id &&
+          std::none_of(alike.begin(), alike.end(),
+                       [other](const Challenge* seen) { return seen->id() == other->id(); }) &&
+          plainGameName(*other) == name)
+      {
+        alike.push_back(other);
+      }
+    }
+  }
+  if (alike.empty())
+  {
+    return name;
+  }
+  std::string told;
+  for (int32_t detail = 1; detail <= 3; ++detail)
+  {
+    told = gameDetails(*challenge, detail);
+    const bool apart =
+        std::none_of(alike.begin(), alike.end(),
+                     [&](const Challenge* other) { return gameDetails(*other, detail) == told; });
+    if (apart)
+    {
+      break;
+    }
+  }
+  return told.empty() ? name : name + told;
+}
+
+std::string Client::plainGameName(const Challenge& challenge) const
+{
+  const staticmodel::ScenarioDetails details("data/" + challenge.scenarioPath(), challenges_.campaigns());
+  const std::string opponent = challenge.opponentName(userName_);
+  std::string name = "\"" + (details.title().empty() ? challenge.id() : details.title()) + "\"";
   return opponent.empty() ? name : name + " against " + opponent;
+}
+
+std::string Client::gameDetails(const Challenge& challenge, int32_t detail) const
+{
+  std::string told;
+  if (challenge.stage != ServerChallengeStage::Pregame)
+  {
+    told += ", turn " + std::to_string(challenge.turnNumber());
+  }
+  int32_t side = -1;
+  for (const ChallengeParticipant& participant : challenge.participants)
+  {
+    if (!userName_.empty() && participant.userName == userName_)
+    {
+      side = static_cast<int32_t>(participant.sideIndex);
+      break;
+    }
+  }
+  const staticmodel::ScenarioDetails details("data/" + challenge.scenarioPath(), challenges_.campaigns());
+  const auto code =
+      side >= 0 ? details.sideCodes().find(static_cast<uint32_t>(side)) : details.sideCodes().end();
+  if (code != details.sideCodes().end())
+  {
+    const staticmodel::SideSpecList sides;
+    const staticmodel::SideSpec* spec = sides.getSideSpec(code->second);
+    told += ", as " + (spec != nullptr && !spec->displayName().empty() ? spec->displayName() : code->second);
+  }
+  if (detail >= 2 && challenge.lastUpdate() > 0)
+  {
+    const auto time = static_cast<std::time_t>(challenge.lastUpdate());
+    std::tm local{};
+    char text[64] = {};
+    if (localtime_r(&time, &local) != nullptr &&
+        std::strftime(text, sizeof text, "%b %-d %Y %H:%M", &local) > 0)
+    {
+      told += ", last played ";
+      told += text;
+    }
+  }
+  if (detail >= 3)
+  {
+    told += ", game " + challenge.id();
+  }
+  return told;
 }
 
 bool Client::loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const
@@ -989,8 +1074,15 @@ void Client::gameLoaded()
   {
     return;
   }
-  gameOf(loadedChallenge_->id()).noteLoaded(*loadedChallenge_, userName_);
+  gameOf(loadedChallenge_->id()).noteLoaded(*loadedChallenge_, userName_, firstSlotOf(*loadedChallenge_));
   restoreUnsentOf(loadedChallenge_);
+}
+
+int32_t Client::firstSlotOf(const Challenge& challenge) const
+{
+  // A game starts at its scenario's phasing side, which opens every game turn after.
+  const staticmodel::ScenarioDetails details("data/" + challenge.scenarioPath(), challenges_.campaigns());
+  return details.isReadable() ? challenge.participantIndexOfSide(details.phasingSide()) : -1;
 }
 
 void Client::sendKeptOrders()
@@ -1250,13 +1342,9 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
   {
     logger_log(LOG_LEVEL_INFO, "Got code %ld when trying to send batch %s", status, tag.c_str());
   }
-  // A refusal is the server's answer: it can be reached. A 200 that does not read came from something
-  // else (a proxy's page): the orders are held as in an outage, and the player is told so.
-  if (readable || refused)
-  {
-    noteServerReached();
-  }
-  else
+  // A 200 that does not read came from something else (a proxy's page): the orders are held as in an
+  // outage, and the player is told so.
+  if (!readable && !refused)
   {
     noteServerUnreachable(status == 200);
   }
@@ -1310,6 +1398,12 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
     }
     releaseHeldTurn(*game);
   }
+  // A refusal is the server's answer: it can be reached. Whether the outage is over is told once what
+  // the reply settled is counted.
+  if (readable || refused)
+  {
+    noteServerReached();
+  }
 }
 
 void Client::releaseHeldTurn(OutgoingGame& game)
@@ -1351,7 +1445,10 @@ void Client::noteServerUnreachable(bool unreadable)
 
 void Client::noteServerReached()
 {
-  if (!serverUnreachable_)
+  // A reply that reads says the server can be reached, but the outage the player was told of is over
+  // only once what it held up has gone: a page in the way of one kind of request alone (the turn
+  // upload) lets the others through.
+  if (!serverUnreachable_ || ordersWaiting())
   {
     return;
   }
@@ -1361,6 +1458,14 @@ void Client::noteServerReached()
   {
     reachability_(true);
   }
+}
+
+bool Client::ordersWaiting() const
+{
+  // A refused game's orders wait for the next log-in, not for the server.
+  return std::any_of(games_.begin(), games_.end(),
+                     [](const auto& entry)
+                     { return !entry.second.isRefused() && entry.second.hasUnsentOrders(); });
 }
 
 void Client::refuseSending(const std::string& id, const std::string& why)
@@ -1469,10 +1574,10 @@ void Client::turnReply(uint64_t upload, long status, const std::string& tag, con
   {
     // The server has answered no: the turn stays kept, and is not sent again in this session.
     logger_log(LOG_LEVEL_WARNING, "Got %s when trying to send the turn of %s", why.c_str(), tag.c_str());
-    noteServerReached();
     sendFailures_ = 0;
     turnCallback_ = nullptr;
     refuseSending(tag, why);
+    noteServerReached();
     return;
   }
   rapidjson::Document reply;
@@ -1507,7 +1612,6 @@ void Client::turnReply(uint64_t upload, long status, const std::string& tag, con
     }
     return;
   }
-  noteServerReached();
   sendFailures_ = 0;
   if (own)
   {
@@ -1517,6 +1621,7 @@ void Client::turnReply(uint64_t upload, long status, const std::string& tag, con
   }
   // The game's record loses the turn the server has taken, whichever turn this run holds now.
   persistUnsentOf(tag);
+  noteServerReached();
   TurnSent callback = std::move(turnCallback_);
   turnCallback_ = nullptr;
   if (resultOf(reply) == 0 && callback)

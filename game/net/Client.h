@@ -48,7 +48,8 @@ public:
   using TurnSent = std::function<void(const std::string& challengeId)>;
   using StateDownloaded = std::function<void(const std::string& fileName)>;
   using VersionDownloaded = std::function<void(bool success)>;
-  // Told when the game's requests stop reaching the server (false) and when one reaches it again (true).
+  // Told when the game's requests stop reaching the server (false), and when one reaches it again and
+  // none of the orders the outage held up waits any more (true).
   using Reachability = std::function<void(bool reachable)>;
   // Told, once a session for each game, when the server refuses a game's steps or turn with an answer that
   // will not change by asking again, and when a turn kept from an earlier session is set aside as older
@@ -168,9 +169,10 @@ public:
   // Fetches the steps at or after the index; the callback gets them, checked, in reply order.
   virtual void checkMessages(int32_t firstStepIndex, StepsReply callback);
 
-  // Whether the last request of the running game (a batch, a turn upload or a message check) failed to
-  // reach the server, or was answered by something that is not the server (a reply that does not read);
-  // the steps and the turn wait and are sent again later.
+  // Whether a request of the running game (a batch, a turn upload or a message check) failed to reach
+  // the server, or was answered by something that is not the server (a reply that does not read), and
+  // the orders it held up have not all been taken since: the steps and the turn wait and are sent again
+  // later. A reply that reads ends it only once no order of a game that is not refused waits.
   bool serverUnreachable() const { return serverUnreachable_; }
   void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
   // Why the server refused the loaded game's steps or turn in this session (empty when it has not):
@@ -240,11 +242,19 @@ private:
   const OutgoingGame* findGame(const std::string& id) const;
   // Whether the loaded game (any game when none is loaded) has what the question asks of it.
   bool loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const;
-  // The game as the player knows it: its scenario's title and the opponent, else its id.
+  // The game as the player knows it: its scenario's title and the opponent, else its id; with what tells
+  // it apart from the other games of the user that would be named alike.
   std::string gameName(const std::string& id) const;
+  // The scenario's title and the opponent.
+  std::string plainGameName(const Challenge& challenge) const;
+  // The words that tell alike games apart: the turn and the user's side (detail 1), the time it was last
+  // played (2), its id (3); each beginning with ", ".
+  std::string gameDetails(const Challenge& challenge, int32_t detail) const;
   // The loaded game has become the one given: where its next turn is played from, and what an earlier
   // run kept of it.
   void gameLoaded();
+  // The participant slot that moves first in each game turn of the challenge; -1 when not known.
+  int32_t firstSlotOf(const Challenge& challenge) const;
   // Packs a game's queue into a batch and sends it; false when nothing was sent.
   bool flushGame(OutgoingGame& game);
   // Sends a game's kept turn upload, or holds it until every step of that game is acknowledged.
@@ -266,6 +276,8 @@ private:
   // machine and the server), which holds the orders as an outage does.
   void noteServerUnreachable(bool unreadable = false);
   void noteServerReached();
+  // Steps or a turn of a game the server has not refused still wait to be taken.
+  bool ordersWaiting() const;
 
   void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
   void nextBatch();

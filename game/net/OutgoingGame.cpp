@@ -33,12 +33,15 @@ KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& lis
     return !from.hasState || listed.turnNumber() > from.turnNumber ? KeptTurnStanding::Older
                                                                    : KeptTurnStanding::Current;
   }
-  // A record that does not say where its turn was played from is older only where the turn number alone
-  // says so.
-  return listed.turnNumber() > kept.turnNumber ? KeptTurnStanding::Older : KeptTurnStanding::Current;
+  // A record that does not say where its turn was played from has the turn number alone. A game behind
+  // the turn's number is where the turn was played from. A game at that number and not the turn itself
+  // is either where a player who moves first in a game turn played it from, or the opponent's next turn
+  // over a player who moves second: it cannot tell, and sending would put the game back in the second
+  // case, so the turn is taken as older and kept aside.
+  return listed.turnNumber() >= kept.turnNumber ? KeptTurnStanding::Older : KeptTurnStanding::Current;
 }
 
-void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userName)
+void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userName, int32_t firstSlot)
 {
   userSlot_ = -1;
   nextTurnFrom_.reset();
@@ -50,9 +53,25 @@ void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userNa
       break;
     }
   }
-  if (userSlot_ >= 0 && listed.phasingSlot() == userSlot_)
+  if (userSlot_ < 0)
+  {
+    return;
+  }
+  if (listed.phasingSlot() == userSlot_)
   {
     nextTurnFrom_ = GamePosition{listed.phasingSlot(), listed.turnNumber(), listed.hasGameState()};
+    return;
+  }
+  // Opened at the opponent's move: the user's turn is played from the state the opponent uploads at the
+  // end of this one. Of two sides, the turn number goes up when the move passes back to the one that moves
+  // first in a game turn.
+  const auto slots = static_cast<int32_t>(listed.participants.size());
+  if (slots == 2 && firstSlot >= 0 && firstSlot < slots && listed.phasingSlot() >= 0 &&
+      listed.phasingSlot() < slots)
+  {
+    const bool userMovesFirst = firstSlot == userSlot_;
+    nextTurnFrom_ =
+        GamePosition{userSlot_, userMovesFirst ? listed.turnNumber() + 1 : listed.turnNumber(), true};
   }
 }
 

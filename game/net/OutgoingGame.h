@@ -72,8 +72,9 @@ public:
   bool isRefused() const { return !refusal.empty(); }
 
   // The game was opened as the server lists it: when it is the user's move there, the user's next turn
-  // is played from that place.
-  void noteLoaded(const Challenge& listed, const std::string& userName);
+  // is played from that place; at the opponent's move, from the place the opponent's turn ends in, which
+  // the slot that moves first in each game turn (-1 when not known) tells.
+  void noteLoaded(const Challenge& listed, const std::string& userName, int32_t firstSlot);
   // A turn upload that hands the game to the slot at the turn number: the place the ending turn was played
   // from (nothing where this run cannot tell), and the place the user's next turn will be played from.
   std::optional<GamePosition> turnEnded(int32_t phasingSlot, int32_t turnNumber);

@@ -65,6 +65,25 @@ protected:
     server.addChallenge(game);
   }
 
+  // The server's game as it stands after the last upload: the slot to move, the turn, the state.
+  void setGame(const std::string& id, int32_t phasingSlot, int32_t turn, const std::string& state,
+               const std::vector<std::string>& users = {"ann", "bob"})
+  {
+    FakeMultiplayerServer::ServerChallenge game;
+    if (const auto found = server.challenge(id))
+    {
+      game = *found;
+    }
+    game.id = id;
+    game.scenarioPath = RIDGE_PATH;
+    game.stage = 1;
+    game.phasingSlot = phasingSlot;
+    game.turnNumber = turn;
+    game.version = version.toString();
+    game.users = users;
+    game.state = state;
+    server.addChallenge(game);
+  }
   // A client of its own run, logged in.
   std::unique_ptr<net::Client> run(const std::string& user, net::ChallengeStore& store,
                                    scripting::Timer& clock)
@@ -243,6 +262,188 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnIsSentOnlyWhileTheServersGameIsWhereItWas
   }
 }
 
+// A player opens the game with View while the opponent still plays, takes the opponent's turn live,
+// plays the next turn and ends it: the EndTurn step reaches the server, the upload is refused. The turn is
+// kept with the place it was played from, whichever of the two moves first in a game turn (ann does in
+// the Ridge), so that the next log-in sends it while the server's game still waits for it, and sets it
+// aside, telling the player which game, once the opponent has played on over it.
+TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameOpenedAtTheOpponentsMoveIsNotSentOverTheOpponentsNextTurn)
+{
+  struct Case
+  {
+    const char* what;
+    const char* user;
+    const char* opponent;
+    int32_t userSlot;
+    // The server's turn when the user opens the game at the opponent's move; the turn the opponent's
+    // upload hands to the user; the turn the user's upload hands back; the turn the opponent's next
+    // upload hands to the user again.
+    int32_t openedAt;
+    int32_t playedFrom;
+    int32_t handedBackAt;
+    int32_t playedOnTo;
+    bool opponentPlaysOn;
+  };
+  const Case cases[] = {
+      {"bob, who moves second; the game waits for him", "bob", "ann", 1, 5, 5, 6, 6, false},
+      {"bob, who moves second; ann has played on", "bob", "ann", 1, 5, 5, 6, 6, true},
+      {"ann, who moves first; the game waits for her", "ann", "bob", 0, 4, 5, 5, 6, false},
+      {"ann, who moves first; bob has played on", "ann", "bob", 0, 4, 5, 5, 6, true},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    const std::string id = "c7";
+    const int32_t opponentSlot = 1 - test.userSlot;
+    const std::string kept = core::savedGamePath(net::unsentFileName(id));
+    std::filesystem::remove(kept);
+    std::filesystem::remove(kept + ".older");
+    FakeMultiplayerServer::ServerChallenge fresh;
+    fresh.id = id;
+    server.addChallenge(fresh);
+    setGame(id, opponentSlot, test.openedAt, "the opening state");
+    log.clear();
+    const std::string usersTurn = std::string(test.user) + "'s turn";
+    {
+      scripting::Timer earlierTimer{commands};
+      net::ChallengeStore earlierStore{campaigns};
+      std::unique_ptr<net::Client> user = run(test.user, earlierStore, earlierTimer);
+      ASSERT_EQ(user->playingChallengeCount(true), 0u);
+      ASSERT_EQ(user->playingChallengeCount(false), 1u) << "listed under the opponent's turn";
+      std::string downloaded;
+      user->downloadState(*user->playingChallenge(false, 0),
+                          [&](const std::string& name) { downloaded = name; });
+      ASSERT_TRUE(settle(*user));
+      ASSERT_FALSE(downloaded.empty()) << "opened through View";
+      ASSERT_NE(user->loadedChallenge(), nullptr);
+
+      // The opponent's turn arrives live: its steps, then its upload hands the game over.
+      FakeMultiplayerServer::ServerChallenge live = *server.challenge(id);
+      live.steps[30] = "the opponent's EndTurn";
+      server.addChallenge(live);
+      setGame(id, test.userSlot, test.playedFrom, std::string(test.opponent) + "'s turn");
+      std::size_t received = 0;
+      user->checkMessages(30, [&](const std::vector<net::StepMessage>& steps) { received = steps.size(); });
+      ASSERT_TRUE(settle(*user));
+      ASSERT_EQ(received, 1u);
+
+      user->queueOutgoingStep(orders::MoveOrder(7, 1), 31);
+      ASSERT_TRUE(settle(*user));
+      server.setOverride(
+          [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+          {
+            if (request.target.find("GameChallenge/upload") != std::string::npos)
+            {
+              return nettest::reply(409, "");
+            }
+            return std::nullopt;
+          });
+      endTurn(*user, id, opponentSlot, test.handedBackAt, usersTurn, 31);
+      server.setOverride(nullptr);
+      ASSERT_FALSE(user->sendingRefused().empty());
+    }
+    ASSERT_EQ(server.challenge(id)->steps.count(31), 1u) << "the EndTurn step reached the server";
+    const std::optional<net::UnsentRecord> record = net::readUnsent(testsupport::readFile(kept));
+    ASSERT_TRUE(record.has_value());
+    ASSERT_TRUE(record->turn.has_value());
+    EXPECT_EQ(record->turn->playedFrom, (net::GamePosition{test.userSlot, test.playedFrom, true}))
+        << "the kept turn says where it was played from";
+
+    if (test.opponentPlaysOn)
+    {
+      setGame(id, test.userSlot, test.playedOnTo, std::string(test.opponent) + "'s next turn");
+    }
+    const FakeMultiplayerServer::ServerChallenge before = *server.challenge(id);
+    const std::size_t uploadsBefore = requestsTo("GameChallenge/upload").size();
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    net::Client later{laterStore, timer, "tarvel-skirmish", version};
+    later.setServerRoot(server.root());
+    later.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(later, test.user, test.userSlot == 0 ? "ann-secret-1" : "bob-secret-2"));
+    runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
+
+    const auto onServer = server.challenge(id);
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "nothing is left to send";
+    EXPECT_FALSE(later.hasUnsentOrders());
+    if (!test.opponentPlaysOn)
+    {
+      EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore + 1);
+      EXPECT_EQ(onServer->state, usersTurn);
+      EXPECT_EQ(onServer->phasingSlot, opponentSlot);
+      EXPECT_EQ(onServer->turnNumber, test.handedBackAt);
+      EXPECT_FALSE(std::filesystem::exists(kept + ".older"));
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore) << "not sent over the newer turn";
+    EXPECT_EQ(onServer->state, before.state);
+    EXPECT_EQ(onServer->phasingSlot, test.userSlot);
+    EXPECT_EQ(onServer->turnNumber, test.playedOnTo);
+    ASSERT_TRUE(std::filesystem::exists(kept + ".older"));
+    const std::optional<net::UnsentRecord> aside = net::readUnsent(testsupport::readFile(kept + ".older"));
+    ASSERT_TRUE(aside.has_value());
+    ASSERT_TRUE(aside->turn.has_value());
+    EXPECT_EQ(aside->turn->state, usersTurn);
+    const std::vector<std::string> lines = warningsWith("kept aside");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], testing::HasSubstr(id));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], testing::HasSubstr("\"" + title() + "\" against " + test.opponent));
+    EXPECT_THAT(told[0], testing::HasSubstr("not sent"));
+    // The user's lobby lists the game at the user's move, as the server holds it.
+    EXPECT_EQ(later.playingChallengeCount(true), 1u);
+  }
+}
+
+// A turn kept by an earlier version says only the turn number it hands the game over at. At the next
+// log-in it is sent where the server's game is behind that number, taken for sent where the server holds
+// it, and set aside where the game is at that number or past it: at that number the game may wait for the
+// turn (its player moves first in a game turn) or be the opponent's next turn over it (its player moves
+// second), and sending it in the second case would put the game back.
+TEST_F(KeptOrdersOfGamesTest, ATurnKeptByAnEarlierVersionIsSetAsideWhereItsTurnNumberCannotTell)
+{
+  struct Case
+  {
+    const char* what;
+    int32_t phasingSlot;
+    int32_t turn;
+    bool sent;
+    bool setAside;
+  };
+  // Bob's kept turn hands the game to ann (slot 0) at turn 5.
+  const Case cases[] = {
+      {"bob's move at turn 4, the turn he played", 1, 4, true, false},
+      {"bob's move at turn 5, ann's next turn over his", 1, 5, false, true},
+      {"bob's move at turn 6", 1, 6, false, true},
+      {"ann's move at turn 5, bob's turn taken", 0, 5, false, false},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    const std::string id = "c8";
+    const std::string kept = core::savedGamePath(net::unsentFileName(id));
+    std::filesystem::remove(kept + ".older");
+    setGame(id, test.phasingSlot, test.turn, "the server's state");
+    testsupport::writeFile(kept, nettest::firstVersionRecord("bob", 0, 5, "bob's turn 4"));
+    log.clear();
+    const std::size_t uploadsBefore = requestsTo("GameChallenge/upload").size();
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    net::Client later{laterStore, timer, "tarvel-skirmish", version};
+    later.setServerRoot(server.root());
+    later.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(later, "bob", "bob-secret-2"));
+    runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
+
+    EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore + (test.sent ? 1 : 0));
+    EXPECT_EQ(server.challenge(id)->state, test.sent ? "bob's turn 4" : "the server's state");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_EQ(std::filesystem::exists(kept + ".older"), test.setAside);
+    EXPECT_EQ(told.size(), test.setAside ? 1u : 0u);
+  }
+}
+
 // Bob plays two games. The server refuses the orders of c3: c4's steps and turn go on as before, and
 // the refusal names the game it holds.
 TEST_F(KeptOrdersOfGamesTest, ARefusedGameHoldsUpNoOtherInTheSession)
@@ -285,6 +486,75 @@ TEST_F(KeptOrdersOfGamesTest, ARefusedGameHoldsUpNoOtherInTheSession)
   EXPECT_TRUE(server.challenge("c3")->steps.empty());
   EXPECT_TRUE(std::filesystem::exists(core::savedGamePath(net::unsentFileName("c3"))));
   EXPECT_EQ(told.size(), 1u);
+}
+
+// Bob plays two games of the Ridge against ann, and the server refuses the orders of both: each line
+// that names a game says which of the two it is, in the lobby's words (the turn, the side he plays, when
+// it was last played), or by its id where even those agree.
+TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApart)
+{
+  struct Game
+  {
+    int32_t turn;
+    std::vector<std::string> users;
+    // What the lines add to the scenario and the opponent.
+    std::string told;
+  };
+  struct Case
+  {
+    const char* what;
+    Game c3;
+    Game c4;
+  };
+  const Case cases[] = {
+      {"at different turns",
+       {4, {"ann", "bob"}, ", turn 4, as Britain"},
+       {6, {"ann", "bob"}, ", turn 6, as Britain"}},
+      {"on different sides",
+       {4, {"ann", "bob"}, ", turn 4, as Britain"},
+       {4, {"bob", "ann"}, ", turn 4, as France"}},
+      {"alike but for their ids", {4, {"ann", "bob"}, ", game c3"}, {4, {"ann", "bob"}, ", game c4"}},
+  };
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/send") != std::string::npos)
+        {
+          return nettest::reply(404, "");
+        }
+        return std::nullopt;
+      });
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    for (const auto& [id, game] : {std::pair{"c3", test.c3}, std::pair{"c4", test.c4}})
+    {
+      const int32_t bobsSlot = game.users[0] == "bob" ? 0 : 1;
+      setGame(id, bobsSlot, game.turn, "ann's turn", game.users);
+      std::filesystem::remove(core::savedGamePath(net::unsentFileName(id)));
+    }
+    std::vector<std::string> told;
+    net::ChallengeStore store{campaigns};
+    net::Client bob{store, timer, "tarvel-skirmish", version};
+    bob.setServerRoot(server.root());
+    bob.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(bob, "bob", "bob-secret-2"));
+    for (const char* id : {"c3", "c4"})
+    {
+      bob.setLoadedChallenge(listed(bob, id));
+      bob.queueOutgoingStep(orders::MoveOrder(7, 1), 11);
+      runFrames(bob, net::Client::BATCH_CHECK_FRAMES);
+    }
+    ASSERT_EQ(told.size(), 2u);
+    const std::string name = "your game \"" + title() + "\" against ann";
+    for (const auto& [line, game] : {std::pair{told[0], test.c3}, std::pair{told[1], test.c4}})
+    {
+      EXPECT_THAT(line, testing::HasSubstr(name + (game.told.rfind(", game", 0) == 0 ? "" : game.told)));
+      EXPECT_THAT(line, testing::HasSubstr(game.told + " (HTTP 404)"));
+    }
+    EXPECT_NE(told[0], told[1]);
+  }
+  server.setOverride(nullptr);
 }
 
 // An earlier run kept orders of both games. At the next log-in the server refuses c3's again: c4's leave

@@ -330,6 +330,76 @@ TEST_F(ServerOutageTest, RepliesThatDoNotReadAreToldAsAnOutageAndWithdrawnWhenOn
   server.setOverride(nullptr);
 }
 
+// Something between this machine and the server answers one kind of the game's requests alone with a
+// page of its own (a proxy's), while the battle's message checks get through and read. The outage is told
+// at the first page and stays told, once, while what it holds up waits, whatever the checks get through;
+// it is withdrawn when that has left.
+TEST_F(ServerOutageTest, TheOutageStaysToldWhileWhatItHeldUpWaits)
+{
+  testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "the saved turn");
+  struct Case
+  {
+    const char* path;
+    std::function<void()> send;
+    std::function<bool()> arrived;
+  };
+  const Case cases[] = {
+      {"GameChallenge/upload", [this] { client.sendTurn("out-g1-n.bin", "g1", 1, 1, -1, false, 1, nullptr); },
+       [this] { return server.challenge("g1")->state == "the saved turn"; }},
+      {"GameMessage/send", [this] { client.queueOutgoingStep(orders::MoveOrder(7, 1), 1); },
+       [this] { return server.challenge("g1")->steps.size() == 1; }},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.path);
+    told.clear();
+    log.clear();
+    auto proxy = std::make_shared<bool>(true);
+    server.setOverride(
+        [proxy,
+         path = std::string(test.path)](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (*proxy && request.target.find(path) != std::string::npos)
+          {
+            return nettest::reply(200, "<html>Bad gateway</html>");
+          }
+          return std::nullopt;
+        });
+    test.send();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(told, (std::vector<bool>{false}));
+    // The battle asks for the opponent's steps every so often; each answer reads.
+    int32_t checksRead = 0;
+    const auto checkAfter = [&](int32_t count)
+    {
+      frames(count);
+      client.checkMessages(1, [&](const std::vector<net::StepMessage>&) { ++checksRead; });
+      ASSERT_TRUE(settle());
+    };
+    for (int32_t round = 0; round < 12; ++round)
+    {
+      ASSERT_NO_FATAL_FAILURE(checkAfter(120));
+      EXPECT_TRUE(client.serverUnreachable()) << "round " << round;
+    }
+    EXPECT_EQ(checksRead, 12);
+    EXPECT_FALSE(test.arrived());
+    EXPECT_EQ(told, (std::vector<bool>{false})) << "said once, and not withdrawn while it waits";
+    EXPECT_EQ(warningsWith("The server's replies can't be read"), 1u);
+
+    *proxy = false;
+    for (int32_t round = 0; round < 12 && !test.arrived(); ++round)
+    {
+      ASSERT_NO_FATAL_FAILURE(checkAfter(120));
+    }
+    ASSERT_TRUE(test.arrived());
+    frames(net::Client::BATCH_CHECK_FRAMES);
+    EXPECT_EQ(told, (std::vector<bool>{false, true})) << "withdrawn once it has left";
+    EXPECT_FALSE(client.serverUnreachable());
+    EXPECT_FALSE(client.hasUnsentOrders());
+  }
+  server.setOverride(nullptr);
+}
+
 TEST_F(ServerOutageTest, AFailedMessageCheckTellsTheOutageAndAnAnswerItsEnd)
 {
   goDown();

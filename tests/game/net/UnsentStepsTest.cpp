@@ -38,35 +38,6 @@ net::UnsentRecord sampleRecord()
   return record;
 }
 
-// The bytes a record of the first version held (no position of the turn), integers little-endian.
-std::string firstVersionRecord()
-{
-  const auto put = [](std::string& out, uint32_t value, int bytes)
-  {
-    for (int i = 0; i < bytes; ++i)
-    {
-      out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-  };
-  std::string out = "TVUN";
-  out.push_back(1);
-  put(out, 3, 2);
-  out += "bob";
-  out.push_back(1);
-  put(out, 0, 4);
-  put(out, 5, 4);
-  put(out, static_cast<uint32_t>(-1), 4);
-  out.push_back(0);
-  put(out, 11, 4);
-  put(out, 5, 4);
-  out += "state";
-  put(out, 1, 4);
-  put(out, 11, 4);
-  put(out, 3, 2);
-  out += "abc";
-  return out;
-}
-
 TEST(UnsentSteps, ARecordReadsBackAsWritten)
 {
   testsupport::LogLines log;
@@ -102,7 +73,8 @@ TEST(UnsentSteps, ARecordReadsBackAsWritten)
 TEST(UnsentSteps, ARecordOfTheFirstVersionStillReads)
 {
   testsupport::LogLines log;
-  const std::optional<net::UnsentRecord> read = net::readUnsent(firstVersionRecord());
+  const std::optional<net::UnsentRecord> read =
+      net::readUnsent(nettest::firstVersionRecord("bob", 0, 5, "state"));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->userName, "bob");
   ASSERT_TRUE(read->turn.has_value());

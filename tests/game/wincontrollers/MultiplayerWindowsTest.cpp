@@ -97,7 +97,9 @@ protected:
   {
     if (!client)
     {
-      clientMod.emplace(clientSides, false, 1.0f, 1.0f);
+      // Read once the rig has set up the bundle's files, whichever test of the suite runs first.
+      clientSides.emplace();
+      clientMod.emplace(*clientSides, false, 1.0f, 1.0f);
       store.emplace(clientMod->campaigns());
       client.emplace(*store, clientTimer, "tarvel2d", clientMod->multiplayerVersion());
       client->setServerRoot(server.root());
@@ -389,7 +391,7 @@ protected:
   testsupport::LogLines log;
   testsupport::FakeMultiplayerServer server;
   // The clients' own challenge store over the bundle's campaigns, and their frame timer.
-  staticmodel::SideSpecList clientSides;
+  std::optional<staticmodel::SideSpecList> clientSides;
   std::optional<staticmodel::Mod> clientMod;
   std::optional<net::ChallengeStore> store;
   scripting::QueryManager clientQueries;
