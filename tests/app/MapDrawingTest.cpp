@@ -1,12 +1,16 @@
 // The battle map as the program draws it: where raised ground meets lower ground no gap lets the dark
 // background through, at the window sizes of a small and a large display, and nothing the map shows
 // of a static object (a windmill's tower and sails) or of a wood (its trees) covers the counter of a
-// unit on that hex, which a click on the hex selects.
-// Needs Xvfb and a display (scripts/test.sh starts one when none is set).
+// unit on that hex, which a click on the hex selects. A bridge a scenario places over a river shows as
+// a plank deck between rails across the water where the road crosses, not as the road's thin line.
+// Needs Xvfb and a display (scripts/test.sh starts one when none is set); the bridge's check drives the
+// program's window with xdotool and takes its pictures with ImageMagick's import.
 #include "tests/app/ProgramRun.h"
+#include "tests/app/WindowSystemDriving.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -166,4 +170,122 @@ TEST_F(MapDrawing, AUnitStandsOverTheWindmillAndTheTreesOfItsHex)
 }
 
 } // namespace mapdrawing
+
+namespace bridgeonmap
+{
+
+using namespace apptests;
+using namespace apptests::driving;
+
+// The bridge's planks, as the map's sheet keeps them (four bits a channel).
+bool isPlank(const std::array<int, 4>& c)
+{
+  return std::abs(c[0] - 170) + std::abs(c[1] - 112) + std::abs(c[2] - 58) <= 30;
+}
+
+// The river's water tile: blue well above red and green.
+bool isWater(const std::array<int, 4>& c)
+{
+  return c[2] > c[0] + 80 && c[2] > c[1] + 30;
+}
+
+struct Cluster
+{
+  int pixels = 0;
+  double x = 0.0;
+  double y = 0.0;
+  int left = 1 << 20;
+  int right = -1;
+  int top = 1 << 20;
+  int bottom = -1;
+};
+
+// The plank pixels of the picture's map (clear of the top bar and the side panels), with their middle
+// and their bounds.
+Cluster planksOf(const Picture& picture)
+{
+  Cluster cluster;
+  for (int y = picture.height / 10; y < picture.height * 9 / 10; ++y)
+    for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x)
+    {
+      if (!isPlank(picture.at(x, y)))
+        continue;
+      ++cluster.pixels;
+      cluster.x += x;
+      cluster.y += y;
+      cluster.left = std::min(cluster.left, x);
+      cluster.right = std::max(cluster.right, x);
+      cluster.top = std::min(cluster.top, y);
+      cluster.bottom = std::max(cluster.bottom, y);
+    }
+  if (cluster.pixels > 0)
+  {
+    cluster.x /= cluster.pixels;
+    cluster.y /= cluster.pixels;
+  }
+  return cluster;
+}
+
+// The water pixels in a small square about a point.
+int waterNear(const Picture& picture, int x0, int y0)
+{
+  int found = 0;
+  for (int y = y0 - 4; y <= y0 + 4; ++y)
+    for (int x = x0 - 4; x <= x0 + 4; ++x)
+      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && isWater(picture.at(x, y)))
+        ++found;
+  return found;
+}
+
+using BridgeOnTheMap = WindowSystemTest;
+
+// River Bend opened in the program: its two bridged water hexes show one deck of planks from bank to
+// bank, lying along the road (east to west), with the river's water above and below it.
+TEST_F(BridgeOnTheMap, RiverBendsBridgeIsDrawnAsADeckAcrossTheWater)
+{
+  const std::string name = "map-river-bend-bridge";
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running());
+  RunningProgram program(home, "--scenario data/data-packs/rhine/scenarios/meeting/river-bend/state.json",
+                         logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+  // The objectives greet the battle over the map's middle; they are closed once they have shown, and
+  // pictures are taken until the bridge shows clear of them.
+  Picture picture;
+  Cluster planks;
+  bool closed = false;
+  for (int attempt = 0; attempt < 120; ++attempt)
+  {
+    if (program.capture(picture, pictureOf(name)))
+    {
+      planks = planksOf(picture);
+      if (closed && planks.pixels > 150)
+        break;
+      if (!closed && lightPixels(picture, {400, 540, 620, 590}) > 50)
+      {
+        program.click(kObjectivesContinue);
+        closed = true;
+      }
+    }
+    pause(250);
+  }
+  ASSERT_TRUE(closed) << "the objectives never showed (" << pictureOf(name) << ")\n" << readText(logOf(name));
+  ASSERT_GT(planks.pixels, 150) << "no bridge deck on the map (" << pictureOf(name) << ")";
+  // One deck along the road, wider than it is tall, over the water: the river runs on above and below.
+  EXPECT_GT(planks.right - planks.left, 2 * (planks.bottom - planks.top)) << pictureOf(name);
+  const int cx = static_cast<int>(planks.x);
+  const int cy = static_cast<int>(planks.y);
+  const int reach = (planks.bottom - planks.top) + 12;
+  EXPECT_GT(waterNear(picture, cx, cy - reach) + waterNear(picture, cx, cy + reach), 20)
+      << "no water beside the deck at " << cx << ", " << cy << " (" << pictureOf(name) << ")";
+
+  // The bridge's hex tapped: the terrain panel describes it (its picture is kept to look at).
+  program.click(std::to_string(cx) + "," + std::to_string(cy));
+  pause(1000);
+  Picture panel;
+  EXPECT_TRUE(program.capture(panel, pictureOf(name + "-panel")));
+  EXPECT_TRUE(program.close());
+}
+
+} // namespace bridgeonmap
 } // namespace
