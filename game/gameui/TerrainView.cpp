@@ -26,6 +26,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
+#include "game/systems/StaticDrawSystem.h"
 #include "game/utils/InternedString.h"
 #include "game/utils/Strings.h"
 
@@ -500,6 +501,7 @@ void TerrainView::showHex(int32_t hexIndex)
   showSideTerrain(*hex);
   showBridge(*hex);
   showNonSelectableEntities(hexIndex);
+  showBridgeArt(hexIndex);
 }
 
 bool TerrainView::hasBridge(int32_t hexIndex) const
@@ -511,6 +513,32 @@ bool TerrainView::hasBridge(int32_t hexIndex) const
   std::vector<uint32_t> bridges;
   positions_->entitiesInHex(hexIndex, components::componentBit(components::Bridge), bridges);
   return !bridges.empty();
+}
+
+void TerrainView::showBridgeArt(int32_t hexIndex)
+{
+  // The bridge takes the picture's second layer, which a hex with side terrain leaves free; pictured
+  // scenery already shows a bridge with art of its own.
+  if (layer2Image_ == nullptr || layer2Image_->readVisibility() ||
+      (sceneryImage_ != nullptr && sceneryImage_->readVisibility()) || positions_ == nullptr ||
+      entities_ == nullptr)
+  {
+    return;
+  }
+  std::vector<uint32_t> bridges;
+  positions_->entitiesInHex(hexIndex, components::componentBit(components::Bridge), bridges);
+  for (uint32_t id : bridges)
+  {
+    if (entities_->getComponent(id, components::StaticDraw) != nullptr)
+    {
+      continue;
+    }
+    const auto* bridge =
+        static_cast<const components::BridgeComponent*>(entities_->getComponent(id, components::Bridge));
+    // The map's own bridge over the hex's tile, at the tile's size.
+    showSizedFrame(layer2Image_, systems::StaticDrawSystem::bridgeFrameName(bridge->direction));
+    return;
+  }
 }
 
 void TerrainView::showBridge(const staticmodel::Hex& hex)

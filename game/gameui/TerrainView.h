@@ -129,6 +129,8 @@ private:
   bool hasBridge(int32_t hexIndex) const;
   // Names the bridge of a hex that has one with its terrain and as its movement.
   void showBridge(const staticmodel::Hex& hex);
+  // Pictures the map's bridge over the hex's tile when nothing else of the hex is pictured there.
+  void showBridgeArt(int32_t hexIndex);
   void showSceneryFrame(engine::ui::ImageView* view, const z2d::utils::InternedString* frameName);
   void showSideTerrain(const staticmodel::Hex& hex);
   // The movement text of an ends-movement rule: "Stops On Enter" and the like; "No effect" or hidden

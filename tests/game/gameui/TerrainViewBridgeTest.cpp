@@ -4,6 +4,7 @@
 // no bridge, keep their own wording.
 #include "tests/game/gameui/BattleScreenRig.h"
 
+#include "engine/widgets/ImageView.h"
 #include "engine/widgets/Text.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
@@ -44,16 +45,19 @@ struct PanelCase
   const char* movement;
   const char* sideType;     // "<hidden>" without side terrain
   const char* sideMovement; // the "Crossing:" value
+  const char* picture;      // the frame over the hex's tile in the panel's picture, "" for none
 };
 
 TEST_F(TerrainPanelBridge, ABridgedHexIsNamedABridgeAndItsRoadCrossesOnIt)
 {
   const std::vector<PanelCase> cases = {
-      {"river-bend", 14, "the bridge's west hex", "Water + Bridge", "Bridge", "Road", "Bridge"},
-      {"river-bend", 15, "the bridge's east hex", "Water + Bridge", "Bridge", "Road", "Bridge"},
-      {"river-bend", 20, "the river below the bridge", "Water", "Water", "<hidden>", "<hidden>"},
-      {"river-bend", 13, "the road on the west bank", "Open", "<hidden>", "Road", "Road"},
-      {"crossing", 149, "the Ebersdorf ford", "Stream", "Stops On Enter", "Road", "Road"},
+      {"river-bend", 14, "the bridge's west hex", "Water + Bridge", "Bridge", "Road", "Bridge",
+       "core-ingame-4444/bridge-b.png"},
+      {"river-bend", 15, "the bridge's east hex", "Water + Bridge", "Bridge", "Road", "Bridge",
+       "core-ingame-4444/bridge-b.png"},
+      {"river-bend", 20, "the river below the bridge", "Water", "Water", "<hidden>", "<hidden>", ""},
+      {"river-bend", 13, "the road on the west bank", "Open", "<hidden>", "Road", "Road", ""},
+      {"crossing", 149, "the Ebersdorf ford", "Stream", "Stops On Enter", "Road", "Road", ""},
   };
   std::string started;
   for (const PanelCase& c : cases)
@@ -81,6 +85,10 @@ TEST_F(TerrainPanelBridge, ABridgedHexIsNamedABridgeAndItsRoadCrossesOnIt)
     EXPECT_EQ(textOf("textTerrainMovement"), c.movement);
     EXPECT_EQ(textOf("textSideTerrainType"), c.sideType);
     EXPECT_EQ(textOf("textSideTerrainMovement"), c.sideMovement);
+    auto* layer2 =
+        dynamic_cast<engine::ui::ImageView*>(menuui::findTextByName(overlayRoot(), "imageTerrainLayer2"));
+    ASSERT_NE(layer2, nullptr);
+    EXPECT_EQ(layer2->readVisibility() ? layer2->imageName() : std::string(), c.picture);
     if (c.hex == 14)
       picture("terrain-view-river-bend-bridge");
   }
