@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -177,70 +179,62 @@ namespace bridgeonmap
 using namespace apptests;
 using namespace apptests::driving;
 
-// The bridge's planks, as the map's sheet keeps them (four bits a channel).
-bool isPlank(const std::array<int, 4>& c)
-{
-  return std::abs(c[0] - 170) + std::abs(c[1] - 112) + std::abs(c[2] - 58) <= 30;
-}
+// Window points of a 1024 x 768 window drawn one to one: the middles of River Bend's two bridged water
+// hexes, where the road crosses the river.
+constexpr std::array<std::array<int, 2>, 2> kBridgeHexes{{{588, 383}, {686, 383}}};
+// The bridge's deck is some 26 points tall; the road's line some 7. Points this far above and below a
+// hex's middle lie on the deck, and these far on the water beside it.
+constexpr int kOnTheDeck = 8;
+constexpr int kBesideTheDeck = 25;
 
-// The river's water tile: blue well above red and green.
-bool isWater(const std::array<int, 4>& c)
+// The mean colour of a small square about a point.
+std::array<double, 3> meanColour(const Picture& picture, int x0, int y0)
 {
-  return c[2] > c[0] + 80 && c[2] > c[1] + 30;
-}
-
-struct Cluster
-{
-  int pixels = 0;
-  double x = 0.0;
-  double y = 0.0;
-  int left = 1 << 20;
-  int right = -1;
-  int top = 1 << 20;
-  int bottom = -1;
-};
-
-// The plank pixels of the picture's map (clear of the top bar and the side panels), with their middle
-// and their bounds.
-Cluster planksOf(const Picture& picture)
-{
-  Cluster cluster;
-  for (int y = picture.height / 10; y < picture.height * 9 / 10; ++y)
-    for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x)
+  std::array<double, 3> sum{0.0, 0.0, 0.0};
+  int count = 0;
+  for (int y = y0 - 3; y <= y0 + 3; ++y)
+    for (int x = x0 - 3; x <= x0 + 3; ++x)
     {
-      if (!isPlank(picture.at(x, y)))
-        continue;
-      ++cluster.pixels;
-      cluster.x += x;
-      cluster.y += y;
-      cluster.left = std::min(cluster.left, x);
-      cluster.right = std::max(cluster.right, x);
-      cluster.top = std::min(cluster.top, y);
-      cluster.bottom = std::max(cluster.bottom, y);
+      const std::array<int, 4> c = picture.at(x, y);
+      for (std::size_t i = 0; i < 3; ++i)
+        sum[i] += c[i];
+      ++count;
     }
-  if (cluster.pixels > 0)
-  {
-    cluster.x /= cluster.pixels;
-    cluster.y /= cluster.pixels;
-  }
-  return cluster;
+  for (double& value : sum)
+    value /= count;
+  return sum;
 }
 
-// The water pixels in a small square about a point.
-int waterNear(const Picture& picture, int x0, int y0)
+// The river's water, plain or through the fog of war that greys it: blue above red.
+bool isWater(const std::array<double, 3>& c)
 {
-  int found = 0;
-  for (int y = y0 - 4; y <= y0 + 4; ++y)
-    for (int x = x0 - 4; x <= x0 + 4; ++x)
-      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && isWater(picture.at(x, y)))
-        ++found;
-  return found;
+  return c[2] > c[0] + 15.0;
+}
+
+// The bridge's planks and rails, plain or through the fog: no bluer than red.
+bool isDeck(const std::array<double, 3>& c)
+{
+  return c[2] < c[0] + 5.0;
+}
+
+// What a bridged hex shows across its middle, top to bottom: water, deck, deck, deck, water.
+std::string crossingAt(const Picture& picture, const std::array<int, 2>& hex)
+{
+  std::string shown;
+  for (const int dy : {-kBesideTheDeck, -kOnTheDeck, 0, kOnTheDeck, kBesideTheDeck})
+  {
+    const std::array<double, 3> c = meanColour(picture, hex[0], hex[1] + dy);
+    shown += isWater(c) ? 'w' : isDeck(c) ? 'd' : '?';
+  }
+  return shown;
 }
 
 using BridgeOnTheMap = WindowSystemTest;
 
-// River Bend opened in the program: its two bridged water hexes show one deck of planks from bank to
-// bank, lying along the road (east to west), with the river's water above and below it.
+// River Bend opened in the program: across the middle of each of its two bridged water hexes the map
+// shows a deck as tall as a bridge's between the water above and below it, where the road alone would
+// be a thin line over the water. The map is seen through the fog of war (no army stands on it), which
+// greys every colour but keeps the water bluer than the planks.
 TEST_F(BridgeOnTheMap, RiverBendsBridgeIsDrawnAsADeckAcrossTheWater)
 {
   const std::string name = "map-river-bend-bridge";
@@ -249,38 +243,38 @@ TEST_F(BridgeOnTheMap, RiverBendsBridgeIsDrawnAsADeckAcrossTheWater)
   RunningProgram program(home, "--scenario data/data-packs/rhine/scenarios/meeting/river-bend/state.json",
                          logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
-  // The objectives greet the battle over the map's middle; they are closed once they have shown, and
-  // pictures are taken until the bridge shows clear of them.
+  // The objectives greet the battle over the map's middle: they are closed once they show, and the map
+  // is looked at once they are gone, until the bridge shows or the time is up.
+  const std::array<int, 4> objectivesButton{400, 540, 620, 590};
   Picture picture;
-  Cluster planks;
-  bool closed = false;
-  for (int attempt = 0; attempt < 120; ++attempt)
+  bool clicked = false;
+  bool gone = false;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < giveUp)
   {
     if (program.capture(picture, pictureOf(name)))
     {
-      planks = planksOf(picture);
-      if (closed && planks.pixels > 150)
-        break;
-      if (!closed && lightPixels(picture, {400, 540, 620, 590}) > 50)
+      const bool objectives = lightPixels(picture, objectivesButton) > 50;
+      if (!clicked && objectives)
       {
         program.click(kObjectivesContinue);
-        closed = true;
+        clicked = true;
       }
+      gone = clicked && !objectives;
+      if (gone && crossingAt(picture, kBridgeHexes[0]) == "wdddw" &&
+          crossingAt(picture, kBridgeHexes[1]) == "wdddw")
+        break;
     }
     pause(250);
   }
-  ASSERT_TRUE(closed) << "the objectives never showed (" << pictureOf(name) << ")\n" << readText(logOf(name));
-  ASSERT_GT(planks.pixels, 150) << "no bridge deck on the map (" << pictureOf(name) << ")";
-  // One deck along the road, wider than it is tall, over the water: the river runs on above and below.
-  EXPECT_GT(planks.right - planks.left, 2 * (planks.bottom - planks.top)) << pictureOf(name);
-  const int cx = static_cast<int>(planks.x);
-  const int cy = static_cast<int>(planks.y);
-  const int reach = (planks.bottom - planks.top) + 12;
-  EXPECT_GT(waterNear(picture, cx, cy - reach) + waterNear(picture, cx, cy + reach), 20)
-      << "no water beside the deck at " << cx << ", " << cy << " (" << pictureOf(name) << ")";
+  ASSERT_TRUE(gone) << "the objectives did not show and close (" << pictureOf(name) << ")\n"
+                    << readText(logOf(name));
+  for (const std::array<int, 2>& hex : kBridgeHexes)
+    EXPECT_EQ(crossingAt(picture, hex), "wdddw") << "across the bridged hex at " << hex[0] << ", " << hex[1]
+                                                 << " (w water, d deck; " << pictureOf(name) << ")";
 
-  // The bridge's hex tapped: the terrain panel describes it (its picture is kept to look at).
-  program.click(std::to_string(cx) + "," + std::to_string(cy));
+  // The bridge's hex clicked: the terrain panel describes it (its picture is kept to look at).
+  program.click(std::to_string(kBridgeHexes[0][0]) + "," + std::to_string(kBridgeHexes[0][1]));
   pause(1000);
   Picture panel;
   EXPECT_TRUE(program.capture(panel, pictureOf(name + "-panel")));
