@@ -8,11 +8,65 @@
 namespace sheetgen
 {
 
+std::vector<MapBridge> bridgesOf(const rapidjson::Value& state)
+{
+  std::vector<MapBridge> bridges;
+  if (!state.IsObject() || !state.HasMember("entities") || !state["entities"].IsArray())
+  {
+    return bridges;
+  }
+  // The list runs id, components, id, components...; only the components matter here.
+  for (const rapidjson::Value& entity : state["entities"].GetArray())
+  {
+    if (!entity.IsObject() || !entity.HasMember("brid") || !entity["brid"].IsUint() ||
+        !entity.HasMember("pos") || !entity["pos"].IsArray() || entity["pos"].Size() < 2 ||
+        !entity["pos"][0].IsNumber() || !entity["pos"][1].IsNumber())
+    {
+      continue;
+    }
+    bridges.push_back({entity["pos"][0].GetFloat(), entity["pos"][1].GetFloat(),
+                       static_cast<int>(entity["brid"].GetUint() % 6)});
+  }
+  return bridges;
+}
+
+Colour bridgeColour(float along, float across, float halfLength, float halfWidth)
+{
+  const float a = std::fabs(along);
+  const float c = std::fabs(across);
+  if (a > halfLength || c > halfWidth)
+  {
+    return clearColour;
+  }
+  // A dark edge, rails and plank seams where the bridge is wide enough to show them; a narrow one is a
+  // plain deck with stone ends.
+  const bool detailed = halfWidth >= 4.0f;
+  const float edge = detailed ? 0.8f : 0.0f;
+  if (c > halfWidth - edge || a > halfLength - edge)
+  {
+    return outlineColour;
+  }
+  // Stone ends where the bridge meets the banks.
+  if (a > halfLength - std::max(1.5f, 0.35f * halfWidth))
+  {
+    return Colour{160, 154, 144, 255};
+  }
+  // Rails along both sides of the deck.
+  if (detailed && c > halfWidth - edge - std::max(1.0f, 0.2f * halfWidth))
+  {
+    return Colour{88, 58, 34, 255};
+  }
+  // Planks across the deck, with darker seams between them.
+  const Colour plank{170, 112, 58, 255};
+  const float spacing = 0.6f * halfWidth;
+  return detailed && std::fmod(along + halfLength, spacing) < 0.2f * spacing ? shadeOf(plank, 0.72f) : plank;
+}
+
 // A map's preview for the map chooser: its hexes from above as the battle shows them (rows of hexes with
 // a point at the top, odd rows half a hex to the left, the first row at the bottom), each in the colour
 // of its terrain (the sample mod's order: open, beach, water, cliff, blocked) or of its second terrain
 // (woods, marsh, rocks, fields), lighter with height.
-Shader mapPreview(const rapidjson::Value& map, int size)
+Shader mapPreview(const rapidjson::Value& map, int size, const std::vector<MapBridge>& bridges)
 {
   struct Hex
   {
@@ -74,8 +128,38 @@ Shader mapPreview(const rapidjson::Value& map, int size)
     }
     const float inside = 0.58f * width * scale;
     const float seam = 0.05f * scale;
-    return [hexes, slot, cols, rows, left, top, scale, inside, seam](float x, float y)
+    // Each bridge in frame pixels: its middle and the unit vector of its axis (direction d points
+    // (1 - d) x 60 degrees above the right, and up is towards the frame's top). It reaches a little onto
+    // the banks on either side of its hex.
+    struct Span
     {
+      float x, y, ux, uy;
+    };
+    std::vector<Span> spans;
+    for (const MapBridge& bridge : bridges)
+    {
+      const float angle = static_cast<float>(1 - bridge.direction) * 3.14159265f / 3.0f;
+      spans.push_back({left + (margin + width + bridge.x) * scale,
+                       top + (margin + reach + static_cast<float>(rows - 1) - bridge.y) * scale,
+                       std::cos(angle), -std::sin(angle)});
+    }
+    const float bridgeHalfLength = 0.62f * width * scale;
+    // Wide enough to read on the smallest previews of the largest maps.
+    const float bridgeHalfWidth = std::max(0.17f * width * scale, 2.5f);
+    return [hexes, slot, cols, rows, left, top, scale, inside, seam, spans, bridgeHalfLength,
+            bridgeHalfWidth](float x, float y)
+    {
+      for (const Span& span : spans)
+      {
+        const float dx = x - span.x;
+        const float dy = y - span.y;
+        const Colour bridge = bridgeColour(dx * span.ux + dy * span.uy, dy * span.ux - dx * span.uy,
+                                           bridgeHalfLength, bridgeHalfWidth);
+        if (bridge.a != 0)
+        {
+          return bridge;
+        }
+      }
       // The grid cell under the point, roughly; the nearest centre and the one after it lie within a
       // row and two columns of it (the map's whole width and height when the point is off the map).
       const float mapX = (x - left) / scale;
@@ -131,7 +215,7 @@ constexpr int kBriefingPreviewSize = 300;
 
 // The frame of a world file's map; false, naming the file, when it holds none.
 bool addPreview(std::vector<Frame>& frames, const std::string& name, const std::filesystem::path& world,
-                int size)
+                int size, const std::vector<MapBridge>& bridges)
 {
   const rapidjson::Document read = readJson(world);
   if (!read.IsObject() || !read.HasMember("map") || !read["map"].IsObject())
@@ -140,7 +224,7 @@ bool addPreview(std::vector<Frame>& frames, const std::string& name, const std::
     return false;
   }
   // The preview keeps what it draws; the document may go.
-  frames.emplace_back(name, size, size, mapPreview(read["map"], size));
+  frames.emplace_back(name, size, size, mapPreview(read["map"], size, bridges));
   return true;
 }
 
@@ -188,9 +272,11 @@ bool dataPackPreviewSheets(const std::filesystem::path& bundle, std::vector<Prev
         {
           continue;
         }
-        const std::filesystem::path world =
-            folder / "scenarios" / group.name.GetString() / scenario["scenario"].GetString() / "world.json";
-        if (!addPreview(sheet.frames, preview, world, kChooserPreviewSize))
+        const std::filesystem::path scenarioFolder =
+            folder / "scenarios" / group.name.GetString() / scenario["scenario"].GetString();
+        // The bridges are the scenario's, placed in its state beside the world.
+        const std::vector<MapBridge> bridges = bridgesOf(readJson(scenarioFolder / "state.json"));
+        if (!addPreview(sheet.frames, preview, scenarioFolder / "world.json", kChooserPreviewSize, bridges))
         {
           return false;
         }
@@ -257,7 +343,7 @@ bool scenarioPreviewSheets(const std::filesystem::path& bundle, std::vector<Prev
           sheet = found.end() - 1;
         }
         if (!addPreview(sheet->frames, preview + ".png", state.parent_path() / scenario["world"].GetString(),
-                        kBriefingPreviewSize))
+                        kBriefingPreviewSize, bridgesOf(scenario)))
         {
           return false;
         }

@@ -12,8 +12,26 @@
 namespace sheetgen
 {
 
-// The map in a square frame of the size: its hexes as the battle shows them, in their terrains' colours.
-Shader mapPreview(const rapidjson::Value& map, int size);
+// A bridge a scenario places on its map: the hex centre it stands on (map units) and the hex direction
+// along whose axis it carries moves (0-5, clockwise from up-right).
+struct MapBridge
+{
+  float x;
+  float y;
+  int direction;
+};
+
+// The bridges among a scenario state's entities (those with a bridge component and a position).
+std::vector<MapBridge> bridgesOf(const rapidjson::Value& state);
+
+// What a bridge shows at a point given along its axis and across it, from its middle (pixels), for a
+// bridge halfLength long each way and halfWidth wide each side: a plank deck between two rails, stone
+// ends on the banks; clear outside it. The map's bridge frames and the previews share this one look.
+Colour bridgeColour(float along, float across, float halfLength, float halfWidth);
+
+// The map in a square frame of the size: its hexes as the battle shows them, in their terrains' colours,
+// and the bridges over them.
+Shader mapPreview(const rapidjson::Value& map, int size, const std::vector<MapBridge>& bridges = {});
 
 // A page of map previews as the bundle keeps it: <art folder>/<name>/<name>.png with <name>.plist.
 struct PreviewSheet

@@ -6,12 +6,13 @@
 //                              impassable ground and hill edges, one frame per six-side mask
 //   core-ingame-4444-summer/   woods, scrub and rocks overlays, road and stream overlays, trees
 //   core-ingame-4444/          hex-side pieces (fences, walls, farm walls, hedges, the river), the
-//                              static items (church, farmhouse, orchard, windmill) and, since the game
-//                              loads this one sheet for both, the units' status overlays, which follow
-//                              the bundle's data (<bundle folder>/data)
+//                              bridges a scenario places over water, the static items (church, farmhouse,
+//                              orchard, windmill) and, since the game loads this one sheet for both, the
+//                              units' status overlays, which follow the bundle's data (<bundle folder>/data)
 //   windmill/                  the windmill's turning sails
 // Tiles are pointy-topped hexagons 64 x 56 in flat colours; a side whose neighbour does not join gets
 // a dark outline, a side towards lower ground a dark slope band. Shapes are sampled 4 x 4 per pixel.
+#include "app/sheetgen/MapPreview.h"
 #include "app/sheetgen/MarkerArt.h"
 #include "app/sheetgen/OverlayIcons.h"
 #include "app/sheetgen/SheetDrawing.h"
@@ -144,6 +145,21 @@ Shader spokes(Colour colour, float halfWidth, int mask)
     if (nearest < halfWidth + 1.0f)
       return shadeOf(colour, 0.6f);
     return clearColour;
+  };
+}
+
+// A bridge across the tile from the midpoint of side d to the opposite one, drawn over the water and the
+// road that the hex carries: a tile-sized frame, so that it sits on the hex's centre.
+Shader bridgeTile(int d)
+{
+  const Point end = midpoint(sideStart(d), sideEnd(d));
+  const float halfLength = std::hypot(end.x - kCentre.x, end.y - kCentre.y);
+  const Point axis{(end.x - kCentre.x) / halfLength, (end.y - kCentre.y) / halfLength};
+  return [=](float x, float y) -> Colour
+  {
+    const float dx = x - kCentre.x;
+    const float dy = y - kCentre.y;
+    return bridgeColour(dx * axis.x + dy * axis.y, dy * axis.x - dx * axis.y, halfLength, 9.0f);
   };
 }
 
@@ -479,6 +495,12 @@ std::vector<Frame> commonSheet()
         {"core-ingame-4444/edgestream-e1-" + k + ".png", kTileWidth, kTileHeight, riverSide(d, 3.0f)});
     frames.push_back(
         {"core-ingame-4444/edgestream-e2-" + k + ".png", kTileWidth, kTileHeight, riverSide(d, 3.0f)});
+  }
+  // Bridges without art of their own, one frame per axis: the letter of direction d mod 3.
+  for (int d = 0; d < 3; ++d)
+  {
+    frames.push_back({"core-ingame-4444/bridge-" + std::string(1, static_cast<char>('a' + d)) + ".png",
+                      kTileWidth, kTileHeight, bridgeTile(d)});
   }
   // Static items: the frame names their specifications give.
   frames.push_back({"church-yard.png", 56, 34, patch(56, 34, {168, 160, 140, 255})});

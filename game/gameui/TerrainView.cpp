@@ -26,6 +26,7 @@
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
+#include "game/systems/StaticDrawSystem.h"
 #include "game/utils/InternedString.h"
 #include "game/utils/Strings.h"
 
@@ -498,7 +499,61 @@ void TerrainView::showHex(int32_t hexIndex)
   }
   showTerrainValues(*hex);
   showSideTerrain(*hex);
+  showBridge(*hex);
   showNonSelectableEntities(hexIndex);
+  showBridgeArt(hexIndex);
+}
+
+bool TerrainView::hasBridge(int32_t hexIndex) const
+{
+  if (positions_ == nullptr)
+  {
+    return false;
+  }
+  std::vector<uint32_t> bridges;
+  positions_->entitiesInHex(hexIndex, components::componentBit(components::Bridge), bridges);
+  return !bridges.empty();
+}
+
+void TerrainView::showBridgeArt(int32_t hexIndex)
+{
+  // The bridge takes the picture's second layer, which a hex with side terrain leaves free; pictured
+  // scenery already shows a bridge with art of its own.
+  if (layer2Image_ == nullptr || layer2Image_->readVisibility() ||
+      (sceneryImage_ != nullptr && sceneryImage_->readVisibility()) || positions_ == nullptr ||
+      entities_ == nullptr)
+  {
+    return;
+  }
+  std::vector<uint32_t> bridges;
+  positions_->entitiesInHex(hexIndex, components::componentBit(components::Bridge), bridges);
+  for (uint32_t id : bridges)
+  {
+    if (entities_->getComponent(id, components::StaticDraw) != nullptr)
+    {
+      continue;
+    }
+    const auto* bridge =
+        static_cast<const components::BridgeComponent*>(entities_->getComponent(id, components::Bridge));
+    // The map's own bridge over the hex's tile, at the tile's size.
+    showSizedFrame(layer2Image_, systems::StaticDrawSystem::bridgeFrameName(bridge->direction));
+    return;
+  }
+}
+
+void TerrainView::showBridge(const staticmodel::Hex& hex)
+{
+  if (!hasBridge(hex.getIndex()))
+  {
+    return;
+  }
+  // The water under a bridge is still there; what a unit meets is the bridge.
+  const staticmodel::HexTerrainSpec* terrain = hex.getTerrain();
+  const int32_t baseType = terrain != nullptr ? static_cast<int32_t>(terrain->type()) : 0;
+  setText(typeText_, baseType != static_cast<int32_t>(HexTerrainType::Open)
+                         ? fmt::format("{} + Bridge", z2d::utils::camelToWords(hexTerrainTypeName(baseType)))
+                         : std::string("Bridge"));
+  setText(movementText_, "Bridge");
 }
 
 void TerrainView::showNonSelectableEntities(int32_t hexIndex)
@@ -724,9 +779,9 @@ void TerrainView::showSideTerrain(const staticmodel::Hex& hex)
     }
   }
   setText(sideTypeText_, found->displayName());
-  setText(sideMovementText_, type == staticmodel::kRoadSide || type == staticmodel::kPavedRoadSide
-                                 ? "Road"
-                                 : "Stops on Crossing");
+  // A road through a hex with a bridge crosses on the bridge.
+  const bool road = type == staticmodel::kRoadSide || type == staticmodel::kPavedRoadSide;
+  setText(sideMovementText_, !road ? "Stops on Crossing" : hasBridge(index) ? "Bridge" : "Road");
   setText(sideCoverText_, terrainCoverName(static_cast<int32_t>(found->softCover())));
   if (!isEdgeDrawMode(mode) || sideImage_ == nullptr || edgeImages_.size() < kEdgeImages)
   {

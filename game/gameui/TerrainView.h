@@ -3,7 +3,8 @@
 // art (tile layers, static item, trees), the terrain's name, its effect on line of sight, its cover and
 // its effect on movement, and, when the hex has side terrain such as a stream or a wall, a second
 // section that shows and explains that side terrain (walls with their corner pieces). Scenery that
-// cannot be selected, such as a farmhouse, is described in place of the terrain. The setting
+// cannot be selected, such as a farmhouse, is described in place of the terrain; a bridge in the hex is
+// named with the terrain it spans and as the way its road crosses. The setting
 // "show-terrain-view" switches between the panel and its collapsed form.
 
 #include "engine/foundation/Vector2F.h"
@@ -124,6 +125,12 @@ private:
   // Drawn scenery in the hex that cannot be selected (a farmhouse, a bridge) and has a name for the
   // panel: its name, art, cover and effect on movement replace the terrain's.
   void showNonSelectableEntities(int32_t hexIndex);
+  // True when an entity of the hex carries a bridge.
+  bool hasBridge(int32_t hexIndex) const;
+  // Names the bridge of a hex that has one with its terrain and as its movement.
+  void showBridge(const staticmodel::Hex& hex);
+  // Pictures the map's bridge over the hex's tile when nothing else of the hex is pictured there.
+  void showBridgeArt(int32_t hexIndex);
   void showSceneryFrame(engine::ui::ImageView* view, const z2d::utils::InternedString* frameName);
   void showSideTerrain(const staticmodel::Hex& hex);
   // The movement text of an ends-movement rule: "Stops On Enter" and the like; "No effect" or hidden

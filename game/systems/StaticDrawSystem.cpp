@@ -6,6 +6,7 @@
 #include "game/art/WorldRepresentation.h"
 #include "game/art/info/ArtInfo.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/BridgeComponent.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/StaticDrawComponent.h"
@@ -71,9 +72,6 @@ void StaticDrawSystem::update(bool moreStepsFollow, float dt)
   const z2d::utils::InternedString* components::StaticDrawComponent::*const names[LevelCount] = {
       &components::StaticDrawComponent::base, &components::StaticDrawComponent::middle,
       &components::StaticDrawComponent::top};
-  const float w = mod_.hexSize().width;
-  const float h = mod_.hexSize().height;
-  const float s = mod_.hexSideAngleSine();
   for (const auto& [entity, component] : store_.componentMap(components::StaticDraw))
   {
     auto& draw = static_cast<components::StaticDrawComponent&>(*component);
@@ -88,7 +86,6 @@ void StaticDrawSystem::update(bool moreStepsFollow, float dt)
     {
       release(entity);
     }
-    const auto* position = componentOf<components::PositionComponent>(store_, entity, components::Position);
     for (int32_t level = 0; level < LevelCount; ++level)
     {
       const z2d::utils::InternedString* name = draw.*names[level];
@@ -96,44 +93,77 @@ void StaticDrawSystem::update(bool moreStepsFollow, float dt)
       {
         continue;
       }
-      engine::Node* holder = nullptr;
-      if (!pools_[level].empty())
-      {
-        holder = pools_[level].back();
-        pools_[level].pop_back();
-      }
-      else
-      {
-        holder = engine::Node::make();
-        layers_[level]->attachChild(holder);
-      }
-      nodes_[level][entity] = holder;
       const std::string& frameName =
           substitutions_ != nullptr ? substitutions_->substitute(name->str()) : name->str();
       engine::Sprite* sprite =
           level == Bottom ? frames_.createSprite(frameName) : frames_.findSprite(frameName);
-      if (sprite != nullptr)
-      {
-        sprite->assignTag(1);
-        holder->attachChild(sprite);
-        sprite->assignPositionXY(0.0f, 0.0f);
-      }
-      // An entity without a position keeps its node at the layer's origin.
-      if (position != nullptr)
-      {
-        const engine::Vector3F& p = position->position;
-        holder->assignPositionXY(std::rint(w * p.x), std::rint(h * (p.y + s * p.z)));
-        // The middle images share the units' layer: they go behind the units of their own hex.
-        const float back = level == Middle ? staticmodel::kStaticObjectsBehindUnitsOfTheirHex : 0.0f;
-        holder->assignLocalDepth(static_cast<int32_t>((p.y - p.z + back) * -h));
-      }
-      holder->assignVisibility(!hidden);
+      place(static_cast<Level>(level), entity, sprite, hidden);
     }
     draw.refresh = false;
   }
+  placeBridges();
   if (representation_ != nullptr)
   {
     representation_->advanceAnimations(dt);
+  }
+}
+
+void StaticDrawSystem::place(Level level, uint32_t entity, engine::Sprite* sprite, bool hidden)
+{
+  engine::Node* holder = nullptr;
+  if (!pools_[level].empty())
+  {
+    holder = pools_[level].back();
+    pools_[level].pop_back();
+  }
+  else
+  {
+    holder = engine::Node::make();
+    layers_[level]->attachChild(holder);
+  }
+  nodes_[level][entity] = holder;
+  if (sprite != nullptr)
+  {
+    sprite->assignTag(1);
+    holder->attachChild(sprite);
+    sprite->assignPositionXY(0.0f, 0.0f);
+  }
+  // An entity without a position keeps its node at the layer's origin.
+  const auto* position = componentOf<components::PositionComponent>(store_, entity, components::Position);
+  if (position != nullptr)
+  {
+    const float w = mod_.hexSize().width;
+    const float h = mod_.hexSize().height;
+    const float s = mod_.hexSideAngleSine();
+    const engine::Vector3F& p = position->position;
+    holder->assignPositionXY(std::rint(w * p.x), std::rint(h * (p.y + s * p.z)));
+    // The middle images share the units' layer: they go behind the units of their own hex.
+    const float back = level == Middle ? staticmodel::kStaticObjectsBehindUnitsOfTheirHex : 0.0f;
+    holder->assignLocalDepth(static_cast<int32_t>((p.y - p.z + back) * -h));
+  }
+  holder->assignVisibility(!hidden);
+}
+
+std::string StaticDrawSystem::bridgeFrameName(uint32_t direction)
+{
+  return std::string("core-ingame-4444/bridge-") + static_cast<char>('a' + direction % 3) + ".png";
+}
+
+void StaticDrawSystem::placeBridges()
+{
+  // A bridge that a scenario places with no art of its own would leave the water under it looking
+  // impassable: it is drawn as a plain bridge along its axis, on the bottom level under the units.
+  for (const auto& [entity, component] : store_.componentMap(components::Bridge))
+  {
+    if (store_.getComponent(entity, components::StaticDraw) != nullptr || nodes_[Bottom].count(entity) != 0)
+    {
+      continue;
+    }
+    const std::string name =
+        bridgeFrameName(static_cast<const components::BridgeComponent&>(*component).direction);
+    engine::Sprite* sprite =
+        substitutions_ != nullptr ? frames_.findSprite(substitutions_->substitute(name)) : nullptr;
+    place(Bottom, entity, sprite != nullptr ? sprite : frames_.createSprite(name), false);
   }
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 // Draws the entities that carry a StaticDraw component (minefields, wrecks, fixed objects) as up to three
 // images, one in each of a bottom, middle and top map layer, and steps the animated static items of the
-// loaded map's terrain art. Enemy minefields stay hidden from the local side; a turn change rebuilds
+// loaded map's terrain art. A bridge without a StaticDraw component of its own is drawn as a plain bridge
+// along its axis. Enemy minefields stay hidden from the local side; a turn change rebuilds
 // every minefield with the visibility of the new local side.
 
 #include "game/systems/System.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace engine
 {
 class Node;
-}
+class Sprite;
+} // namespace engine
 
 namespace art
 {
@@ -91,9 +94,15 @@ public:
   // The node holding the entity's image in a level; null when it has none.
   engine::Node* node(Level level, uint32_t entity) const;
 
+  // The frame of a bridge without art of its own along the axis of a direction (the same for d and d + 3).
+  static std::string bridgeFrameName(uint32_t direction);
+
 private:
   using NodeMap = std::unordered_map<uint32_t, engine::Node*>;
 
+  // Puts the sprite (none: an empty node) at the entity's position in a level.
+  void place(Level level, uint32_t entity, engine::Sprite* sprite, bool hidden);
+  void placeBridges();
   void release(uint32_t entity);
   bool isMinefield(uint32_t entity) const;
 

@@ -1,13 +1,19 @@
 // The battle map as the program draws it: where raised ground meets lower ground no gap lets the dark
 // background through, at the window sizes of a small and a large display, and nothing the map shows
 // of a static object (a windmill's tower and sails) or of a wood (its trees) covers the counter of a
-// unit on that hex, which a click on the hex selects.
-// Needs Xvfb and a display (scripts/test.sh starts one when none is set).
+// unit on that hex, which a click on the hex selects. A bridge a scenario places over a river shows as
+// a plank deck between rails across the water where the road crosses, not as the road's thin line.
+// Needs Xvfb and a display (scripts/test.sh starts one when none is set); the bridge's check drives the
+// program's window with xdotool and takes its pictures with ImageMagick's import.
 #include "tests/app/ProgramRun.h"
+#include "tests/app/WindowSystemDriving.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -166,4 +172,114 @@ TEST_F(MapDrawing, AUnitStandsOverTheWindmillAndTheTreesOfItsHex)
 }
 
 } // namespace mapdrawing
+
+namespace bridgeonmap
+{
+
+using namespace apptests;
+using namespace apptests::driving;
+
+// Window points of a 1024 x 768 window drawn one to one: the middles of River Bend's two bridged water
+// hexes, where the road crosses the river.
+constexpr std::array<std::array<int, 2>, 2> kBridgeHexes{{{588, 383}, {686, 383}}};
+// The bridge's deck is some 26 points tall; the road's line some 7. Points this far above and below a
+// hex's middle lie on the deck, and these far on the water beside it.
+constexpr int kOnTheDeck = 8;
+constexpr int kBesideTheDeck = 25;
+
+// The mean colour of a small square about a point.
+std::array<double, 3> meanColour(const Picture& picture, int x0, int y0)
+{
+  std::array<double, 3> sum{0.0, 0.0, 0.0};
+  int count = 0;
+  for (int y = y0 - 3; y <= y0 + 3; ++y)
+    for (int x = x0 - 3; x <= x0 + 3; ++x)
+    {
+      const std::array<int, 4> c = picture.at(x, y);
+      for (std::size_t i = 0; i < 3; ++i)
+        sum[i] += c[i];
+      ++count;
+    }
+  for (double& value : sum)
+    value /= count;
+  return sum;
+}
+
+// The river's water, plain or through the fog of war that greys it: blue above red.
+bool isWater(const std::array<double, 3>& c)
+{
+  return c[2] > c[0] + 15.0;
+}
+
+// The bridge's planks and rails, plain or through the fog: no bluer than red.
+bool isDeck(const std::array<double, 3>& c)
+{
+  return c[2] < c[0] + 5.0;
+}
+
+// What a bridged hex shows across its middle, top to bottom: water, deck, deck, deck, water.
+std::string crossingAt(const Picture& picture, const std::array<int, 2>& hex)
+{
+  std::string shown;
+  for (const int dy : {-kBesideTheDeck, -kOnTheDeck, 0, kOnTheDeck, kBesideTheDeck})
+  {
+    const std::array<double, 3> c = meanColour(picture, hex[0], hex[1] + dy);
+    shown += isWater(c) ? 'w' : isDeck(c) ? 'd' : '?';
+  }
+  return shown;
+}
+
+using BridgeOnTheMap = WindowSystemTest;
+
+// River Bend opened in the program: across the middle of each of its two bridged water hexes the map
+// shows a deck as tall as a bridge's between the water above and below it, where the road alone would
+// be a thin line over the water. The map is seen through the fog of war (no army stands on it), which
+// greys every colour but keeps the water bluer than the planks.
+TEST_F(BridgeOnTheMap, RiverBendsBridgeIsDrawnAsADeckAcrossTheWater)
+{
+  const std::string name = "map-river-bend-bridge";
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running());
+  RunningProgram program(home, "--scenario data/data-packs/rhine/scenarios/meeting/river-bend/state.json",
+                         logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+  // The objectives greet the battle over the map's middle: they are closed once they show, and the map
+  // is looked at once they are gone, until the bridge shows or the time is up.
+  const std::array<int, 4> objectivesButton{400, 540, 620, 590};
+  Picture picture;
+  bool clicked = false;
+  bool gone = false;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < giveUp)
+  {
+    if (program.capture(picture, pictureOf(name)))
+    {
+      const bool objectives = lightPixels(picture, objectivesButton) > 50;
+      if (!clicked && objectives)
+      {
+        program.click(kObjectivesContinue);
+        clicked = true;
+      }
+      gone = clicked && !objectives;
+      if (gone && crossingAt(picture, kBridgeHexes[0]) == "wdddw" &&
+          crossingAt(picture, kBridgeHexes[1]) == "wdddw")
+        break;
+    }
+    pause(250);
+  }
+  ASSERT_TRUE(gone) << "the objectives did not show and close (" << pictureOf(name) << ")\n"
+                    << readText(logOf(name));
+  for (const std::array<int, 2>& hex : kBridgeHexes)
+    EXPECT_EQ(crossingAt(picture, hex), "wdddw") << "across the bridged hex at " << hex[0] << ", " << hex[1]
+                                                 << " (w water, d deck; " << pictureOf(name) << ")";
+
+  // The bridge's hex clicked: the terrain panel describes it (its picture is kept to look at).
+  program.click(std::to_string(kBridgeHexes[0][0]) + "," + std::to_string(kBridgeHexes[0][1]));
+  pause(1000);
+  Picture panel;
+  EXPECT_TRUE(program.capture(panel, pictureOf(name + "-panel")));
+  EXPECT_TRUE(program.close());
+}
+
+} // namespace bridgeonmap
 } // namespace

@@ -1,6 +1,7 @@
 // The map chooser's preview shows the map as the battle does: water blue and beaches sandy, the first row
-// of hexes at the bottom and odd rows half a hex to the left; the previews the bundle keeps are the ones
-// the generator draws of the maps as they are.
+// of hexes at the bottom and odd rows half a hex to the left, a scenario's bridges drawn across their
+// water along their axes; the previews the bundle keeps are the ones the generator draws of the maps as
+// they are.
 #include "app/sheetgen/MapPreview.h"
 #include "tests/support/PngPicture.h"
 
@@ -9,6 +10,7 @@
 #include <png.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +72,130 @@ TEST(MapPreview, HexesStandWhereTheBattleShowsThemInTheirTerrainsColours)
   EXPECT_GT(water.y - beach.y, 20.0);
   EXPECT_GT(water.x - beach.x, 8.0);
   EXPECT_LT(water.x - beach.x, 24.0);
+}
+
+// The bridges' planks and rails: colours no terrain of the preview has.
+constexpr sheetgen::Colour kPlank{170, 112, 58, 255};
+constexpr sheetgen::Colour kRail{88, 58, 34, 255};
+
+// How the pixels of a colour lie: their covariance of x and y (y downwards) and their spread each way.
+struct Spread
+{
+  int pixels = 0;
+  double covariance = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+};
+
+Spread spreadOf(const std::vector<std::uint8_t>& page, int size, sheetgen::Colour colour)
+{
+  const Spot spot = spotOf(page, size, colour);
+  Spread spread;
+  spread.pixels = spot.pixels;
+  int minX = size, maxX = -1, minY = size, maxY = -1;
+  for (int y = 0; y < size; ++y)
+  {
+    for (int x = 0; x < size; ++x)
+    {
+      const std::size_t i = static_cast<std::size_t>((y * size + x) * 4);
+      if (page[i] == colour.r && page[i + 1] == colour.g && page[i + 2] == colour.b)
+      {
+        spread.covariance += (x - spot.x) * (y - spot.y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+  }
+  if (spot.pixels > 0)
+  {
+    spread.covariance /= spot.pixels;
+    spread.width = maxX - minX + 1;
+    spread.height = maxY - minY + 1;
+  }
+  return spread;
+}
+
+std::vector<std::uint8_t> drawnPreview(const rapidjson::Value& map, int size,
+                                       const std::vector<sheetgen::MapBridge>& bridges)
+{
+  const sheetgen::Frame frame("preview.png", size, size, sheetgen::mapPreview(map, size, bridges));
+  std::vector<std::uint8_t> page(static_cast<std::size_t>(size * size * 4), 0);
+  sheetgen::drawFrame(frame, page, size);
+  return page;
+}
+
+// A scenario's bridges come from its state's entities: those with a bridge and a position.
+TEST(MapPreview, BridgesAreTheStatesEntitiesWithABridgeAndAPosition)
+{
+  rapidjson::Document state;
+  state.Parse(R"({"entities": [
+      7, {"brid": 4, "pos": [1.1547, 2.0, 0.0]},
+      8, {"brid": 1},
+      9, {"brid": "1", "pos": [0.0, 0.0, 0.0]},
+      10, {"cp": {}, "pos": [0.0, 0.0, 0.0]},
+      11, {"brid": 8, "pos": [2.3094, 1]}]})");
+  ASSERT_FALSE(state.HasParseError());
+  const std::vector<sheetgen::MapBridge> bridges = sheetgen::bridgesOf(state);
+  ASSERT_EQ(bridges.size(), 2u);
+  EXPECT_FLOAT_EQ(bridges[0].x, 1.1547f);
+  EXPECT_FLOAT_EQ(bridges[0].y, 2.0f);
+  EXPECT_EQ(bridges[0].direction, 4);
+  EXPECT_EQ(bridges[1].direction, 2) << "a direction past 5 turns round";
+  rapidjson::Document empty;
+  empty.Parse(R"({"entities": 3})");
+  EXPECT_TRUE(sheetgen::bridgesOf(empty).empty());
+}
+
+// A pool of water in the middle of three rows of land, with a bridge over it: the preview draws its
+// planks and rails over the water, lying along the bridge's axis, and nothing of them where there is no
+// bridge.
+TEST(MapPreview, ABridgeLiesOverItsWaterAlongItsAxis)
+{
+  rapidjson::Document map;
+  map.Parse(R"({"cols": 3, "rows": 3, "hexes": [{}, {}, {}, {}, {"t": 2}, {}, {}, {}, {}]})");
+  ASSERT_FALSE(map.HasParseError());
+  constexpr int size = 160;
+  // The middle hex: column 1 of row 1 (an odd row, half a hex to the left).
+  const float x = 0.5f * 1.1547f;
+  const float y = 1.0f;
+  const std::vector<std::uint8_t> plain = drawnPreview(map, size, {});
+  EXPECT_EQ(spotOf(plain, size, kPlank).pixels, 0);
+  const Spot water = spotOf(plain, size, sheetgen::Colour{70, 120, 196, 255});
+
+  struct Case
+  {
+    int direction;
+    const char* axis;
+  };
+  // Directions 1 and 4 run left and right; 0 and 3 up to the right (y downwards: x and y against each
+  // other); 2 and 5 down to the right.
+  for (const Case c : {Case{1, "level"}, Case{4, "level"}, Case{0, "rising"}, Case{3, "rising"},
+                       Case{2, "falling"}, Case{5, "falling"}})
+  {
+    SCOPED_TRACE(c.direction);
+    const std::vector<std::uint8_t> page = drawnPreview(map, size, {{x, y, c.direction}});
+    const Spread planks = spreadOf(page, size, kPlank);
+    ASSERT_GT(planks.pixels, 80);
+    EXPECT_GT(spotOf(page, size, kRail).pixels, 20);
+    // Over the water's hex.
+    const Spot middle = spotOf(page, size, kPlank);
+    EXPECT_NEAR(middle.x, water.x, 3.0);
+    EXPECT_NEAR(middle.y, water.y, 3.0);
+    if (std::string(c.axis) == "level")
+    {
+      EXPECT_GT(planks.width, 2.0 * planks.height);
+    }
+    else if (std::string(c.axis) == "rising")
+    {
+      EXPECT_LT(planks.covariance, -10.0);
+    }
+    else
+    {
+      EXPECT_GT(planks.covariance, 10.0);
+    }
+  }
 }
 
 // The RGBA pixels of a PNG file, top row first; empty when it does not read.
@@ -152,6 +278,42 @@ TEST(MapPreview, EveryBundledPreviewIsWhatTheGeneratorDrawsOfItsMapNow)
           << frame.name << ": " << differing << " pixels differ from what the generator draws";
     }
   }
+}
+
+// River Bend's bridge stands over the river on the map chooser's preview, as the army builder's
+// players are told to hold it; the Ebersdorf ford has no bridge and stays plain river on the briefing's.
+TEST(MapPreview, TheBundledBridgesShowOnTheirMapsPreviewsAndTheFordDoesNot)
+{
+  const char* bundle = std::getenv("BUNDLE_DIR");
+  ASSERT_NE(bundle, nullptr);
+  std::vector<sheetgen::PreviewSheet> sheets;
+  ASSERT_TRUE(sheetgen::dataPackPreviewSheets(bundle, sheets));
+  ASSERT_TRUE(sheetgen::scenarioPreviewSheets(bundle, sheets));
+  const auto planksOf = [&](const std::string& name) -> int
+  {
+    for (const sheetgen::PreviewSheet& sheet : sheets)
+    {
+      for (const sheetgen::Frame& frame : sheet.frames)
+      {
+        if (frame.name != name)
+        {
+          continue;
+        }
+        std::vector<std::uint8_t> page(static_cast<std::size_t>(frame.width * frame.height * 4), 0);
+        sheetgen::Frame alone = frame;
+        alone.x = 0;
+        alone.y = 0;
+        sheetgen::drawFrame(alone, page, frame.width);
+        return spotOf(page, frame.width, kPlank).pixels;
+      }
+    }
+    ADD_FAILURE() << "no preview " << name;
+    return -1;
+  };
+  EXPECT_GT(planksOf("map-preview-rhine/river-bend.png"), 100);
+  // The large battle's map is drawn small: its three bridges are short planks across its river.
+  EXPECT_GT(planksOf("map-preview-scenarios/marchfeld.png"), 15);
+  EXPECT_EQ(planksOf("map-preview-scenarios/crossing.png"), 0);
 }
 
 } // namespace

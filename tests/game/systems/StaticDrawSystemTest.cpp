@@ -1,7 +1,8 @@
 // The static drawing over the ridge skirmish played hot-seat: each StaticDraw entity's images in the
 // bottom, middle and top layers, placed by its position, pooled and rebuilt on refresh; minefields
-// shown to their own side only, flipping as the turn passes; and the map's animated items stepped
-// through the terrain art the system manager hands over.
+// shown to their own side only, flipping as the turn passes; bridges without art of their own drawn as
+// plain bridges along their axes; and the map's animated items stepped through the terrain art the
+// system manager hands over.
 #include "game/systems/StaticDrawSystem.h"
 #include "engine/runtime/memory/Ref.h"
 #include "engine/scene/Node.h"
@@ -12,6 +13,7 @@
 #include "game/art/WorldRepresentation.h"
 #include "game/art/WorldRepresentationBuilder.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/BridgeComponent.h"
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
@@ -304,6 +306,73 @@ TEST_F(StaticDrawSystemTest, ALoadedMapsArtReachesTheStaticDrawingAndLeavesWithT
   EXPECT_EQ(g.session.worldRepresentation(), nullptr);
   EXPECT_EQ(drawing->worldRepresentation(), nullptr);
   g.session.assignWorldRepresentationBuilder(nullptr);
+}
+
+// A bridge a scenario places with no art of its own: drawn in the bottom layer at its position, with
+// the bridge frame of its axis (the same for a direction and its opposite); a bridge with art of its
+// own keeps that art alone; a removed bridge's image goes with it.
+TEST_F(StaticDrawSystemTest, ABridgeWithoutArtOfItsOwnIsDrawnAlongItsAxis)
+{
+  startHotSeat();
+  engine::SpriteFrameCache& cache = *engine::SpriteFrameCache::singleton();
+  cache.loadSheet("art/sd/core-ingame-4444/core-ingame-4444.plist");
+  state::EntityManager& store = root->game().store;
+  const auto addBridge = [&](float x, float y, uint32_t direction)
+  {
+    const uint32_t id = store.createEntity();
+    auto bridge = std::make_unique<components::BridgeComponent>();
+    bridge->direction = direction;
+    store.addComponent(std::move(bridge), id);
+    auto position = std::make_unique<components::PositionComponent>();
+    position->position = engine::Vector3F(x, y, 0.0f);
+    store.addComponent(std::move(position), id);
+    return id;
+  };
+  struct Case
+  {
+    uint32_t direction;
+    const char* frame;
+  };
+  const staticmodel::Mod& mod = root->game().mod;
+  std::vector<uint32_t> bridges;
+  for (const Case c : {Case{1, "core-ingame-4444/bridge-b.png"}, Case{4, "core-ingame-4444/bridge-b.png"},
+                       Case{0, "core-ingame-4444/bridge-a.png"}, Case{5, "core-ingame-4444/bridge-c.png"}})
+  {
+    SCOPED_TRACE(c.direction);
+    const uint32_t id = addBridge(2.0f + static_cast<float>(c.direction), 1.0f, c.direction);
+    bridges.push_back(id);
+    step();
+    ASSERT_NE(cache.lookupFrameNamed(c.frame), nullptr);
+    engine::Node* node = drawing->node(StaticDrawSystem::Bottom, id);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->readParent(), layers[0]);
+    EXPECT_TRUE(node->readVisibility());
+    EXPECT_EQ(node->readPositionX(),
+              std::rint(mod.hexSize().width * (2.0f + static_cast<float>(c.direction))));
+    EXPECT_EQ(node->readPositionY(), std::rint(mod.hexSize().height * 1.0f));
+    ASSERT_EQ(node->countChildren(), 1);
+    auto* sprite = dynamic_cast<engine::Sprite*>(node->readChildren().front());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->readFrame(), cache.lookupFrameNamed(c.frame));
+    EXPECT_EQ(drawing->node(StaticDrawSystem::Middle, id), nullptr);
+  }
+
+  // With its own art the bridge is drawn as that art says, not twice.
+  const uint32_t drawn = addStatic(1.0f, 2.0f, 0.0f, "church-yard.png", nullptr, nullptr);
+  auto bridge = std::make_unique<components::BridgeComponent>();
+  bridge->direction = 1;
+  store.addComponent(std::move(bridge), drawn);
+  step();
+  engine::Node* own = drawing->node(StaticDrawSystem::Bottom, drawn);
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->countChildren(), 1);
+  EXPECT_EQ(static_cast<engine::Sprite*>(own->readChildren().front())->readFrame(),
+            cache.lookupFrameNamed("church-yard.png"));
+
+  drawing->entityWillBeRemoved(bridges.front(), RemovalReason::Destroyed);
+  store.destroyEntity(bridges.front(), RemovalReason::Destroyed);
+  step();
+  EXPECT_EQ(drawing->node(StaticDrawSystem::Bottom, bridges.front()), nullptr);
 }
 
 } // namespace
