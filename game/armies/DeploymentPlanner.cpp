@@ -89,6 +89,21 @@ std::string sideAreaPrefix(uint32_t side)
   return "deploy" + std::to_string(side) + "-";
 }
 
+// The number of steps between two hexes of the grid (rows alternate, even rows shifted right).
+int32_t hexSteps(const gamerules::HexGrid& grid, int32_t a, int32_t b)
+{
+  const auto axial = [&grid](int32_t index)
+  {
+    const int32_t row = index / grid.columns();
+    return std::pair<int32_t, int32_t>(index % grid.columns() - (row + (row & 1)) / 2, row);
+  };
+  const auto [qa, ra] = axial(a);
+  const auto [qb, rb] = axial(b);
+  const int32_t dq = qa - qb;
+  const int32_t dr = ra - rb;
+  return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
+}
+
 } // namespace
 
 bool hasAirBombWeapon(const Blueprint& blueprint)
@@ -258,6 +273,15 @@ void DeploymentPlanner::deployArmy(const ArmySpecChoice& army, uint32_t side)
   const HexRanking ranking = rankDeploymentHexes(side, areas);
   PlacedUnits placed;
   const ArmySpec& spec = army.spec();
+  // Generals take their hexes after the troops: placed first, a general would take the front rank alone,
+  // where the enemy shoots him in its first turn and may take an objective he held by himself.
+  struct Deferred
+  {
+    const EntityGroup::Entity* entity;
+    std::string area;
+    std::optional<TroopQuality> quality;
+  };
+  std::vector<Deferred> generals;
   for (int32_t i = 0; i < spec.slotCount(); ++i)
   {
     const ArmySpecGroup* slot = spec.slotAt(i);
@@ -272,8 +296,18 @@ void DeploymentPlanner::deployArmy(const ArmySpecChoice& army, uint32_t side)
     for (int32_t e = 0; e < slot->entityGroup->entityCount(); ++e)
     {
       const EntityGroup::Entity& entity = slot->entityGroup->entityAt(e);
+      if (!reserve && isGeneralEntry(entity.blueprintName, entity.draft))
+      {
+        generals.push_back({&entity, area, quality});
+        continue;
+      }
       deployUnit(entity.blueprintName, entity.draft, area, side, quality, reserve, placed, ranking);
     }
+  }
+  for (const Deferred& general : generals)
+  {
+    deployUnit(general.entity->blueprintName, general.entity->draft, general.area, side, general.quality,
+               false, placed, ranking);
   }
   logReport(army, reserves, reservePercentage());
 }
@@ -457,7 +491,11 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   bool waiting = false;
   if (!reserve && !air)
   {
-    const int32_t hex = chooseHex(unit, *blueprint, areaName, side, placed, ranking, load);
+    int32_t hex = isGeneral(unit) ? chooseGeneralHex(unit, areaName, side, placed, ranking) : -1;
+    if (hex < 0)
+    {
+      hex = chooseHex(unit, *blueprint, areaName, side, placed, ranking, load);
+    }
     // Off the map when the side has no hex left for it, so that it stands on no hex it may not hold;
     // the player may still place it.
     waiting = hex == NO_ROOM;
@@ -582,6 +620,143 @@ int32_t DeploymentPlanner::chooseHex(uint32_t unit, const Blueprint& blueprint, 
   return NO_ROOM;
 }
 
+bool DeploymentPlanner::isGeneral(uint32_t unit) const
+{
+  const auto* quality = entityPart<QualityComponent>(entities_, unit, Quality);
+  return quality != nullptr && quality->leader;
+}
+
+bool DeploymentPlanner::isGeneralEntry(const std::string& blueprintName, const ComponentSlots& draft) const
+{
+  const Blueprint* blueprint = blueprints_.getBlueprint(blueprintName, false);
+  const Component* quality = draft[Quality] != nullptr ? draft[Quality].get()
+                             : blueprint != nullptr    ? blueprint->component(Quality)
+                                                       : nullptr;
+  return quality != nullptr && static_cast<const QualityComponent*>(quality)->leader;
+}
+
+int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& areaName, uint32_t side,
+                                            const PlacedUnits& placed, const HexRanking& ranking)
+{
+  const gamerules::HexGrid& grid = world_->gridGeometry();
+  // The hexes his side's troops stand on (a general beside them is no screen).
+  std::set<int32_t> troops;
+  for (uint32_t id : placed.ids)
+  {
+    const int32_t hex = positions_.hexIndexOfEntity(id);
+    if (hex >= 0 && !isGeneral(id))
+    {
+      troops.insert(hex);
+    }
+  }
+  // A troop screens the hex from an enemy hex when it stands nearer to both than they are to each other.
+  const auto screened = [&](int32_t hex)
+  {
+    return std::all_of(ranking.enemyHexes.begin(), ranking.enemyHexes.end(),
+                       [&](int32_t enemy)
+                       {
+                         const int32_t apart = hexSteps(grid, enemy, hex);
+                         return std::any_of(troops.begin(), troops.end(),
+                                            [&](int32_t troop) {
+                                              return hexSteps(grid, enemy, troop) < apart &&
+                                                     hexSteps(grid, troop, hex) < apart;
+                                            });
+                       });
+  };
+  const auto distanceFromEnemy = [&](int32_t hex)
+  {
+    float nearest = FAR_AWAY;
+    for (int32_t enemy : ranking.enemyHexes)
+    {
+      nearest = std::min(nearest, planarDistance(grid.hexCentre(hex), grid.hexCentre(enemy)));
+    }
+    return nearest;
+  };
+  // Hexes of the map's other named areas may be what the battle is fought for: a general does not hold
+  // one by himself when another hex as far back serves.
+  const auto marked = [&](int32_t hex)
+  {
+    return std::any_of(world_->areas().begin(), world_->areas().end(),
+                       [&](const auto& named) {
+                         return !z2d::utils::startsWith(named.first, "deploy") &&
+                                named.second.hexes().count(hex) != 0;
+                       });
+  };
+  struct Choice
+  {
+    bool covered = false;
+    float distance = 0.0f;
+    bool aloneOnMarked = false;
+    int32_t hex = -1;
+  };
+  // Covered first, then the farthest back (a band's width counting as the same), then not alone on a marked
+  // hex, then the lower hex.
+  const auto better = [](const Choice& a, const Choice& b)
+  {
+    if (a.covered != b.covered)
+    {
+      return a.covered;
+    }
+    if (std::fabs(a.distance - b.distance) > BAND_WIDTH)
+    {
+      return a.distance > b.distance;
+    }
+    if (a.aloneOnMarked != b.aloneOnMarked)
+    {
+      return !a.aloneOnMarked;
+    }
+    return a.hex < b.hex;
+  };
+  const auto bestOf = [&](const std::set<int32_t>& hexes)
+  {
+    std::optional<Choice> best;
+    for (int32_t hex : hexes)
+    {
+      if (!mayStandOn(unit, hex))
+      {
+        continue;
+      }
+      const bool joined = troops.count(hex) != 0;
+      const Choice choice{joined || screened(hex), distanceFromEnemy(hex), !joined && marked(hex), hex};
+      if (!best.has_value() || better(choice, *best))
+      {
+        best = choice;
+      }
+    }
+    return best;
+  };
+
+  std::vector<const std::set<int32_t>*> scopes;
+  for (const std::string& name : {sideAreaPrefix(side) + "rear", areaName})
+  {
+    const staticmodel::Area* area = world_->findArea(name);
+    if (area != nullptr && !area->hexes().empty())
+    {
+      scopes.push_back(&area->hexes());
+    }
+  }
+  const std::set<int32_t> ownHexes(ranking.hexes.begin(), ranking.hexes.end());
+  if (!scopes.empty())
+  {
+    scopes.push_back(&ownHexes);
+  }
+  // The first area that has a covered hex for him; else the rear's (or his area's) best hex.
+  std::optional<Choice> fallback;
+  for (const std::set<int32_t>* scope : scopes)
+  {
+    const std::optional<Choice> best = bestOf(*scope);
+    if (best.has_value() && best->covered)
+    {
+      return best->hex;
+    }
+    if (!fallback.has_value())
+    {
+      fallback = best;
+    }
+  }
+  return fallback.has_value() ? fallback->hex : -1;
+}
+
 bool DeploymentPlanner::mayStandOn(uint32_t unit, int32_t hex)
 {
   // The set-up's own question: the planner puts no unit where the player could not put it by hand.
@@ -593,11 +768,6 @@ bool DeploymentPlanner::mayStandOn(uint32_t unit, int32_t hex)
   // from one hex and takes one blow for all. Only a general shares, with the unit he joins.
   std::vector<uint32_t> standing;
   positions_.entitiesInHex(hex, componentBit(Allegiance) | componentBit(HitPoints), standing);
-  const auto isGeneral = [this](uint32_t id)
-  {
-    const auto* quality = entityPart<QualityComponent>(entities_, id, Quality);
-    return quality != nullptr && quality->leader;
-  };
   std::vector<uint32_t> others;
   for (uint32_t other : standing)
   {

@@ -132,12 +132,20 @@ private:
   void deployUnit(const std::string& blueprintName, const components::ComponentSlots& draft,
                   const std::string& areaName, uint32_t side, std::optional<components::TroopQuality> quality,
                   bool reserve, PlacedUnits& placed, const HexRanking& ranking);
+  // The entity is a general: his hex is chosen once the troops stand.
+  bool isGeneralEntry(const std::string& blueprintName, const components::ComponentSlots& draft) const;
+  // A general's hex: behind the side's line, in its rear area when the map has one (else his own area),
+  // on a hex where he stands with a unit of his side or one of them stands between him and each enemy
+  // deployment hex, as far from the enemy as such a hex lies. -1 when neither area has a hex for him.
+  int32_t chooseGeneralHex(uint32_t unit, const std::string& areaName, uint32_t side,
+                           const PlacedUnits& placed, const HexRanking& ranking);
   // The hex the unit takes in the area, boarding a transport placed before when it can; when the area
   // holds no hex where the unit may stand, the nearest such hex of the side's other areas. -1 when the
   // area is unknown or empty, -2 when the side has no hex left where the unit may stand.
   // The unit waits off the map meanwhile.
   int32_t chooseHex(uint32_t unit, const components::Blueprint& blueprint, const std::string& areaName,
                     uint32_t side, const PlacedUnits& placed, const HexRanking& ranking, bool& load);
+  bool isGeneral(uint32_t unit) const;
   // The set-up would let the unit (waiting off the map) stand on the hex as it stands now, the hex holds
   // no other unit but a general it joins (or, for a general, no general), and the set-up would still let
   // each unit there stand there with this one beside it.

@@ -210,6 +210,21 @@ std::string costText(const state::EntityManager& entities, const std::vector<uin
   return charged > 0 ? std::to_string(charged) : std::string();
 }
 
+// What one unit costs as its row prices it: its action points to deploy, else the army points the army
+// editor charged for it.
+float unitPrice(const state::EntityManager& entities, uint32_t unit)
+{
+  const auto* deployment =
+      logic::componentOf<const components::DeploymentComponent>(entities, unit, components::Deployment);
+  if (deployment != nullptr && deployment->cost > 0)
+  {
+    return static_cast<float>(deployment->cost);
+  }
+  const auto* points =
+      logic::componentOf<const components::VictoryPointsComponent>(entities, unit, components::VictoryPoints);
+  return points != nullptr ? points->ap : 0.0f;
+}
+
 } // namespace
 
 DeploymentView::DeploymentView(state::EntityManager& entities, scripting::EventManager& events,
@@ -410,7 +425,9 @@ std::vector<DeploymentView::Group> DeploymentView::collectDeployableGroups() con
     return groups;
   }
   const bool setUp = counter->state == 0;
-  std::map<std::string, std::size_t> byName;
+  // A row stands for units of one blueprint priced alike: a battalion the army editor charged more for
+  // (an elite one of the same blueprint) keeps a row of its own, with its own figure.
+  std::map<std::pair<std::string, float>, std::size_t> byName;
   for (const auto& [id, component] : entities_.componentMap(components::Deployment))
   {
     const auto& deployment = static_cast<const components::DeploymentComponent&>(*component);
@@ -435,7 +452,8 @@ std::vector<DeploymentView::Group> DeploymentView::collectDeployableGroups() con
       logger_log(LOG_LEVEL_WARNING, "Entity %d lacks blueprint for deployment", static_cast<int>(id));
       continue;
     }
-    const auto [at, added] = byName.emplace(blueprint->name(), groups.size());
+    const auto [at, added] =
+        byName.emplace(std::make_pair(blueprint->name(), unitPrice(entities_, id)), groups.size());
     if (added)
     {
       groups.push_back({blueprint->name(), {}, {}});

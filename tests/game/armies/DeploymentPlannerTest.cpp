@@ -300,6 +300,56 @@ TEST(DeploymentPlannerTest, AFullArmyTakesTheFrontRankOnItsAreaWithQualityAndDep
             "deploy3-");
 }
 
+// A general comes first in his army but takes his hex after the troops, behind them: on the side's rear
+// area where the map has one, else on his own area's hexes farthest from the enemy (row 0 here, the enemy
+// beyond row 5), whatever the shuffle draws.
+TEST(DeploymentPlannerTest, AGeneralStandsBehindTheTroopsOnTheRearOrTheFarthestHexes)
+{
+  struct Case
+  {
+    const char* name;
+    bool rearArea;
+    std::set<int32_t> allowed;
+  };
+  const Case cases[] = {{"no rear area", false, {0, 1, 2, 3, 4, 5, 6, 7}}, {"a rear area", true, {2, 3, 4}}};
+  for (const Case& c : cases)
+  {
+    for (uint32_t seed : {1u, 7u, 977u, 48271u, 2000000000u})
+    {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      DeploymentRig rig;
+      rig.unit("u", 5);
+      rig.write(
+          "data/blueprints/general.json",
+          R"({"components": {"pos": [0, 0, 0], "face": [0, 1], "mobi": {}, "qual": {"q": "Elite", "l": true},
+                    "vp": {"ap": 6}, "hp": {"c": 1, "f": 1}}})");
+      rig.entityGroup("staff", R"({"blueprint": "general"})");
+      rig.entityGroup("six",
+                      R"({"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"}, {"blueprint": "u"},
+                                 {"blueprint": "u"}, {"blueprint": "u"})");
+      rig.spec("era/staffed", R"({"name": "Staff", "deploymentArea": "front", "entities": "staff"},
+                                 {"name": "Line", "deploymentArea": "front", "entities": "six"})");
+      staticmodel::World::AreaMap extra;
+      if (c.rearArea)
+      {
+        extra.emplace("deploy0-rear", staticmodel::Area("deploy0-rear", {2, 3, 4}, 2));
+      }
+      rig.makeBattle(DeploymentRig::standardAreas(std::move(extra)));
+      rig.planner.setShuffleSeed(seed);
+      rig.planner.deployArmy(rig.army("era/staffed", {0, 1}), 0);
+      int32_t generalHex = -1;
+      for (uint32_t id : rig.unitsOf(0))
+      {
+        if (rig.get<components::QualityComponent>(id, components::Quality)->leader)
+        {
+          generalHex = rig.hexOf(id);
+        }
+      }
+      EXPECT_EQ(c.allowed.count(generalHex), 1u) << "the general stands on hex " << generalHex;
+    }
+  }
+}
+
 TEST(DeploymentPlannerTest, AnUnknownAreaLeavesTheUnitAtTheDefaultPointWithAWarning)
 {
   DeploymentRig rig;

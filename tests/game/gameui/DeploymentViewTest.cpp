@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 namespace gameuitest
 {
@@ -470,6 +471,55 @@ TEST_F(DeploymentRig, AnArmysRowsCostWhatTheArmyEditorCharged)
   EXPECT_EQ(costs["fr-foot-battery"], "10");
   EXPECT_EQ(costs["fr-line-infantry"], "16");
   EXPECT_EQ(costs["fr-general"], "6");
+}
+
+// A British army's guards are line battalions of the same blueprint that the army editor charged more
+// for (an elite slot: 9 points times 1.5, 13.5, shown as 14): their row is their own, with the editor's
+// figure, beside the row of the line battalions the editor charged 8 each (16 for the two).
+TEST_F(DeploymentRig, UnitsTheArmyEditorChargedDifferentlyKeepRowsOfTheirOwn)
+{
+  const armies::ArmySpec* division = game().armySpecs.getSpec("napoleonic/british-division");
+  ASSERT_NE(division, nullptr);
+  armies::ArmySpecChoice army(*division, "Guarded Division", 400);
+  int32_t guardsCost = 0;
+  for (int32_t slot = 0; slot < division->slotCount(); ++slot)
+  {
+    if (division->slotAt(slot)->name == "Guards Battalion")
+    {
+      ASSERT_EQ(army.stateAt(slot), armies::NotTaken);
+      ASSERT_TRUE(army.toggle(slot));
+      guardsCost = division->slotAt(slot)->cost;
+    }
+  }
+  ASSERT_EQ(guardsCost, 14);
+  ASSERT_TRUE(army.save());
+
+  const std::string riverBend = "data/data-packs/rhine/scenarios/meeting/river-bend/state.json";
+  const staticmodel::ScenarioDetails details(riverBend, game().mod.campaigns());
+  game().armySession.setArmyChoices("Guarded Division", "napoleonic/french-corps");
+  ASSERT_TRUE(game().startScenario(riverBend, wincontrollers::armyBuilderSetup(details, "br")));
+  for (int i = 0; i < 120 && counter().deploymentPhase != 1; ++i)
+  {
+    frames_(1);
+  }
+  ASSERT_EQ(counter().deploymentPhase, 1u);
+  frames_(2);
+
+  // The line battalions' rows by their quantity and cost, and their names.
+  std::multiset<std::pair<std::string, std::string>> rows;
+  std::set<std::string> names;
+  for (std::size_t row = 0; row < view().rowUnits().size(); ++row)
+  {
+    const components::Blueprint* blueprint = game().store.blueprintOf(view().rowUnits()[row].front());
+    ASSERT_NE(blueprint, nullptr);
+    if (blueprint->name() == "br-line-infantry")
+    {
+      rows.insert({rowText(row, "quantity"), rowText(row, "cost")});
+      names.insert(rowText(row, "name"));
+    }
+  }
+  EXPECT_EQ(rows, (std::multiset<std::pair<std::string, std::string>>{{"1", "14"}, {"2", "16"}}));
+  EXPECT_EQ(names, std::set<std::string>{"Foot Battalion"});
 }
 
 } // namespace

@@ -16,12 +16,14 @@
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
+#include "game/gamerules/base/HexGrid.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/orders/DeploymentOrder.h"
 #include "game/staticmodel/DataPackList.h"
 #include "game/staticmodel/ScenarioDetails.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/World.h"
+#include "game/utils/InternedString.h"
 #include "game/wincontrollers/ChooseMapController.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
@@ -30,7 +32,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +62,61 @@ protected:
       }
     }
     ASSERT_TRUE(army.save()) << name;
+  }
+
+  // The maps the army builder offers (their folders) and one army of each template, saved as the army
+  // editor saves it under "army-" + its number from 1, named by its template in specNames.
+  void listMapsAndSaveArmies(std::vector<std::string>& maps, std::vector<std::string>& specNames)
+  {
+    ComputerBattle lister(config);
+    ASSERT_TRUE(lister.isBuilt());
+    armies::ArmyBuilderScenarioList typeList(lister.game().dataPacks);
+    std::vector<const armies::ArmyBuilderScenarioType*> offered;
+    typeList.scenarioTypes(offered);
+    for (const armies::ArmyBuilderScenarioType* type : offered)
+    {
+      std::vector<std::string> folders;
+      lister.game().dataPacks.listScenarioFolders(folders, type->dir);
+      for (const std::string& folder : folders)
+      {
+        maps.push_back(lister.game().dataPacks.scenarioFolder(folder, type->dir));
+      }
+    }
+    std::vector<const staticmodel::SideSpec*> nations;
+    lister.game().armySpecs.getSides(nations);
+    std::vector<std::string> eras;
+    lister.game().armySpecs.getEraDirs(eras);
+    for (const std::string& era : eras)
+    {
+      for (const staticmodel::SideSpec* nation : nations)
+      {
+        std::vector<const armies::ArmySpec*> specs;
+        lister.game().armySpecs.getSpecsFor(specs, nation, era);
+        for (const armies::ArmySpec* spec : specs)
+        {
+          specNames.push_back(spec->name());
+          saveLargestArmy(*spec, "army-" + std::to_string(specNames.size()));
+        }
+      }
+    }
+  }
+
+  // The scenario path of a map folder, as the map chooser starts it.
+  static std::string statePathOf(const std::string& folder)
+  {
+    return folder.substr(folder.find("data/data-packs/")) + "state.json";
+  }
+
+  // Starts the map with the player's army (by its number) against the computer's template, as the map
+  // chooser starts it.
+  static bool startArmyBattle(ComputerBattle& battle, const std::string& path, std::size_t player,
+                              const std::string& computer, const std::string& die = DIE)
+  {
+    const std::string army = "army-" + std::to_string(player + 1);
+    const staticmodel::ScenarioDetails details(path, battle.game().mod.campaigns());
+    const std::string nation = battle.game().armySession.nationOfArmy(army);
+    battle.game().armySession.setArmyChoices(army, computer);
+    return battle.start(path, die, wincontrollers::armyBuilderSetup(details, nation));
   }
 
   // Would the set-up let each of the units stand on the hex, the others standing there, when the player
@@ -106,6 +167,155 @@ protected:
           names += " " + (blueprint != nullptr ? blueprint->name() : std::to_string(unit));
         }
         faults.push_back("hex " + std::to_string(hex) + " holds units that may not stop together:" + names);
+      }
+    }
+    return faults;
+  }
+
+  // Steps between two hexes of the map, counted over neighbours.
+  static std::map<int32_t, int32_t> stepsFrom(const staticmodel::World& world, int32_t from)
+  {
+    const gamerules::HexGrid& grid = world.gridGeometry();
+    std::map<int32_t, int32_t> steps{{from, 0}};
+    std::deque<int32_t> open{from};
+    while (!open.empty())
+    {
+      const int32_t hex = open.front();
+      open.pop_front();
+      for (int32_t d = 0; d < 6; ++d)
+      {
+        const int32_t next = grid.neighbourIndex(hex, d);
+        if (next >= 0 && steps.emplace(next, steps[hex] + 1).second)
+        {
+          open.push_back(next);
+        }
+      }
+    }
+    return steps;
+  }
+
+  // The hexes of the map's areas that its scenario script names: what the battle is fought over.
+  static std::set<int32_t> objectiveHexes(const staticmodel::World& world, const std::string& folder)
+  {
+    std::ifstream in(folder + "scenario.script");
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<int32_t> hexes;
+    for (const auto& [name, area] : world.areas())
+    {
+      if (script.find("\"" + name + "\"") != std::string::npos)
+      {
+        hexes.insert(area.hexes().begin(), area.hexes().end());
+      }
+    }
+    return hexes;
+  }
+
+  // Where the planner put each general, against where the enemy stands as play opens. An enemy unit is
+  // taken to reach every hex of the map in its first turn (an army map is narrower than a gun's range
+  // and a cavalry charge), so a general must stand with a unit of his side, or have one between him and
+  // each enemy unit: nearer to the enemy than he is and nearer to him than the enemy is. He stands on
+  // his side's rear area where the map has one, else as far from the enemy's areas as his own area
+  // allows; and never alone on a hex the scenario's objectives name.
+  static std::vector<std::string> generalFaultsOf(ComputerBattle& battle, const std::string& folder)
+  {
+    core::GameServices& game = battle.game();
+    const staticmodel::World& world = *game.world();
+    const std::set<int32_t> objectives = objectiveHexes(world, folder);
+    std::map<uint32_t, std::vector<std::pair<uint32_t, int32_t>>> troops;
+    std::map<uint32_t, std::vector<std::pair<uint32_t, int32_t>>> generals;
+    for (const auto& [id, component] : game.store.componentMap(components::Deployment))
+    {
+      (void)component;
+      const int32_t hex = game.positions.hexIndexOfEntity(id);
+      const auto* quality =
+          logic::componentOf<const components::QualityComponent>(game.store, id, components::Quality);
+      if (hex >= 0)
+      {
+        (quality != nullptr && quality->leader ? generals : troops)[logic::sideOf(game.store, id)].push_back(
+            {id, hex});
+      }
+    }
+    std::vector<std::string> faults;
+    for (const auto& [side, sideGenerals] : generals)
+    {
+      const std::string prefix = "deploy" + std::to_string(side) + "-";
+      std::set<int32_t> enemyAreaHexes;
+      for (const auto& [name, area] : world.areas())
+      {
+        if (name.rfind("deploy", 0) == 0 && name.rfind(prefix, 0) != 0)
+        {
+          enemyAreaHexes.insert(area.hexes().begin(), area.hexes().end());
+        }
+      }
+      const auto fromEnemyAreas = [&](int32_t hex)
+      {
+        float nearest = 1e30f;
+        for (int32_t enemy : enemyAreaHexes)
+        {
+          const engine::Vector2F a = world.gridGeometry().hexCentre(hex);
+          const engine::Vector2F b = world.gridGeometry().hexCentre(enemy);
+          nearest = std::min(nearest, std::hypot(a.x - b.x, a.y - b.y));
+        }
+        return nearest;
+      };
+      for (const auto& [general, hex] : sideGenerals)
+      {
+        const std::string who = "the general " + std::to_string(general) + " of side " +
+                                std::to_string(side) + " on hex " + std::to_string(hex);
+        const std::map<int32_t, int32_t> fromHim = stepsFrom(world, hex);
+        bool joined = false;
+        for (const auto& [troop, troopHex] : troops[side])
+        {
+          joined = joined || troopHex == hex;
+        }
+        if (!joined && objectives.count(hex) != 0)
+        {
+          faults.push_back(who + " holds an objective's hex alone");
+        }
+        for (const auto& [enemySide, enemies] : troops)
+        {
+          for (const auto& [enemy, enemyHex] :
+               enemySide == side || joined ? std::vector<std::pair<uint32_t, int32_t>>{} : enemies)
+          {
+            const std::map<int32_t, int32_t> fromEnemy = stepsFrom(world, enemyHex);
+            const int32_t apart = fromEnemy.at(hex);
+            const bool screened =
+                std::any_of(troops[side].begin(), troops[side].end(),
+                            [&](const auto& troop) {
+                              return fromEnemy.at(troop.second) < apart && fromHim.at(troop.second) < apart;
+                            });
+            if (!screened)
+            {
+              faults.push_back(who + " stands alone in the open to the enemy unit " + std::to_string(enemy) +
+                               " on hex " + std::to_string(enemyHex));
+            }
+          }
+        }
+        const staticmodel::Area* rear = world.findArea(prefix + "rear");
+        const auto* deployment = logic::componentOf<const components::DeploymentComponent>(
+            game.store, general, components::Deployment);
+        const staticmodel::Area* own = deployment != nullptr && deployment->secondArea != nullptr
+                                           ? world.findArea(deployment->secondArea->str())
+                                           : nullptr;
+        if (rear != nullptr && !rear->hexes().empty())
+        {
+          if (rear->hexes().count(hex) == 0)
+          {
+            faults.push_back(who + " is not on his side's rear area");
+          }
+        }
+        else if (own != nullptr)
+        {
+          for (int32_t other : own->hexes())
+          {
+            if (fromEnemyAreas(other) > fromEnemyAreas(hex) + 0.1f)
+            {
+              faults.push_back(who + " stands nearer the enemy than hex " + std::to_string(other) +
+                               " of his area");
+              break;
+            }
+          }
+        }
       }
     }
     return faults;
@@ -179,46 +389,10 @@ TEST_F(ArmyBuilderBattlesTest, EveryMapTakesArmiesOfEveryNationOnEitherSide)
 {
   ASSERT_TRUE(searched);
   std::vector<std::string> maps;
-  std::vector<std::string> types;
   std::vector<std::string> specNames;
-  {
-    ComputerBattle lister(config);
-    ASSERT_TRUE(lister.isBuilt());
-    armies::ArmyBuilderScenarioList typeList(lister.game().dataPacks);
-    std::vector<const armies::ArmyBuilderScenarioType*> offered;
-    typeList.scenarioTypes(offered);
-    for (const armies::ArmyBuilderScenarioType* type : offered)
-    {
-      std::vector<std::string> folders;
-      lister.game().dataPacks.listScenarioFolders(folders, type->dir);
-      for (const std::string& folder : folders)
-      {
-        types.push_back(type->dir);
-        maps.push_back(lister.game().dataPacks.scenarioFolder(folder, type->dir));
-      }
-    }
-    // One army of each template, saved as the army editor saves it.
-    std::vector<const staticmodel::SideSpec*> nations;
-    lister.game().armySpecs.getSides(nations);
-    std::vector<std::string> eras;
-    lister.game().armySpecs.getEraDirs(eras);
-    for (const std::string& era : eras)
-    {
-      for (const staticmodel::SideSpec* nation : nations)
-      {
-        std::vector<const armies::ArmySpec*> specs;
-        lister.game().armySpecs.getSpecsFor(specs, nation, era);
-        for (const armies::ArmySpec* spec : specs)
-        {
-          specNames.push_back(spec->name());
-          saveLargestArmy(*spec, "army-" + std::to_string(specNames.size()));
-        }
-      }
-    }
-  }
+  listMapsAndSaveArmies(maps, specNames);
   ASSERT_FALSE(maps.empty());
   ASSERT_GE(specNames.size(), 2u);
-
   for (std::size_t m = 0; m < maps.size(); ++m)
   {
     const std::string path = maps[m].substr(maps[m].find("data/data-packs/")) + "state.json";
@@ -253,6 +427,88 @@ TEST_F(ArmyBuilderBattlesTest, EveryMapTakesArmiesOfEveryNationOnEitherSide)
         }
         EXPECT_EQ(log.warnings(), std::vector<std::string>{});
         EXPECT_EQ(log.errors(), std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+// The planner's placements on every army map with armies of every nation on either side, over several
+// draws of its hex shuffle and of the die: the generals stand behind their line, where the enemy's first
+// turn cannot pick them off alone, and hold no objective by themselves.
+TEST_F(ArmyBuilderBattlesTest, GeneralsStandBehindTheirLineWhateverTheShuffleDraws)
+{
+  ASSERT_TRUE(searched);
+  std::vector<std::string> maps;
+  std::vector<std::string> specNames;
+  listMapsAndSaveArmies(maps, specNames);
+  ASSERT_FALSE(maps.empty());
+  const std::pair<uint32_t, const char*> draws[] = {
+      {1u, DIE.c_str()}, {7u, "977"}, {48271u, "31337"}, {2026121u, "5"}, {0x7ffffffeu, "123456"}};
+  for (const std::string& folder : maps)
+  {
+    const std::string path = statePathOf(folder);
+    for (std::size_t player = 0; player < specNames.size(); ++player)
+    {
+      for (const std::string& computer : specNames)
+      {
+        for (const auto& [shuffle, die] : draws)
+        {
+          SCOPED_TRACE(path + ": the player's " + specNames[player] + " against the computer's " + computer +
+                       ", shuffle " + std::to_string(shuffle) + ", die " + die);
+          ComputerBattle battle(config);
+          ASSERT_TRUE(battle.isBuilt());
+          battle.game().deploymentPlanner.setShuffleSeed(shuffle);
+          ASSERT_TRUE(startArmyBattle(battle, path, player, computer, die));
+          EXPECT_EQ(generalFaultsOf(battle, folder), std::vector<std::string>{});
+        }
+      }
+    }
+  }
+}
+
+// The river bend played by the computer on both sides, each nation as the player's: whatever the planner
+// drew, the battle is fought over turns, not decided as the first game turn ends.
+TEST_F(ArmyBuilderBattlesTest, TheRiverBendIsNotDecidedAtTheEndOfItsFirstTurn)
+{
+  ASSERT_TRUE(searched);
+  std::vector<std::string> maps;
+  std::vector<std::string> specNames;
+  listMapsAndSaveArmies(maps, specNames);
+  const auto bend =
+      std::find_if(maps.begin(), maps.end(),
+                   [](const std::string& folder) { return folder.find("river-bend") != std::string::npos; });
+  ASSERT_NE(bend, maps.end());
+  const std::string path = statePathOf(*bend);
+  // Draws of the planner's shuffle and of the die; under the last two a French general placed alone at
+  // the front was shot in the British first turn and the bridge taken with him.
+  const std::pair<uint32_t, const char*> draws[] = {
+      {1u, DIE.c_str()}, {7u, "977"}, {48271u, "31337"}, {190056u, "2513496"}, {15851u, "209461"}};
+  for (std::size_t player = 0; player < specNames.size(); ++player)
+  {
+    for (const std::string& computer : specNames)
+    {
+      if (computer == specNames[player])
+      {
+        continue;
+      }
+      for (const auto& [shuffle, die] : draws)
+      {
+        SCOPED_TRACE("the player's " + specNames[player] + " against the computer's " + computer +
+                     ", shuffle " + std::to_string(shuffle) + ", die " + die);
+        ComputerBattle battle(config);
+        ASSERT_TRUE(battle.isBuilt());
+        battle.game().deploymentPlanner.setShuffleSeed(shuffle);
+        ASSERT_TRUE(startArmyBattle(battle, path, player, computer, die));
+        // Played frame by frame until the second game turn opens or the battle is over.
+        bool over = false;
+        for (int64_t frames = 1; !over && battle.counter()->gameTurn < 2 && frames < battletest::FRAME_CAP;
+             ++frames)
+        {
+          over = battle.playToEnd(frames);
+        }
+        EXPECT_FALSE(over && battle.counter()->gameTurn < 2)
+            << "the battle was decided in its first game turn";
+        EXPECT_GE(battle.counter()->gameTurn, 2);
       }
     }
   }
