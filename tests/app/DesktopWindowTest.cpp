@@ -242,16 +242,33 @@ template <typename Test> Geometry waitForGeometry(DesktopProgram& program, Test 
   return now;
 }
 
-// Waits, two minutes at most, until a picture of the window passes the test (the program has drawn what
-// is asked at the window's size); whether one did.
+// Waits, two minutes at most (or the tenths of a second given), until a picture of the window passes the
+// test (the program has drawn what is asked at the window's size); whether one did.
 template <typename Test>
-bool waitForPicture(DesktopProgram& program, const std::string& path, Picture& picture, Test test)
+bool waitForPicture(DesktopProgram& program, const std::string& path, Picture& picture, Test test,
+                    int tenths = 1200)
 {
-  for (int attempt = 0; attempt < 240; ++attempt)
+  for (int waited = 0; waited < tenths; waited += 5)
   {
     if (program.capture(picture, path) && test(picture))
       return true;
     pause(500);
+  }
+  return false;
+}
+
+// Clicks the point until a picture of the window passes the test: a click that comes while a window is
+// still opening (drawn, but not yet taking clicks) is lost, as a player's is, and the player clicks
+// again. Each click has twenty seconds to show; whether one did.
+template <typename Test>
+bool clickUntilShown(DesktopProgram& program, const std::string& point, const std::string& path, Test test)
+{
+  Picture picture;
+  for (int attempt = 0; attempt < 4; ++attempt)
+  {
+    program.click(point);
+    if (waitForPicture(program, path, picture, test, 200))
+      return true;
   }
   return false;
 }
@@ -265,6 +282,31 @@ bool startMenuDrawn(const Picture& picture, int width, int height)
   int y = 0;
   std::sscanf(layoutPoint(Placement::inWindow(width, height), kStartMenuNewGame).c_str(), "%d,%d", &x, &y);
   return isButtonBlue(picture.at(x, y));
+}
+
+// The start menu's Settings, then the settings' Window; whether the window-size window showed (waited
+// for two minutes at most).
+bool openWindowSettingsWhenShown(DesktopProgram& program, const Placement& at, const std::string& path)
+{
+  openWindowSettings(program, at);
+  // The window-size window: the paper of its list of sizes.
+  Picture picture;
+  return waitForPicture(program, path, picture,
+                        [&at](const Picture& p)
+                        {
+                          const std::array<int, 4> c = at.colourAt(p, LayoutPoint{512.0f, 420.0f});
+                          return c[0] > 200 && c[1] > 200 && c[2] > 170;
+                        });
+}
+
+// The window-size window's full-screen box clicked until it shows the state wanted; whether it does.
+bool setFullScreenBox(DesktopProgram& program, const Placement& at, bool ticked, const std::string& path)
+{
+  Picture picture;
+  if (program.capture(picture, path) && (tickPixels(picture, at) > 20) == ticked)
+    return true;
+  return clickUntilShown(program, at.point(330.0f, 262.0f), path,
+                         [&](const Picture& p) { return (tickPixels(p, at) > 20) == ticked; });
 }
 
 bool coversDisplay(const Geometry& g, int width, int height)
@@ -471,9 +513,11 @@ TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
     ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-full-screen"), picture,
                                [](const Picture& p) { return startMenuDrawn(p, kWidth, kHeight); }))
         << "the start menu is not drawn over the display: " << pictureOf(name + "-full-screen");
-    openWindowSettings(program, fullAt);
-    program.click(fullAt.point(330.0f, 262.0f));
-    pause(500);
+    ASSERT_TRUE(openWindowSettingsWhenShown(program, fullAt, pictureOf(name + "-settings")))
+        << "the window-size window did not open: " << pictureOf(name + "-settings");
+    ASSERT_TRUE(setFullScreenBox(program, fullAt, false, pictureOf(name + "-settings")))
+        << "the full-screen box is still ticked: " << pictureOf(name + "-settings");
+    pause(300);
     program.click(fullAt.point(400.0f, 150.0f));
     const Geometry window =
         waitForGeometry(program, [](const Geometry& g) { return !coversDisplay(g, kWidth, kHeight); });
@@ -554,8 +598,9 @@ TEST_F(DesktopWindow, OkInTheWindowSettingsTakesAMaximisedWindowToTheSizeChosen)
                              { return startMenuDrawn(p, maximised.width, maximised.height); }))
       << "the start menu is not drawn in the maximised window: " << pictureOf(name + "-maximised");
   const Placement at = Placement::inWindow(maximised.width, maximised.height);
-  openWindowSettings(program, at);
-  ASSERT_TRUE(program.capture(picture, pictureOf(name + "-offered")));
+  ASSERT_TRUE(openWindowSettingsWhenShown(program, at, pictureOf(name + "-offered")))
+      << "the window-size window did not open: " << pictureOf(name + "-offered");
+  pause(300);
   program.click(at.point(400.0f, 150.0f));
   const Geometry sized = waitForGeometry(program, [&room](const Geometry& g)
                                          { return g.width == room.width && g.height == room.height; });
@@ -591,6 +636,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
   const MapOnScreen map = mapShown(program, name + "-map", picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-map");
   orderByClicks(program, map, kLineStart, kLineForward);
+  ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order: Move")) << readText(logOf(name));
   const std::string pid = outputOf("xdotool getwindowpid " + program.window());
   ASSERT_FALSE(pid.empty());
 
