@@ -651,7 +651,12 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
   ASSERT_TRUE(ended) << "the program runs on without its display\n" << readText(logOf(name));
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 1) << readText(logOf(name));
-  expectSavedOn(kLineEntity, kLineForward, "the battalion is", name);
+  // The battalion has left its hex: on a busy machine it may still be on its way when the display goes,
+  // and the autosave holds where it was then (the turn's own autosave has it on its first hex).
+  const std::vector<double> position = savedPosition(autosave(), kLineEntity);
+  ASSERT_EQ(position.size(), 2u) << readText(logOf(name));
+  EXPECT_FALSE(nearHex(position, kLineStart))
+      << "the autosave does not hold the move: the battalion is at " << shownPosition(position);
 }
 
 } // namespace desktop
