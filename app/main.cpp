@@ -492,6 +492,18 @@ int main(int argc, char** argv)
     return 0;
   }
   battle.assignNativeView(view->readEngineView());
+  // A lost display (its server gone, or the connection closed under the program) ends the program at
+  // once: the battle is autosaved first, as closing the window saves it.
+  view->readEngineView()->assignDisplayLostHandler(
+      [&battle]
+      {
+        logger_log(LOG_LEVEL_WARNING, "Tarvel2D: the display was lost; the program ends");
+        // A failed write says so itself; with no local battle running there is nothing to keep.
+        if (battle.autosaveBeforeEnd())
+        {
+          logger_log(LOG_LEVEL_INFO, "Tarvel2D: the battle was autosaved");
+        }
+      });
   if (config.getBool("full-screen"))
   {
     std::string error;

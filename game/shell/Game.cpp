@@ -53,6 +53,11 @@ Game::~Game()
   close();
 }
 
+bool Game::autosaveBeforeEnd()
+{
+  return root_ != nullptr && root_->isBuilt() && root_->game().session.autosaveBeforeLeaving();
+}
+
 void Game::close()
 {
   if (root_ != nullptr && root_->isBuilt())

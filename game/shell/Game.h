@@ -147,6 +147,9 @@ public:
   // Ends the game and lets go of everything it built, the sound and music devices among them; the
   // program calls it before the engine shuts down, which ends the process without unwinding.
   void close();
+  // Keeps what the player did in the running local battle in its autosave, as leaving it does, when the
+  // program must end without leaving it (the window's display is gone); true when the autosave holds it.
+  bool autosaveBeforeEnd();
   // The computer plays the local side too (the players' AI test mode).
   void playEverySideByComputer();
   // One displayed frame: the simulation, then the battle screen's views by the frame's length in

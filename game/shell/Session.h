@@ -201,10 +201,11 @@ public:
 
   static constexpr const char* AUTOSAVE = "autosave.json";
 
-private:
-  bool refuse(const Completion& completion) const;
   // Autosaves a local game that is about to be left; true when the autosave now holds it.
   bool autosaveBeforeLeaving();
+
+private:
+  bool refuse(const Completion& completion) const;
   // Whether the saved game's text parses; when not, where says (to the player) where it breaks.
   bool savedGameParses(const std::string& name, std::string& where);
   // Words the failed load of that saved game for the player; a damaged autosave is kept aside.

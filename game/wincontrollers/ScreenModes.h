@@ -24,6 +24,8 @@ public:
   // The program's window as it is now: its size and whether it covers the display; false when there is
   // no window to ask.
   virtual bool currentMode(Resolution& size, bool& fullScreen) = 0;
+  // Whether the window manager has maximised the program's window.
+  virtual bool isMaximised() { return false; }
   // The largest window the display has room for with the frame a window manager draws around it; false,
   // with the reason, when it cannot say.
   virtual bool windowRoom(Resolution& room, std::string& error) = 0;
@@ -39,6 +41,7 @@ public:
   bool listResolutions(std::vector<Resolution>& resolutions, std::string& error) override;
   bool applyMode(const Resolution& size, bool fullScreen, std::string& error) override;
   bool currentMode(Resolution& size, bool& fullScreen) override;
+  bool isMaximised() override { return view != nullptr && view->isMaximised(); }
   bool windowRoom(Resolution& room, std::string& error) override;
 
 private:

@@ -117,6 +117,7 @@ ScreenResController::ScreenResController(engine::Node* root, scripting::CommandM
   {
     starting = current;
     startingFullScreen = currentFullScreen;
+    startingMaximised = !currentFullScreen && screenModes.isMaximised();
   }
   selected = starting;
   if (fullScreenBox != nullptr)
@@ -246,7 +247,8 @@ void ScreenResController::select(std::size_t row)
 void ScreenResController::confirm()
 {
   const bool fullScreen = fullScreenBox != nullptr && fullScreenBox->isTicked();
-  if (selected == openedWith && fullScreen == startingFullScreen)
+  // A maximised window asked for a window of the size chosen gets it, even the size preselected.
+  if (selected == openedWith && fullScreen == startingFullScreen && (fullScreen || !startingMaximised))
   {
     windows.closeWindow(kWindowName);
     return;

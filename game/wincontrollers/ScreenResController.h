@@ -77,6 +77,8 @@ private:
   Resolution starting{1280, 800};
   Resolution selected{1280, 800};
   bool startingFullScreen = false;
+  // A maximised window is not at any size of the list: OK gives it the size chosen.
+  bool startingMaximised = false;
   // The size chosen in the list when the window opened: OK with it and the box as they were changes
   // nothing.
   Resolution openedWith{1280, 800};

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -27,6 +30,8 @@ struct XCalls
   using SendEventFn = Status (*)(Display*, Window, Bool, long, XEvent*);
   using FlushFn = int (*)(Display*);
   using DefaultRootWindowFn = Window (*)(Display*);
+  using IOErrorHandlerFn = int (*)(Display*);
+  using SetIOErrorHandlerFn = IOErrorHandlerFn (*)(IOErrorHandlerFn);
 
   InternAtomFn internAtom = nullptr;
   GetWindowPropertyFn getWindowProperty = nullptr;
@@ -34,6 +39,7 @@ struct XCalls
   SendEventFn sendEvent = nullptr;
   FlushFn flush = nullptr;
   DefaultRootWindowFn defaultRootWindow = nullptr;
+  SetIOErrorHandlerFn setIOErrorHandler = nullptr;
 
   bool loaded() const
   {
@@ -60,6 +66,8 @@ const XCalls& xCalls()
     found.flush = reinterpret_cast<XCalls::FlushFn>(SDL_LoadFunction(library, "XFlush"));
     found.defaultRootWindow =
         reinterpret_cast<XCalls::DefaultRootWindowFn>(SDL_LoadFunction(library, "XDefaultRootWindow"));
+    found.setIOErrorHandler =
+        reinterpret_cast<XCalls::SetIOErrorHandlerFn>(SDL_LoadFunction(library, "XSetIOErrorHandler"));
     return found;
   }();
   return calls;
@@ -163,7 +171,45 @@ bool frameOf(const XWindow& x, FrameExtents& frame)
   return true;
 }
 
+std::function<void()>& displayLostHandler()
+{
+  static std::function<void()> handler;
+  return handler;
+}
+
+// Xlib calls this when the connection breaks, from inside whichever call found it; were it to return,
+// Xlib would end the process by itself, with none of the program's own ending.
+int onDisplayLost(Display*)
+{
+  static bool running = false;
+  if (!running)
+  {
+    running = true;
+    std::fprintf(stderr, "EngineEAGLView: the connection to the display was lost\n");
+    if (displayLostHandler())
+    {
+      displayLostHandler()();
+    }
+  }
+  std::fflush(nullptr);
+  // The window system's own objects belong to the lost connection: nothing is left to tidy that the
+  // process's end does not.
+  _exit(1);
+}
+
 } // namespace
+
+bool whenDisplayLost(SDL_Window* window, std::function<void()> handler)
+{
+  XWindow x;
+  if (!xWindowOf(window, x) || xCalls().setIOErrorHandler == nullptr)
+  {
+    return false;
+  }
+  displayLostHandler() = std::move(handler);
+  xCalls().setIOErrorHandler(&onDisplayLost);
+  return true;
+}
 
 bool windowManagerRuns(SDL_Window* window)
 {
@@ -272,6 +318,11 @@ bool isFullScreenByWindowManager(SDL_Window*)
 
 void leaveFullScreenByWindowManager(SDL_Window*)
 {
+}
+
+bool whenDisplayLost(SDL_Window*, std::function<void()>)
+{
+  return false;
 }
 
 #endif

@@ -3,6 +3,8 @@
 // whether it made the window cover the display. Elsewhere (no X, no window manager) each says nothing.
 #pragma once
 
+#include <functional>
+
 struct SDL_Window;
 
 namespace platform::uikit
@@ -15,6 +17,7 @@ struct FrameExtents
   int right = 0;
   int top = 0;
   int bottom = 0;
+  bool operator==(const FrameExtents& other) const = default;
 };
 
 // Whether a window manager manages the windows of the window's display.
@@ -28,5 +31,11 @@ bool readFrameExtents(SDL_Window* window, FrameExtents& frame);
 bool isFullScreenByWindowManager(SDL_Window* window);
 // Asks the window manager to give the window back its place on the desktop.
 void leaveFullScreenByWindowManager(SDL_Window* window);
+
+// What runs when the connection to the window's display is lost (the display server went, or closed the
+// program's connection): nothing can be drawn or read from the display any more, so the program ends
+// with status 1 once the handler has returned; the handler runs once and must not use the display.
+// False where the window system cannot report it (no X).
+bool whenDisplayLost(SDL_Window* window, std::function<void()> handler);
 
 } // namespace platform::uikit

@@ -551,6 +551,8 @@ bool EngineEAGLView::pumpEvents()
     {
       SDL_PushEvent(&kept);
     }
+    followWindowManagersFullScreen();
+    placeWhenFramed();
   }
   for (const TouchReport& report : takeTouchReports())
   {
@@ -732,6 +734,16 @@ bool EngineEAGLView::isFullScreen() const
          ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 || isFullScreenByWindowManager(window));
 }
 
+bool EngineEAGLView::isMaximised() const
+{
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+bool EngineEAGLView::assignDisplayLostHandler(std::function<void()> handler)
+{
+  return window != nullptr && whenDisplayLost(window, std::move(handler));
+}
+
 FrameExtents EngineEAGLView::windowFrame()
 {
   // The frame of a window in its place on the desktop: a maximised or full-screen window has a thinner
@@ -745,6 +757,78 @@ FrameExtents EngineEAGLView::windowFrame()
     windowManaged = true;
   }
   return windowManaged ? frame : FrameExtents{};
+}
+
+void EngineEAGLView::followWindowManagersFullScreen()
+{
+  // The window system keeps its full-screen flag when the window manager ends full screen on its own; the
+  // state the window manager publishes says which it is. It is read only while the flag is set.
+  if (window == nullptr || !windowManaged || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0)
+  {
+    fullScreenShown = false;
+    return;
+  }
+  const bool shown = isFullScreenByWindowManager(window);
+  if (shown || !fullScreenShown)
+  {
+    // Until the window manager has shown the full screen asked for, its state says nothing of it.
+    fullScreenShown = shown;
+    return;
+  }
+  fullScreenShown = false;
+  std::fprintf(stderr, "EngineEAGLView: the window manager ended full screen\n");
+  if (SDL_SetWindowFullscreen(window, 0) != 0)
+  {
+    std::fprintf(stderr, "EngineEAGLView: the window cannot leave full screen (%s)\n", SDL_GetError());
+    return;
+  }
+  fitOnDisplay();
+}
+
+void EngineEAGLView::placeWhenFramed()
+{
+  if (window == nullptr || pendingPlace.framesLeft <= 0)
+  {
+    return;
+  }
+  --pendingPlace.framesLeft;
+  FrameExtents now;
+  const bool framed = (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) == 0 &&
+                      !isFullScreenByWindowManager(window) && readFrameExtents(window, now) && now == frame;
+  // The window system hears of the new frame in the event pass after the one that framed it.
+  if (framed && pendingPlace.framed)
+  {
+    pendingPlace.framesLeft = 0;
+    SDL_SetWindowPosition(window, pendingPlace.x, pendingPlace.y);
+    return;
+  }
+  pendingPlace.framed = framed;
+}
+
+void EngineEAGLView::fitOnDisplay()
+{
+  if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+  {
+    return;
+  }
+  DisplayResolution room;
+  std::string error;
+  if (!readWindowRoom(room, error))
+  {
+    return;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width <= room.width && height <= room.height)
+  {
+    return;
+  }
+  std::string refused;
+  if (!applyWindowMode({std::min(width, room.width), std::min(height, room.height)}, false, refused))
+  {
+    std::fprintf(stderr, "EngineEAGLView: the window cannot be made to fit (%s)\n", refused.c_str());
+  }
 }
 
 ViewRect EngineEAGLView::placeFirstWindow(const ViewRect& asked)
@@ -833,6 +917,8 @@ bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScr
               sizeText(room) + ")";
       return false;
     }
+    const bool placed = (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) == 0 &&
+                        !isFullScreenByWindowManager(window);
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0)
     {
       if (SDL_SetWindowFullscreen(window, 0) != 0)
@@ -852,8 +938,18 @@ bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScr
     }
     SDL_SetWindowSize(window, size.width, size.height);
     // The window and its frame centred in the usable area: the title bar stays on the display.
-    SDL_SetWindowPosition(window, usable.x + around.left + std::max(0, (room.width - size.width) / 2),
-                          usable.y + around.top + std::max(0, (room.height - size.height) / 2));
+    const int x = usable.x + around.left + std::max(0, (room.width - size.width) / 2);
+    const int y = usable.y + around.top + std::max(0, (room.height - size.height) / 2);
+    if (windowManaged && !placed)
+    {
+      // About a second of frames: a window manager that never frames it again leaves it where it is.
+      pendingPlace = {x, y, 60, false};
+    }
+    else
+    {
+      pendingPlace.framesLeft = 0;
+      SDL_SetWindowPosition(window, x, y);
+    }
     return true;
   }
   // Full screen covers the display at its own size; its mode is left alone, so no display refuses it. A
@@ -865,7 +961,10 @@ bool EngineEAGLView::applyWindowMode(const DisplayResolution& size, bool fullScr
     error = std::string("the display's size cannot be read (") + SDL_GetError() + ")";
     return false;
   }
-  if (!isFullScreen())
+  // The window manager keeps the window's place to give back when full screen ends (its own key, its
+  // menu): a window given the display's size first would come back larger than the display under its
+  // title bar. So only a window nobody frames is put over the display by hand.
+  if (!windowManaged && !isFullScreen())
   {
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);

@@ -151,6 +151,11 @@ public:
   bool applyWindowMode(const DisplayResolution& size, bool fullScreen, std::string& error);
   // Whether the window covers the display, by the program's choice or by the window manager's.
   bool isFullScreen() const;
+  // Whether the window manager has maximised the window.
+  bool isMaximised() const;
+  // Has the handler run when the connection to the window's display is lost, after which the program
+  // ends with status 1 (see whenDisplayLost in DesktopFrame.h); false without a window on X.
+  bool assignDisplayLostHandler(std::function<void()> handler);
   // The largest window the window's display has room for (in points): its usable area less the frame
   // the window manager draws around a window; false, with the reason, for a view without a window or a
   // display that cannot be asked.
@@ -187,6 +192,15 @@ private:
   // The frame around the window when it stands in its place on the desktop (none without a window
   // manager).
   FrameExtents windowFrame();
+  // Follows the window manager when it ends the program's full screen by itself (its key or menu): the
+  // window is then a window again, and one that fits on the display with its frame.
+  void followWindowManagersFullScreen();
+  // Makes a window that stands in its place, and with its frame does not fit in the display's usable
+  // area, as large as fits there, centred.
+  void fitOnDisplay();
+  // Puts the window where it was asked to stand once the window manager has given it back its place
+  // (out of maximised or full screen) with the frame of a window in its place.
+  void placeWhenFramed();
 
   SDL_Window* window = nullptr;
   void* glContext = nullptr;
@@ -199,6 +213,19 @@ private:
   // place (neither maximised nor full screen).
   bool windowManaged = false;
   FrameExtents frame;
+  // The program's full screen, once the window manager has shown it so.
+  bool fullScreenShown = false;
+  // Where the window's drawing area is to stand once the window manager has framed it in its place:
+  // the window system counts a place with the frame it last heard of, which a maximised or full-screen
+  // window has not. The frames it may wait, and whether the frame was there on the last one.
+  struct PendingPlace
+  {
+    int x = 0;
+    int y = 0;
+    int framesLeft = 0;
+    bool framed = false;
+  };
+  PendingPlace pendingPlace;
   EngineEAGLViewDelegate* delegate = nullptr;
   PinchTarget pinchTarget;
   // The gesture's scale as the target last left it.

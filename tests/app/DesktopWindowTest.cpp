@@ -159,6 +159,37 @@ public:
   {
     std::system(("wmctrl -i -r " + window() + " " + arguments + " > /dev/null 2>&1").c_str());
   }
+  // Whether the window manager publishes the state (as "_NET_WM_STATE_FULLSCREEN") on the window.
+  bool hasState(const char* state)
+  {
+    if (server() == nullptr)
+      return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    const Atom wanted = XInternAtom(server(), state, False);
+    if (XGetWindowProperty(server(), xWindow(), XInternAtom(server(), "_NET_WM_STATE", False), 0, 32, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+      const long* states = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i < count; ++i)
+        found = found || static_cast<Atom>(states[i]) == wanted;
+    }
+    if (data != nullptr)
+      XFree(data);
+    return found;
+  }
+  // The whole display as it shows now, the frames the window manager draws among it.
+  bool captureDisplay(Picture& picture, const std::string& path)
+  {
+    std::filesystem::remove(path);
+    return std::system(("import -window root '" + path + "' > /dev/null 2>&1").c_str()) == 0 &&
+           readPicture(path, picture);
+  }
 
 private:
   // A connection of the check's own to the display's server, for what the window system knows of the
@@ -196,6 +227,122 @@ void openWindowSettings(DesktopProgram& program, const Placement& at)
   pause(1000);
   program.click(at.point(344.0f, 170.0f));
   pause(1500);
+}
+
+// Waits, two minutes at most, until the window's place on the display passes the test (the window
+// manager and the program have answered); the place it has then.
+template <typename Test> Geometry waitForGeometry(DesktopProgram& program, Test test)
+{
+  Geometry now = program.geometry();
+  for (int wait = 0; wait < 1200 && !test(now); ++wait)
+  {
+    pause(100);
+    now = program.geometry();
+  }
+  return now;
+}
+
+// Waits, two minutes at most (or the tenths of a second given), until a picture of the window passes the
+// test (the program has drawn what is asked at the window's size); whether one did.
+template <typename Test>
+bool waitForPicture(DesktopProgram& program, const std::string& path, Picture& picture, Test test,
+                    int tenths = 1200)
+{
+  for (int waited = 0; waited < tenths; waited += 5)
+  {
+    if (program.capture(picture, path) && test(picture))
+      return true;
+    pause(500);
+  }
+  return false;
+}
+
+// Clicks the point until a picture of the window passes the test: a click that comes while a window is
+// still opening (drawn, but not yet taking clicks) is lost, as a player's is, and the player clicks
+// again. Each click has twenty seconds to show; whether one did.
+template <typename Test>
+bool clickUntilShown(DesktopProgram& program, const std::string& point, const std::string& path, Test test)
+{
+  Picture picture;
+  for (int attempt = 0; attempt < 4; ++attempt)
+  {
+    program.click(point);
+    if (waitForPicture(program, path, picture, test, 200))
+      return true;
+  }
+  return false;
+}
+
+// A picture of the start menu drawn whole in a window of its size: New game in its place.
+bool startMenuDrawn(const Picture& picture, int width, int height)
+{
+  if (picture.width != width || picture.height != height)
+    return false;
+  int x = 0;
+  int y = 0;
+  std::sscanf(layoutPoint(Placement::inWindow(width, height), kStartMenuNewGame).c_str(), "%d,%d", &x, &y);
+  return isButtonBlue(picture.at(x, y));
+}
+
+// The start menu's Settings, then the settings' Window; whether the window-size window showed (waited
+// for two minutes at most).
+bool openWindowSettingsWhenShown(DesktopProgram& program, const Placement& at, const std::string& path)
+{
+  openWindowSettings(program, at);
+  // The window-size window: the paper of its list of sizes.
+  Picture picture;
+  return waitForPicture(program, path, picture,
+                        [&at](const Picture& p)
+                        {
+                          const std::array<int, 4> c = at.colourAt(p, LayoutPoint{512.0f, 420.0f});
+                          return c[0] > 200 && c[1] > 200 && c[2] > 170;
+                        });
+}
+
+// The window-size window's full-screen box clicked until it shows the state wanted; whether it does.
+bool setFullScreenBox(DesktopProgram& program, const Placement& at, bool ticked, const std::string& path)
+{
+  Picture picture;
+  if (program.capture(picture, path) && (tickPixels(picture, at) > 20) == ticked)
+    return true;
+  return clickUntilShown(program, at.point(330.0f, 262.0f), path,
+                         [&](const Picture& p) { return (tickPixels(p, at) > 20) == ticked; });
+}
+
+bool coversDisplay(const Geometry& g, int width, int height)
+{
+  return g.x == 0 && g.y == 0 && g.width == width && g.height == height;
+}
+
+// The window with the frame the window manager draws around it lies inside the display.
+void expectFitsWithFrame(const Geometry& g, const Frame& f, int width, int height, const std::string& what)
+{
+  EXPECT_GE(g.x - f.left, 0) << what << ": " << g;
+  EXPECT_GE(g.y - f.top, 0) << what << ": the title bar is above the display: " << g;
+  EXPECT_LE(g.x + g.width + f.right, width) << what << ": " << g;
+  EXPECT_LE(g.y + g.height + f.bottom, height) << what << ": the window's foot is below the display: " << g;
+}
+
+// The button-blue pixels of the battle screen's bottom bar (80 design points high) in its right-hand
+// quarter, where End turn stands, counted where the display shows the window's drawing area: none of
+// what lies below the display's edge.
+int endTurnPixelsOnDisplay(const Picture& display, const Geometry& g)
+{
+  const Placement at = Placement::inWindow(g.width, g.height);
+  const int barTop = g.y + g.height - static_cast<int>(std::lround(80.0f * at.scale()));
+  int found = 0;
+  for (int y = std::max(0, barTop); y < std::min(display.height, g.y + g.height); ++y)
+    for (int x = std::max(0, g.x + g.width * 3 / 4); x < std::min(display.width, g.x + g.width); ++x)
+      found += isButtonBlue(display.at(x, y)) ? 1 : 0;
+  return found;
+}
+
+// Whether the process has ended (a child of the check's, it stays until the check takes its status).
+bool processEnded(const std::string& pid)
+{
+  const std::string stat = readText("/proc/" + pid + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
 class DesktopWindow : public WindowSystemTest
@@ -341,6 +488,175 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   EXPECT_EQ(tickPixels(windowOffered, at), 0) << "the full-screen box is ticked in a window";
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
+}
+
+// A first start (the settings' default, full screen) on a 1366 x 768 display with a window manager. From
+// the program's full screen, Settings, Window, the full-screen box unticked and OK give a window that fits
+// on the display with its frame. A second first start goes into a battle full screen; the window manager
+// ends full screen by itself (its key, here wmctrl): the window it gives back fits with its frame too, and
+// the bottom bar's End turn is on the display.
+TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
+{
+  constexpr int kWidth = 1366;
+  constexpr int kHeight = 768;
+  OwnDisplay display(kWidth, kHeight, OwnDisplay::Desktop::WindowManager);
+  ASSERT_TRUE(display.running());
+  const Placement fullAt = Placement::inWindow(kWidth, kHeight);
+  {
+    const std::string name = "desktop-full-screen-left-in-settings";
+    DesktopProgram program(home / "settings", "", "{}", logOf(name));
+    ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+    const Geometry full =
+        waitForGeometry(program, [](const Geometry& g) { return coversDisplay(g, kWidth, kHeight); });
+    ASSERT_TRUE(coversDisplay(full, kWidth, kHeight)) << "the first start is not full screen: " << full;
+    Picture picture;
+    ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-full-screen"), picture,
+                               [](const Picture& p) { return startMenuDrawn(p, kWidth, kHeight); }))
+        << "the start menu is not drawn over the display: " << pictureOf(name + "-full-screen");
+    ASSERT_TRUE(openWindowSettingsWhenShown(program, fullAt, pictureOf(name + "-settings")))
+        << "the window-size window did not open: " << pictureOf(name + "-settings");
+    ASSERT_TRUE(setFullScreenBox(program, fullAt, false, pictureOf(name + "-settings")))
+        << "the full-screen box is still ticked: " << pictureOf(name + "-settings");
+    pause(300);
+    program.click(fullAt.point(400.0f, 150.0f));
+    const Geometry window =
+        waitForGeometry(program, [](const Geometry& g) { return !coversDisplay(g, kWidth, kHeight); });
+    ASSERT_FALSE(coversDisplay(window, kWidth, kHeight)) << "OK did not leave full screen";
+    pause(1000);
+    expectFitsWithFrame(program.geometry(), program.frame(), kWidth, kHeight, "left from the settings");
+    ASSERT_TRUE(program.captureDisplay(picture, pictureOf(name)));
+    ASSERT_TRUE(program.close());
+    EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
+  }
+  const std::string name = "desktop-full-screen-left-by-window-manager";
+  DesktopProgram program(home / "battle", "--die 12345", "{}", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Geometry full =
+      waitForGeometry(program, [](const Geometry& g) { return coversDisplay(g, kWidth, kHeight); });
+  ASSERT_TRUE(coversDisplay(full, kWidth, kHeight)) << "the first start is not full screen: " << full;
+  Picture picture;
+  ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-start-menu"), picture,
+                             [](const Picture& p) { return startMenuDrawn(p, kWidth, kHeight); }))
+      << "the start menu is not drawn over the display: " << pictureOf(name + "-start-menu");
+  ASSERT_NO_FATAL_FAILURE(startRidgeFromMenu(program, name, fullAt));
+  ASSERT_TRUE(mapShown(program, name + "-full-screen", picture).found)
+      << "no battle in " << pictureOf(name + "-full-screen");
+
+  program.wmctrl("-b remove,fullscreen");
+  const Geometry left =
+      waitForGeometry(program, [](const Geometry& g) { return !coversDisplay(g, kWidth, kHeight); });
+  ASSERT_FALSE(coversDisplay(left, kWidth, kHeight)) << "the window manager did not end full screen";
+  // The window's place settled and the battle drawn at its size.
+  Geometry window = left;
+  Picture shown;
+  for (int attempt = 0; attempt < 120; ++attempt)
+  {
+    pause(500);
+    const Geometry now = program.geometry();
+    if (now.width == window.width && now.height == window.height && now.x == window.x && now.y == window.y &&
+        program.captureDisplay(shown, pictureOf(name + "-left")) && endTurnPixelsOnDisplay(shown, now) > 3000)
+      break;
+    window = now;
+  }
+  const Frame frame = program.frame();
+  EXPECT_GT(frame.top, 0) << "the window manager drew no title bar";
+  expectFitsWithFrame(window, frame, kWidth, kHeight, "left by the window manager");
+  ASSERT_TRUE(program.captureDisplay(shown, pictureOf(name + "-left")));
+  EXPECT_GT(endTurnPixelsOnDisplay(shown, window), 3000)
+      << "End turn is not on the display: " << window << " in " << pictureOf(name + "-left");
+  EXPECT_FALSE(program.hasState("_NET_WM_STATE_FULLSCREEN"));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
+}
+
+// A window the window manager maximised: Settings, Window offers the largest window that fits with the
+// frame, and OK gives the window that size, no longer maximised, as the player asked.
+TEST_F(DesktopWindow, OkInTheWindowSettingsTakesAMaximisedWindowToTheSizeChosen)
+{
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 800;
+  OwnDisplay display(kWidth, kHeight, OwnDisplay::Desktop::WindowManager);
+  ASSERT_TRUE(display.running());
+  const std::string name = "desktop-maximised-window-settings";
+  DesktopProgram program(home, "", kWindowSettings, logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Geometry opened =
+      waitForGeometry(program, [](const Geometry& g) { return g.width == 1024 && g.height == 768; });
+  ASSERT_EQ(opened.width, 1024) << opened;
+  // The frame of a window in its place, which the largest window that fits is counted with.
+  const Frame frame = program.frame();
+  ASSERT_GT(frame.top, 0) << "the window manager drew no title bar";
+  const Geometry room{0, 0, kWidth - frame.left - frame.right, kHeight - frame.top - frame.bottom};
+
+  program.wmctrl("-b add,maximized_vert,maximized_horz");
+  const Geometry maximised = waitForGeometry(program, [](const Geometry& g) { return g.width == kWidth; });
+  ASSERT_EQ(maximised.width, kWidth) << "the window manager did not maximise the window: " << maximised;
+  ASSERT_TRUE(program.hasState("_NET_WM_STATE_MAXIMIZED_VERT"));
+  Picture picture;
+  ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-maximised"), picture,
+                             [&maximised](const Picture& p)
+                             { return startMenuDrawn(p, maximised.width, maximised.height); }))
+      << "the start menu is not drawn in the maximised window: " << pictureOf(name + "-maximised");
+  const Placement at = Placement::inWindow(maximised.width, maximised.height);
+  ASSERT_TRUE(openWindowSettingsWhenShown(program, at, pictureOf(name + "-offered")))
+      << "the window-size window did not open: " << pictureOf(name + "-offered");
+  pause(300);
+  program.click(at.point(400.0f, 150.0f));
+  const Geometry sized = waitForGeometry(program, [&room](const Geometry& g)
+                                         { return g.width == room.width && g.height == room.height; });
+  EXPECT_EQ(sized.width, room.width) << "OK did not give the window the size chosen: " << sized;
+  EXPECT_EQ(sized.height, room.height) << sized;
+  EXPECT_FALSE(program.hasState("_NET_WM_STATE_MAXIMIZED_VERT")) << "the window is still maximised";
+  EXPECT_FALSE(program.hasState("_NET_WM_STATE_MAXIMIZED_HORZ")) << "the window is still maximised";
+  pause(1000);
+  expectFitsWithFrame(program.geometry(), program.frame(), kWidth, kHeight, "the size chosen");
+  ASSERT_TRUE(program.captureDisplay(picture, pictureOf(name + "-sized")));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
+}
+
+// The display lost in a battle (the X server closes the program's connection, as xkill has it do): the
+// program ends at once with status 1, and the autosave holds the move the player made this turn, as a
+// window closed by the player does.
+TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
+{
+  if (!haveCommand("xkill"))
+    GTEST_SKIP() << "no xkill to close the program's connection with";
+  OwnDisplay display(1280, 800, OwnDisplay::Desktop::WindowManager);
+  ASSERT_TRUE(display.running());
+  const std::string name = "desktop-display-lost";
+  DesktopProgram program(home, kRidge + "--die 12345", kWindowSettings, logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+  const Geometry window =
+      waitForGeometry(program, [](const Geometry& g) { return g.width == 1024 && g.height == 768; });
+  pause(2000);
+  program.click(layoutPoint(Placement::inWindow(window.width, window.height), kObjectivesContinue));
+  pause(1000);
+  Picture picture;
+  const MapOnScreen map = mapShown(program, name + "-map", picture);
+  ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-map");
+  orderByClicks(program, map, kLineStart, kLineForward);
+  ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order: Move")) << readText(logOf(name));
+  const std::string pid = outputOf("xdotool getwindowpid " + program.window());
+  ASSERT_FALSE(pid.empty());
+
+  std::system(("xkill -id " + program.window() + " > /dev/null 2>&1").c_str());
+  bool ended = false;
+  for (int wait = 0; wait < 1200 && !ended; ++wait)
+  {
+    ended = processEnded(pid);
+    if (!ended)
+      pause(100);
+  }
+  ASSERT_TRUE(ended) << "the program runs on without its display\n" << readText(logOf(name));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 1) << readText(logOf(name));
+  // The battalion has left its hex: on a busy machine it may still be on its way when the display goes,
+  // and the autosave holds where it was then (the turn's own autosave has it on its first hex).
+  const std::vector<double> position = savedPosition(autosave(), kLineEntity);
+  ASSERT_EQ(position.size(), 2u) << readText(logOf(name));
+  EXPECT_FALSE(nearHex(position, kLineStart))
+      << "the autosave does not hold the move: the battalion is at " << shownPosition(position);
 }
 
 } // namespace desktop

@@ -50,6 +50,7 @@ public:
     fullScreen = currentFullScreen;
     return true;
   }
+  bool isMaximised() override { return currentMaximised; }
   bool windowRoom(wincontrollers::Resolution& size, std::string& error) override
   {
     if (!roomError.empty())
@@ -68,6 +69,7 @@ public:
   bool hasWindow = true;
   wincontrollers::Resolution current{1280, 800};
   bool currentFullScreen = true;
+  bool currentMaximised = false;
   std::string listError;
   std::vector<std::pair<wincontrollers::Resolution, bool>> refused;
   std::vector<std::pair<wincontrollers::Resolution, bool>> applied;

@@ -450,7 +450,8 @@ TEST_F(SettingsWindowsTest, TheScreenResolutionWindowShowsTheModeTheProgramIsInA
 // The room the display has for a window is its usable area less the frame a window manager draws: a
 // mode larger gives its place to the largest window that fits; a window larger than the room (maximised,
 // or covering the display in the window manager's own full screen) is not offered, the largest size that
-// fits is chosen in its place, and OK untouched changes nothing.
+// fits is chosen in its place. OK untouched changes nothing, but for a maximised window, which the
+// player asks for a window of the size chosen.
 TEST_F(SettingsWindowsTest, TheSizesOfferedFitWithTheWindowsFrame)
 {
   struct Case
@@ -462,6 +463,7 @@ TEST_F(SettingsWindowsTest, TheSizesOfferedFitWithTheWindowsFrame)
     bool fullScreen;
     std::vector<std::string> rows;
     wincontrollers::Resolution chosen;
+    bool maximised = false;
   };
   const Case cases[] = {
       {"no mode fits with the frame",
@@ -491,7 +493,16 @@ TEST_F(SettingsWindowsTest, TheSizesOfferedFitWithTheWindowsFrame)
        {1366, 749},
        false,
        {"1364x743", "800x600"},
-       {1364, 743}},
+       {1364, 743},
+       true},
+      {"maximised to the very size that fits",
+       {{1366, 768}, {800, 600}},
+       {1366, 749},
+       {1366, 749},
+       false,
+       {"1366x749", "800x600"},
+       {1366, 749},
+       true},
   };
   for (const Case& c : cases)
   {
@@ -499,6 +510,7 @@ TEST_F(SettingsWindowsTest, TheSizesOfferedFitWithTheWindowsFrame)
     screenModes.room = c.room;
     screenModes.current = c.current;
     screenModes.currentFullScreen = c.fullScreen;
+    screenModes.currentMaximised = c.maximised;
     screenModes.applied.clear();
     open("screen-res");
     auto* list = dynamic_cast<engine::ui::ScrollView*>(control("screen-res", "resolutionList"));
@@ -516,9 +528,21 @@ TEST_F(SettingsWindowsTest, TheSizesOfferedFitWithTheWindowsFrame)
     EXPECT_EQ(box("screen-res", "check-full-screen")->isTicked(), c.fullScreen) << c.what;
     tapControl("screen-res", "okButton");
     EXPECT_FALSE(windows->isWindowOpen("screen-res")) << c.what;
-    EXPECT_TRUE(screenModes.applied.empty()) << c.what << ": OK untouched changed the window";
+    if (c.maximised)
+    {
+      ASSERT_EQ(screenModes.applied.size(), 1u) << c.what << ": OK left the window maximised";
+      EXPECT_EQ(screenModes.applied[0].first, c.chosen) << c.what;
+      EXPECT_FALSE(screenModes.applied[0].second) << c.what;
+    }
+    else
+    {
+      EXPECT_TRUE(screenModes.applied.empty()) << c.what << ": OK untouched changed the window";
+    }
     frame();
   }
+  screenModes.currentMaximised = false;
+  screenModes.applied.clear();
+  screenModes.room = {1364, 743};
   // Out of the window manager's full screen by the box alone: a window of the largest size that fits.
   screenModes.current = {1366, 768};
   screenModes.currentFullScreen = true;
