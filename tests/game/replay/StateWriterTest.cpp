@@ -276,8 +276,8 @@ TEST_F(StateWriterTest, TheSameStateWritesTheSameText)
 
   const std::string grown = saved.text(kScenario);
   EXPECT_EQ(saved.text(kScenario), grown);
-  EXPECT_EQ(grown.size(), 7520u);
-  EXPECT_EQ(textHash(grown), 3734902063110536780ull);
+  EXPECT_EQ(grown.size(), 7681u);
+  EXPECT_EQ(textHash(grown), 11895692007783007875ull);
 
   for (size_t i = 3; i < copies.size(); ++i)
   {

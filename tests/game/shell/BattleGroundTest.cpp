@@ -1,0 +1,443 @@
+// What the bundled battles show and promise agree with their maps. Each side's view opens over its own
+// army; an area named a bank holds the ground just beyond its river, not only the map's far edge; and
+// the Crossing at Ebersdorf is won by three French units that stand on that ground, with the ford
+// clear, when a game turn ends after the Allies have moved.
+
+#include "game/components/AllegianceComponent.h"
+#include "game/components/BehaviourTreeComponent.h"
+#include "game/components/ComponentType.h"
+#include "game/components/ObjectiveComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/gamerules/base/HexGrid.h"
+#include "game/orders/BasicOrders.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/TerrainTypes.h"
+#include "game/staticmodel/World.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/HeldClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The sample mod in the bundle and each era's mod beside it.
+std::vector<std::string> groundModRoots()
+{
+  std::vector<std::string> roots{core::testing::bundleRoot()};
+  std::vector<std::string> eras;
+  for (const auto& era : fs::directory_iterator(std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras"))
+  {
+    eras.push_back(era.path().string() + "/");
+  }
+  std::sort(eras.begin(), eras.end());
+  roots.insert(roots.end(), eras.begin(), eras.end());
+  return roots;
+}
+
+// Every battle a mod ships: the state files of its scenarios and of its data packs' maps.
+std::vector<fs::path> groundBattlesOf(const std::string& root)
+{
+  std::vector<fs::path> states;
+  for (const auto& entry : fs::recursive_directory_iterator(root + "data"))
+  {
+    if (entry.path().filename() == "state.json" &&
+        entry.path().string().find("/scenarios/") != std::string::npos)
+    {
+      states.push_back(entry.path());
+    }
+  }
+  std::sort(states.begin(), states.end());
+  return states;
+}
+
+// The file service, settings and log of one mod, as the root finds them when the program runs on it.
+struct GroundModEnvironment
+{
+  explicit GroundModEnvironment(const std::string& modRoot) : root(modRoot) {}
+
+  std::string root;
+  core::testing::SharedHttpClientEnds httpClientEnds;
+  testsupport::LogLines log;
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", root};
+  z2d::utils::testing::SharedFiles files;
+  core::testing::WritableFolder folder;
+  core::Config config;
+  bool searched = core::GameRoot::searchBundle(root);
+};
+
+// Runs the check on every bundled battle of every mod, started as a new game and run until its turn
+// counter has begun play or the set-up, with the computer's clock held still; returns how many ran.
+int forEveryBundledBattle(const std::function<void(const std::string&, core::GameServices&)>& check)
+{
+  int battles = 0;
+  for (const std::string& root : groundModRoots())
+  {
+    GroundModEnvironment mod(root);
+    EXPECT_TRUE(mod.searched) << root;
+    for (const fs::path& state : groundBattlesOf(root))
+    {
+      const std::string name = state.parent_path().string().substr(root.size());
+      SCOPED_TRACE(root + name);
+      core::GameRoot game(mod.config, core::testing::withHeldComputerClock());
+      if (!game.isBuilt() || !game.game().startScenario(state.string()) || game.game().world() == nullptr)
+      {
+        ADD_FAILURE() << "does not start";
+        continue;
+      }
+      core::GameServices& services = game.game();
+      for (int frame = 0; frame < 600; ++frame)
+      {
+        const auto& counters = services.store.componentMap(components::TurnCounter);
+        const auto* counter =
+            counters.empty()
+                ? nullptr
+                : static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
+        if (counter != nullptr && (counter->state != 0 || counter->deploymentPhase != 0))
+        {
+          break;
+        }
+        services.runFrames(1);
+      }
+      check(name, services);
+      ++battles;
+    }
+  }
+  return battles;
+}
+
+// --- The opening view -----------------------------------------------------------------------------
+
+// Half the map a 1024 x 768 view shows at the first zoom, in map units: the first view is at least ten
+// tiles across, and its height is three quarters of that (taken as seven rows, a little less).
+constexpr float kHalfViewWidth = 5.0f * gamerules::HEX_WIDTH;
+constexpr float kHalfViewHeight = 3.5f;
+
+// The centre a side's view opens on: the first camera entity of the side, in entity order, as the
+// battle screen picks it.
+std::optional<engine::Vector2F> openingCentreOf(core::GameServices& game, uint32_t side)
+{
+  for (const auto& [id, component] : game.store.componentMap(components::Camera))
+  {
+    (void)component;
+    const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+        game.store.getComponent(id, components::Allegiance));
+    const auto* position =
+        static_cast<const components::PositionComponent*>(game.store.getComponent(id, components::Position));
+    if (allegiance != nullptr && position != nullptr && allegiance->side == side)
+    {
+      return engine::Vector2F(position->position.x, position->position.y);
+    }
+  }
+  return std::nullopt;
+}
+
+// Where a side's army stands at the start: its units on the map, else the hexes of its set-up areas
+// (a map whose armies the army builder places).
+std::vector<engine::Vector2F> armyPointsOf(core::GameServices& game, uint32_t side)
+{
+  std::vector<engine::Vector2F> points;
+  for (const auto& [id, component] : game.store.componentMap(components::HitPoints))
+  {
+    (void)component;
+    const auto* allegiance = static_cast<const components::AllegianceComponent*>(
+        game.store.getComponent(id, components::Allegiance));
+    if (allegiance != nullptr && allegiance->side == side &&
+        game.store.getComponent(id, components::ParentLink) == nullptr)
+    {
+      if (const staticmodel::Hex* hex = game.positions.hexOfEntity(id))
+      {
+        points.push_back(hex->getPosition());
+      }
+    }
+  }
+  if (!points.empty())
+  {
+    return points;
+  }
+  const std::string prefix = "deploy" + std::to_string(side);
+  for (const auto& [name, area] : game.world()->areas())
+  {
+    if (name.rfind(prefix, 0) == 0)
+    {
+      for (const int32_t hex : area.hexes())
+      {
+        points.push_back(game.world()->hexAt(hex)->getPosition());
+      }
+    }
+  }
+  return points;
+}
+
+bool inViewAround(const engine::Vector2F& centre, const engine::Vector2F& point)
+{
+  return std::fabs(point.x - centre.x) <= kHalfViewWidth && std::fabs(point.y - centre.y) <= kHalfViewHeight;
+}
+
+// A map no larger than the first view shows every army wherever the view opens on it; on a larger
+// map each side's view opens with its army's middle and some of its units in sight.
+TEST(BundledBattleViews, EachSidesViewOpensOverItsOwnArmy)
+{
+  int larger = 0;
+  const int battles = forEveryBundledBattle(
+      [&](const std::string&, core::GameServices& game)
+      {
+        const staticmodel::World& world = *game.world();
+        if (static_cast<float>(world.columnCount()) * gamerules::HEX_WIDTH <= 2.0f * kHalfViewWidth &&
+            static_cast<float>(world.rowCount()) <= 2.0f * kHalfViewHeight)
+        {
+          return;
+        }
+        ++larger;
+        for (const auto& [side, component] : game.store.componentMap(components::Side))
+        {
+          (void)component;
+          SCOPED_TRACE("side " + std::to_string(side));
+          const std::vector<engine::Vector2F> army = armyPointsOf(game, side);
+          ASSERT_FALSE(army.empty()) << "the side has no army and no set-up area";
+          const std::optional<engine::Vector2F> centre = openingCentreOf(game, side);
+          ASSERT_TRUE(centre.has_value()) << "the side has no view of its own";
+          engine::Vector2F mean(0.0f, 0.0f);
+          for (const engine::Vector2F& point : army)
+          {
+            mean.x += point.x / static_cast<float>(army.size());
+            mean.y += point.y / static_cast<float>(army.size());
+          }
+          const auto shown =
+              std::count_if(army.begin(), army.end(),
+                            [&](const engine::Vector2F& point) { return inViewAround(*centre, point); });
+          EXPECT_TRUE(inViewAround(*centre, mean))
+              << "the view opens on (" << centre->x << ", " << centre->y << "), the army's middle is at ("
+              << mean.x << ", " << mean.y << ")";
+          EXPECT_GT(shown, 0) << "none of the side's " << army.size() << " units is in the first view";
+        }
+      });
+  EXPECT_GE(battles, 13);
+  // The Crossing and the Marchfeld.
+  EXPECT_GE(larger, 2);
+}
+
+// --- Banks ----------------------------------------------------------------------------------------
+
+// How far beyond the river's water the ground a player calls the bank reaches, at the least.
+constexpr int32_t kBankDepth = 3;
+
+bool isLandForBank(const staticmodel::Hex& hex)
+{
+  const int32_t terrain = hex.getTerrainId();
+  return terrain != staticmodel::kWaterTerrain && terrain != staticmodel::kImpassableTerrain &&
+         terrain != staticmodel::kBlockedTerrain;
+}
+
+// The river's columns in each row that has one: its water hexes and its fords, from the map's terrain.
+std::map<int32_t, std::pair<int32_t, int32_t>> riverColumnsByRow(const staticmodel::World& world)
+{
+  const staticmodel::Area* fords = world.findArea("ford");
+  std::map<int32_t, std::pair<int32_t, int32_t>> rows;
+  for (int32_t index = 0; index < world.hexCount(); ++index)
+  {
+    const staticmodel::Hex& hex = *world.hexAt(index);
+    const bool ford = fords != nullptr && fords->hexes().count(index) != 0;
+    if (hex.getTerrainId() != staticmodel::kWaterTerrain && !ford)
+    {
+      continue;
+    }
+    auto [row, fresh] = rows.try_emplace(hex.getRow(), hex.getColumn(), hex.getColumn());
+    row->second.first = std::min(row->second.first, hex.getColumn());
+    row->second.second = std::max(row->second.second, hex.getColumn());
+    (void)fresh;
+  }
+  return rows;
+}
+
+// The faults of a bank area against the river, one line each: land within a few hexes beyond the river
+// that the area leaves out, and hexes of the area in or before the river.
+std::vector<std::string> bankFaults(const staticmodel::World& world, const std::string& name, bool east)
+{
+  std::vector<std::string> faults;
+  const staticmodel::Area* bank = world.findArea(name);
+  if (bank == nullptr)
+  {
+    return faults;
+  }
+  const std::map<int32_t, std::pair<int32_t, int32_t>> river = riverColumnsByRow(world);
+  for (int32_t index = 0; index < world.hexCount(); ++index)
+  {
+    const staticmodel::Hex& hex = *world.hexAt(index);
+    const auto row = river.find(hex.getRow());
+    if (row == river.end())
+    {
+      continue;
+    }
+    const int32_t beyond = east ? hex.getColumn() - row->second.second : row->second.first - hex.getColumn();
+    const bool inArea = bank->hexes().count(index) != 0;
+    if (beyond >= 1 && beyond <= kBankDepth && isLandForBank(hex) && !inArea)
+    {
+      faults.push_back(name + " leaves out hex " + std::to_string(index) + ", " + std::to_string(beyond) +
+                       " beyond the river");
+    }
+    if (inArea && (beyond < 1 || hex.getTerrainId() == staticmodel::kWaterTerrain))
+    {
+      faults.push_back(name + " holds hex " + std::to_string(index) + ", in or before the river");
+    }
+  }
+  return faults;
+}
+
+TEST(BundledBattleBanks, EveryBankAreaHoldsTheLandJustBeyondItsRiver)
+{
+  int banks = 0;
+  forEveryBundledBattle(
+      [&](const std::string&, core::GameServices& game)
+      {
+        const staticmodel::World& world = *game.world();
+        for (const auto& [name, east] :
+             {std::pair<std::string, bool>{"east-bank", true}, {"west-bank", false}})
+        {
+          if (world.findArea(name) == nullptr)
+          {
+            continue;
+          }
+          ++banks;
+          ASSERT_FALSE(riverColumnsByRow(world).empty()) << name << " on a map without a river";
+          EXPECT_EQ(bankFaults(world, name, east), std::vector<std::string>{});
+        }
+      });
+  // The Crossing's two banks and the Marchfeld's far one.
+  EXPECT_GE(banks, 3);
+}
+
+// --- The Crossing at Ebersdorf won ------------------------------------------------------------------
+
+class CrossingWonTest : public core::testing::BundledRootTest
+{
+protected:
+  components::TurnCounterComponent& counter()
+  {
+    return *static_cast<components::TurnCounterComponent*>(
+        game().store.componentMap(components::TurnCounter).begin()->second.get());
+  }
+  uint32_t turnEntity() { return game().store.componentMap(components::TurnCounter).begin()->first; }
+  core::GameServices& game() { return root->game(); }
+  uint32_t objectiveState(uint32_t id)
+  {
+    return static_cast<const components::ObjectiveComponent*>(
+               game().store.getComponent(id, components::Objective))
+        ->state;
+  }
+
+  // Starts the Crossing with both sides played by people, so that nobody moves but the test.
+  void start()
+  {
+    ASSERT_TRUE(searched);
+    state::StartSetup setup;
+    setup.aiDifficulties = {{0u, static_cast<uint32_t>(components::AIDifficulty::Standard)},
+                            {1u, static_cast<uint32_t>(components::AIDifficulty::Standard)}};
+    ASSERT_TRUE(game().startScenario(core::testing::bundleRoot() + core::testing::CROSSING, setup));
+    ASSERT_TRUE(game().die.restoreStateText("12345"));
+    game().runFrames(60);
+    ASSERT_EQ(counter().state, 1u);
+  }
+  // Puts a unit on the hex's centre, as if it had marched there.
+  void place(uint32_t unit, int32_t hex)
+  {
+    auto* position =
+        static_cast<components::PositionComponent*>(game().store.getComponent(unit, components::Position));
+    ASSERT_NE(position, nullptr);
+    const engine::Vector2F centre = game().world()->hexAt(hex)->getPosition();
+    position->position.x = centre.x;
+    position->position.y = centre.y;
+    game().positions.invalidateOccupancy();
+    ASSERT_EQ(game().positions.hexIndexOfEntity(unit), hex);
+  }
+  void endTurn()
+  {
+    auto* tree = static_cast<components::BehaviourTreeComponent*>(
+        game().store.getComponent(turnEntity(), components::BehaviourTree));
+    ASSERT_NE(tree, nullptr);
+    tree->order = std::make_shared<orders::EndTurnOrder>(turnEntity());
+    game().runFrames(60);
+  }
+  // The land hexes right beyond the river's east edge, one a row, from the top of the map down.
+  std::vector<int32_t> justBeyondTheRiver()
+  {
+    const staticmodel::World& world = *game().world();
+    std::vector<int32_t> hexes;
+    for (const auto& [row, columns] : riverColumnsByRow(world))
+    {
+      const staticmodel::Hex* hex = world.hexAt(row * world.columnCount() + columns.second + 1);
+      if (hex != nullptr && hex->getRow() == row && isLandForBank(*hex))
+      {
+        hexes.push_back(hex->getIndex());
+      }
+    }
+    return hexes;
+  }
+
+  std::optional<core::GameRoot> root;
+};
+
+// Under the seventh turn's limit the French forced the ford with three units standing just beyond it
+// (the line, the hussars and the battery): the battle is not decided when the French end their turn,
+// and is theirs when the Allies end theirs. With an Allied unit back in the ford it is the Allies'.
+TEST_F(CrossingWonTest, ThreeUnitsJustBeyondTheFordWinWhenTheSeventhTurnEnds)
+{
+  for (const bool fordRetaken : {false, true})
+  {
+    SCOPED_TRACE(fordRetaken ? "an Allied unit in the ford" : "the ford clear");
+    root.reset();
+    root.emplace(config, core::testing::withHeldComputerClock());
+    start();
+    const staticmodel::Area* ford = game().world()->findArea("ford");
+    ASSERT_NE(ford, nullptr);
+    // The hexes east of the ford's three: where a player who has forced it stands.
+    std::vector<int32_t> standing;
+    for (const int32_t hex : justBeyondTheRiver())
+    {
+      const int32_t row = hex / game().world()->columnCount();
+      if (std::any_of(ford->hexes().begin(), ford->hexes().end(),
+                      [&](int32_t f) { return f / game().world()->columnCount() == row; }))
+      {
+        standing.push_back(hex);
+      }
+    }
+    ASSERT_EQ(standing.size(), 3u);
+    const uint32_t french[] = {10, 11, 12};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+      place(french[i], standing[i]);
+    }
+    if (fordRetaken)
+    {
+      place(core::testing::BRITISH_LINE, *ford->hexes().begin());
+    }
+    counter().gameTurn = 7;
+    ASSERT_EQ(counter().phasingSide, 0u);
+
+    endTurn();
+    ASSERT_EQ(counter().state, 1u) << "decided before the Allies moved";
+    ASSERT_EQ(counter().phasingSide, 1u);
+    endTurn();
+    EXPECT_EQ(counter().state, 2u);
+    const uint32_t winner = fordRetaken ? 1u : 0u;
+    EXPECT_EQ(counter().winnerSide, winner);
+    EXPECT_EQ(objectiveState(40), winner == 0 ? 1u : 2u);
+    EXPECT_EQ(objectiveState(41), winner == 1 ? 1u : 2u);
+  }
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
+} // namespace
