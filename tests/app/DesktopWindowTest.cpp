@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -174,18 +175,25 @@ private:
   Display* connection = nullptr;
 };
 
-// Waits until the window's size differs from the one given (the window manager and the program have
-// answered); the size it has then.
-Geometry waitForNewSize(DesktopProgram& program, const Geometry& before)
+// Waits until the window's place and size, as the X server has them, are as asked (the window manager
+// has answered), up to the screen's limit; the place and size it has then.
+Geometry waitForGeometry(DesktopProgram& program, const std::function<bool(const Geometry&)>& wanted)
 {
+  const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
   Geometry now = program.geometry();
-  for (int wait = 0; wait < 30 && now.width == before.width && now.height == before.height; ++wait)
+  while (!wanted(now) && std::chrono::steady_clock::now() < deadline)
   {
     pause(100);
     now = program.geometry();
   }
-  pause(1500);
-  return program.geometry();
+  return now;
+}
+
+// Waits until the window's size differs from the one given; the size it has then.
+Geometry waitForNewSize(DesktopProgram& program, const Geometry& before)
+{
+  return waitForGeometry(program, [&before](const Geometry& g)
+                         { return g.width != before.width || g.height != before.height; });
 }
 
 // The start menu's Settings, then the settings' Window, clicked where the window of the placement shows
@@ -206,21 +214,30 @@ protected:
     WindowSystemTest::SetUp();
     if (IsSkipped())
       return;
-    if (!OwnDisplay::haveWindowManager())
-      GTEST_SKIP() << "no openbox or wmctrl to run a desktop with";
+    if (!requireTool("openbox", "openbox", "to run a desktop with a window manager") ||
+        !requireTool("wmctrl", "wmctrl", "to ask the window manager what it manages"))
+      return;
   }
 
   // The window as the program draws it at its size: the picture has the window's size and the battle
   // screen's Menu button stands by the window's top right corner, where a window of that size has it.
+  // The window manager's size is the last the window was given: pictures are taken until one has the
+  // window's size and its Menu button, waiting for the program to take the size and lay the screen out.
   void expectDrawnWhole(DesktopProgram& program, const Geometry& window, const std::string& name)
   {
     Picture picture;
-    ASSERT_TRUE(program.capture(picture, pictureOf(name)));
+    const std::array<int, 2> menu = menuButtonAt(window.width, window.height);
+    const bool drawn = program.waitUntilShowing(
+        picture, pictureOf(name),
+        [&](const Picture& shown)
+        {
+          return shown.width == window.width && shown.height == window.height &&
+                 isButtonBlue(shown.at(menu[0], menu[1]));
+        });
     EXPECT_EQ(picture.width, window.width) << name;
     EXPECT_EQ(picture.height, window.height) << name;
-    const std::array<int, 2> menu = menuButtonAt(picture.width, picture.height);
-    EXPECT_TRUE(isButtonBlue(picture.at(menu[0], menu[1])))
-        << "no Menu button at " << menu[0] << "," << menu[1] << " in " << pictureOf(name);
+    EXPECT_TRUE(drawn) << "no Menu button at " << menu[0] << "," << menu[1] << " within " << kScreenLimit.count()
+                       << " s in " << pictureOf(name);
   }
 };
 
@@ -237,8 +254,8 @@ TEST_F(DesktopWindow, TheWindowManagerMaximisesAndResizesTheWindowAndMapClicksLa
   const std::string name = "desktop-maximised-and-dragged";
   DesktopProgram program(home, "--die 12345", kWindowSettings, logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
-  pause(1000);
-  const Geometry opened = program.geometry();
+  const Geometry opened =
+      waitForGeometry(program, [](const Geometry& g) { return g.width == 1024 && g.height == 768; });
   ASSERT_EQ(opened.width, 1024) << opened;
   ASSERT_EQ(opened.height, 768) << opened;
   ASSERT_NO_FATAL_FAILURE(
@@ -252,20 +269,22 @@ TEST_F(DesktopWindow, TheWindowManagerMaximisesAndResizesTheWindowAndMapClicksLa
   Picture picture;
   MapOnScreen map = mapShown(program, name + "-maximised-map", picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-maximised-map");
-  orderByClicks(program, map, kLineStart, kLineForward);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kLineStart, kLineForward));
 
   program.doubleClickTitleBar();
   const Geometry restored = waitForNewSize(program, maximised);
   ASSERT_EQ(restored.width, opened.width) << "the window did not get its place back: " << restored;
   program.dragFrameCorner(-224, -168);
-  const Geometry dragged = waitForNewSize(program, restored);
+  // The drag resizes the window on its way: the size it ends at, where the pointer let go.
+  const Geometry dragged = waitForGeometry(program, [&restored](const Geometry& g)
+                                           { return g.width == restored.width - 224 && g.height == restored.height - 168; });
   EXPECT_LT(dragged.width, restored.width - 150)
       << "the frame's corner did not resize the window: " << dragged;
   EXPECT_LT(dragged.height, restored.height - 100) << dragged;
   expectDrawnWhole(program, dragged, name + "-dragged");
   map = mapShown(program, name + "-dragged-map", picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-dragged-map");
-  orderByClicks(program, map, kHussarsStart, kHussarsForward);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
 
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
