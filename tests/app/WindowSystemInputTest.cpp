@@ -201,7 +201,29 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
       seeThrough += colourDistance(before.at(x, y), kTerrainPanelColour) > 8 ? 1 : 0;
   EXPECT_LT(seeThrough, 10) << "the map shows through the terrain panel: " << pictureOf(name + "-zoomed");
   // The terrain panel (left, below the event log), over the woods' lower right.
-  program.click("200,445");
+  constexpr std::array<int, 2> kOnPanel{200, 445};
+  // The click's point lies over a hex the battalion may march to: the woods' hex under it reaches below
+  // the panel, and with the pointer there, straight below the point, the map draws the battalion's way
+  // to it, as it draws a way only to a hex the selected unit may enter (over empty ground, none): a white
+  // path from the battalion's counter up and to the left, between the counter's two badges.
+  const std::array<int, 4> kWayBox{262, 540, 285, 557};
+  const auto white = [&kWayBox](const Picture& picture)
+  {
+    int count = 0;
+    for (int y = kWayBox[1]; y < kWayBox[3]; ++y)
+      for (int x = kWayBox[0]; x < kWayBox[2]; ++x)
+      {
+        const std::array<int, 4> c = picture.at(x, y);
+        count += c[0] > 235 && c[1] > 235 && c[2] > 235 ? 1 : 0;
+      }
+    return count;
+  };
+  const int whiteBefore = white(before);
+  program.xdotool("mousemove --window " + program.window() + " " + std::to_string(kOnPanel[0]) + " 490");
+  Picture way;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-way", "the battalion's way to the hex under the panel",
+                                      [&](const Picture& shown) { return white(shown) > whiteBefore + 120; }, way));
+  program.click(std::to_string(kOnPanel[0]) + "," + std::to_string(kOnPanel[1]));
   ASSERT_TRUE(program.drawsFrames(3));
   // The event log's frame, below its last line.
   program.click("128,330");
