@@ -7,8 +7,8 @@
 
 #include "tests/app/ProgramRun.h"
 
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -117,10 +117,9 @@ struct MapOnScreen
   double pixelsPerX = 0.0;
   double pixelsPerY = 0.0;
 
-  // Whether a French unit's counter (its blue ring) stands on the map position: the middle of the blue
-  // around the hex's middle lies on it, not short of it as on the way there. The counter stands higher
-  // on a hill.
-  bool counterAt(const Picture& picture, const std::array<double, 2>& at) const
+  // Where a French unit's counter (its blue ring) shows by the map position, the middle of the blue
+  // around it, when one shows there (above the hex's middle on a hill); empty when none does.
+  std::vector<double> counterNear(const Picture& picture, const std::array<double, 2>& at) const
   {
     const double x = originX + at[0] * pixelsPerX;
     const double y = originY - at[1] * pixelsPerY;
@@ -129,18 +128,17 @@ struct MapOnScreen
     int blue = 0;
     for (int py = std::max(0, static_cast<int>(y - 0.5 * pixelsPerY));
          py <= std::min(picture.height - 1, static_cast<int>(y + 0.3 * pixelsPerY)); ++py)
-      for (int px = std::max(0, static_cast<int>(x - 0.35 * pixelsPerY));
-           px <= std::min(picture.width - 1, static_cast<int>(x + 0.35 * pixelsPerY)); ++px)
+      for (int px = std::max(0, static_cast<int>(x - 0.5 * pixelsPerY));
+           px <= std::min(picture.width - 1, static_cast<int>(x + 0.5 * pixelsPerY)); ++px)
         if (isButtonBlue(picture.at(px, py)))
         {
           sumX += px;
           sumY += py;
           ++blue;
         }
-    if (blue < 0.025 * pixelsPerY * pixelsPerY)
-      return false;
-    return std::abs(sumX / blue - x) < 0.06 * pixelsPerY && sumY / blue > y - 0.4 * pixelsPerY &&
-           sumY / blue < y + 0.1 * pixelsPerY;
+    if (blue < 0.02 * pixelsPerY * pixelsPerY || std::abs(sumX / blue - x) > 0.3 * pixelsPerX)
+      return {};
+    return {sumX / blue, sumY / blue};
   }
 
   std::string point(const std::array<double, 2>& at) const
@@ -463,7 +461,8 @@ public:
   // limit, then lets the program draw three frames more: what the picture shows has then been on screen
   // in the two frames before a click that follows, as a widget needs before it takes a touch. False when
   // no picture showed it in time; the last picture taken stays at the path.
-  bool waitUntilShowing(Picture& picture, const std::string& path, const std::function<bool(const Picture&)>& shows)
+  bool waitUntilShowing(Picture& picture, const std::string& path,
+                        const std::function<bool(const Picture&)>& shows)
   {
     const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
     while (!(capture(picture, path) && shows(picture)))
@@ -497,7 +496,8 @@ private:
 };
 
 // A check that runs the program on a display of its own and drives it through the window system: it
-// cannot run without Xvfb, xdotool or import (see requireTool); each check has an empty home of its own, taken away after it.
+// cannot run without Xvfb, xdotool or import (see requireTool); each check has an empty home of its own,
+// taken away after it.
 class WindowSystemTest : public ProgramTest
 {
 protected:
@@ -603,21 +603,22 @@ protected:
     ASSERT_NO_FATAL_FAILURE(
         awaitScreen(program, name + "-start-menu", "the start menu's New game", startMenuShown(at), picture));
     program.click(layoutPoint(at, kStartMenuNewGame));
-    ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, name + "-new-game", "the new game's Play", buttonShown(at, kNewGamePlay), picture));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-new-game", "the new game's Play",
+                                        buttonShown(at, kNewGamePlay), picture));
     // France is the side chosen when the window opens; the easy computer's box is ticked by its click.
     program.click(layoutPoint(at, kNewGameFrance));
     program.click(layoutPoint(at, kNewGameEasy));
     int easyX = 0;
     int easyY = 0;
     std::sscanf(layoutPoint(at, kNewGameEasy).c_str(), "%d,%d", &easyX, &easyY);
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-new-game-easy", "the easy computer's tick",
-                                        [easyX, easyY](const Picture& shown)
-                                        {
-                                          const std::array<int, 4> c = shown.at(easyX, easyY);
-                                          return c[0] + c[1] + c[2] < 300;
-                                        },
-                                        picture));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, name + "-new-game-easy", "the easy computer's tick",
+        [easyX, easyY](const Picture& shown)
+        {
+          const std::array<int, 4> c = shown.at(easyX, easyY);
+          return c[0] + c[1] + c[2] < 300;
+        },
+        picture));
     program.click(layoutPoint(at, kNewGamePlay));
     ASSERT_TRUE(waitForLog(logOf(name), "Starting game: data/scenarios/pack-skirmishes/ridge/state.json"))
         << readText(logOf(name));
@@ -628,8 +629,9 @@ protected:
   void awaitSelection(RunningProgram& program, const std::string& name)
   {
     Picture picture;
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-selected", "the selected unit's panel",
-                                        [](const Picture& shown) { return unitPanelShown(shown); }, picture));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, name + "-selected", "the selected unit's panel",
+        [](const Picture& shown) { return unitPanelShown(shown); }, picture));
   }
 
   // Whether the picture shows the selected unit's panel: at the top right of the design area, most of it
@@ -662,18 +664,31 @@ protected:
     ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
     program.click(map.point(to));
     ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order", ordersBefore + 1))
-        << "no order was given by the click at " << map.point(to) << "\n" << tailOfLog(name);
+        << "no order was given by the click at " << map.point(to) << "\n"
+        << tailOfLog(name);
     ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name, map, to));
   }
 
-  // Waits until a French unit's counter shows on the map position (where a unit sent there ends its way).
+  // Waits until a French unit's counter shows on the map position and stands still there, from one
+  // picture to the next with frames drawn between them: a unit sent there has ended its way.
   void awaitArrival(RunningProgram& program, const std::string& name, const MapOnScreen& map,
                     const std::array<double, 2>& to)
   {
+    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+    std::vector<double> last;
     Picture picture;
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-arrived", "the unit on the hex it was sent to",
-                                        [&map, &to](const Picture& shown) { return map.counterAt(shown, to); },
-                                        picture));
+    for (;;)
+    {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the unit did not stop on the hex it was sent to within " << kScreenLimit.count()
+          << " s: " << pictureOf(name + "-arrived");
+      ASSERT_TRUE(program.capture(picture, pictureOf(name + "-arrived")));
+      const std::vector<double> now = map.counterNear(picture, to);
+      if (!now.empty() && !last.empty() && std::hypot(now[0] - last[0], now[1] - last[1]) < 1.0)
+        return;
+      last = now;
+      ASSERT_TRUE(program.drawsFrames(2));
+    }
   }
 
   // The last lines of a run's log, for a failure's message.

@@ -78,10 +78,11 @@ TEST_F(WindowSystemInput, AfterTheWindowSystemResizesTheWindowMapClicksLandWhere
                     std::to_string(height));
     const std::string shown = name + "-" + std::to_string(width) + "x" + std::to_string(height);
     const std::array<int, 2> menu = menuButtonAt(width, height);
-    const bool laidOut = program.waitUntilShowing(
-        picture, pictureOf(shown),
-        [&](const Picture& p)
-        { return p.width == width && p.height == height && isButtonBlue(p.at(menu[0], menu[1])); });
+    const bool laidOut = program.waitUntilShowing(picture, pictureOf(shown),
+                                                  [&](const Picture& p) {
+                                                    return p.width == width && p.height == height &&
+                                                           isButtonBlue(p.at(menu[0], menu[1]));
+                                                  });
     ASSERT_EQ(picture.width, width) << "the window did not take the size the window system gave it";
     ASSERT_EQ(picture.height, height);
     EXPECT_TRUE(laidOut) << "no Menu button at " << menu[0] << "," << menu[1] << " within "
@@ -106,7 +107,8 @@ TEST_F(WindowSystemInput, AfterAResizeAtTheStartMenuTheNextBattlesClicksLandWher
   RunningProgram program(home, "--die 12345", logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
   Picture picture;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-opened", "the start menu", startMenuShown(Placement::inWindow(1024, 768)), picture));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-opened", "the start menu",
+                                      startMenuShown(Placement::inWindow(1024, 768)), picture));
   program.xdotool("windowsize " + program.window() + " 1000 600");
   const Placement at = Placement::inWindow(1000, 600);
   ASSERT_NO_FATAL_FAILURE(startRidgeFromMenu(program, name, at));
@@ -135,10 +137,11 @@ TEST_F(WindowSystemInput, AClickMadeAsEscapeOpensTheMenuDoesNotLeaveTheBattle)
   // The menu opened, or the click left the battle for the start menu; then a few frames more, in which
   // a click taken by the menu's button would have closed it.
   Picture picture;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name, "the battle menu or the start menu",
-                                      [](const Picture& shown)
-                                      { return isButtonBlue(shown.at(512, 556)) || isButtonBlue(shown.at(362, 268)); },
-                                      picture));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name, "the battle menu or the start menu",
+      [](const Picture& shown)
+      { return isButtonBlue(shown.at(512, 556)) || isButtonBlue(shown.at(362, 268)); },
+      picture));
   ASSERT_TRUE(program.drawsFrames(10));
   ASSERT_TRUE(program.capture(picture, pictureOf(name)));
   EXPECT_TRUE(isButtonBlue(picture.at(512, 556))) << "the battle menu is not open: " << pictureOf(name);
@@ -221,8 +224,9 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
   const int whiteBefore = white(before);
   program.xdotool("mousemove --window " + program.window() + " " + std::to_string(kOnPanel[0]) + " 490");
   Picture way;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-way", "the battalion's way to the hex under the panel",
-                                      [&](const Picture& shown) { return white(shown) > whiteBefore + 120; }, way));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-way", "the battalion's way to the hex under the panel",
+      [&](const Picture& shown) { return white(shown) > whiteBefore + 120; }, way));
   program.click(std::to_string(kOnPanel[0]) + "," + std::to_string(kOnPanel[1]));
   ASSERT_TRUE(program.drawsFrames(3));
   // The event log's frame, below its last line.
