@@ -239,6 +239,9 @@ inline std::string layoutPoint(const Placement& at, const char* point)
 // How long a check waits for what the screen should show: generous, for a machine whose every core is
 // busy (the program runs under the sanitizers on a software rasteriser).
 constexpr std::chrono::seconds kScreenLimit{180};
+// How long a check waits for frames the program may not draw (it draws none while its screen stands
+// still) before it takes the screen as settled.
+constexpr std::chrono::seconds kIdleLimit{10};
 
 // The frames the program draws into an X window, as the X server sees them: each frame shown draws the
 // window's contents anew, which the server's Damage extension reports. The X libraries are opened at run
@@ -449,18 +452,19 @@ public:
   }
 
   // Waits until the program has drawn its window anew the number of times given after this call (see
-  // DrawnFrames); false when it has not within the screen's limit.
-  bool drawsFrames(int count)
+  // DrawnFrames); false when it has not within the limit. The program may draw nothing while nothing on
+  // its screen changes: a wait that runs out then finds the screen as it was.
+  bool drawsFrames(int count, std::chrono::seconds limit = kIdleLimit)
   {
     if (!frames && !window().empty())
       frames = std::make_unique<DrawnFrames>(window());
-    return frames && frames->waitFor(count);
+    return frames && frames->waitFor(count, limit);
   }
 
   // Takes pictures of the window (at the path) until one shows what the test asks for, up to the screen's
-  // limit, then lets the program draw three frames more: what the picture shows has then been on screen
-  // in the two frames before a click that follows, as a widget needs before it takes a touch. False when
-  // no picture showed it in time; the last picture taken stays at the path.
+  // limit, then lets the program draw three frames more (where it draws any): what the picture shows has
+  // then been on screen in the two frames before a click that follows, as a widget needs before it takes
+  // a touch. False when no picture showed it in time; the last picture taken stays at the path.
   bool waitUntilShowing(Picture& picture, const std::string& path,
                         const std::function<bool(const Picture&)>& shows)
   {
@@ -471,7 +475,8 @@ public:
         return false;
       pause(100);
     }
-    return drawsFrames(3);
+    drawsFrames(3);
+    return true;
   }
 
   bool started() const { return pid > 0; }
@@ -687,7 +692,9 @@ protected:
       if (!now.empty() && !last.empty() && std::hypot(now[0] - last[0], now[1] - last[1]) < 1.0)
         return;
       last = now;
-      ASSERT_TRUE(program.drawsFrames(2));
+      // No frame drawn for a while: nothing moves, the counter stands where it is.
+      if (!program.drawsFrames(2) && !now.empty())
+        return;
     }
   }
 

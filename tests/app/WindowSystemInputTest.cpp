@@ -132,7 +132,7 @@ TEST_F(WindowSystemInput, AClickMadeAsEscapeOpensTheMenuDoesNotLeaveTheBattle)
   RunningProgram& program = *ridge;
   // The battery's hex, below its counter, where the menu's "Leave battle" (512, 556) will show.
   program.xdotool("mousemove --window " + program.window() + " 487 540");
-  ASSERT_TRUE(program.drawsFrames(3));
+  program.drawsFrames(3);
   program.xdotool("key Escape click 1");
   // The menu opened, or the click left the battle for the start menu; then a few frames more, in which
   // a click taken by the menu's button would have closed it.
@@ -142,7 +142,7 @@ TEST_F(WindowSystemInput, AClickMadeAsEscapeOpensTheMenuDoesNotLeaveTheBattle)
       [](const Picture& shown)
       { return isButtonBlue(shown.at(512, 556)) || isButtonBlue(shown.at(362, 268)); },
       picture));
-  ASSERT_TRUE(program.drawsFrames(10));
+  program.drawsFrames(10);
   ASSERT_TRUE(program.capture(picture, pictureOf(name)));
   EXPECT_TRUE(isButtonBlue(picture.at(512, 556))) << "the battle menu is not open: " << pictureOf(name);
   EXPECT_FALSE(isButtonBlue(picture.at(362, 268))) << "the start menu shows: " << pictureOf(name);
@@ -164,7 +164,7 @@ TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)
   ASSERT_NO_FATAL_FAILURE(selectLine(name));
   // The battalion's weapon in the panel, and the open hex two hexes east.
   program.click("884,226");
-  ASSERT_TRUE(program.drawsFrames(3));
+  program.drawsFrames(3);
   program.capture(picture, pictureOf(name));
   program.click("587,515");
   ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order")) << "the click on the hex gave no order";
@@ -191,7 +191,7 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
     program.xdotool("mousemove --window " + program.window() + " 540 455 click 4");
     pause(200);
   }
-  ASSERT_TRUE(program.drawsFrames(3));
+  program.drawsFrames(3);
   Picture before;
   ASSERT_TRUE(program.capture(before, pictureOf(name + "-zoomed")));
   // The terrain panel stands over the map and all on it: below its lines, right of its picture, where
@@ -228,10 +228,10 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
       program, name + "-way", "the battalion's way to the hex under the panel",
       [&](const Picture& shown) { return white(shown) > whiteBefore + 120; }, way));
   program.click(std::to_string(kOnPanel[0]) + "," + std::to_string(kOnPanel[1]));
-  ASSERT_TRUE(program.drawsFrames(3));
+  program.drawsFrames(3);
   // The event log's frame, below its last line.
   program.click("128,330");
-  ASSERT_TRUE(program.drawsFrames(3));
+  program.drawsFrames(3);
   Picture after;
   ASSERT_TRUE(program.capture(after, pictureOf(name)));
   // The selected unit's panel and the event log's lines are as they were.
