@@ -620,6 +620,12 @@ public:
     }
   }
   ~OwnDisplay() { stop(); }
+  // Whether openbox and wmctrl are there to run a desktop with (see haveTool).
+  static bool haveWindowManager()
+  {
+    const bool openbox = haveTool("openbox", "openbox");
+    return haveTool("wmctrl", "wmctrl") && openbox;
+  }
   OwnDisplay(const OwnDisplay&) = delete;
   OwnDisplay& operator=(const OwnDisplay&) = delete;
   // The server runs, and the window manager asked for manages its windows.

@@ -376,7 +376,7 @@ public:
   RunningProgram(const std::filesystem::path& home, const std::string& arguments, const std::string& log,
                  const std::string& settings = kWindowSettings,
                  OwnDisplay::Desktop desktop = OwnDisplay::Desktop::Bare)
-      : placeAtTopLeft(desktop == OwnDisplay::Desktop::Bare)
+      : placeAtTopLeft(desktop == OwnDisplay::Desktop::Bare), logPath(log)
   {
     const std::filesystem::path library = libraryIn(home);
     std::filesystem::create_directories(library);
@@ -480,6 +480,8 @@ public:
   }
 
   bool started() const { return pid > 0; }
+  // The file the program's output goes to.
+  const std::string& logFile() const { return logPath; }
   // Whether the program has ended (its exit status then kept).
   bool ended()
   {
@@ -495,6 +497,7 @@ public:
 
 private:
   bool placeAtTopLeft;
+  std::string logPath;
   pid_t pid = 0;
   std::string windowId;
   std::unique_ptr<DrawnFrames> frames;
@@ -696,6 +699,13 @@ protected:
       if (!program.drawsFrames(2) && !now.empty())
         return;
     }
+  }
+
+  // The same, its pictures named after the program's log.
+  void orderByClicks(RunningProgram& program, const MapOnScreen& map, const std::array<double, 2>& from,
+                     const std::array<double, 2>& to)
+  {
+    orderByClicks(program, std::filesystem::path(program.logFile()).stem().string(), map, from, to);
   }
 
   // The last lines of a run's log, for a failure's message.
