@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -205,28 +206,77 @@ private:
   Display* connection = nullptr;
 };
 
-// Waits until the window's size differs from the one given (the window manager and the program have
-// answered); the size it has then.
-Geometry waitForNewSize(DesktopProgram& program, const Geometry& before)
+// Waits until the window's place and size, as the X server has them, are as asked (the window manager
+// has answered), up to the screen's limit; the place and size it has then.
+Geometry waitForGeometry(DesktopProgram& program, const std::function<bool(const Geometry&)>& wanted)
 {
+  const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
   Geometry now = program.geometry();
-  for (int wait = 0; wait < 30 && now.width == before.width && now.height == before.height; ++wait)
+  while (!wanted(now) && std::chrono::steady_clock::now() < deadline)
   {
     pause(100);
     now = program.geometry();
   }
-  pause(1500);
-  return program.geometry();
+  return now;
 }
 
+// Waits until the window's size differs from the one given; the size it has then.
+Geometry waitForNewSize(DesktopProgram& program, const Geometry& before)
+{
+  return waitForGeometry(program, [&before](const Geometry& g)
+                         { return g.width != before.width || g.height != before.height; });
+}
+
+// Whether a picture shows a blue button face at a window point ("x,y"), or a little to its side where the
+// point falls on the button's caption.
+bool blueAt(const Picture& picture, const std::string& point)
+{
+  int x = 0;
+  int y = 0;
+  if (std::sscanf(point.c_str(), "%d,%d", &x, &y) != 2 || y < 0 || y >= picture.height)
+    return false;
+  for (const int dx : {0, -40, 40})
+    if (x + dx >= 0 && x + dx < picture.width && isButtonBlue(picture.at(x + dx, y)))
+      return true;
+  return false;
+}
+
+// A click on a button at a window point, once the window shows it, and a wait until the window shows a
+// different screen (a window opened or closed: a tenth of its pixels changed) with a button at the
+// point given next; false when either does not show within the screen's limit. The pictures are kept
+// under the name given.
+bool clickThrough(DesktopProgram& program, const std::string& point, const std::string& next,
+                  const std::string& shot)
+{
+  Picture before;
+  if (!program.waitUntilShowing(before, shot + "-before.png",
+                                [&point](const Picture& shown) { return blueAt(shown, point); }))
+    return false;
+  program.click(point);
+  Picture after;
+  return program.waitUntilShowing(after, shot + ".png",
+                                  [&](const Picture& shown)
+                                  {
+                                    return changedPixels(before, shown, 0, 0, -1, -1, 30) * 10 >
+                                               shown.width * shown.height &&
+                                           blueAt(shown, next);
+                                  });
+}
+
+// The settings' Window button and Close, the window settings' Cancel, as layout points.
+constexpr LayoutPoint kSettingsWindow{344.0f, 170.0f};
+constexpr LayoutPoint kSettingsClose{848.0f, 170.0f};
+constexpr LayoutPoint kWindowSettingsCancel{624.0f, 150.0f};
+
 // The start menu's Settings, then the settings' Window, clicked where the window of the placement shows
-// them.
+// them, each once it shows; the window settings' Cancel shows then.
 void openWindowSettings(DesktopProgram& program, const Placement& at)
 {
-  program.click(layoutPoint(at, kStartMenuSettings));
-  pause(1000);
-  program.click(at.point(344.0f, 170.0f));
-  pause(1500);
+  const std::string shot = picturesDir() + "/window-settings-opening";
+  ASSERT_TRUE(clickThrough(program, layoutPoint(at, kStartMenuSettings), at.point(kSettingsWindow), shot))
+      << "the settings did not open: " << shot << ".png";
+  ASSERT_TRUE(clickThrough(program, at.point(kSettingsWindow), at.point(kWindowSettingsCancel), shot))
+      << "the window settings did not open: " << shot << ".png";
 }
 
 // Waits, two minutes at most, until the window's place on the display passes the test (the window
@@ -353,21 +403,30 @@ protected:
     WindowSystemTest::SetUp();
     if (IsSkipped())
       return;
-    if (!OwnDisplay::haveWindowManager())
-      GTEST_SKIP() << "no openbox or wmctrl to run a desktop with";
+    if (!requireTool("openbox", "openbox", "to run a desktop with a window manager") ||
+        !requireTool("wmctrl", "wmctrl", "to ask the window manager what it manages"))
+      return;
   }
 
   // The window as the program draws it at its size: the picture has the window's size and the battle
   // screen's Menu button stands by the window's top right corner, where a window of that size has it.
+  // The window manager's size is the last the window was given: pictures are taken until one has the
+  // window's size and its Menu button, waiting for the program to take the size and lay the screen out.
   void expectDrawnWhole(DesktopProgram& program, const Geometry& window, const std::string& name)
   {
     Picture picture;
-    ASSERT_TRUE(program.capture(picture, pictureOf(name)));
+    const std::array<int, 2> menu = menuButtonAt(window.width, window.height);
+    const bool drawn = program.waitUntilShowing(picture, pictureOf(name),
+                                                [&](const Picture& shown)
+                                                {
+                                                  return shown.width == window.width &&
+                                                         shown.height == window.height &&
+                                                         isButtonBlue(shown.at(menu[0], menu[1]));
+                                                });
     EXPECT_EQ(picture.width, window.width) << name;
     EXPECT_EQ(picture.height, window.height) << name;
-    const std::array<int, 2> menu = menuButtonAt(picture.width, picture.height);
-    EXPECT_TRUE(isButtonBlue(picture.at(menu[0], menu[1])))
-        << "no Menu button at " << menu[0] << "," << menu[1] << " in " << pictureOf(name);
+    EXPECT_TRUE(drawn) << "no Menu button at " << menu[0] << "," << menu[1] << " within "
+                       << kScreenLimit.count() << " s in " << pictureOf(name);
   }
 };
 
@@ -384,8 +443,8 @@ TEST_F(DesktopWindow, TheWindowManagerMaximisesAndResizesTheWindowAndMapClicksLa
   const std::string name = "desktop-maximised-and-dragged";
   DesktopProgram program(home, "--die 12345", kWindowSettings, logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
-  pause(1000);
-  const Geometry opened = program.geometry();
+  const Geometry opened =
+      waitForGeometry(program, [](const Geometry& g) { return g.width == 1024 && g.height == 768; });
   ASSERT_EQ(opened.width, 1024) << opened;
   ASSERT_EQ(opened.height, 768) << opened;
   ASSERT_NO_FATAL_FAILURE(
@@ -399,20 +458,23 @@ TEST_F(DesktopWindow, TheWindowManagerMaximisesAndResizesTheWindowAndMapClicksLa
   Picture picture;
   MapOnScreen map = mapShown(program, name + "-maximised-map", picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-maximised-map");
-  orderByClicks(program, map, kLineStart, kLineForward);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kLineStart, kLineForward));
 
   program.doubleClickTitleBar();
   const Geometry restored = waitForNewSize(program, maximised);
   ASSERT_EQ(restored.width, opened.width) << "the window did not get its place back: " << restored;
   program.dragFrameCorner(-224, -168);
-  const Geometry dragged = waitForNewSize(program, restored);
+  // The drag resizes the window on its way: the size it ends at, where the pointer let go.
+  const Geometry dragged =
+      waitForGeometry(program, [&restored](const Geometry& g)
+                      { return g.width == restored.width - 224 && g.height == restored.height - 168; });
   EXPECT_LT(dragged.width, restored.width - 150)
       << "the frame's corner did not resize the window: " << dragged;
   EXPECT_LT(dragged.height, restored.height - 100) << dragged;
   expectDrawnWhole(program, dragged, name + "-dragged");
   map = mapShown(program, name + "-dragged-map", picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-dragged-map");
-  orderByClicks(program, map, kHussarsStart, kHussarsForward);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
 
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
@@ -434,7 +496,15 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   const std::string name = "desktop-sizes-with-frame";
   DesktopProgram program(home, "", R"({"screen-res": "1366x768", "full-screen": "0"})", logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
-  pause(1000);
+  Picture shown;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-opened", "the start menu",
+      [&program](const Picture& p)
+      {
+        const Geometry g = program.geometry();
+        return startMenuShown(Placement::inWindow(g.width, g.height))(p);
+      },
+      shown));
   const Geometry window = program.geometry();
   const Frame frame = program.frame();
   ASSERT_GT(frame.top, 0) << "the window manager drew no title bar";
@@ -445,7 +515,7 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
       << "the window's foot is below the display: " << window;
 
   const Placement at = Placement::inWindow(window.width, window.height);
-  openWindowSettings(program, at);
+  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, at));
   Picture windowOffered;
   ASSERT_TRUE(program.capture(windowOffered, pictureOf(name + "-offered")));
   if (haveTextRecogniser())
@@ -457,11 +527,11 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
         << "the largest window that fits is not offered: " << words;
     EXPECT_EQ(words.find("1366x768"), std::string::npos) << "a size that does not fit is offered: " << words;
   }
-  // Cancel, then the settings' Close.
-  program.click(at.point(624.0f, 150.0f));
-  pause(800);
-  program.click(at.point(848.0f, 170.0f));
-  pause(800);
+  // Cancel, then the settings' Close, back to the start menu.
+  ASSERT_TRUE(clickThrough(program, at.point(kWindowSettingsCancel), at.point(kSettingsClose),
+                           picturesDir() + "/" + name + "-cancelled"));
+  ASSERT_TRUE(clickThrough(program, at.point(kSettingsClose), layoutPoint(at, kStartMenuNewGame),
+                           picturesDir() + "/" + name + "-closed"));
 
   program.wmctrl("-b add,fullscreen");
   const Geometry full = waitForNewSize(program, window);
@@ -470,17 +540,15 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   ASSERT_EQ(full.width, kWidth) << "the window manager's full screen did not take the window: " << full;
   ASSERT_EQ(full.height, kHeight) << full;
   Picture picture;
-  ASSERT_TRUE(program.capture(picture, pictureOf(name + "-full-screen")));
-  ASSERT_EQ(picture.width, kWidth);
   const Placement fullAt = Placement::inWindow(kWidth, kHeight);
-  int x = 0;
-  int y = 0;
-  std::sscanf(layoutPoint(fullAt, kStartMenuNewGame).c_str(), "%d,%d", &x, &y);
-  EXPECT_TRUE(isButtonBlue(picture.at(x, y)))
-      << "the start menu is not drawn over the whole display: " << pictureOf(name + "-full-screen");
+  const bool drawnWhole =
+      program.waitUntilShowing(picture, pictureOf(name + "-full-screen"), startMenuShown(fullAt));
+  ASSERT_EQ(picture.width, kWidth);
+  EXPECT_TRUE(drawnWhole) << "the start menu is not drawn over the whole display: "
+                          << pictureOf(name + "-full-screen");
   // Settings, Window: the full-screen box ticked (its tick dark on the box's paper), as it was not in
   // the window.
-  openWindowSettings(program, fullAt);
+  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, fullAt));
   Picture fullOffered;
   ASSERT_TRUE(program.capture(fullOffered, pictureOf(name + "-full-screen-offered")));
   EXPECT_GT(tickPixels(fullOffered, fullAt), 20)

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -409,11 +410,65 @@ inline void makeBundleWithStartFile(const std::filesystem::path& path, const cha
     std::ofstream(path / "data" / "start.json") << startFile;
 }
 
+// Whether the checks run under continuous integration (CI=true), where a check that cannot run for want
+// of a tool fails rather than skips.
+inline bool underContinuousIntegration()
+{
+  const char* ci = std::getenv("CI");
+  if (ci == nullptr)
+    return false;
+  std::string value(ci);
+  std::transform(value.begin(), value.end(), value.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return value == "true" || value == "1" || value == "yes";
+}
+
+// Whether a command is on the PATH.
+inline bool haveCommand(const std::string& name)
+{
+  return std::system(("command -v '" + name + "' > /dev/null 2>&1").c_str()) == 0;
+}
+
+// What a check says of a tool that scripts/setup-deps.sh installs (its command, its package) that is not
+// on the PATH.
+inline std::string missingTool(const std::string& command, const std::string& package)
+{
+  return "the tool " + command + " (package " + package + ", installed by scripts/setup-deps.sh) is missing";
+}
+
+// Whether a tool that scripts/setup-deps.sh installs is on the PATH. A check asks only for a tool it
+// cannot do its work without: where the tool is missing under continuous integration, the check fails
+// here, naming it; elsewhere the caller skips the check, or the part that needs the tool, saying so.
+inline bool haveTool(const std::string& command, const std::string& package)
+{
+  if (haveCommand(command))
+    return true;
+  if (underContinuousIntegration())
+    ADD_FAILURE() << missingTool(command, package);
+  else
+    std::printf("note: %s\n", missingTool(command, package).c_str());
+  return false;
+}
+
+// A tool the check cannot run without: false when it is missing, the check then failed (under continuous
+// integration) or skipped (elsewhere), either naming the tool; the caller returns.
+inline bool requireTool(const std::string& command, const std::string& package, const std::string& purpose)
+{
+  if (haveCommand(command))
+    return true;
+  const std::string missing = missingTool(command, package) + "; the check needs it " + purpose;
+  if (underContinuousIntegration())
+    [&missing] { GTEST_FAIL() << missing; }();
+  else
+    [&missing] { GTEST_SKIP() << "skipped: " << missing; }();
+  return false;
+}
+
 // Whether the text recogniser that reads the words of the program's pictures is installed (the
 // tesseract-ocr package of scripts/setup-deps.sh).
 inline bool haveTextRecogniser()
 {
-  return std::system("command -v tesseract > /dev/null 2>&1") == 0;
+  return haveTool("tesseract", "tesseract-ocr");
 }
 
 // The words a picture shows, as the text recogniser reads them, with every run of spaces and line breaks
@@ -443,14 +498,31 @@ inline std::string recognisedText(const std::string& picturePath)
   return words;
 }
 
-inline const std::string& picturesDir()
+// The folder of this run's pictures and logs: one per suite and run of the test binary
+// (<pictures>/<suite>-<date and time>-<process>), so that a failing run's pictures are still there to look
+// at when another run of the same build has ended, and two runs at once never write over each other's.
+inline std::string picturesDir()
 {
-  static const std::string dir = []
+  static std::map<std::string, std::string> folders;
+  static const std::string run = []
   {
-    std::filesystem::create_directories(TARVEL_PICTURES_DIR);
-    return std::string(TARVEL_PICTURES_DIR);
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    return std::string(stamp) + "-" + std::to_string(getpid());
   }();
-  return dir;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string suite = test != nullptr ? test->test_suite_name() : "app";
+  auto found = folders.find(suite);
+  if (found == folders.end())
+  {
+    std::string folder = std::string(TARVEL_PICTURES_DIR) + "/" + suite + "-" + run;
+    std::filesystem::create_directories(folder);
+    found = folders.emplace(suite, std::move(folder)).first;
+  }
+  return found->second;
 }
 
 inline bool haveDisplay()
@@ -548,15 +620,16 @@ public:
     }
   }
   ~OwnDisplay() { stop(); }
+  // Whether openbox and wmctrl are there to run a desktop with (see haveTool).
+  static bool haveWindowManager()
+  {
+    const bool openbox = haveTool("openbox", "openbox");
+    return haveTool("wmctrl", "wmctrl") && openbox;
+  }
   OwnDisplay(const OwnDisplay&) = delete;
   OwnDisplay& operator=(const OwnDisplay&) = delete;
   // The server runs, and the window manager asked for manages its windows.
   bool running() const { return pid > 0; }
-
-  static bool haveWindowManager()
-  {
-    return std::system("command -v openbox > /dev/null 2>&1 && command -v wmctrl > /dev/null 2>&1") == 0;
-  }
 
 private:
   // Starts openbox on the display and waits (ten seconds at most) until it has said it manages the
@@ -607,7 +680,7 @@ private:
 
 inline bool haveXvfb()
 {
-  return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
+  return haveTool("Xvfb", "xvfb");
 }
 
 // A check that runs the program: skipped without a display, it runs the program by a name that names its
@@ -618,8 +691,14 @@ class ProgramTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    if (!haveDisplay())
-      GTEST_SKIP() << "no display (run through scripts/test.sh, which starts Xvfb)";
+    if (haveDisplay())
+      return;
+    // scripts/test.sh starts Xvfb where no display is given.
+    if (!requireTool("Xvfb", "xvfb", "for a display to run the program on"))
+      return;
+    if (underContinuousIntegration())
+      GTEST_FAIL() << "no display: DISPLAY is not set (scripts/test.sh starts Xvfb for one)";
+    GTEST_SKIP() << "skipped: no display (run through scripts/test.sh, which starts Xvfb)";
   }
 
   // A snapshot of a run by the name, taken at the frame.

@@ -7,7 +7,9 @@
 
 #include "tests/app/ProgramRun.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,11 +32,6 @@
 
 namespace apptests::driving
 {
-
-inline bool haveCommand(const std::string& name)
-{
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 // A command's standard output, its last line break taken off.
 inline std::string outputOf(const std::string& command)
@@ -55,16 +54,31 @@ inline void pause(int milliseconds)
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// Waits until the log holds the text; false after a minute without it.
-inline bool waitForLog(const std::string& log, const std::string& text)
+// The colour of the selected unit's panel on the battle screen.
+constexpr std::array<int, 4> kUnitPanelColour{34, 44, 62, 255};
+
+// How many times the log holds the text.
+inline int countInLog(const std::string& log, const std::string& text)
 {
-  for (int wait = 0; wait < 600; ++wait)
+  const std::string all = readText(log);
+  int found = 0;
+  for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+    ++found;
+  return found;
+}
+
+// Waits until the log holds the text at least the number of times given; false when it does not within
+// the limit (three minutes: the program may run on a machine whose every core is busy).
+inline bool waitForLog(const std::string& log, const std::string& text, int times = 1)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (countInLog(log, text) < times)
   {
-    if (readText(log).find(text) != std::string::npos)
-      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
     pause(100);
   }
-  return false;
+  return true;
 }
 
 // The ridge's entities the checks move, and the hexes (map positions) they start on and ride or march
@@ -102,6 +116,30 @@ struct MapOnScreen
   double originY = 0.0;
   double pixelsPerX = 0.0;
   double pixelsPerY = 0.0;
+
+  // Where a French unit's counter (its blue ring) shows by the map position, the middle of the blue
+  // around it, when one shows there (above the hex's middle on a hill); empty when none does.
+  std::vector<double> counterNear(const Picture& picture, const std::array<double, 2>& at) const
+  {
+    const double x = originX + at[0] * pixelsPerX;
+    const double y = originY - at[1] * pixelsPerY;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    int blue = 0;
+    for (int py = std::max(0, static_cast<int>(y - 0.5 * pixelsPerY));
+         py <= std::min(picture.height - 1, static_cast<int>(y + 0.3 * pixelsPerY)); ++py)
+      for (int px = std::max(0, static_cast<int>(x - 0.5 * pixelsPerY));
+           px <= std::min(picture.width - 1, static_cast<int>(x + 0.5 * pixelsPerY)); ++px)
+        if (isButtonBlue(picture.at(px, py)))
+        {
+          sumX += px;
+          sumY += py;
+          ++blue;
+        }
+    if (blue < 0.02 * pixelsPerY * pixelsPerY || std::abs(sumX / blue - x) > 0.3 * pixelsPerX)
+      return {};
+    return {sumX / blue, sumY / blue};
+  }
 
   std::string point(const std::array<double, 2>& at) const
   {
@@ -198,6 +236,136 @@ inline std::string layoutPoint(const Placement& at, const char* point)
   return at.point(static_cast<float>(x), 768.0f - static_cast<float>(y));
 }
 
+// How long a check waits for what the screen should show: generous, for a machine whose every core is
+// busy (the program runs under the sanitizers on a software rasteriser).
+constexpr std::chrono::seconds kScreenLimit{180};
+// How long a check waits for frames the program may not draw (it draws none while its screen stands
+// still) before it takes the screen as settled.
+constexpr std::chrono::seconds kIdleLimit{10};
+
+// The frames the program draws into an X window, as the X server sees them: each frame shown draws the
+// window's contents anew, which the server's Damage extension reports. The X libraries are opened at run
+// time (their headers' macros stay out of the checks; the Damage library has no headers installed).
+class DrawnFrames
+{
+public:
+  explicit DrawnFrames(const std::string& window)
+  {
+    x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    damage = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr || damage == nullptr || window.empty())
+      return;
+    openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+    pending = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XPending"));
+    nextEvent = reinterpret_cast<int (*)(void*, Event*)>(dlsym(x11, "XNextEvent"));
+    connectionNumber = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XConnectionNumber"));
+    sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+    queryExtension = reinterpret_cast<int (*)(void*, int*, int*)>(dlsym(damage, "XDamageQueryExtension"));
+    create = reinterpret_cast<unsigned long (*)(void*, unsigned long, int)>(dlsym(damage, "XDamageCreate"));
+    subtract = reinterpret_cast<void (*)(void*, unsigned long, unsigned long, unsigned long)>(
+        dlsym(damage, "XDamageSubtract"));
+    if (openDisplay == nullptr || closeDisplay == nullptr || pending == nullptr || nextEvent == nullptr ||
+        connectionNumber == nullptr || sync == nullptr || queryExtension == nullptr || create == nullptr ||
+        subtract == nullptr)
+      return;
+    display = openDisplay(nullptr);
+    // The window, and with it the damage watched on it, goes when the program ends: the errors the server
+    // then reports are answered by the calls' own results, where the library's own handler would end the
+    // check's process.
+    using ErrorHandler = int (*)(void*, void*);
+    const auto setErrorHandler =
+        reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    if (display == nullptr || setErrorHandler == nullptr)
+      return;
+    setErrorHandler([](void*, void*) { return 0; });
+    int errorBase = 0;
+    if (display == nullptr || queryExtension(display, &eventBase, &errorBase) == 0)
+      return;
+    // One report each time the window's damage goes from empty to not empty.
+    constexpr int kReportNonEmpty = 3;
+    handle = create(display, std::strtoul(window.c_str(), nullptr, 10), kReportNonEmpty);
+    sync(display, 0);
+  }
+  ~DrawnFrames()
+  {
+    // The damage watched goes with the connection.
+    if (display != nullptr)
+      closeDisplay(display);
+    if (damage != nullptr)
+      dlclose(damage);
+    if (x11 != nullptr)
+      dlclose(x11);
+  }
+  DrawnFrames(const DrawnFrames&) = delete;
+  DrawnFrames& operator=(const DrawnFrames&) = delete;
+
+  bool available() const { return handle != 0; }
+
+  // Waits until the program has drawn the window anew the number of times given, each after the one
+  // before and all after this call; false when it has not within the limit.
+  bool waitFor(int count, std::chrono::seconds limit = kScreenLimit)
+  {
+    if (!available())
+      return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (int drawn = 0; drawn < count; ++drawn)
+    {
+      // What was drawn before now is forgotten: the next report is of a frame drawn after it.
+      subtract(display, handle, 0, 0);
+      sync(display, 0);
+      while (pending(display) > 0)
+      {
+        Event event{};
+        nextEvent(display, &event);
+      }
+      if (!waitForReport(deadline))
+        return false;
+    }
+    return true;
+  }
+
+private:
+  // An X event: its type first, then the rest of the largest event's bytes.
+  union Event
+  {
+    int type;
+    long pad[24];
+  };
+
+  bool waitForReport(std::chrono::steady_clock::time_point deadline)
+  {
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      while (pending(display) > 0)
+      {
+        Event event{};
+        nextEvent(display, &event);
+        if (event.type == eventBase)
+          return true;
+      }
+      pollfd ready{connectionNumber(display), POLLIN, 0};
+      poll(&ready, 1, 100);
+    }
+    return false;
+  }
+
+  void* x11 = nullptr;
+  void* damage = nullptr;
+  void* display = nullptr;
+  unsigned long handle = 0;
+  int eventBase = 0;
+  void* (*openDisplay)(const char*) = nullptr;
+  int (*closeDisplay)(void*) = nullptr;
+  int (*pending)(void*) = nullptr;
+  int (*nextEvent)(void*, Event*) = nullptr;
+  int (*connectionNumber)(void*) = nullptr;
+  int (*sync)(void*, int) = nullptr;
+  int (*queryExtension)(void*, int*, int*) = nullptr;
+  unsigned long (*create)(void*, unsigned long, int) = nullptr;
+  void (*subtract)(void*, unsigned long, unsigned long, unsigned long) = nullptr;
+};
+
 // The program on the display in a home of its own, running until its window closes. A home without
 // settings gets the settings given. On a bare display (no window manager) the window stays where it
 // opened: it is put at the display's top left once shown, so that it stays on the display (and in its
@@ -208,7 +376,7 @@ public:
   RunningProgram(const std::filesystem::path& home, const std::string& arguments, const std::string& log,
                  const std::string& settings = kWindowSettings,
                  OwnDisplay::Desktop desktop = OwnDisplay::Desktop::Bare)
-      : placeAtTopLeft(desktop == OwnDisplay::Desktop::Bare)
+      : placeAtTopLeft(desktop == OwnDisplay::Desktop::Bare), logPath(log)
   {
     const std::filesystem::path library = libraryIn(home);
     std::filesystem::create_directories(library);
@@ -283,17 +451,61 @@ public:
            readPicture(path, picture);
   }
 
+  // Waits until the program has drawn its window anew the number of times given after this call (see
+  // DrawnFrames); false when it has not within the limit. The program may draw nothing while nothing on
+  // its screen changes: a wait that runs out then finds the screen as it was.
+  bool drawsFrames(int count, std::chrono::seconds limit = kIdleLimit)
+  {
+    if (!frames && !window().empty())
+      frames = std::make_unique<DrawnFrames>(window());
+    return frames && frames->waitFor(count, limit);
+  }
+
+  // Takes pictures of the window (at the path) until one shows what the test asks for, up to the screen's
+  // limit, then lets the program draw three frames more (where it draws any): what the picture shows has
+  // then been on screen in the two frames before a click that follows, as a widget needs before it takes
+  // a touch. False when no picture showed it in time; the last picture taken stays at the path.
+  bool waitUntilShowing(Picture& picture, const std::string& path,
+                        const std::function<bool(const Picture&)>& shows)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+    while (!(capture(picture, path) && shows(picture)))
+    {
+      if (std::chrono::steady_clock::now() >= deadline || ended())
+        return false;
+      pause(100);
+    }
+    drawsFrames(3);
+    return true;
+  }
+
   bool started() const { return pid > 0; }
+  // The file the program's output goes to.
+  const std::string& logFile() const { return logPath; }
+  // Whether the program has ended (its exit status then kept).
+  bool ended()
+  {
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid)
+    {
+      pid = 0;
+      exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return pid <= 0;
+  }
   int exitStatus = -1;
 
 private:
   bool placeAtTopLeft;
+  std::string logPath;
   pid_t pid = 0;
   std::string windowId;
+  std::unique_ptr<DrawnFrames> frames;
 };
 
-// A check that runs the program on a display of its own and drives it through the window system: skipped
-// without Xvfb, xdotool or import; each check has an empty home of its own, taken away after it.
+// A check that runs the program on a display of its own and drives it through the window system: it
+// cannot run without Xvfb, xdotool or import (see requireTool); each check has an empty home of its own,
+// taken away after it.
 class WindowSystemTest : public ProgramTest
 {
 protected:
@@ -302,8 +514,10 @@ protected:
     ProgramTest::SetUp();
     if (IsSkipped())
       return;
-    if (!haveXvfb() || !haveCommand("xdotool") || !haveCommand("import"))
-      GTEST_SKIP() << "no Xvfb, xdotool or import to drive the program's window with";
+    if (!requireTool("Xvfb", "xvfb", "for a display of its own") ||
+        !requireTool("xdotool", "xdotool", "to drive the program's window with the window system's events") ||
+        !requireTool("import", "imagemagick", "to take pictures of the program's window"))
+      return;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     home = std::filesystem::temp_directory_path() / ("tarvel-" + std::string(test->test_suite_name()) + "-" +
                                                      std::to_string(getpid()) + "-" + test->name());
@@ -319,18 +533,27 @@ protected:
   std::string pictureOf(const std::string& name) const { return picturesDir() + "/" + name + ".png"; }
   std::filesystem::path autosave() const { return libraryIn(home) / "savedgames" / "autosave.json"; }
 
-  // The battle's map as the window shows it: pictures are taken until the marks of the French units
-  // are found (their tint pulses).
+  // Waits until the window shows what the check asks for (see RunningProgram::waitUntilShowing), the
+  // picture kept under the name; the check fails, naming what it waited for and the picture, when the
+  // window does not show it within the screen's limit.
+  void awaitScreen(RunningProgram& program, const std::string& shot, const std::string& what,
+                   const std::function<bool(const Picture&)>& shows, Picture& picture)
+  {
+    ASSERT_TRUE(program.waitUntilShowing(picture, pictureOf(shot), shows))
+        << what << " did not show within " << kScreenLimit.count() << " s: " << pictureOf(shot);
+  }
+
+  // The battle's map as the window shows it, once the marks of the French units are found in a picture
+  // (their tint pulses); not found when they do not show within the screen's limit.
   MapOnScreen mapShown(RunningProgram& program, const std::string& name, Picture& picture)
   {
     MapOnScreen map;
-    for (int attempt = 0; attempt < 40 && !map.found; ++attempt)
-    {
-      if (program.capture(picture, pictureOf(name)))
-        map = findMap(picture);
-      if (!map.found)
-        pause(150);
-    }
+    program.waitUntilShowing(picture, pictureOf(name),
+                             [&map](const Picture& shown)
+                             {
+                               map = findMap(shown);
+                               return map.found;
+                             });
     return map;
   }
 
@@ -342,32 +565,160 @@ protected:
     ASSERT_TRUE(waitForLog(logOf(name), firstFrame)) << readText(logOf(name));
   }
 
+  // Whether a picture is of a window of the placement's size that shows a button (a point of a 1024 x 768
+  // layout given as "x,y" from the top left) with its blue face.
+  // The point may fall on the button's caption: its face is looked for there and a little to each side.
+  static std::function<bool(const Picture&)> buttonShown(const Placement& at, const char* button)
+  {
+    int x = 0;
+    int y = 0;
+    std::sscanf(layoutPoint(at, button).c_str(), "%d,%d", &x, &y);
+    const int aside = static_cast<int>(std::lround(36.0f * at.scale()));
+    return [width = at.width, height = at.height, x, y, aside](const Picture& shown)
+    {
+      if (shown.width != width || shown.height != height)
+        return false;
+      for (const int dx : {0, -aside, aside})
+        if (x + dx >= 0 && x + dx < width && isButtonBlue(shown.at(x + dx, y)))
+          return true;
+      return false;
+    };
+  }
+  // The start menu, laid out for a window of the placement.
+  static std::function<bool(const Picture&)> startMenuShown(const Placement& at)
+  {
+    return buttonShown(at, kStartMenuNewGame);
+  }
+
+  // The objectives that greet a battle, shown in a window of the placement given, closed by a click on
+  // their Continue once they have been on screen; the battle's map is shown then.
+  void closeObjectives(RunningProgram& program, const std::string& name, const Placement& at)
+  {
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-objectives", "the objectives' Continue",
+                                        buttonShown(at, kObjectivesContinue), picture));
+    program.click(layoutPoint(at, kObjectivesContinue));
+    ASSERT_TRUE(mapShown(program, name + "-objectives-closed", picture).found)
+        << "the objectives did not close: " << pictureOf(name + "-objectives-closed");
+  }
+
   // A new game of the ridge started from the start menu by clicks (New game, France, the easy computer,
-  // Play), and the objectives that greet the battle closed by a click; the placement gives where the
-  // window shows the menus' points.
+  // Play), each once the window shows it, and the objectives that greet the battle closed by a click; the
+  // placement gives where the window shows the menus' points.
   void startRidgeFromMenu(RunningProgram& program, const std::string& name, const Placement& at)
   {
-    for (const char* button : {kStartMenuNewGame, kNewGameFrance, kNewGameEasy, kNewGamePlay})
-    {
-      program.click(layoutPoint(at, button));
-      pause(1000);
-    }
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-start-menu", "the start menu's New game", startMenuShown(at), picture));
+    program.click(layoutPoint(at, kStartMenuNewGame));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-new-game", "the new game's Play",
+                                        buttonShown(at, kNewGamePlay), picture));
+    // France is the side chosen when the window opens; the easy computer's box is ticked by its click.
+    program.click(layoutPoint(at, kNewGameFrance));
+    program.click(layoutPoint(at, kNewGameEasy));
+    int easyX = 0;
+    int easyY = 0;
+    std::sscanf(layoutPoint(at, kNewGameEasy).c_str(), "%d,%d", &easyX, &easyY);
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, name + "-new-game-easy", "the easy computer's tick",
+        [easyX, easyY](const Picture& shown)
+        {
+          const std::array<int, 4> c = shown.at(easyX, easyY);
+          return c[0] + c[1] + c[2] < 300;
+        },
+        picture));
+    program.click(layoutPoint(at, kNewGamePlay));
     ASSERT_TRUE(waitForLog(logOf(name), "Starting game: data/scenarios/pack-skirmishes/ridge/state.json"))
         << readText(logOf(name));
-    pause(3000);
-    program.click(layoutPoint(at, kObjectivesContinue));
-    pause(1000);
+    ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
+  }
+
+  // Waits until the window shows the selected unit's panel.
+  void awaitSelection(RunningProgram& program, const std::string& name)
+  {
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, name + "-selected", "the selected unit's panel",
+        [](const Picture& shown) { return unitPanelShown(shown); }, picture));
+  }
+
+  // Whether the picture shows the selected unit's panel: at the top right of the design area, most of it
+  // in the panel's own colour (its name, picture and weapons stand on it).
+  static bool unitPanelShown(const Picture& picture)
+  {
+    const Placement at = Placement::inWindow(picture.width, picture.height);
+    const float scale = at.scale();
+    const float right = (static_cast<float>(picture.width) + at.designWidth * scale) / 2.0f;
+    const float top = (static_cast<float>(picture.height) - at.designHeight * scale) / 2.0f;
+    const int x0 = static_cast<int>(right - 240.0f * scale);
+    const int x1 = static_cast<int>(right - 16.0f * scale);
+    const int y0 = static_cast<int>(top + 80.0f * scale);
+    const int y1 = static_cast<int>(top + 240.0f * scale);
+    int panel = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        panel += colourDistance(picture.at(x, y), kUnitPanelColour) < 12 ? 1 : 0;
+    return panel * 100 > (x1 - x0) * (y1 - y0) * 35;
   }
 
   // A unit sent from one hex to another by two clicks where the window shows the map's hexes: one that
-  // selects it, one that gives the order.
-  static void orderByClicks(RunningProgram& program, const MapOnScreen& map,
-                            const std::array<double, 2>& from, const std::array<double, 2>& to)
+  // selects it, one that gives the order, once the selection shows; the order is dispatched, and the unit
+  // has arrived when its counter shows on the hex.
+  void orderByClicks(RunningProgram& program, const std::string& name, const MapOnScreen& map,
+                     const std::array<double, 2>& from, const std::array<double, 2>& to)
   {
+    const int ordersBefore = countInLog(logOf(name), "Dispatched an order");
     program.click(map.point(from));
-    pause(800);
+    ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
     program.click(map.point(to));
-    pause(1500);
+    ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order", ordersBefore + 1))
+        << "no order was given by the click at " << map.point(to) << "\n"
+        << tailOfLog(name);
+    ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name, map, to));
+  }
+
+  // Waits until a French unit's counter shows on the map position and stands still there, from one
+  // picture to the next with frames drawn between them: a unit sent there has ended its way.
+  void awaitArrival(RunningProgram& program, const std::string& name, const MapOnScreen& map,
+                    const std::array<double, 2>& to)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+    std::vector<double> last;
+    Picture picture;
+    for (;;)
+    {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the unit did not stop on the hex it was sent to within " << kScreenLimit.count()
+          << " s: " << pictureOf(name + "-arrived");
+      ASSERT_TRUE(program.capture(picture, pictureOf(name + "-arrived")));
+      const std::vector<double> now = map.counterNear(picture, to);
+      if (!now.empty() && !last.empty() && std::hypot(now[0] - last[0], now[1] - last[1]) < 1.0)
+        return;
+      last = now;
+      // No frame drawn for a while: nothing moves, the counter stands where it is.
+      if (!program.drawsFrames(2) && !now.empty())
+        return;
+    }
+  }
+
+  // The same, its pictures named after the program's log.
+  void orderByClicks(RunningProgram& program, const MapOnScreen& map, const std::array<double, 2>& from,
+                     const std::array<double, 2>& to)
+  {
+    orderByClicks(program, std::filesystem::path(program.logFile()).stem().string(), map, from, to);
+  }
+
+  // The last lines of a run's log, for a failure's message.
+  std::string tailOfLog(const std::string& name) const
+  {
+    std::vector<std::string> lines;
+    std::istringstream all(readText(logOf(name)));
+    for (std::string line; std::getline(all, line);)
+      lines.push_back(line);
+    std::string tail;
+    for (std::size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
+      tail += lines[i] + "\n";
+    return tail;
   }
 
   // The autosave written on close has the entity on the hex given; the run's log is shown when not.

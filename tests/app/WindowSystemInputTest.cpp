@@ -45,16 +45,14 @@ protected:
     ASSERT_TRUE(display->running());
     ridge = std::make_unique<RunningProgram>(home, kRidge + "--die 12345", logOf(name));
     ASSERT_NO_FATAL_FAILURE(waitUntilShown(*ridge, name, "the battle's first frame"));
-    pause(1500);
-    ridge->click(kObjectivesContinue);
+    ASSERT_NO_FATAL_FAILURE(closeObjectives(*ridge, name, Placement::inWindow(1024, 768)));
   }
 
-  // The line battalion selected by a click on its hex, once the battle has settled.
-  void selectLine()
+  // The line battalion selected by a click on its hex, once its panel shows.
+  void selectLine(const std::string& name)
   {
-    pause(1500);
     ridge->click(kLineHex);
-    pause(1000);
+    ASSERT_NO_FATAL_FAILURE(awaitSelection(*ridge, name));
   }
 
   std::unique_ptr<OwnDisplay> display;
@@ -73,24 +71,26 @@ TEST_F(WindowSystemInput, AfterTheWindowSystemResizesTheWindowMapClicksLandWhere
   if (HasFatalFailure())
     return;
   RunningProgram& program = *ridge;
-  pause(1000);
   Picture picture;
   for (const auto [width, height] : {std::array<int, 2>{1280, 720}, std::array<int, 2>{1000, 600}})
   {
     program.xdotool("windowsize " + program.window() + " " + std::to_string(width) + " " +
                     std::to_string(height));
-    pause(1500);
     const std::string shown = name + "-" + std::to_string(width) + "x" + std::to_string(height);
-    ASSERT_TRUE(program.capture(picture, pictureOf(shown)));
+    const std::array<int, 2> menu = menuButtonAt(width, height);
+    const bool laidOut = program.waitUntilShowing(picture, pictureOf(shown),
+                                                  [&](const Picture& p) {
+                                                    return p.width == width && p.height == height &&
+                                                           isButtonBlue(p.at(menu[0], menu[1]));
+                                                  });
     ASSERT_EQ(picture.width, width) << "the window did not take the size the window system gave it";
     ASSERT_EQ(picture.height, height);
-    const std::array<int, 2> menu = menuButtonAt(width, height);
-    EXPECT_TRUE(isButtonBlue(picture.at(menu[0], menu[1])))
-        << "no Menu button at " << menu[0] << "," << menu[1] << " in " << pictureOf(shown);
+    EXPECT_TRUE(laidOut) << "no Menu button at " << menu[0] << "," << menu[1] << " within "
+                         << kScreenLimit.count() << " s in " << pictureOf(shown);
   }
   const MapOnScreen map = mapShown(program, name, picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name);
-  orderByClicks(program, map, kHussarsStart, kHussarsForward);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
   expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
@@ -106,16 +106,16 @@ TEST_F(WindowSystemInput, AfterAResizeAtTheStartMenuTheNextBattlesClicksLandWher
   const std::string name = "window-system-resized-at-start";
   RunningProgram program(home, "--die 12345", logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
-  pause(1000);
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-opened", "the start menu",
+                                      startMenuShown(Placement::inWindow(1024, 768)), picture));
   program.xdotool("windowsize " + program.window() + " 1000 600");
-  pause(1500);
   const Placement at = Placement::inWindow(1000, 600);
   ASSERT_NO_FATAL_FAILURE(startRidgeFromMenu(program, name, at));
-  Picture picture;
   const MapOnScreen map = mapShown(program, name, picture);
   ASSERT_EQ(picture.width, 1000);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name);
-  orderByClicks(program, map, kHussarsStart, kHussarsForward);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
   ASSERT_TRUE(program.close());
   expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
 }
@@ -130,13 +130,19 @@ TEST_F(WindowSystemInput, AClickMadeAsEscapeOpensTheMenuDoesNotLeaveTheBattle)
   if (HasFatalFailure())
     return;
   RunningProgram& program = *ridge;
-  pause(1500);
   // The battery's hex, below its counter, where the menu's "Leave battle" (512, 556) will show.
   program.xdotool("mousemove --window " + program.window() + " 487 540");
-  pause(300);
+  program.drawsFrames(3);
   program.xdotool("key Escape click 1");
-  pause(2000);
+  // The menu opened, or the click left the battle for the start menu; then a few frames more, in which
+  // a click taken by the menu's button would have closed it.
   Picture picture;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name, "the battle menu or the start menu",
+      [](const Picture& shown)
+      { return isButtonBlue(shown.at(512, 556)) || isButtonBlue(shown.at(362, 268)); },
+      picture));
+  program.drawsFrames(10);
   ASSERT_TRUE(program.capture(picture, pictureOf(name)));
   EXPECT_TRUE(isButtonBlue(picture.at(512, 556))) << "the battle menu is not open: " << pictureOf(name);
   EXPECT_FALSE(isButtonBlue(picture.at(362, 268))) << "the start menu shows: " << pictureOf(name);
@@ -152,14 +158,17 @@ TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)
   if (HasFatalFailure())
     return;
   RunningProgram& program = *ridge;
-  selectLine();
+  Picture picture;
+  const MapOnScreen map = mapShown(program, name + "-map", picture);
+  ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-map");
+  ASSERT_NO_FATAL_FAILURE(selectLine(name));
   // The battalion's weapon in the panel, and the open hex two hexes east.
   program.click("884,226");
-  pause(1000);
-  Picture picture;
+  program.drawsFrames(3);
   program.capture(picture, pictureOf(name));
   program.click("587,515");
-  pause(1500);
+  ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order")) << "the click on the hex gave no order";
+  ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name, map, kLineForward));
   ASSERT_TRUE(program.close());
   expectSavedOn(kLineEntity, kLineForward, "the battalion is", name);
 }
@@ -176,13 +185,13 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
   if (HasFatalFailure())
     return;
   RunningProgram& program = *ridge;
-  selectLine();
+  ASSERT_NO_FATAL_FAILURE(selectLine(name));
   for (int notch = 0; notch < 15; ++notch)
   {
     program.xdotool("mousemove --window " + program.window() + " 540 455 click 4");
     pause(200);
   }
-  pause(1000);
+  program.drawsFrames(3);
   Picture before;
   ASSERT_TRUE(program.capture(before, pictureOf(name + "-zoomed")));
   // The terrain panel stands over the map and all on it: below its lines, right of its picture, where
@@ -195,11 +204,34 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
       seeThrough += colourDistance(before.at(x, y), kTerrainPanelColour) > 8 ? 1 : 0;
   EXPECT_LT(seeThrough, 10) << "the map shows through the terrain panel: " << pictureOf(name + "-zoomed");
   // The terrain panel (left, below the event log), over the woods' lower right.
-  program.click("200,445");
-  pause(1500);
+  constexpr std::array<int, 2> kOnPanel{200, 445};
+  // The click's point lies over a hex the battalion may march to: the woods' hex under it reaches below
+  // the panel, and with the pointer there, straight below the point, the map draws the battalion's way
+  // to it, as it draws a way only to a hex the selected unit may enter (over empty ground, none): a white
+  // path from the battalion's counter up and to the left, between the counter's two badges.
+  const std::array<int, 4> kWayBox{262, 540, 285, 557};
+  const auto white = [&kWayBox](const Picture& picture)
+  {
+    int count = 0;
+    for (int y = kWayBox[1]; y < kWayBox[3]; ++y)
+      for (int x = kWayBox[0]; x < kWayBox[2]; ++x)
+      {
+        const std::array<int, 4> c = picture.at(x, y);
+        count += c[0] > 235 && c[1] > 235 && c[2] > 235 ? 1 : 0;
+      }
+    return count;
+  };
+  const int whiteBefore = white(before);
+  program.xdotool("mousemove --window " + program.window() + " " + std::to_string(kOnPanel[0]) + " 490");
+  Picture way;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-way", "the battalion's way to the hex under the panel",
+      [&](const Picture& shown) { return white(shown) > whiteBefore + 120; }, way));
+  program.click(std::to_string(kOnPanel[0]) + "," + std::to_string(kOnPanel[1]));
+  program.drawsFrames(3);
   // The event log's frame, below its last line.
   program.click("128,330");
-  pause(1500);
+  program.drawsFrames(3);
   Picture after;
   ASSERT_TRUE(program.capture(after, pictureOf(name)));
   // The selected unit's panel and the event log's lines are as they were.
