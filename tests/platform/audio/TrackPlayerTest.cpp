@@ -100,7 +100,9 @@ TEST_F(TrackPlayerTest, LoopsPlayTheTrackAgainBeforeItEnds)
 
 TEST_F(TrackPlayerTest, StoppingOrClearingTheDelegateKeepsTheEndUntold)
 {
-  const std::string path = writeTrack(folder, "a.wav", 0.1);
+  // Long enough that neither track can end by itself before it is stopped or its delegate cleared, even
+  // on a busy machine.
+  const std::string path = writeTrack(folder, "a.wav", 1.0);
   auto delegate = std::make_shared<CountingDelegate>();
   auto stopped = platform::audio::openTrackPlayer(path);
   auto cleared = platform::audio::openTrackPlayer(path);
