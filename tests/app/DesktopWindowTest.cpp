@@ -349,17 +349,20 @@ protected:
       return;
   }
 
-  // Waits until the program has drawn the start menu whole at the window's size as the X server has it
-  // now; whether it did within the screen's limit (the picture kept at the path).
-  static bool startMenuAtWindowSize(DesktopProgram& program, const std::string& path)
+  // Waits until the program has drawn the settings (back from the window settings) whole at the window's
+  // size as the X server has it now, their Close where a window of that size has it; whether it did within
+  // the screen's limit (the picture kept at the path).
+  static bool settingsAtWindowSize(DesktopProgram& program, const std::string& path)
   {
     Picture picture;
     return program.waitUntilShowing(picture, path,
                                     [&program](const Picture& shown)
                                     {
                                       const Geometry g = program.geometry();
-                                      return g.width > 0 &&
-                                             startMenuShown(Placement::inWindow(g.width, g.height))(shown);
+                                      const Placement at = Placement::inWindow(g.width, g.height);
+                                      return g.width > 0 && shown.width == g.width &&
+                                             shown.height == g.height &&
+                                             blueAt(shown, at.point(kSettingsClose));
                                     });
   }
 
@@ -548,8 +551,8 @@ TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
     ASSERT_FALSE(coversDisplay(waitForGeometry(program, windowed), kWidth, kHeight))
         << "OK did not leave full screen";
     // The window manager has placed and framed the window once the program draws at its size.
-    EXPECT_TRUE(startMenuAtWindowSize(program, pictureOf(name + "-window")))
-        << "the start menu is not drawn at the window's size: " << pictureOf(name + "-window");
+    EXPECT_TRUE(settingsAtWindowSize(program, pictureOf(name + "-window")))
+        << "the settings are not drawn at the window's size: " << pictureOf(name + "-window");
     expectFitsWithFrame(program.geometry(), program.frame(), kWidth, kHeight, "left from the settings");
     ASSERT_TRUE(program.captureDisplay(picture, pictureOf(name)));
     ASSERT_TRUE(program.close());
@@ -632,8 +635,8 @@ TEST_F(DesktopWindow, OkInTheWindowSettingsTakesAMaximisedWindowToTheSizeChosen)
   EXPECT_EQ(sized.height, room.height) << sized;
   EXPECT_FALSE(program.hasState("_NET_WM_STATE_MAXIMIZED_VERT")) << "the window is still maximised";
   EXPECT_FALSE(program.hasState("_NET_WM_STATE_MAXIMIZED_HORZ")) << "the window is still maximised";
-  EXPECT_TRUE(startMenuAtWindowSize(program, pictureOf(name + "-window")))
-      << "the start menu is not drawn at the window's size: " << pictureOf(name + "-window");
+  EXPECT_TRUE(settingsAtWindowSize(program, pictureOf(name + "-window")))
+      << "the settings are not drawn at the window's size: " << pictureOf(name + "-window");
   expectFitsWithFrame(program.geometry(), program.frame(), kWidth, kHeight, "the size chosen");
   ASSERT_TRUE(program.captureDisplay(picture, pictureOf(name + "-sized")));
   ASSERT_TRUE(program.close());
