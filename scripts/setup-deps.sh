@@ -20,6 +20,7 @@ packages=(
   imagemagick  # remakes the image fixtures with a decoder that is not ours (tests/fixtures/images/make-compressed.sh)
   tesseract-ocr  # reads the words of the program's pictures in the window checks (tests/app)
   xdotool  # the window system's own clicks, keys and resize requests in the program checks (tests/app)
+  libxdamage1  # the program checks count the frames the program draws into its window (X damage reports)
   openbox wmctrl  # a window manager on the program checks' display: maximise, frame drags, the title bar counted in sizes
 )
 

@@ -263,100 +263,41 @@ bool clickThrough(DesktopProgram& program, const std::string& point, const std::
                                   });
 }
 
-// The settings' Window button and Close, the window settings' Cancel, as layout points.
+// The settings' Window button and Close, the window settings' Cancel and OK, the full-screen box's middle
+// and a point on the paper of the list of sizes, as layout points.
 constexpr LayoutPoint kSettingsWindow{344.0f, 170.0f};
 constexpr LayoutPoint kSettingsClose{848.0f, 170.0f};
 constexpr LayoutPoint kWindowSettingsCancel{624.0f, 150.0f};
+constexpr LayoutPoint kWindowSettingsOk{400.0f, 150.0f};
+constexpr LayoutPoint kFullScreenBox{330.0f, 262.0f};
+constexpr LayoutPoint kSizesPaper{512.0f, 420.0f};
+
+// Whether the full-screen box of the window settings, laid out for the placement, shows its tick.
+bool fullScreenTicked(const Picture& picture, const Placement& at)
+{
+  return tickPixels(picture, at) > 20;
+}
 
 // The start menu's Settings, then the settings' Window, clicked where the window of the placement shows
-// them, each once it shows; the window settings' Cancel shows then.
-void openWindowSettings(DesktopProgram& program, const Placement& at)
+// them, each once it shows and has been drawn in the frames before the click; then a wait until the
+// window settings show whole (their Cancel and the paper of their list of sizes), the picture kept at
+// the path given.
+void openWindowSettings(DesktopProgram& program, const Placement& at, const std::string& path)
 {
   const std::string shot = picturesDir() + "/window-settings-opening";
   ASSERT_TRUE(clickThrough(program, layoutPoint(at, kStartMenuSettings), at.point(kSettingsWindow), shot))
       << "the settings did not open: " << shot << ".png";
   ASSERT_TRUE(clickThrough(program, at.point(kSettingsWindow), at.point(kWindowSettingsCancel), shot))
       << "the window settings did not open: " << shot << ".png";
-}
-
-// Waits, two minutes at most, until the window's place on the display passes the test (the window
-// manager and the program have answered); the place it has then.
-template <typename Test> Geometry waitForGeometry(DesktopProgram& program, Test test)
-{
-  Geometry now = program.geometry();
-  for (int wait = 0; wait < 1200 && !test(now); ++wait)
-  {
-    pause(100);
-    now = program.geometry();
-  }
-  return now;
-}
-
-// Waits, two minutes at most (or the tenths of a second given), until a picture of the window passes the
-// test (the program has drawn what is asked at the window's size); whether one did.
-template <typename Test>
-bool waitForPicture(DesktopProgram& program, const std::string& path, Picture& picture, Test test,
-                    int tenths = 1200)
-{
-  for (int waited = 0; waited < tenths; waited += 5)
-  {
-    if (program.capture(picture, path) && test(picture))
-      return true;
-    pause(500);
-  }
-  return false;
-}
-
-// Clicks the point until a picture of the window passes the test: a click that comes while a window is
-// still opening (drawn, but not yet taking clicks) is lost, as a player's is, and the player clicks
-// again. Each click has twenty seconds to show; whether one did.
-template <typename Test>
-bool clickUntilShown(DesktopProgram& program, const std::string& point, const std::string& path, Test test)
-{
   Picture picture;
-  for (int attempt = 0; attempt < 4; ++attempt)
-  {
-    program.click(point);
-    if (waitForPicture(program, path, picture, test, 200))
-      return true;
-  }
-  return false;
-}
-
-// A picture of the start menu drawn whole in a window of its size: New game in its place.
-bool startMenuDrawn(const Picture& picture, int width, int height)
-{
-  if (picture.width != width || picture.height != height)
-    return false;
-  int x = 0;
-  int y = 0;
-  std::sscanf(layoutPoint(Placement::inWindow(width, height), kStartMenuNewGame).c_str(), "%d,%d", &x, &y);
-  return isButtonBlue(picture.at(x, y));
-}
-
-// The start menu's Settings, then the settings' Window; whether the window-size window showed (waited
-// for two minutes at most).
-bool openWindowSettingsWhenShown(DesktopProgram& program, const Placement& at, const std::string& path)
-{
-  openWindowSettings(program, at);
-  // The window-size window: the paper of its list of sizes.
-  Picture picture;
-  return waitForPicture(program, path, picture,
-                        [&at](const Picture& p)
-                        {
-                          const std::array<int, 4> c = at.colourAt(p, LayoutPoint{512.0f, 420.0f});
-                          return c[0] > 200 && c[1] > 200 && c[2] > 170;
-                        });
-}
-
-// The window-size window's full-screen box clicked until it shows the state wanted; whether it does.
-bool setFullScreenBox(DesktopProgram& program, const Placement& at, bool ticked, const std::string& path)
-{
-  Picture picture;
-  if (program.capture(picture, path) && (tickPixels(picture, at) > 20) == ticked)
-    return true;
-  return clickUntilShown(program, at.point(330.0f, 262.0f), path,
-                         [&](const Picture& p) { return (tickPixels(p, at) > 20) == ticked; });
+  ASSERT_TRUE(program.waitUntilShowing(picture, path,
+                                       [&at](const Picture& shown)
+                                       {
+                                         const std::array<int, 4> c = at.colourAt(shown, kSizesPaper);
+                                         return shown.width == at.width && shown.height == at.height &&
+                                                c[0] > 200 && c[1] > 200 && c[2] > 170;
+                                       }))
+      << "the window settings' list of sizes did not show: " << path;
 }
 
 bool coversDisplay(const Geometry& g, int width, int height)
@@ -406,6 +347,23 @@ protected:
     if (!requireTool("openbox", "openbox", "to run a desktop with a window manager") ||
         !requireTool("wmctrl", "wmctrl", "to ask the window manager what it manages"))
       return;
+  }
+
+  // Waits until the program has drawn the settings (back from the window settings) whole at the window's
+  // size as the X server has it now, their Close where a window of that size has it; whether it did within
+  // the screen's limit (the picture kept at the path).
+  static bool settingsAtWindowSize(DesktopProgram& program, const std::string& path)
+  {
+    Picture picture;
+    return program.waitUntilShowing(picture, path,
+                                    [&program](const Picture& shown)
+                                    {
+                                      const Geometry g = program.geometry();
+                                      const Placement at = Placement::inWindow(g.width, g.height);
+                                      return g.width > 0 && shown.width == g.width &&
+                                             shown.height == g.height &&
+                                             blueAt(shown, at.point(kSettingsClose));
+                                    });
   }
 
   // The window as the program draws it at its size: the picture has the window's size and the battle
@@ -515,9 +473,9 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
       << "the window's foot is below the display: " << window;
 
   const Placement at = Placement::inWindow(window.width, window.height);
-  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, at));
+  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, at, pictureOf(name + "-offered")));
   Picture windowOffered;
-  ASSERT_TRUE(program.capture(windowOffered, pictureOf(name + "-offered")));
+  ASSERT_TRUE(readPicture(pictureOf(name + "-offered"), windowOffered));
   if (haveTextRecogniser())
   {
     const std::string room = std::to_string(kWidth - frame.left - frame.right) + "x" +
@@ -548,10 +506,10 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
                           << pictureOf(name + "-full-screen");
   // Settings, Window: the full-screen box ticked (its tick dark on the box's paper), as it was not in
   // the window.
-  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, fullAt));
+  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, fullAt, pictureOf(name + "-full-screen-offered")));
   Picture fullOffered;
-  ASSERT_TRUE(program.capture(fullOffered, pictureOf(name + "-full-screen-offered")));
-  EXPECT_GT(tickPixels(fullOffered, fullAt), 20)
+  ASSERT_TRUE(readPicture(pictureOf(name + "-full-screen-offered"), fullOffered));
+  EXPECT_TRUE(fullScreenTicked(fullOffered, fullAt))
       << "the full-screen box is not ticked in " << pictureOf(name + "-full-screen-offered");
   EXPECT_EQ(tickPixels(windowOffered, at), 0) << "the full-screen box is ticked in a window";
   ASSERT_TRUE(program.close());
@@ -570,27 +528,31 @@ TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
   OwnDisplay display(kWidth, kHeight, OwnDisplay::Desktop::WindowManager);
   ASSERT_TRUE(display.running());
   const Placement fullAt = Placement::inWindow(kWidth, kHeight);
+  const auto fullScreen = [](const Geometry& g) { return coversDisplay(g, kWidth, kHeight); };
+  const auto windowed = [](const Geometry& g) { return g.width > 0 && !coversDisplay(g, kWidth, kHeight); };
   {
     const std::string name = "desktop-full-screen-left-in-settings";
     DesktopProgram program(home / "settings", "", "{}", logOf(name));
     ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
-    const Geometry full =
-        waitForGeometry(program, [](const Geometry& g) { return coversDisplay(g, kWidth, kHeight); });
+    const Geometry full = waitForGeometry(program, fullScreen);
     ASSERT_TRUE(coversDisplay(full, kWidth, kHeight)) << "the first start is not full screen: " << full;
     Picture picture;
-    ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-full-screen"), picture,
-                               [](const Picture& p) { return startMenuDrawn(p, kWidth, kHeight); }))
-        << "the start menu is not drawn over the display: " << pictureOf(name + "-full-screen");
-    ASSERT_TRUE(openWindowSettingsWhenShown(program, fullAt, pictureOf(name + "-settings")))
-        << "the window-size window did not open: " << pictureOf(name + "-settings");
-    ASSERT_TRUE(setFullScreenBox(program, fullAt, false, pictureOf(name + "-settings")))
-        << "the full-screen box is still ticked: " << pictureOf(name + "-settings");
-    pause(300);
-    program.click(fullAt.point(400.0f, 150.0f));
-    const Geometry window =
-        waitForGeometry(program, [](const Geometry& g) { return !coversDisplay(g, kWidth, kHeight); });
-    ASSERT_FALSE(coversDisplay(window, kWidth, kHeight)) << "OK did not leave full screen";
-    pause(1000);
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-full-screen", "the start menu over the display",
+                                        startMenuShown(fullAt), picture));
+    ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, fullAt, pictureOf(name + "-settings")));
+    ASSERT_TRUE(readPicture(pictureOf(name + "-settings"), picture));
+    ASSERT_TRUE(fullScreenTicked(picture, fullAt))
+        << "the full-screen box is not ticked in full screen: " << pictureOf(name + "-settings");
+    program.click(fullAt.point(kFullScreenBox));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, name + "-unticked", "the full-screen box unticked",
+        [&fullAt](const Picture& shown) { return !fullScreenTicked(shown, fullAt); }, picture));
+    program.click(fullAt.point(kWindowSettingsOk));
+    ASSERT_FALSE(coversDisplay(waitForGeometry(program, windowed), kWidth, kHeight))
+        << "OK did not leave full screen";
+    // The window manager has placed and framed the window once the program draws at its size.
+    EXPECT_TRUE(settingsAtWindowSize(program, pictureOf(name + "-window")))
+        << "the settings are not drawn at the window's size: " << pictureOf(name + "-window");
     expectFitsWithFrame(program.geometry(), program.frame(), kWidth, kHeight, "left from the settings");
     ASSERT_TRUE(program.captureDisplay(picture, pictureOf(name)));
     ASSERT_TRUE(program.close());
@@ -599,39 +561,40 @@ TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
   const std::string name = "desktop-full-screen-left-by-window-manager";
   DesktopProgram program(home / "battle", "--die 12345", "{}", logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
-  const Geometry full =
-      waitForGeometry(program, [](const Geometry& g) { return coversDisplay(g, kWidth, kHeight); });
+  const Geometry full = waitForGeometry(program, fullScreen);
   ASSERT_TRUE(coversDisplay(full, kWidth, kHeight)) << "the first start is not full screen: " << full;
-  Picture picture;
-  ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-start-menu"), picture,
-                             [](const Picture& p) { return startMenuDrawn(p, kWidth, kHeight); }))
-      << "the start menu is not drawn over the display: " << pictureOf(name + "-start-menu");
   ASSERT_NO_FATAL_FAILURE(startRidgeFromMenu(program, name, fullAt));
+  Picture picture;
   ASSERT_TRUE(mapShown(program, name + "-full-screen", picture).found)
       << "no battle in " << pictureOf(name + "-full-screen");
 
   program.wmctrl("-b remove,fullscreen");
-  const Geometry left =
-      waitForGeometry(program, [](const Geometry& g) { return !coversDisplay(g, kWidth, kHeight); });
-  ASSERT_FALSE(coversDisplay(left, kWidth, kHeight)) << "the window manager did not end full screen";
-  // The window's place settled and the battle drawn at its size.
-  Geometry window = left;
+  ASSERT_FALSE(coversDisplay(waitForGeometry(program, windowed), kWidth, kHeight))
+      << "the window manager did not end full screen";
+  // The window's place settled and the battle drawn at its size: the display shows End turn where the
+  // window's place, the same before and after the picture, has it.
+  Geometry window;
   Picture shown;
-  for (int attempt = 0; attempt < 120; ++attempt)
-  {
-    pause(500);
-    const Geometry now = program.geometry();
-    if (now.width == window.width && now.height == window.height && now.x == window.x && now.y == window.y &&
-        program.captureDisplay(shown, pictureOf(name + "-left")) && endTurnPixelsOnDisplay(shown, now) > 3000)
-      break;
-    window = now;
-  }
+  const bool endTurnShown = program.waitUntilShowing(
+      shown, pictureOf(name + "-left"),
+      [&](const Picture& taken)
+      {
+        const Geometry now = program.geometry();
+        const bool settled = now.x == window.x && now.y == window.y && now.width == window.width &&
+                             now.height == window.height;
+        window = now;
+        return settled && endTurnPixelsOnDisplay(taken, now) > 3000;
+      },
+      [&](Picture& taken, const std::string& path)
+      {
+        window = program.geometry();
+        return program.captureDisplay(taken, path);
+      });
   const Frame frame = program.frame();
   EXPECT_GT(frame.top, 0) << "the window manager drew no title bar";
   expectFitsWithFrame(window, frame, kWidth, kHeight, "left by the window manager");
-  ASSERT_TRUE(program.captureDisplay(shown, pictureOf(name + "-left")));
-  EXPECT_GT(endTurnPixelsOnDisplay(shown, window), 3000)
-      << "End turn is not on the display: " << window << " in " << pictureOf(name + "-left");
+  EXPECT_TRUE(endTurnShown) << "End turn is not on the display: " << window << " in "
+                            << pictureOf(name + "-left");
   EXPECT_FALSE(program.hasState("_NET_WM_STATE_FULLSCREEN"));
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
@@ -660,23 +623,20 @@ TEST_F(DesktopWindow, OkInTheWindowSettingsTakesAMaximisedWindowToTheSizeChosen)
   const Geometry maximised = waitForGeometry(program, [](const Geometry& g) { return g.width == kWidth; });
   ASSERT_EQ(maximised.width, kWidth) << "the window manager did not maximise the window: " << maximised;
   ASSERT_TRUE(program.hasState("_NET_WM_STATE_MAXIMIZED_VERT"));
-  Picture picture;
-  ASSERT_TRUE(waitForPicture(program, pictureOf(name + "-maximised"), picture,
-                             [&maximised](const Picture& p)
-                             { return startMenuDrawn(p, maximised.width, maximised.height); }))
-      << "the start menu is not drawn in the maximised window: " << pictureOf(name + "-maximised");
   const Placement at = Placement::inWindow(maximised.width, maximised.height);
-  ASSERT_TRUE(openWindowSettingsWhenShown(program, at, pictureOf(name + "-offered")))
-      << "the window-size window did not open: " << pictureOf(name + "-offered");
-  pause(300);
-  program.click(at.point(400.0f, 150.0f));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-maximised", "the start menu in the maximised window",
+                                      startMenuShown(at), picture));
+  ASSERT_NO_FATAL_FAILURE(openWindowSettings(program, at, pictureOf(name + "-offered")));
+  program.click(at.point(kWindowSettingsOk));
   const Geometry sized = waitForGeometry(program, [&room](const Geometry& g)
                                          { return g.width == room.width && g.height == room.height; });
   EXPECT_EQ(sized.width, room.width) << "OK did not give the window the size chosen: " << sized;
   EXPECT_EQ(sized.height, room.height) << sized;
   EXPECT_FALSE(program.hasState("_NET_WM_STATE_MAXIMIZED_VERT")) << "the window is still maximised";
   EXPECT_FALSE(program.hasState("_NET_WM_STATE_MAXIMIZED_HORZ")) << "the window is still maximised";
-  pause(1000);
+  EXPECT_TRUE(settingsAtWindowSize(program, pictureOf(name + "-window")))
+      << "the settings are not drawn at the window's size: " << pictureOf(name + "-window");
   expectFitsWithFrame(program.geometry(), program.frame(), kWidth, kHeight, "the size chosen");
   ASSERT_TRUE(program.captureDisplay(picture, pictureOf(name + "-sized")));
   ASSERT_TRUE(program.close());
@@ -685,7 +645,7 @@ TEST_F(DesktopWindow, OkInTheWindowSettingsTakesAMaximisedWindowToTheSizeChosen)
 
 // The display lost in a battle (the X server closes the program's connection, as xkill has it do): the
 // program ends at once with status 1, and the autosave holds the move the player made this turn, as a
-// window closed by the player does.
+// window closed by the player does: the battalion on the hex it marched to.
 TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
 {
   if (!haveCommand("xkill"))
@@ -697,34 +657,25 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
   const Geometry window =
       waitForGeometry(program, [](const Geometry& g) { return g.width == 1024 && g.height == 768; });
-  pause(2000);
-  program.click(layoutPoint(Placement::inWindow(window.width, window.height), kObjectivesContinue));
-  pause(1000);
+  ASSERT_EQ(window.width, 1024) << window;
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, Placement::inWindow(window.width, window.height)));
   Picture picture;
   const MapOnScreen map = mapShown(program, name + "-map", picture);
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-map");
-  orderByClicks(program, map, kLineStart, kLineForward);
-  ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order: Move")) << readText(logOf(name));
+  // The order given and the battalion come to a stand on the hex it was sent to.
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kLineStart, kLineForward));
   const std::string pid = outputOf("xdotool getwindowpid " + program.window());
   ASSERT_FALSE(pid.empty());
 
   std::system(("xkill -id " + program.window() + " > /dev/null 2>&1").c_str());
-  bool ended = false;
-  for (int wait = 0; wait < 1200 && !ended; ++wait)
-  {
-    ended = processEnded(pid);
-    if (!ended)
-      pause(100);
-  }
-  ASSERT_TRUE(ended) << "the program runs on without its display\n" << readText(logOf(name));
+  const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
+  while (!processEnded(pid) && std::chrono::steady_clock::now() < deadline)
+    pause(100);
+  ASSERT_TRUE(processEnded(pid)) << "the program runs on without its display\n" << readText(logOf(name));
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 1) << readText(logOf(name));
-  // The battalion has left its hex: on a busy machine it may still be on its way when the display goes,
-  // and the autosave holds where it was then (the turn's own autosave has it on its first hex).
-  const std::vector<double> position = savedPosition(autosave(), kLineEntity);
-  ASSERT_EQ(position.size(), 2u) << readText(logOf(name));
-  EXPECT_FALSE(nearHex(position, kLineStart))
-      << "the autosave does not hold the move: the battalion is at " << shownPosition(position);
+  // An autosave not written at the loss (the turn's own, from the battle's start) has it on its first hex.
+  expectSavedOn(kLineEntity, kLineForward, "the autosave does not hold the move: the battalion is", name);
 }
 
 } // namespace desktop

@@ -468,8 +468,17 @@ public:
   bool waitUntilShowing(Picture& picture, const std::string& path,
                         const std::function<bool(const Picture&)>& shows)
   {
+    return waitUntilShowing(picture, path, shows,
+                            [this](Picture& taken, const std::string& at) { return capture(taken, at); });
+  }
+  // The same, the pictures taken by the capture given (the whole display, say, with the frames a window
+  // manager draws).
+  using Capture = std::function<bool(Picture&, const std::string&)>;
+  bool waitUntilShowing(Picture& picture, const std::string& path,
+                        const std::function<bool(const Picture&)>& shows, const Capture& take)
+  {
     const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-    while (!(capture(picture, path) && shows(picture)))
+    while (!(take(picture, path) && shows(picture)))
     {
       if (std::chrono::steady_clock::now() >= deadline || ended())
         return false;
@@ -677,13 +686,16 @@ protected:
     ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name, map, to));
   }
 
-  // Waits until a French unit's counter shows on the map position and stands still there, from one
-  // picture to the next with frames drawn between them: a unit sent there has ended its way.
+  // Waits until a French unit's counter shows on the map position and stands still there over three
+  // pictures in a row, with frames drawn between each and the next: a unit sent there has ended its way.
+  // A unit slows down as it comes to its hex, and on a busy machine a frame moves it little: a counter
+  // still in two pictures only may yet be on its way.
   void awaitArrival(RunningProgram& program, const std::string& name, const MapOnScreen& map,
                     const std::array<double, 2>& to)
   {
     const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
     std::vector<double> last;
+    int stillSpans = 0;
     Picture picture;
     for (;;)
     {
@@ -692,7 +704,10 @@ protected:
           << " s: " << pictureOf(name + "-arrived");
       ASSERT_TRUE(program.capture(picture, pictureOf(name + "-arrived")));
       const std::vector<double> now = map.counterNear(picture, to);
-      if (!now.empty() && !last.empty() && std::hypot(now[0] - last[0], now[1] - last[1]) < 1.0)
+      const bool still =
+          !now.empty() && !last.empty() && std::hypot(now[0] - last[0], now[1] - last[1]) < 1.0;
+      stillSpans = still ? stillSpans + 1 : 0;
+      if (stillSpans == 2)
         return;
       last = now;
       // No frame drawn for a while: nothing moves, the counter stands where it is.
