@@ -525,7 +525,8 @@ protected:
       return;
     if (!requireTool("Xvfb", "xvfb", "for a display of its own") ||
         !requireTool("xdotool", "xdotool", "to drive the program's window with the window system's events") ||
-        !requireTool("import", "imagemagick", "to take pictures of the program's window"))
+        !requireTool("import", "imagemagick", "to take pictures of the program's window") ||
+        !requireDamageLibrary())
       return;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     home = std::filesystem::temp_directory_path() / ("tarvel-" + std::string(test->test_suite_name()) + "-" +
@@ -536,6 +537,27 @@ protected:
   {
     if (!home.empty())
       std::filesystem::remove_all(home);
+  }
+
+  // Without the Damage library no drawn frame is counted, and a click after a picture could come before
+  // the button has been on screen for the frames a touch needs: the check fails under continuous
+  // integration, naming the package, and skips elsewhere.
+  static bool requireDamageLibrary()
+  {
+    void* library = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library != nullptr)
+    {
+      dlclose(library);
+      return true;
+    }
+    const std::string missing =
+        "the library libXdamage.so.1 (package libxdamage1, installed by "
+        "scripts/setup-deps.sh) is missing; the check counts the frames drawn with it";
+    if (underContinuousIntegration())
+      [&missing] { GTEST_FAIL() << missing; }();
+    else
+      [&missing] { GTEST_SKIP() << "skipped: " << missing; }();
+    return false;
   }
 
   std::string logOf(const std::string& name) const { return picturesDir() + "/" + name + ".log"; }
