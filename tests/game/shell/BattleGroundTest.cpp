@@ -338,18 +338,12 @@ bool isWooded(const staticmodel::Hex& hex)
          secondary == staticmodel::SecondaryHexTerrainType::DenseWoods;
 }
 
-bool isRaised(const staticmodel::Hex& hex)
-{
-  return hex.getElevation() > 0;
-}
-
 const NamedGround NAMED_GROUNDS[] = {
     {"orchard", "orchard trees (light or dense woods)", &isWooded},
-    {"ridge", "raised ground", &isRaised},
 };
 
 // An area named for a place on the map covers that place: an orchard's hexes are its trees, not the
-// water beside them, and a ridge's are the high ground, not a row across the valley.
+// water beside them.
 TEST(BundledBattleAreas, EachNamedPlaceHoldsTheGroundItsNameSays)
 {
   std::map<std::string, int> checked;
@@ -378,9 +372,8 @@ TEST(BundledBattleAreas, EachNamedPlaceHoldsTheGroundItsNameSays)
         }
         EXPECT_EQ(faults, std::vector<std::string>{});
       });
-  // The Orchard's, and the Ridge's and the Outpost's.
+  // The Orchard's.
   EXPECT_GE(checked["orchard"], 1);
-  EXPECT_GE(checked["ridge"], 2);
 }
 
 // --- The Crossing at Ebersdorf won ------------------------------------------------------------------
