@@ -36,9 +36,9 @@ constexpr const char* kHard = "692,328";
 constexpr const char* kBriefingPlay = "632,633";
 constexpr const char* kScoreContinue = "632,508";
 
-// Under this die the French force the crossing with their core force whole; its hussars come out of it
-// wounded.
-constexpr const char* kDie = "5";
+// Under this die the French force the crossing, held by two Allied battalions, and lose a core unit
+// there; another comes out of it wounded.
+constexpr const char* kDie = "1";
 // The fastest game speed the settings offer: two simulation steps a frame.
 const std::string kFastSettings = R"({"screen-res": "1024x768", "full-screen": "0", "game-speed": "2"})";
 
@@ -188,7 +188,7 @@ TEST_F(CampaignInTheProgram, TheSecondBattleFieldsTheCoreForceAsTheFirstLeftIt)
   EXPECT_LT(first, second);
   EXPECT_EQ(log.find("ArmyHistory: Error parsing"), std::string::npos) << log;
 
-  // The victory kept what was left of the core force, which came through the crossing whole.
+  // The victory kept what was left of the core force, which lost a unit at the crossing.
   CoreForce left;
   ASSERT_TRUE(historyEntry(libraryIn(home) / "campaigns" / "autosave.json", kCrossing, left))
       << readText((libraryIn(home) / "campaigns" / "autosave.json").string());
@@ -197,7 +197,9 @@ TEST_F(CampaignInTheProgram, TheSecondBattleFieldsTheCoreForceAsTheFirstLeftIt)
   std::set<std::string> survivors;
   for (const auto& [place, unit] : left)
     survivors.insert(place);
-  EXPECT_EQ(survivors, places) << "a core unit is missing from the crossing's survivors";
+  EXPECT_LT(survivors.size(), places.size()) << "no core unit fell at the crossing";
+  for (const std::string& place : survivors)
+    EXPECT_TRUE(places.contains(place)) << place;
 
   // The second battle's first turn: the saved game it wrote fields exactly those survivors, with the
   // hit points they left the crossing with.

@@ -235,7 +235,7 @@ TEST(BundledBattleViews, EachSidesViewOpensOverItsOwnArmy)
 // How far beyond the river's water the ground a player calls the bank reaches, at the least.
 constexpr int32_t kBankDepth = 3;
 
-bool isLandForBank(const staticmodel::Hex& hex)
+bool isStandingGround(const staticmodel::Hex& hex)
 {
   const int32_t terrain = hex.getTerrainId();
   return terrain != staticmodel::kWaterTerrain && terrain != staticmodel::kImpassableTerrain &&
@@ -284,7 +284,7 @@ std::vector<std::string> bankFaults(const staticmodel::World& world, const std::
     }
     const int32_t beyond = east ? hex.getColumn() - row->second.second : row->second.first - hex.getColumn();
     const bool inArea = bank->hexes().count(index) != 0;
-    if (beyond >= 1 && beyond <= kBankDepth && isLandForBank(hex) && !inArea)
+    if (beyond >= 1 && beyond <= kBankDepth && isStandingGround(hex) && !inArea)
     {
       faults.push_back(name + " leaves out hex " + std::to_string(index) + ", " + std::to_string(beyond) +
                        " beyond the river");
@@ -318,6 +318,62 @@ TEST(BundledBattleBanks, EveryBankAreaHoldsTheLandJustBeyondItsRiver)
       });
   // The Crossing's two banks and the Marchfeld's far one.
   EXPECT_GE(banks, 3);
+}
+
+// --- Places named on the map ----------------------------------------------------------------------
+
+// What a named area's hexes must be for its name to tell a player the truth: the ground the words of
+// the objectives send a side to.
+struct NamedGround
+{
+  const char* area;
+  const char* ground;
+  bool (*holds)(const staticmodel::Hex&);
+};
+
+bool isWooded(const staticmodel::Hex& hex)
+{
+  const auto secondary = static_cast<staticmodel::SecondaryHexTerrainType>(hex.getSecondaryTerrainId());
+  return secondary == staticmodel::SecondaryHexTerrainType::LightWoods ||
+         secondary == staticmodel::SecondaryHexTerrainType::DenseWoods;
+}
+
+const NamedGround NAMED_GROUNDS[] = {
+    {"orchard", "orchard trees (light or dense woods)", &isWooded},
+};
+
+// An area named for a place on the map covers that place: an orchard's hexes are its trees, not the
+// water beside them.
+TEST(BundledBattleAreas, EachNamedPlaceHoldsTheGroundItsNameSays)
+{
+  std::map<std::string, int> checked;
+  forEveryBundledBattle(
+      [&](const std::string&, core::GameServices& game)
+      {
+        const staticmodel::World& world = *game.world();
+        std::vector<std::string> faults;
+        for (const NamedGround& named : NAMED_GROUNDS)
+        {
+          const staticmodel::Area* area = world.findArea(named.area);
+          if (area == nullptr)
+          {
+            continue;
+          }
+          ++checked[named.area];
+          for (const int32_t index : area->hexes())
+          {
+            const staticmodel::Hex& hex = *world.hexAt(index);
+            if (!named.holds(hex))
+            {
+              faults.push_back(std::string(named.area) + " holds hex " + std::to_string(index) + ", not " +
+                               named.ground);
+            }
+          }
+        }
+        EXPECT_EQ(faults, std::vector<std::string>{});
+      });
+  // The Orchard's.
+  EXPECT_GE(checked["orchard"], 1);
 }
 
 // --- The Crossing at Ebersdorf won ------------------------------------------------------------------
@@ -379,7 +435,7 @@ protected:
     for (const auto& [row, columns] : riverColumnsByRow(world))
     {
       const staticmodel::Hex* hex = world.hexAt(row * world.columnCount() + columns.second + 1);
-      if (hex != nullptr && hex->getRow() == row && isLandForBank(*hex))
+      if (hex != nullptr && hex->getRow() == row && isStandingGround(*hex))
       {
         hexes.push_back(hex->getIndex());
       }
