@@ -27,7 +27,7 @@ using battletest::ComputerBattle;
 // Dice under which the French win each battle when the computer plays every side, the core army taking
 // the field at its deployment points and coming through the crossing whole; each battle starts from its
 // own, so that the second does not hang on how the first one left the die.
-const std::string CAMPAIGN_DIE = "12";
+const std::string CAMPAIGN_DIE = "11";
 const std::string VILLAGE_DIE = "4";
 using battletest::FRAME_CAP;
 
