@@ -38,6 +38,23 @@ protected:
     client.setReachabilityCallback([this](bool reachable) { told.push_back(reachable); });
   }
 
+  // Something other than the server (a proxy) answers the requests whose target holds the path with a
+  // page of its own, while the flag returned stays set.
+  std::shared_ptr<bool> proxyPageOn(const std::string& path)
+  {
+    auto proxy = std::make_shared<bool>(true);
+    server.setOverride(
+        [proxy, path](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (*proxy && request.target.find(path) != std::string::npos)
+          {
+            return nettest::reply(200, "<html>Bad gateway</html>");
+          }
+          return std::nullopt;
+        });
+    return proxy;
+  }
+
   // The server answers 503 to every request of the running game while down is set.
   void goDown()
   {
@@ -290,17 +307,7 @@ TEST_F(ServerOutageTest, RepliesThatDoNotReadAreToldAsAnOutageAndWithdrawnWhenOn
     SCOPED_TRACE(test.path);
     told.clear();
     log.clear();
-    auto proxy = std::make_shared<bool>(true);
-    server.setOverride(
-        [proxy,
-         path = std::string(test.path)](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
-        {
-          if (*proxy && request.target.find(path) != std::string::npos)
-          {
-            return nettest::reply(200, "<html>Bad gateway</html>");
-          }
-          return std::nullopt;
-        });
+    const std::shared_ptr<bool> proxy = proxyPageOn(test.path);
     test.send();
     ASSERT_TRUE(settle());
     EXPECT_EQ(told, (std::vector<bool>{false})) << "told at the first reply that does not read";
@@ -354,17 +361,7 @@ TEST_F(ServerOutageTest, TheOutageStaysToldWhileWhatItHeldUpWaits)
     SCOPED_TRACE(test.path);
     told.clear();
     log.clear();
-    auto proxy = std::make_shared<bool>(true);
-    server.setOverride(
-        [proxy,
-         path = std::string(test.path)](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
-        {
-          if (*proxy && request.target.find(path) != std::string::npos)
-          {
-            return nettest::reply(200, "<html>Bad gateway</html>");
-          }
-          return std::nullopt;
-        });
+    const std::shared_ptr<bool> proxy = proxyPageOn(test.path);
     test.send();
     ASSERT_TRUE(settle());
     ASSERT_EQ(told, (std::vector<bool>{false}));
