@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace armies
@@ -87,21 +88,6 @@ float planarDistance(const engine::Vector2F& a, const engine::Vector2F& b)
 std::string sideAreaPrefix(uint32_t side)
 {
   return "deploy" + std::to_string(side) + "-";
-}
-
-// The number of steps between two hexes of the grid (rows alternate, even rows shifted right).
-int32_t hexSteps(const gamerules::HexGrid& grid, int32_t a, int32_t b)
-{
-  const auto axial = [&grid](int32_t index)
-  {
-    const int32_t row = index / grid.columns();
-    return std::pair<int32_t, int32_t>(index % grid.columns() - (row + (row & 1)) / 2, row);
-  };
-  const auto [qa, ra] = axial(a);
-  const auto [qb, rb] = axial(b);
-  const int32_t dq = qa - qb;
-  const int32_t dr = ra - rb;
-  return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
 }
 
 } // namespace
@@ -639,6 +625,13 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
                                             const PlacedUnits& placed, const HexRanking& ranking)
 {
   const gamerules::HexGrid& grid = world_->gridGeometry();
+  // Steps between two hexes of the map; an index the map lacks counts as out of reach.
+  const auto hexSteps = [this](int32_t a, int32_t b)
+  {
+    const staticmodel::Hex* from = world_->hexAt(a);
+    const staticmodel::Hex* to = world_->hexAt(b);
+    return from != nullptr && to != nullptr ? from->distanceTo(to) : std::numeric_limits<int32_t>::max();
+  };
   // The hexes his side's troops stand on (a general beside them is no screen).
   std::set<int32_t> troops;
   for (uint32_t id : placed.ids)
@@ -655,11 +648,11 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
     return std::all_of(ranking.enemyHexes.begin(), ranking.enemyHexes.end(),
                        [&](int32_t enemy)
                        {
-                         const int32_t apart = hexSteps(grid, enemy, hex);
+                         const int32_t apart = hexSteps(enemy, hex);
                          return std::any_of(troops.begin(), troops.end(),
                                             [&](int32_t troop) {
-                                              return hexSteps(grid, enemy, troop) < apart &&
-                                                     hexSteps(grid, troop, hex) < apart;
+                                              return hexSteps(enemy, troop) < apart &&
+                                                     hexSteps(troop, hex) < apart;
                                             });
                        });
   };
