@@ -64,21 +64,6 @@ std::vector<fs::path> groundBattlesOf(const std::string& root)
   return states;
 }
 
-// The file service, settings and log of one mod, as the root finds them when the program runs on it.
-struct GroundModEnvironment
-{
-  explicit GroundModEnvironment(const std::string& modRoot) : root(modRoot) {}
-
-  std::string root;
-  core::testing::SharedHttpClientEnds httpClientEnds;
-  testsupport::LogLines log;
-  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", root};
-  z2d::utils::testing::SharedFiles files;
-  core::testing::WritableFolder folder;
-  core::Config config;
-  bool searched = core::GameRoot::searchBundle(root);
-};
-
 // Runs the check on every bundled battle of every mod, started as a new game and run until its turn
 // counter has begun play or the set-up, with the computer's clock held still; returns how many ran.
 int forEveryBundledBattle(const std::function<void(const std::string&, core::GameServices&)>& check)
@@ -86,7 +71,7 @@ int forEveryBundledBattle(const std::function<void(const std::string&, core::Gam
   int battles = 0;
   for (const std::string& root : groundModRoots())
   {
-    GroundModEnvironment mod(root);
+    core::testing::ModOnTheRoot mod(root);
     EXPECT_TRUE(mod.searched) << root;
     for (const fs::path& state : groundBattlesOf(root))
     {

@@ -46,6 +46,22 @@ protected:
   bool searched = GameRoot::searchBundle(bundleRoot());
 };
 
+// The same set-up for a mod other than the sample (an era's, under its own root folder), as the root
+// finds it when the program runs on that mod; searched tells whether the root found it.
+struct ModOnTheRoot
+{
+  explicit ModOnTheRoot(const std::string& modRoot) : root(modRoot) {}
+
+  std::string root;
+  SharedHttpClientEnds httpClientEnds;
+  testsupport::LogLines log;
+  z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", root};
+  z2d::utils::testing::SharedFiles files;
+  WritableFolder folder;
+  Config config;
+  bool searched = GameRoot::searchBundle(root);
+};
+
 // The bundled scenarios the root's tests play, and what both of them place alike: the French are
 // side 0, and each side's line battalion is entity 10 (French) and 20 (British). The ridge's French
 // battery is entity 12.

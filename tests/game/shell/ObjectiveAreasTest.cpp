@@ -222,15 +222,10 @@ TEST(ObjectiveAreasEras, EachSideCanStandInEveryAreaTheVictoryConditionsName)
   {
     const std::string root = era.path().string() + "/";
     SCOPED_TRACE(root);
-    core::testing::SharedHttpClientEnds httpClientEnds;
-    testsupport::LogLines log;
-    z2d::utils::testing::ScopedEnv bundleVariable{"BUNDLE_DIR", root};
-    z2d::utils::testing::SharedFiles files;
-    core::testing::WritableFolder folder;
-    core::Config config;
-    ASSERT_TRUE(core::GameRoot::searchBundle(root));
+    core::testing::ModOnTheRoot mod(root);
+    ASSERT_TRUE(mod.searched);
     int checked = 0;
-    EXPECT_EQ(unreachableAreasIn(root, config, checked), std::vector<std::string>{});
+    EXPECT_EQ(unreachableAreasIn(root, mod.config, checked), std::vector<std::string>{});
   }
 }
 
