@@ -39,6 +39,7 @@ struct StrengthScenario
 
 const StrengthScenario STRENGTH_SCENARIOS[] = {
     {"ridge", "", "data/scenarios/pack-skirmishes/ridge/state.json"},
+    {"outpost", "", "data/scenarios/pack-skirmishes/outpost/state.json"},
     {"orchard", "", "data/scenarios/pack-skirmishes/orchard/state.json"},
     {"crossing", "", "data/scenarios/campaign-danube/crossing/state.json"},
     {"village", "", "data/scenarios/campaign-danube/village/state.json"},

@@ -43,6 +43,7 @@ using core::testing::FRENCH;
 constexpr uint32_t HUSSARS = 11;
 constexpr uint32_t BRITISH_LINE = 20;
 constexpr uint32_t BRITISH_GENERAL = 23;
+constexpr uint32_t BRITISH_BATTERY = 22;
 constexpr int32_t COLUMNS = 6;
 // The ridge's hexes the check uses: the hill the hussars start on; the high ground's top beside it, from
 // which they charge; the hex the line holds beyond it; the hex they are sent to, in the fog past the
@@ -52,6 +53,8 @@ constexpr int32_t HIGH_GROUND = 9;
 constexpr int32_t LINE_HEX = 10;
 constexpr int32_t SENT_TO = 16;
 constexpr int32_t BEHIND_THE_WOODS = 18;
+// A hex of the high ground off the hussars' way.
+constexpr int32_t RIDGE_KEPT = 21;
 // The rule die's state, so that the melee goes the same way every run.
 constexpr const char* DIE_STATE = "12345";
 
@@ -94,6 +97,9 @@ std::string ridgeWith(const testsupport::TempFolder& folder, int32_t hussars, in
   place(state, HUSSARS, hussars);
   place(state, BRITISH_LINE, line);
   place(state, BRITISH_GENERAL, line);
+  // The battery keeps the ridge for the Allies away from the hussars' way, so that the French turn's
+  // end does not win the battle before the next turn starts.
+  place(state, BRITISH_BATTERY, RIDGE_KEPT);
   rapidjson::StringBuffer written;
   rapidjson::Writer<rapidjson::StringBuffer> writer(written);
   state.Accept(writer);

@@ -213,22 +213,29 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameE
   playsOnToTheSameEnd(config, [](std::string&) {});
 }
 
-// With the Allied battalion and its general (20 and 23) drawn back off the ridge, on column 4 of
-// row 3, the game takes another course through the save.
+// With the Allied battalion and its general (20 and 23) drawn back along the ridge's high ground, to
+// column 3 of row 3, the game takes another course through the save.
 TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToTheSameEnd)
 {
   ASSERT_TRUE(searched);
   playsOnToTheSameEnd(config,
                       [](std::string& text)
                       {
-                        const std::string from = "[4.618800163269043,2.0,0.0]";
-                        const std::string to = "[4.0415,3.0,0.0]";
+                        // Raised on the high ground, whatever their height; the victory marker on
+                        // their first hex stays.
+                        const std::string from = R"("pos":[3.464099884033203,2.0,)";
+                        const std::string to = R"("pos":[2.8868,3.0,0.0])";
                         int moved = 0;
-                        for (std::size_t at = text.find(from); at != std::string::npos;
-                             at = text.find(from, at))
+                        for (const std::string blueprint : {"br-line-infantry", "br-general"})
                         {
-                          text.replace(at, from.size(), to);
-                          ++moved;
+                          const std::string unit = R"("blueprint":")" + blueprint + R"(",)";
+                          const std::size_t at = text.find(unit + from);
+                          const std::size_t end = at == std::string::npos ? at : text.find(']', at);
+                          if (end != std::string::npos)
+                          {
+                            text.replace(at + unit.size(), end + 1 - at - unit.size(), to);
+                            ++moved;
+                          }
                         }
                         ASSERT_EQ(moved, 2);
                       });

@@ -189,7 +189,8 @@ TEST_F(NumberedModTest, PacksArePagedAndTheChosenScenarioIsPlayed)
   // The first pack with its first scenario preselected.
   EXPECT_EQ(textOf(SCENARIOS, "textTitle"), "Numbered Battles");
   EXPECT_EQ(textOf(SCENARIOS, "textScenarioTitle"), "Numbered Battles 1");
-  EXPECT_EQ(textOf(SCENARIOS, "textScenarioDesc"), "Clear the ridge of enemy light troops.");
+  EXPECT_EQ(textOf(SCENARIOS, "textScenarioDesc"),
+            "Clear the ridge, the high ground around the windmill, of enemy light troops.");
   EXPECT_EQ(textOf(SCENARIOS, "textFactionFriendly"), "France");
   EXPECT_EQ(textOf(SCENARIOS, "textFactionEnemy"), "Britain");
   EXPECT_TRUE(highlighted(SCENARIOS, "btnScenario1"));

@@ -86,7 +86,8 @@ TEST_F(StartingGameWindowsTest, TheChosenDifficultyAndLossSmoothingReachTheStart
   EXPECT_TRUE(config->getBool("disable-loss-smoothing"));
   EXPECT_EQ(textOf("scenario-briefing", "titleLabel"), "Skirmish on the Ridge");
   // The player takes side 0, the side the computer does not play, and reads its description.
-  EXPECT_EQ(textOf("scenario-briefing", "descriptionLabel"), "Clear the ridge of enemy light troops.");
+  EXPECT_EQ(textOf("scenario-briefing", "descriptionLabel"),
+            "Clear the ridge, the high ground around the windmill, of enemy light troops.");
   picture("scenario-briefing");
 
   ASSERT_TRUE(game.beginThrough(
