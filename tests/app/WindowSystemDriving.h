@@ -82,11 +82,11 @@ inline bool waitForLog(const std::string& log, const std::string& text, int time
 }
 
 // The ridge's entities the checks move, and the hexes (map positions) they start on and ride or march
-// to: the French hussars and the hex on the high ground (three and a half hex widths to the east), the
+// to: the French hussars and the high ground's west hex (two and a half hex widths to the east), the
 // line battalion and the open hex two hexes east of it, the supply wagon's hex (the row between theirs).
 constexpr unsigned kHussarsEntity = 11;
 constexpr std::array<double, 2> kHussarsStart{-0.5774, 3.0};
-constexpr std::array<double, 2> kHussarsForward{2.8868, 3.0};
+constexpr std::array<double, 2> kHussarsForward{1.7321, 3.0};
 constexpr unsigned kLineEntity = 10;
 constexpr std::array<double, 2> kLineStart{0.0, 0.0};
 constexpr std::array<double, 2> kLineForward{2.3094, 0.0};
