@@ -87,7 +87,7 @@ TEST_F(FriendAndFoe, EachSidesCountersWearTheirSidesColour)
   };
   // The guns' discs stand above the hex's middle, below the battery's markers.
   for (const Battery& battery :
-       {Battery{"French battery", 688, 494, true}, Battery{"British battery", 888, 382, false}})
+       {Battery{"French battery", 688, 494, true}, Battery{"British battery", 688, 372, false}})
   {
     const int french = pixelsAround(shot, battery.x, battery.y, 16, isFrenchCoat);
     const int british = pixelsAround(shot, battery.x, battery.y, 16, isBritishCoat);

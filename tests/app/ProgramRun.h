@@ -250,7 +250,8 @@ inline std::string type(const std::string& text, int frame)
 // The ridge as the play-through fights it (window points of a 1024 x 768 window, drawn one to one; the
 // map does not scroll: it fits the window). The French hussars and the high ground's west hex they ride
 // to; the French battery and the hill it is drawn up to; the ridge's hex the British line holds (the
-// high ground's east hex of the middle row) and the hex of the British battery, each clicked below the facing buttons that cover its upper half;
+// high ground's east hex of the middle row) and the hex the British battery stands on after the
+// computer's first turn (the same hex: it joins the line there), each clicked below the facing buttons that cover its upper half;
 // the combat analysis's Attack button, which stands in the end-turn button's place and confirms an
 // attack; the end-turn button and the question it asks (switched off at the first ending).
 namespace ridge
@@ -260,7 +261,7 @@ constexpr const char* kHussarsForward = "537,318";
 constexpr const char* kBattery = "487,515";
 constexpr const char* kBatteryForward = "687,515";
 constexpr const char* kBritishLine = "687,410";
-constexpr const char* kBritishBattery = "887,410";
+constexpr const char* kBritishBattery = "687,410";
 constexpr const char* kAttack = "940,728";
 constexpr const char* kEndTurn = "940,727";
 constexpr const char* kAskEveryTime = "400,437";
