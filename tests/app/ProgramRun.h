@@ -251,7 +251,8 @@ inline std::string type(const std::string& text, int frame)
 // map does not scroll: it fits the window). The French hussars and the high ground's west hex they ride
 // to; the French battery and the hill it is drawn up to; the ridge's hex the British line holds (the
 // high ground's east hex of the middle row) and the hex the British battery stands on after the
-// computer's first turn (the same hex: it joins the line there), each clicked below the facing buttons that cover its upper half;
+// computer's first turn (the same hex: it joins the line there), each clicked below the facing
+// buttons that cover its upper half;
 // the combat analysis's Attack button, which stands in the end-turn button's place and confirms an
 // attack; the end-turn button and the question it asks (switched off at the first ending).
 namespace ridge

@@ -26,15 +26,15 @@ constexpr int kBeforeOrder = kAttackFrame - 2;
 constexpr int kFirstWatched = kAttackFrame + 1;
 constexpr int kLastWatched = kAttackFrame + 40;
 
-// The open ground between the battery's hill and the British battery on the ridge above it, clear of
-// both units, their health bars and markers; a shot from one to the other crosses it upwards.
-constexpr int kGroundLeft = 655;
-constexpr int kGroundRight = 720;
-constexpr int kGroundTop = 405;
-constexpr int kGroundBottom = 462;
-// The rows where the battery and its target stand, below and above that ground.
-constexpr int kBatteryY = 515;
-constexpr int kTargetY = 375;
+// The open ground between the battery's hill and the British battery, clear of both units, their
+// health bars, the facing buttons and the losses meters; a shot from one to the other crosses it.
+constexpr int kGroundLeft = 730;
+constexpr int kGroundRight = 850;
+constexpr int kGroundTop = 395;
+constexpr int kGroundBottom = 478;
+// Where the battery and its target stand, left and right of that ground.
+constexpr int kBatteryX = 687;
+constexpr int kTargetX = 887;
 
 // The round shot's iron: a dark, faintly blue grey. The grass, its hex lines and the ball's green-tinted
 // shadow are greener; the outlines of bars and icons are darker.
@@ -46,23 +46,23 @@ bool isRoundShot(const std::array<int, 4>& c)
 struct ShotPixels
 {
   int count = 0;
-  // The mean row of the pixels found; -1 when none.
-  int meanY = -1;
+  // The mean column of the pixels found; -1 when none.
+  int meanX = -1;
 };
 
 ShotPixels shotPixelsOn(const Picture& picture)
 {
   ShotPixels found;
-  long sumY = 0;
+  long sumX = 0;
   for (int y = kGroundTop; y < kGroundBottom; ++y)
     for (int x = kGroundLeft; x < kGroundRight; ++x)
       if (isRoundShot(picture.at(x, y)))
       {
         ++found.count;
-        sumY += y;
+        sumX += x;
       }
   if (found.count > 0)
-    found.meanY = static_cast<int>(sumY / found.count);
+    found.meanX = static_cast<int>(sumX / found.count);
   return found;
 }
 
@@ -98,8 +98,8 @@ TEST_F(ShotInFlight, TheBatterysRoundShotIsSeenBetweenTheGunsAndTheirTargetInOne
     {
       seenIn.push_back(frame);
       // Between the guns and their target, not at either.
-      EXPECT_LT(found.meanY, kBatteryY) << frame;
-      EXPECT_GT(found.meanY, kTargetY) << frame;
+      EXPECT_GT(found.meanX, kBatteryX) << frame;
+      EXPECT_LT(found.meanX, kTargetX) << frame;
     }
     else
     {

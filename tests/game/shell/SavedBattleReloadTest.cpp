@@ -81,11 +81,11 @@ bool playToTurnThree(ComputerBattle& battle, const std::function<void()>& there)
 }
 
 // Every state the battle passes through, step by step, from the one given until the fourth game turn
-// begins; a state that stays the same over several steps counts once.
+// begins or the battle ends in the third; a state that stays the same over several steps counts once.
 std::vector<std::string> statesOfTurnThree(ComputerBattle& battle, const std::string& first)
 {
   std::vector<std::string> states{first};
-  while (battle.counter()->gameTurn == 3 && battle.frames() < FRAME_CAP)
+  while (battle.counter()->gameTurn == 3 && battle.counter()->state != 2 && battle.frames() < FRAME_CAP)
   {
     battle.playToEnd(battle.frames() + 1);
     if (std::string now = battle.writeState(); now != states.back())
