@@ -214,7 +214,7 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameE
 }
 
 // With the Allied battalion and its general (20 and 23) drawn back along the ridge's high ground, to
-// column 3 of row 3, the game takes another course through the save.
+// its top in column 3 of row 1, the game takes another course through the save.
 TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToTheSameEnd)
 {
   ASSERT_TRUE(searched);
@@ -224,7 +224,7 @@ TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToThe
                         // Raised on the high ground, whatever their height; the victory marker on
                         // their first hex stays.
                         const std::string from = R"("pos":[3.464099884033203,2.0,)";
-                        const std::string to = R"("pos":[2.8868,3.0,0.0])";
+                        const std::string to = R"("pos":[4.0415,1.0,0.0])";
                         int moved = 0;
                         for (const std::string blueprint : {"br-line-infantry", "br-general"})
                         {
