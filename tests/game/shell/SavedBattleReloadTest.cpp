@@ -214,7 +214,9 @@ TEST_F(SavedBattleReloadTest, ANetworkGamesSaveCarriesItsDieAndPlaysOnToTheSameE
 }
 
 // With the Allied battalion and its general (20 and 23) drawn back along the ridge's high ground, to
-// its top in column 3 of row 1, the game takes another course through the save.
+// its top in column 3 of row 1 (hex 9), the game takes another course through the save. They stay on
+// the ridge: they are the only Allied units that start there, so drawn off it they would hand France
+// the battle as soon as its hussars ride onto the ridge in the first turn.
 TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToTheSameEnd)
 {
   ASSERT_TRUE(searched);
@@ -224,7 +226,7 @@ TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToThe
                         // Raised on the high ground, whatever their height; the victory marker on
                         // their first hex stays.
                         const std::string from = R"("pos":[3.464099884033203,2.0,)";
-                        const std::string to = R"("pos":[4.0415,1.0,0.0])";
+                        const std::string to = R"("pos":[2.8868,1.0,0.0])";
                         int moved = 0;
                         for (const std::string blueprint : {"br-line-infantry", "br-general"})
                         {
