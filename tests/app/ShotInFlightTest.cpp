@@ -1,9 +1,10 @@
 // A shot seen in flight in the program: on the ridge, France's battery, drawn up to its hill in the
-// first turn, fires on the British battery in the second by clicks (the unit, the target's hex, the
-// combat analysis's Attack), and the snapshots taken frame by frame while it fires show its round
-// shot on the open ground between the guns and their target in a frame of its own: not before the
-// order, not at the muzzle, not after it lands. Needs a display (scripts/test.sh starts Xvfb when none
-// is set).
+// first turn, fires in that same turn by clicks (the unit, the target's hex, the combat analysis's
+// Attack) on the British battery where it starts, east of the ridge, and the snapshots taken frame by
+// frame while it fires show its round shot on the open ground between the guns and their target in a
+// frame of its own: not before the order, not at the muzzle, not after it lands. Once the computer has
+// played, the British battery stands on the ridge two hexes from the hill, too close for a shot to be
+// seen between. Needs a display (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,11 @@ constexpr int kGroundLeft = 730;
 constexpr int kGroundRight = 850;
 constexpr int kGroundTop = 395;
 constexpr int kGroundBottom = 478;
-// Where the battery and its target stand, left and right of that ground.
+// Where the battery and its target stand, left and right of that ground; the target's hex is clicked
+// below the facing buttons that cover its upper half.
 constexpr int kBatteryX = 687;
 constexpr int kTargetX = 887;
+constexpr const char* kBritishBatteryAtStart = "887,410";
 
 // The round shot's iron: a dark, faintly blue grey. The grass, its hex lines and the ball's green-tinted
 // shadow are greener; the outlines of bars and icons are darker.
@@ -73,21 +76,28 @@ using ShotInFlight = ProgramTest;
 
 TEST_F(ShotInFlight, TheBatterysRoundShotIsSeenBetweenTheGunsAndTheirTargetInOneFrame)
 {
-  std::string steps =
-      std::string(" --die ") + kDieState + " " + kRidge + tap(kObjectivesContinue, 5) + firstTurn(50);
-  steps += tap(kBatteryForward, kAttackFrame - 30) + tap(kBritishBattery, kAttackFrame - 20) +
+  std::string steps = std::string(" --die ") + kDieState + " " + kRidge + tap(kObjectivesContinue, 5) +
+                      tap(kHussars, 50) + tap(kHussarsForward, 60) + tap(kBattery, 70) +
+                      tap(kBatteryForward, 80);
+  steps += tap(kBatteryForward, kAttackFrame - 30) + tap(kBritishBatteryAtStart, kAttackFrame - 20) +
            tap(kAttack, kAttackFrame);
   std::vector<int> frames{kBeforeOrder};
   for (int frame = kFirstWatched; frame <= kLastWatched; ++frame)
     frames.push_back(frame);
   runTakingSnapshots("shot-in-flight", steps + " --frames " + std::to_string(kLastWatched + 2), frames);
   ASSERT_EQ(status, 0) << log;
-  // The clicks gave the battery's attack and nothing else in France's second turn.
-  const std::size_t secondTurn = log.find("It is now Turn 2, Side 0 phasing");
-  ASSERT_NE(secondTurn, std::string::npos) << log;
-  const std::size_t attack = log.find("Dispatched an order: RangedAttack", secondTurn);
-  ASSERT_NE(attack, std::string::npos) << log.substr(secondTurn);
-  EXPECT_EQ(log.find("Dispatched an order: ", attack + 1), std::string::npos) << log.substr(secondTurn);
+  // The clicks gave the two moves, then the battery's attack and nothing else, all in France's first
+  // turn.
+  const std::size_t hussarsMove = log.find("Dispatched an order: Move");
+  ASSERT_NE(hussarsMove, std::string::npos) << log;
+  const std::size_t batteryMove = log.find("Dispatched an order: ", hussarsMove + 1);
+  ASSERT_NE(batteryMove, std::string::npos) << log;
+  EXPECT_EQ(log.compare(batteryMove, 25, "Dispatched an order: Move"), 0) << log.substr(hussarsMove);
+  const std::size_t attack = log.find("Dispatched an order: ", batteryMove + 1);
+  ASSERT_NE(attack, std::string::npos) << log.substr(hussarsMove);
+  EXPECT_EQ(log.compare(attack, 33, "Dispatched an order: RangedAttack"), 0) << log.substr(hussarsMove);
+  EXPECT_EQ(log.find("Dispatched an order: ", attack + 1), std::string::npos) << log.substr(hussarsMove);
+  EXPECT_EQ(log.find("It is now Turn 1, Side 1 phasing"), std::string::npos) << log;
 
   EXPECT_EQ(shotPixelsOn(shots.at(kBeforeOrder)).count, 0) << "the ground is not clear before the order";
   std::vector<int> seenIn;
