@@ -29,11 +29,14 @@ const int kConsoleKey = keyCode("`");
 
 // The frames of the run: the ridge's opening objectives closed, the resignation typed into the console
 // a character a frame, the battle's closing objectives (up two seconds after its end), the score
-// screen, the depot chosen and played, and its opening objectives closed.
+// screen, the depot chosen and played, and its opening objectives closed. No order can be given while
+// an action plays out, a resignation included: France's battery opens the battle with a shot that
+// destroys the British general (until near frame 60 under the die given), so the resignation is typed
+// after it, while France's turn goes on (it ends near frame 135).
 constexpr int kOpeningClosed = 20;
-constexpr int kConsoleOpen = 30;
-constexpr int kTyped = 40;
-constexpr int kConsoleClosed = 70;
+constexpr int kConsoleOpen = 80;
+constexpr int kTyped = 90;
+constexpr int kConsoleClosed = 120;
 constexpr int kClosingObjectivesShown = 255;
 constexpr int kCloseObjectives = 260;
 constexpr int kCloseScore = 300;
