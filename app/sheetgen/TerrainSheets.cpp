@@ -512,6 +512,13 @@ std::vector<Frame> commonSheet()
   frames.push_back({"orchard.png", 52, 40,
                     layered({spots({110, 160, 60, 255}, 4.0f, 6, 19), patch(52, 40, {140, 176, 90, 255})})});
   frames.push_back({"windmill-base.png", 30, 18, patch(30, 18, {160, 140, 110, 255})});
+  // A cemetery: pale headstones on a grass plot; a depot: a storehouse over a yard of stacked stores.
+  frames.push_back({"cemetery.png", 52, 40,
+                    layered({spots({222, 220, 212, 255}, 2.0f, 9, 23), patch(52, 40, {118, 150, 96, 255})})});
+  frames.push_back({"depot-yard.png", 52, 34,
+                    layered({spots({150, 112, 64, 255}, 2.6f, 7, 31), patch(52, 34, {170, 156, 120, 255})})});
+  frames.push_back(
+      {"depot-store.png", 32, 26, building(32, 26, {196, 170, 128, 255}, {110, 96, 84, 255}, 9)});
   frames.push_back(
       {"windmill-tower.png", 18, 36, building(18, 36, {200, 190, 170, 255}, {120, 90, 70, 255}, 10)});
   return frames;
