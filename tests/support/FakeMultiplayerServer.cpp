@@ -288,7 +288,7 @@ std::string FakeMultiplayerServer::challengeJson(const ServerChallenge& challeng
   out.Key("draw");
   out.Bool(challenge.draw);
   out.Key("lastUpdate");
-  out.String("2026-12-15T01:02:03.456Z");
+  out.String(challenge.lastUpdate.c_str());
   out.Key("gameStateId");
   out.Int(challenge.state.empty() ? -1 : 1);
   out.Key("version");

@@ -55,6 +55,8 @@ public:
     std::string state;
     std::map<int32_t, std::string> steps;
     int32_t uploads = 0;
+    // The ISO time the listings give as its last update.
+    std::string lastUpdate = "2026-12-15T01:02:03.456Z";
   };
   // Returns a reply to send instead of the server's, or nothing to let the server answer.
   using Override = std::function<std::optional<LocalHttpReply>(const LocalHttpRequest&)>;
