@@ -331,6 +331,11 @@ void InGameUI::notify(const std::string& text, float seconds, bool toLog)
   }
 }
 
+void InGameUI::holdNotice(const std::string& text)
+{
+  notify(text, NotificationView::kUntilWithdrawn, true);
+}
+
 void InGameUI::withdrawNotice(const std::string& text)
 {
   notifications_.withdraw(MessageCatalogue::translate(text.c_str()));

@@ -385,7 +385,11 @@ public:
   HexHighlight* hexHighlight() const { return hexHighlight_.get(); }
   FogOfWar* fogOfWar() const { return fogOfWar_.get(); }
   const NotificationView& notificationView() const { return notifications_; }
-  // Takes a notice shown by "notify" or "notifyTimed" off the notification line (the event log keeps it).
+  // Shows a notice on the notification line until it is withdrawn (and in the event log), for what holds
+  // while something lasts; shown once however often it is held.
+  void holdNotice(const std::string& text);
+  // Takes a notice shown by "notify", "notifyTimed" or holdNotice off the notification line (the event
+  // log keeps it).
   void withdrawNotice(const std::string& text);
   ScenarioInfoPanel* scenarioInfoPanel() const { return scenarioInfoPanel_.get(); }
   // Map markers: made with the screen (the facing view) or at the first attachment (the others).

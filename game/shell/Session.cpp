@@ -249,8 +249,10 @@ void Session::serverReachabilityChanged(bool reachable)
     s_.commands.runText(std::string("notifyTimed(\"") + kServerReachable + "\", 8);");
     return;
   }
+  // Said until the orders it holds up have reached the server, however long that takes: the client
+  // tells the outage over only then.
   s_.inGameUI.withdrawNotice(kServerReachable);
-  s_.commands.runText(std::string("notifyTimed(\"") + kServerUnreachable + "\", 30);");
+  s_.inGameUI.holdNotice(kServerUnreachable);
 }
 
 void Session::sendingRefused(const std::string& why)
