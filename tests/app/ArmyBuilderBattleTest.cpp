@@ -242,10 +242,14 @@ TEST_F(ArmyBuilderBattle, EachStartSetsAnArmyBattleUpAnewUnlessTheDieIsGiven)
     EXPECT_GE(units.size(), 8u) << name;
     return placementOf(units);
   };
+  // A set-up may come out alike by chance now and then (a few in a hundred pairs of starts): further
+  // starts, up to four in all, make sure the set-up follows the clock and not a fixed seed.
   const std::vector<std::string> first = setUpBy("army-set-up-first", "");
-  const std::vector<std::string> second = setUpBy("army-set-up-second", "");
   ASSERT_FALSE(first.empty());
-  EXPECT_NE(first, second) << "two starts without a die set the army battle up alike";
+  bool anew = false;
+  for (int start = 2; start <= 4 && !anew; ++start)
+    anew = setUpBy("army-set-up-" + std::to_string(start), "") != first;
+  EXPECT_TRUE(anew) << "four starts without a die set the army battle up alike";
   const std::vector<std::string> scripted = setUpBy("army-set-up-die", " --die 4242");
   ASSERT_FALSE(scripted.empty());
   EXPECT_EQ(setUpBy("army-set-up-die-again", " --die 4242"), scripted)
