@@ -93,9 +93,10 @@ constexpr const char* kNewArmyFrance = "332,238";
 constexpr const char* kNewArmyFrenchCorps = "676,200";
 constexpr const char* kEditorGrenadiers = "762,373";
 constexpr const char* kComputerFirstBritishArmy = "862,166";
-// A Ligne battalion the planner put in the centre area, and a free hex of the left area, marked once the
-// battalion is chosen: the map's hex at (0, 4).
-constexpr const char* kLigneBattalion = "437,584";
+// A Ligne battalion the planner put in the centre area (the map's hex at (1.15, 2), where the die 4242 seeds
+// the placement), and a free hex of the left area, marked once the battalion is chosen: the map's hex at
+// (0, 4).
+constexpr const char* kLigneBattalion = "487,518";
 constexpr const char* kMarkedHex = "387,387";
 constexpr float kMarkedHexX = 0.0f;
 constexpr float kMarkedHexY = 4.0f;
