@@ -414,9 +414,9 @@ private:
 uint32_t placementSeed(const std::string& dieState)
 {
   constexpr uint64_t kModulus = 2147483647u;
-  const uint64_t count = dieState.empty()
-                             ? static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())
-                             : std::stoull(dieState);
+  const uint64_t count =
+      dieState.empty() ? static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())
+                       : std::stoull(dieState);
   const uint32_t seed = static_cast<uint32_t>(count % kModulus);
   return seed == 0 ? 1 : seed;
 }

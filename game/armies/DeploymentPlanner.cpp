@@ -49,7 +49,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <numeric>
 
@@ -304,7 +303,8 @@ void DeploymentPlanner::deployArmies(const std::vector<std::pair<const ArmySpecC
           plan.generals.push_back({&entity, area, quality});
           continue;
         }
-        deployUnit(entity.blueprintName, entity.draft, area, side, quality, reserve, plan.placed, plan.ranking);
+        deployUnit(entity.blueprintName, entity.draft, area, side, quality, reserve, plan.placed,
+                   plan.ranking);
       }
     }
   }
@@ -501,7 +501,8 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   bool waiting = false;
   if (!reserve && !air)
   {
-    int32_t hex = isGeneral(unit) ? chooseGeneralHex(unit, *blueprint, areaName, side, placed, ranking, load) : -1;
+    int32_t hex =
+        isGeneral(unit) ? chooseGeneralHex(unit, *blueprint, areaName, side, placed, ranking, load) : -1;
     if (hex < 0)
     {
       hex = chooseHex(unit, *blueprint, areaName, side, placed, ranking, load);
@@ -613,8 +614,8 @@ int32_t DeploymentPlanner::chooseHex(uint32_t unit, const Blueprint& blueprint, 
   return NO_ROOM;
 }
 
-int32_t DeploymentPlanner::boardingHex(const Blueprint& blueprint, const staticmodel::Area& area, uint32_t side,
-                                       const PlacedUnits& placed)
+int32_t DeploymentPlanner::boardingHex(const Blueprint& blueprint, const staticmodel::Area& area,
+                                       uint32_t side, const PlacedUnits& placed)
 {
   const Blueprint& checked = placementBlueprint(blueprint);
   const gamerules::MovementAbility* ability = abilityOf(checked);
@@ -655,9 +656,9 @@ bool DeploymentPlanner::isGeneralEntry(const std::string& blueprintName, const C
   return quality != nullptr && static_cast<const QualityComponent*>(quality)->leader;
 }
 
-int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blueprint, const std::string& areaName,
-                                            uint32_t side, const PlacedUnits& placed, const HexRanking& ranking,
-                                            bool& load)
+int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blueprint,
+                                            const std::string& areaName, uint32_t side,
+                                            const PlacedUnits& placed, const HexRanking& ranking, bool& load)
 {
   const gamerules::HexGrid& grid = world_->gridGeometry();
   // How many enemy units could fire on each hex in their first turn. Without the rules to ask, any hex
@@ -751,8 +752,8 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
         continue;
       }
       const bool joined = troops.count(hex) != 0;
-      const Choice choice{outOfReach(hex), joined, exposure(hex), distanceFromEnemy(hex), !joined && marked(hex),
-                          hex};
+      const Choice choice{outOfReach(hex),        joined, exposure(hex), distanceFromEnemy(hex),
+                          !joined && marked(hex), hex};
       if (!best.has_value() || better(choice, *best))
       {
         best = choice;
@@ -808,8 +809,8 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
   }
   // The first area with a hex out of reach; else the first where he joins his troops; else the first
   // area's hex of those the fewest enemy units reach.
-  for (bool (*wanted)(const Choice&) : {+[](const Choice& c) { return c.safe; },
-                                        +[](const Choice& c) { return c.joined; }})
+  for (bool (*wanted)(const Choice&) :
+       {+[](const Choice& c) { return c.safe; }, +[](const Choice& c) { return c.joined; }})
   {
     const auto found = std::find_if(bests.begin(), bests.end(), wanted);
     if (found != bests.end())
@@ -817,8 +818,8 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
       return found->hex;
     }
   }
-  const auto leastExposed = std::min_element(bests.begin(), bests.end(), [](const Choice& a, const Choice& b)
-                                             { return a.exposure < b.exposure; });
+  const auto leastExposed = std::min_element(
+      bests.begin(), bests.end(), [](const Choice& a, const Choice& b) { return a.exposure < b.exposure; });
   return leastExposed == bests.end() ? -1 : leastExposed->hex;
 }
 

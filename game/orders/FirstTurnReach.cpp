@@ -94,7 +94,8 @@ void FirstTurnReach::unitReach(uint32_t unit, const staticmodel::World& world, s
     return;
   }
   PossibleOrderList moves;
-  MoveOrder::appendPossibleMoves(unit, store_, world, moves, entityInfo_, positions_, moveInfo_, mod_, replay_);
+  MoveOrder::appendPossibleMoves(unit, store_, world, moves, entityInfo_, positions_, moveInfo_, mod_,
+                                 replay_);
   const engine::Vector3F home = position->position;
   for (const auto& possible : moves)
   {
@@ -138,8 +139,8 @@ void FirstTurnReach::reachFromHere(uint32_t unit, const staticmodel::World& worl
       {
         if (entry.spec != nullptr && entryFiresAfterMoving(entry))
         {
-          RangedAttackOrder::weaponReachHexes(unit, store_, world, *entry.spec, combatInfo_, positions_, hexes,
-                                              mod_);
+          RangedAttackOrder::weaponReachHexes(unit, store_, world, *entry.spec, combatInfo_, positions_,
+                                              hexes, mod_);
         }
       }
     }

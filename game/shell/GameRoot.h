@@ -344,8 +344,8 @@ public:
   // Where the enemy could fire in its first turn, by the move listing and weapon reach of the rules: the
   // planner keeps generals out of it.
   orders::FirstTurnReach enemyReach{store, mod, combatInfo, entityInfo, positions, moveInfo, replaySystem};
-  armies::DeploymentPlanner deploymentPlanner{store,      spawner, players, blueprints,           positions,
-                                              entityInfo, die,     mod,     options_.placementSeed};
+  armies::DeploymentPlanner deploymentPlanner{
+      store, spawner, players, blueprints, positions, entityInfo, die, mod, options_.placementSeed};
   armies::RecentArmySaves recentArmySaves{config};
   armies::ArmySession armySession{mod,
                                   blueprints,

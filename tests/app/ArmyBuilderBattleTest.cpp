@@ -220,10 +220,11 @@ std::vector<std::string> placementOf(const std::vector<SavedUnit>& units)
 // battle up anew; with the same die, a scripted run repeats its set-up.
 TEST_F(ArmyBuilderBattle, EachStartSetsAnArmyBattleUpAnewUnlessTheDieIsGiven)
 {
-  const std::string taps = tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) + tap(kNewArmyBritishDivision, 18) +
-                           tap(kEditorFreeSlot, 26) + tap(kEditorBack, 32) + tap(kNewArmyBack, 40) +
-                           tap(kArmiesPlayFirst, 48) + tap(kComputerFrance, 56) + tap(kComputerFirstArmy, 60) +
-                           tap(kContinue, 66) + tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
+  const std::string taps = tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
+                           tap(kNewArmyBritishDivision, 18) + tap(kEditorFreeSlot, 26) +
+                           tap(kEditorBack, 32) + tap(kNewArmyBack, 40) + tap(kArmiesPlayFirst, 48) +
+                           tap(kComputerFrance, 56) + tap(kComputerFirstArmy, 60) + tap(kContinue, 66) +
+                           tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
                            tap(kEndDeployment, kSettingUp + 2) + " --frames " + std::to_string(kPlaying + 2);
   // The placement a start left in its autosave, the game saved as its log says play began.
   const auto setUpBy = [&](const std::string& name, const std::string& die)
@@ -238,7 +239,8 @@ TEST_F(ArmyBuilderBattle, EachStartSetsAnArmyBattleUpAnewUnlessTheDieIsGiven)
     const std::size_t started =
         log.find("Starting game: data/data-packs/rhine/scenarios/meeting/river-bend/state.json");
     EXPECT_NE(started, std::string::npos) << log;
-    EXPECT_NE(log.find("Ending Deployment Phase", started == std::string::npos ? 0 : started), std::string::npos)
+    EXPECT_NE(log.find("Ending Deployment Phase", started == std::string::npos ? 0 : started),
+              std::string::npos)
         << log;
     EXPECT_GE(units.size(), 8u) << name;
     return placementOf(units);

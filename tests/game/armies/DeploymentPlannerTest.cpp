@@ -340,7 +340,12 @@ TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
       {"the reach unknown", true, false, {}, {}, true, {}},
       // Where the rules let no general stand with a unit, he stands where the fewest enemy units reach,
       // even ahead of the rear.
-      {"every hex in reach, fewer on the front rank, no unit to join", true, true, {}, fewerOnRow1, false,
+      {"every hex in reach, fewer on the front rank, no unit to join",
+       true,
+       true,
+       {},
+       fewerOnRow1,
+       false,
        {8, 9, 10, 11, 12, 13, 14, 15}},
   };
   for (const Case& c : cases)
@@ -485,8 +490,9 @@ TEST(DeploymentPlannerTest, ALaterUnitBoardsATransportPlacedBefore)
     DeploymentRig rig;
     rig.unit("wagon", 3, 4, R"(, "chil": {"tr": true, "l": [{"p": false}, {"p": false}]})");
     rig.unit("foot", 2);
-    rig.write("data/blueprints/general.json",
-              R"({"components": {"pos": [0, 0, 0], "face": [0, 1], "mobi": {}, "qual": {"q": "Elite", "l": true},
+    rig.write(
+        "data/blueprints/general.json",
+        R"({"components": {"pos": [0, 0, 0], "face": [0, 1], "mobi": {}, "qual": {"q": "Elite", "l": true},
                     "vp": {"ap": 6}, "hp": {"c": 1, "f": 1}}})");
     rig.entityGroup("wagon", R"({"blueprint": "wagon"})");
     rig.entityGroup("rider", std::string(R"({"blueprint": ")") + c.rider + R"("})");

@@ -241,7 +241,8 @@ protected:
       const auto* parent =
           logic::componentOf<const components::ParentLinkComponent>(game.store, id, components::ParentLink);
       if (owner != side && game.store.getComponent(owner, components::Side) != nullptr &&
-          game.positions.hexIndexOfEntity(id) >= 0 && (parent == nullptr || parent->parent == state::NO_ENTITY))
+          game.positions.hexIndexOfEntity(id) >= 0 &&
+          (parent == nullptr || parent->parent == state::NO_ENTITY))
       {
         enemies.push_back(id);
       }
@@ -349,22 +350,24 @@ protected:
             }
           }
         }
-        const auto safe = std::find_if(open.begin(), open.end(),
-                                       [&](int32_t other) { return unitsReaching(other) == 0; });
+        const auto safe =
+            std::find_if(open.begin(), open.end(), [&](int32_t other) { return unitsReaching(other) == 0; });
         const bool joined = troopHexes[side].count(hex) != 0;
         if (unitsReaching(hex) > 0 && !joined)
         {
-          const auto leastReached = std::min_element(open.begin(), open.end(), [&](int32_t a, int32_t b)
-                                                     { return unitsReaching(a) < unitsReaching(b); });
+          const auto leastReached =
+              std::min_element(open.begin(), open.end(),
+                               [&](int32_t a, int32_t b) { return unitsReaching(a) < unitsReaching(b); });
           if (safe != open.end())
           {
-            faults.push_back(who + " stands in the enemy's first-turn reach while hex " + std::to_string(*safe) +
-                             " is out of it");
+            faults.push_back(who + " stands in the enemy's first-turn reach while hex " +
+                             std::to_string(*safe) + " is out of it");
           }
           else if (!joinable.empty())
           {
-            faults.push_back(who + " stands alone in the enemy's first-turn reach while he may join the unit on hex " +
-                             std::to_string(*joinable.begin()));
+            faults.push_back(
+                who + " stands alone in the enemy's first-turn reach while he may join the unit on hex " +
+                std::to_string(*joinable.begin()));
           }
           else if (leastReached != open.end() && unitsReaching(*leastReached) < unitsReaching(hex))
           {
@@ -378,9 +381,11 @@ protected:
         {
           faults.push_back(who + " holds an objective's hex alone");
         }
-        const bool rearOffersSafety =
-            rear != nullptr && std::any_of(open.begin(), open.end(), [&](int32_t other)
-                                           { return unitsReaching(other) == 0 && rear->hexes().count(other) != 0; });
+        const bool rearOffersSafety = rear != nullptr && std::any_of(open.begin(), open.end(),
+                                                                     [&](int32_t other) {
+                                                                       return unitsReaching(other) == 0 &&
+                                                                              rear->hexes().count(other) != 0;
+                                                                     });
         if (!joined && unitsReaching(hex) == 0 && rearOffersSafety && rear->hexes().count(hex) == 0)
         {
           faults.push_back(who + " is not on his side's rear area, which has a hex out of reach");
