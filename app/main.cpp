@@ -13,7 +13,8 @@
 // --snapshot writes what the window shows on the given frame as a PNG file and runs on; it may be given
 // up to 64 times.
 // --die <state> starts the rule die of every new game from that state (1 to 2147483646) in place of the
-// clock, so that a scripted game rolls the same every run.
+// clock, so that a scripted game rolls the same every run; it seeds the army placement's shuffles too, which
+// otherwise follow the clock.
 // --memory-warning has the window system report that memory runs short on the given frame, as the host
 // does; the application delegate hands the warning to the game's resource manager, which frees the
 // cached art nothing draws.
@@ -408,6 +409,18 @@ private:
   bool launched_ = false;
 };
 
+// The seed of the army placement's hex shuffles: the die's state when one is given, so that a scripted run
+// sets an army battle up the same each time; else the wall clock's count, so that each run sets it up anew.
+uint32_t placementSeed(const std::string& dieState)
+{
+  constexpr uint64_t kModulus = 2147483647u;
+  const uint64_t count =
+      dieState.empty() ? static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())
+                       : std::stoull(dieState);
+  const uint32_t seed = static_cast<uint32_t>(count % kModulus);
+  return seed == 0 ? 1 : seed;
+}
+
 // Milliseconds since the process started (its start as the kernel recorded it, so the loading of the
 // program's libraries counts); negative when that cannot be read.
 double millisecondsSinceProcessStart()
@@ -576,6 +589,7 @@ int main(int argc, char** argv)
         logger_log(LOG_LEVEL_INFO, "Tarvel2D: window %gx%g, design resolution %s (%gx%g)", frame.width,
                    frame.height, chosen->name.c_str(), chosen->designWidth, chosen->designHeight);
       });
+  application.startUp.placementSeed = placementSeed(arguments.dieState);
   application.startUp.modName = start.modName;
   application.startUp.hdMode = art.hdMode;
   application.startUp.contentScale = art.contentScale;
