@@ -5,6 +5,7 @@
 #include "game/armies/ArmySession.h"
 #include "game/art/WorldRepresentation.h"
 #include "game/art/WorldRepresentationBuilder.h"
+#include "game/components/DeploymentComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/MoveComponent.h"
 #include "game/components/ParentLinkComponent.h"
@@ -180,10 +181,10 @@ constexpr float AT_REST = 1.1920929e-7f;
 // The most simulation steps a save waits for the actions under way to play out. The behaviour trees
 // cut an action off after 600 steps, so an action and one that follows it both fit.
 constexpr int32_t MAX_SETTLING_STEPS = 1200;
-// How far (map units) beyond the map's edges the game itself keeps units: reserves and aircraft that
-// wait to come on, and aircraft flying in or out, stand a few hexes out. A unit farther out has been
-// put there by no rule of the game.
-constexpr float OFF_MAP_REACH = 8.0f;
+// How far (map units) beyond the map's edges the game keeps units that wait off the map without a way
+// onto it of their own (fire called in from off the map, units a set-up found no room for): a few
+// hexes out. Reserves that deploy later, aircraft and carried units may wait anywhere.
+constexpr float OFF_MAP_REACH = 32.0f;
 
 bool isMoving(const components::MoveComponent& move)
 {
@@ -241,9 +242,10 @@ std::vector<uint32_t> bringMovingUnitsToRest(state::EntityManager& store, const 
   return stopped;
 }
 
-// The first unit (an entity with Mobility and Position that no other carries) that stands where no
-// rule of the game puts one: farther off the map than OFF_MAP_REACH, or at no number at all. Null when
-// every unit stands where the game may keep it.
+// The first unit that stands where no rule of the game puts one: a unit (an entity with Mobility and
+// Position) that no other carries, that neither waits to deploy nor flies, and that stands farther off
+// the map than OFF_MAP_REACH, or at no number at all. Such a unit can never come back into the battle.
+// Null when every unit stands where the game may keep it.
 std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::EntityManager& store,
                                                                    const staticmodel::World& world)
 {
@@ -253,7 +255,10 @@ std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::
     (void)component;
     const auto* position =
         static_cast<const components::PositionComponent*>(store.getComponent(entity, components::Position));
-    if (position == nullptr || store.getComponent(entity, components::ParentLink) != nullptr)
+    const auto* deployment = static_cast<const components::DeploymentComponent*>(
+        store.getComponent(entity, components::Deployment));
+    if (position == nullptr || store.getComponent(entity, components::ParentLink) != nullptr ||
+        (deployment != nullptr && !deployment->deployed) || isAircraft(store, entity))
     {
       continue;
     }

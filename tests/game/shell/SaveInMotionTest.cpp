@@ -33,6 +33,8 @@
 
 namespace
 {
+namespace saveinmotion
+{
 
 using core::testing::FRENCH;
 using core::testing::FRENCH_LINE;
@@ -45,6 +47,22 @@ constexpr int32_t DESTINATION_HEX = 3;
 // A unit at rest after a move stops within 0.1 of its hex's centre, or within 0.2 when it overshot.
 constexpr float ARRIVAL = 0.2f;
 constexpr float AT_REST = 1.1920929e-7f;
+
+// Where two texts first differ, with a little of each around it ("" when they are equal).
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+  {
+    ++at;
+  }
+  if (at == a.size() && at == b.size())
+  {
+    return "";
+  }
+  const std::size_t from = at < 80 ? 0 : at - 80;
+  return "offset " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
+}
 
 // Some line of the log, of any level, holds the text.
 bool logged(const testsupport::LogLines& log, const std::string& text)
@@ -251,7 +269,7 @@ TEST_F(SaveInMotion, EveryWayOutSavesTheBattleAsItStandsOnceTheMoveIsOver)
     }
     const std::string saved = testsupport::readFile(core::savedGamePath(way.file));
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved, atRest) << "the battle saved on its way is the battle at rest";
+    EXPECT_EQ(firstDifference(saved, atRest), "") << "the battle saved on its way is the battle at rest";
 
     std::unique_ptr<core::GameRoot> resumed = newRoot();
     ASSERT_TRUE(resumed->game().loadSavedGame(way.file));
@@ -358,21 +376,32 @@ TEST_F(SaveInMotion, ASaveWithAUnitFarOffTheMapIsSaidRefusedAndKeptAside)
     const char* name;
     double x;
     double y;
+    // The battalion waits to deploy (as a reserve does, which may wait anywhere off the map).
+    bool deploys;
     bool damaged;
   };
-  // Reserves wait two map units off the map's edge; a hand-made slot puts the battalion anywhere.
+  // Units the set-up found no room for wait two map units off the map's edge, as guns that fire from off
+  // the map may; a hand-made slot, or a unit that rolled away, stands anywhere.
   const Case cases[] = {
-      {"far off the map", -500.0, 900.0, true},
-      {"past the far edge", 1299.0, 0.0, true},
-      {"where reserves wait", -2.0, 0.0, false},
+      {"far off the map", -500.0, 900.0, false, true},
+      {"past the far edge", 1299.0, 0.0, false, true},
+      {"where units wait off the map", -2.0, 0.0, false, false},
+      {"far off the map as a reserve", -500.0, 900.0, true, false},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     const std::string edited =
         withBattalionEdited(start,
-                            [&c](rapidjson::Value& entity, rapidjson::Document& document) {
+                            [&c](rapidjson::Value& entity, rapidjson::Document& document)
+                            {
                               setVector(entity, document, "pos", {c.x, c.y, 0.0});
+                              if (c.deploys)
+                              {
+                                rapidjson::Value deployment(rapidjson::kObjectType);
+                                deployment.AddMember("t", 2, document.GetAllocator());
+                                entity.AddMember("dep", deployment, document.GetAllocator());
+                              }
                             });
     ASSERT_FALSE(edited.empty());
     for (const std::string& name : {std::string("save_local_2.json"), std::string(core::Session::AUTOSAVE)})
@@ -419,4 +448,5 @@ TEST_F(SaveInMotion, ASaveWithAUnitFarOffTheMapIsSaidRefusedAndKeptAside)
   }
 }
 
+} // namespace saveinmotion
 } // namespace
