@@ -32,8 +32,8 @@ constexpr int kColumns = 6;
 constexpr int kRows = 5;
 constexpr double kHexWidth = 1.1547005;
 constexpr double kArrival = 0.2;
-// The battery is ordered on frame 30 and is still on its way on frame 34, when the program ends; the
-// move is over long before frame 80.
+// The battery is ordered on frame 30 and is still on its way on frame 34, when the program ends (or
+// ends on the "exit();" typed on frame 32); the move is over long before frame 80.
 constexpr int kOrdered = 30;
 constexpr int kWithinTheMove = 34;
 constexpr int kLongAfter = 80;
@@ -43,6 +43,18 @@ std::string batteryOrderedForward()
 {
   return kRidge + tap(kObjectivesContinue, 5) + tap(ridge::kBattery, kOrdered - 10) +
          tap(ridge::kBatteryForward, kOrdered);
+}
+
+// Where two texts first differ, with a little of each around it ("" when they are equal).
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+    ++at;
+  if (at == a.size() && at == b.size())
+    return "";
+  const std::size_t from = at < 80 ? 0 : at - 80;
+  return "offset " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
 }
 
 double length(const rapidjson::Value& vector)
@@ -95,28 +107,42 @@ std::string unitsNotAtRest(const std::string& save)
   return found;
 }
 
+// Each way a player ends the program within the move: its last frame (as the window's close ends it)
+// and "exit();" typed into the console, which ends it before any last frame, so that the run takes no
+// screenshot (a screenshot asked for and never taken is a failed run).
+struct WayOut
+{
+  const char* name;
+  std::string arguments;
+  bool endsByItself;
+};
+
+std::vector<WayOut> waysOut()
+{
+  const int console = keyCode("`");
+  return {{"last-frame", " --frames " + std::to_string(kWithinTheMove), false},
+          {"exit-typed", key(console, kOrdered + 1) + type("exit();", kOrdered + 2), true}};
+}
+
 class SaveInMotion : public ProgramTest
 {
 protected:
-  void SetUp() override
-  {
-    ProgramTest::SetUp();
-    if (IsSkipped())
-      return;
-    for (const char* name : {"moving", "at-rest"})
-    {
-      homes.push_back(std::filesystem::temp_directory_path() /
-                      ("tarvel-save-in-motion-" + std::string(name) + "-" + std::to_string(getpid())));
-      std::filesystem::remove_all(homes.back());
-    }
-  }
   void TearDown() override
   {
     for (const auto& home : homes)
       std::filesystem::remove_all(home);
   }
 
-  std::filesystem::path autosaveIn(const std::filesystem::path& home) const
+  // A home of its own for a run of the check, empty at first.
+  std::filesystem::path newHome(const std::string& name)
+  {
+    homes.push_back(std::filesystem::temp_directory_path() /
+                    ("tarvel-save-in-motion-" + name + "-" + std::to_string(getpid())));
+    std::filesystem::remove_all(homes.back());
+    return homes.back();
+  }
+
+  static std::filesystem::path autosaveIn(const std::filesystem::path& home)
   {
     return libraryIn(home) / "savedgames" / "autosave.json";
   }
@@ -126,38 +152,60 @@ protected:
 
 TEST_F(SaveInMotion, ABattleEndedWhileAUnitMovesResumesWithEveryUnitAtRestOnAHex)
 {
-  // Ended within the move: the program's end autosaves the battle.
-  runIn(homes[0], "save-in-motion-01-ended-moving",
-        batteryOrderedForward() + " --snapshot '" + snapshotPath("save-in-motion-01", kWithinTheMove - 1) +
-            "'@" + std::to_string(kWithinTheMove - 1) + " --frames " + std::to_string(kWithinTheMove));
+  // The battle ended long after the move: the save the player would have had.
+  const std::filesystem::path atRest = newHome("at-rest");
+  runIn(atRest, "save-in-motion-ended-at-rest",
+        batteryOrderedForward() + " --frames " + std::to_string(kLongAfter));
   ASSERT_EQ(status, 0) << log;
-  ASSERT_NE(log.find("Dispatched an order: Move"), std::string::npos) << log;
-  const std::string moving = readText(autosaveIn(homes[0]).string());
-  ASSERT_FALSE(moving.empty()) << log;
-  EXPECT_EQ(unitsNotAtRest(moving), "") << moving;
-  const std::vector<double> battery = savedPosition(autosaveIn(homes[0]), kBatteryEntity);
-  ASSERT_EQ(battery.size(), 2u) << moving;
+  const std::string expected = readText(autosaveIn(atRest).string());
+  ASSERT_FALSE(expected.empty()) << log;
+  const std::vector<double> battery = savedPosition(autosaveIn(atRest), kBatteryEntity);
+  ASSERT_EQ(battery.size(), 2u) << expected;
   EXPECT_LT(std::hypot(battery[0] - kBatteryDestination[0], battery[1] - kBatteryDestination[1]), kArrival)
       << "the battery stands on the hex it was sent to";
 
-  // The same battle ended long after the move: the save the player would have had.
-  runIn(homes[1], "save-in-motion-02-ended-at-rest",
-        batteryOrderedForward() + " --frames " + std::to_string(kLongAfter));
-  ASSERT_EQ(status, 0) << log;
-  EXPECT_EQ(readText(autosaveIn(homes[1]).string()), moving) << "left moving, the battle is saved as at rest";
+  std::filesystem::path left;
+  for (const WayOut& way : waysOut())
+  {
+    SCOPED_TRACE(way.name);
+    // Ended within the move: the program's end autosaves the battle, as it stands once the move is over.
+    left = newHome(way.name);
+    const std::string name = std::string("save-in-motion-ended-moving-") + way.name;
+    const std::string arguments = batteryOrderedForward() + " --snapshot '" +
+                                  snapshotPath(name, kWithinTheMove - 1) + "'@" +
+                                  std::to_string(kWithinTheMove - 1) + way.arguments;
+    if (way.endsByItself)
+    {
+      // Without the command the program would run on until the check's limit stops it.
+      logPath = picturesDir() + "/" + name + ".log";
+      status = runProgramIn(left, arguments, logPath, kWindowSettings.c_str(), TARVEL_BUNDLE_DIR, 120);
+      log = readText(logPath);
+      EXPECT_NE(log.find("Tarvel2D: exit requested"), std::string::npos) << log;
+    }
+    else
+    {
+      runIn(left, name, arguments);
+    }
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_NE(log.find("Dispatched an order: Move"), std::string::npos) << log;
+    const std::string moving = readText(autosaveIn(left).string());
+    ASSERT_FALSE(moving.empty()) << log;
+    EXPECT_EQ(unitsNotAtRest(moving), "") << moving;
+    EXPECT_EQ(firstDifference(moving, expected), "") << "left moving, the battle is saved as at rest";
+  }
 
   // Started again: Resume brings the battle back, and it plays on.
-  runIn(homes[0], "save-in-motion-03-resumed",
+  runIn(left, "save-in-motion-resumed",
         tap(kResume, 5) + tap(kObjectivesContinue, 35) + tap(ridge::kHussars, 45) +
             tap(ridge::kHussarsForward, 55) + " --frames 100");
   ASSERT_EQ(status, 0) << log;
   EXPECT_NE(log.find("Loading saved game: savedgames/autosave.json"), std::string::npos) << log;
   EXPECT_EQ(log.find("Saved game load failed"), std::string::npos) << log;
   EXPECT_NE(log.find("Dispatched an order: Move"), std::string::npos) << "the hussars ride on\n" << log;
-  const std::string resumed = readText(autosaveIn(homes[0]).string());
+  const std::string resumed = readText(autosaveIn(left).string());
   EXPECT_EQ(unitsNotAtRest(resumed), "") << resumed;
-  EXPECT_EQ(savedPosition(autosaveIn(homes[0]), kBatteryEntity), battery);
-  const std::vector<double> hussars = savedPosition(autosaveIn(homes[0]), kHussarsEntity);
+  EXPECT_EQ(savedPosition(autosaveIn(left), kBatteryEntity), battery);
+  const std::vector<double> hussars = savedPosition(autosaveIn(left), kHussarsEntity);
   ASSERT_EQ(hussars.size(), 2u) << resumed;
   EXPECT_GT(std::hypot(hussars[0] - -0.5774, hussars[1] - 3.0), 1.0) << "the hussars moved";
 }
