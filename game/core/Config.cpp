@@ -43,9 +43,6 @@ float parseFloat(const std::string& text)
 
 const char* const kUnreadable = "Your settings could not be read: the defaults apply";
 
-// How many damaged files are kept beside the settings; past that the last name is reused.
-constexpr int kDamagedCopies = 10;
-
 // Whether the text begins with a finite number, as the typed reads take it ("1x" reads as 1); with
 // whole, whether it is nothing but that number.
 bool readsAsNumber(const std::string& text, bool whole = false)
@@ -232,7 +229,7 @@ bool Config::load()
   if (!damaged.empty())
   {
     // The file is kept as the player left it; what is written in its place has the defaults.
-    keepDamagedFile(path, "Some of your settings could not be used (" + damaged + "): their defaults apply");
+    keepDamagedFile(path, "Settings out of range were reset: " + damaged);
     repaired_ = true;
   }
   return passwordInFile;
@@ -264,11 +261,7 @@ bool Config::isUsableValue(const std::string& key, const std::string& value) con
 
 bool keepDamagedFile(const std::string& path, std::string& kept)
 {
-  // An older damaged copy is not overwritten.
-  kept = path + ".damaged";
-  for (int i = 1; i < kDamagedCopies && z2d::utils::fileExists(kept); ++i)
-    kept = path + ".damaged-" + std::to_string(i);
-  return std::rename(path.c_str(), kept.c_str()) == 0;
+  return z2d::utils::keepDamagedFile(path, kept);
 }
 
 void Config::keepDamagedFile(const std::string& path, const std::string& what)

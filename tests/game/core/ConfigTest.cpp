@@ -390,9 +390,8 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
     EXPECT_NE(written.find("\"" + std::string(c.key) + "\": \"" + c.fallback + "\""), std::string::npos)
         << written;
     EXPECT_NE(written.find("\"music-enabled\": \"0\""), std::string::npos) << written;
-    EXPECT_EQ(config.takeLoadNotice(), "Some of your settings could not be used (" + std::string(c.key) +
-                                           "): their defaults apply. The damaged file was kept as "
-                                           "config.json.damaged.");
+    EXPECT_EQ(config.takeLoadNotice(), "Settings out of range were reset: " + std::string(c.key) +
+                                           ". The damaged file was kept as config.json.damaged.");
     EXPECT_EQ(config.takeLoadNotice(), "") << "told once";
     EXPECT_EQ(log.warnings().at(0), "Config: '" + std::string(c.key) + "' in '" + configPath() + "' is '" +
                                         c.value + "', out of its range; the default '" + c.fallback +
@@ -407,7 +406,7 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
   installConfig(R"({"screen-res": "99999x-5", "scroll-sensitivity-y": "-2147483649", "game-speed": "-7"})");
   {
     Config config;
-    EXPECT_NE(config.takeLoadNotice().find("(screen-res, scroll-sensitivity-y, game-speed)"), std::string::npos);
+    EXPECT_NE(config.takeLoadNotice().find("reset: screen-res, scroll-sensitivity-y, game-speed."), std::string::npos);
   }
 
   const std::vector<std::pair<const char*, const char*>> usable = {
