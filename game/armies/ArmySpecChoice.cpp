@@ -69,11 +69,18 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
   {
     for (const rapidjson::Value& element : state.GetArray())
     {
-      const auto value = element.IsObject() ? element.FindMember("value") : element.MemberEnd();
-      const bool usable = element.IsObject() && value != element.MemberEnd() && value->value.IsInt() &&
-                          value->value.GetInt() >= NotTaken && value->value.GetInt() <= TakenAsReserve;
+      int32_t slotValue = -1;
+      if (element.IsObject())
+      {
+        const auto value = element.FindMember("value");
+        if (value != element.MemberEnd() && value->value.IsInt())
+        {
+          slotValue = value->value.GetInt();
+        }
+      }
+      const bool usable = slotValue >= NotTaken && slotValue <= TakenAsReserve;
       // A damaged value keeps its place, so that the slots after it keep theirs.
-      states_.push_back(usable ? value->value.GetInt() : NotTaken);
+      states_.push_back(usable ? slotValue : NotTaken);
       damagedValues_ += usable ? 0 : 1;
     }
   }

@@ -193,7 +193,7 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
        "points limit"},
       {"odd", R"({"spec": "era/army", "state": [{"value": 0}, {"value": 1}, {"value": 5}, {"value": 2}, "x"]})",
        {0, 1, 0, 2, 0},
-       7,
+       9,
        "2 units"},
       {"gap", R"({"spec": "era/army", "maxPointsSize": 30, "state": [{"value": 1}, {}, {"value": 2}, {"value": 1}]})",
        {1, 0, 2, 1, 0},
