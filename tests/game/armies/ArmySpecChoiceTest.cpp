@@ -183,19 +183,28 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
        {1, 0, 2, 0, 0},
        6,
        "points limit, 3 units"},
-      {"zero", R"({"spec": "era/army", "maxPointsSize": 0, "state": [{"value": 1}, {"value": 0}, {"value": 2}]})",
+      {"zero",
+       R"({"spec": "era/army", "maxPointsSize": 0, "state": [{"value": 1}, {"value": 0}, {"value": 2}]})",
        {1, 0, 2, 0, 0},
        6,
        "points limit"},
-      {"text", R"({"spec": "era/army", "maxPointsSize": "40", "state": [{"value": 1}]})", {1, 0, 0, 0, 0}, 2,
+      {"text",
+       R"({"spec": "era/army", "maxPointsSize": "40", "state": [{"value": 1}]})",
+       {1, 0, 0, 0, 0},
+       2,
        "points limit"},
-      {"half", R"({"spec": "era/army", "maxPointsSize": 40.5, "state": [{"value": 1}]})", {1, 0, 0, 0, 0}, 2,
+      {"half",
+       R"({"spec": "era/army", "maxPointsSize": 40.5, "state": [{"value": 1}]})",
+       {1, 0, 0, 0, 0},
+       2,
        "points limit"},
-      {"odd", R"({"spec": "era/army", "state": [{"value": 0}, {"value": 1}, {"value": 5}, {"value": 2}, "x"]})",
+      {"odd",
+       R"({"spec": "era/army", "state": [{"value": 0}, {"value": 1}, {"value": 5}, {"value": 2}, "x"]})",
        {0, 1, 0, 2, 0},
        9,
        "2 units"},
-      {"gap", R"({"spec": "era/army", "maxPointsSize": 30, "state": [{"value": 1}, {}, {"value": 2}, {"value": 1}]})",
+      {"gap",
+       R"({"spec": "era/army", "maxPointsSize": 30, "state": [{"value": 1}, {}, {"value": 2}, {"value": 1}]})",
        {1, 0, 2, 1, 0},
        12,
        "1 unit"},
@@ -219,8 +228,8 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
                           ") were reset. The damaged file was kept as " + c.name + ".json.damaged.");
     EXPECT_EQ(testsupport::readFile(path + ".damaged"), c.text);
     ASSERT_EQ(log.warnings().size(), 1u);
-    EXPECT_EQ(log.warnings()[0], "Army '" + std::string(c.name) + "' in '" + path + "' holds damaged values (" +
-                                     c.what + "); the defaults are used");
+    EXPECT_EQ(log.warnings()[0], "Army '" + std::string(c.name) + "' in '" + path +
+                                     "' holds damaged values (" + c.what + "); the defaults are used");
 
     // The editor opens the mended army: the same points and limit, nothing more to tell.
     std::unique_ptr<armies::ArmySpecChoice> army = armies::ArmySpecChoice::load(c.name, data.specs, &notice);
@@ -248,7 +257,8 @@ TEST_F(ArmySpecChoiceTest, SoundFilesLoadUnchanged)
   armies::ArmySpecChoice written(*spec, "written", 40);
   ASSERT_TRUE(written.toggle(3));
   ASSERT_TRUE(written.save());
-  data.savedArmy("plain", R"({"spec": "era/army", "maxPointsSize": 2147483647, "state": [{"value": 0}, {"value": 1}]})");
+  data.savedArmy(
+      "plain", R"({"spec": "era/army", "maxPointsSize": 2147483647, "state": [{"value": 0}, {"value": 1}]})");
   data.savedArmy("nolimit", R"({"spec": "era/army", "state": [{"value": 1}]})");
   const struct
   {

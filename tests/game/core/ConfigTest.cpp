@@ -365,12 +365,18 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
     const char* fallback;
   };
   const Case damagedCases[] = {
-      {"screen-res", "99999x-5", "1280x800"},       {"screen-res", "479x600", "1280x800"},
-      {"screen-res", "800x319", "1280x800"},        {"screen-res", "16385x800", "1280x800"},
-      {"screen-res", "1280", "1280x800"},           {"screen-res", "1280x800x2", "1280x800"},
-      {"scroll-sensitivity-y", "-2147483649", "4"}, {"scroll-sensitivity-x", "0.5", "4"},
-      {"scroll-sensitivity-x", "100.5", "4"},       {"scroll-sensitivity-y", "1e39", "4"},
-      {"game-speed", "-7", "1"},                    {"game-speed", "3", "1"},
+      {"screen-res", "99999x-5", "1280x800"},
+      {"screen-res", "479x600", "1280x800"},
+      {"screen-res", "800x319", "1280x800"},
+      {"screen-res", "16385x800", "1280x800"},
+      {"screen-res", "1280", "1280x800"},
+      {"screen-res", "1280x800x2", "1280x800"},
+      {"scroll-sensitivity-y", "-2147483649", "4"},
+      {"scroll-sensitivity-x", "0.5", "4"},
+      {"scroll-sensitivity-x", "100.5", "4"},
+      {"scroll-sensitivity-y", "1e39", "4"},
+      {"game-speed", "-7", "1"},
+      {"game-speed", "3", "1"},
       {"game-speed", "2147483648", "1"},
   };
   const std::string damaged = configPath() + ".damaged";
@@ -406,13 +412,19 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
   installConfig(R"({"screen-res": "99999x-5", "scroll-sensitivity-y": "-2147483649", "game-speed": "-7"})");
   {
     Config config;
-    EXPECT_NE(config.takeLoadNotice().find("reset: screen-res, scroll-sensitivity-y, game-speed."), std::string::npos);
+    EXPECT_NE(config.takeLoadNotice().find("reset: screen-res, scroll-sensitivity-y, game-speed."),
+              std::string::npos);
   }
 
   const std::vector<std::pair<const char*, const char*>> usable = {
-      {"screen-res", "480x320"},        {"screen-res", "16384x16384"},       {"screen-res", "1920x1080"},
-      {"scroll-sensitivity-x", "1"},    {"scroll-sensitivity-x", "100"},     {"scroll-sensitivity-y", "50.500000"},
-      {"game-speed", "0"},              {"game-speed", "2"},
+      {"screen-res", "480x320"},
+      {"screen-res", "16384x16384"},
+      {"screen-res", "1920x1080"},
+      {"scroll-sensitivity-x", "1"},
+      {"scroll-sensitivity-x", "100"},
+      {"scroll-sensitivity-y", "50.500000"},
+      {"game-speed", "0"},
+      {"game-speed", "2"},
   };
   for (const auto& [key, value] : usable)
   {
