@@ -375,6 +375,13 @@ bool isDepot(const staticmodel::World& world, int32_t index)
   return hexesDrawing(world, {"depot"}).count(index) != 0;
 }
 
+// The post drawn on the map and the ground right beside its walls.
+bool isOutpost(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> posts = hexesDrawing(world, {"outpost"});
+  return posts.count(index) != 0 || touches(world, index, posts);
+}
+
 // A village's houses and church, their orchards, and the ground right beside the buildings.
 bool isVillage(const staticmodel::World& world, int32_t index)
 {
@@ -494,6 +501,7 @@ const NamedGround NAMED_GROUNDS[] = {
     {"church", "ground beside the church drawn on the map", &isBesideTheChurch},
     {"cemetery", "a cemetery drawn on the map", &isCemetery},
     {"depot", "the depot's stores drawn on the map", &isDepot},
+    {"outpost", "the outpost drawn on the map or the ground beside it", &isOutpost},
     {"village", "a village's buildings, their orchards or the ground beside the buildings", &isVillage},
     {"farm", "a farmhouse or the ground beside it", &isFarm},
     {"hill", "raised ground", &isRaised},
