@@ -466,19 +466,56 @@ public:
     if (!endedWhile("clicked at " + point))
       xdotool("mousemove --window " + window() + " " + point + " click 1");
   }
-  // Runs xdotool with the arguments under the rig's limit; false when it failed, or the program has ended
-  // (which fails the check).
+  // Runs xdotool with the arguments (see runBeside); false when it failed, or the program has ended.
   bool xdotool(const std::string& arguments)
   {
-    return !endedWhile("drove it with xdotool " + arguments) && runTool("xdotool " + arguments) == 0;
+    return runBeside("xdotool " + arguments, "drove it with xdotool") == 0;
   }
-  // What the window shows now; false when no picture could be taken (a program that has ended fails the
-  // check).
+  // What the window shows now; false when no picture could be taken, or the program has ended.
   bool capture(Picture& picture, const std::string& path)
   {
     std::filesystem::remove(path);
-    return !endedWhile("took a picture of its window") &&
-           runTool("import -window " + window() + " '" + path + "'") == 0 && readPicture(path, picture);
+    return runBeside("import -window " + window() + " '" + path + "'", "took a picture of its window") == 0 &&
+           readPicture(path, picture);
+  }
+
+  // Runs an outside tool's command line on the program's window (its output thrown away) under the rig's
+  // limit (see runTool), watching the program meanwhile: a tool that works on the window of a program
+  // that has ended may wait for it with no end, so the tool is stopped at once when the program ends,
+  // and the check fails, saying what it did. The tool's exit status; -1 when it did not exit.
+  int runBeside(const std::string& command, const std::string& doing)
+  {
+    if (endedWhile(doing))
+      return -1;
+    const std::string limit = std::to_string(kRigLimit.count());
+    const std::string line = command + " > /dev/null 2>&1";
+    // timeout leads a process group of its own, the tool in it.
+    const char* argv[] = {"timeout", "-k", "10", limit.c_str(), "/bin/sh", "-c", line.c_str(), nullptr};
+    pid_t tool = 0;
+    if (posix_spawnp(&tool, "timeout", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    {
+      ADD_FAILURE() << "the tool could not be started: " << command;
+      return -1;
+    }
+    for (;;)
+    {
+      int status = 0;
+      if (waitpid(tool, &status, WNOHANG) == tool)
+      {
+        if (stoppedAtLimit(status))
+          ADD_FAILURE() << "the tool did not end within " << limit << " s and was stopped: " << command;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (ended())
+      {
+        kill(-tool, SIGKILL);
+        kill(tool, SIGKILL);
+        waitpid(tool, nullptr, 0);
+        endedWhile(doing + " (" + command + ")");
+        return -1;
+      }
+      pause(20);
+    }
   }
 
   // Waits until the program has drawn its window anew the number of times given after this call (see
@@ -647,7 +684,10 @@ protected:
                    const std::function<bool(const Picture&)>& shows, Picture& picture)
   {
     ASSERT_TRUE(program.waitUntilShowing(picture, pictureOf(shot), shows))
-        << what << " did not show within " << kScreenLimit.count() << " s: " << pictureOf(shot);
+        << what
+        << (program.ended() ? " did not show before the program ended"
+                            : " did not show within " + std::to_string(kScreenLimit.count()) + " s")
+        << ": " << pictureOf(shot);
   }
 
   // The battle's map as the window shows it, once the marks of the French units are found in a picture
