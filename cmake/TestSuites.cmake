@@ -41,10 +41,11 @@ set(group_budget 120)
 set(unrecorded_cost 10)
 # Each test is stopped at a limit, so that a suite that hangs (a crash that leaves a program or a tool
 # waiting) fails on its own rather than holding the whole run to CI's limit. The limit is generous for a
-# machine whose every core is busy: three times the test's recorded cost, and never less than half an
-# hour, which a group of suites without a record (program checks among them) stays well under.
+# machine whose every core is busy: three times the test's recorded cost, and never less than forty
+# minutes, which a group of suites without a record stays under (twelve program checks' suites took 22
+# minutes together with every core busy).
 set(timeout_factor 3)
-set(timeout_floor 1800)
+set(timeout_floor 2400)
 set(content "")
 set(group "")
 set(group_cost 0)
