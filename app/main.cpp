@@ -505,16 +505,31 @@ int main(int argc, char** argv)
     return 0;
   }
   battle.assignNativeView(view->readEngineView());
-  // A lost display (its server gone, or the connection closed under the program) ends the program at
-  // once: the battle is autosaved first, as closing the window saves it.
+  // A lost display (its server gone, or the connection closed under the program) or a window destroyed
+  // under the program ends it at once: the battle is autosaved first, as closing the window saves it.
   view->readEngineView()->assignDisplayLostHandler(
-      [&battle]
+      [&battle](platform::uikit::DisplayLoss loss)
       {
-        logger_log(LOG_LEVEL_WARNING, "Tarvel2D: the display was lost; the program ends");
+        logger_log(LOG_LEVEL_WARNING, "Tarvel2D: %s; the program ends",
+                   loss == platform::uikit::DisplayLoss::WindowDestroyed
+                       ? "the window was destroyed under the program"
+                       : "the display was lost");
         // A failed write says so itself; with no local battle running there is nothing to keep.
         if (battle.autosaveBeforeEnd())
         {
           logger_log(LOG_LEVEL_INFO, "Tarvel2D: the battle was autosaved");
+        }
+      });
+  // Full screen ended by the window manager (its key or menu) leaves the player a window, and the next
+  // start opens as he left it.
+  view->readEngineView()->assignFullScreenEndedHandler(
+      [&config]
+      {
+        if (config.getBool("full-screen"))
+        {
+          logger_log(LOG_LEVEL_INFO, "Tarvel2D: full screen was ended by the window manager; the next start "
+                                     "opens in a window");
+          config.setBool("full-screen", false);
         }
       });
   if (config.getBool("full-screen"))
