@@ -833,4 +833,9 @@ float EventLogView::panelBottom() const
   return panel_ != nullptr ? panel_->bottomEdge() : 0.0f;
 }
 
+bool EventLogView::isAsideForSetUp() const
+{
+  return settingUp(entities_);
+}
+
 } // namespace gameui
