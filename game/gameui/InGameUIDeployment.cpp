@@ -3,13 +3,13 @@
 // commands "endDeployment" and "addReinforcement".
 
 #include "game/components/TurnCounterComponent.h"
+#include "game/gamerules/base/HexGrid.h"
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/DeploymentView.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InGameUI.h"
 #include "game/gameui/OverlayLookup.h"
 #include "game/gameui/ScenarioInfoPanel.h"
-#include "game/gamerules/base/HexGrid.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/orders/DeploymentOrder.h"
 #include "game/orders/PlayerManager.h"
@@ -197,8 +197,8 @@ void InGameUI::showSetUpArea()
   wincontrollers::MapOverlayController* overlay = findMapOverlayController(s.windows, "map-overlay");
   engine::Node* root = overlay != nullptr ? overlay->rootNode() : nullptr;
   const engine::Extent2F viewport = CameraHandler::viewportSize();
-  if (root == nullptr || root->readContentExtent().width <= 0.0f || root->readContentExtent().height <= 0.0f ||
-      viewport.width <= 0.0f || viewport.height <= 0.0f)
+  if (root == nullptr || root->readContentExtent().width <= 0.0f ||
+      root->readContentExtent().height <= 0.0f || viewport.width <= 0.0f || viewport.height <= 0.0f)
   {
     return;
   }
