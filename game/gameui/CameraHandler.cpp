@@ -351,9 +351,11 @@ void CameraHandler::startPan(int32_t side, const engine::Vector2F& target)
   const uint32_t camera = cameraEntityOf(side);
   if (camera != state::NO_ENTITY)
     panStart_ = centreOf(camera);
+  else if (side == static_cast<int32_t>(players_.localSide()) && heldCentreSet_)
+    panStart_ = heldCentre_;
 }
 
-bool CameraHandler::runLocalPan(uint32_t camera)
+bool CameraHandler::runLocalPan()
 {
   panProgress_ = std::min(panProgress_ + kPanStep, 1.0f);
   const float eased =
@@ -362,7 +364,7 @@ bool CameraHandler::runLocalPan(uint32_t camera)
                           panStart_.y + (panTarget_.y - panStart_.y) * eased);
   const engine::Vector2F view = viewSizeInMap(viewportSize());
   clampCentre(centre, view);
-  storeCentre(camera, centre, false);
+  storeLocalCentre(centre);
   // The clamp refreshed the listener before the new centre was stored; it follows the stored one.
   updateListener();
   placeCamera(centre, view);
@@ -383,10 +385,10 @@ void CameraHandler::update()
   }
   else if (panSide_ != NO_PAN)
   {
-    const uint32_t camera = cameraEntityOf(panSide_);
-    if (camera != state::NO_ENTITY)
+    // The local side pans its camera entity, or the centre the handler keeps until it has one.
+    if (cameraEntityOf(panSide_) != state::NO_ENTITY || heldCentreSet_)
     {
-      if (runLocalPan(camera))
+      if (runLocalPan())
       {
         panSide_ = NO_PAN;
         panTarget_ = engine::Vector2F();

@@ -157,7 +157,7 @@ private:
   // Keeps the local side's centre: in its camera entity, else in the handler.
   void storeLocalCentre(const engine::Vector2F& centre);
   void placeCamera(const engine::Vector2F& centre, const engine::Vector2F& view);
-  bool runLocalPan(uint32_t camera);
+  bool runLocalPan();
   void scrollByKeys();
 
   const staticmodel::Mod& mod_;
