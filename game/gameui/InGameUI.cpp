@@ -409,6 +409,8 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
   }
   attachButtons();
   notifications_.clear();
+  setUpAreaShown_ = false;
+  battleViewOpen_ = false;
   // The view moves to the local side's camera, inside the new map.
   s.camera.applyCameras();
 }

@@ -318,6 +318,7 @@ void InputHandler::enableTouchInput()
   const float least = std::floor(inGameUI_.minimumZoom(viewportSize()) * halfTile_) / halfTile_;
   if (least > 0.0f && currentZoom() < least)
     setZoom(least);
+  inGameUI_.battleViewOpened();
 }
 
 void InputHandler::disableTouchInput()

@@ -38,7 +38,8 @@ constexpr const char* kArmiesPlayFirst = "896,158";
 constexpr const char* kComputerFrance = "172,204";
 constexpr const char* kComputerFirstArmy = "862,166";
 constexpr const char* kContinue = "632,656";
-constexpr const char* kEndDeployment = "128,358";
+// Below the set-up list's three rows (either army).
+constexpr const char* kEndDeployment = "128,216";
 constexpr const char* kScoreContinue = "632,507";
 const int kConsoleKey = keyCode("`");
 
@@ -96,8 +97,8 @@ constexpr const char* kComputerFirstBritishArmy = "862,166";
 // A Ligne battalion the planner put in the centre area (the map's hex at (1.15, 2), where the die 4242 seeds
 // the placement), and a free hex of the left area, marked once the battalion is chosen: the map's hex at
 // (0, 4).
-constexpr const char* kLigneBattalion = "487,518";
-constexpr const char* kMarkedHex = "387,387";
+constexpr const char* kLigneBattalion = "490,334";
+constexpr const char* kMarkedHex = "390,203";
 constexpr float kMarkedHexX = 0.0f;
 constexpr float kMarkedHexY = 4.0f;
 constexpr int kPlaced = 150;
