@@ -13,7 +13,8 @@
 // --snapshot writes what the window shows on the given frame as a PNG file and runs on; it may be given
 // up to 64 times.
 // --die <state> starts the rule die of every new game from that state (1 to 2147483646) in place of the
-// clock, so that a scripted game rolls the same every run.
+// clock, so that a scripted game rolls the same every run; it seeds the army placement's shuffles too, which
+// otherwise follow the clock.
 // --memory-warning has the window system report that memory runs short on the given frame, as the host
 // does; the application delegate hands the warning to the game's resource manager, which frees the
 // cached art nothing draws.
@@ -408,6 +409,18 @@ private:
   bool launched_ = false;
 };
 
+// The seed of the army placement's hex shuffles: the die's state when one is given, so that a scripted run
+// sets an army battle up the same each time; else the wall clock's count, so that each run sets it up anew.
+uint32_t placementSeed(const std::string& dieState)
+{
+  constexpr uint64_t kModulus = 2147483647u;
+  const uint64_t count =
+      dieState.empty() ? static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())
+                       : std::stoull(dieState);
+  const uint32_t seed = static_cast<uint32_t>(count % kModulus);
+  return seed == 0 ? 1 : seed;
+}
+
 // Milliseconds since the process started (its start as the kernel recorded it, so the loading of the
 // program's libraries counts); negative when that cannot be read.
 double millisecondsSinceProcessStart()
@@ -492,16 +505,31 @@ int main(int argc, char** argv)
     return 0;
   }
   battle.assignNativeView(view->readEngineView());
-  // A lost display (its server gone, or the connection closed under the program) ends the program at
-  // once: the battle is autosaved first, as closing the window saves it.
+  // A lost display (its server gone, or the connection closed under the program) or a window destroyed
+  // under the program ends it at once: the battle is autosaved first, as closing the window saves it.
   view->readEngineView()->assignDisplayLostHandler(
-      [&battle]
+      [&battle](platform::uikit::DisplayLoss loss)
       {
-        logger_log(LOG_LEVEL_WARNING, "Tarvel2D: the display was lost; the program ends");
+        logger_log(LOG_LEVEL_WARNING, "Tarvel2D: %s; the program ends",
+                   loss == platform::uikit::DisplayLoss::WindowDestroyed
+                       ? "the window was destroyed under the program"
+                       : "the display was lost");
         // A failed write says so itself; with no local battle running there is nothing to keep.
         if (battle.autosaveBeforeEnd())
         {
           logger_log(LOG_LEVEL_INFO, "Tarvel2D: the battle was autosaved");
+        }
+      });
+  // Full screen ended by the window manager (its key or menu) leaves the player a window, and the next
+  // start opens as he left it.
+  view->readEngineView()->assignFullScreenEndedHandler(
+      [&config]
+      {
+        if (config.getBool("full-screen"))
+        {
+          logger_log(LOG_LEVEL_INFO, "Tarvel2D: full screen was ended by the window manager; the next start "
+                                     "opens in a window");
+          config.setBool("full-screen", false);
         }
       });
   if (config.getBool("full-screen"))
@@ -576,6 +604,7 @@ int main(int argc, char** argv)
         logger_log(LOG_LEVEL_INFO, "Tarvel2D: window %gx%g, design resolution %s (%gx%g)", frame.width,
                    frame.height, chosen->name.c_str(), chosen->designWidth, chosen->designHeight);
       });
+  application.startUp.placementSeed = placementSeed(arguments.dieState);
   application.startUp.modName = start.modName;
   application.startUp.hdMode = art.hdMode;
   application.startUp.contentScale = art.contentScale;

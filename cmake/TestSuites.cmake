@@ -39,6 +39,13 @@ endforeach()
 # short one.
 set(group_budget 120)
 set(unrecorded_cost 10)
+# Each test is stopped at a limit, so that a suite that hangs (a crash that leaves a program or a tool
+# waiting) fails on its own rather than holding the whole run to CI's limit. The limit is generous for a
+# machine whose every core is busy: three times the test's recorded cost, and never less than forty
+# minutes, which a group of suites without a record stays under (twelve program checks' suites took 22
+# minutes together with every core busy).
+set(timeout_factor 3)
+set(timeout_floor 2400)
 set(content "")
 set(group "")
 set(group_cost 0)
@@ -54,9 +61,13 @@ macro(write_test names cost)
       string(APPEND filter ":${member}.*")
     endif()
   endforeach()
+  math(EXPR timeout "${cost} * ${timeout_factor}")
+  if(timeout LESS timeout_floor)
+    set(timeout ${timeout_floor})
+  endif()
   string(APPEND content
     "add_test([=[${test_name}]=] [=[${RUNNER}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
-    "set_tests_properties([=[${test_name}]=] PROPERTIES ENVIRONMENT [=[${ENV}]=] COST ${cost})\n")
+    "set_tests_properties([=[${test_name}]=] PROPERTIES ENVIRONMENT [=[${ENV}]=] COST ${cost} TIMEOUT ${timeout})\n")
 endmacro()
 foreach(suite IN LISTS suites)
   if(DEFINED "cost_of_${PREFIX}${suite}")

@@ -22,6 +22,7 @@ packages=(
   xdotool  # the window system's own clicks, keys and resize requests in the program checks (tests/app)
   libxdamage1  # the program checks count the frames the program draws into its window (X damage reports)
   openbox wmctrl  # a window manager on the program checks' display: maximise, frame drags, the title bar counted in sizes
+  x11-utils  # xkill: the program checks close the program's connection to its display
 )
 
 missing=()

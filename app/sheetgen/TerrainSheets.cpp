@@ -7,7 +7,8 @@
 //   core-ingame-4444-summer/   woods, scrub and rocks overlays, road and stream overlays, trees
 //   core-ingame-4444/          hex-side pieces (fences, walls, farm walls, hedges, the river), the
 //                              bridges a scenario places over water, the static items (church, farmhouse,
-//                              orchard, windmill) and, since the game loads this one sheet for both, the
+//                              orchard, windmill, cemetery, depot, and the outpost of the fire-team and
+//                              space mods) and, since the game loads this one sheet for both, the
 //                              units' status overlays, which follow the bundle's data (<bundle folder>/data)
 //   windmill/                  the windmill's turning sails
 // Tiles are pointy-topped hexagons 64 x 56 in flat colours; a side whose neighbour does not join gets
@@ -352,6 +353,55 @@ Shader layered(std::vector<Shader> shaders)
   };
 }
 
+// A small walled post seen from the front and a little above: a back wall, a blockhouse with a flat
+// roof and a slit, a flag on a pole over it, and side and front walls with merlons that enclose it.
+// Plain stone and a plain flag, so that it reads as a post in any era.
+Shader walledPost(Colour walls, Colour blockhouse, Colour flag)
+{
+  // A filled box with a one-pixel outline; clear outside it.
+  const auto box = [](float x, float y, float left, float top, float right, float bottom, Colour fill)
+  {
+    if (x < left || x > right || y < top || y > bottom)
+      return clearColour;
+    if (x < left + 1 || x > right - 1 || y < top + 1 || y > bottom - 1)
+      return outlineColour;
+    return fill;
+  };
+  return [=](float x, float y) -> Colour
+  {
+    // The flag flies from the pole's top, to the right of it, with a darker stripe along its middle.
+    const float poleX = 26;
+    if (x >= poleX + 1 && x <= 37 && y >= 2 && y <= 10)
+    {
+      if (x > 36 || y < 3 || y > 9)
+        return outlineColour;
+      return y >= 5 && y <= 7 ? shadeOf(flag, 0.7f) : flag;
+    }
+    if (std::fabs(x - poleX) < 1.0f && y >= 1 && y <= 17)
+      return outlineColour;
+    // The front wall, its stones jointed every nine pixels, and its merlons standing above it.
+    if (const Colour front = box(x, y, 2, 33, 38, 42, walls); front.a != 0)
+      return std::fmod(x - 2, 9.0f) < 0.8f && y > 34 ? shadeOf(walls, 0.75f) : front;
+    for (float merlon = 3; merlon + 4 <= 38; merlon += 6)
+    {
+      if (const Colour top = box(x, y, merlon, 29, merlon + 4, 34, walls); top.a != 0)
+        return top;
+    }
+    // The side walls run back from the front wall's ends.
+    if (const Colour left = box(x, y, 2, 20, 6, 34, shadeOf(walls, 0.85f)); left.a != 0)
+      return left;
+    if (const Colour right = box(x, y, 34, 20, 38, 34, shadeOf(walls, 0.85f)); right.a != 0)
+      return right;
+    // The blockhouse: a flat roof slab over walls with a dark firing slit.
+    if (const Colour roof = box(x, y, 11, 12, 29, 17, shadeOf(blockhouse, 0.6f)); roof.a != 0)
+      return roof;
+    if (const Colour house = box(x, y, 12, 16, 28, 32, blockhouse); house.a != 0)
+      return x > 15 && x < 25 && y > 20 && y < 23 ? outlineColour : house;
+    // The back wall, seen over the yard behind the blockhouse.
+    return box(x, y, 2, 18, 38, 23, shadeOf(walls, 0.9f));
+  };
+}
+
 // Four sails turned by an angle around the frame's centre.
 Shader sails(float angle)
 {
@@ -512,6 +562,17 @@ std::vector<Frame> commonSheet()
   frames.push_back({"orchard.png", 52, 40,
                     layered({spots({110, 160, 60, 255}, 4.0f, 6, 19), patch(52, 40, {140, 176, 90, 255})})});
   frames.push_back({"windmill-base.png", 30, 18, patch(30, 18, {160, 140, 110, 255})});
+  // A cemetery: pale headstones on a grass plot; a depot: a storehouse over a yard of stacked stores.
+  frames.push_back({"cemetery.png", 52, 40,
+                    layered({spots({222, 220, 212, 255}, 2.0f, 9, 23), patch(52, 40, {118, 150, 96, 255})})});
+  frames.push_back({"depot-yard.png", 52, 34,
+                    layered({spots({150, 112, 64, 255}, 2.6f, 7, 31), patch(52, 34, {170, 156, 120, 255})})});
+  frames.push_back(
+      {"depot-store.png", 32, 26, building(32, 26, {196, 170, 128, 255}, {110, 96, 84, 255}, 9)});
+  // An outpost: a walled post with a flag over a yard of trodden earth.
+  frames.push_back({"outpost-yard.png", 60, 40, patch(60, 40, {172, 160, 128, 255})});
+  frames.push_back({"outpost-post.png", 40, 44,
+                    walledPost({184, 180, 168, 255}, {150, 146, 134, 255}, {236, 184, 40, 255})});
   frames.push_back(
       {"windmill-tower.png", 18, 36, building(18, 36, {200, 190, 170, 255}, {120, 90, 70, 255}, 10)});
   return frames;

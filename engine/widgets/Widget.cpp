@@ -484,6 +484,22 @@ bool Widget::onScreenBeforeTouch() const
   return lastDrawnFrame >= 0 && lastDrawnFrame + 1 >= frame && frame >= firstDrawnFrame + 2;
 }
 
+bool Widget::holdUnseenTouch(Touch* touch)
+{
+  if (!modal || !visible || !enabled || onScreenBeforeTouch())
+    return false;
+  for (Node* up = parent; up != nullptr; up = up->readParent())
+  {
+    auto* widget = dynamic_cast<Widget*>(up);
+    if (!up->readVisibility() || (widget != nullptr && !widget->readEnabled()))
+      return false;
+  }
+  if (!containsScreenPoint(touch->currentPointInScene(), Camera::readVisitingCamera(), nullptr))
+    return false;
+  heldTouchId = touch->readId();
+  return true;
+}
+
 bool Widget::isSwallowingTouches() const
 {
   return touchListener != nullptr && touchListener->isSwallowing();
@@ -506,10 +522,28 @@ void Widget::assignTouchEnabled(bool on)
     }
     touchListener->addReference();
     touchListener->assignSwallowing(true);
-    touchListener->onBegan = [this](Touch* touch, Event* event) { return handleTouchBegan(touch, event); };
-    touchListener->onMoved = [this](Touch* touch, Event* event) { handleTouchMoved(touch, event); };
-    touchListener->onEnded = [this](Touch* touch, Event* event) { handleTouchEnded(touch, event); };
-    touchListener->onCancelled = [this](Touch* touch, Event* event) { handleTouchCancelled(touch, event); };
+    touchListener->onBegan = [this](Touch* touch, Event* event)
+    { return handleTouchBegan(touch, event) || holdUnseenTouch(touch); };
+    // A held touch ends where it was held: the widget never heard it begin.
+    touchListener->onMoved = [this](Touch* touch, Event* event)
+    {
+      if (touch->readId() != heldTouchId)
+        handleTouchMoved(touch, event);
+    };
+    touchListener->onEnded = [this](Touch* touch, Event* event)
+    {
+      if (touch->readId() == heldTouchId)
+        heldTouchId = -1;
+      else
+        handleTouchEnded(touch, event);
+    };
+    touchListener->onCancelled = [this](Touch* touch, Event* event)
+    {
+      if (touch->readId() == heldTouchId)
+        heldTouchId = -1;
+      else
+        handleTouchCancelled(touch, event);
+    };
     if (eventDispatcher != nullptr)
       eventDispatcher->addListenerForNode(touchListener, this);
   }

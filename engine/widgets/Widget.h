@@ -145,6 +145,11 @@ public:
   bool readHighlighted() const { return highlighted; }
   void assignHighlighted(bool on);
   bool isSwallowingTouches() const;
+  // A modal widget (a window's shade) holds every touch that lands on it from the moment it is shown,
+  // so that nothing behind it hears a click made as its window opens. It acts on a touch (highlight,
+  // handlers, parent) only once it has been on screen, as every widget does.
+  void assignModal(bool on) { modal = on; }
+  bool isModal() const { return modal; }
   void assignPropagateTouchEvents(bool on) { propagateTouchEvents = on; }
   bool readPropagateTouchEvents() const { return propagateTouchEvents; }
   bool isAffectedByClipping() const { return affectedByClipping; }
@@ -253,6 +258,8 @@ protected:
   // in every frame since two frames ago. Input is taken at the start of a frame, so the frame after the
   // one that first drew it may still bring clicks made before that frame was shown.
   bool onScreenBeforeTouch() const;
+  // Claims, without acting on it, a touch that lands on a modal widget the player has not seen yet.
+  bool holdUnseenTouch(Touch* touch);
 
   FocusChangedCallback focusChangedCallback;
   NextFocusCallback nextFocusCallback;
@@ -277,6 +284,9 @@ protected:
   // The frames of the widget's current run on screen (see noteDrawn); no run while lastDrawnFrame < 0.
   std::int64_t firstDrawnFrame = -1;
   std::int64_t lastDrawnFrame = -1;
+  bool modal = false;
+  // The touch a modal widget holds unheard (see holdUnseenTouch); -1 for none.
+  std::int32_t heldTouchId = -1;
   EventListenerTouchOneByOne* touchListener = nullptr;
   Vector2F touchBeganPointValue;
   Vector2F touchMovedPointValue;

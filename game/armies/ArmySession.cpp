@@ -202,11 +202,13 @@ void ArmySession::deployArmies()
   {
     logger_log(LOG_LEVEL_INFO, "Deploying UI side army \"%s\" (\"%s\")", army->name().c_str(),
                army->spec().name().c_str());
-    deployer_.deployArmy(*army, local);
+    // Both armies are placed in one go, so that each general's hex is chosen with the enemy's troops
+    // standing.
+    std::vector<std::pair<const ArmySpecChoice*, uint32_t>> armies{{army.get(), local}};
+    std::unique_ptr<ArmySpecChoice> aiArmy;
     if (aiArmySpec_ != nullptr)
     {
-      const std::unique_ptr<ArmySpecChoice> aiArmy =
-          makeComputerArmyChoice(*aiArmySpec_, army->maxPointsSize(), draw_);
+      aiArmy = makeComputerArmyChoice(*aiArmySpec_, army->maxPointsSize(), draw_);
       for (const auto& [side, component] : store_.componentMap(components::Side))
       {
         (void)component;
@@ -214,11 +216,12 @@ void ArmySession::deployArmies()
         {
           logger_log(LOG_LEVEL_INFO, "Deploying AI side army \"%s\" (\"%s\")", aiArmy->name().c_str(),
                      aiArmy->spec().name().c_str());
-          deployer_.deployArmy(*aiArmy, side);
+          armies.emplace_back(aiArmy.get(), side);
           break;
         }
       }
     }
+    deployer_.deployArmies(armies);
   }
   clearArmyChoices();
 }

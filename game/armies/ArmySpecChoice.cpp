@@ -69,16 +69,19 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
   {
     for (const rapidjson::Value& element : state.GetArray())
     {
-      if (!element.IsObject())
+      int32_t slotValue = -1;
+      if (element.IsObject())
       {
-        continue;
+        const auto value = element.FindMember("value");
+        if (value != element.MemberEnd() && value->value.IsInt())
+        {
+          slotValue = value->value.GetInt();
+        }
       }
-      const auto value = element.FindMember("value");
-      if (value != element.MemberEnd() && value->value.IsInt() && value->value.GetInt() >= NotTaken &&
-          value->value.GetInt() <= TakenAsReserve)
-      {
-        states_.push_back(value->value.GetInt());
-      }
+      const bool usable = slotValue >= NotTaken && slotValue <= TakenAsReserve;
+      // A damaged value keeps its place, so that the slots after it keep theirs.
+      states_.push_back(usable ? slotValue : NotTaken);
+      damagedValues_ += usable ? 0 : 1;
     }
   }
   if (stateCount() > spec.slotCount())
@@ -89,8 +92,13 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
   }
 }
 
-std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs)
+std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs,
+                                                     std::string* notice)
 {
+  if (notice != nullptr)
+  {
+    notice->clear();
+  }
   rapidjson::Document document;
   std::string path;
   if (!readArmyFile(name, document, path))
@@ -103,8 +111,11 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, Ar
     return nullptr;
   }
   const auto limit = document.FindMember("maxPointsSize");
+  // No army can be built within a limit below one point, nor saved while it is over it.
+  const bool damagedLimit =
+      limit != document.MemberEnd() && !(limit->value.IsInt() && limit->value.GetInt() > 0);
   const int32_t maxPointsSize =
-      limit != document.MemberEnd() && limit->value.IsInt() ? limit->value.GetInt() : DEFAULT_POINTS_LIMIT;
+      limit != document.MemberEnd() && !damagedLimit ? limit->value.GetInt() : DEFAULT_POINTS_LIMIT;
   const std::string specName = document["spec"].IsString() ? document["spec"].GetString() : "";
   const ArmySpec* spec = specs.getSpec(specName);
   if (spec == nullptr)
@@ -117,62 +128,69 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, Ar
     logger_log(LOG_LEVEL_WARNING, "Missing 'state' key in '%s'", path.c_str());
     return nullptr;
   }
-  return std::make_unique<ArmySpecChoice>(*spec, name, document["state"], maxPointsSize);
+  auto army = std::make_unique<ArmySpecChoice>(*spec, name, document["state"], maxPointsSize);
+  if (damagedLimit || army->damagedValues_ > 0)
+  {
+    army->mendDamagedFile(path, damagedLimit, notice);
+  }
+  return army;
+}
+
+void ArmySpecChoice::mendDamagedFile(const std::string& path, bool damagedLimit, std::string* notice)
+{
+  std::string what;
+  if (damagedLimit)
+  {
+    what = "points limit";
+  }
+  if (damagedValues_ > 0)
+  {
+    what += std::string(what.empty() ? "" : ", ") + std::to_string(damagedValues_) +
+            (damagedValues_ == 1 ? " unit" : " units");
+  }
+  logger_log(LOG_LEVEL_WARNING, "Army '%s' in '%s' holds damaged values (%s); the defaults are used",
+             name_.c_str(), path.c_str(), what.c_str());
+  // Short enough for the message window.
+  std::string told = "Army " + name_ + ": values out of range (" + what + ") were reset.";
+  // The file is kept as the player left it before the mended army takes its place.
+  std::string kept;
+  if (!z2d::utils::keepDamagedCopy(path, kept))
+  {
+    logger_log(LOG_LEVEL_ERROR, "Could not keep the damaged army file '%s' as '%s'", path.c_str(),
+               kept.c_str());
+    told += " The damaged file could not be kept aside.";
+  }
+  else if (save())
+  {
+    told += " The damaged file was kept as " + kept.substr(kept.rfind('/') + 1) + ".";
+  }
+  else
+  {
+    told += " The damaged file was kept as " + kept.substr(kept.rfind('/') + 1) +
+            ", but the mended army could not be saved.";
+  }
+  damagedValues_ = 0;
+  if (notice != nullptr)
+  {
+    *notice = told;
+  }
 }
 
 const ArmySpec* ArmySpecChoice::readSummary(const std::string& name, int32_t& points, int32_t& limit,
-                                            ArmySpecList& specs)
+                                            ArmySpecList& specs, std::string* notice)
 {
+  // Counted as the editor and the battle count the army they load, so that the list never shows other
+  // points than they do.
   points = 0;
   limit = 0;
-  rapidjson::Document document;
-  std::string path;
-  if (!readArmyFile(name, document, path))
+  const std::unique_ptr<ArmySpecChoice> army = load(name, specs, notice);
+  if (army == nullptr)
   {
     return nullptr;
   }
-  if (!document.IsObject() || !document.HasMember("spec"))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Missing 'spec' key in '%s'", path.c_str());
-    return nullptr;
-  }
-  const std::string specName = document["spec"].IsString() ? document["spec"].GetString() : "";
-  const ArmySpec* spec = specs.getSpec(specName);
-  if (spec == nullptr)
-  {
-    logger_log(LOG_LEVEL_WARNING, "No such spec '%s'", specName.c_str());
-    return nullptr;
-  }
-  const auto maxPoints = document.FindMember("maxPointsSize");
-  if (maxPoints != document.MemberEnd() && maxPoints->value.IsInt())
-  {
-    limit = maxPoints->value.GetInt();
-  }
-  if (!document.HasMember("state"))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Missing 'state' key in '%s'", path.c_str());
-    return nullptr;
-  }
-  const rapidjson::Value& state = document["state"];
-  if (state.IsArray())
-  {
-    int32_t position = 0;
-    for (const rapidjson::Value& element : state.GetArray())
-    {
-      const ArmySpecGroup* slot = spec->slotAt(position++);
-      if (slot == nullptr || !element.IsObject())
-      {
-        continue;
-      }
-      const auto value = element.FindMember("value");
-      if (value != element.MemberEnd() && value->value.IsInt() &&
-          (value->value.GetInt() == Taken || value->value.GetInt() == TakenAsReserve))
-      {
-        points += slot->cost;
-      }
-    }
-  }
-  return spec;
+  points = army->totalCost();
+  limit = army->maxPointsSize();
+  return &army->spec();
 }
 
 int32_t ArmySpecChoice::stateAt(int32_t slot) const

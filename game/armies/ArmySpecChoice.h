@@ -29,18 +29,24 @@ public:
   // A new army: compulsory slots taken (into reserve when reserve-only), at most the first slot of
   // each or-chain kept.
   ArmySpecChoice(const ArmySpec& spec, std::string name, int32_t maxPointsSize);
-  // An army read from a file's "state" value: the objects with a "value" of 0 to 2, in order, at most
-  // one per slot.
+  // An army read from a file's "state" value: one entry per element, in order, at most one per slot.
+  // An element that is not an object with a "value" of 0 to 2 is a damaged value: its slot is not
+  // taken, and it is counted (damagedValues).
   ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
                  int32_t maxPointsSize);
 
   // Reads armies/<name>.json; null (with a warning) when the file cannot be read or lacks "spec" or
-  // "state", names an unknown template, or the name is not a plain file name.
-  static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs);
-  // For the army list: the template of the saved army, with the points its taken slots cost and
-  // its limit (0 when the file gives none); null as load fails.
+  // "state", names an unknown template, or the name is not a plain file name. A points limit that is
+  // not a positive whole number, or a slot's value that is not 0, 1 or 2, is damaged: the default takes
+  // its place (a limit of 50, a slot not taken), a copy of the file is kept beside it as
+  // <name>.json.damaged and the mended army is saved in its place. notice, when given, receives what
+  // the player is to be told of it (empty when the file was sound).
+  static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
+                                              std::string* notice = nullptr);
+  // For the army list: the template of the saved army, with the points its taken slots cost and its
+  // limit, counted as the loaded army counts them; null (0 and 0) as load fails. notice as for load.
   static const ArmySpec* readSummary(const std::string& name, int32_t& points, int32_t& limit,
-                                     ArmySpecList& specs);
+                                     ArmySpecList& specs, std::string* notice = nullptr);
 
   const std::string& name() const { return name_; }
   const ArmySpec& spec() const { return *spec_; }
@@ -64,6 +70,9 @@ public:
   bool save();
 
 private:
+  // Keeps a copy of the damaged file beside it, saves the army (its defaults in place) over it and
+  // says so in the log and in the notice.
+  void mendDamagedFile(const std::string& path, bool damagedLimit, std::string* notice);
   void normaliseOrChains(int32_t kept);
   int32_t costOf(bool reserveOnly) const;
 
@@ -71,6 +80,8 @@ private:
   std::vector<int32_t> states_;
   const ArmySpec* spec_;
   int32_t maxPointsSize_;
+  // Elements of the file's "state" that were no slot value.
+  int32_t damagedValues_ = 0;
 };
 
 // Removes armies/<name>.json; false (with a warning for a name that is not a plain file name) when

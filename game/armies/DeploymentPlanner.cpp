@@ -2,6 +2,7 @@
 
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
+#include "game/armies/EnemyReach.h"
 #include "game/armies/EntityGroup.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/Blueprint.h"
@@ -48,7 +49,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
+#include <map>
 #include <numeric>
 
 namespace armies
@@ -250,52 +251,75 @@ void DeploymentPlanner::deployForceEntry(const ForceEntry& entry, uint32_t side,
 
 void DeploymentPlanner::deployArmy(const ArmySpecChoice& army, uint32_t side)
 {
+  deployArmies({{&army, side}});
+}
+
+void DeploymentPlanner::deployArmies(const std::vector<std::pair<const ArmySpecChoice*, uint32_t>>& armies)
+{
   if (world_ == nullptr)
   {
     return;
   }
-  const std::set<int32_t> reserves = chooseReserves(army);
-  const DeploymentAreas areas = collectDeploymentAreas(army, side, reserves);
-  const HexRanking ranking = rankDeploymentHexes(side, areas);
-  PlacedUnits placed;
-  const ArmySpec& spec = army.spec();
-  // Generals take their hexes after the troops: placed first, a general would take the front rank alone,
-  // where the enemy shoots him in its first turn and may take an objective he held by himself.
+  // A general waits for his hex until the troops of every army stand: placed first he would take the
+  // front rank alone, and placed before the enemy he could not be kept out of the enemy's reach.
   struct Deferred
   {
     const EntityGroup::Entity* entity;
     std::string area;
     std::optional<TroopQuality> quality;
   };
-  std::vector<Deferred> generals;
-  for (int32_t i = 0; i < spec.slotCount(); ++i)
+  struct Plan
   {
-    const ArmySpecGroup* slot = spec.slotAt(i);
-    if (army.stateAt(i) == NotTaken || slot->entityGroup == nullptr)
+    const ArmySpecChoice* army;
+    uint32_t side;
+    std::set<int32_t> reserves;
+    HexRanking ranking;
+    PlacedUnits placed;
+    std::vector<Deferred> generals;
+  };
+  std::vector<Plan> plans;
+  plans.reserve(armies.size());
+  for (const auto& [army, side] : armies)
+  {
+    Plan& plan = plans.emplace_back(Plan{army, side, chooseReserves(*army), {}, {}, {}});
+    plan.ranking = rankDeploymentHexes(side, collectDeploymentAreas(*army, side, plan.reserves));
+    const ArmySpec& spec = army->spec();
+    for (int32_t i = 0; i < spec.slotCount(); ++i)
     {
-      continue;
-    }
-    const bool reserve = reserves.count(i) != 0;
-    const std::string area = slotAreaName(*slot, side, reserve);
-    const std::optional<TroopQuality> quality =
-        slot->hasQuality ? std::optional<TroopQuality>(slot->quality) : std::nullopt;
-    for (int32_t e = 0; e < slot->entityGroup->entityCount(); ++e)
-    {
-      const EntityGroup::Entity& entity = slot->entityGroup->entityAt(e);
-      if (!reserve && isGeneralEntry(entity.blueprintName, entity.draft))
+      const ArmySpecGroup* slot = spec.slotAt(i);
+      if (army->stateAt(i) == NotTaken || slot->entityGroup == nullptr)
       {
-        generals.push_back({&entity, area, quality});
         continue;
       }
-      deployUnit(entity.blueprintName, entity.draft, area, side, quality, reserve, placed, ranking);
+      const bool reserve = plan.reserves.count(i) != 0;
+      const std::string area = slotAreaName(*slot, side, reserve);
+      const std::optional<TroopQuality> quality =
+          slot->hasQuality ? std::optional<TroopQuality>(slot->quality) : std::nullopt;
+      for (int32_t e = 0; e < slot->entityGroup->entityCount(); ++e)
+      {
+        const EntityGroup::Entity& entity = slot->entityGroup->entityAt(e);
+        if (!reserve && isGeneralEntry(entity.blueprintName, entity.draft))
+        {
+          plan.generals.push_back({&entity, area, quality});
+          continue;
+        }
+        deployUnit(entity.blueprintName, entity.draft, area, side, quality, reserve, plan.placed,
+                   plan.ranking);
+      }
     }
   }
-  for (const Deferred& general : generals)
+  for (Plan& plan : plans)
   {
-    deployUnit(general.entity->blueprintName, general.entity->draft, general.area, side, general.quality,
-               false, placed, ranking);
+    for (const Deferred& general : plan.generals)
+    {
+      deployUnit(general.entity->blueprintName, general.entity->draft, general.area, plan.side,
+                 general.quality, false, plan.placed, plan.ranking);
+    }
   }
-  logReport(army, reserves, reservePercentage());
+  for (const Plan& plan : plans)
+  {
+    logReport(*plan.army, plan.reserves, reservePercentage());
+  }
 }
 
 std::set<int32_t> DeploymentPlanner::chooseReserves(const ArmySpecChoice& army)
@@ -477,7 +501,8 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   bool waiting = false;
   if (!reserve && !air)
   {
-    int32_t hex = isGeneral(unit) ? chooseGeneralHex(unit, areaName, side, placed, ranking) : -1;
+    int32_t hex =
+        isGeneral(unit) ? chooseGeneralHex(unit, *blueprint, areaName, side, placed, ranking, load) : -1;
     if (hex < 0)
     {
       hex = chooseHex(unit, *blueprint, areaName, side, placed, ranking, load);
@@ -524,28 +549,11 @@ int32_t DeploymentPlanner::chooseHex(uint32_t unit, const Blueprint& blueprint, 
                blueprint.name().c_str());
     return -1;
   }
-  const Blueprint& checked = placementBlueprint(blueprint);
-  const gamerules::MovementAbility* ability = abilityOf(checked);
-
-  std::set<int32_t> transportHexes;
-  for (uint32_t id : placed.ids)
+  const int32_t boarding = boardingHex(blueprint, *area, side, placed);
+  if (boarding >= 0)
   {
-    const auto* links = entityPart<ChildLinksComponent>(entities_, id, ChildLinks);
-    if (links != nullptr && links->transport)
-    {
-      transportHexes.insert(positions_.hexIndexOfEntity(id));
-    }
-  }
-  for (int32_t hex : area->hexes())
-  {
-    int32_t note = 0;
-    if (transportHexes.count(hex) != 0 &&
-        (ability == nullptr || (canDeployOn(checked, side, ability, hex, note) &&
-                                note == static_cast<int32_t>(gamerules::StepNote::Load))))
-    {
-      load = true;
-      return hex;
-    }
+    load = true;
+    return boarding;
   }
 
   const auto& hexes = ranking.hexes;
@@ -606,6 +614,33 @@ int32_t DeploymentPlanner::chooseHex(uint32_t unit, const Blueprint& blueprint, 
   return NO_ROOM;
 }
 
+int32_t DeploymentPlanner::boardingHex(const Blueprint& blueprint, const staticmodel::Area& area,
+                                       uint32_t side, const PlacedUnits& placed)
+{
+  const Blueprint& checked = placementBlueprint(blueprint);
+  const gamerules::MovementAbility* ability = abilityOf(checked);
+  std::set<int32_t> transportHexes;
+  for (uint32_t id : placed.ids)
+  {
+    const auto* links = entityPart<ChildLinksComponent>(entities_, id, ChildLinks);
+    if (links != nullptr && links->transport)
+    {
+      transportHexes.insert(positions_.hexIndexOfEntity(id));
+    }
+  }
+  for (int32_t hex : area.hexes())
+  {
+    int32_t note = 0;
+    if (transportHexes.count(hex) != 0 &&
+        (ability == nullptr || (canDeployOn(checked, side, ability, hex, note) &&
+                                note == static_cast<int32_t>(gamerules::StepNote::Load))))
+    {
+      return hex;
+    }
+  }
+  return -1;
+}
+
 bool DeploymentPlanner::isGeneral(uint32_t unit) const
 {
   const auto* quality = entityPart<QualityComponent>(entities_, unit, Quality);
@@ -621,18 +656,26 @@ bool DeploymentPlanner::isGeneralEntry(const std::string& blueprintName, const C
   return quality != nullptr && static_cast<const QualityComponent*>(quality)->leader;
 }
 
-int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& areaName, uint32_t side,
-                                            const PlacedUnits& placed, const HexRanking& ranking)
+int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blueprint,
+                                            const std::string& areaName, uint32_t side,
+                                            const PlacedUnits& placed, const HexRanking& ranking, bool& load)
 {
   const gamerules::HexGrid& grid = world_->gridGeometry();
-  // Steps between two hexes of the map; an index the map lacks counts as out of reach.
-  const auto hexSteps = [this](int32_t a, int32_t b)
+  // How many enemy units could fire on each hex in their first turn. Without the rules to ask, any hex
+  // may be in reach: he then stands with his troops where the rules let him.
+  std::map<int32_t, int32_t> reaching;
+  const bool reachKnown = enemyReach_ != nullptr;
+  if (reachKnown)
   {
-    const staticmodel::Hex* from = world_->hexAt(a);
-    const staticmodel::Hex* to = world_->hexAt(b);
-    return from != nullptr && to != nullptr ? from->distanceTo(to) : std::numeric_limits<int32_t>::max();
+    reaching = enemyReach_->unitsReaching(*world_, side);
+  }
+  const auto outOfReach = [&](int32_t hex) { return reachKnown && reaching.count(hex) == 0; };
+  const auto exposure = [&](int32_t hex)
+  {
+    const auto found = reaching.find(hex);
+    return found == reaching.end() ? 0 : found->second;
   };
-  // The hexes his side's troops stand on (a general beside them is no screen).
+  // The hexes his side's troops stand on (another general is no company).
   std::set<int32_t> troops;
   for (uint32_t id : placed.ids)
   {
@@ -642,20 +685,6 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
       troops.insert(hex);
     }
   }
-  // A troop screens the hex from an enemy hex when it stands nearer to both than they are to each other.
-  const auto screened = [&](int32_t hex)
-  {
-    return std::all_of(ranking.enemyHexes.begin(), ranking.enemyHexes.end(),
-                       [&](int32_t enemy)
-                       {
-                         const int32_t apart = hexSteps(enemy, hex);
-                         return std::any_of(troops.begin(), troops.end(),
-                                            [&](int32_t troop) {
-                                              return hexSteps(enemy, troop) < apart &&
-                                                     hexSteps(troop, hex) < apart;
-                                            });
-                       });
-  };
   const auto distanceFromEnemy = [&](int32_t hex)
   {
     float nearest = FAR_AWAY;
@@ -677,18 +706,31 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
   };
   struct Choice
   {
-    bool covered = false;
+    bool safe = false;
+    bool joined = false;
+    int32_t exposure = 0;
     float distance = 0.0f;
     bool aloneOnMarked = false;
     int32_t hex = -1;
   };
-  // Covered first, then the farthest back (a band's width counting as the same), then not alone on a marked
-  // hex, then the lower hex.
+  // Out of the enemy's reach first, then with a unit of his side, then where the fewest enemy units reach,
+  // then the farthest back (a band's width counting as the same), then not alone on a marked hex, then
+  // the lower hex.
   const auto better = [](const Choice& a, const Choice& b)
   {
-    if (a.covered != b.covered)
+    if (a.safe != b.safe)
     {
-      return a.covered;
+      return a.safe;
+    }
+    // Out of reach, company is no shield he needs.
+    if (!a.safe && a.joined != b.joined)
+    {
+      return a.joined;
+    }
+    // Alone in reach, as few enemy units as may be able to fire on him.
+    if (!a.safe && !a.joined && a.exposure != b.exposure)
+    {
+      return a.exposure < b.exposure;
     }
     if (std::fabs(a.distance - b.distance) > BAND_WIDTH)
     {
@@ -710,7 +752,8 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
         continue;
       }
       const bool joined = troops.count(hex) != 0;
-      const Choice choice{joined || screened(hex), distanceFromEnemy(hex), !joined && marked(hex), hex};
+      const Choice choice{outOfReach(hex),        joined, exposure(hex), distanceFromEnemy(hex),
+                          !joined && marked(hex), hex};
       if (!best.has_value() || better(choice, *best))
       {
         best = choice;
@@ -719,6 +762,8 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
     return best;
   };
 
+  // His side's rear area where the map has one, then his own area, then any hex of his side's areas,
+  // as the set-up lets a player move him to any of them.
   std::vector<const std::set<int32_t>*> scopes;
   for (const std::string& name : {sideAreaPrefix(side) + "rear", areaName})
   {
@@ -728,26 +773,54 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const std::string& ar
       scopes.push_back(&area->hexes());
     }
   }
-  const std::set<int32_t> ownHexes(ranking.hexes.begin(), ranking.hexes.end());
+  std::set<int32_t> ownHexes(ranking.hexes.begin(), ranking.hexes.end());
+  for (const auto& [name, area] : world_->areas())
+  {
+    if (z2d::utils::startsWith(name, sideAreaPrefix(side)))
+    {
+      ownHexes.insert(area.hexes().begin(), area.hexes().end());
+    }
+  }
   if (!scopes.empty())
   {
     scopes.push_back(&ownHexes);
   }
-  // The first area that has a covered hex for him; else the rear's (or his area's) best hex.
-  std::optional<Choice> fallback;
+  std::vector<Choice> bests;
   for (const std::set<int32_t>* scope : scopes)
   {
-    const std::optional<Choice> best = bestOf(*scope);
-    if (best.has_value() && best->covered)
+    if (const std::optional<Choice> best = bestOf(*scope))
     {
-      return best->hex;
-    }
-    if (!fallback.has_value())
-    {
-      fallback = best;
+      bests.push_back(*best);
     }
   }
-  return fallback.has_value() ? fallback->hex : -1;
+  const bool safeHexExists =
+      std::any_of(bests.begin(), bests.end(), [](const Choice& choice) { return choice.safe; });
+  // A transport placed before him takes him as it takes any unit, unless it stands in the enemy's reach
+  // while a hex out of it is left.
+  const staticmodel::Area* own = world_->findArea(areaName);
+  if (own != nullptr)
+  {
+    const int32_t boarding = boardingHex(blueprint, *own, side, placed);
+    if (boarding >= 0 && (outOfReach(boarding) || !safeHexExists))
+    {
+      load = true;
+      return boarding;
+    }
+  }
+  // The first area with a hex out of reach; else the first where he joins his troops; else the first
+  // area's hex of those the fewest enemy units reach.
+  for (bool (*wanted)(const Choice&) :
+       {+[](const Choice& c) { return c.safe; }, +[](const Choice& c) { return c.joined; }})
+  {
+    const auto found = std::find_if(bests.begin(), bests.end(), wanted);
+    if (found != bests.end())
+    {
+      return found->hex;
+    }
+  }
+  const auto leastExposed = std::min_element(
+      bests.begin(), bests.end(), [](const Choice& a, const Choice& b) { return a.exposure < b.exposure; });
+  return leastExposed == bests.end() ? -1 : leastExposed->hex;
 }
 
 bool DeploymentPlanner::mayStandOn(uint32_t unit, int32_t hex)

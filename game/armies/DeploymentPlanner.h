@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace components
@@ -48,6 +49,7 @@ class Spawner;
 
 namespace staticmodel
 {
+class Area;
 class Mod;
 class World;
 } // namespace staticmodel
@@ -57,6 +59,7 @@ namespace armies
 
 class ArmySpecChoice;
 class ArmySpecGroup;
+class EnemyReach;
 
 // The blueprint has a ranged weapon that is an air bomb: such units wait off the map.
 bool hasAirBombWeapon(const components::Blueprint& blueprint);
@@ -97,6 +100,12 @@ public:
   void deployForces(const ForceList& coreForce, const ForceList& supportForce);
   // Places the army for the side and logs its report.
   void deployArmy(const ArmySpecChoice& army, uint32_t side);
+  // Places each army for its side: the troops of every army first, then their generals, each kept out of
+  // the reach of the troops already standing; then logs each army's report.
+  void deployArmies(const std::vector<std::pair<const ArmySpecChoice*, uint32_t>>& armies);
+  // The rules' answer to where the enemy could fire in its first turn; none: every hex may be in reach.
+  // Not owned; it must outlive the planner's use.
+  void setEnemyReach(EnemyReach* reach) { enemyReach_ = reach; }
   // Brings up to count waiting reserve units of the side onto free arrival points; refused with a
   // warning while no map is set.
   void addReserves(uint32_t side, int32_t count);
@@ -134,11 +143,16 @@ private:
                   bool reserve, PlacedUnits& placed, const HexRanking& ranking);
   // The entity is a general: his hex is chosen once the troops stand.
   bool isGeneralEntry(const std::string& blueprintName, const components::ComponentSlots& draft) const;
-  // A general's hex: behind the side's line, in its rear area when the map has one (else his own area),
-  // on a hex where he stands with a unit of his side or one of them stands between him and each enemy
-  // deployment hex, as far from the enemy as such a hex lies. -1 when neither area has a hex for him.
-  int32_t chooseGeneralHex(uint32_t unit, const std::string& areaName, uint32_t side,
-                           const PlacedUnits& placed, const HexRanking& ranking);
+  // A general's hex: out of the enemy's first-turn reach where his side has such a hex (his side's rear
+  // area first, then his own area, then any of his side's hexes), else with a unit of his side; a
+  // transport placed before him takes him (load) unless it stands in reach while a hex out of it is left.
+  // Of equal hexes the farthest from the enemy. -1 when no area has a hex for him.
+  int32_t chooseGeneralHex(uint32_t unit, const components::Blueprint& blueprint, const std::string& areaName,
+                           uint32_t side, const PlacedUnits& placed, const HexRanking& ranking, bool& load);
+  // The first hex of the area where a transport placed before stands that the unit may board.
+  // -1 when there is none.
+  int32_t boardingHex(const components::Blueprint& blueprint, const staticmodel::Area& area, uint32_t side,
+                      const PlacedUnits& placed);
   // The hex the unit takes in the area, boarding a transport placed before when it can; when the area
   // holds no hex where the unit may stand, the nearest such hex of the side's other areas. -1 when the
   // area is unknown or empty, -2 when the side has no hex left where the unit may stand.
@@ -170,6 +184,7 @@ private:
   gamerules::Die& die_;
   const staticmodel::World* world_ = nullptr;
   const staticmodel::Mod& mod_;
+  EnemyReach* enemyReach_ = nullptr;
   // The minimal-standard generator (multiplier 48271).
   std::minstd_rand shuffler_;
 };

@@ -41,8 +41,7 @@ float parseFloat(const std::string& text)
   return std::stof(text);
 }
 
-// How many damaged files are kept beside the settings; past that the last name is reused.
-constexpr int kDamagedCopies = 10;
+const char* const kUnreadable = "Your settings could not be read: the defaults apply";
 
 // Whether the text begins with a finite number, as the typed reads take it ("1x" reads as 1); with
 // whole, whether it is nothing but that number.
@@ -57,6 +56,51 @@ bool readsAsNumber(const std::string& text, bool whole = false)
   {
     return false;
   }
+}
+
+// A whole decimal number within the bounds, as a window size's side is written.
+bool isWholeBetween(const std::string& text, long least, long most)
+{
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
+    return false;
+  const long value = std::stol(text);
+  return value >= least && value <= most;
+}
+
+// The sizes a window can be given: from the smallest the start-up takes to the largest drawable.
+bool isWindowSize(const std::string& text)
+{
+  const std::size_t x = text.find('x');
+  return x != std::string::npos && isWholeBetween(text.substr(0, x), 480, 16384) &&
+         isWholeBetween(text.substr(x + 1), 320, 16384);
+}
+
+// Whether a setting with a range holds a value inside it, read as the game reads it. Settings without a
+// range pass.
+bool isInRange(const std::string& key, const std::string& value)
+{
+  try
+  {
+    if (key == "screen-res")
+      return isWindowSize(value);
+    // The mouse window's sliders run from 1 to 100.
+    if (key == "scroll-sensitivity-x" || key == "scroll-sensitivity-y")
+    {
+      const float sensitivity = parseFloat(value);
+      return sensitivity >= 1.0f && sensitivity <= 100.0f;
+    }
+    // Slow, normal and fast.
+    if (key == "game-speed")
+    {
+      const int speed = parseInt(value);
+      return speed >= 0 && speed <= 2;
+    }
+  }
+  catch (const std::exception&)
+  {
+    return false;
+  }
+  return true;
 }
 
 bool parsesAsOne(const std::string& text)
@@ -120,9 +164,12 @@ Config::Config()
   for (const auto& [key, value] : defaultTable())
     settings_.try_emplace(key, value);
   // An older file may still carry the password in clear text: it stays in memory, and the file is
-  // rewritten without it at once.
+  // rewritten without it at once. Settings mended on load are written at once too, so that the usable
+  // ones stay on file beside the damaged copy.
   if (passwordInFile && save())
     logger_log(LOG_LEVEL_INFO, "Config: removed the clear-text password from '%s'", configPath().c_str());
+  else if (repaired_)
+    save();
 
   helpText_ = std::make_unique<std::string>("set(key, value)\n available keys:\n");
   for (const auto& row : defaultTable())
@@ -141,17 +188,18 @@ bool Config::load()
   {
     logger_log(LOG_LEVEL_WARNING, "Config: Error parsing '%s': %u at offset %zu", path.c_str(),
                static_cast<unsigned>(document.GetParseError()), document.GetErrorOffset());
-    keepDamagedFile(path);
+    keepDamagedFile(path, kUnreadable);
     return false;
   }
   if (!document.IsObject())
   {
     logger_log(LOG_LEVEL_WARNING, "Config: '%s' does not hold a JSON object", path.c_str());
-    keepDamagedFile(path);
+    keepDamagedFile(path, kUnreadable);
     return false;
   }
 
   bool passwordInFile = false;
+  std::string damaged;
   for (const auto& member : document.GetObject())
   {
     const std::string key(member.name.GetString(), member.name.GetStringLength());
@@ -172,8 +220,17 @@ bool Config::load()
       continue;
     }
     if (!isUsableValue(key, value))
+    {
+      damaged += (damaged.empty() ? "" : ", ") + key;
       continue;
+    }
     settings_[key] = std::move(value);
+  }
+  if (!damaged.empty())
+  {
+    // The file is kept as the player left it; what is written in its place has the defaults.
+    keepDamagedFile(path, "Settings out of range were reset: " + damaged);
+    repaired_ = true;
   }
   return passwordInFile;
 }
@@ -185,23 +242,29 @@ bool Config::isUsableValue(const std::string& key, const std::string& value) con
       std::find_if(table.begin(), table.end(), [&key](const auto& entry) { return entry.first == key; });
   // Settings whose default is a number hold numbers (switches, speeds, sensitivities): a text that reads
   // as none would be taken as 0, which stops the map scrolling or slows the game to its least speed.
-  if (row == table.end() || !readsAsNumber(row->second, true) || readsAsNumber(value))
-    return true;
-  logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', not a number; the default '%s' is used",
-             key.c_str(), configPath().c_str(), value.c_str(), row->second.c_str());
-  return false;
+  if (row != table.end() && readsAsNumber(row->second, true) && !readsAsNumber(value))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', not a number; the default '%s' is used",
+               key.c_str(), configPath().c_str(), value.c_str(), row->second.c_str());
+    return false;
+  }
+  // A value outside what the game can show or set (a window no display has, a speed it does not offer)
+  // is as damaged as one that is no number.
+  if (row != table.end() && !isInRange(key, value))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', out of its range; the default '%s' is used",
+               key.c_str(), configPath().c_str(), value.c_str(), row->second.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool keepDamagedFile(const std::string& path, std::string& kept)
 {
-  // An older damaged copy is not overwritten.
-  kept = path + ".damaged";
-  for (int i = 1; i < kDamagedCopies && z2d::utils::fileExists(kept); ++i)
-    kept = path + ".damaged-" + std::to_string(i);
-  return std::rename(path.c_str(), kept.c_str()) == 0;
+  return z2d::utils::keepDamagedFile(path, kept);
 }
 
-void Config::keepDamagedFile(const std::string& path)
+void Config::keepDamagedFile(const std::string& path, const std::string& what)
 {
   // The defaults written later must never replace the damaged settings.
   std::string kept;
@@ -213,14 +276,12 @@ void Config::keepDamagedFile(const std::string& path)
                "are not saved in this run",
                path.c_str(), kept.c_str(), std::strerror(errno));
     writesHeld_ = true;
-    loadNotice_ = "Your settings could not be read: the defaults apply, and changes are not saved "
-                  "so that the file stays as it is.";
+    loadNotice_ = what + ", and changes are not saved so that the file stays as it is.";
     return;
   }
   logger_log(LOG_LEVEL_WARNING, "Config: kept the damaged settings file as '%s'; the defaults apply",
              kept.c_str());
-  loadNotice_ = "Your settings could not be read: the defaults apply. The damaged file was kept as " +
-                kept.substr(kept.rfind('/') + 1) + ".";
+  loadNotice_ = what + ". The damaged file was kept as " + kept.substr(kept.rfind('/') + 1) + ".";
 }
 
 std::string Config::takeLoadNotice()

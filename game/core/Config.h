@@ -76,8 +76,8 @@ public:
   // file could not be written, or when a damaged file could not be moved aside and is kept as it is.
   bool save() const;
 
-  // What the player should be told about the settings file (it could not be read and was kept
-  // aside), once: the text the first time, then empty.
+  // What the player should be told about the settings file (it could not be read, or held values out
+  // of their ranges, and was kept aside), once: the text the first time, then empty.
   std::string takeLoadNotice();
 
 private:
@@ -89,10 +89,12 @@ private:
 
   // Reads config.json; true when the file held a "password" member.
   bool load();
-  // Moves a file that cannot be read aside (config.json.damaged), or holds every write when it
-  // cannot be moved, and notes what the player is to be told.
-  void keepDamagedFile(const std::string& path);
-  // A value of a numeric setting that is no number is reported and the default kept.
+  // Moves a file that cannot be read (or holds damaged values) aside (config.json.damaged), or holds
+  // every write when it cannot be moved, and notes what the player is to be told: what, then where the
+  // file went.
+  void keepDamagedFile(const std::string& path, const std::string& what);
+  // A value of a numeric setting that is no number, or a value out of its setting's range, is reported
+  // and the default kept.
   bool isUsableValue(const std::string& key, const std::string& value) const;
   void storeAndNotify(const std::string& key, std::string value);
   void saveAndNotify(const std::string& key);
@@ -105,6 +107,8 @@ private:
   std::unordered_map<std::string, std::vector<Listener>> listeners_;
   std::string loadNotice_;
   bool writesHeld_ = false;
+  // Damaged values were replaced by their defaults on load.
+  bool repaired_ = false;
   // The "set" command's help text, handed to the registry by setCommandManager.
   std::unique_ptr<std::string> helpText_;
 };

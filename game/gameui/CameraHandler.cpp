@@ -93,6 +93,7 @@ void CameraHandler::setWorldGrid(const gamerules::HexGrid* grid)
 {
   grid_ = grid;
   clampPending_ = true;
+  heldCentreSet_ = false;
 }
 
 void CameraHandler::setExtraHorizontalLimits(float left, float right)
@@ -141,7 +142,21 @@ uint32_t CameraHandler::localCameraEntity() const
 engine::Vector2F CameraHandler::localCentre() const
 {
   const uint32_t camera = localCameraEntity();
-  return camera == state::NO_ENTITY ? engine::Vector2F() : centreOf(camera);
+  if (camera != state::NO_ENTITY)
+    return centreOf(camera);
+  return heldCentreSet_ ? heldCentre_ : engine::Vector2F();
+}
+
+void CameraHandler::storeLocalCentre(const engine::Vector2F& centre)
+{
+  const uint32_t camera = localCameraEntity();
+  if (camera != state::NO_ENTITY)
+  {
+    storeCentre(camera, centre, false);
+    return;
+  }
+  heldCentre_ = centre;
+  heldCentreSet_ = true;
 }
 
 engine::Extent2F CameraHandler::viewportSize()
@@ -214,9 +229,7 @@ engine::Vector2F CameraHandler::setCentreFromPixel(const engine::Vector2F& pixel
   // the bounds; a centre kept there would move when a loaded game clamps its camera, and the loaded
   // battle would no longer be the saved one. Kept inside, it is where the next clamp leaves it.
   clampCentre(centre, viewSizeInMap(viewport));
-  const uint32_t camera = localCameraEntity();
-  if (camera != state::NO_ENTITY)
-    storeCentre(camera, centre, false);
+  storeLocalCentre(centre);
   updateListener();
   return centre;
 }
@@ -247,8 +260,7 @@ float CameraHandler::minimumZoom(const engine::Extent2F& viewport) const
 void CameraHandler::anchorZoomFocus(engine::Vector2F& pixel, const engine::Extent2F& viewport,
                                     const engine::Vector2F& screenFocus, const engine::Vector2F& mapFocus)
 {
-  const uint32_t camera = localCameraEntity();
-  if (inputHandler_ == nullptr || camera == state::NO_ENTITY)
+  if (inputHandler_ == nullptr)
     return;
   engine::Vector2F offset = screenFocus;
   inputHandler_->viewVectorToMap(offset);
@@ -256,7 +268,7 @@ void CameraHandler::anchorZoomFocus(engine::Vector2F& pixel, const engine::Exten
   const engine::Vector2F view = viewSizeInMap(viewport);
   const engine::Vector2F centre(mapFocus.x / hex.width - offset.x / hex.width + view.x / 2,
                                 mapFocus.y / hex.height - offset.y / hex.height + view.y / 2);
-  storeCentre(camera, centre, false);
+  storeLocalCentre(centre);
   pixel = centreToPixel(centre, view);
 }
 
@@ -272,11 +284,26 @@ void CameraHandler::applyCameras()
     return;
   const int32_t local = static_cast<int32_t>(players_.localSide());
   const uint32_t camera = cameraEntityOf(local);
-  // A new game makes its sides' cameras when it starts, after its scenario's load asked for the
-  // clamp: the clamp waits for the camera, so that it is clamped as a loaded game's camera is.
-  if (camera == state::NO_ENTITY)
-    return;
   const engine::Vector2F view = viewSizeInMap(viewportSize());
+  // A new game makes its sides' cameras when it starts, after its scenario's load asked for the
+  // clamp: the clamp waits for the camera, so that it is clamped as a loaded game's camera is. Until
+  // then (a set-up comes first) the view stands where the handler keeps it, at first on the map's
+  // middle, as the camera will be made.
+  if (camera == state::NO_ENTITY)
+  {
+    if (grid_ == nullptr)
+      return;
+    if (!heldCentreSet_)
+    {
+      heldCentre_ = engine::Vector2F((grid_->lowerCorner().x + grid_->upperCorner().x) * 0.5f,
+                                     (grid_->lowerCorner().y + grid_->upperCorner().y) * 0.5f);
+      heldCentreSet_ = true;
+    }
+    clampCentre(heldCentre_, view);
+    placeCamera(heldCentre_, view);
+    updateListener();
+    return;
+  }
   engine::Vector2F centre = centreOf(camera);
   // Only the side on screen is clamped, with the view it is seen in. The other sides' centres are
   // theirs: clamped with this view they would change whenever the zoom does (and a loaded battle
@@ -292,6 +319,30 @@ void CameraHandler::applyCameras()
   updateListener();
 }
 
+void CameraHandler::showMapRect(const engine::Vector2F& lower, const engine::Vector2F& upper,
+                                const engine::Vector2F& screenLower, const engine::Vector2F& screenUpper)
+{
+  if (grid_ == nullptr || inputHandler_ == nullptr)
+    return;
+  const engine::Extent2F viewport = viewportSize();
+  if (viewport.width <= 0.0f || viewport.height <= 0.0f)
+    return;
+  const engine::Extent2F& hex = mod_.hexSize();
+  const float z = zoom();
+  const engine::Vector2F view = viewSizeInMap(viewport);
+  // The viewport pixel p shows the map point centre - view / 2 + p / (hex * zoom): the rectangle's middle
+  // goes under the middle of the screen's part.
+  const engine::Vector2F middle((lower.x + upper.x) * 0.5f, (lower.y + upper.y) * 0.5f);
+  const engine::Vector2F screenMiddle((screenLower.x + screenUpper.x) * 0.5f,
+                                      (screenLower.y + screenUpper.y) * 0.5f);
+  engine::Vector2F centre(middle.x + view.x / 2 - screenMiddle.x / (hex.width * z),
+                          middle.y + view.y / 2 - screenMiddle.y / (hex.height * z));
+  clampCentre(centre, view);
+  storeLocalCentre(centre);
+  placeCamera(centre, view);
+  updateListener();
+}
+
 void CameraHandler::startPan(int32_t side, const engine::Vector2F& target)
 {
   panSide_ = side;
@@ -300,9 +351,11 @@ void CameraHandler::startPan(int32_t side, const engine::Vector2F& target)
   const uint32_t camera = cameraEntityOf(side);
   if (camera != state::NO_ENTITY)
     panStart_ = centreOf(camera);
+  else if (side == static_cast<int32_t>(players_.localSide()) && heldCentreSet_)
+    panStart_ = heldCentre_;
 }
 
-bool CameraHandler::runLocalPan(uint32_t camera)
+bool CameraHandler::runLocalPan()
 {
   panProgress_ = std::min(panProgress_ + kPanStep, 1.0f);
   const float eased =
@@ -311,7 +364,7 @@ bool CameraHandler::runLocalPan(uint32_t camera)
                           panStart_.y + (panTarget_.y - panStart_.y) * eased);
   const engine::Vector2F view = viewSizeInMap(viewportSize());
   clampCentre(centre, view);
-  storeCentre(camera, centre, false);
+  storeLocalCentre(centre);
   // The clamp refreshed the listener before the new centre was stored; it follows the stored one.
   updateListener();
   placeCamera(centre, view);
@@ -332,10 +385,10 @@ void CameraHandler::update()
   }
   else if (panSide_ != NO_PAN)
   {
-    const uint32_t camera = cameraEntityOf(panSide_);
-    if (camera != state::NO_ENTITY)
+    // The local side pans its camera entity, or the centre the handler keeps until it has one.
+    if (cameraEntityOf(panSide_) != state::NO_ENTITY || heldCentreSet_)
     {
-      if (runLocalPan(camera))
+      if (runLocalPan())
       {
         panSide_ = NO_PAN;
         panTarget_ = engine::Vector2F();
@@ -353,15 +406,14 @@ void CameraHandler::scrollByKeys()
   scrollVelocity_.x = steppedVelocity(scrollVelocity_.x, held(PAN_RIGHT), !held(PAN_RIGHT) && held(PAN_LEFT));
   if (scrollVelocity_.x == 0.0f && scrollVelocity_.y == 0.0f)
     return;
-  const uint32_t camera = localCameraEntity();
-  if (camera == state::NO_ENTITY)
+  if (localCameraEntity() == state::NO_ENTITY && !heldCentreSet_)
     return;
-  engine::Vector2F centre = centreOf(camera);
+  engine::Vector2F centre = localCentre();
   centre.x += scrollVelocity_.x;
   centre.y += scrollVelocity_.y;
   const engine::Vector2F view = viewSizeInMap(viewportSize());
   clampCentre(centre, view);
-  storeCentre(camera, centre, false);
+  storeLocalCentre(centre);
   updateListener();
   placeCamera(centre, view);
 }

@@ -4,7 +4,9 @@
 // left it. The handler places the input handler's map camera on the local side's centre, keeps
 // centres inside the map and the mod's camera borders, scrolls while the pan keys are held, plays
 // scripted pans, supplies what the input handler's zoom needs, and keeps the sound listener above
-// the view centre.
+// the view centre. Until the local side has a camera entity (a new game's set-up, before play makes
+// the sides' cameras) the handler keeps that side's centre itself, so that the view can be placed,
+// zoomed and scrolled there as in play.
 //
 // Drawing code and the scenario commands stand below the interface: they reach the handler only
 // through isVisible and startPan, which are virtual so that they link without it (and a drawing test
@@ -79,15 +81,27 @@ public:
   // The loaded scenario's grid (raises a clamp of the local camera at the next applyCameras); cleared
   // when the game closes.
   void setWorldGrid(const gamerules::HexGrid* grid);
-  void clearWorldGrid() { grid_ = nullptr; }
+  void clearWorldGrid()
+  {
+    grid_ = nullptr;
+    heldCentreSet_ = false;
+  }
   // How far left and right (map units) the view may go beyond the map, for the combat analysis.
   void setExtraHorizontalLimits(float left, float right);
   void requestClamp() { clampPending_ = true; }
 
   // Clamps the local side's camera entity when a clamp is pending or the local side has changed since
-  // the last clamp, and places the map camera on its centre; nothing without a loaded game, an input
-  // handler or a local camera entity (a pending clamp then waits for the camera).
+  // the last clamp, and places the map camera on its centre; nothing without a loaded game or an input
+  // handler. Without a local camera entity (a pending clamp then waits for the camera) the view stands
+  // on the centre the handler keeps, at first the map's middle.
   void applyCameras();
+  // Places the local side's view so that the map rectangle (map units, lower and upper corner) stands
+  // in the middle of the part of the screen given (viewport pixels from its bottom left, lower and
+  // upper corner), as near as the map's bounds let it; nothing without a grid or an input handler.
+  void showMapRect(const engine::Vector2F& lower, const engine::Vector2F& upper,
+                   const engine::Vector2F& screenLower, const engine::Vector2F& screenUpper);
+  // The Director's viewport size in pixels ((0, 0) without a view).
+  static engine::Extent2F viewportSize();
   // Once per frame: a scripted pan, else the pan keys.
   void update();
 
@@ -118,7 +132,8 @@ public:
   void anchorZoomFocus(engine::Vector2F& pixel, const engine::Extent2F& viewport,
                        const engine::Vector2F& screenFocus, const engine::Vector2F& mapFocus);
 
-  // The local side's camera entity (0xFFFFFFFF when none) and its centre ((0, 0) when none).
+  // The local side's camera entity (0xFFFFFFFF when none) and its centre (the one the handler keeps
+  // when none, (0, 0) before it keeps one).
   uint32_t localCameraEntity() const;
   engine::Vector2F localCentre() const;
 
@@ -139,10 +154,10 @@ private:
   uint32_t cameraEntityOf(int32_t side) const;
   engine::Vector2F centreOf(uint32_t camera) const;
   void storeCentre(uint32_t camera, const engine::Vector2F& centre, bool zeroHeight);
-  // The Director's viewport size in pixels ((0, 0) without a view).
-  static engine::Extent2F viewportSize();
+  // Keeps the local side's centre: in its camera entity, else in the handler.
+  void storeLocalCentre(const engine::Vector2F& centre);
   void placeCamera(const engine::Vector2F& centre, const engine::Vector2F& view);
-  bool runLocalPan(uint32_t camera);
+  bool runLocalPan();
   void scrollByKeys();
 
   const staticmodel::Mod& mod_;
@@ -164,6 +179,9 @@ private:
   engine::Vector2F panTarget_;
   float panProgress_ = 0.0f;
   const staticmodel::CameraMapBorders* borders_;
+  // The local side's centre while it has no camera entity.
+  engine::Vector2F heldCentre_;
+  bool heldCentreSet_ = false;
 };
 
 } // namespace gameui

@@ -13,7 +13,8 @@ namespace gameui
 int64_t parseServerTime(const std::string& text);
 
 // The time in local time as a list shows it against the current time: "%H:%M" on the same day,
-// "%b %-d" within the same year, "%b %Y" for an earlier year more than half a year ago.
+// "%b %-d" within the same year, "%b %Y" for an earlier year more than half a year ago (the lobby's
+// words, net::lobbyTimeText).
 std::string shortTimeText(int64_t time);
 // The same against the given current time.
 std::string shortTimeText(int64_t time, int64_t now);

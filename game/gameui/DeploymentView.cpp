@@ -6,6 +6,7 @@
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
+#include "engine/widgets/LayoutComponent.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Text.h"
 #include "game/components/Blueprint.h"
@@ -225,6 +226,30 @@ float unitPrice(const state::EntityManager& entities, uint32_t unit)
   return points != nullptr ? points->ap : 0.0f;
 }
 
+// How far below its parent's top a widget's top edge stands.
+float depthBelowParentTop(const engine::ui::Widget& widget)
+{
+  const engine::Node* parent = widget.readParent();
+  return (parent != nullptr ? parent->readContentExtent().height : 0.0f) - widget.topEdge();
+}
+
+// Puts a widget's top edge the depth given below its parent's top, and tells its layout, when it has
+// one, so that the window's next layout (a new window size) keeps it there.
+void placeTopAt(engine::ui::Widget& widget, float depth)
+{
+  const engine::Node* parent = widget.readParent();
+  const float parentHeight = parent != nullptr ? parent->readContentExtent().height : 0.0f;
+  const float height = widget.readContentExtent().height * widget.readScaleY();
+  const float top = parentHeight - depth;
+  widget.assignPositionY(top - (1.0f - widget.readAnchor().y) * height);
+  if (auto* layout = dynamic_cast<engine::ui::LayoutComponent*>(
+          widget.findComponent(engine::ui::LayoutComponent::componentName)))
+  {
+    layout->assignTopMargin(depth);
+    layout->assignBottomMargin(top - height);
+  }
+}
+
 } // namespace
 
 DeploymentView::DeploymentView(state::EntityManager& entities, scripting::EventManager& events,
@@ -286,6 +311,7 @@ void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
     unbindControls();
     return;
   }
+  captureShape();
   setPanelVisible(false);
   reinforcementButton_->assignVisibility(false);
   const components::TurnCounterComponent* counter = turnCounter(entities_);
@@ -297,6 +323,7 @@ void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
 
 void DeploymentView::unbindControls()
 {
+  restoreShape();
   // The controls belong to the window; the view's references keep them until it lets go.
   for (engine::Ref* held : std::initializer_list<engine::Ref*>{
            list_, panel_, rowTemplate_, endButton_, reinforcementButton_, messagePanel_, messageText_})
@@ -573,6 +600,7 @@ void DeploymentView::rebuildList()
     rowUnits_.push_back(groups[i].units);
     rowOffMapUnits_.push_back(groups[i].offMapUnits);
   }
+  fitPanelToRows();
   if (chosenRow_ >= 0 && chosenRow_ < static_cast<int64_t>(rowUnits_.size()))
   {
     list_->glideToItem(chosenRow_, engine::Vector2F(0.5f, 0.5f), engine::Vector2F(0.5f, 0.5f));
@@ -580,6 +608,79 @@ void DeploymentView::rebuildList()
   else
   {
     chosenRow_ = -1;
+  }
+}
+
+void DeploymentView::captureShape()
+{
+  shape_ = PanelShape();
+  if (panel_ == nullptr || list_ == nullptr || list_->readParent() != panel_)
+  {
+    return;
+  }
+  shape_.height = panel_->readContentExtent().height;
+  shape_.listHeight = list_->readContentExtent().height;
+  shape_.listY = list_->readPositionY();
+  shape_.padding = std::max(0.0f, shape_.height - list_->topEdge());
+  shape_.panelDepth = depthBelowParentTop(*panel_);
+  shape_.endButtonDepth = endButton_ != nullptr ? depthBelowParentTop(*endButton_) : 0.0f;
+  shape_.known = shape_.height > 0.0f && shape_.listHeight > 0.0f;
+}
+
+void DeploymentView::restoreShape()
+{
+  if (!shape_.known || panel_ == nullptr || list_ == nullptr)
+  {
+    return;
+  }
+  panel_->assignContentExtent(engine::Extent2F(panel_->readContentExtent().width, shape_.height));
+  placeTopAt(*panel_, shape_.panelDepth);
+  list_->assignContentExtent(engine::Extent2F(list_->readContentExtent().width, shape_.listHeight));
+  list_->assignPositionY(shape_.listY);
+  if (endButton_ != nullptr)
+  {
+    placeTopAt(*endButton_, shape_.endButtonDepth);
+  }
+  shape_ = PanelShape();
+}
+
+void DeploymentView::fitPanelToRows()
+{
+  if (!shape_.known || list_ == nullptr)
+  {
+    return;
+  }
+  float rows = 0.0f;
+  int shown = 0;
+  for (const engine::ui::Widget* row : list_->allItems())
+  {
+    if (row != nullptr && row->readVisibility())
+    {
+      rows += row->readContentExtent().height * row->readScaleY();
+      ++shown;
+    }
+  }
+  if (shown > 1)
+  {
+    rows += list_->itemsMargin() * static_cast<float>(shown - 1);
+  }
+  // More rows than the window has room for scroll inside the list's full height.
+  shapePanel(std::min(rows, shape_.listHeight));
+}
+
+void DeploymentView::shapePanel(float listHeight)
+{
+  // The panel is drawn only behind its rows: an empty part below them would hide the map for nothing.
+  const float height = listHeight + 2.0f * shape_.padding;
+  panel_->assignContentExtent(engine::Extent2F(panel_->readContentExtent().width, height));
+  placeTopAt(*panel_, shape_.panelDepth);
+  list_->assignContentExtent(engine::Extent2F(list_->readContentExtent().width, listHeight));
+  list_->assignPositionY(shape_.padding + list_->readAnchor().y * listHeight);
+  // The button that ends the set-up keeps its distance below the panel's bottom.
+  if (endButton_ != nullptr)
+  {
+    const float gap = shape_.endButtonDepth - (shape_.panelDepth + shape_.height);
+    placeTopAt(*endButton_, shape_.panelDepth + height + gap);
   }
 }
 

@@ -79,6 +79,7 @@ public:
   const std::vector<std::vector<uint32_t>>& rowUnits() const { return rowUnits_; }
   const std::vector<std::vector<uint32_t>>& rowOffMapUnits() const { return rowOffMapUnits_; }
   engine::ui::ListView* list() const { return list_; }
+  engine::ui::Widget* panel() const { return panel_; }
   engine::ui::Button* endButton() const { return endButton_; }
   engine::ui::Button* reinforcementButton() const { return reinforcementButton_; }
 
@@ -96,6 +97,24 @@ private:
   // A refused end of the set-up says on the battle's message panel what is missing.
   void sayWhyDeploymentGoesOn();
   void fillRow(engine::ui::Widget& row, const Group& group, bool setUp);
+  // The panel as the window lays it out, kept while the view is bound: the panel is drawn only as tall
+  // as its rows (up to the list's height in the window) and given back its own shape when unbound.
+  struct PanelShape
+  {
+    bool known = false;
+    float height = 0.0f;
+    float listHeight = 0.0f;
+    float listY = 0.0f;
+    // Room between the panel's edge and its rows.
+    float padding = 0.0f;
+    // How far below its parent's top the panel and the end button begin.
+    float panelDepth = 0.0f;
+    float endButtonDepth = 0.0f;
+  };
+  void captureShape();
+  void restoreShape();
+  void fitPanelToRows();
+  void shapePanel(float listHeight);
 
   state::EntityManager& entities_;
   scripting::EventManager& events_;
@@ -117,6 +136,7 @@ private:
   bool panelShown_ = false;
   uint32_t viewSide_;
   std::string previewFolder_;
+  PanelShape shape_;
 };
 
 } // namespace gameui

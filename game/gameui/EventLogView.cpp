@@ -59,7 +59,8 @@ const components::TurnCounterComponent* turnCounterOf(const state::EntityManager
 bool settingUp(const state::EntityManager& entities)
 {
   const components::TurnCounterComponent* counter = turnCounterOf(entities);
-  return counter != nullptr && counter->state == 0 && counter->deploymentEntered && counter->deploymentPhase == 1;
+  return counter != nullptr && counter->state == 0 && counter->deploymentEntered &&
+         counter->deploymentPhase == 1;
 }
 
 // The longest prefix of at most limit bytes that does not end inside a multi-byte character.
@@ -831,6 +832,11 @@ void EventLogView::setPanelY(float y)
 float EventLogView::panelBottom() const
 {
   return panel_ != nullptr ? panel_->bottomEdge() : 0.0f;
+}
+
+bool EventLogView::isAsideForSetUp() const
+{
+  return settingUp(entities_);
 }
 
 } // namespace gameui

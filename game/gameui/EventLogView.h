@@ -137,6 +137,8 @@ public:
   void setPanelY(float y);
   // The bottom edge of the full panel; 0 while detached.
   float panelBottom() const;
+  // Whether the log stands aside while the player sets up (neither panel shows then).
+  bool isAsideForSetUp() const;
 
   // The rolls the turn-flow actions told the log, oldest first.
   const std::vector<Entry>& entries() const { return entries_; }

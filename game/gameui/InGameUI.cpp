@@ -331,6 +331,11 @@ void InGameUI::notify(const std::string& text, float seconds, bool toLog)
   }
 }
 
+void InGameUI::holdNotice(const std::string& text)
+{
+  notify(text, NotificationView::kUntilWithdrawn, true);
+}
+
 void InGameUI::withdrawNotice(const std::string& text)
 {
   notifications_.withdraw(MessageCatalogue::translate(text.c_str()));
@@ -404,6 +409,8 @@ void InGameUI::attachWorld(const staticmodel::World& world, const staticview::Wo
   }
   attachButtons();
   notifications_.clear();
+  setUpAreaShown_ = false;
+  battleViewOpen_ = false;
   // The view moves to the local side's camera, inside the new map.
   s.camera.applyCameras();
 }

@@ -293,6 +293,9 @@ public:
   virtual void cameraPositionForZoom(engine::Vector2F& zoomedPosition, const engine::Extent2F& viewport,
                                      const engine::Vector2F& scenePoint, const engine::Vector2F& mapPoint);
   virtual float minimumZoom(const engine::Extent2F& viewport);
+  // The input handler has opened the battle's view and taken its opening zoom: a set-up waiting for
+  // its view is shown now.
+  void battleViewOpened();
   // Marks the hexes of the listed side's units that can still act.
   void markReadyUnits(uint32_t exceptUnit);
   // Writes a debug line describing the hex.
@@ -385,7 +388,11 @@ public:
   HexHighlight* hexHighlight() const { return hexHighlight_.get(); }
   FogOfWar* fogOfWar() const { return fogOfWar_.get(); }
   const NotificationView& notificationView() const { return notifications_; }
-  // Takes a notice shown by "notify" or "notifyTimed" off the notification line (the event log keeps it).
+  // Shows a notice on the notification line until it is withdrawn (and in the event log), for what holds
+  // while something lasts; shown once however often it is held.
+  void holdNotice(const std::string& text);
+  // Takes a notice shown by "notify", "notifyTimed" or holdNotice off the notification line (the event
+  // log keeps it).
   void withdrawNotice(const std::string& text);
   ScenarioInfoPanel* scenarioInfoPanel() const { return scenarioInfoPanel_.get(); }
   // Map markers: made with the screen (the facing view) or at the first attachment (the others).
@@ -600,6 +607,13 @@ private:
   void detachDeploymentView();
   void deploymentTurnStarted();
   void placeEventLogForDeployment();
+  // The first time a battle shows the local side its set-up list: the view opens with the side's
+  // deployment area (the whole map where it fits) in the part of the screen that the bars and the
+  // list leave free.
+  void showSetUpArea();
+  bool setUpAreaShown_ = false;
+  // Whether the battle's view has opened, its opening zoom taken (see battleViewOpened).
+  bool battleViewOpen_ = false;
   // The terrain panel a little below the full event log, wherever the log stands now.
   void placeTerrainPanel();
 };

@@ -104,7 +104,10 @@ void InGameUI::placeTerrainPanel()
   {
     return;
   }
-  terrainView_->setTop(screen_->eventLog.panelBottom() - kTerrainPanelGap);
+  // While no log shows (the set-up) the terrain panel takes the log's place, so that its sections stay
+  // above the bottom bar under the set-up list.
+  const EventLogView& log = screen_->eventLog;
+  terrainView_->setTop((log.isAsideForSetUp() ? log.panelY() : log.panelBottom()) - kTerrainPanelGap);
 }
 
 void InGameUI::refreshHudViews()

@@ -204,6 +204,7 @@ void InputHandler::update(float dt)
 bool InputHandler::touchBegan(engine::Touch* touch, engine::Event* event)
 {
   (void)event;
+  touchOnBattle_ = windowManager_.menuWindowCount() == 0;
   if (!isLoading() && isMapCameraVisiting())
   {
     touchStart_ = touch->currentPointInScene();
@@ -236,7 +237,7 @@ void InputHandler::touchMoved(engine::Touch* touch, engine::Event* event)
 void InputHandler::touchEnded(engine::Touch* touch, engine::Event* event)
 {
   (void)event;
-  if (!isLoading() && isMapCameraVisiting())
+  if (!isLoading() && isMapCameraVisiting() && touchOnBattle_ && windowManager_.menuWindowCount() == 0)
   {
     const engine::Vector2F p = touch->currentPointInScene();
     const bool moved = std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > TAP_DISTANCE;
@@ -317,6 +318,7 @@ void InputHandler::enableTouchInput()
   const float least = std::floor(inGameUI_.minimumZoom(viewportSize()) * halfTile_) / halfTile_;
   if (least > 0.0f && currentZoom() < least)
     setZoom(least);
+  inGameUI_.battleViewOpened();
 }
 
 void InputHandler::disableTouchInput()

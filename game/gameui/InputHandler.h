@@ -133,6 +133,9 @@ private:
   core::Session& session_;
   core::Config& config_;
   bool mouseButtonHeld_ = false;
+  // The touch began while the battle was what the window showed: a menu window that takes the whole
+  // screen (the battle menu) may open on the frame of a click, before its scene is the one running.
+  bool touchOnBattle_ = false;
   engine::Camera& camera_;
   engine::Node& mapRoot_;
   scores::AchievementManager& achievementManager_;

@@ -130,6 +130,30 @@ void claimPanelTouches(engine::Node* root, const engine::Extent2F& shown)
   }
 }
 
+// A control that takes touches over the whole window is the window's shade: it keeps every click from
+// what lies behind from the moment the window opens, also one made on the frame it opens (a key and a
+// click together), before its own buttons may take one.
+void holdTouchesUnderShades(engine::Node* root, const engine::Extent2F& shown)
+{
+  std::vector<engine::Node*> stack{root};
+  while (!stack.empty())
+  {
+    engine::Node* node = stack.back();
+    stack.pop_back();
+    auto* widget = dynamic_cast<engine::ui::Widget*>(node);
+    const engine::Extent2F size = node->readContentExtent();
+    if (widget != nullptr && widget->readTouchEnabled() && size.width >= shown.width &&
+        size.height >= shown.height)
+    {
+      widget->assignModal(true);
+    }
+    for (engine::Node* child : node->readChildren())
+    {
+      stack.push_back(child);
+    }
+  }
+}
+
 // A window is laid out in a design area of its own size (1024 x 768 for the bundled ones); the window
 // manager gives its root the whole visible area. The design area is centred in it: every child that
 // its layout component does not tie to the window moves by half the difference, on the axes it is not
@@ -620,6 +644,7 @@ void WindowManager::loadWindow(const std::string& name)
   }
   std::string error;
   prepareNodes(root, *controller, error);
+  holdTouchesUnderShades(root, shown);
   if (hud)
   {
     claimPanelTouches(root, shown);

@@ -1,5 +1,6 @@
 #include "game/net/Client.h"
 
+#include "game/net/LobbyTexts.h"
 #include "game/net/UnsentSteps.h"
 
 #include "engine/foundation/Base64Utils.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +30,19 @@ namespace net
 
 namespace
 {
+
+// 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, ... 21st.
+std::string ordinalText(int64_t n)
+{
+  const int64_t tens = n % 100;
+  const int64_t ones = n % 10;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                       : ones == 1                ? "st"
+                       : ones == 2                ? "nd"
+                       : ones == 3                ? "rd"
+                                                  : "th";
+  return std::to_string(n) + suffix;
+}
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -888,9 +901,9 @@ std::string Client::gameName(const std::string& id) const
     return id;
   }
   const std::string name = plainGameName(*challenge);
-  // Other games of the same scenario against the same opponent are told apart as the lobby tells them:
-  // by the turn and the side the user plays, then by when they were last played, and, where even those
-  // agree, by the game's id.
+  // Other games of the same scenario against the same opponent are told apart in what the lobby shows of
+  // them: the turn and the side the user plays, then the list the game stands under, then when it was
+  // updated, and, where even those agree, its row in that list.
   std::vector<const Challenge*> alike;
   for (const std::vector<Challenge*>* list : {&pregame_, &playing_, &completed_})
   {
@@ -910,7 +923,7 @@ std::string Client::gameName(const std::string& id) const
     return name;
   }
   std::string told;
-  for (int32_t detail = 1; detail <= 3; ++detail)
+  for (int32_t detail = 1; detail <= kGameDetails; ++detail)
   {
     told = gameDetails(*challenge, detail);
     const bool apart =
@@ -957,21 +970,36 @@ std::string Client::gameDetails(const Challenge& challenge, int32_t detail) cons
     const staticmodel::SideSpec* spec = sides.getSideSpec(code->second);
     told += ", as " + (spec != nullptr && !spec->displayName().empty() ? spec->displayName() : code->second);
   }
-  if (detail >= 2 && challenge.lastUpdate() > 0)
+  // The lobby shows when a game in play was last updated, and lists every game under one of its lists, in
+  // the server's order.
+  const std::vector<Challenge*>* list = nullptr;
+  LobbyList listed = LobbyList::OpenChallenges;
+  for (const auto& [candidate, name] :
+       {std::pair{&open_, LobbyList::OpenChallenges}, std::pair{&sent_, LobbyList::SentChallenges},
+        std::pair{&myTurn_, LobbyList::MyTurn}, std::pair{&theirTurn_, LobbyList::OpponentsTurn},
+        std::pair{&completed_, LobbyList::Results}})
   {
-    const auto time = static_cast<std::time_t>(challenge.lastUpdate());
-    std::tm local{};
-    char text[64] = {};
-    if (localtime_r(&time, &local) != nullptr &&
-        std::strftime(text, sizeof text, "%b %-d %Y %H:%M", &local) > 0)
+    if (std::find(candidate->begin(), candidate->end(), &challenge) != candidate->end())
     {
-      told += ", last played ";
-      told += text;
+      list = candidate;
+      listed = name;
+      break;
     }
   }
-  if (detail >= 3)
+  const bool inPlay = listed == LobbyList::MyTurn || listed == LobbyList::OpponentsTurn;
+  if (detail >= 3 && inPlay && challenge.lastUpdate() > 0)
   {
-    told += ", game " + challenge.id();
+    told += ", updated " + lobbyTimeText(challenge.lastUpdate());
+  }
+  if (detail >= 2 && list != nullptr)
+  {
+    told += ", ";
+    if (detail >= 4)
+    {
+      const auto row = std::find(list->begin(), list->end(), &challenge) - list->begin() + 1;
+      told += "listed " + ordinalText(row) + " ";
+    }
+    told += "under \"" + std::string(lobbyListName(listed)) + "\"";
   }
   return told;
 }
@@ -1139,10 +1167,13 @@ bool Client::restoreUnsentOf(Challenge* challenge)
   }
   if (record->turn.has_value())
   {
-    switch (standingOfKeptTurn(*record->turn, *challenge))
+    const KeptTurnStanding standing = standingOfKeptTurn(*record->turn, *challenge);
+    switch (standing)
     {
     case KeptTurnStanding::Older:
-      setAsideOlderRecord(path, *challenge, *record);
+    case KeptTurnStanding::Ended:
+    case KeptTurnStanding::Unmatched:
+      setAsideOlderRecord(path, *challenge, *record, standing);
       return false;
     case KeptTurnStanding::AlreadyTaken:
       logger_log(LOG_LEVEL_INFO, "The turn of %s kept from an earlier run is on the server already",
@@ -1182,7 +1213,8 @@ bool Client::restoreUnsentOf(Challenge* challenge)
   return true;
 }
 
-void Client::setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record)
+void Client::setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record,
+                                 KeptTurnStanding standing)
 {
   const std::string& id = listed.id();
   // Never over an earlier record set aside: each stays for whoever looks into it.
@@ -1200,14 +1232,25 @@ void Client::setAsideOlderRecord(const std::string& path, const Challenge& liste
     return;
   }
   const std::string name = gameName(id);
-  logger_log(LOG_LEVEL_WARNING,
-             "The turn of %s (%s) kept from an earlier run, handing it to slot %d at turn %d, is older than "
-             "the server's game, at turn %d with slot %d to move: not sent, kept aside as %s",
-             id.c_str(), name.c_str(), record.turn->phasingSlot, record.turn->turnNumber, listed.turnNumber(),
-             listed.phasingSlot(), std::filesystem::path(aside).filename().string().c_str());
-  tellPlayer("Your turn in " + name +
-             " kept from an earlier session was not sent: the game on the server has gone on since. It is "
-             "kept aside.");
+  // Said as far as it is known: a record of an earlier version does not say where its turn was played
+  // from, and at its own turn number the server's game may be waiting for it or have gone past it.
+  const char* why = standing == KeptTurnStanding::Unmatched ? "could not be matched to"
+                    : standing == KeptTurnStanding::Ended   ? "came after the end of"
+                                                            : "is older than";
+  logger_log(
+      LOG_LEVEL_WARNING,
+      "The turn of %s (%s) kept from an earlier run, handing it to slot %d at turn %d, %s the server's "
+      "game, at turn %d with slot %d to move: not sent, kept aside as %s",
+      id.c_str(), name.c_str(), record.turn->phasingSlot, record.turn->turnNumber, why, listed.turnNumber(),
+      listed.phasingSlot(), std::filesystem::path(aside).filename().string().c_str());
+  const char* told =
+      standing == KeptTurnStanding::Unmatched
+          ? "it was kept by an earlier version of the game, which did not note where the turn was "
+            "played from, and it could not be matched to the game on the server"
+      : standing == KeptTurnStanding::Ended ? "the game on the server is over"
+                                            : "the game on the server has gone on since";
+  tellPlayer("Your turn in " + name + " kept from an earlier session was not sent: " + told +
+             ". It is kept aside.");
 }
 
 void Client::tellPlayer(const std::string& text)

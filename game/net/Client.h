@@ -247,9 +247,11 @@ private:
   std::string gameName(const std::string& id) const;
   // The scenario's title and the opponent.
   std::string plainGameName(const Challenge& challenge) const;
-  // The words that tell alike games apart: the turn and the user's side (detail 1), the time it was last
-  // played (2), its id (3); each beginning with ", ".
+  // The words that tell alike games apart, in the lobby's words: the turn and the user's side (detail 1),
+  // the lobby's list the game stands under (2), when it was updated (3), its row in that list (4); each
+  // beginning with ", ".
   std::string gameDetails(const Challenge& challenge, int32_t detail) const;
+  static constexpr int32_t kGameDetails = 4;
   // The loaded game has become the one given: where its next turn is played from, and what an earlier
   // run kept of it.
   void gameLoaded();
@@ -266,8 +268,10 @@ private:
   void persistUnsentOf(const std::string& id);
   // True when something kept for the challenge was queued again.
   bool restoreUnsentOf(Challenge* challenge);
-  // A kept record whose turn is older than the server's game goes beside its name, and the player is told.
-  void setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record);
+  // A kept record whose turn is not to be sent over the server's game (older than it, after its end, or
+  // not to be matched with it) goes beside its name, and the player is told why.
+  void setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record,
+                           KeptTurnStanding standing);
   // After a log-in: sends what an earlier session kept of each of the user's games in play.
   void sendKeptOrders();
   void refuseSending(const std::string& id, const std::string& why);

@@ -18,7 +18,7 @@ KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& lis
   }
   if (ended)
   {
-    return KeptTurnStanding::Older;
+    return KeptTurnStanding::Ended;
   }
   if (!listed.hasGameState())
   {
@@ -37,8 +37,12 @@ KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& lis
   // the turn's number is where the turn was played from. A game at that number and not the turn itself
   // is either where a player who moves first in a game turn played it from, or the opponent's next turn
   // over a player who moves second: it cannot tell, and sending would put the game back in the second
-  // case, so the turn is taken as older and kept aside.
-  return listed.turnNumber() >= kept.turnNumber ? KeptTurnStanding::Older : KeptTurnStanding::Current;
+  // case, so the turn is kept aside as one that cannot be matched; past that number the game has gone on.
+  if (listed.turnNumber() > kept.turnNumber)
+  {
+    return KeptTurnStanding::Older;
+  }
+  return listed.turnNumber() == kept.turnNumber ? KeptTurnStanding::Unmatched : KeptTurnStanding::Current;
 }
 
 void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userName, int32_t firstSlot)

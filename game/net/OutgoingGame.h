@@ -55,6 +55,11 @@ enum class KeptTurnStanding
   AlreadyTaken,
   // The game went on past the turn: sending it would put the game back.
   Older,
+  // The game is over, and not by this turn.
+  Ended,
+  // A record that does not say where its turn was played from, at the turn's own number: the game may
+  // wait for it or have gone past it, and which cannot be told.
+  Unmatched,
 };
 KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& listed);
 

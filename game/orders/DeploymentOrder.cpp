@@ -48,26 +48,13 @@ bool mayDeployNow(const state::EntityManager& store, const staticmodel::Mod& mod
   return !deployment.deployed || setUp;
 }
 
-// The side's deployment area, else the hexes under the unit's named deployment points. A map may split
-// the side's area into parts named after it ("deploy1-centre", "deploy1-left", ...), as the maps of army
-// battles do: every part counts.
+// The side's deployment area, else the hexes under the unit's named deployment points.
 std::set<int32_t> candidateHexes(uint32_t entity, const components::DeploymentComponent& deployment,
                                  uint32_t side, const staticmodel::World& world,
                                  logic::PositionInfo& positions)
 {
-  std::set<int32_t> hexes;
-  const std::string whole = "deploy" + std::to_string(side);
-  const std::string part = whole + "-";
-  bool sideHasArea = false;
-  for (const auto& [name, area] : world.areas())
-  {
-    if (name == whole || name.starts_with(part))
-    {
-      sideHasArea = true;
-      hexes.insert(area.hexes().begin(), area.hexes().end());
-    }
-  }
-  if (sideHasArea)
+  std::set<int32_t> hexes = DeploymentOrder::sideAreaHexes(world, side);
+  if (!hexes.empty())
   {
     return hexes;
   }
@@ -88,6 +75,23 @@ std::set<int32_t> candidateHexes(uint32_t entity, const components::DeploymentCo
 }
 
 } // namespace
+
+// A map may split the side's area into parts named after it, as the maps of army battles do: every
+// part counts.
+std::set<int32_t> DeploymentOrder::sideAreaHexes(const staticmodel::World& world, uint32_t side)
+{
+  std::set<int32_t> hexes;
+  const std::string whole = "deploy" + std::to_string(side);
+  const std::string part = whole + "-";
+  for (const auto& [name, area] : world.areas())
+  {
+    if (name == whole || name.starts_with(part))
+    {
+      hexes.insert(area.hexes().begin(), area.hexes().end());
+    }
+  }
+  return hexes;
+}
 
 std::string DeploymentOrder::describe() const
 {

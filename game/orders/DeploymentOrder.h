@@ -4,6 +4,8 @@
 #include "game/orders/Order.h"
 #include "game/orders/PossibleOrder.h"
 
+#include <set>
+
 namespace staticmodel
 {
 class Mod;
@@ -49,6 +51,9 @@ public:
   static bool mayStandOnHex(uint32_t entity, int32_t hex, const state::EntityManager& store,
                             const staticmodel::World& world, logic::PositionInfo& positions,
                             const logic::EntityInfo& entityInfo);
+  // The hexes of the side's deployment area: the area "deploy<side>" and every part of it a map names
+  // after it ("deploy1-centre", "deploy1-left", ...); empty where the map gives the side none.
+  static std::set<int32_t> sideAreaHexes(const staticmodel::World& world, uint32_t side);
 
 private:
   uint32_t entity_;

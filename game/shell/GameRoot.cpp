@@ -138,6 +138,7 @@ GameServices::GameServices(staticmodel::SideSpecList& sideSpecs, const staticmod
   stateCommands.setCameraHandler(&camera);
   // The "addReserves" command brings reserves on through the planner that deploys the armies.
   stateCommands.setDeploymentPlanner(&deploymentPlanner);
+  deploymentPlanner.setEnemyReach(&enemyReach);
   stateBuilder.setArmySession(&armySession);
   registerSystems();
   followOrderListEvents();

@@ -45,6 +45,7 @@
 #include "game/net/PasswordStore.h"
 #include "game/net/PlayerList.h"
 #include "game/orders/AIAccelerator.h"
+#include "game/orders/FirstTurnReach.h"
 #include "game/orders/OrderDispatcher.h"
 #include "game/orders/PlayerManager.h"
 #include "game/orders/TreeOrderQueries.h"
@@ -135,6 +136,10 @@ struct GameRootOptions
   std::function<void()> requestExit;
   // The seed of the randomness that is not a rule of the game.
   uint32_t nonRuleSeed = 1;
+  // The seed of the deployment planner's hex shuffles, which spread an army over equally good hexes. The
+  // program draws it from the clock (or from the die given), so that an army battle is set up anew each
+  // run; headless runs and tests keep a fixed one.
+  uint32_t placementSeed = 1;
   // The program's start-up choices (application shell): the mod's display name for the welcome line
   // (none: no line), and the art set the mod sizes its art by.
   std::string modName;
@@ -336,8 +341,11 @@ public:
   armies::EntityGroupBuilder groupBuilder{entityFactory};
   armies::EntityGroupList entityGroups{groupBuilder, blueprints};
   armies::ArmySpecList armySpecs{entityGroups, sides};
-  armies::DeploymentPlanner deploymentPlanner{store,      spawner, players, blueprints,          positions,
-                                              entityInfo, die,     mod,     options_.nonRuleSeed};
+  // Where the enemy could fire in its first turn, by the move listing and weapon reach of the rules: the
+  // planner keeps generals out of it.
+  orders::FirstTurnReach enemyReach{store, mod, combatInfo, entityInfo, positions, moveInfo, replaySystem};
+  armies::DeploymentPlanner deploymentPlanner{
+      store, spawner, players, blueprints, positions, entityInfo, die, mod, options_.placementSeed};
   armies::RecentArmySaves recentArmySaves{config};
   armies::ArmySession armySession{mod,
                                   blueprints,

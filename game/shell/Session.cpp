@@ -5,10 +5,17 @@
 #include "game/armies/ArmySession.h"
 #include "game/art/WorldRepresentation.h"
 #include "game/art/WorldRepresentationBuilder.h"
+#include "game/components/DeploymentComponent.h"
+#include "game/components/MobilityComponent.h"
+#include "game/components/MoveComponent.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
 #include "game/core/SavedGames.h"
 #include "game/core/log/Logger.h"
+#include "game/gamerules/MovementAbility.h"
+#include "game/gamerules/base/HexGrid.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InGameUI.h"
 #include "game/logic/CombatInfo.h"
@@ -30,10 +37,13 @@
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/staticmodel/CampaignList.h"
+#include "game/staticmodel/HeightField.h"
+#include "game/staticmodel/Hex.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/SafeName.h"
 #include "game/staticmodel/World.h"
+#include "game/systems/System.h"
 #include "game/systems/SystemManager.h"
 #include "game/utils/DataSource.h"
 #include "game/utils/JsonFile.h"
@@ -45,6 +55,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,6 +176,103 @@ std::optional<StatePoint> readStatePoint(const std::string& name)
   return std::nullopt;
 }
 
+// A component of velocity or acceleration at or below this is none: a move ends when both are.
+constexpr float AT_REST = 1.1920929e-7f;
+// The most simulation steps a save waits for the actions under way to play out. The behaviour trees
+// cut an action off after 600 steps, so an action and one that follows it both fit.
+constexpr int32_t MAX_SETTLING_STEPS = 1200;
+// How far (map units) beyond the map's edges the game keeps units that wait off the map without a way
+// onto it of their own (fire called in from off the map, units a set-up found no room for): a few
+// hexes out. Reserves that deploy later, aircraft and carried units may wait anywhere.
+constexpr float OFF_MAP_REACH = 32.0f;
+
+bool isMoving(const components::MoveComponent& move)
+{
+  for (const engine::Vector3F* v : {&move.velocity, &move.acceleration})
+  {
+    if (std::fabs(v->x) > AT_REST || std::fabs(v->y) > AT_REST || std::fabs(v->z) > AT_REST)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isAircraft(const state::EntityManager& store, uint32_t entity)
+{
+  const auto* mobility =
+      static_cast<const components::MobilityComponent*>(store.getComponent(entity, components::Mobility));
+  return mobility != nullptr && mobility->movementAbility != nullptr &&
+         mobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Air;
+}
+
+// Stops every unit (an entity with Mobility) that still moves and puts it on the centre of the hex it
+// stands in (a land or sea unit on the ground there): every rule reads a unit's hex from its position,
+// so it stays in the hex the rules count it in, and nothing is left to carry it on once no action
+// steers it. One off the map only stops. The figures and riders linked to a unit follow it by
+// themselves. Returns the units stopped.
+std::vector<uint32_t> bringMovingUnitsToRest(state::EntityManager& store, const staticmodel::World& world)
+{
+  std::vector<uint32_t> stopped;
+  for (const auto& [entity, component] : store.componentMap(components::Move))
+  {
+    auto& move = static_cast<components::MoveComponent&>(*component);
+    if (!isMoving(move) || store.getComponent(entity, components::Mobility) == nullptr)
+    {
+      continue;
+    }
+    move.velocity = engine::Vector3F(0.0f, 0.0f, 0.0f);
+    move.acceleration = engine::Vector3F(0.0f, 0.0f, 0.0f);
+    stopped.push_back(entity);
+    auto* position =
+        static_cast<components::PositionComponent*>(store.getComponent(entity, components::Position));
+    const staticmodel::Hex* hex = position != nullptr ? world.hexAtPosition(position->position) : nullptr;
+    if (hex == nullptr)
+    {
+      continue;
+    }
+    const engine::Vector2F centre = world.gridGeometry().hexCentre(hex->getIndex());
+    position->position.x = centre.x;
+    position->position.y = centre.y;
+    if (!isAircraft(store, entity))
+    {
+      position->position.z = world.elevationModel().heightAt(centre.x, centre.y);
+    }
+  }
+  return stopped;
+}
+
+// The first unit that stands where no rule of the game puts one: a unit (an entity with Mobility and
+// Position) that no other carries, that neither waits to deploy nor flies, and that stands farther off
+// the map than OFF_MAP_REACH, or at no number at all. Such a unit can never come back into the battle.
+// Null when every unit stands where the game may keep it.
+std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::EntityManager& store,
+                                                                   const staticmodel::World& world)
+{
+  const gamerules::HexGrid& grid = world.gridGeometry();
+  for (const auto& [entity, component] : store.componentMap(components::Mobility))
+  {
+    (void)component;
+    const auto* position =
+        static_cast<const components::PositionComponent*>(store.getComponent(entity, components::Position));
+    const auto* deployment = static_cast<const components::DeploymentComponent*>(
+        store.getComponent(entity, components::Deployment));
+    if (position == nullptr || store.getComponent(entity, components::ParentLink) != nullptr ||
+        (deployment != nullptr && !deployment->deployed) || isAircraft(store, entity))
+    {
+      continue;
+    }
+    const engine::Vector3F& p = position->position;
+    const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    if (!finite || p.x < grid.lowerCorner().x - OFF_MAP_REACH || p.y < grid.lowerCorner().y - OFF_MAP_REACH ||
+        p.x > grid.upperCorner().x + OFF_MAP_REACH || p.y > grid.upperCorner().y + OFF_MAP_REACH)
+    {
+      return std::make_pair(entity, p);
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 Session::Session(Services services) : s_(std::move(services))
@@ -249,8 +357,10 @@ void Session::serverReachabilityChanged(bool reachable)
     s_.commands.runText(std::string("notifyTimed(\"") + kServerReachable + "\", 8);");
     return;
   }
+  // Said until the orders it holds up have reached the server, however long that takes: the client
+  // tells the outage over only then.
   s_.inGameUI.withdrawNotice(kServerReachable);
-  s_.commands.runText(std::string("notifyTimed(\"") + kServerUnreachable + "\", 30);");
+  s_.inGameUI.holdNotice(kServerUnreachable);
 }
 
 void Session::sendingRefused(const std::string& why)
@@ -628,14 +738,25 @@ bool Session::load(const z2d::utils::DataSource& source)
     read = read && s_.stateBuilder.succeeded();
   }
   readOriginalState_ = s_.stateBuilder.originalState();
+  // Held until the end of the load: on a refusal below, the entities read on it go first.
+  std::unique_ptr<staticmodel::World> world = read ? s_.stateBuilder.releaseWorld() : nullptr;
+  std::string misplaced;
+  if (read && savedGame && world != nullptr)
+  {
+    misplaced = placeLoadedUnits(*world);
+    read = misplaced.empty();
+  }
 
   if (!read)
   {
     if (savedGame)
     {
       logger_log(LOG_LEVEL_WARNING, "Saved game load failed");
-      std::string where;
-      savedGameParses(loadingName_, where);
+      std::string where = misplaced;
+      if (where.empty())
+      {
+        savedGameParses(loadingName_, where);
+      }
       noteLoadFailure(loadingName_, true, where);
       finishLoadingSavedGame(false);
     }
@@ -647,7 +768,7 @@ bool Session::load(const z2d::utils::DataSource& source)
     return false;
   }
 
-  world_ = s_.stateBuilder.releaseWorld();
+  world_ = std::move(world);
   script_ = s_.stateBuilder.releaseScript();
   // The reader has already given the sides of a new game their chosen armies.
   if (!savedGame)
@@ -664,6 +785,24 @@ bool Session::load(const z2d::utils::DataSource& source)
   s_.loadScreen.startLoading(std::vector<std::string>(resources.begin(), resources.end()),
                              [this] { resourcesLoaded(); });
   return true;
+}
+
+std::string Session::placeLoadedUnits(const staticmodel::World& world)
+{
+  if (const auto off = unitOffTheMap(s_.store, world))
+  {
+    const engine::Vector3F& p = off->second;
+    logger_log(LOG_LEVEL_WARNING, "Saved game: unit %u stands off the map at (%g, %g)", off->first,
+               static_cast<double>(p.x), static_cast<double>(p.y));
+    return filledIn("A unit in it stands off the map.", {});
+  }
+  // Saves written before moves were played out may hold a unit on its way, which no order steers any
+  // more: it rests on the hex it had reached.
+  for (const uint32_t entity : bringMovingUnitsToRest(s_.store, world))
+  {
+    logger_log(LOG_LEVEL_INFO, "Saved game: entity %u was saved moving; it rests on its hex", entity);
+  }
+  return {};
 }
 
 void Session::resourcesLoaded()
@@ -854,6 +993,56 @@ void Session::unloadGame()
   world_.reset();
 }
 
+void Session::settleBeforeSaving()
+{
+  // A network game's state is written at its own moments, when nothing acts, and must stay the state
+  // the other side's machine steps to; a save written while settling is already settled.
+  if (settling_ || world_ == nullptr || loadState_ != LoadState::Idle || s_.players.isNetworkGame())
+  {
+    return;
+  }
+  settling_ = true;
+  // A save does not keep the orders being carried out, so a unit saved on its way would be left with
+  // nothing to steer or stop it. The actions under way are played out first, as the game would play
+  // them: each step as the frame loop runs it, until the step after the last action ended, in which
+  // the completion is raised as it would be at rest.
+  const auto acting = [this]
+  {
+    const components::TurnCounterComponent* counter = turnCounter();
+    return counter != nullptr && !counter->actingEntities.empty();
+  };
+  bool wasActing = acting();
+  if (wasActing)
+  {
+    logger_log(LOG_LEVEL_INFO, "Saving: the actions under way are played out first");
+    int32_t steps = 0;
+    for (; steps < MAX_SETTLING_STEPS && world_ != nullptr; ++steps)
+    {
+      s_.systemManager.update(false, systems::STEP_LENGTH);
+      s_.timer.tickGameStep();
+      const bool actingNow = acting();
+      if (!wasActing && !actingNow)
+      {
+        break;
+      }
+      wasActing = actingNow;
+    }
+    if (steps == MAX_SETTLING_STEPS)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Saving: actions still ran after %d steps", MAX_SETTLING_STEPS);
+    }
+  }
+  // Whatever still moves after that (an action cut off, or one that never ends) is stopped on its hex.
+  if (world_ != nullptr)
+  {
+    for (const uint32_t entity : bringMovingUnitsToRest(s_.store, *world_))
+    {
+      logger_log(LOG_LEVEL_WARNING, "Saving: entity %u still moved; it was stopped on its hex", entity);
+    }
+  }
+  settling_ = false;
+}
+
 bool Session::autosaveBeforeLeaving()
 {
   // A network game's state is written and uploaded at its own moments, never here.
@@ -861,6 +1050,8 @@ bool Session::autosaveBeforeLeaving()
   {
     return false;
   }
+  // Played out before the end of the game is judged: the last action may end it.
+  settleBeforeSaving();
   const components::TurnCounterComponent* counter = turnCounter();
   if (counter == nullptr || gamePath_.empty())
   {
@@ -1016,6 +1207,12 @@ bool Session::writeSave(const std::string& name)
     return false;
   }
   if (!staticmodel::acceptPlainResourceName(name, "saved game"))
+  {
+    return false;
+  }
+  settleBeforeSaving();
+  counter = turnCounter();
+  if (counter == nullptr || world_ == nullptr || (!network && counter->state == GAME_OVER))
   {
     return false;
   }

@@ -168,7 +168,8 @@ public:
   // When the autosave is there but its text does not parse, keeps it aside (as a load of it would) and
   // words why in loadFailure(); true then. A sound or missing autosave: false, nothing changed.
   bool setAsideDamagedAutosave();
-  // Writes the running game under the name in "savedgames/"; true when it was written.
+  // Writes the running game under the name in "savedgames/"; true when it was written. A local game's
+  // actions under way are played out first, so that the save holds every unit at rest on a hex.
   bool writeSave(const std::string& name);
   void autosave();
   // A local battle is saved as the autosave once each turn's start has settled, so that a campaign's
@@ -206,6 +207,12 @@ public:
 
 private:
   bool refuse(const Completion& completion) const;
+  // Before a local game is saved: plays out the actions under way as the frame loop would, then stops
+  // whatever still moves on its hex.
+  void settleBeforeSaving();
+  // After a saved game is read: stops on its hex a unit saved on its way. A unit that stands where no
+  // rule of the game puts one makes the save damaged: then why, in the player's words; else empty.
+  std::string placeLoadedUnits(const staticmodel::World& world);
   // Whether the saved game's text parses; when not, where says (to the player) where it breaks.
   bool savedGameParses(const std::string& name, std::string& where);
   // Words the failed load of that saved game for the player; a damaged autosave is kept aside.
@@ -256,6 +263,8 @@ private:
   bool turnStartSaveDue_ = false;
   // While set, a downloaded state loads as it is, not this machine's kept state (which failed).
   bool keptStateRefused_ = false;
+  // Set while the actions under way are played out for a save.
+  bool settling_ = false;
 };
 
 } // namespace core

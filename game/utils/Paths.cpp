@@ -239,4 +239,37 @@ bool writeFileAtomically(const std::string& fullPath, const std::string& content
   return true;
 }
 
+namespace
+{
+
+// How many damaged copies are kept beside a file; past that the last name is reused.
+constexpr int kDamagedCopies = 10;
+
+// A name beside the file that no older damaged copy holds.
+std::string damagedCopyName(const std::string& path)
+{
+  std::string kept = path + ".damaged";
+  for (int i = 1; i < kDamagedCopies && fileExists(kept); ++i)
+    kept = path + ".damaged-" + std::to_string(i);
+  return kept;
+}
+
+} // namespace
+
+bool keepDamagedFile(const std::string& path, std::string& kept)
+{
+  kept = damagedCopyName(path);
+  return std::rename(path.c_str(), kept.c_str()) == 0;
+}
+
+bool keepDamagedCopy(const std::string& path, std::string& kept)
+{
+  kept = damagedCopyName(path);
+  std::string text;
+  errno = 0;
+  if (!readWholeFile(path, text))
+    return false;
+  return platform::foundation::writeFileAtomically(kept, text.data(), text.size());
+}
+
 } // namespace z2d::utils

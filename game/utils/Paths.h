@@ -56,4 +56,13 @@ void findSpriteSheetParts(const std::string& baseName, std::vector<std::string>&
 // logged (warning) and returns false; the old file stays intact.
 bool writeFileAtomically(const std::string& fullPath, const std::string& content);
 
+// Moves a damaged file aside, beside it as name + ".damaged" (or ".damaged-1" and on when older
+// copies are there), so that whatever is written in its place never replaces what the player may still
+// want to mend. kept is the name it moves (or was to move) to; false, with errno set, when it could not
+// be moved.
+bool keepDamagedFile(const std::string& path, std::string& kept);
+// The same, leaving the file in place and keeping a copy of it under that name; false, with errno set,
+// when the copy could not be written.
+bool keepDamagedCopy(const std::string& path, std::string& kept);
+
 } // namespace z2d::utils

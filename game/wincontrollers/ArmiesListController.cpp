@@ -131,7 +131,13 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
 
       std::int32_t used = 0;
       std::int32_t limit = 0;
-      const armies::ArmySpec* spec = armies::ArmySpecChoice::readSummary(names[k], used, limit, armySpecs);
+      std::string notice;
+      const armies::ArmySpec* spec =
+          armies::ArmySpecChoice::readSummary(names[k], used, limit, armySpecs, &notice);
+      if (!notice.empty())
+      {
+        pendingNotice += (pendingNotice.empty() ? "" : "\n") + notice;
+      }
       bool usable = spec != nullptr;
       // A row copied from the first one would show that army's values: an unreadable file says so.
       if (spec == nullptr)
@@ -285,6 +291,21 @@ void ArmiesListController::newArmy()
 bool ArmiesListController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
   return menuui::scrollByWheel(scrollView, location, delta, menuui::WheelHitTest::None);
+}
+
+void ArmiesListController::update(float dt)
+{
+  (void)dt;
+  // Told once the list is open, above it: an army file whose damaged values were mended while listing.
+  if (pendingNotice.empty())
+  {
+    return;
+  }
+  const std::string notice = std::move(pendingNotice);
+  pendingNotice.clear();
+  windowManager.showWindow("message");
+  windowManager.setControlText("message", "windowTitle", "Army mended");
+  windowManager.setControlText("message", "windowText", notice);
 }
 
 } // namespace wincontrollers

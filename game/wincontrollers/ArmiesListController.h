@@ -51,6 +51,7 @@ public:
   void newArmy();
 
   void windowClosing() override {}
+  void update(float dt) override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
   engine::Node* rootNode() override { return root; }
 
@@ -70,6 +71,8 @@ private:
   engine::ui::Text* confirmText = nullptr;
   std::vector<std::string> names;
   std::string pendingDeletion;
+  // What the player is to be told of army files mended while the list was built.
+  std::string pendingNotice;
 };
 
 } // namespace wincontrollers

@@ -197,13 +197,15 @@ void EditArmyController::say(const std::string& message)
 
 bool EditArmyController::showArmy(const std::string& name)
 {
-  std::unique_ptr<armies::ArmySpecChoice> loaded = armies::ArmySpecChoice::load(name, armySpecs);
+  std::string notice;
+  std::unique_ptr<armies::ArmySpecChoice> loaded = armies::ArmySpecChoice::load(name, armySpecs, &notice);
   if (loaded == nullptr)
   {
     return false;
   }
   army_ = std::move(loaded);
   showChoice();
+  say(notice);
   if (army_->totalCost() > army_->maxPointsSize())
   {
     // A file edited outside the game: shown as it is, saved again only once it is within its limit.

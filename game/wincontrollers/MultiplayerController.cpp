@@ -10,13 +10,13 @@
 #include "game/core/Config.h"
 #include "game/core/SavedGames.h"
 #include "game/core/log/Logger.h"
-#include "game/gameui/DateTimeTexts.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/SpinnerAnimation.h"
 #include "game/menuui/TextListSelection.h"
 #include "game/menuui/WindowManager.h"
 #include "game/net/Challenge.h"
 #include "game/net/Client.h"
+#include "game/net/LobbyTexts.h"
 #include "game/net/PasswordStore.h"
 #include "game/net/PlayerList.h"
 #include "game/scripting/CommandManager.h"
@@ -47,17 +47,18 @@ constexpr int32_t kLobbyTextDepth = 10;
 
 struct LobbyStatusRow
 {
-  const char* label;
+  // Its name is the one other lines name the list by.
+  net::LobbyList list;
   net::ServerChallengeStage stage;
   const char* caption;
 };
 
 constexpr LobbyStatusRow kLobbyStatusRows[] = {
-    {"Open Challenges", net::ServerChallengeStage::Pregame, "Accept"},
-    {"Sent Challenges", net::ServerChallengeStage::Pregame, "Cancel"},
-    {"My Turn", net::ServerChallengeStage::Playing, "Play"},
-    {"Opponent's Turn", net::ServerChallengeStage::Playing, "View"},
-    {"Results", net::ServerChallengeStage::Complete, "View"},
+    {net::LobbyList::OpenChallenges, net::ServerChallengeStage::Pregame, "Accept"},
+    {net::LobbyList::SentChallenges, net::ServerChallengeStage::Pregame, "Cancel"},
+    {net::LobbyList::MyTurn, net::ServerChallengeStage::Playing, "Play"},
+    {net::LobbyList::OpponentsTurn, net::ServerChallengeStage::Playing, "View"},
+    {net::LobbyList::Results, net::ServerChallengeStage::Complete, "View"},
 };
 
 void setLobbyRowText(engine::Node* row, const std::string& name, const std::string& text)
@@ -200,7 +201,7 @@ MultiplayerController::MultiplayerController(engine::Node* root, scripting::Comm
     {
       break;
     }
-    setLobbyRowText(row, "textChallengeStatus", kLobbyStatusRows[i].label);
+    setLobbyRowText(row, "textChallengeStatus", net::lobbyListName(kLobbyStatusRows[i].list));
     shadeRow(row, i);
     row->assignTag(i);
     row->assignTouchEnabled(true);
@@ -505,7 +506,7 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
       setLobbyRowText(row, "textChallengeScenario", details.title());
       setLobbyRowText(row, "textChallengeOpponent", opponent);
       setLobbyRowText(row, "textLastUpdate",
-                      withTime ? gameui::shortTimeText(challenge->lastUpdate()) : std::string());
+                      withTime ? net::lobbyTimeText(challenge->lastUpdate()) : std::string());
       // The server offers no way to remove a game, so no row offers a button that would do nothing.
       showNode(menuui::findTextByName(row, "btnDelete"), false);
     }
@@ -958,8 +959,8 @@ void MultiplayerController::showAcceptedGame()
       lastShown_ = game;
       lastListKind_ = status;
       statusSelectionChanged(false);
-      showMessage(
-          fmt::format("Challenge accepted: the game is under \"{}\"", kLobbyStatusRows[status].label));
+      showMessage(fmt::format("Challenge accepted: the game is under \"{}\"",
+                              net::lobbyListName(kLobbyStatusRows[status].list)));
       acceptedShown_ = true;
       acceptedInMyTurn_ = myTurn;
       return;

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -32,6 +33,8 @@ struct XCalls
   using DefaultRootWindowFn = Window (*)(Display*);
   using IOErrorHandlerFn = int (*)(Display*);
   using SetIOErrorHandlerFn = IOErrorHandlerFn (*)(IOErrorHandlerFn);
+  using ErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+  using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
 
   InternAtomFn internAtom = nullptr;
   GetWindowPropertyFn getWindowProperty = nullptr;
@@ -40,6 +43,7 @@ struct XCalls
   FlushFn flush = nullptr;
   DefaultRootWindowFn defaultRootWindow = nullptr;
   SetIOErrorHandlerFn setIOErrorHandler = nullptr;
+  SetErrorHandlerFn setErrorHandler = nullptr;
 
   bool loaded() const
   {
@@ -68,6 +72,8 @@ const XCalls& xCalls()
         reinterpret_cast<XCalls::DefaultRootWindowFn>(SDL_LoadFunction(library, "XDefaultRootWindow"));
     found.setIOErrorHandler =
         reinterpret_cast<XCalls::SetIOErrorHandlerFn>(SDL_LoadFunction(library, "XSetIOErrorHandler"));
+    found.setErrorHandler =
+        reinterpret_cast<XCalls::SetErrorHandlerFn>(SDL_LoadFunction(library, "XSetErrorHandler"));
     return found;
   }();
   return calls;
@@ -171,44 +177,127 @@ bool frameOf(const XWindow& x, FrameExtents& frame)
   return true;
 }
 
-std::function<void()>& displayLostHandler()
+// What the program does when its display or its window goes, and the window watched.
+struct LossWatch
 {
-  static std::function<void()> handler;
-  return handler;
+  std::function<void(DisplayLoss)> handler;
+  Window window = 0;
+  // Set where the window is found gone: inside Xlib's error handler, or by the event of its end. The
+  // frame loop acts on it, outside Xlib.
+  std::atomic<bool> windowGone{false};
+  int refusalsSaid = 0;
+};
+
+LossWatch& lossWatch()
+{
+  static LossWatch watch;
+  return watch;
+}
+
+// Runs the program's handler once, then ends the process with status 1.
+[[noreturn]] void endForLoss(DisplayLoss loss)
+{
+  static bool running = false;
+  if (!running)
+  {
+    running = true;
+    std::fprintf(stderr, "%s\n",
+                 loss == DisplayLoss::Connection
+                     ? "EngineEAGLView: the connection to the display was lost"
+                     : "EngineEAGLView: the window was destroyed under the program");
+    if (lossWatch().handler)
+    {
+      lossWatch().handler(loss);
+    }
+  }
+  std::fflush(nullptr);
+  // The window system's objects belong to a lost connection or to a window that is no more: nothing is
+  // left to tidy that the process's end does not.
+  _exit(1);
 }
 
 // Xlib calls this when the connection breaks, from inside whichever call found it; were it to return,
 // Xlib would end the process by itself, with none of the program's own ending.
 int onDisplayLost(Display*)
 {
-  static bool running = false;
-  if (!running)
+  endForLoss(DisplayLoss::Connection);
+}
+
+// How many refused requests are said in the output: a display that refuses a request every frame would
+// fill it.
+constexpr int kRefusalsSaid = 20;
+
+// Xlib calls this for each request the display refused, from inside a later call on the connection, so
+// it calls no Xlib itself. The program's window no longer there (destroyed by another program: a window
+// manager, a remote session, a tool) is noted for the frame loop, which ends the program as a lost
+// display does; any other refusal is said and the program goes on, where Xlib's own handler would end
+// the process.
+int onRequestRefused(Display*, XErrorEvent* error)
+{
+  LossWatch& watch = lossWatch();
+  if (error == nullptr)
   {
-    running = true;
-    std::fprintf(stderr, "EngineEAGLView: the connection to the display was lost\n");
-    if (displayLostHandler())
-    {
-      displayLostHandler()();
-    }
+    return 0;
   }
-  std::fflush(nullptr);
-  // The window system's own objects belong to the lost connection: nothing is left to tidy that the
-  // process's end does not.
-  _exit(1);
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && watch.window != 0 &&
+      error->resourceid == watch.window)
+  {
+    watch.windowGone = true;
+    return 0;
+  }
+  if (watch.refusalsSaid < kRefusalsSaid)
+  {
+    ++watch.refusalsSaid;
+    std::fprintf(stderr,
+                 "EngineEAGLView: the display refused a request (error %d, request %d.%d, resource 0x%lx); "
+                 "the program goes on\n",
+                 static_cast<int>(error->error_code), static_cast<int>(error->request_code),
+                 static_cast<int>(error->minor_code), static_cast<unsigned long>(error->resourceid));
+  }
+  return 0;
 }
 
 } // namespace
 
-bool whenDisplayLost(SDL_Window* window, std::function<void()> handler)
+bool whenDisplayLost(SDL_Window* window, std::function<void(DisplayLoss)> handler)
 {
   XWindow x;
-  if (!xWindowOf(window, x) || xCalls().setIOErrorHandler == nullptr)
+  if (!xWindowOf(window, x) || xCalls().setIOErrorHandler == nullptr || xCalls().setErrorHandler == nullptr)
   {
     return false;
   }
-  displayLostHandler() = std::move(handler);
+  LossWatch& watch = lossWatch();
+  watch.handler = std::move(handler);
+  watch.window = x.window;
   xCalls().setIOErrorHandler(&onDisplayLost);
+  xCalls().setErrorHandler(&onRequestRefused);
+  // A window destroyed while the program draws nothing into it is told only by the window system's event
+  // of its end.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;
+}
+
+void noteWindowSystemEvent(const SDL_Event& event)
+{
+  LossWatch& watch = lossWatch();
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || watch.window == 0 ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
+  {
+    return;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && x.xdestroywindow.window == watch.window)
+  {
+    watch.windowGone = true;
+  }
+}
+
+void endIfWindowGone()
+{
+  if (lossWatch().windowGone)
+  {
+    endForLoss(DisplayLoss::WindowDestroyed);
+  }
 }
 
 bool windowManagerRuns(SDL_Window* window)
@@ -320,9 +409,17 @@ void leaveFullScreenByWindowManager(SDL_Window*)
 {
 }
 
-bool whenDisplayLost(SDL_Window*, std::function<void()>)
+bool whenDisplayLost(SDL_Window*, std::function<void(DisplayLoss)>)
 {
   return false;
+}
+
+void noteWindowSystemEvent(const SDL_Event&)
+{
+}
+
+void endIfWindowGone()
+{
 }
 
 #endif

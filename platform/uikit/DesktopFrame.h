@@ -6,6 +6,7 @@
 #include <functional>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform::uikit
 {
@@ -32,10 +33,26 @@ bool isFullScreenByWindowManager(SDL_Window* window);
 // Asks the window manager to give the window back its place on the desktop.
 void leaveFullScreenByWindowManager(SDL_Window* window);
 
-// What runs when the connection to the window's display is lost (the display server went, or closed the
-// program's connection): nothing can be drawn or read from the display any more, so the program ends
-// with status 1 once the handler has returned; the handler runs once and must not use the display.
-// False where the window system cannot report it (no X).
-bool whenDisplayLost(SDL_Window* window, std::function<void()> handler);
+// How the program lost its way to the player: the connection to the display (the display server went,
+// or closed the program's connection), or its window (destroyed by another program while the connection
+// lives: a window manager, a remote session, a tool).
+enum class DisplayLoss
+{
+  Connection,
+  WindowDestroyed,
+};
+
+// What runs when the connection to the window's display is lost or the window is destroyed under the
+// program: nothing can be drawn or read there any more, so the program ends with status 1 once the
+// handler has returned; the handler runs once and must not use the display. Other requests the display
+// refuses are said on standard error and the program goes on. False where the window system cannot
+// report it (no X).
+bool whenDisplayLost(SDL_Window* window, std::function<void(DisplayLoss)> handler);
+// Notes the window system's event of the watched window's end (the events come from the frame loop's
+// event pass).
+void noteWindowSystemEvent(const SDL_Event& event);
+// Ends the program as whenDisplayLost says once its window has been found gone; does nothing otherwise.
+// Called by the frame loop, outside the window system's calls.
+void endIfWindowGone();
 
 } // namespace platform::uikit

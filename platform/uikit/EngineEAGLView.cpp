@@ -296,6 +296,9 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
   case SDL_QUIT:
     closeRequested = true;
     break;
+  case SDL_SYSWMEVENT:
+    noteWindowSystemEvent(event);
+    break;
   case SDL_APP_LOWMEMORY:
     foundation::NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification,
                                                          nullptr);
@@ -551,6 +554,8 @@ bool EngineEAGLView::pumpEvents()
     {
       SDL_PushEvent(&kept);
     }
+    // A window destroyed under the program ends it here, outside the window system's calls.
+    endIfWindowGone();
     followWindowManagersFullScreen();
     placeWhenFramed();
   }
@@ -739,7 +744,7 @@ bool EngineEAGLView::isMaximised() const
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-bool EngineEAGLView::assignDisplayLostHandler(std::function<void()> handler)
+bool EngineEAGLView::assignDisplayLostHandler(std::function<void(DisplayLoss)> handler)
 {
   return window != nullptr && whenDisplayLost(window, std::move(handler));
 }
@@ -777,6 +782,11 @@ void EngineEAGLView::followWindowManagersFullScreen()
   }
   fullScreenShown = false;
   std::fprintf(stderr, "EngineEAGLView: the window manager ended full screen\n");
+  // The player sees a window from now on, whatever the window system makes of the flag below.
+  if (fullScreenEnded)
+  {
+    fullScreenEnded();
+  }
   if (SDL_SetWindowFullscreen(window, 0) != 0)
   {
     std::fprintf(stderr, "EngineEAGLView: the window cannot leave full screen (%s)\n", SDL_GetError());

@@ -153,9 +153,13 @@ public:
   bool isFullScreen() const;
   // Whether the window manager has maximised the window.
   bool isMaximised() const;
-  // Has the handler run when the connection to the window's display is lost, after which the program
-  // ends with status 1 (see whenDisplayLost in DesktopFrame.h); false without a window on X.
-  bool assignDisplayLostHandler(std::function<void()> handler);
+  // Has the handler run when the connection to the window's display is lost or the window is destroyed
+  // under the program, after which the program ends with status 1 (see whenDisplayLost in
+  // DesktopFrame.h); false without a window on X.
+  bool assignDisplayLostHandler(std::function<void(DisplayLoss)> handler);
+  // Has the handler run each time the window manager ends the program's full screen by itself (its key
+  // or menu), once the window is a window again.
+  void assignFullScreenEndedHandler(std::function<void()> handler) { fullScreenEnded = std::move(handler); }
   // The largest window the window's display has room for (in points): its usable area less the frame
   // the window manager draws around a window; false, with the reason, for a view without a window or a
   // display that cannot be asked.
@@ -215,6 +219,7 @@ private:
   FrameExtents frame;
   // The program's full screen, once the window manager has shown it so.
   bool fullScreenShown = false;
+  std::function<void()> fullScreenEnded;
   // Where the window's drawing area is to stand once the window manager has framed it in its place:
   // the window system counts a place with the frame it last heard of, which a maximised or full-screen
   // window has not. The frames it may wait, and whether the frame was there on the last one.

@@ -5,12 +5,14 @@
 // battle is over, and its objectives and score screen close it.
 // The log says nothing is missing or wrong on the way. A French army set up by hand: its units stand
 // where the rules let them, one is placed by tapping it and a marked hex, and the saved game holds no
-// two units on a hex where the rules would not let them stop together. Needs a display (scripts/test.sh
+// two units on a hex where the rules would not let them stop together. Two starts without a die set the
+// battle up differently, two with the same die alike. Needs a display (scripts/test.sh
 // starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -36,7 +38,8 @@ constexpr const char* kArmiesPlayFirst = "896,158";
 constexpr const char* kComputerFrance = "172,204";
 constexpr const char* kComputerFirstArmy = "862,166";
 constexpr const char* kContinue = "632,656";
-constexpr const char* kEndDeployment = "128,358";
+// Below the set-up list's three rows (either army).
+constexpr const char* kEndDeployment = "128,216";
 constexpr const char* kScoreContinue = "632,507";
 const int kConsoleKey = keyCode("`");
 
@@ -91,10 +94,11 @@ constexpr const char* kNewArmyFrance = "332,238";
 constexpr const char* kNewArmyFrenchCorps = "676,200";
 constexpr const char* kEditorGrenadiers = "762,373";
 constexpr const char* kComputerFirstBritishArmy = "862,166";
-// A Ligne battalion the planner put in the centre area, and a free hex of the left area, marked once the
-// battalion is chosen: the map's hex at (0, 4).
-constexpr const char* kLigneBattalion = "437,584";
-constexpr const char* kMarkedHex = "387,387";
+// A Ligne battalion the planner put in the centre area (the map's hex at (1.15, 2), where the die 4242 seeds
+// the placement), and a free hex of the left area, marked once the battalion is chosen: the map's hex at
+// (0, 4).
+constexpr const char* kLigneBattalion = "490,334";
+constexpr const char* kMarkedHex = "390,203";
 constexpr float kMarkedHexX = 0.0f;
 constexpr float kMarkedHexY = 4.0f;
 constexpr int kPlaced = 150;
@@ -199,6 +203,61 @@ TEST_F(ArmyBuilderBattle, AUnitIsPlacedByHandAndNoTwoUnitsStandWhereTheRulesForb
                        : 0;
   EXPECT_EQ(onMarkedHex, 1);
   EXPECT_EQ(forbiddenStacks(units), std::vector<std::string>{});
+}
+
+// Where each unit of a saved game stands, in the order the game holds them: what tells two set-ups apart.
+std::vector<std::string> placementOf(const std::vector<SavedUnit>& units)
+{
+  std::vector<std::string> placement;
+  for (const SavedUnit& unit : units)
+    placement.push_back(unit.blueprint + " at (" + std::to_string(std::lround(unit.x * 100.0)) + ", " +
+                        std::to_string(std::lround(unit.y * 100.0)) + ")");
+  return placement;
+}
+
+// The army battle's set-up as two starts of the program leave it: the British army made and played from
+// the armies list against the French corps, the set-up ended at once and the game saved as play begins.
+// Started without a die, the program seeds its army placement from the clock, so each start sets the
+// battle up anew; with the same die, a scripted run repeats its set-up.
+TEST_F(ArmyBuilderBattle, EachStartSetsAnArmyBattleUpAnewUnlessTheDieIsGiven)
+{
+  const std::string taps = tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
+                           tap(kNewArmyBritishDivision, 18) + tap(kEditorFreeSlot, 26) +
+                           tap(kEditorBack, 32) + tap(kNewArmyBack, 40) + tap(kArmiesPlayFirst, 48) +
+                           tap(kComputerFrance, 56) + tap(kComputerFirstArmy, 60) + tap(kContinue, 66) +
+                           tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
+                           tap(kEndDeployment, kSettingUp + 2) + " --frames " + std::to_string(kPlaying + 2);
+  // The placement a start left in its autosave, the game saved as its log says play began.
+  const auto setUpBy = [&](const std::string& name, const std::string& die)
+  {
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("tarvel-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    runIn(home, name, die + taps);
+    const std::vector<SavedUnit> units = savedUnits(libraryIn(home) / "savedgames" / "autosave.json");
+    std::filesystem::remove_all(home);
+    EXPECT_EQ(status, 0) << log;
+    const std::size_t started =
+        log.find("Starting game: data/data-packs/rhine/scenarios/meeting/river-bend/state.json");
+    EXPECT_NE(started, std::string::npos) << log;
+    EXPECT_NE(log.find("Ending Deployment Phase", started == std::string::npos ? 0 : started),
+              std::string::npos)
+        << log;
+    EXPECT_GE(units.size(), 8u) << name;
+    return placementOf(units);
+  };
+  // A set-up may come out alike by chance now and then (a few in a hundred pairs of starts): further
+  // starts, up to four in all, make sure the set-up follows the clock and not a fixed seed.
+  const std::vector<std::string> first = setUpBy("army-set-up-first", "");
+  ASSERT_FALSE(first.empty());
+  bool anew = false;
+  for (int start = 2; start <= 4 && !anew; ++start)
+    anew = setUpBy("army-set-up-" + std::to_string(start), "") != first;
+  EXPECT_TRUE(anew) << "four starts without a die set the army battle up alike";
+  const std::vector<std::string> scripted = setUpBy("army-set-up-die", " --die 4242");
+  ASSERT_FALSE(scripted.empty());
+  EXPECT_EQ(setUpBy("army-set-up-die-again", " --die 4242"), scripted)
+      << "two starts with the same die set the army battle up differently";
 }
 
 } // namespace armybuilderbattle

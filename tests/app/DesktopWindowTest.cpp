@@ -4,14 +4,16 @@
 // manager's own full screen; and the window's first place and the sizes the settings offer, counted with
 // the frame the window manager draws. What the player did in the battle is read back from the autosave
 // the program writes when its window closes; where the window stands and the frame around it are asked
-// of the X server. Needs Xvfb, openbox, wmctrl, xdotool and ImageMagick's import, the text recogniser
-// for the offered sizes, and a display.
+// of the X server. The display lost and the window destroyed under the program end it, the battle
+// autosaved. Needs Xvfb, openbox, wmctrl, xdotool, xkill and ImageMagick's import, the text recogniser for
+// the offered sizes, and a display.
 #include "tests/app/ProgramRun.h"
 #include "tests/app/WindowSystemDriving.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <array>
@@ -156,10 +158,7 @@ public:
     pause(200);
     xdotool("mouseup 1");
   }
-  void wmctrl(const std::string& arguments)
-  {
-    std::system(("wmctrl -i -r " + window() + " " + arguments + " > /dev/null 2>&1").c_str());
-  }
+  void wmctrl(const std::string& arguments) { runTool("wmctrl -i -r " + window() + " " + arguments); }
   // Whether the window manager publishes the state (as "_NET_WM_STATE_FULLSCREEN") on the window.
   bool hasState(const char* state)
   {
@@ -188,8 +187,7 @@ public:
   bool captureDisplay(Picture& picture, const std::string& path)
   {
     std::filesystem::remove(path);
-    return std::system(("import -window root '" + path + "' > /dev/null 2>&1").c_str()) == 0 &&
-           readPicture(path, picture);
+    return runTool("import -window root '" + path + "'") == 0 && readPicture(path, picture);
   }
 
 private:
@@ -198,7 +196,12 @@ private:
   Display* server()
   {
     if (connection == nullptr)
+    {
       connection = XOpenDisplay(nullptr);
+      // A question about a window that has gone (the program ended) is answered by the call's own result,
+      // where the library's own handler would end the check's process.
+      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     return connection;
   }
   ::Window xWindow() { return static_cast<::Window>(std::strtoul(window().c_str(), nullptr, 10)); }
@@ -212,7 +215,8 @@ Geometry waitForGeometry(DesktopProgram& program, const std::function<bool(const
 {
   const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
   Geometry now = program.geometry();
-  while (!wanted(now) && std::chrono::steady_clock::now() < deadline)
+  while (!wanted(now) && std::chrono::steady_clock::now() < deadline &&
+         !program.endedWhile("waited for the window's place and size"))
   {
     pause(100);
     now = program.geometry();
@@ -328,12 +332,16 @@ int endTurnPixelsOnDisplay(const Picture& display, const Geometry& g)
   return found;
 }
 
-// Whether the process has ended (a child of the check's, it stays until the check takes its status).
-bool processEnded(const std::string& pid)
+// A setting as config.json in the home's settings folder holds it; empty when the file or the key is
+// missing.
+std::string storedSetting(const std::filesystem::path& home, const char* key)
 {
-  const std::string stat = readText("/proc/" + pid + "/stat");
-  const std::size_t close = stat.rfind(')');
-  return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+  rapidjson::Document settings;
+  settings.Parse(readText((libraryIn(home) / "config.json").string()).c_str());
+  if (settings.HasParseError() || !settings.IsObject() || !settings.HasMember(key) ||
+      !settings[key].IsString())
+    return std::string();
+  return settings[key].GetString();
 }
 
 class DesktopWindow : public WindowSystemTest
@@ -365,6 +373,8 @@ protected:
                                              blueAt(shown, at.point(kSettingsClose));
                                     });
   }
+
+  void moveThenLoseTheWindow(const std::string& name, const std::string& command, const std::string& said);
 
   // The window as the program draws it at its size: the picture has the window's size and the battle
   // screen's Menu button stands by the window's top right corner, where a window of that size has it.
@@ -520,7 +530,8 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
 // the program's full screen, Settings, Window, the full-screen box unticked and OK give a window that fits
 // on the display with its frame. A second first start goes into a battle full screen; the window manager
 // ends full screen by itself (its key, here wmctrl): the window it gives back fits with its frame too, and
-// the bottom bar's End turn is on the display.
+// the bottom bar's End turn is on the display. The stored setting follows the window the player left: the
+// next start opens in a window.
 TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
 {
   constexpr int kWidth = 1366;
@@ -598,6 +609,25 @@ TEST_F(DesktopWindow, LeavingFullScreenGivesAWindowThatFitsWithItsFrame)
   EXPECT_FALSE(program.hasState("_NET_WM_STATE_FULLSCREEN"));
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
+  // The setting follows the window the player left: the next start opens in a window.
+  EXPECT_EQ(storedSetting(home / "battle", "full-screen"), "0")
+      << readText((libraryIn(home / "battle") / "config.json").string());
+  const std::string next = name + "-next-start";
+  DesktopProgram again(home / "battle", "", "{}", logOf(next));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(again, next, "the start menu's first frame"));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      again, next, "the start menu",
+      [&again](const Picture& p)
+      {
+        const Geometry g = again.geometry();
+        return startMenuShown(Placement::inWindow(g.width, g.height))(p);
+      },
+      picture));
+  EXPECT_FALSE(coversDisplay(again.geometry(), kWidth, kHeight))
+      << "the next start opened full screen: " << again.geometry();
+  EXPECT_FALSE(again.hasState("_NET_WM_STATE_FULLSCREEN"));
+  ASSERT_TRUE(again.close());
+  EXPECT_EQ(again.exitStatus, 0) << readText(logOf(next));
 }
 
 // A window the window manager maximised: Settings, Window offers the largest window that fits with the
@@ -643,16 +673,16 @@ TEST_F(DesktopWindow, OkInTheWindowSettingsTakesAMaximisedWindowToTheSizeChosen)
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
 }
 
-// The display lost in a battle (the X server closes the program's connection, as xkill has it do): the
-// program ends at once with status 1, and the autosave holds the move the player made this turn, as a
-// window closed by the player does: the battalion on the hex it marched to.
-TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
+// The ridge's battle in a 1024 x 768 window on a display with a window manager, the line battalion
+// sent two hexes east by two clicks and come to a stand there; then the window system takes the window
+// from the program by the command given ("<id>" stands for the window): the program ends at once with
+// status 1, its log says what happened (the line given) and that the battle was autosaved, and the
+// autosave holds the move the player made this turn, as a window closed by the player does.
+void DesktopWindow::moveThenLoseTheWindow(const std::string& name, const std::string& command,
+                                          const std::string& said)
 {
-  if (!haveCommand("xkill"))
-    GTEST_SKIP() << "no xkill to close the program's connection with";
   OwnDisplay display(1280, 800, OwnDisplay::Desktop::WindowManager);
-  ASSERT_TRUE(display.running());
-  const std::string name = "desktop-display-lost";
+  ASSERT_TRUE(display.running()) << display.failure();
   DesktopProgram program(home, kRidge + "--die 12345", kWindowSettings, logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
   const Geometry window =
@@ -664,18 +694,38 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
   ASSERT_TRUE(map.found) << "the French units' marks are not in " << pictureOf(name + "-map");
   // The order given and the battalion come to a stand on the hex it was sent to.
   ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kLineStart, kLineForward));
-  const std::string pid = outputOf("xdotool getwindowpid " + program.window());
-  ASSERT_FALSE(pid.empty());
 
-  std::system(("xkill -id " + program.window() + " > /dev/null 2>&1").c_str());
+  std::string line = command;
+  line.replace(line.find("<id>"), 4, program.window());
+  runTool(line);
   const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
-  while (!processEnded(pid) && std::chrono::steady_clock::now() < deadline)
+  while (!program.ended() && std::chrono::steady_clock::now() < deadline)
     pause(100);
-  ASSERT_TRUE(processEnded(pid)) << "the program runs on without its display\n" << readText(logOf(name));
-  ASSERT_TRUE(program.close());
-  EXPECT_EQ(program.exitStatus, 1) << readText(logOf(name));
+  ASSERT_TRUE(program.ended()) << "the program runs on after " << line << "\n" << tailOfLog(name);
+  const std::string log = readText(logOf(name));
+  EXPECT_EQ(program.exitStatus, 1) << log;
+  EXPECT_NE(log.find(said), std::string::npos) << "the log does not say \"" << said << "\"\n" << log;
+  EXPECT_NE(log.find("Tarvel2D: the battle was autosaved"), std::string::npos) << log;
+  EXPECT_EQ(log.find("X Error of failed request"), std::string::npos) << log;
   // An autosave not written at the loss (the turn's own, from the battle's start) has it on its first hex.
   expectSavedOn(kLineEntity, kLineForward, "the autosave does not hold the move: the battalion is", name);
+}
+
+// The display lost in a battle (the X server closes the program's connection, as xkill has it do).
+TEST_F(DesktopWindow, ALostDisplayEndsTheProgramAndTheAutosaveHoldsTheMove)
+{
+  if (!requireTool("xkill", "x11-utils", "to close the program's connection to its display"))
+    return;
+  moveThenLoseTheWindow("desktop-display-lost", "xkill -id <id>",
+                        "Tarvel2D: the display was lost; the program ends");
+}
+
+// The program's window destroyed in a battle while its connection to the display lives (another program
+// destroys it, as a window manager or a remote session may): handled as a lost display.
+TEST_F(DesktopWindow, AWindowDestroyedUnderTheProgramEndsItAndTheAutosaveHoldsTheMove)
+{
+  moveThenLoseTheWindow("desktop-window-destroyed", "xdotool windowclose <id>",
+                        "Tarvel2D: the window was destroyed under the program; the program ends");
 }
 
 } // namespace desktop

@@ -229,55 +229,76 @@ std::string crossingAt(const Picture& picture, const std::array<int, 2>& hex)
   return shown;
 }
 
+// The terrain panel (a 1024 x 768 window drawn one to one): the box it stands in, left below the event
+// log, and the middle of the picture of its second section, where a bridged hex shows the bridge over the
+// terrain it spans.
+constexpr std::array<int, 4> kTerrainPanel{8, 340, 248, 570};
+constexpr std::array<int, 2> kPanelBridgePicture{64, 508};
+
 using BridgeOnTheMap = WindowSystemTest;
 
 // River Bend opened in the program: across the middle of each of its two bridged water hexes the map
 // shows a deck as tall as a bridge's between the water above and below it, where the road alone would
 // be a thin line over the water. The map is seen through the fog of war (no army stands on it), which
-// greys every colour but keeps the water bluer than the planks.
+// greys every colour but keeps the water bluer than the planks. A click on a bridged hex opens the
+// terrain panel on it: its picture shows the deck over the water, and it names the hex as the water and
+// the bridge over it, the road's crossing a bridge.
 TEST_F(BridgeOnTheMap, RiverBendsBridgeIsDrawnAsADeckAcrossTheWater)
 {
   const std::string name = "map-river-bend-bridge";
   OwnDisplay display(1280, 800);
-  ASSERT_TRUE(display.running());
+  ASSERT_TRUE(display.running()) << display.failure();
   RunningProgram program(home, "--scenario data/data-packs/rhine/scenarios/meeting/river-bend/state.json",
                          logOf(name));
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
-  // The objectives greet the battle over the map's middle: they are closed once they show, and the map
-  // is looked at once they are gone, until the bridge shows or the time is up.
+  // The objectives greet the battle over the map's middle: they are closed once they have been on screen,
+  // and the map is looked at until the bridge shows on both hexes with the objectives gone.
+  const Placement at = Placement::inWindow(1024, 768);
   const std::array<int, 4> objectivesButton{400, 540, 620, 590};
   Picture picture;
-  bool clicked = false;
-  bool gone = false;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (std::chrono::steady_clock::now() < giveUp)
-  {
-    if (program.capture(picture, pictureOf(name)))
-    {
-      const bool objectives = lightPixels(picture, objectivesButton) > 50;
-      if (!clicked && objectives)
-      {
-        program.click(kObjectivesContinue);
-        clicked = true;
-      }
-      gone = clicked && !objectives;
-      if (gone && crossingAt(picture, kBridgeHexes[0]) == "wdddw" &&
-          crossingAt(picture, kBridgeHexes[1]) == "wdddw")
-        break;
-    }
-    pause(250);
-  }
-  ASSERT_TRUE(gone) << "the objectives did not show and close (" << pictureOf(name) << ")\n"
-                    << readText(logOf(name));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-objectives", "the objectives' Continue",
+                                      buttonShown(at, kObjectivesContinue), picture));
+  program.click(kObjectivesContinue);
+  const bool bridged = program.waitUntilShowing(picture, pictureOf(name),
+                                                [&](const Picture& shown)
+                                                {
+                                                  return lightPixels(shown, objectivesButton) <= 50 &&
+                                                         crossingAt(shown, kBridgeHexes[0]) == "wdddw" &&
+                                                         crossingAt(shown, kBridgeHexes[1]) == "wdddw";
+                                                });
+  ASSERT_EQ(picture.width, 1024) << pictureOf(name);
+  ASSERT_LE(lightPixels(picture, objectivesButton), 50)
+      << "the objectives did not close (" << pictureOf(name) << ")\n"
+      << tailOfLog(name);
+  EXPECT_TRUE(bridged) << "no bridge within " << kScreenLimit.count() << " s";
   for (const std::array<int, 2>& hex : kBridgeHexes)
     EXPECT_EQ(crossingAt(picture, hex), "wdddw") << "across the bridged hex at " << hex[0] << ", " << hex[1]
                                                  << " (w water, d deck; " << pictureOf(name) << ")";
 
-  // The bridge's hex clicked: the terrain panel describes it (its picture is kept to look at).
+  // The bridge's hex clicked: the terrain panel shows its picture with the deck over the water.
   program.click(std::to_string(kBridgeHexes[0][0]) + "," + std::to_string(kBridgeHexes[0][1]));
-  pause(1000);
   Picture panel;
-  EXPECT_TRUE(program.capture(panel, pictureOf(name + "-panel")));
+  const std::string panelPath = pictureOf(name + "-panel");
+  EXPECT_TRUE(program.waitUntilShowing(panel, panelPath,
+                                       [](const Picture& shown)
+                                       { return crossingAt(shown, kPanelBridgePicture) == "wdddw"; }))
+      << "the terrain panel does not picture the bridge over the water ("
+      << crossingAt(panel, kPanelBridgePicture) << " across it; w water, d deck): " << panelPath;
+  // Its words, read from the panel alone.
+  if (haveTextRecogniser())
+  {
+    const std::string words = pictureOf(name + "-panel-words");
+    const std::array<int, 4>& box = kTerrainPanel;
+    ASSERT_EQ(runTool("convert '" + panelPath + "' -crop " + std::to_string(box[2] - box[0]) + "x" +
+                      std::to_string(box[3] - box[1]) + "+" + std::to_string(box[0]) + "+" +
+                      std::to_string(box[1]) + " +repage '" + words + "'"),
+              0);
+    const std::string text = recognisedText(words);
+    EXPECT_NE(text.find("Water + Bridge"), std::string::npos)
+        << "the panel does not name the water and the bridge over it: " << text << " (" << words << ")";
+    EXPECT_NE(text.find("Crossing"), std::string::npos)
+        << "the panel does not name the road's crossing: " << text << " (" << words << ")";
+  }
   EXPECT_TRUE(program.close());
 }
 

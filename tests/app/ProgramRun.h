@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,43 @@
 
 namespace apptests
 {
+
+// The one limit of every wait of the checks (a display, a window manager, the program's window, what the
+// screen shows, a line of the log) and of every outside tool they run: generous, for a machine whose every
+// core is busy (the program runs under the sanitizers on a software rasteriser).
+constexpr std::chrono::seconds kRigLimit{180};
+
+// The text as one word of the shell, quoted.
+inline std::string shellQuoted(const std::string& text)
+{
+  std::string quoted = "'";
+  for (const char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The shell's command line that runs a command (which may hold pipes and redirections) under the limit:
+// stopped at the limit, killed ten seconds after where it does not stop.
+inline std::string limited(const std::string& command, std::chrono::seconds limit = kRigLimit)
+{
+  return "timeout -k 10 " + std::to_string(limit.count()) + " /bin/sh -c " + shellQuoted(command);
+}
+
+// Whether a status of std::system or pclose is that of a command stopped at its limit (see limited).
+inline bool stoppedAtLimit(int status)
+{
+  return WIFEXITED(status) && (WEXITSTATUS(status) == 124 || WEXITSTATUS(status) == 137);
+}
+
+// Runs an outside tool's command line (its output thrown away) under the limit; its exit status, -1 when
+// it did not exit. A tool stopped at the limit fails the check, naming the command.
+inline int runTool(const std::string& command, std::chrono::seconds limit = kRigLimit)
+{
+  const int status = std::system((limited(command, limit) + " > /dev/null 2>&1").c_str());
+  if (stoppedAtLimit(status))
+    ADD_FAILURE() << "the tool did not end within " << limit.count() << " s and was stopped: " << command;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 struct Picture
 {
@@ -479,9 +517,7 @@ inline bool haveTextRecogniser()
 inline std::string recognisedText(const std::string& picturePath)
 {
   std::filesystem::remove(picturePath + ".txt");
-  const std::string command =
-      "OMP_THREAD_LIMIT=1 tesseract '" + picturePath + "' '" + picturePath + "' > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0)
+  if (runTool("OMP_THREAD_LIMIT=1 tesseract '" + picturePath + "' '" + picturePath + "'") != 0)
     return std::string();
   std::string words;
   bool space = false;
@@ -563,62 +599,22 @@ public:
     WindowManager,
   };
 
+  // Starts the server (and the window manager asked for) and waits until it is ready, up to the rig's
+  // limit; where it is not, the check fails, saying which part did not come up (see failure()).
   OwnDisplay(int width, int height, Desktop desktop = Desktop::Bare)
   {
-    int ends[2] = {-1, -1};
-    if (pipe2(ends, O_CLOEXEC) != 0)
+    if (!startServer(width, height))
+    {
+      ADD_FAILURE() << problem;
       return;
-    // Only the write end goes to the server, under its own number.
-    fcntl(ends[1], F_SETFD, 0);
-    const std::string fd = std::to_string(ends[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                                screen.c_str(), "-nolisten",  "tcp",      nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t started = 0;
-    const bool spawned =
-        posix_spawnp(&started, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    std::string number;
-    // The number arrives with a line feed once the server is ready; an end of file or ten seconds
-    // without it is a server that did not start.
-    for (int waited = 0; spawned && waited < 100 && number.find('\n') == std::string::npos;)
-    {
-      pollfd ready{ends[0], POLLIN, 0};
-      const int polled = poll(&ready, 1, 100);
-      if (polled < 0 && errno != EINTR)
-        break;
-      if (polled <= 0)
-      {
-        ++waited;
-        continue;
-      }
-      char bytes[16];
-      const ssize_t got = read(ends[0], bytes, sizeof bytes);
-      if (got <= 0)
-        break;
-      number.append(bytes, static_cast<std::size_t>(got));
     }
-    close(ends[0]);
-    const std::size_t end = number.find('\n');
-    if (spawned && end != std::string::npos && end > 0 && number.find_first_not_of("0123456789") == end)
+    const char* previous = std::getenv("DISPLAY");
+    previousDisplay = previous != nullptr ? previous : "";
+    setenv("DISPLAY", name.c_str(), 1);
+    if (desktop == Desktop::WindowManager && !startWindowManager())
     {
-      pid = started;
-      name = ":" + number.substr(0, end);
-      const char* previous = std::getenv("DISPLAY");
-      previousDisplay = previous != nullptr ? previous : "";
-      setenv("DISPLAY", name.c_str(), 1);
-      if (desktop == Desktop::WindowManager && !startWindowManager())
-        stop();
-    }
-    else if (spawned)
-    {
-      kill(started, SIGTERM);
-      waitpid(started, nullptr, 0);
+      ADD_FAILURE() << problem;
+      stop();
     }
   }
   ~OwnDisplay() { stop(); }
@@ -632,10 +628,79 @@ public:
   OwnDisplay& operator=(const OwnDisplay&) = delete;
   // The server runs, and the window manager asked for manages its windows.
   bool running() const { return pid > 0; }
+  // Which part did not come up, and how, where the display does not run.
+  const std::string& failure() const { return problem; }
 
 private:
-  // Starts openbox on the display and waits (ten seconds at most) until it has said it manages the
-  // display's windows, as window managers say it to programs (wmctrl asks).
+  // Starts Xvfb and waits until it has written the number it took, which it does once it takes
+  // connections; false, with the problem, when it does not.
+  bool startServer(int width, int height)
+  {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0)
+    {
+      problem = "Xvfb could not be started: no pipe for its display number";
+      return false;
+    }
+    // Only the write end goes to the server, under its own number.
+    fcntl(ends[1], F_SETFD, 0);
+    const std::string fd = std::to_string(ends[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                screen.c_str(), "-nolisten",  "tcp",      nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t started = 0;
+    const int spawnError =
+        posix_spawnp(&started, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawnError != 0)
+    {
+      close(ends[0]);
+      problem = std::string("Xvfb could not be started: ") + std::strerror(spawnError);
+      return false;
+    }
+    // The number arrives with a line feed once the server is ready; an end of file is a server that
+    // ended.
+    std::string number;
+    bool closed = false;
+    const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
+    while (number.find('\n') == std::string::npos && !closed && std::chrono::steady_clock::now() < deadline)
+    {
+      pollfd ready{ends[0], POLLIN, 0};
+      const int polled = poll(&ready, 1, 100);
+      if (polled < 0 && errno != EINTR)
+        break;
+      if (polled <= 0)
+        continue;
+      char bytes[16];
+      const ssize_t got = read(ends[0], bytes, sizeof bytes);
+      closed = got <= 0;
+      if (got > 0)
+        number.append(bytes, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    const std::size_t end = number.find('\n');
+    if (end != std::string::npos && end > 0 && number.find_first_not_of("0123456789") == end)
+    {
+      pid = started;
+      name = ":" + number.substr(0, end);
+      return true;
+    }
+    kill(started, SIGTERM);
+    int status = 0;
+    waitpid(started, &status, 0);
+    problem = closed ? "Xvfb ended before it took connections (" + describedStatus(status) + ")"
+                     : "Xvfb did not take connections within " + std::to_string(kRigLimit.count()) + " s";
+    return false;
+  }
+
+  // Starts openbox on the display and waits, up to the rig's limit, until it has said it manages the
+  // display's windows, as window managers say it to programs (wmctrl asks); false, with the problem, when
+  // it does not.
   bool startWindowManager()
   {
     posix_spawn_file_actions_t actions;
@@ -644,20 +709,45 @@ private:
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const char* const argv[] = {"openbox", "--sm-disable", nullptr};
     pid_t started = 0;
-    const bool spawned =
-        posix_spawnp(&started, "openbox", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    const int spawnError =
+        posix_spawnp(&started, "openbox", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (!spawned)
-      return false;
-    windowManagerPid = started;
-    for (int waited = 0; waited < 100; ++waited)
+    if (spawnError != 0)
     {
-      if (std::system("wmctrl -m > /dev/null 2>&1") == 0)
+      problem =
+          std::string("the window manager (openbox) could not be started: ") + std::strerror(spawnError);
+      return false;
+    }
+    windowManagerPid = started;
+    const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      if (runTool("wmctrl -m") == 0)
         return true;
+      int status = 0;
+      if (waitpid(windowManagerPid, &status, WNOHANG) == windowManagerPid)
+      {
+        windowManagerPid = 0;
+        problem = "the window manager (openbox) ended before it managed the display's windows (" +
+                  describedStatus(status) + ")";
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    problem = "the window manager (openbox) did not manage the display's windows within " +
+              std::to_string(kRigLimit.count()) + " s";
     return false;
   }
+
+  static std::string describedStatus(int status)
+  {
+    if (WIFEXITED(status))
+      return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+      return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+  }
+
   void stop()
   {
     if (windowManagerPid > 0)
@@ -678,6 +768,7 @@ private:
   pid_t windowManagerPid = 0;
   std::string name;
   std::string previousDisplay;
+  std::string problem;
 };
 
 inline bool haveXvfb()

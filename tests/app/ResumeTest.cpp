@@ -178,7 +178,8 @@ constexpr const char* kNewArmyBack = "512,688";
 constexpr const char* kArmiesPlayFirst = "896,158";
 constexpr const char* kComputerFirstArmy = "862,166";
 constexpr const char* kContinue = "632,656";
-constexpr const char* kEndDeployment = "128,358";
+// Below the French army's three rows of the set-up list.
+constexpr const char* kEndDeployment = "128,216";
 const std::string kRiverBend = "data/data-packs/rhine/scenarios/meeting/river-bend/state.json";
 
 // Runs the program in the home until the test given holds for the autosave's text, then kills it as a

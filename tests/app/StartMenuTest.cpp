@@ -128,12 +128,13 @@ TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
   EXPECT_EQ(shot.height, 800);
   EXPECT_NE(log.find("showing the start menu"), std::string::npos) << log;
 
-  // A window size that cannot be read.
+  // A window size that cannot be read is a damaged setting: the store's own size applies.
   run("start-menu-bad-size", "--frames 3", R"({"screen-res": "wide x tall", "full-screen": "0"})");
   ASSERT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("Can't parse resolution config"), std::string::npos) << log;
+  EXPECT_NE(log.find("Config: 'screen-res' in '"), std::string::npos) << log;
+  EXPECT_NE(log.find("kept the damaged settings file"), std::string::npos) << log;
   EXPECT_EQ(shot.width, 1280);
-  EXPECT_EQ(shot.height, 720);
+  EXPECT_EQ(shot.height, 800);
 
   // A bundle whose data/start.json is cut short, and one without it.
   for (const bool present : {true, false})

@@ -33,16 +33,19 @@
 namespace apptests::driving
 {
 
-// A command's standard output, its last line break taken off.
+// A command's standard output, its last line break taken off; the command runs under the rig's limit
+// (see runTool).
 inline std::string outputOf(const std::string& command)
 {
   std::string text;
-  if (FILE* out = popen(command.c_str(), "r"))
+  if (FILE* out = popen(limited(command).c_str(), "r"))
   {
     std::array<char, 256> chunk{};
     while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), out) != nullptr)
       text += chunk.data();
-    pclose(out);
+    if (stoppedAtLimit(pclose(out)))
+      ADD_FAILURE() << "the tool did not end within " << kRigLimit.count()
+                    << " s and was stopped: " << command;
   }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
     text.pop_back();
@@ -68,10 +71,10 @@ inline int countInLog(const std::string& log, const std::string& text)
 }
 
 // Waits until the log holds the text at least the number of times given; false when it does not within
-// the limit (three minutes: the program may run on a machine whose every core is busy).
+// the rig's limit (the program may run on a machine whose every core is busy).
 inline bool waitForLog(const std::string& log, const std::string& text, int times = 1)
 {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
   while (countInLog(log, text) < times)
   {
     if (std::chrono::steady_clock::now() >= deadline)
@@ -236,9 +239,8 @@ inline std::string layoutPoint(const Placement& at, const char* point)
   return at.point(static_cast<float>(x), 768.0f - static_cast<float>(y));
 }
 
-// How long a check waits for what the screen should show: generous, for a machine whose every core is
-// busy (the program runs under the sanitizers on a software rasteriser).
-constexpr std::chrono::seconds kScreenLimit{180};
+// How long a check waits for what the screen should show: the rig's one limit.
+constexpr std::chrono::seconds kScreenLimit = kRigLimit;
 // How long a check waits for frames the program may not draw (it draws none while its screen stands
 // still) before it takes the screen as settled.
 constexpr std::chrono::seconds kIdleLimit{10};
@@ -387,49 +389,73 @@ public:
                                 "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
                                 TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    spawned = posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+    if (!spawned)
       pid = 0;
   }
   ~RunningProgram()
   {
     if (pid > 0 && !close())
+    {
       kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
   }
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
-  // The program's X window, once it is shown (empty when none shows within a minute).
+  // The program's X window, once it is shown; empty when none shows within the rig's limit or the program
+  // ends first (windowFailure() says which), and from then on.
   const std::string& window()
   {
-    if (windowId.empty() && pid > 0)
+    if (!windowId.empty() || windowSought)
+      return windowId;
+    windowSought = true;
+    const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
+    while (pid > 0)
     {
-      windowId = outputOf("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-                          " 2>/dev/null | head -n 1");
-      if (!windowId.empty() && placeAtTopLeft)
-        xdotool("windowmove " + windowId + " 0 0");
+      windowId =
+          outputOf("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null | head -n 1");
+      if (!windowId.empty())
+        break;
+      if (ended())
+      {
+        windowProblem =
+            "the program ended (exit status " + std::to_string(exitStatus) + ") before its window showed";
+        return windowId;
+      }
+      if (std::chrono::steady_clock::now() >= deadline)
+      {
+        windowProblem =
+            "the program's window did not show within " + std::to_string(kRigLimit.count()) + " s";
+        return windowId;
+      }
+      pause(200);
     }
+    if (windowId.empty())
+      windowProblem = "the program did not start";
+    else if (placeAtTopLeft)
+      xdotool("windowmove " + windowId + " 0 0");
     return windowId;
   }
+  // Why window() found no window (empty while it has one or has not looked).
+  const std::string& windowFailure() const { return windowProblem; }
 
   // Closes the window as the window system asks a program to quit, and waits for the program's end;
-  // false when it has not ended within two minutes.
+  // false when it has not ended within the rig's limit.
   bool close()
   {
     if (pid <= 0)
       return true;
     kill(pid, SIGTERM);
-    for (int wait = 0; wait < 1200; ++wait)
+    const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
+    while (!ended())
     {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid)
-      {
-        pid = 0;
-        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return true;
-      }
+      if (std::chrono::steady_clock::now() >= deadline)
+        return false;
       pause(100);
     }
-    return false;
+    return true;
   }
 
   // Pointer and keys through the X test extension, at window points (pixels from the window's drawing
@@ -437,25 +463,68 @@ public:
   void click(std::string point)
   {
     std::replace(point.begin(), point.end(), ',', ' ');
-    xdotool("mousemove --window " + window() + " " + point + " click 1");
+    if (!endedWhile("clicked at " + point))
+      xdotool("mousemove --window " + window() + " " + point + " click 1");
   }
-  void xdotool(const std::string& arguments)
+  // Runs xdotool with the arguments (see runBeside); false when it failed, or the program has ended.
+  bool xdotool(const std::string& arguments)
   {
-    std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str());
+    return runBeside("xdotool " + arguments, "drove it with xdotool") == 0;
   }
-  // What the window shows now.
+  // What the window shows now; false when no picture could be taken, or the program has ended.
   bool capture(Picture& picture, const std::string& path)
   {
     std::filesystem::remove(path);
-    return std::system(("import -window " + window() + " '" + path + "' > /dev/null 2>&1").c_str()) == 0 &&
+    return runBeside("import -window " + window() + " '" + path + "'", "took a picture of its window") == 0 &&
            readPicture(path, picture);
   }
 
+  // Runs an outside tool's command line on the program's window (its output thrown away) under the rig's
+  // limit (see runTool), watching the program meanwhile: a tool that works on the window of a program
+  // that has ended may wait for it with no end, so the tool is stopped at once when the program ends,
+  // and the check fails, saying what it did. The tool's exit status; -1 when it did not exit.
+  int runBeside(const std::string& command, const std::string& doing)
+  {
+    if (endedWhile(doing))
+      return -1;
+    const std::string limit = std::to_string(kRigLimit.count());
+    const std::string line = command + " > /dev/null 2>&1";
+    // timeout leads a process group of its own, the tool in it.
+    const char* argv[] = {"timeout", "-k", "10", limit.c_str(), "/bin/sh", "-c", line.c_str(), nullptr};
+    pid_t tool = 0;
+    if (posix_spawnp(&tool, "timeout", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    {
+      ADD_FAILURE() << "the tool could not be started: " << command;
+      return -1;
+    }
+    for (;;)
+    {
+      int status = 0;
+      if (waitpid(tool, &status, WNOHANG) == tool)
+      {
+        if (stoppedAtLimit(status))
+          ADD_FAILURE() << "the tool did not end within " << limit << " s and was stopped: " << command;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (ended())
+      {
+        kill(-tool, SIGKILL);
+        kill(tool, SIGKILL);
+        waitpid(tool, nullptr, 0);
+        endedWhile(doing + " (" + command + ")");
+        return -1;
+      }
+      pause(20);
+    }
+  }
+
   // Waits until the program has drawn its window anew the number of times given after this call (see
-  // DrawnFrames); false when it has not within the limit. The program may draw nothing while nothing on
-  // its screen changes: a wait that runs out then finds the screen as it was.
+  // DrawnFrames); false when it has not within the limit, or has ended. The program may draw nothing
+  // while nothing on its screen changes: a wait that runs out then finds the screen as it was.
   bool drawsFrames(int count, std::chrono::seconds limit = kIdleLimit)
   {
+    if (ended())
+      return false;
     if (!frames && !window().empty())
       frames = std::make_unique<DrawnFrames>(window());
     return frames && frames->waitFor(count, limit);
@@ -464,7 +533,8 @@ public:
   // Takes pictures of the window (at the path) until one shows what the test asks for, up to the screen's
   // limit, then lets the program draw three frames more (where it draws any): what the picture shows has
   // then been on screen in the two frames before a click that follows, as a widget needs before it takes
-  // a touch. False when no picture showed it in time; the last picture taken stays at the path.
+  // a touch. False when no picture showed it in time, or the program ended (which fails the check); the
+  // last picture taken stays at the path.
   bool waitUntilShowing(Picture& picture, const std::string& path,
                         const std::function<bool(const Picture&)>& shows)
   {
@@ -480,7 +550,7 @@ public:
     const auto deadline = std::chrono::steady_clock::now() + kScreenLimit;
     while (!(take(picture, path) && shows(picture)))
     {
-      if (std::chrono::steady_clock::now() >= deadline || ended())
+      if (endedWhile("waited for its window to show " + path) || std::chrono::steady_clock::now() >= deadline)
         return false;
       pause(100);
     }
@@ -488,7 +558,27 @@ public:
     return true;
   }
 
-  bool started() const { return pid > 0; }
+  // Waits until the program's log holds the text at least the number of times given; false when it does
+  // not within the rig's limit, or the program ended without writing it (which fails the check).
+  bool waitForLog(const std::string& text, int times = 1)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
+    while (countInLog(logPath, text) < times)
+    {
+      // The log is whole once the program has ended.
+      if (ended() && countInLog(logPath, text) < times)
+      {
+        endedWhile("waited for the log's line \"" + text + "\"");
+        return false;
+      }
+      if (std::chrono::steady_clock::now() >= deadline)
+        return false;
+      pause(100);
+    }
+    return true;
+  }
+
+  bool started() const { return spawned; }
   // The file the program's output goes to.
   const std::string& logFile() const { return logPath; }
   // Whether the program has ended (its exit status then kept).
@@ -499,16 +589,39 @@ public:
     {
       pid = 0;
       exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      endedBySignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     return pid <= 0;
   }
   int exitStatus = -1;
 
+  // Whether the program has ended while the check still drives it, which fails the check, said once with
+  // what the check did and where the program's log is.
+  bool endedWhile(const std::string& doing)
+  {
+    if (!ended())
+      return false;
+    if (!endSaid)
+    {
+      endSaid = true;
+      ADD_FAILURE() << "the program has ended ("
+                    << (endedBySignal != 0 ? "signal " + std::to_string(endedBySignal)
+                                           : "exit status " + std::to_string(exitStatus))
+                    << ") while the check " << doing << "; its log: " << logPath;
+    }
+    return true;
+  }
+
 private:
   bool placeAtTopLeft;
   std::string logPath;
   pid_t pid = 0;
+  bool spawned = false;
   std::string windowId;
+  bool windowSought = false;
+  std::string windowProblem;
+  int endedBySignal = 0;
+  bool endSaid = false;
   std::unique_ptr<DrawnFrames> frames;
 };
 
@@ -571,7 +684,10 @@ protected:
                    const std::function<bool(const Picture&)>& shows, Picture& picture)
   {
     ASSERT_TRUE(program.waitUntilShowing(picture, pictureOf(shot), shows))
-        << what << " did not show within " << kScreenLimit.count() << " s: " << pictureOf(shot);
+        << what
+        << (program.ended() ? " did not show before the program ended"
+                            : " did not show within " + std::to_string(kScreenLimit.count()) + " s")
+        << ": " << pictureOf(shot);
   }
 
   // The battle's map as the window shows it, once the marks of the French units are found in a picture
@@ -591,9 +707,11 @@ protected:
   // The program's window shown and the log's line of the first frame of what it opens with written.
   void waitUntilShown(RunningProgram& program, const std::string& name, const std::string& firstFrame)
   {
-    ASSERT_TRUE(program.started());
-    ASSERT_FALSE(program.window().empty()) << readText(logOf(name));
-    ASSERT_TRUE(waitForLog(logOf(name), firstFrame)) << readText(logOf(name));
+    ASSERT_TRUE(program.started()) << "the program could not be started";
+    ASSERT_FALSE(program.window().empty()) << program.windowFailure() << "\n" << readText(logOf(name));
+    ASSERT_TRUE(program.waitForLog(firstFrame))
+        << "no line \"" << firstFrame << "\" within " << kRigLimit.count() << " s\n"
+        << readText(logOf(name));
   }
 
   // Whether a picture is of a window of the placement's size that shows a button (a point of a 1024 x 768
@@ -659,7 +777,7 @@ protected:
         },
         picture));
     program.click(layoutPoint(at, kNewGamePlay));
-    ASSERT_TRUE(waitForLog(logOf(name), "Starting game: data/scenarios/pack-skirmishes/ridge/state.json"))
+    ASSERT_TRUE(program.waitForLog("Starting game: data/scenarios/pack-skirmishes/ridge/state.json"))
         << readText(logOf(name));
     ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
   }
@@ -698,11 +816,11 @@ protected:
   void orderByClicks(RunningProgram& program, const std::string& name, const MapOnScreen& map,
                      const std::array<double, 2>& from, const std::array<double, 2>& to)
   {
-    const int ordersBefore = countInLog(logOf(name), "Dispatched an order");
+    const int ordersBefore = countInLog(program.logFile(), "Dispatched an order");
     program.click(map.point(from));
     ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
     program.click(map.point(to));
-    ASSERT_TRUE(waitForLog(logOf(name), "Dispatched an order", ordersBefore + 1))
+    ASSERT_TRUE(program.waitForLog("Dispatched an order", ordersBefore + 1))
         << "no order was given by the click at " << map.point(to) << "\n"
         << tailOfLog(name);
     ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name, map, to));

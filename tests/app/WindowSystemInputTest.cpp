@@ -149,6 +149,52 @@ TEST_F(WindowSystemInput, AClickMadeAsEscapeOpensTheMenuDoesNotLeaveTheBattle)
   ASSERT_TRUE(program.close());
 }
 
+// With the line battalion selected, a key that opens a window and a click made with it, in one go of the
+// window system (Return for "End turn?", Escape for the battle menu), the pointer on the open hex two
+// hexes east that the battalion may march to: the window opens over the map and holds the click, which
+// was made before the window was on screen. No order is given, the battalion stands where it stood, and
+// the window stays open (the click is not its button's either).
+TEST_F(WindowSystemInput, AKeyAndAClickTogetherWithAUnitSelectedGiveNoOrder)
+{
+  struct Case
+  {
+    const char* key;
+    const char* window;
+    // A point of the window's own, blue while it is open: the dialog's OK, the menu's "Leave battle".
+    std::array<int, 2> shownAt;
+  };
+  const std::array<Case, 2> cases{Case{"Return", "the End turn dialog", {397, 504}},
+                                  Case{"Escape", "the battle menu", {512, 556}}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.key);
+    const std::string name = std::string("window-system-selected-") + c.key + "-and-click";
+    openRidge(name);
+    if (HasFatalFailure())
+      return;
+    RunningProgram& program = *ridge;
+    ASSERT_NO_FATAL_FAILURE(selectLine(name));
+    const int ordersBefore = countInLog(logOf(name), "Dispatched an order");
+    program.xdotool("mousemove --window " + program.window() + " 587 515");
+    program.drawsFrames(3);
+    program.xdotool(std::string("key ") + c.key + " click 1");
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, name, c.window,
+        [&c](const Picture& shown) { return isButtonBlue(shown.at(c.shownAt[0], c.shownAt[1])); }, picture));
+    // Frames enough for an order given by the click to be dispatched and the battalion to set off.
+    program.drawsFrames(10);
+    ASSERT_TRUE(program.capture(picture, pictureOf(name)));
+    EXPECT_TRUE(isButtonBlue(picture.at(c.shownAt[0], c.shownAt[1])))
+        << c.window << " did not stay open: " << pictureOf(name);
+    EXPECT_EQ(countInLog(logOf(name), "Dispatched an order"), ordersBefore) << tailOfLog(name);
+    ASSERT_TRUE(program.close());
+    expectSavedOn(kLineEntity, kLineStart, "the battalion is", name);
+    ridge.reset();
+    display.reset();
+  }
+}
+
 // A click on the selected unit's panel (the line battalion's "Smoothbore Musket", top right) is the
 // panel's: the battalion stays selected, and the next click, on a hex it may march to, moves it there.
 TEST_F(WindowSystemInput, AClickOnTheSelectedUnitsPanelLeavesTheSelection)

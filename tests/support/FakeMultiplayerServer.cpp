@@ -160,6 +160,23 @@ void FakeMultiplayerServer::setOverride(Override override)
   override_ = std::move(override);
 }
 
+std::shared_ptr<bool> FakeMultiplayerServer::putProxyPageBefore(const std::string& path)
+{
+  auto proxy = std::make_shared<bool>(true);
+  setOverride(
+      [proxy, path](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (*proxy && request.target.find(path) != std::string::npos)
+        {
+          LocalHttpReply page;
+          page.body = "<html>Bad gateway</html>";
+          return page;
+        }
+        return std::nullopt;
+      });
+  return proxy;
+}
+
 void FakeMultiplayerServer::addUser(const std::string& name, const std::string& password)
 {
   std::lock_guard<std::mutex> guard(lock_);
@@ -271,7 +288,7 @@ std::string FakeMultiplayerServer::challengeJson(const ServerChallenge& challeng
   out.Key("draw");
   out.Bool(challenge.draw);
   out.Key("lastUpdate");
-  out.String("2026-12-15T01:02:03.456Z");
+  out.String(challenge.lastUpdate.c_str());
   out.Key("gameStateId");
   out.Int(challenge.state.empty() ? -1 : 1);
   out.Key("version");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ public:
     std::string state;
     std::map<int32_t, std::string> steps;
     int32_t uploads = 0;
+    // The ISO time the listings give as its last update.
+    std::string lastUpdate = "2026-12-15T01:02:03.456Z";
   };
   // Returns a reply to send instead of the server's, or nothing to let the server answer.
   using Override = std::function<std::optional<LocalHttpReply>(const LocalHttpRequest&)>;
@@ -66,6 +69,10 @@ public:
   std::vector<LocalHttpRequest> requests() const { return http_.requests(); }
 
   void setOverride(Override override);
+  // Something other than the server (a proxy) answers the requests whose target holds the path with a
+  // page of its own (status 200, not the server's JSON) while the flag returned stays set; the server
+  // answers the others, and those too once the flag is cleared. Replaces any other override.
+  std::shared_ptr<bool> putProxyPageBefore(const std::string& path);
   void addUser(const std::string& name, const std::string& password);
   // The id the next issued challenge gets (else "c1", "c2", ...).
   void nameNextChallenge(const std::string& id);

@@ -175,11 +175,25 @@ double GameQueries::countUnitsOfSideInArea(const std::string& area, uint32_t sid
   forUnitsOfSide(side,
                  [&](uint32_t id)
                  {
-                   if (inArea(id, found->hexes()))
+                   if (!ridesInUnitOfSide(id, side) && inArea(id, found->hexes()))
                      ++count;
                    return !(stopAtFirst && count > 0);
                  });
   return count;
+}
+
+bool GameQueries::ridesInUnitOfSide(uint32_t entity, uint32_t side) const
+{
+  const auto* link = find<components::ParentLinkComponent>(store_, entity, components::ParentLink);
+  if (link == nullptr || link->parent == NO_ENTITY)
+    return false;
+  const auto* carrier = find<components::ChildLinksComponent>(store_, link->parent, components::ChildLinks);
+  if (carrier == nullptr || !carrier->transport)
+    return false;
+  const auto* allegiance = find<components::AllegianceComponent>(store_, link->parent, components::Allegiance);
+  return allegiance != nullptr && allegiance->side == side &&
+         find<components::HitPointsComponent>(store_, link->parent, components::HitPoints) != nullptr &&
+         find<components::PositionComponent>(store_, link->parent, components::Position) != nullptr;
 }
 
 double GameQueries::countUnitsOfSideOnMap(uint32_t side) const

@@ -77,6 +77,9 @@ private:
   // The hex under the entity's Position; null without one or off the map (or without a map).
   const staticmodel::Hex* hexOf(uint32_t entity) const;
   bool inArea(uint32_t entity, const std::set<int32_t>& hexes) const;
+  // The unit rides in a transport of its side that is itself a unit: on the map a player sees the
+  // transport alone, so the transport stands for it in an area's count.
+  bool ridesInUnitOfSide(uint32_t entity, uint32_t side) const;
   // Units with Position and Allegiance (walked over the HitPoints map) of the side, ascending id.
   template <class Visit> void forUnitsOfSide(uint32_t side, Visit visit) const;
   void stackOf(uint32_t entity, std::vector<uint32_t>& out) const;

@@ -365,3 +365,70 @@ TEST_F(WidgetTouchTest, ATouchMadeBeforeTheButtonWasOnScreenIsNotTheButtons)
   button->detachFromParent();
   button->dropReference();
 }
+
+namespace
+{
+
+// A window's shade that is modal holds every touch from the moment it is on stage, so a click made as
+// the window opens never reaches what was behind it; the shade itself and the button on it act only
+// once they have been on screen. A shade that is not modal lets such a click through (the fault this
+// guards against), and a touch held before the shade was seen stays held to its end.
+TEST_F(WidgetTouchTest, AModalShadeHoldsTouchesFromTheFrameItIsShown)
+{
+  listenBehind();
+  struct Case
+  {
+    const char* name;
+    bool modal;
+    int framesBeforePress;
+    int framesBeforeRelease;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {"not modal, pressed on the frame it opens", false, 0, 0, {"behind"}},
+      {"modal, pressed on the frame it opens", true, 0, 0, {}},
+      {"modal, pressed after one frame drawn", true, 1, 0, {}},
+      {"modal, held before seen, released once seen", true, 0, 2, {}},
+      {"modal, pressed once seen", true, 2, 0, {"button began", "button ended", "click"}},
+  };
+  for (const Case& c : cases)
+  {
+    calls.clear();
+    Widget* shade = Widget::make();
+    shade->assignIgnoreContentSize(false);
+    shade->assignContentExtent({kViewWidth, kViewHeight});
+    shade->assignPosition({kViewWidth / 2.0f, kViewHeight / 2.0f});
+    shade->assignTouchEnabled(true);
+    shade->assignModal(c.modal);
+    shade->setTouchCallback([this](Ref*, Kind kind) { calls.push_back("shade " + kindName(kind)); });
+    ui::Button* button = ui::Button::makeWithImages(imageFile("ok", 60, 30), "", "", 0);
+    ASSERT_NE(button, nullptr);
+    button->assignPosition({480, 320});
+    button->setTouchCallback([this](Ref*, Kind kind) { calls.push_back("button " + kindName(kind)); });
+    button->setClickCallback([this](Ref*) { calls.push_back("click"); });
+    shade->attachChild(button);
+    scene->attachChild(shade);
+    for (int i = 0; i < c.framesBeforePress; ++i)
+      director->runFrameWithStep(0.0f);
+    // Input is taken at the start of the frame, before the frame draws what was put on stage.
+    platform::uikit::pushScriptedTouch({1, 480.0f, kViewHeight - 320.0f, platform::uikit::TouchPhase::Began});
+    director->runFrameWithStep(0.0f);
+    for (int i = 0; i < c.framesBeforeRelease; ++i)
+      director->runFrameWithStep(0.0f);
+    platform::uikit::pushScriptedTouch({1, 480.0f, kViewHeight - 320.0f, platform::uikit::TouchPhase::Ended});
+    director->runFrameWithStep(0.0f);
+    EXPECT_EQ(calls, c.expected) << c.name;
+    EXPECT_FALSE(button->readHighlighted()) << c.name;
+    // Once seen, the shade takes a touch beside its button as any widget does.
+    calls.clear();
+    if (c.modal)
+    {
+      tap(100, 100);
+      EXPECT_EQ(calls, (std::vector<std::string>{"shade began", "shade ended"})) << c.name;
+    }
+    shade->detachFromParent();
+    director->runFrameWithStep(0.0f);
+  }
+}
+
+} // namespace

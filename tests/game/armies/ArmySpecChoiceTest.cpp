@@ -161,24 +161,128 @@ TEST_F(ArmySpecChoiceTest, AFailedSaveIsReportedAndKeepsTheOldFile)
   EXPECT_EQ(testsupport::readFile(data.library.path("armies")), "not a folder");
 }
 
-TEST_F(ArmySpecChoiceTest, LoadingDropsUnknownValuesWhileTheSummaryCountsByPosition)
+// A hand-edited file with values no army can have (a points limit that is not a positive whole number,
+// slot values other than 0, 1 and 2): each damaged value takes its default in its own place (a limit of
+// 50, the slot not taken), the file is kept beside as <name>.json.damaged byte for byte, and the mended
+// army is saved in its place, so the player is told once. The army list and the editor count the same
+// points against the same limit, and the army saves again after a change.
+TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
 {
-  data.savedArmy("odd", R"({"spec": "era/army", "state": [
-      {"value": 0}, {"value": 1}, {"value": 5}, {"value": 2}, "x"]})");
-  std::unique_ptr<armies::ArmySpecChoice> army = armies::ArmySpecChoice::load("odd", data.specs);
-  ASSERT_NE(army, nullptr);
-  EXPECT_EQ(army->stateCount(), 3);
-  EXPECT_EQ(states(*army), (std::vector<int32_t>{0, 1, 2, 0, 0}));
-  EXPECT_EQ(army->maxPointsSize(), 50);
-  // Past the loaded list a slot cannot be toggled.
-  EXPECT_FALSE(army->toggle(3));
+  struct Case
+  {
+    const char* name;
+    std::string text;
+    std::vector<int32_t> states;
+    int32_t points;
+    const char* what;
+  };
+  const std::vector<Case> cases{
+      {"hand",
+       R"({"spec": "era/army", "maxPointsSize": -2147483648, "state": [
+           {"value": 1}, {"value": 4294967295}, {"value": 2}, {"value": -3}, {"value": "two"}]})",
+       {1, 0, 2, 0, 0},
+       6,
+       "points limit, 3 units"},
+      {"zero",
+       R"({"spec": "era/army", "maxPointsSize": 0, "state": [{"value": 1}, {"value": 0}, {"value": 2}]})",
+       {1, 0, 2, 0, 0},
+       6,
+       "points limit"},
+      {"text",
+       R"({"spec": "era/army", "maxPointsSize": "40", "state": [{"value": 1}]})",
+       {1, 0, 0, 0, 0},
+       2,
+       "points limit"},
+      {"half",
+       R"({"spec": "era/army", "maxPointsSize": 40.5, "state": [{"value": 1}]})",
+       {1, 0, 0, 0, 0},
+       2,
+       "points limit"},
+      {"odd",
+       R"({"spec": "era/army", "state": [{"value": 0}, {"value": 1}, {"value": 5}, {"value": 2}, "x"]})",
+       {0, 1, 0, 2, 0},
+       9,
+       "2 units"},
+      {"gap",
+       R"({"spec": "era/army", "maxPointsSize": 30, "state": [{"value": 1}, {}, {"value": 2}, {"value": 1}]})",
+       {1, 0, 2, 1, 0},
+       12,
+       "1 unit"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    data.savedArmy(c.name, c.text);
+    const std::string path = data.library.path(std::string("armies/") + c.name + ".json");
+    const int32_t limit = std::string(c.name) == "gap" ? 30 : 50;
+    LogCapture log;
 
-  int32_t points = -1;
-  int32_t limit = -1;
-  EXPECT_EQ(armies::ArmySpecChoice::readSummary("odd", points, limit, data.specs), spec);
-  // Positions 1 (Q, 3 points) and 3 (S, 6 points).
-  EXPECT_EQ(points, 9);
-  EXPECT_EQ(limit, 0);
+    // The list reads it first: it is mended there, and the player told.
+    int32_t points = -1;
+    int32_t shownLimit = -1;
+    std::string notice;
+    EXPECT_EQ(armies::ArmySpecChoice::readSummary(c.name, points, shownLimit, data.specs, &notice), spec);
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(shownLimit, limit);
+    EXPECT_EQ(notice, "Army " + std::string(c.name) + ": values out of range (" + c.what +
+                          ") were reset. The damaged file was kept as " + c.name + ".json.damaged.");
+    EXPECT_EQ(testsupport::readFile(path + ".damaged"), c.text);
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(log.warnings()[0], "Army '" + std::string(c.name) + "' in '" + path +
+                                     "' holds damaged values (" + c.what + "); the defaults are used");
+
+    // The editor opens the mended army: the same points and limit, nothing more to tell.
+    std::unique_ptr<armies::ArmySpecChoice> army = armies::ArmySpecChoice::load(c.name, data.specs, &notice);
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(states(*army), c.states);
+    EXPECT_EQ(army->totalCost(), c.points);
+    EXPECT_EQ(army->maxPointsSize(), limit);
+
+    // It takes a free slot (T, 6 points) within its limit and saves again.
+    ASSERT_TRUE(army->toggle(4) || army->stateCount() <= 4);
+    EXPECT_TRUE(army->save());
+    std::unique_ptr<armies::ArmySpecChoice> again = armies::ArmySpecChoice::load(c.name, data.specs, &notice);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(states(*again), states(*army));
+    EXPECT_EQ(notice, "");
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1")) << "kept once";
+  }
+}
+
+// A file the game wrote, and a hand-written one within every range (no limit given reads as 50), load
+// as they are: nothing told, nothing kept aside, nothing rewritten.
+TEST_F(ArmySpecChoiceTest, SoundFilesLoadUnchanged)
+{
+  armies::ArmySpecChoice written(*spec, "written", 40);
+  ASSERT_TRUE(written.toggle(3));
+  ASSERT_TRUE(written.save());
+  data.savedArmy(
+      "plain", R"({"spec": "era/army", "maxPointsSize": 2147483647, "state": [{"value": 0}, {"value": 1}]})");
+  data.savedArmy("nolimit", R"({"spec": "era/army", "state": [{"value": 1}]})");
+  const struct
+  {
+    const char* name;
+    int32_t points;
+    int32_t limit;
+  } cases[] = {{"written", 12, 40}, {"plain", 3, 2147483647}, {"nolimit", 2, 50}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string path = data.library.path(std::string("armies/") + c.name + ".json");
+    const std::string before = testsupport::readFile(path);
+    LogCapture log;
+    int32_t points = -1;
+    int32_t limit = -1;
+    std::string notice = "unset";
+    EXPECT_EQ(armies::ArmySpecChoice::readSummary(c.name, points, limit, data.specs, &notice), spec);
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(limit, c.limit);
+    EXPECT_EQ(notice, "");
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+  }
 }
 
 TEST_F(ArmySpecChoiceTest, TooManyStatesAreCutToTheSlotsWithOneWarning)
@@ -219,8 +323,9 @@ TEST_F(ArmySpecChoiceTest, FilesMissingKeysOrNamingUnknownSpecsGiveNothing)
   }
   int32_t points = -1;
   int32_t limit = -1;
+  // An army that cannot be loaded shows no limit either.
   armies::ArmySpecChoice::readSummary("nostate", points, limit, data.specs);
-  EXPECT_EQ(limit, 12);
+  EXPECT_EQ(limit, 0);
   LogCapture log;
   EXPECT_EQ(armies::ArmySpecChoice::load("absent", data.specs), nullptr);
   EXPECT_FALSE(log.warnings().empty());

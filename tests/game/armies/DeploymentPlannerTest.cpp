@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -300,18 +301,53 @@ TEST(DeploymentPlannerTest, AFullArmyTakesTheFrontRankOnItsAreaWithQualityAndDep
             "deploy3-");
 }
 
-// A general comes first in his army but takes his hex after the troops, behind them: on the side's rear
-// area where the map has one, else on his own area's hexes farthest from the enemy (row 0 here, the enemy
-// beyond row 5), whatever the shuffle draws.
-TEST(DeploymentPlannerTest, AGeneralStandsBehindTheTroopsOnTheRearOrTheFarthestHexes)
+// A general comes first in his army but takes his hex after the troops: out of the hexes the enemy could
+// fire on in its first turn where his side has one (on the side's rear area where that has one, else on
+// his own area's hexes farthest from the enemy, row 0 here with the enemy beyond row 5); where every hex
+// is in reach, or nothing tells the planner what is, with a unit of his side where the rules let him
+// join one, else where the fewest enemy units reach. Whatever the shuffle draws.
+TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
 {
+  std::set<int32_t> everyHex;
+  for (int32_t hex = 0; hex < DeploymentRig::COLUMNS * DeploymentRig::ROWS; ++hex)
+  {
+    everyHex.insert(hex);
+  }
+  std::set<int32_t> allButHex6 = everyHex;
+  allButHex6.erase(6);
+  // Every hex reached by two enemy units but those of row 1, the front rank, which one reaches.
+  std::map<int32_t, int32_t> fewerOnRow1;
+  for (int32_t hex : everyHex)
+  {
+    fewerOnRow1[hex] = hex / DeploymentRig::COLUMNS == 1 ? 1 : 2;
+  }
   struct Case
   {
     const char* name;
     bool rearArea;
+    bool reachKnown;
+    std::set<int32_t> reach;
+    std::map<int32_t, int32_t> counts;
+    bool generalsJoin;
+    // Empty: he stands on a troop's hex.
     std::set<int32_t> allowed;
   };
-  const Case cases[] = {{"no rear area", false, {0, 1, 2, 3, 4, 5, 6, 7}}, {"a rear area", true, {2, 3, 4}}};
+  const Case cases[] = {
+      {"nothing in reach, no rear area", false, true, {}, {}, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"nothing in reach, a rear area", true, true, {}, {}, true, {2, 3, 4}},
+      {"the rear in reach, one hex of his area out of it", true, true, allButHex6, {}, true, {6}},
+      {"every hex in reach", true, true, everyHex, {}, true, {}},
+      {"the reach unknown", true, false, {}, {}, true, {}},
+      // Where the rules let no general stand with a unit, he stands where the fewest enemy units reach,
+      // even ahead of the rear.
+      {"every hex in reach, fewer on the front rank, no unit to join",
+       true,
+       true,
+       {},
+       fewerOnRow1,
+       false,
+       {8, 9, 10, 11, 12, 13, 14, 15}},
+  };
   for (const Case& c : cases)
   {
     for (uint32_t seed : {1u, 7u, 977u, 48271u, 2000000000u})
@@ -335,17 +371,41 @@ TEST(DeploymentPlannerTest, AGeneralStandsBehindTheTroopsOnTheRearOrTheFarthestH
         extra.emplace("deploy0-rear", staticmodel::Area("deploy0-rear", {2, 3, 4}, 2));
       }
       rig.makeBattle(DeploymentRig::standardAreas(std::move(extra)));
+      rig.ability.generalsJoin = c.generalsJoin;
+      armiestest::FixedReach reach;
+      reach.hexes = c.reach;
+      reach.counts = c.counts;
+      if (c.reachKnown)
+      {
+        rig.planner.setEnemyReach(&reach);
+      }
       rig.planner.setShuffleSeed(seed);
       rig.planner.deployArmy(rig.army("era/staffed", {0, 1}), 0);
       int32_t generalHex = -1;
+      std::set<int32_t> troopHexes;
       for (uint32_t id : rig.unitsOf(0))
       {
         if (rig.get<components::QualityComponent>(id, components::Quality)->leader)
         {
           generalHex = rig.hexOf(id);
         }
+        else
+        {
+          troopHexes.insert(rig.hexOf(id));
+        }
       }
-      EXPECT_EQ(c.allowed.count(generalHex), 1u) << "the general stands on hex " << generalHex;
+      if (c.allowed.empty())
+      {
+        EXPECT_EQ(troopHexes.count(generalHex), 1u) << "the general stands alone on hex " << generalHex;
+      }
+      else
+      {
+        EXPECT_EQ(c.allowed.count(generalHex), 1u) << "the general stands on hex " << generalHex;
+      }
+      if (c.reachKnown)
+      {
+        EXPECT_EQ(reach.asked, std::set<uint32_t>{0u});
+      }
     }
   }
 }
@@ -405,29 +465,72 @@ TEST(DeploymentPlannerTest, AFullAreaSpillsIntoTheSidesOtherAreasAndAUnitWithNoR
   }
 }
 
+// A later unit of an area that holds a transport placed before boards it, a general too: he stays off a
+// transport only where it stands in the enemy's reach and a hex out of it is left for him.
 TEST(DeploymentPlannerTest, ALaterUnitBoardsATransportPlacedBefore)
 {
-  DeploymentRig rig;
-  rig.unit("wagon", 3, 4, R"(, "chil": {"tr": true, "l": [{"p": false}, {"p": false}]})");
-  rig.unit("foot", 2);
-  rig.entityGroup("wagon", R"({"blueprint": "wagon"})");
-  rig.entityGroup("foot", R"({"blueprint": "foot"})");
-  rig.spec("era/convoy", R"({"deploymentArea": "front", "entities": "wagon"},
-                            {"deploymentArea": "front", "entities": "foot"})");
-  rig.makeBattle(DeploymentRig::standardAreas());
-  rig.planner.deployArmy(rig.army("era/convoy", {0, 1}), 0);
-  const std::vector<uint32_t> units = rig.unitsOf(0);
-  ASSERT_EQ(units.size(), 2u);
-  const uint32_t wagon = units[0];
-  const uint32_t foot = units[1];
-  EXPECT_EQ(rig.hexOf(foot), rig.hexOf(wagon));
-  const auto* parent = rig.get<components::ParentLinkComponent>(foot, components::ParentLink);
-  ASSERT_NE(parent, nullptr);
-  EXPECT_EQ(parent->parent, wagon);
-  const auto* links = rig.get<components::ChildLinksComponent>(wagon, components::ChildLinks);
-  ASSERT_EQ(links->links.size(), 2u);
-  EXPECT_EQ(links->links[0].entity, foot);
-  EXPECT_EQ(links->links[1].entity, state::NO_ENTITY);
+  struct Case
+  {
+    const char* name;
+    const char* rider;
+    std::optional<std::set<int32_t>> reach;
+    bool boards;
+  };
+  const Case cases[] = {
+      {"a battalion", "foot", std::nullopt, true},
+      {"a general, the reach unknown", "general", std::nullopt, true},
+      {"a general, nothing in reach", "general", std::set<int32_t>{}, true},
+      {"a general, every hex of his side in reach", "general",
+       std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true},
+      {"a general, the wagon's hex in reach", "general", std::set<int32_t>{9}, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DeploymentRig rig;
+    rig.unit("wagon", 3, 4, R"(, "chil": {"tr": true, "l": [{"p": false}, {"p": false}]})");
+    rig.unit("foot", 2);
+    rig.write(
+        "data/blueprints/general.json",
+        R"({"components": {"pos": [0, 0, 0], "face": [0, 1], "mobi": {}, "qual": {"q": "Elite", "l": true},
+                    "vp": {"ap": 6}, "hp": {"c": 1, "f": 1}}})");
+    rig.entityGroup("wagon", R"({"blueprint": "wagon"})");
+    rig.entityGroup("rider", std::string(R"({"blueprint": ")") + c.rider + R"("})");
+    // The wagon waits on hex 9 of the rider's area.
+    rig.spec("era/convoy", R"({"deploymentArea": "park", "entities": "wagon"},
+                              {"deploymentArea": "front", "entities": "rider"})");
+    rig.makeBattle(
+        DeploymentRig::standardAreas({{"deploy0-park", staticmodel::Area("deploy0-park", {9}, 3)}}));
+    armiestest::FixedReach reach;
+    if (c.reach.has_value())
+    {
+      reach.hexes = *c.reach;
+      rig.planner.setEnemyReach(&reach);
+    }
+    rig.planner.deployArmy(rig.army("era/convoy", {0, 1}), 0);
+    const std::vector<uint32_t> units = rig.unitsOf(0);
+    ASSERT_EQ(units.size(), 2u);
+    const uint32_t wagon = units[0];
+    const uint32_t rider = units[1];
+    ASSERT_EQ(rig.hexOf(wagon), 9);
+    const auto* parent = rig.get<components::ParentLinkComponent>(rider, components::ParentLink);
+    const auto* links = rig.get<components::ChildLinksComponent>(wagon, components::ChildLinks);
+    ASSERT_EQ(links->links.size(), 2u);
+    EXPECT_EQ(links->links[1].entity, state::NO_ENTITY);
+    if (c.boards)
+    {
+      EXPECT_EQ(rig.hexOf(rider), 9);
+      ASSERT_NE(parent, nullptr);
+      EXPECT_EQ(parent->parent, wagon);
+      EXPECT_EQ(links->links[0].entity, rider);
+    }
+    else
+    {
+      EXPECT_NE(rig.hexOf(rider), 9);
+      EXPECT_TRUE(parent == nullptr || parent->parent == state::NO_ENTITY);
+      EXPECT_EQ(links->links[0].entity, state::NO_ENTITY);
+    }
+  }
 }
 
 TEST(DeploymentPlannerTest, UnitsFaceTheWeightedMiddleOfTheNearestEnemyHexes)

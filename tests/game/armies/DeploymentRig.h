@@ -6,6 +6,7 @@
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/armies/DeploymentPlanner.h"
+#include "game/armies/EnemyReach.h"
 #include "game/armies/EntityGroup.h"
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/CoreForceComponent.h"
@@ -27,14 +28,17 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/orders/OrdersRig.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace armiestest
 {
 
-// Lets a unit into any hex free of other units; a unit without child links boards where a transport
-// stands (the note Load). Records the hexes it was asked about.
+// Lets a unit into any hex free of other units, and a general and a unit onto one hex together (as the
+// sample mod's rules do); a unit without child links boards where a transport stands (the note Load).
 class PlacementAbility : public gamerules::MovementAbility
 {
 public:
@@ -49,12 +53,27 @@ public:
       note = gamerules::StepNote::Load;
       return gamerules::StepResult::Enter;
     }
-    if (blocked.count(context.toHex) != 0 ||
-        positions->anyEntityInHexWith(context.toHex, uint64_t{1} << components::Allegiance))
+    if (blocked.count(context.toHex) != 0 || !sharesWith(context))
     {
       return gamerules::StepResult::Blocked;
     }
     return gamerules::StepResult::Enter;
+  }
+  // No other unit stands on the hex, or (where generals join units) the mover and each one there are a
+  // general and a unit.
+  bool sharesWith(const gamerules::MoverContext& context) const
+  {
+    const bool leader = generalsJoin && context.quality != nullptr && context.quality->leader;
+    std::vector<uint32_t> there;
+    positions->entitiesInHex(context.toHex, uint64_t{1} << components::Allegiance, there);
+    return std::all_of(there.begin(), there.end(),
+                       [&](uint32_t other)
+                       {
+                         const auto* quality = static_cast<const components::QualityComponent*>(
+                             store->getComponent(other, components::Quality));
+                         return other == context.mover ||
+                                (generalsJoin && leader != (quality != nullptr && quality->leader));
+                       });
   }
   gamerules::StepResult terrainStepResult(const staticmodel::InterpenetrationType*, int32_t, int32_t,
                                           const staticmodel::World&, bool,
@@ -65,7 +84,30 @@ public:
   gamerules::MovementAbilityType abilityType() const override { return gamerules::MovementAbilityType::Land; }
 
   logic::PositionInfo* positions = nullptr;
+  const state::EntityManager* store = nullptr;
   std::set<int32_t> blocked;
+  bool generalsJoin = true;
+};
+
+// Answers the planner's question of the enemy's reach with the hexes a case gives, and records the sides
+// asked about.
+class FixedReach : public armies::EnemyReach
+{
+public:
+  std::map<int32_t, int32_t> unitsReaching(const staticmodel::World&, uint32_t side) override
+  {
+    asked.insert(side);
+    std::map<int32_t, int32_t> reaching = counts;
+    for (int32_t hex : hexes)
+    {
+      reaching.emplace(hex, 1);
+    }
+    return reaching;
+  }
+  // Hexes one enemy unit reaches, and hexes a number of them reach.
+  std::set<int32_t> hexes;
+  std::map<int32_t, int32_t> counts;
+  std::set<uint32_t> asked;
 };
 
 // The component readers the test blueprints use; they outlive the entity factory they serve.
@@ -103,6 +145,7 @@ public:
       orders.rules.entityFactory.addFactory(*factory);
     }
     ability.positions = &orders.rules.positions;
+    ability.store = &orders.rules.store;
     write("data/sides/fr.json", R"({"code": "fr", "displayName": "France"})");
   }
 

@@ -338,7 +338,9 @@ TEST_F(ConfigTest, ANumericSettingThatIsNoNumberKeepsItsDefaultWithAWarning)
   };
   EXPECT_EQ(reported,
             (std::vector<std::string>{line("game-speed", "fast", "1"), line("music-enabled", "yes", "1"),
-                                      line("scroll-sensitivity-x", "abc", "4")}));
+                                      line("scroll-sensitivity-x", "abc", "4"),
+                                      "Config: kept the damaged settings file as '" + configPath() +
+                                          ".damaged'; the defaults apply"}));
   EXPECT_EQ(config.getString("game-speed"), "1");
   EXPECT_EQ(config.getFloat("scroll-sensitivity-x"), 4.0f) << "not 0, which would stop the map scrolling";
   EXPECT_EQ(config.getString("scroll-sensitivity-y"), "2.5");
@@ -347,6 +349,98 @@ TEST_F(ConfigTest, ANumericSettingThatIsNoNumberKeepsItsDefaultWithAWarning)
   EXPECT_EQ(config.getString("last-run-version"), "1.2.3");
   EXPECT_EQ(config.getString("screen-res"), "1024x768");
   EXPECT_EQ(config.getString("mod-thing"), "fast");
+}
+
+// A value out of its setting's range (a window no display shows, a sensitivity beyond the mouse window's
+// slider, a speed the game does not offer) is a damaged value: the default takes its place, the file is
+// kept aside as the player left it, the repaired settings are written in its place with every usable
+// value kept, and the player is told once. Values at the ends of each range, and the game's own texts,
+// load as they are.
+TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
+{
+  struct Case
+  {
+    const char* key;
+    const char* value;
+    const char* fallback;
+  };
+  const Case damagedCases[] = {
+      {"screen-res", "99999x-5", "1280x800"},
+      {"screen-res", "479x600", "1280x800"},
+      {"screen-res", "800x319", "1280x800"},
+      {"screen-res", "16385x800", "1280x800"},
+      {"screen-res", "1280", "1280x800"},
+      {"screen-res", "1280x800x2", "1280x800"},
+      {"scroll-sensitivity-y", "-2147483649", "4"},
+      {"scroll-sensitivity-x", "0.5", "4"},
+      {"scroll-sensitivity-x", "100.5", "4"},
+      {"scroll-sensitivity-y", "1e39", "4"},
+      {"game-speed", "-7", "1"},
+      {"game-speed", "3", "1"},
+      {"game-speed", "2147483648", "1"},
+  };
+  const std::string damaged = configPath() + ".damaged";
+  for (const Case& c : damagedCases)
+  {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    std::filesystem::remove(damaged);
+    log.clear();
+    const std::string text = std::string(R"({"music-enabled": "0", ")") + c.key + R"(": ")" + c.value + "\"}";
+    installConfig(text);
+    Config config;
+    EXPECT_EQ(config.getString(c.key), c.fallback);
+    EXPECT_EQ(config.getString("music-enabled"), "0") << "a usable value is kept";
+    ASSERT_TRUE(std::filesystem::exists(damaged));
+    EXPECT_EQ(readFile(damaged), text);
+    const std::string written = readFile(configPath());
+    EXPECT_NE(written.find("\"" + std::string(c.key) + "\": \"" + c.fallback + "\""), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\"music-enabled\": \"0\""), std::string::npos) << written;
+    EXPECT_EQ(config.takeLoadNotice(), "Settings out of range were reset: " + std::string(c.key) +
+                                           ". The damaged file was kept as config.json.damaged.");
+    EXPECT_EQ(config.takeLoadNotice(), "") << "told once";
+    EXPECT_EQ(log.warnings().at(0), "Config: '" + std::string(c.key) + "' in '" + configPath() + "' is '" +
+                                        c.value + "', out of its range; the default '" + c.fallback +
+                                        "' is used");
+    // The repaired file reads again with nothing to tell.
+    Config again;
+    EXPECT_EQ(again.takeLoadNotice(), "");
+    EXPECT_EQ(again.getString(c.key), c.fallback);
+  }
+
+  // The three values of one hand-edited file are named together, in the file's order.
+  installConfig(R"({"screen-res": "99999x-5", "scroll-sensitivity-y": "-2147483649", "game-speed": "-7"})");
+  {
+    Config config;
+    EXPECT_NE(config.takeLoadNotice().find("reset: screen-res, scroll-sensitivity-y, game-speed."),
+              std::string::npos);
+  }
+
+  const std::vector<std::pair<const char*, const char*>> usable = {
+      {"screen-res", "480x320"},
+      {"screen-res", "16384x16384"},
+      {"screen-res", "1920x1080"},
+      {"scroll-sensitivity-x", "1"},
+      {"scroll-sensitivity-x", "100"},
+      {"scroll-sensitivity-y", "50.500000"},
+      {"game-speed", "0"},
+      {"game-speed", "2"},
+  };
+  for (const auto& [key, value] : usable)
+  {
+    SCOPED_TRACE(std::string(key) + " = " + value);
+    std::filesystem::remove_all(folder.library());
+    std::filesystem::create_directories(folder.library());
+    log.clear();
+    const std::string text = std::string(R"({")") + key + R"(": ")" + value + "\"}";
+    installConfig(text);
+    Config config;
+    EXPECT_EQ(config.getString(key), value);
+    EXPECT_EQ(config.takeLoadNotice(), "");
+    EXPECT_FALSE(std::filesystem::exists(damaged));
+    EXPECT_EQ(readFile(configPath()), text) << "a usable file is not rewritten on load";
+    EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+  }
 }
 
 TEST_F(ConfigTest, MembersOfAnotherTypeAreReportedAndTheRestIsKept)

@@ -318,8 +318,8 @@ TEST_P(NapoleonicLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheL
   EXPECT_EQ(faults(), "");
 }
 
-// The notices of a network game's outage, shown on the notification line, stand below the top bar,
-// clear of its border line, and the screen passes the layout check with them.
+// The notices of a network game's outage and a refusal, shown on the notification line, stand below the
+// top bar, clear of its border line, and the screen passes the layout check with them.
 TEST_P(NapoleonicLayout, TheNoticesStandBelowTheTopBarClearOfItsBorder)
 {
   startSized(core::testing::RIDGE);
@@ -329,6 +329,12 @@ TEST_P(NapoleonicLayout, TheNoticesStandBelowTheTopBarClearOfItsBorder)
   ASSERT_TRUE(g.commands.runText("notifyTimed(\"The server cannot be reached: your orders are kept and sent "
                                  "when it can be, or at your next log-in.\", 30);"));
   ASSERT_TRUE(g.commands.runText("notifyTimed(\"The server can be reached again.\", 8);"));
+  // A refusal that names a game with a long name runs to more lines than the window made room for.
+  ASSERT_TRUE(g.commands.runText(
+      "notifyTimed(\"The server refused the orders of your game Skirmish on the Ridge against "
+      "annabelle-of-the-north, turn 1, as Britain (HTTP 403): they are kept, and sent again only after you "
+      "log "
+      "in again.\", 30);"));
   loop(2);
   engine::Node* root = overlayRoot();
   engine::Node* notice = menuui::findTextByName(root, "textNotify");

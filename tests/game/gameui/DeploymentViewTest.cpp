@@ -265,29 +265,34 @@ TEST_F(DeploymentRig, TheFrenchPlaceAndMoveAUnitInTheirAreaAndEndTheDeployment)
   }
   EXPECT_EQ(faults, "");
 
+  // The player picks free hexes of the area near the window's middle, clear of the panels and the
+  // battle's message at its edges that cover part of the area.
+  const auto nearestToMiddle = [this](const std::set<int32_t>& hexes, int32_t except)
+  {
+    int32_t found = -1;
+    float nearest = 0.0f;
+    for (int32_t hex : hexes)
+    {
+      const engine::Vector2F point = viewPointOf(hex);
+      const float dx = point.x - kWidth / 2.0f;
+      const float dy = point.y - kHeight / 2.0f;
+      const float distance = dx * dx + dy * dy;
+      if (hex != except && (found < 0 || distance < nearest))
+      {
+        found = hex;
+        nearest = distance;
+      }
+    }
+    return found;
+  };
   // Placed on a free hex of the area, then moved again: the unit stays selected in the set-up stage.
-  const int32_t first = *targets.rbegin();
+  const int32_t first = nearestToMiddle(targets, -1);
+  ASSERT_GE(first, 0);
   clickHex(first);
   runUntilStill(FRENCH_LINE_UNIT, first);
   EXPECT_EQ(hexOf(FRENCH_LINE_UNIT), first);
   EXPECT_EQ(selection(), FRENCH_LINE_UNIT);
-  const std::set<int32_t> again = deploymentTargets();
-  // The player picks the free hex of the area nearest the window's middle, clear of the panels at its
-  // edges that cover part of the area.
-  int32_t second = -1;
-  float nearest = 0.0f;
-  for (int32_t hex : again)
-  {
-    const engine::Vector2F point = viewPointOf(hex);
-    const float dx = point.x - kWidth / 2.0f;
-    const float dy = point.y - kHeight / 2.0f;
-    const float distance = dx * dx + dy * dy;
-    if (hex != first && (second < 0 || distance < nearest))
-    {
-      second = hex;
-      nearest = distance;
-    }
-  }
+  const int32_t second = nearestToMiddle(deploymentTargets(), first);
   ASSERT_GE(second, 0);
   clickHex(second);
   runUntilStill(FRENCH_LINE_UNIT, second);

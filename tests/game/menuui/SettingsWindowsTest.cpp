@@ -318,13 +318,16 @@ TEST_F(SettingsWindowsTest, AConfigFileWithWrongTypesShowsWhatItCanAndLosesNoOth
   EXPECT_EQ(saved["music-enabled"], "0");
   EXPECT_EQ(saved["bind-ingame Zoom In"], "z");
 
+  // A size out of range in the file is a damaged value: the default took its place, and the window
+  // has nothing to say of it.
+  EXPECT_EQ(saved["screen-res"], "1280x800");
   open("screen-res");
-  EXPECT_EQ(text("screen-res", "statusText"), "The stored window size 'big' is not valid.");
+  EXPECT_EQ(text("screen-res", "statusText"), "");
   auto* list = dynamic_cast<engine::ui::ScrollView*>(control("screen-res", "resolutionList"));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->contentArea()->readChildren().size(), 4u) << "the display's resolutions are still listed";
   picture("screen-res-window-bad-setting");
-  EXPECT_EQ(savedSettings()["screen-res"], "big") << "only a choice replaces it";
+  EXPECT_EQ(savedSettings()["screen-res"], "1280x800") << "only a choice replaces it";
 }
 
 TEST_F(SettingsWindowsTest, TheScreenResolutionWindowSizesTheWindowAndStoresOnlyWhatTheDisplayTook)

@@ -410,13 +410,18 @@ TEST_F(KeptOrdersOfGamesTest, ATurnKeptByAnEarlierVersionIsSetAsideWhereItsTurnN
     int32_t turn;
     bool sent;
     bool setAside;
+    // What bob is told, as far as it is known: at the turn's own number the game may wait for the turn.
+    const char* told;
   };
   // Bob's kept turn hands the game to ann (slot 0) at turn 5.
   const Case cases[] = {
-      {"bob's move at turn 4, the turn he played", 1, 4, true, false},
-      {"bob's move at turn 5, ann's next turn over his", 1, 5, false, true},
-      {"bob's move at turn 6", 1, 6, false, true},
-      {"ann's move at turn 5, bob's turn taken", 0, 5, false, false},
+      {"bob's move at turn 4, the turn he played", 1, 4, true, false, ""},
+      {"bob's move at turn 5, ann's next turn over his", 1, 5, false, true,
+       "was not sent: it was kept by an earlier version of the game, which did not note where the turn was "
+       "played from, and it could not be matched to the game on the server. It is kept aside."},
+      {"bob's move at turn 6", 1, 6, false, true,
+       "was not sent: the game on the server has gone on since. It is kept aside."},
+      {"ann's move at turn 5, bob's turn taken", 0, 5, false, false, ""},
   };
   for (const Case& test : cases)
   {
@@ -440,7 +445,12 @@ TEST_F(KeptOrdersOfGamesTest, ATurnKeptByAnEarlierVersionIsSetAsideWhereItsTurnN
     EXPECT_EQ(server.challenge(id)->state, test.sent ? "bob's turn 4" : "the server's state");
     EXPECT_FALSE(std::filesystem::exists(kept));
     EXPECT_EQ(std::filesystem::exists(kept + ".older"), test.setAside);
-    EXPECT_EQ(told.size(), test.setAside ? 1u : 0u);
+    ASSERT_EQ(told.size(), test.setAside ? 1u : 0u);
+    if (test.setAside)
+    {
+      EXPECT_THAT(told[0], testing::HasSubstr("Your turn in \"" + title() + "\" against ann"));
+      EXPECT_THAT(told[0], testing::EndsWith(test.told));
+    }
   }
 }
 
@@ -489,14 +499,18 @@ TEST_F(KeptOrdersOfGamesTest, ARefusedGameHoldsUpNoOtherInTheSession)
 }
 
 // Bob plays two games of the Ridge against ann, and the server refuses the orders of both: each line
-// that names a game says which of the two it is, in the lobby's words (the turn, the side he plays, when
-// it was last played), or by its id where even those agree.
+// that names a game says which of the two it is in what the lobby shows of it (the turn and the side he
+// plays, the list it stands under, when it was updated, its row in that list), the first of these that
+// tells the two apart.
 TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApart)
 {
   struct Game
   {
     int32_t turn;
     std::vector<std::string> users;
+    // Whether bob is to move (the game stands under "My Turn").
+    bool bobsMove;
+    std::string updated;
     // What the lines add to the scenario and the opponent.
     std::string told;
   };
@@ -506,14 +520,33 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
     Game c3;
     Game c4;
   };
+  const std::string march = "2020-03-15T12:00:00Z";
+  const std::string april = "2020-04-15T12:00:00Z";
   const Case cases[] = {
       {"at different turns",
-       {4, {"ann", "bob"}, ", turn 4, as Britain"},
-       {6, {"ann", "bob"}, ", turn 6, as Britain"}},
+       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain"},
+       {6, {"ann", "bob"}, true, march, ", turn 6, as Britain"}},
       {"on different sides",
-       {4, {"ann", "bob"}, ", turn 4, as Britain"},
-       {4, {"bob", "ann"}, ", turn 4, as France"}},
-      {"alike but for their ids", {4, {"ann", "bob"}, ", game c3"}, {4, {"ann", "bob"}, ", game c4"}},
+       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain"},
+       {4, {"bob", "ann"}, true, march, ", turn 4, as France"}},
+      {"under different lists",
+       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain, under \"My Turn\""},
+       {4, {"ann", "bob"}, false, march, ", turn 4, as Britain, under \"Opponent's Turn\""}},
+      // Long ago, the lobby shows the month and the year.
+      {"updated at different times",
+       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain, updated Mar 2020, under \"My Turn\""},
+       {4, {"ann", "bob"}, true, april, ", turn 4, as Britain, updated Apr 2020, under \"My Turn\""}},
+      {"alike but for their rows",
+       {4,
+        {"ann", "bob"},
+        true,
+        march,
+        ", turn 4, as Britain, updated Mar 2020, listed 1st under \"My Turn\""},
+       {4,
+        {"ann", "bob"},
+        true,
+        march,
+        ", turn 4, as Britain, updated Mar 2020, listed 2nd under \"My Turn\""}},
   };
   server.setOverride(
       [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
@@ -530,7 +563,10 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
     for (const auto& [id, game] : {std::pair{"c3", test.c3}, std::pair{"c4", test.c4}})
     {
       const int32_t bobsSlot = game.users[0] == "bob" ? 0 : 1;
-      setGame(id, bobsSlot, game.turn, "ann's turn", game.users);
+      setGame(id, game.bobsMove ? bobsSlot : 1 - bobsSlot, game.turn, "ann's turn", game.users);
+      FakeMultiplayerServer::ServerChallenge updated = *server.challenge(id);
+      updated.lastUpdate = game.updated;
+      server.addChallenge(updated);
       std::filesystem::remove(core::savedGamePath(net::unsentFileName(id)));
     }
     std::vector<std::string> told;
@@ -549,10 +585,23 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
     const std::string name = "your game \"" + title() + "\" against ann";
     for (const auto& [line, game] : {std::pair{told[0], test.c3}, std::pair{told[1], test.c4}})
     {
-      EXPECT_THAT(line, testing::HasSubstr(name + (game.told.rfind(", game", 0) == 0 ? "" : game.told)));
-      EXPECT_THAT(line, testing::HasSubstr(game.told + " (HTTP 404)"));
+      EXPECT_THAT(line, testing::HasSubstr(name + game.told + " (HTTP 404)"));
     }
     EXPECT_NE(told[0], told[1]);
+    // The lobby lists the games where the lines say: under "My Turn" exactly when bob is to move, c3 in
+    // the first row and c4 in the second when both stand there.
+    for (const auto& [id, game] : {std::pair{"c3", test.c3}, std::pair{"c4", test.c4}})
+    {
+      const net::Challenge* game3 = listed(bob, id);
+      ASSERT_NE(game3, nullptr);
+      EXPECT_EQ(game3->phasingPlayerName() == "bob", game.bobsMove) << id;
+    }
+    if (test.c3.bobsMove && test.c4.bobsMove)
+    {
+      ASSERT_EQ(bob.playingChallengeCount(true), 2u);
+      EXPECT_EQ(bob.playingChallenge(true, 0)->id(), "c3");
+      EXPECT_EQ(bob.playingChallenge(true, 1)->id(), "c4");
+    }
   }
   server.setOverride(nullptr);
 }

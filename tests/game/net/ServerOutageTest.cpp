@@ -40,20 +40,7 @@ protected:
 
   // Something other than the server (a proxy) answers the requests whose target holds the path with a
   // page of its own, while the flag returned stays set.
-  std::shared_ptr<bool> proxyPageOn(const std::string& path)
-  {
-    auto proxy = std::make_shared<bool>(true);
-    server.setOverride(
-        [proxy, path](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
-        {
-          if (*proxy && request.target.find(path) != std::string::npos)
-          {
-            return nettest::reply(200, "<html>Bad gateway</html>");
-          }
-          return std::nullopt;
-        });
-    return proxy;
-  }
+  std::shared_ptr<bool> proxyPageOn(const std::string& path) { return server.putProxyPageBefore(path); }
 
   // The server answers 503 to every request of the running game while down is set.
   void goDown()

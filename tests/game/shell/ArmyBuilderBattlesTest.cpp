@@ -16,9 +16,14 @@
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/QualityComponent.h"
-#include "game/gamerules/base/HexGrid.h"
+#include "game/gamerules/base/HexFacing.h"
+#include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/orders/DeploymentOrder.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/PossibleOrder.h"
+#include "game/orders/RangedAttackOrder.h"
+#include "game/orders/UnitState.h"
 #include "game/staticmodel/DataPackList.h"
 #include "game/staticmodel/ScenarioDetails.h"
 #include "game/staticmodel/SideSpecList.h"
@@ -32,7 +37,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -172,28 +176,6 @@ protected:
     return faults;
   }
 
-  // Steps between two hexes of the map, counted over neighbours.
-  static std::map<int32_t, int32_t> stepsFrom(const staticmodel::World& world, int32_t from)
-  {
-    const gamerules::HexGrid& grid = world.gridGeometry();
-    std::map<int32_t, int32_t> steps{{from, 0}};
-    std::deque<int32_t> open{from};
-    while (!open.empty())
-    {
-      const int32_t hex = open.front();
-      open.pop_front();
-      for (int32_t d = 0; d < 6; ++d)
-      {
-        const int32_t next = grid.neighbourIndex(hex, d);
-        if (next >= 0 && steps.emplace(next, steps[hex] + 1).second)
-        {
-          open.push_back(next);
-        }
-      }
-    }
-    return steps;
-  }
-
   // The hexes of the map's areas that its scenario script names: what the battle is fought over.
   static std::set<int32_t> objectiveHexes(const staticmodel::World& world, const std::string& folder)
   {
@@ -210,111 +192,203 @@ protected:
     return hexes;
   }
 
-  // Where the planner put each general, against where the enemy stands as play opens. An enemy unit is
-  // taken to reach every hex of the map in its first turn (an army map is narrower than a gun's range
-  // and a cavalry charge), so a general must stand with a unit of his side, or have one between him and
-  // each enemy unit: nearer to the enemy than he is and nearer to him than the enemy is. He stands on
-  // his side's rear area where the map has one, else as far from the enemy's areas as his own area
-  // allows; and never alone on a hex the scenario's objectives name.
+  // The hexes the unit's weapons reach by the rules from where it stands, turned to each facing (a unit
+  // turns to its target before it fires); firingAfterMoving keeps to the weapons that may fire in a turn
+  // the unit moved.
+  static void weaponsReach(core::GameServices& game, uint32_t unit, bool firingAfterMoving,
+                           std::set<int32_t>& hexes)
+  {
+    auto* facing = logic::componentOf<components::FacingComponent>(game.store, unit, components::Facing);
+    const engine::Vector2F kept = facing != nullptr ? facing->direction : engine::Vector2F{};
+    std::vector<logic::EntityRangedWeapon> weapons;
+    game.combatInfo.collectUsableRangedWeapons(unit, weapons);
+    for (int32_t way = 0; way < 6; ++way)
+    {
+      if (facing != nullptr)
+      {
+        facing->direction = gamerules::vectorFromFacing(way);
+      }
+      for (const logic::EntityRangedWeapon& carrier : weapons)
+      {
+        for (const components::WeaponLink& entry : carrier.component->links)
+        {
+          if (entry.spec != nullptr && (!firingAfterMoving || orders::entryFiresAfterMoving(entry)))
+          {
+            orders::RangedAttackOrder::weaponReachHexes(unit, game.store, *game.world(), *entry.spec,
+                                                        game.combatInfo, game.positions, hexes, game.mod);
+          }
+        }
+      }
+    }
+    if (facing != nullptr)
+    {
+      facing->direction = kept;
+    }
+  }
+
+  // For every hex an enemy of the side could fire on in its first turn by the rules, how many enemy
+  // units could: each of the other sides' units from where it stands, and from each hex its move listing
+  // offers within its allowance with the weapons that fire after moving.
+  static std::map<int32_t, int32_t> enemyFirstTurnReach(core::GameServices& game, uint32_t side)
+  {
+    const staticmodel::World& world = *game.world();
+    std::map<int32_t, int32_t> reaching;
+    std::vector<uint32_t> enemies;
+    for (const auto& [id, component] : game.store.componentMap(components::HitPoints))
+    {
+      (void)component;
+      const uint32_t owner = logic::sideOf(game.store, id);
+      const auto* parent =
+          logic::componentOf<const components::ParentLinkComponent>(game.store, id, components::ParentLink);
+      if (owner != side && game.store.getComponent(owner, components::Side) != nullptr &&
+          game.positions.hexIndexOfEntity(id) >= 0 &&
+          (parent == nullptr || parent->parent == state::NO_ENTITY))
+      {
+        enemies.push_back(id);
+      }
+    }
+    for (uint32_t enemy : enemies)
+    {
+      std::set<int32_t> reach;
+      weaponsReach(game, enemy, false, reach);
+      orders::PossibleOrderList moves;
+      orders::MoveOrder::appendPossibleMoves(enemy, game.store, world, moves, game.entityInfo, game.positions,
+                                             game.moveInfo, game.mod, game.replaySystem);
+      auto* position =
+          logic::componentOf<components::PositionComponent>(game.store, enemy, components::Position);
+      const engine::Vector3F home = position->position;
+      for (const auto& possible : moves)
+      {
+        const auto& move = static_cast<const orders::PossibleMove&>(*possible);
+        if (move.firstFlag)
+        {
+          continue;
+        }
+        const int32_t to = static_cast<const orders::MoveOrder&>(*move.order).destinationHex();
+        position->position = world.hexAt(to)->positionRef();
+        game.positions.invalidateOccupancy();
+        weaponsReach(game, enemy, true, reach);
+      }
+      position->position = home;
+      game.positions.invalidateOccupancy();
+      for (int32_t hex : reach)
+      {
+        ++reaching[hex];
+      }
+    }
+    return reaching;
+  }
+
+  // Where the planner put each general, against what the enemy could fire on in its first turn by the
+  // rules' own move listing and weapon reach. A general stands out of that reach where his side has a
+  // free hex out of it that the set-up would let him take; else with a unit of his side where the set-up
+  // lets him join one; else on a hex as few enemy units reach as any free hex of his side. Out of reach,
+  // he takes his side's rear area where it has such a hex; and he never holds a hex the scenario's
+  // objectives name alone.
   static std::vector<std::string> generalFaultsOf(ComputerBattle& battle, const std::string& folder)
   {
     core::GameServices& game = battle.game();
     const staticmodel::World& world = *game.world();
     const std::set<int32_t> objectives = objectiveHexes(world, folder);
-    std::map<uint32_t, std::vector<std::pair<uint32_t, int32_t>>> troops;
+    std::map<uint32_t, std::set<int32_t>> troopHexes;
     std::map<uint32_t, std::vector<std::pair<uint32_t, int32_t>>> generals;
+    std::set<int32_t> taken;
     for (const auto& [id, component] : game.store.componentMap(components::Deployment))
     {
       (void)component;
       const int32_t hex = game.positions.hexIndexOfEntity(id);
       const auto* quality =
           logic::componentOf<const components::QualityComponent>(game.store, id, components::Quality);
-      if (hex >= 0)
+      if (hex < 0)
       {
-        (quality != nullptr && quality->leader ? generals : troops)[logic::sideOf(game.store, id)].push_back(
-            {id, hex});
+        continue;
+      }
+      taken.insert(hex);
+      if (quality != nullptr && quality->leader)
+      {
+        generals[logic::sideOf(game.store, id)].push_back({id, hex});
+      }
+      else
+      {
+        troopHexes[logic::sideOf(game.store, id)].insert(hex);
       }
     }
     std::vector<std::string> faults;
     for (const auto& [side, sideGenerals] : generals)
     {
-      const std::string prefix = "deploy" + std::to_string(side) + "-";
-      std::set<int32_t> enemyAreaHexes;
-      for (const auto& [name, area] : world.areas())
+      const std::map<int32_t, int32_t> reaching = enemyFirstTurnReach(game, side);
+      const auto unitsReaching = [&](int32_t hex)
       {
-        if (name.rfind("deploy", 0) == 0 && name.rfind(prefix, 0) != 0)
-        {
-          enemyAreaHexes.insert(area.hexes().begin(), area.hexes().end());
-        }
-      }
-      const auto fromEnemyAreas = [&](int32_t hex)
-      {
-        float nearest = 1e30f;
-        for (int32_t enemy : enemyAreaHexes)
-        {
-          const engine::Vector2F a = world.gridGeometry().hexCentre(hex);
-          const engine::Vector2F b = world.gridGeometry().hexCentre(enemy);
-          nearest = std::min(nearest, std::hypot(a.x - b.x, a.y - b.y));
-        }
-        return nearest;
+        const auto found = reaching.find(hex);
+        return found == reaching.end() ? 0 : found->second;
       };
+      const std::string prefix = "deploy" + std::to_string(side) + "-";
+      const staticmodel::Area* rear = world.findArea(prefix + "rear");
       for (const auto& [general, hex] : sideGenerals)
       {
         const std::string who = "the general " + std::to_string(general) + " of side " +
                                 std::to_string(side) + " on hex " + std::to_string(hex);
-        const std::map<int32_t, int32_t> fromHim = stepsFrom(world, hex);
-        bool joined = false;
-        for (const auto& [troop, troopHex] : troops[side])
+        const auto mayTake = [&](int32_t other)
         {
-          joined = joined || troopHex == hex;
+          return orders::DeploymentOrder::mayStandOnHex(general, other, game.store, world, game.positions,
+                                                        game.entityInfo);
+        };
+        // The hexes of his side the set-up would let him take: free ones, and those of units he may join.
+        std::set<int32_t> open;
+        std::set<int32_t> joinable;
+        for (const auto& [name, area] : world.areas())
+        {
+          for (int32_t other : name.rfind(prefix, 0) == 0 ? area.hexes() : std::set<int32_t>{})
+          {
+            if (other != hex && taken.count(other) == 0 && mayTake(other))
+            {
+              open.insert(other);
+            }
+            if (other != hex && troopHexes[side].count(other) != 0 && mayTake(other))
+            {
+              joinable.insert(other);
+            }
+          }
+        }
+        const auto safe =
+            std::find_if(open.begin(), open.end(), [&](int32_t other) { return unitsReaching(other) == 0; });
+        const bool joined = troopHexes[side].count(hex) != 0;
+        if (unitsReaching(hex) > 0 && !joined)
+        {
+          const auto leastReached =
+              std::min_element(open.begin(), open.end(),
+                               [&](int32_t a, int32_t b) { return unitsReaching(a) < unitsReaching(b); });
+          if (safe != open.end())
+          {
+            faults.push_back(who + " stands in the enemy's first-turn reach while hex " +
+                             std::to_string(*safe) + " is out of it");
+          }
+          else if (!joinable.empty())
+          {
+            faults.push_back(
+                who + " stands alone in the enemy's first-turn reach while he may join the unit on hex " +
+                std::to_string(*joinable.begin()));
+          }
+          else if (leastReached != open.end() && unitsReaching(*leastReached) < unitsReaching(hex))
+          {
+            faults.push_back(who + ", where " + std::to_string(unitsReaching(hex)) +
+                             " enemy units may fire in their first turn, while " +
+                             std::to_string(unitsReaching(*leastReached)) + " reach hex " +
+                             std::to_string(*leastReached));
+          }
         }
         if (!joined && objectives.count(hex) != 0)
         {
           faults.push_back(who + " holds an objective's hex alone");
         }
-        for (const auto& [enemySide, enemies] : troops)
+        const bool rearOffersSafety = rear != nullptr && std::any_of(open.begin(), open.end(),
+                                                                     [&](int32_t other) {
+                                                                       return unitsReaching(other) == 0 &&
+                                                                              rear->hexes().count(other) != 0;
+                                                                     });
+        if (!joined && unitsReaching(hex) == 0 && rearOffersSafety && rear->hexes().count(hex) == 0)
         {
-          for (const auto& [enemy, enemyHex] :
-               enemySide == side || joined ? std::vector<std::pair<uint32_t, int32_t>>{} : enemies)
-          {
-            const std::map<int32_t, int32_t> fromEnemy = stepsFrom(world, enemyHex);
-            const int32_t apart = fromEnemy.at(hex);
-            const bool screened =
-                std::any_of(troops[side].begin(), troops[side].end(),
-                            [&](const auto& troop) {
-                              return fromEnemy.at(troop.second) < apart && fromHim.at(troop.second) < apart;
-                            });
-            if (!screened)
-            {
-              faults.push_back(who + " stands alone in the open to the enemy unit " + std::to_string(enemy) +
-                               " on hex " + std::to_string(enemyHex));
-            }
-          }
-        }
-        const staticmodel::Area* rear = world.findArea(prefix + "rear");
-        const auto* deployment = logic::componentOf<const components::DeploymentComponent>(
-            game.store, general, components::Deployment);
-        const staticmodel::Area* own = deployment != nullptr && deployment->secondArea != nullptr
-                                           ? world.findArea(deployment->secondArea->str())
-                                           : nullptr;
-        if (rear != nullptr && !rear->hexes().empty())
-        {
-          if (rear->hexes().count(hex) == 0)
-          {
-            faults.push_back(who + " is not on his side's rear area");
-          }
-        }
-        else if (own != nullptr)
-        {
-          for (int32_t other : own->hexes())
-          {
-            if (fromEnemyAreas(other) > fromEnemyAreas(hex) + 0.1f)
-            {
-              faults.push_back(who + " stands nearer the enemy than hex " + std::to_string(other) +
-                               " of his area");
-              break;
-            }
-          }
+          faults.push_back(who + " is not on his side's rear area, which has a hex out of reach");
         }
       }
     }
@@ -433,9 +507,10 @@ TEST_F(ArmyBuilderBattlesTest, EveryMapTakesArmiesOfEveryNationOnEitherSide)
 }
 
 // The planner's placements on every army map with armies of every nation on either side, over several
-// draws of its hex shuffle and of the die: the generals stand behind their line, where the enemy's first
-// turn cannot pick them off alone, and hold no objective by themselves.
-TEST_F(ArmyBuilderBattlesTest, GeneralsStandBehindTheirLineWhateverTheShuffleDraws)
+// draws of its hex shuffle and of the die: each general stands where no enemy weapon reaches in the
+// enemy's first turn by the rules; where his side has no such hex, with a unit of his side where the rules
+// let him join one, else where the fewest enemy units reach; and he holds no objective by himself.
+TEST_F(ArmyBuilderBattlesTest, GeneralsStandOutOfTheEnemysFirstTurnReachWhateverTheShuffleDraws)
 {
   ASSERT_TRUE(searched);
   std::vector<std::string> maps;
@@ -464,6 +539,42 @@ TEST_F(ArmyBuilderBattlesTest, GeneralsStandBehindTheirLineWhateverTheShuffleDra
       }
     }
   }
+}
+
+// The root seeds the planner's shuffles with the placement seed it is given (the program draws it from
+// the clock, or from the die given): two seeds set an army battle up differently, one seed alike.
+TEST_F(ArmyBuilderBattlesTest, ThePlacementSeedDecidesHowAnArmyBattleIsSetUp)
+{
+  ASSERT_TRUE(searched);
+  std::vector<std::string> maps;
+  std::vector<std::string> specNames;
+  listMapsAndSaveArmies(maps, specNames);
+  ASSERT_GE(specNames.size(), 2u);
+  const auto bend =
+      std::find_if(maps.begin(), maps.end(),
+                   [](const std::string& folder) { return folder.find("river-bend") != std::string::npos; });
+  ASSERT_NE(bend, maps.end());
+  // Each placed unit's blueprint and hex, in the order the planner made them.
+  const auto placementUnder = [&](uint32_t seed)
+  {
+    ComputerBattle battle(config, nullptr, std::nullopt, nullptr, seed);
+    EXPECT_TRUE(battle.isBuilt());
+    EXPECT_TRUE(startArmyBattle(battle, statePathOf(*bend), 0, specNames[1]));
+    std::vector<std::pair<std::string, int32_t>> placed;
+    for (const auto& [id, component] : battle.game().store.componentMap(components::Deployment))
+    {
+      (void)component;
+      const components::Blueprint* blueprint = battle.game().store.blueprintOf(id);
+      placed.emplace_back(blueprint != nullptr ? blueprint->name() : "?",
+                          battle.game().positions.hexIndexOfEntity(id));
+    }
+    return placed;
+  };
+  const auto first = placementUnder(7);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(placementUnder(7), first);
+  EXPECT_NE(placementUnder(977), first);
+  EXPECT_NE(placementUnder(48271), first);
 }
 
 // The river bend played by the computer on both sides, each nation as the player's: whatever the planner

@@ -7,6 +7,7 @@
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/ComponentType.h"
 #include "game/components/ObjectiveComponent.h"
+#include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/gamerules/base/HexGrid.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -308,27 +310,242 @@ TEST(BundledBattleBanks, EveryBankAreaHoldsTheLandJustBeyondItsRiver)
 // --- Places named on the map ----------------------------------------------------------------------
 
 // What a named area's hexes must be for its name to tell a player the truth: the ground the words of
-// the objectives send a side to.
+// the objectives and briefings send a side to, as the map shows it.
 struct NamedGround
 {
   const char* area;
   const char* ground;
-  bool (*holds)(const staticmodel::Hex&);
+  bool (*holds)(const staticmodel::World&, int32_t);
 };
 
-bool isWooded(const staticmodel::Hex& hex)
+bool isWooded(const staticmodel::World& world, int32_t index)
 {
-  const auto secondary = static_cast<staticmodel::SecondaryHexTerrainType>(hex.getSecondaryTerrainId());
+  const auto secondary =
+      static_cast<staticmodel::SecondaryHexTerrainType>(world.hexAt(index)->getSecondaryTerrainId());
   return secondary == staticmodel::SecondaryHexTerrainType::LightWoods ||
          secondary == staticmodel::SecondaryHexTerrainType::DenseWoods;
 }
 
+// The hexes the map draws a static item of one of the kinds on.
+std::set<int32_t> hexesDrawing(const staticmodel::World& world, std::initializer_list<const char*> kinds)
+{
+  std::set<int32_t> hexes;
+  for (int32_t i = 0; i < world.staticItemCount(); ++i)
+  {
+    const staticmodel::StaticItem& item = world.staticItemAt(i);
+    if (item.spec() == nullptr ||
+        std::none_of(kinds.begin(), kinds.end(), [&](const char* kind) { return item.spec()->name() == kind; }))
+    {
+      continue;
+    }
+    if (const staticmodel::Hex* hex = world.hexAtPosition(item.position()))
+    {
+      hexes.insert(hex->getIndex());
+    }
+  }
+  return hexes;
+}
+
+bool touches(const staticmodel::World& world, int32_t index, const std::set<int32_t>& hexes)
+{
+  const staticmodel::Hex& hex = *world.hexAt(index);
+  for (int32_t direction = 0; direction < staticmodel::Hex::kDirectionCount; ++direction)
+  {
+    const staticmodel::Hex* neighbour = hex.getNeighbour(direction);
+    if (neighbour != nullptr && hexes.count(neighbour->getIndex()) != 0)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isBesideTheChurch(const staticmodel::World& world, int32_t index)
+{
+  return isStandingGround(*world.hexAt(index)) && touches(world, index, hexesDrawing(world, {"church"}));
+}
+
+bool isCemetery(const staticmodel::World& world, int32_t index)
+{
+  return hexesDrawing(world, {"cemetery"}).count(index) != 0;
+}
+
+bool isDepot(const staticmodel::World& world, int32_t index)
+{
+  return hexesDrawing(world, {"depot"}).count(index) != 0;
+}
+
+// The post drawn on the map and the ground right beside its walls.
+bool isOutpost(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> posts = hexesDrawing(world, {"outpost"});
+  return posts.count(index) != 0 || touches(world, index, posts);
+}
+
+// A village's houses and church, their orchards, and the ground right beside the buildings.
+bool isVillage(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> buildings = hexesDrawing(world, {"church", "farmhouse"});
+  return buildings.count(index) != 0 || hexesDrawing(world, {"orchard"}).count(index) != 0 ||
+         touches(world, index, buildings);
+}
+
+bool isFarm(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> farmhouses = hexesDrawing(world, {"farmhouse"});
+  return farmhouses.count(index) != 0 || touches(world, index, farmhouses);
+}
+
+bool isRaised(const staticmodel::World& world, int32_t index) { return world.hexAt(index)->getElevation() > 0; }
+
+bool isWindmillHill(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> windmills = hexesDrawing(world, {"windmill"});
+  return isRaised(world, index) && (windmills.count(index) != 0 || touches(world, index, windmills));
+}
+
+bool hasRoad(const staticmodel::Hex& hex) { return hex.hasSideTerrainOnAnySide(staticmodel::kRoadSide); }
+
+// A water hex that a road crosses.
+bool isBridge(const staticmodel::World& world, int32_t index)
+{
+  const staticmodel::Hex& hex = *world.hexAt(index);
+  return hex.getTerrainId() == staticmodel::kWaterTerrain && hasRoad(hex);
+}
+
+std::set<int32_t> bridgeHexes(const staticmodel::World& world)
+{
+  std::set<int32_t> bridges;
+  for (int32_t index = 0; index < world.hexCount(); ++index)
+  {
+    if (isBridge(world, index))
+    {
+      bridges.insert(index);
+    }
+  }
+  return bridges;
+}
+
+// Land at one end of a bridge: no more than two hexes from it.
+bool isBridgeEnd(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> bridges = bridgeHexes(world);
+  std::set<int32_t> beside = bridges;
+  for (int32_t other = 0; other < world.hexCount(); ++other)
+  {
+    if (touches(world, other, bridges))
+    {
+      beside.insert(other);
+    }
+  }
+  return isStandingGround(*world.hexAt(index)) && touches(world, index, beside);
+}
+
+// Land where the river can be waded: beside the river's water, or with the river along a side.
+bool isFord(const staticmodel::World& world, int32_t index)
+{
+  const staticmodel::Hex& hex = *world.hexAt(index);
+  if (!isStandingGround(hex))
+  {
+    return false;
+  }
+  std::set<int32_t> water;
+  for (int32_t i = 0; i < world.hexCount(); ++i)
+  {
+    if (world.hexAt(i)->getTerrainId() == staticmodel::kWaterTerrain)
+    {
+      water.insert(i);
+    }
+  }
+  return touches(world, index, water) ||
+         hex.hasSideTerrainOnAnySide(static_cast<int32_t>(staticmodel::HexSideTerrainType::Stream)) ||
+         hex.hasSideTerrainOnAnySide(static_cast<int32_t>(staticmodel::HexSideTerrainType::EdgeRiver));
+}
+
+// Where roads meet: a hex whose road leaves by three sides or more.
+std::set<int32_t> junctions(const staticmodel::World& world)
+{
+  std::set<int32_t> found;
+  for (int32_t index = 0; index < world.hexCount(); ++index)
+  {
+    const staticmodel::Hex& hex = *world.hexAt(index);
+    int32_t ways = 0;
+    for (int32_t side = 0; side < staticmodel::Hex::kDirectionCount; ++side)
+    {
+      ways += hex.hasSideTerrainTowards(staticmodel::kRoadSide, side) ? 1 : 0;
+    }
+    if (ways >= 3)
+    {
+      found.insert(index);
+    }
+  }
+  return found;
+}
+
+bool isCrossroads(const staticmodel::World& world, int32_t index)
+{
+  const std::set<int32_t> meetings = junctions(world);
+  return meetings.count(index) != 0 || touches(world, index, meetings);
+}
+
+bool isWestEdge(const staticmodel::World& world, int32_t index) { return world.hexAt(index)->getColumn() == 0; }
+
+bool isEastEdge(const staticmodel::World& world, int32_t index)
+{
+  return world.hexAt(index)->getColumn() == world.columnCount() - 1;
+}
+
+// Names are matched whole, then with a side's number ("-0") and then a leading word ("north-") taken off.
 const NamedGround NAMED_GROUNDS[] = {
     {"orchard", "orchard trees (light or dense woods)", &isWooded},
+    {"church", "ground beside the church drawn on the map", &isBesideTheChurch},
+    {"cemetery", "a cemetery drawn on the map", &isCemetery},
+    {"depot", "the depot's stores drawn on the map", &isDepot},
+    {"outpost", "the outpost drawn on the map or the ground beside it", &isOutpost},
+    {"village", "a village's buildings, their orchards or the ground beside the buildings", &isVillage},
+    {"farm", "a farmhouse or the ground beside it", &isFarm},
+    {"hill", "raised ground", &isRaised},
+    {"windmill-hill", "raised ground at the windmill", &isWindmillHill},
+    {"bridge", "a bridge: water that a road crosses", &isBridge},
+    {"bridge-end", "land at an end of the bridge", &isBridgeEnd},
+    {"ford", "land where the river is waded", &isFord},
+    {"crossroads", "roads that cross, or the ground right beside them", &isCrossroads},
+    {"west", "the map's west edge", &isWestEdge},
+    {"west-edge", "the map's west edge", &isWestEdge},
+    {"east", "the map's east edge", &isEastEdge},
 };
 
-// An area named for a place on the map covers that place: an orchard's hexes are its trees, not the
-// water beside them.
+const NamedGround* namedGroundOf(std::string name)
+{
+  const auto find = [](const std::string& key) -> const NamedGround*
+  {
+    for (const NamedGround& named : NAMED_GROUNDS)
+    {
+      if (key == named.area)
+      {
+        return &named;
+      }
+    }
+    return nullptr;
+  };
+  if (const NamedGround* whole = find(name))
+  {
+    return whole;
+  }
+  if (name.size() > 2 && name[name.size() - 2] == '-' && std::isdigit(static_cast<unsigned char>(name.back())))
+  {
+    name.resize(name.size() - 2);
+    if (const NamedGround* sided = find(name))
+    {
+      return sided;
+    }
+  }
+  const std::size_t dash = name.find('-');
+  return dash == std::string::npos ? nullptr : find(name.substr(dash + 1));
+}
+
+// An area named for a place on the map covers that place: an orchard's hexes are its trees, a church's
+// the ground beside the church, a crossroads' the roads where they meet.
 TEST(BundledBattleAreas, EachNamedPlaceHoldsTheGroundItsNameSays)
 {
   std::map<std::string, int> checked;
@@ -337,28 +554,29 @@ TEST(BundledBattleAreas, EachNamedPlaceHoldsTheGroundItsNameSays)
       {
         const staticmodel::World& world = *game.world();
         std::vector<std::string> faults;
-        for (const NamedGround& named : NAMED_GROUNDS)
+        for (const auto& [name, area] : world.areas())
         {
-          const staticmodel::Area* area = world.findArea(named.area);
-          if (area == nullptr)
+          const NamedGround* named = namedGroundOf(name);
+          if (named == nullptr)
           {
             continue;
           }
-          ++checked[named.area];
-          for (const int32_t index : area->hexes())
+          ++checked[named->area];
+          for (const int32_t index : area.hexes())
           {
-            const staticmodel::Hex& hex = *world.hexAt(index);
-            if (!named.holds(hex))
+            if (!named->holds(world, index))
             {
-              faults.push_back(std::string(named.area) + " holds hex " + std::to_string(index) + ", not " +
-                               named.ground);
+              faults.push_back(name + " holds hex " + std::to_string(index) + ", not " + named->ground);
             }
           }
         }
         EXPECT_EQ(faults, std::vector<std::string>{});
       });
-  // The Orchard's.
-  EXPECT_GE(checked["orchard"], 1);
+  // Every kind of ground the table knows is named by some bundled battle.
+  for (const NamedGround& named : NAMED_GROUNDS)
+  {
+    EXPECT_GE(checked[named.area], 1) << named.area;
+  }
 }
 
 // --- The Crossing at Ebersdorf won ------------------------------------------------------------------
@@ -477,6 +695,41 @@ TEST_F(CrossingWonTest, ThreeUnitsJustBeyondTheFordWinWhenTheSeventhTurnEnds)
     EXPECT_EQ(counter().winnerSide, winner);
     EXPECT_EQ(objectiveState(40), winner == 0 ? 1u : 2u);
     EXPECT_EQ(objectiveState(41), winner == 1 ? 1u : 2u);
+  }
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
+// The supply wagon with the grenadiers riding in it is one piece on the map: with the line beside it
+// that makes two units on the bank, and the seventh turn ends with the Allies holding it; the hussars
+// as a third piece carry it.
+TEST_F(CrossingWonTest, AWagonAndTheGrenadiersRidingInItAreOneOfTheThreeUnits)
+{
+  constexpr uint32_t kLine = 10, kHussars = 11, kWagon = 14, kGrenadiers = 15;
+  for (const bool hussarsAcross : {false, true})
+  {
+    SCOPED_TRACE(hussarsAcross ? "the line, the loaded wagon and the hussars" : "the line and the loaded wagon");
+    root.reset();
+    root.emplace(config, core::testing::withHeldComputerClock());
+    start();
+    const auto* riding = static_cast<const components::ParentLinkComponent*>(
+        game().store.getComponent(kGrenadiers, components::ParentLink));
+    ASSERT_NE(riding, nullptr);
+    ASSERT_EQ(riding->parent, kWagon) << "the grenadiers start in the wagon";
+    const std::vector<int32_t> bank = justBeyondTheRiver();
+    ASSERT_GE(bank.size(), 3u);
+    place(kLine, bank[0]);
+    place(kWagon, bank[1]);
+    place(kGrenadiers, bank[1]);
+    if (hussarsAcross)
+    {
+      place(kHussars, bank[2]);
+    }
+    counter().gameTurn = 7;
+    endTurn();
+    ASSERT_EQ(counter().state, 1u) << "decided before the Allies moved";
+    endTurn();
+    EXPECT_EQ(counter().state, 2u);
+    EXPECT_EQ(counter().winnerSide, hussarsAcross ? 0u : 1u);
   }
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }

@@ -66,11 +66,12 @@ public:
   // The multiplayer client is the root's own headless one unless another is given. With a
   // computer side given, the computer plays that side only (this machine's side of a network game,
   // the other coming over the wire); otherwise it plays every side. The game's windows go to the
-  // window manager given, else to a stand-in that records what the scripts show.
+  // window manager given, else to a stand-in that records what the scripts show. The placement seed
+  // seeds the root's army placement shuffles.
   explicit ComputerBattle(core::Config& config, net::Client* client = nullptr,
                           std::optional<uint32_t> computerSide = std::nullopt,
-                          menuui::WindowManager* windows = nullptr)
-      : root_(config, options(client, computerSide, windows))
+                          menuui::WindowManager* windows = nullptr, uint32_t placementSeed = 1)
+      : root_(config, options(client, computerSide, windows, {}, placementSeed))
   {
   }
 
@@ -164,9 +165,11 @@ public:
 private:
   core::GameRootOptions options(net::Client* client, std::optional<uint32_t> computerSide,
                                 menuui::WindowManager* windows,
-                                decltype(core::GameRootOptions::makeWindows) makeWindows = {})
+                                decltype(core::GameRootOptions::makeWindows) makeWindows = {},
+                                uint32_t placementSeed = 1)
   {
     core::GameRootOptions options;
+    options.placementSeed = placementSeed;
     options.client = client;
     options.makeWindows = std::move(makeWindows);
     options.windows = windows != nullptr ? windows : options.makeWindows ? nullptr : &window_;

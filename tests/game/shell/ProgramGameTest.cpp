@@ -14,6 +14,7 @@
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/widgets/Text.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ComponentType.h"
 #include "game/components/TurnCounterComponent.h"
@@ -137,6 +138,75 @@ protected:
     return program->input() != nullptr && program->input()->isTouchInputActive();
   }
 
+  // The ridge as a network challenge between ann (the French, side 0, who moves first), in the program,
+  // and bob, on a machine of his own, through the server: ann's battle screen is up and runs the
+  // simulation.
+  void openNetworkBattle(testsupport::FakeMultiplayerServer& server)
+  {
+    // The challenge's first state: the ridge saved before play, with the users and the challenge named.
+    {
+      battletest::ComputerBattle opening(config);
+      ASSERT_TRUE(opening.start(core::testing::RIDGE, battletest::DIE));
+      ASSERT_TRUE(opening.game().session.writeSave("local.json"));
+    }
+    std::string text = testsupport::readFile(core::savedGamePath("local.json"));
+    const std::string localSides = R"("netSides":{})";
+    const std::size_t at = text.find(localSides);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, localSides.size(),
+                 R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + kNetChallenge + R"(")");
+    const std::optional<std::string> compressed = state::compressState(text);
+    ASSERT_TRUE(compressed.has_value());
+
+    server.addUser("ann", "ann-pass");
+    server.addUser("bob", "bob-pass");
+    // The program talks to the server its settings name.
+    config.setString(core::MULTIPLAYER_SERVER, server.root());
+    ASSERT_TRUE(start());
+    net::Client& ann = game().client;
+    const auto settled = [&ann]
+    { return enginetest::pumpMainThreadUntil([&] { return !ann.hasRequestInFlight(); }); };
+
+    // Ann, in the program, issues the challenge as the lobby does; bob joins it from a machine of his own.
+    bool loggedIn = false;
+    ann.logIn("ann", "ann-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+    ASSERT_TRUE(settled() && loggedIn);
+    server.nameNextChallenge(kNetChallenge);
+    ann.issueChallenge(kAnnSide, kAnnSide, core::testing::RIDGE.substr(std::string("data/").size()), nullptr);
+    ASSERT_TRUE(settled());
+    scripting::QueryManager bobQueries;
+    scripting::CommandManager bobCommands{bobQueries};
+    scripting::Timer bobTimer{bobCommands};
+    net::ChallengeStore bobStore(game().mod.campaigns());
+    net::Client bob(bobStore, bobTimer, game().mod.multiplayerProduct(), game().mod.multiplayerVersion());
+    bob.setServerRoot(server.root());
+    loggedIn = false;
+    bob.logIn("bob", "bob-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return !bob.hasRequestInFlight(); }) && loggedIn);
+    ASSERT_EQ(bob.openChallengeCount(), 1u);
+    bob.joinChallenge(*bob.openChallenge(0), nullptr);
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return !bob.hasRequestInFlight(); }));
+    server.setState(kNetChallenge, *compressed);
+    ann.listChallenges(nullptr, net::ServerChallengeStage::Playing);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(ann.playingChallengeCount(true), 1u);
+    std::string downloaded;
+    ann.downloadState(*ann.playingChallenge(true, 0), [&](const std::string& name) { downloaded = name; });
+    ASSERT_TRUE(settled());
+    ASSERT_FALSE(downloaded.empty());
+
+    bool loaded = false;
+    game().session.loadGame(core::resolveSaveFilePath(downloaded), [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(game().players.isNetworkGame());
+    ASSERT_EQ(game().players.localSide(), kAnnSide);
+    // The battle screen is up and its input handler runs the simulation.
+    ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); }))
+        << "the battle screen never took input";
+  }
+  static constexpr uint32_t kAnnSide = 0;
+  static inline const std::string kNetChallenge = "ridge-net";
+
   // The sounds of the program play on no device.
   testsupport::ScopedEnv silentSound{"ALSOFT_DRIVERS", "null"};
   std::optional<core::Game> program;
@@ -212,72 +282,11 @@ TEST_F(ProgramGameTest, HeldPanKeysOfTheRootsKeyMapScrollTheBattleThroughItsScre
   EXPECT_EQ(game().camera.scrollVelocity().y, 0.0f);
 }
 
-// The ridge as a network challenge between ann (the French, side 0, who moves first) and bob.
-constexpr uint32_t kAnnSide = 0;
-const std::string kNetChallenge = "ridge-net";
-
 TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetworkBattle)
 {
-  // The challenge's first state: the ridge saved before play, with the users and the challenge named.
-  {
-    battletest::ComputerBattle opening(config);
-    ASSERT_TRUE(opening.start(core::testing::RIDGE, battletest::DIE));
-    ASSERT_TRUE(opening.game().session.writeSave("local.json"));
-  }
-  std::string text = testsupport::readFile(core::savedGamePath("local.json"));
-  const std::string localSides = R"("netSides":{})";
-  const std::size_t at = text.find(localSides);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, localSides.size(),
-               R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + kNetChallenge + R"(")");
-  const std::optional<std::string> compressed = state::compressState(text);
-  ASSERT_TRUE(compressed.has_value());
-
   testsupport::FakeMultiplayerServer server;
-  server.addUser("ann", "ann-pass");
-  server.addUser("bob", "bob-pass");
-  // The program talks to the server its settings name.
-  config.setString(core::MULTIPLAYER_SERVER, server.root());
-  ASSERT_TRUE(start());
+  ASSERT_NO_FATAL_FAILURE(openNetworkBattle(server));
   net::Client& ann = game().client;
-  const auto settled = [&ann]
-  { return enginetest::pumpMainThreadUntil([&] { return !ann.hasRequestInFlight(); }); };
-
-  // Ann, in the program, issues the challenge as the lobby does; bob joins it from a machine of his own.
-  bool loggedIn = false;
-  ann.logIn("ann", "ann-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
-  ASSERT_TRUE(settled() && loggedIn);
-  server.nameNextChallenge(kNetChallenge);
-  ann.issueChallenge(kAnnSide, kAnnSide, core::testing::RIDGE.substr(std::string("data/").size()), nullptr);
-  ASSERT_TRUE(settled());
-  scripting::QueryManager bobQueries;
-  scripting::CommandManager bobCommands{bobQueries};
-  scripting::Timer bobTimer{bobCommands};
-  net::ChallengeStore bobStore(game().mod.campaigns());
-  net::Client bob(bobStore, bobTimer, game().mod.multiplayerProduct(), game().mod.multiplayerVersion());
-  bob.setServerRoot(server.root());
-  loggedIn = false;
-  bob.logIn("bob", "bob-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
-  ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return !bob.hasRequestInFlight(); }) && loggedIn);
-  ASSERT_EQ(bob.openChallengeCount(), 1u);
-  bob.joinChallenge(*bob.openChallenge(0), nullptr);
-  ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return !bob.hasRequestInFlight(); }));
-  server.setState(kNetChallenge, *compressed);
-  ann.listChallenges(nullptr, net::ServerChallengeStage::Playing);
-  ASSERT_TRUE(settled());
-  ASSERT_EQ(ann.playingChallengeCount(true), 1u);
-  std::string downloaded;
-  ann.downloadState(*ann.playingChallenge(true, 0), [&](const std::string& name) { downloaded = name; });
-  ASSERT_TRUE(settled());
-  ASSERT_FALSE(downloaded.empty());
-
-  bool loaded = false;
-  game().session.loadGame(core::resolveSaveFilePath(downloaded), [&](bool ok) { loaded = ok; });
-  ASSERT_TRUE(loaded);
-  ASSERT_TRUE(game().players.isNetworkGame());
-  ASSERT_EQ(game().players.localSide(), kAnnSide);
-  // The battle screen is up and its input handler runs the simulation.
-  ASSERT_TRUE(framesUntil(120, [&] { return battleInputActive(); })) << "the battle screen never took input";
 
   // Ann turns one unit and, once it has turned, another: the first step leaves at once, the second
   // waits for the client's next batch check, which only the client's frames bring.
@@ -372,6 +381,64 @@ TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetwo
   {
     EXPECT_EQ(line.find("Window file does not exist"), std::string::npos) << line;
   }
+  game().closeGame();
+  frames(2);
+}
+
+// Ann ends her turn while something other than the server (a proxy) answers the turn's upload with a page
+// of its own, for longer than any timed notice lasts: the line over the map that tells the outage stays
+// while her turn waits, and goes once the server has taken the turn, leaving the news that it is over.
+TEST_F(ProgramGameTest, TheOutageLineStaysOverTheMapWhileTheTurnWaitsAndGoesOnceItIsTaken)
+{
+  testsupport::FakeMultiplayerServer server;
+  ASSERT_NO_FATAL_FAILURE(openNetworkBattle(server));
+  net::Client& ann = game().client;
+  const std::string outage = "The server cannot be reached";
+  const auto outageLine = [this, &outage]() -> const gameui::NotificationView::Line*
+  {
+    for (const gameui::NotificationView::Line& line : game().inGameUI.notificationView().lines())
+    {
+      if (line.message.find(outage) != std::string::npos)
+      {
+        return &line;
+      }
+    }
+    return nullptr;
+  };
+  const auto shownText = [this]
+  {
+    const engine::ui::Text* text = game().inGameUI.notificationView().label();
+    return text != nullptr ? text->currentText() : std::string();
+  };
+  const auto turnTaken = [&] { return server.challenge(kNetChallenge)->uploads > 0; };
+
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  ASSERT_TRUE(framesUntil(
+      600, [&] { return game().commands.runText("endTurnConfirmed();") && ann.hasUnsentOrders(); }))
+      << "ann's turn never ended";
+  ASSERT_TRUE(framesUntil(600, [&] { return ann.serverUnreachable(); })) << "the upload was never answered";
+  ASSERT_NE(outageLine(), nullptr) << shownText();
+
+  // Well past any timed notice's time: a second a frame, for 75 seconds of the battle's time.
+  for (int second = 0; second < 75; ++second)
+  {
+    director->runFrameWithStep(1.0f);
+  }
+  ASSERT_FALSE(turnTaken());
+  ASSERT_TRUE(ann.hasUnsentOrders());
+  const gameui::NotificationView::Line* line = outageLine();
+  ASSERT_NE(line, nullptr) << "the outage line left while the turn waits: " << shownText();
+  EXPECT_GE(line->age, 60.0f);
+  EXPECT_NE(shownText().find(outage), std::string::npos) << shownText();
+
+  *proxy = false;
+  ASSERT_TRUE(framesUntil(4 * net::Client::BATCH_RETRY_MAX_FRAMES, turnTaken)) << "the turn was never taken";
+  ASSERT_TRUE(framesUntil(net::Client::BATCH_CHECK_FRAMES, [&] { return outageLine() == nullptr; }))
+      << "the outage line stayed once the turn was taken: " << shownText();
+  EXPECT_FALSE(ann.hasUnsentOrders());
+  EXPECT_EQ(shownText().find(outage), std::string::npos) << shownText();
+  EXPECT_NE(shownText().find("The server can be reached again."), std::string::npos) << shownText();
+  server.setOverride(nullptr);
   game().closeGame();
   frames(2);
 }

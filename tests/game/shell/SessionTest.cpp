@@ -53,6 +53,9 @@ protected:
                  R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + instance + "\"");
     writeFile(core::savedGamePath(name), text);
     session.unloadGame();
+    // Saved one step in, the local game's start was played out first, and its completion autosaved
+    // it: that autosave is the local game's, not the network game's.
+    std::filesystem::remove(core::savedGamePath("autosave.json"));
   }
   void loadNetworkGame()
   {

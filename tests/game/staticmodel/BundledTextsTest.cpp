@@ -464,6 +464,65 @@ TEST(BundledScenarios, EachSidesObjectivesNameTheTurnTheBattleEndsAt)
   EXPECT_GT(battlesWithALastTurn, 0u);
 }
 
+// The briefing of each side, by side; empty where the battle has one briefing for every side.
+std::map<int, std::string> briefingsBySide(const rapidjson::Document& state)
+{
+  std::map<int, std::string> bySide;
+  const rapidjson::Value* briefing = member(state, "desc");
+  if (briefing != nullptr && briefing->IsArray())
+  {
+    for (const rapidjson::Value& part : briefing->GetArray())
+    {
+      const rapidjson::Value* side = member(part, "for");
+      if (side != nullptr && side->IsInt())
+      {
+        bySide[side->GetInt()] += stringMember(part, "text") + "\n";
+      }
+    }
+  }
+  return bySide;
+}
+
+// An objective judged only once the other side has moved says so, and so does the same side's
+// briefing: the two never give a player different moments at which the battle is decided.
+TEST(BundledScenarios, ABriefingSaysWhenItsObjectiveIsJudged)
+{
+  const std::regex judgedAfter("after the (allies|french|enemy) (have |has )?move");
+  std::size_t judged = 0;
+  for (const fs::path& data : modDataFolders())
+  {
+    for (const fs::path& file : filesUnder(data, ".json"))
+    {
+      if (file.filename() != "state.json" || file.string().find("/scenarios/") == std::string::npos)
+      {
+        continue;
+      }
+      SCOPED_TRACE(file.string());
+      const rapidjson::Document state = jsonFile(file);
+      ASSERT_TRUE(state.IsObject());
+      const std::map<int, std::string> briefings = briefingsBySide(state);
+      for (const auto& [side, objective] : objectivesBySide(state))
+      {
+        std::smatch moment;
+        const std::string low = lowered(objective);
+        if (!std::regex_search(low, moment, judgedAfter))
+        {
+          continue;
+        }
+        ++judged;
+        const auto briefing = briefings.find(side);
+        ASSERT_NE(briefing, briefings.end()) << "side " << side << " has no briefing of its own";
+        const std::regex sameMoment("after the " + moment[1].str() + " (have |has )?move");
+        EXPECT_TRUE(std::regex_search(lowered(briefing->second), sameMoment))
+            << "side " << side << "'s objective is judged " << moment[0] << ", its briefing says: "
+            << briefing->second;
+      }
+    }
+  }
+  // The Crossing's and the Village's French objectives.
+  EXPECT_GE(judged, 2u);
+}
+
 TEST(BundledScenarios, TheLastTurnIsReadFromTheTriggersThatEndTheBattle)
 {
   struct Case

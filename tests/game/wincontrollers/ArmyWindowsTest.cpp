@@ -710,4 +710,59 @@ TEST_F(ArmyWindowsTest, AnArmyOverItsLimitIsShownButNotSavedUntilWithinIt)
   EXPECT_EQ(reread->maxPointsSize(), 25);
 }
 
+// The hand-edited army of a player: a points limit of -2147483648 and slot values 4294967295, -3 and
+// "two" (the grenadiers', the hussars' and the supply train's). The list mends it as it reads it: the
+// limit and those slots take their defaults (50, not taken), the file is kept beside as
+// hand.json.damaged, and a message says so once, above the list. The list and the editor show the
+// same points against the same limit, and the army saves again when a unit is taken.
+TEST_F(ArmyWindowsTest, AHandEditedArmyOutOfRangeIsMendedToldOnceAndSavesAgain)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice fresh(*french, "hand", 60);
+  ASSERT_EQ(fresh.stateCount(), 6);
+  std::string state;
+  const char* edited[] = {nullptr, nullptr, "4294967295", "-3", nullptr, "\"two\""};
+  for (std::int32_t slot = 0; slot < fresh.stateCount(); ++slot)
+  {
+    // The slots edited are free in a new army: their default is what the mended army has.
+    ASSERT_TRUE(edited[slot] == nullptr || fresh.stateAt(slot) == armies::NotTaken) << slot;
+    state += std::string(slot == 0 ? "" : ", ") + R"({"value": )" +
+             (edited[slot] != nullptr ? edited[slot] : std::to_string(fresh.stateAt(slot))) + "}";
+  }
+  const std::string text =
+      R"({"spec": "napoleonic/french-corps", "maxPointsSize": -2147483648, "state": [)" + state + "]}";
+  writeArmyFile("hand", text);
+  const std::string used = std::to_string(fresh.totalCost());
+
+  open("armies-list");
+  EXPECT_EQ(column("armyPointsText"), std::vector<std::string>{used + "/50"});
+  EXPECT_TRUE(buttons("armies-list", "mainScrollView", "useArmyButton").at(0)->readEnabled());
+  EXPECT_EQ(testsupport::readFile(armyFile("hand") + ".damaged"), text);
+  frame();
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_EQ(textOf("message", "windowText"),
+            "Army hand: values out of range (points limit, 3 units) were reset. The damaged file was kept "
+            "as hand.json.damaged.");
+  picture("armies-list-army-mended");
+  tapControl("message", "okButton");
+  EXPECT_FALSE(windows->isWindowOpen("message"));
+
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), used + " / 50");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "") << "told once, in the list";
+  std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  // The grenadiers (12 points) are taken, and the army is saved with them.
+  tapNode(status[2]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), std::to_string(fresh.totalCost() + 12) + " / 50");
+  EXPECT_EQ(textOf("edit-army", "messageText"), "");
+  std::unique_ptr<armies::ArmySpecChoice> reread = armies::ArmySpecChoice::load("hand", specs());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->totalCost(), fresh.totalCost() + 12);
+  EXPECT_EQ(reread->maxPointsSize(), 50);
+  EXPECT_FALSE(std::filesystem::exists(armyFile("hand") + ".damaged-1"));
+}
+
 } // namespace

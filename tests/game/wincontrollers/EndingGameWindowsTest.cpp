@@ -89,7 +89,7 @@ TEST_F(EndingGameWindowsTest, EachOutcomeLeadsThroughTheObjectivesToItsScoreScre
     EXPECT_TRUE(isShown("objectives", "continueButton"));
     EXPECT_FALSE(isShown("objectives", "backButton"));
     // Only the player's own objective is listed; the rows after it stay hidden.
-    EXPECT_EQ(textOf("objectives", "objective0"), "Hold the orchard wall, and the orchard alone at a turn's "
+    EXPECT_EQ(textOf("objectives", "objective0"), "Hold the orchard alone at a turn's "
                                                   "end from the sixth on; after the twelfth, a draw.");
     EXPECT_TRUE(isShown("objectives", "objective0"));
     EXPECT_TRUE(isShown("objectives", "objective_image0"));

@@ -171,8 +171,8 @@ TEST_F(OnlineBriefingTest, EachPlayerOfAnOnlineChallengeIsBriefedWithTheirOwnSid
     const char* description;
   };
   for (const Case& c : {Case{"ann", "Storm the orchard before the reserves arrive."},
-                        Case{"bob", "Hold the orchard wall against the assault."},
-                        Case{"", "Hold the orchard wall against the assault."}})
+                        Case{"bob", "Hold the orchard against the assault."},
+                        Case{"", "Hold the orchard against the assault."}})
   {
     SCOPED_TRACE(std::string("logged in as '") + c.user + "'");
     ComputerBattle& game = newBattle();
@@ -325,7 +325,7 @@ TEST_F(StartingGameWindowsTest, TheNewGameWindowStartsTheChosenScenarioSideDiffi
     frame();
   }
   // The mission read is that of the side chosen.
-  EXPECT_EQ(textOf("new-game", "missionDescription"), "Hold the orchard wall against the assault.");
+  EXPECT_EQ(textOf("new-game", "missionDescription"), "Hold the orchard against the assault.");
   EXPECT_FALSE(isTicked("new-game", "check-side-0"));
   EXPECT_TRUE(isTicked("new-game", "check-side-1"));
   EXPECT_TRUE(isTicked("new-game", "check-casual-ai"));

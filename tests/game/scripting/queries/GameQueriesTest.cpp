@@ -339,6 +339,44 @@ TEST_F(GameQueriesTest, NeighbourFillingCountsOnlyWithTheFlag)
   EXPECT_EQ(eval("countUnitsOfSideInArea(\"Beside\", {A})"), 0.0);
 }
 
+// a2 rides in a1 on hex 0 of "North": as a transport's rider it is not counted beside the transport a
+// player sees; linked to a unit that is no transport, to a transport of no unit or of the other side,
+// it is counted on its own.
+TEST_F(GameQueriesTest, ARiderInATransportIsCountedOnlyThroughItsTransport)
+{
+  struct Case
+  {
+    const char* carrier;
+    bool transport;
+    bool carrierIsAUnit;
+    bool carrierOnTheSide;
+    // Side A's units in "North" (a1, a2) and on the map (a1, a2, a3) as the queries count them.
+    double inNorth;
+    double onMap;
+  };
+  const Case cases[] = {
+      {"a transport of the side", true, true, true, 1.0, 3.0},
+      {"a unit that carries nobody", false, true, true, 2.0, 3.0},
+      {"a transport without hit points", true, false, true, 1.0, 2.0},
+      {"a transport of the other side", true, true, false, 1.0, 2.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.carrier);
+    rules.get<components::ChildLinksComponent>(a1, components::ChildLinks)->transport = c.transport;
+    rules.get<components::AllegianceComponent>(a1, components::Allegiance)->side =
+        c.carrierOnTheSide ? sideA : sideB;
+    if (c.carrierIsAUnit && rules.get<components::HitPointsComponent>(a1, components::HitPoints) == nullptr)
+      rules.add<components::HitPointsComponent>(a1).current = 3;
+    if (!c.carrierIsAUnit)
+      rules.store.removeComponent(a1, components::HitPoints);
+    EXPECT_EQ(eval("countUnitsOfSideInArea(\"North\", {A})"), c.inNorth);
+    EXPECT_EQ(eval("unitOfSideInArea(\"North\", {A})"), 1.0);
+    // The map still holds every unit of the side, riders included.
+    EXPECT_EQ(eval("countUnitsOfSideOnMap({A})"), c.onMap);
+  }
+}
+
 TEST_F(GameQueriesTest, WithoutAMapAreaAndSightQueriesAnswerZeroSilently)
 {
   queries.clearWorld();

@@ -1,0 +1,32 @@
+// What the deployment planner asks before it places a general: which hexes the units of the other sides
+// could fire on in their first turn. The rules that answer stand above the armies, so the composition root
+// hands the planner an answer made from them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace staticmodel
+{
+class World;
+}
+
+namespace armies
+{
+
+class EnemyReach
+{
+public:
+  virtual ~EnemyReach() = default;
+
+  // For each hex of the map that units of the sides other than the given one, standing where they stand
+  // now, could fire on in their first turn, how many of those units could; hexes none reaches are absent.
+  virtual std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side) = 0;
+
+protected:
+  EnemyReach() = default;
+  EnemyReach(const EnemyReach&) = default;
+  EnemyReach& operator=(const EnemyReach&) = default;
+};
+
+} // namespace armies

@@ -1,0 +1,154 @@
+#include "game/orders/FirstTurnReach.h"
+
+#include "game/components/AllegianceComponent.h"
+#include "game/components/ChildLinksComponent.h"
+#include "game/components/FacingComponent.h"
+#include "game/components/HitPointsComponent.h"
+#include "game/components/ParentLinkComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/gamerules/base/HexFacing.h"
+#include "game/logic/CombatInfo.h"
+#include "game/logic/PositionInfo.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/RangedAttackOrder.h"
+#include "game/orders/UnitState.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/World.h"
+
+#include <map>
+#include <vector>
+
+namespace orders
+{
+
+namespace
+{
+
+// A figure linked to its unit for good (a gun of a battery) fires as part of that unit, not by itself.
+bool isPermanentPart(const state::EntityManager& store, uint32_t entity)
+{
+  const auto* parent = componentOf<components::ParentLinkComponent>(store, entity, components::ParentLink);
+  if (parent == nullptr || parent->parent == state::NO_ENTITY)
+  {
+    return false;
+  }
+  const auto* links =
+      componentOf<components::ChildLinksComponent>(store, parent->parent, components::ChildLinks);
+  if (links == nullptr)
+  {
+    return false;
+  }
+  for (const components::ChildLink& link : links->links)
+  {
+    if (link.entity == entity)
+    {
+      return link.permanent;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::World& world, uint32_t side)
+{
+  std::map<int32_t, int32_t> reaching;
+  std::vector<uint32_t> enemies;
+  for (const auto& [id, component] : store_.componentMap(components::Allegiance))
+  {
+    const uint32_t owner = static_cast<const components::AllegianceComponent&>(*component).side;
+    if (owner != side && store_.getComponent(owner, components::Side) != nullptr &&
+        store_.getComponent(id, components::HitPoints) != nullptr && !isPermanentPart(store_, id) &&
+        positions_.hexOfEntity(id) != nullptr)
+    {
+      enemies.push_back(id);
+    }
+  }
+  for (uint32_t enemy : enemies)
+  {
+    std::set<int32_t> hexes;
+    unitReach(enemy, world, hexes);
+    for (int32_t hex : hexes)
+    {
+      ++reaching[hex];
+    }
+  }
+  return reaching;
+}
+
+void FirstTurnReach::unitReach(uint32_t unit, const staticmodel::World& world, std::set<int32_t>& hexes)
+{
+  auto* position = componentOf<components::PositionComponent>(store_, unit, components::Position);
+  if (position == nullptr || positions_.hexOfEntity(unit) == nullptr)
+  {
+    return;
+  }
+  reachFromHere(unit, world, false, hexes);
+
+  bool firesAfterMoving = false;
+  forEachRangedEntry(store_, unit,
+                     [&](const components::RangedWeaponComponent&, const components::WeaponLink& entry)
+                     { firesAfterMoving = firesAfterMoving || entryFiresAfterMoving(entry); });
+  if (!firesAfterMoving)
+  {
+    return;
+  }
+  PossibleOrderList moves;
+  MoveOrder::appendPossibleMoves(unit, store_, world, moves, entityInfo_, positions_, moveInfo_, mod_,
+                                 replay_);
+  const engine::Vector3F home = position->position;
+  for (const auto& possible : moves)
+  {
+    const auto& move = static_cast<const PossibleMove&>(*possible);
+    const staticmodel::Hex* to = world.hexAt(static_cast<const MoveOrder&>(*move.order).destinationHex());
+    // A move past the allowance takes more than the first turn.
+    if (move.firstFlag || to == nullptr)
+    {
+      continue;
+    }
+    position->position = to->positionRef();
+    positions_.invalidateOccupancy();
+    reachFromHere(unit, world, true, hexes);
+  }
+  position->position = home;
+  positions_.invalidateOccupancy();
+}
+
+void FirstTurnReach::reachFromHere(uint32_t unit, const staticmodel::World& world, bool afterMovingOnly,
+                                   std::set<int32_t>& hexes)
+{
+  auto* facing = componentOf<components::FacingComponent>(store_, unit, components::Facing);
+  const engine::Vector2F kept = facing != nullptr ? facing->direction : engine::Vector2F{};
+  // A unit turns to its target before it fires: every facing counts.
+  for (int32_t way = 0; way < (facing != nullptr ? 6 : 1); ++way)
+  {
+    if (facing != nullptr)
+    {
+      facing->direction = gamerules::vectorFromFacing(way);
+    }
+    if (!afterMovingOnly)
+    {
+      RangedAttackOrder::reachHexesOfAllWeapons(unit, store_, world, combatInfo_, positions_, hexes, mod_);
+      continue;
+    }
+    std::vector<logic::EntityRangedWeapon> weapons;
+    combatInfo_.collectUsableRangedWeapons(unit, weapons);
+    for (const logic::EntityRangedWeapon& carrier : weapons)
+    {
+      for (const components::WeaponLink& entry : carrier.component->links)
+      {
+        if (entry.spec != nullptr && entryFiresAfterMoving(entry))
+        {
+          RangedAttackOrder::weaponReachHexes(unit, store_, world, *entry.spec, combatInfo_, positions_,
+                                              hexes, mod_);
+        }
+      }
+    }
+  }
+  if (facing != nullptr)
+  {
+    facing->direction = kept;
+  }
+}
+
+} // namespace orders

@@ -1,0 +1,66 @@
+// The hexes the other sides' units could fire on in their first turn, by the rules' own move listing and
+// weapon reach: each unit from where it stands, turned any way, with every usable weapon, and from every
+// hex its move listing offers within its allowance with the weapons that fire after moving. The
+// deployment planner asks it where a general would stand in the enemy's reach.
+#pragma once
+
+#include "game/armies/EnemyReach.h"
+
+#include <set>
+
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class Mod;
+}
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
+namespace systems
+{
+class ReplaySystem;
+}
+
+namespace orders
+{
+
+class FirstTurnReach final : public armies::EnemyReach
+{
+public:
+  FirstTurnReach(state::EntityManager& store, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+                 logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                 const systems::ReplaySystem& replay)
+      : store_(store), mod_(mod), combatInfo_(combatInfo), entityInfo_(entityInfo), positions_(positions),
+        moveInfo_(moveInfo), replay_(replay)
+  {
+  }
+
+  std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side) override;
+
+  // The hexes the unit could fire on in its first turn (see above); its position and facing are as
+  // they were afterwards.
+  void unitReach(uint32_t unit, const staticmodel::World& world, std::set<int32_t>& hexes);
+
+private:
+  // Adds the hexes the unit's weapons reach from where it stands, turned to each facing in turn;
+  // afterMovingOnly keeps to the weapons that fire after the unit moved.
+  void reachFromHere(uint32_t unit, const staticmodel::World& world, bool afterMovingOnly,
+                     std::set<int32_t>& hexes);
+
+  state::EntityManager& store_;
+  const staticmodel::Mod& mod_;
+  logic::CombatInfo& combatInfo_;
+  logic::EntityInfo& entityInfo_;
+  logic::PositionInfo& positions_;
+  logic::MoveInfo& moveInfo_;
+  const systems::ReplaySystem& replay_;
+};
+
+} // namespace orders

@@ -1,0 +1,452 @@
+// A battle saved while a unit is on its way, through each way the game flow offers to save or leave:
+// the save holds every unit at rest on a hex, it is the save the player would have made once the move
+// was over, and resumed, the battle plays on. A save of an earlier program that holds a unit on its way
+// loads with the unit at rest on the hex it had reached; one that holds a unit far off the map is
+// damaged: said, refused and kept aside.
+
+#include "game/components/MoveComponent.h"
+#include "game/components/PositionComponent.h"
+#include "game/components/TurnCounterComponent.h"
+#include "game/core/SavedGames.h"
+#include "game/gamerules/base/HexGrid.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/PossibleOrders.h"
+#include "game/shell/GameRoot.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/World.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/HeldClock.h"
+#include "tests/game/utils/JsonTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace saveinmotion
+{
+
+using core::testing::FRENCH;
+using core::testing::FRENCH_LINE;
+using core::testing::RIDGE;
+
+// The French line battalion's hex at the start (column 0, row 0) and the hex three columns on that
+// the player sends it to.
+constexpr int32_t START_HEX = 0;
+constexpr int32_t DESTINATION_HEX = 3;
+// A unit at rest after a move stops within 0.1 of its hex's centre, or within 0.2 when it overshot.
+constexpr float ARRIVAL = 0.2f;
+constexpr float AT_REST = 1.1920929e-7f;
+
+// Where two texts first differ, with a little of each around it ("" when they are equal).
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+  {
+    ++at;
+  }
+  if (at == a.size() && at == b.size())
+  {
+    return "";
+  }
+  const std::size_t from = at < 80 ? 0 : at - 80;
+  return "offset " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
+}
+
+// Some line of the log, of any level, holds the text.
+bool logged(const testsupport::LogLines& log, const std::string& text)
+{
+  for (const auto& line : log.messages())
+  {
+    if (line.second.find(text) != std::string::npos)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Each way the game flow offers to keep a battle: the file it writes and how it is asked.
+struct WayOut
+{
+  const char* name;
+  const char* file;
+  std::function<bool(core::GameServices&)> save;
+};
+
+const std::vector<WayOut>& waysOut()
+{
+  static const std::vector<WayOut> ways{
+      {"the save window's slot", "save_local_1.json",
+       [](core::GameServices& game) { return game.session.writeSave("save_local_1.json"); }},
+      {"the autosave command", "autosave.json",
+       [](core::GameServices& game)
+       {
+         game.commands.runText("autosave();");
+         return true;
+       }},
+      // The menu's Exit, the window's close and "exit();" all leave the battle through closing it.
+      {"closing the battle", "autosave.json",
+       [](core::GameServices& game)
+       {
+         game.closeGame();
+         return true;
+       }},
+      // A lost display ends the program with only the autosave of the battle being left.
+      {"the program's end", "autosave.json",
+       [](core::GameServices& game) { return game.session.autosaveBeforeLeaving(); }},
+  };
+  return ways;
+}
+
+class SaveInMotion : public core::testing::BundledRootTest
+{
+protected:
+  std::unique_ptr<core::GameRoot> newRoot()
+  {
+    return std::make_unique<core::GameRoot>(config, core::testing::withHeldComputerClock());
+  }
+
+  template <typename T>
+  static T* part(core::GameServices& game, uint32_t entity, components::ComponentType type)
+  {
+    return static_cast<T*>(game.store.getComponent(entity, type));
+  }
+
+  static engine::Vector3F positionOf(core::GameServices& game, uint32_t entity)
+  {
+    const auto* position = part<components::PositionComponent>(game, entity, components::Position);
+    return position != nullptr ? position->position : engine::Vector3F(NAN, NAN, NAN);
+  }
+
+  static bool acting(core::GameServices& game)
+  {
+    const auto& counters = game.store.componentMap(components::TurnCounter);
+    return !counters.empty() &&
+           !static_cast<const components::TurnCounterComponent&>(*counters.begin()->second)
+                .actingEntities.empty();
+  }
+
+  static float distanceToCentre(core::GameServices& game, uint32_t entity, int32_t hex)
+  {
+    const engine::Vector3F p = positionOf(game, entity);
+    const engine::Vector2F centre = game.world()->gridGeometry().hexCentre(hex);
+    return std::hypot(p.x - centre.x, p.y - centre.y);
+  }
+
+  // The ridge started on a root, the French line battalion sent from its hex to DESTINATION_HEX, and
+  // the frames run until it is under way between hexes.
+  void startTheMove(core::GameServices& game)
+  {
+    ASSERT_TRUE(game.startScenario(RIDGE));
+    game.runFrames(20);
+    ASSERT_EQ(game.positions.hexIndexOfEntity(FRENCH_LINE), START_HEX);
+    orders::PossibleOrders* list = game.players.possibleOrdersOf(FRENCH);
+    ASSERT_NE(list, nullptr);
+    list->selectEntity(FRENCH_LINE);
+    std::shared_ptr<orders::Order> chosen;
+    for (const auto& entry : list->orders())
+    {
+      if (entry->order->type() == orders::Move &&
+          static_cast<const orders::MoveOrder&>(*entry->order).destinationHex() == DESTINATION_HEX)
+      {
+        chosen = entry->order;
+      }
+    }
+    ASSERT_NE(chosen, nullptr) << "the battalion is offered the move";
+    list->issueOrder(chosen);
+    for (int frame = 0; frame < 600 && distanceToCentre(game, FRENCH_LINE, START_HEX) < 0.7f; ++frame)
+    {
+      game.runFrames(1);
+    }
+    ASSERT_TRUE(acting(game));
+    const auto* move = part<components::MoveComponent>(game, FRENCH_LINE, components::Move);
+    ASSERT_GT(std::hypot(move->velocity.x, move->velocity.y), 0.1f) << "under way";
+    ASSERT_GT(distanceToCentre(game, FRENCH_LINE, DESTINATION_HEX), 0.7f) << "not yet there";
+  }
+
+  // Every unit of a loaded battle stands still, and on a hex of the map unless it waits off the map;
+  // units at rest stand near their hex's centre.
+  static void expectEveryUnitAtRest(core::GameServices& game, const std::string& when)
+  {
+    int units = 0;
+    for (const auto& [entity, component] : game.store.componentMap(components::Mobility))
+    {
+      (void)component;
+      const auto* move = part<components::MoveComponent>(game, entity, components::Move);
+      if (move != nullptr)
+      {
+        EXPECT_LE(std::hypot(move->velocity.x, move->velocity.y, move->velocity.z), AT_REST)
+            << when << ": unit " << entity << " moves";
+        EXPECT_LE(std::hypot(move->acceleration.x, move->acceleration.y, move->acceleration.z), AT_REST)
+            << when << ": unit " << entity << " speeds up or brakes";
+      }
+      const int32_t hex = game.positions.hexIndexOfEntity(entity);
+      if (hex >= 0)
+      {
+        ++units;
+        EXPECT_LT(distanceToCentre(game, entity, hex), ARRIVAL) << when << ": unit " << entity;
+      }
+    }
+    EXPECT_GE(units, 8) << when << ": the ridge's units stand on the map";
+  }
+
+  // The ridge's battle, loaded from the saved game on a root, plays on: nothing moves while nobody
+  // orders, and the French end their turn, which passes to the British.
+  static void expectItPlaysOn(core::GameServices& game, const std::string& when)
+  {
+    const engine::Vector3F loaded = positionOf(game, FRENCH_LINE);
+    game.runFrames(120);
+    const engine::Vector3F later = positionOf(game, FRENCH_LINE);
+    EXPECT_EQ(later.x, loaded.x) << when;
+    EXPECT_EQ(later.y, loaded.y) << when;
+    orders::PossibleOrders* list = game.players.possibleOrdersOf(FRENCH);
+    ASSERT_NE(list, nullptr);
+    list->clearSelection();
+    std::shared_ptr<orders::Order> endTurn;
+    for (const auto& entry : list->orders())
+    {
+      if (entry->order->type() == orders::EndTurn)
+      {
+        endTurn = entry->order;
+      }
+    }
+    ASSERT_NE(endTurn, nullptr) << when << ": the turn can be ended";
+    list->issueOrder(endTurn);
+    const auto phasing = [&game]
+    {
+      const auto& counters = game.store.componentMap(components::TurnCounter);
+      return static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
+    };
+    for (int frame = 0; frame < 600 && phasing() == FRENCH; ++frame)
+    {
+      game.runFrames(1);
+    }
+    EXPECT_NE(phasing(), FRENCH) << when << ": the turn passed";
+  }
+};
+
+TEST_F(SaveInMotion, EveryWayOutSavesTheBattleAsItStandsOnceTheMoveIsOver)
+{
+  ASSERT_TRUE(searched);
+  // The save the player makes once the move is over and nothing acts any more.
+  std::string atRest;
+  {
+    std::unique_ptr<core::GameRoot> root = newRoot();
+    ASSERT_TRUE(root->isBuilt());
+    startTheMove(root->game());
+    for (int frame = 0; frame < 600 && acting(root->game()); ++frame)
+    {
+      root->game().runFrames(1);
+    }
+    root->game().runFrames(2);
+    ASSERT_FALSE(acting(root->game()));
+    ASSERT_LT(distanceToCentre(root->game(), FRENCH_LINE, DESTINATION_HEX), ARRIVAL);
+    ASSERT_TRUE(root->game().session.writeSave("at-rest.json"));
+    atRest = testsupport::readFile(core::savedGamePath("at-rest.json"));
+    ASSERT_FALSE(atRest.empty());
+  }
+
+  for (const WayOut& way : waysOut())
+  {
+    SCOPED_TRACE(way.name);
+    std::filesystem::remove(core::savedGamePath(way.file));
+    {
+      std::unique_ptr<core::GameRoot> root = newRoot();
+      startTheMove(root->game());
+      ASSERT_TRUE(way.save(root->game()));
+    }
+    const std::string saved = testsupport::readFile(core::savedGamePath(way.file));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(firstDifference(saved, atRest), "") << "the battle saved on its way is the battle at rest";
+
+    std::unique_ptr<core::GameRoot> resumed = newRoot();
+    ASSERT_TRUE(resumed->game().loadSavedGame(way.file));
+    expectEveryUnitAtRest(resumed->game(), way.name);
+    EXPECT_EQ(resumed->game().positions.hexIndexOfEntity(FRENCH_LINE), DESTINATION_HEX);
+    expectItPlaysOn(resumed->game(), way.name);
+  }
+}
+
+// A saved game's text with the French line battalion's entry changed by edit.
+std::string withBattalionEdited(const std::string& save,
+                                const std::function<void(rapidjson::Value&, rapidjson::Document&)>& edit)
+{
+  rapidjson::Document document;
+  document.Parse(save.c_str());
+  if (document.HasParseError() || !document.HasMember("entities"))
+  {
+    return {};
+  }
+  rapidjson::Value& entities = document["entities"];
+  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+  {
+    if (entities[i].IsUint() && entities[i].GetUint() == FRENCH_LINE)
+    {
+      edit(entities[i + 1], document);
+    }
+  }
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  document.Accept(writer);
+  return text.GetString();
+}
+
+void setVector(rapidjson::Value& entity, rapidjson::Document& document, const char* key,
+               std::initializer_list<double> values)
+{
+  rapidjson::Value array(rapidjson::kArrayType);
+  for (const double value : values)
+  {
+    array.PushBack(value, document.GetAllocator());
+  }
+  if (entity.HasMember(key))
+  {
+    entity[key] = array;
+  }
+  else
+  {
+    entity.AddMember(rapidjson::Value(key, document.GetAllocator()), array, document.GetAllocator());
+  }
+}
+
+// The ridge saved at the start of play, before any order, as a later hand edit starts from.
+std::string ridgeAtStart(core::Config& config)
+{
+  core::GameRoot root(config, core::testing::withHeldComputerClock());
+  if (!root.isBuilt() || !root.game().startScenario(RIDGE))
+  {
+    return {};
+  }
+  root.game().runFrames(20);
+  if (!root.game().session.writeSave("start.json"))
+  {
+    return {};
+  }
+  return testsupport::readFile(core::savedGamePath("start.json"));
+}
+
+TEST_F(SaveInMotion, AnEarlierSaveOfAUnitOnItsWayLoadsWithTheUnitAtRestOnTheHexItHadReached)
+{
+  ASSERT_TRUE(searched);
+  const std::string start = ridgeAtStart(config);
+  ASSERT_FALSE(start.empty());
+  // As an earlier program wrote it: a third of the way from hex 0 to hex 3, at speed and pushing on (a
+  // unit at rest is saved without its motion, which its blueprint gives).
+  const std::string moving = withBattalionEdited(start,
+                                                 [](rapidjson::Value& entity, rapidjson::Document& document)
+                                                 {
+                                                   setVector(entity, document, "pos", {1.333, 0.0, 0.0});
+                                                   rapidjson::Value move(rapidjson::kObjectType);
+                                                   entity.AddMember("move", move, document.GetAllocator());
+                                                   setVector(entity["move"], document, "a", {16.0, 0.0, 0.0});
+                                                   setVector(entity["move"], document, "v", {5.33, 0.0, 0.0});
+                                                 });
+  ASSERT_NE(moving.find("5.33"), std::string::npos);
+  testsupport::writeFile(core::savedGamePath("moving.json"), moving);
+
+  std::unique_ptr<core::GameRoot> root = newRoot();
+  ASSERT_TRUE(root->game().loadSavedGame("moving.json"));
+  EXPECT_TRUE(logged(log, "was saved moving"));
+  // (1.333, 0) lies in hex 1 of row 0, whose centre is 1.1547 along.
+  EXPECT_EQ(root->game().positions.hexIndexOfEntity(FRENCH_LINE), 1);
+  EXPECT_LT(distanceToCentre(root->game(), FRENCH_LINE, 1), 1e-4f);
+  expectEveryUnitAtRest(root->game(), "loaded");
+  expectItPlaysOn(root->game(), "loaded");
+}
+
+TEST_F(SaveInMotion, ASaveWithAUnitFarOffTheMapIsSaidRefusedAndKeptAside)
+{
+  ASSERT_TRUE(searched);
+  const std::string start = ridgeAtStart(config);
+  ASSERT_FALSE(start.empty());
+  struct Case
+  {
+    const char* name;
+    double x;
+    double y;
+    // The battalion waits to deploy (as a reserve does, which may wait anywhere off the map).
+    bool deploys;
+    bool damaged;
+  };
+  // Units the set-up found no room for wait two map units off the map's edge, as guns that fire from off
+  // the map may; a hand-made slot, or a unit that rolled away, stands anywhere.
+  const Case cases[] = {
+      {"far off the map", -500.0, 900.0, false, true},
+      {"past the far edge", 1299.0, 0.0, false, true},
+      {"where units wait off the map", -2.0, 0.0, false, false},
+      {"far off the map as a reserve", -500.0, 900.0, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string edited =
+        withBattalionEdited(start,
+                            [&c](rapidjson::Value& entity, rapidjson::Document& document)
+                            {
+                              setVector(entity, document, "pos", {c.x, c.y, 0.0});
+                              if (c.deploys)
+                              {
+                                rapidjson::Value deployment(rapidjson::kObjectType);
+                                deployment.AddMember("t", 2, document.GetAllocator());
+                                entity.AddMember("dep", deployment, document.GetAllocator());
+                              }
+                            });
+    ASSERT_FALSE(edited.empty());
+    for (const std::string& name : {std::string("save_local_2.json"), std::string(core::Session::AUTOSAVE)})
+    {
+      SCOPED_TRACE(name);
+      std::filesystem::remove(core::savedGamePath(name + ".damaged"));
+      testsupport::writeFile(core::savedGamePath(name), edited);
+      log.clear();
+      std::unique_ptr<core::GameRoot> root = newRoot();
+      bool loaded = false;
+      bool answered = false;
+      const auto done = [&](bool ok)
+      {
+        loaded = ok;
+        answered = true;
+      };
+      root->game().session.loadGame(name, done);
+      ASSERT_TRUE(answered);
+      if (!c.damaged)
+      {
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(root->game().session.loadFailure().empty());
+        continue;
+      }
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(root->game().world(), nullptr);
+      EXPECT_TRUE(root->game().store.componentMap(components::Mobility).empty()) << "nothing of it stays";
+      EXPECT_TRUE(log.warned("stands off the map"));
+      const std::string& said = root->game().session.loadFailure();
+      EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+      EXPECT_NE(said.find("off the map"), std::string::npos) << said;
+      if (name == core::Session::AUTOSAVE)
+      {
+        // Kept aside, so that the next autosave does not overwrite it, and no longer offered.
+        EXPECT_FALSE(core::savedGameExists(name));
+        EXPECT_EQ(testsupport::readFile(core::savedGamePath(name + ".damaged")), edited);
+        EXPECT_NE(said.find(".damaged"), std::string::npos) << said;
+      }
+      else
+      {
+        EXPECT_EQ(testsupport::readFile(core::savedGamePath(name)), edited) << "the slot is left as it was";
+      }
+    }
+  }
+}
+
+} // namespace saveinmotion
+} // namespace
