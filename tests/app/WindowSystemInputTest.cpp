@@ -268,7 +268,7 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
     return count;
   };
   const int whiteBefore = white(before);
-  program.xdotool("mousemove --window " + program.window() + " " + std::to_string(kOnPanel[0]) + " 505");
+  program.xdotool("mousemove --window " + program.window() + " " + std::to_string(kOnPanel[0]) + " 490");
   Picture way;
   ASSERT_NO_FATAL_FAILURE(awaitScreen(
       program, name + "-way", "the battalion's way to the hex under the panel",
@@ -276,14 +276,14 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
   program.click(std::to_string(kOnPanel[0]) + "," + std::to_string(kOnPanel[1]));
   program.drawsFrames(3);
   // The event log's frame, below its last line.
-  program.click("128,364");
+  program.click("128,330");
   program.drawsFrames(3);
   Picture after;
   ASSERT_TRUE(program.capture(after, pictureOf(name)));
   // The selected unit's panel and the event log's lines are as they were.
   EXPECT_LT(changedPixels(before, after, 776, 74, 1016, 270, 30), 200)
       << "the battalion's panel went: " << pictureOf(name);
-  EXPECT_LT(changedPixels(before, after, 8, 180, 248, 364, 30), 200)
+  EXPECT_LT(changedPixels(before, after, 8, 146, 248, 330, 30), 200)
       << "the event log changed: " << pictureOf(name);
   ASSERT_TRUE(program.close());
   EXPECT_EQ(readText(logOf(name)).find("Dispatched an order"), std::string::npos) << readText(logOf(name));
