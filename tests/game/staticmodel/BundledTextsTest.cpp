@@ -385,6 +385,25 @@ bool namesTurn(const std::string& text, int turn)
   return false;
 }
 
+// The briefing of each side, by side; empty where the battle has one briefing for every side.
+std::map<int, std::string> briefingsBySide(const rapidjson::Document& state)
+{
+  std::map<int, std::string> bySide;
+  const rapidjson::Value* briefing = member(state, "desc");
+  if (briefing != nullptr && briefing->IsArray())
+  {
+    for (const rapidjson::Value& part : briefing->GetArray())
+    {
+      const rapidjson::Value* side = member(part, "for");
+      if (side != nullptr && side->IsInt())
+      {
+        bySide[side->GetInt()] += stringMember(part, "text") + "\n";
+      }
+    }
+  }
+  return bySide;
+}
+
 // What each side reads as its objectives: its objective entities' texts, or, in a battle that has
 // none, its own part of the briefing (or the briefing every side shares).
 std::map<int, std::string> objectivesBySide(const rapidjson::Document& state)
@@ -412,19 +431,9 @@ std::map<int, std::string> objectivesBySide(const rapidjson::Document& state)
   if (briefing != nullptr && briefing->IsString())
   {
     bySide[0] = bySide[1] = briefing->GetString();
+    return bySide;
   }
-  else if (briefing != nullptr && briefing->IsArray())
-  {
-    for (const rapidjson::Value& part : briefing->GetArray())
-    {
-      const rapidjson::Value* side = member(part, "for");
-      if (side != nullptr && side->IsInt())
-      {
-        bySide[side->GetInt()] += stringMember(part, "text") + "\n";
-      }
-    }
-  }
-  return bySide;
+  return briefingsBySide(state);
 }
 
 TEST(BundledScenarios, EachSidesObjectivesNameTheTurnTheBattleEndsAt)
@@ -462,25 +471,6 @@ TEST(BundledScenarios, EachSidesObjectivesNameTheTurnTheBattleEndsAt)
     }
   }
   EXPECT_GT(battlesWithALastTurn, 0u);
-}
-
-// The briefing of each side, by side; empty where the battle has one briefing for every side.
-std::map<int, std::string> briefingsBySide(const rapidjson::Document& state)
-{
-  std::map<int, std::string> bySide;
-  const rapidjson::Value* briefing = member(state, "desc");
-  if (briefing != nullptr && briefing->IsArray())
-  {
-    for (const rapidjson::Value& part : briefing->GetArray())
-    {
-      const rapidjson::Value* side = member(part, "for");
-      if (side != nullptr && side->IsInt())
-      {
-        bySide[side->GetInt()] += stringMember(part, "text") + "\n";
-      }
-    }
-  }
-  return bySide;
 }
 
 // An objective judged only once the other side has moved says so, and so does the same side's
