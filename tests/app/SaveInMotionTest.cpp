@@ -5,6 +5,7 @@
 // on (the hussars ride forward) and the battery stays where it is. Needs a display (scripts/test.sh
 // starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
+#include "tests/support/TextDifference.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -45,17 +46,7 @@ std::string batteryOrderedForward()
          tap(ridge::kBatteryForward, kOrdered);
 }
 
-// Where two texts first differ, with a little of each around it ("" when they are equal).
-std::string firstDifference(const std::string& a, const std::string& b)
-{
-  std::size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at])
-    ++at;
-  if (at == a.size() && at == b.size())
-    return "";
-  const std::size_t from = at < 80 ? 0 : at - 80;
-  return "offset " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
-}
+using testsupport::firstDifference;
 
 double length(const rapidjson::Value& vector)
 {

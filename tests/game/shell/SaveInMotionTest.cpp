@@ -18,6 +18,7 @@
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/TextDifference.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -48,21 +49,7 @@ constexpr int32_t DESTINATION_HEX = 3;
 constexpr float ARRIVAL = 0.2f;
 constexpr float AT_REST = 1.1920929e-7f;
 
-// Where two texts first differ, with a little of each around it ("" when they are equal).
-std::string firstDifference(const std::string& a, const std::string& b)
-{
-  std::size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at])
-  {
-    ++at;
-  }
-  if (at == a.size() && at == b.size())
-  {
-    return "";
-  }
-  const std::size_t from = at < 80 ? 0 : at - 80;
-  return "offset " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
-}
+using testsupport::firstDifference;
 
 // Some line of the log, of any level, holds the text.
 bool logged(const testsupport::LogLines& log, const std::string& text)
