@@ -65,6 +65,7 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
                                int32_t maxPointsSize)
     : name_(std::move(name)), spec_(&spec), maxPointsSize_(maxPointsSize)
 {
+  std::vector<bool> damaged;
   if (state.IsArray())
   {
     for (const rapidjson::Value& element : state.GetArray())
@@ -81,6 +82,7 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
       const bool usable = slotValue >= NotTaken && slotValue <= TakenAsReserve;
       // A damaged value keeps its place, so that the slots after it keep theirs.
       states_.push_back(usable ? slotValue : NotTaken);
+      damaged.push_back(!usable);
       damagedValues_ += usable ? 0 : 1;
     }
   }
@@ -89,7 +91,57 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
     logger_log(LOG_LEVEL_WARNING, "Loaded state '%s': state length exceeded army spec length.",
                name_.c_str());
     states_.resize(static_cast<std::size_t>(spec.slotCount()));
+    damaged.resize(states_.size());
   }
+  mendDamagedSlots(damaged);
+}
+
+void ArmySpecChoice::mendDamagedSlots(const std::vector<bool>& damaged)
+{
+  const auto isDamaged = [&damaged](int32_t i) { return damaged[static_cast<std::size_t>(i)]; };
+  // What a new army gives the slot: a compulsory slot taken, so that the army keeps what the editor
+  // would never let it drop (its general), a free one not.
+  for (int32_t i = 0; i < stateCount(); ++i)
+  {
+    const ArmySpecGroup* slot = spec_->slotAt(i);
+    if (isDamaged(i) && slot->nonOptional)
+    {
+      states_[static_cast<std::size_t>(i)] = slot->reserveOnly ? TakenAsReserve : Taken;
+    }
+  }
+  // An or-chain keeps one slot taken: a sound slot the file took comes first, else the first mended one.
+  for (int32_t start = 0; start < stateCount(); start = orChainEnd(start) + 1)
+  {
+    const int32_t end = orChainEnd(start);
+    int32_t keep = -1;
+    for (int32_t pass = 0; pass < 2 && keep < 0; ++pass)
+    {
+      for (int32_t i = start; i <= end && keep < 0; ++i)
+      {
+        if (isDamaged(i) == (pass == 1) && states_[static_cast<std::size_t>(i)] != NotTaken)
+        {
+          keep = i;
+        }
+      }
+    }
+    for (int32_t i = start; i <= end; ++i)
+    {
+      if (isDamaged(i) && i != keep)
+      {
+        states_[static_cast<std::size_t>(i)] = NotTaken;
+      }
+    }
+  }
+}
+
+int32_t ArmySpecChoice::orChainEnd(int32_t start) const
+{
+  int32_t end = start;
+  while (end + 1 < stateCount() && spec_->slotAt(end)->orNext)
+  {
+    ++end;
+  }
+  return end;
 }
 
 std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs,
@@ -240,11 +292,7 @@ void ArmySpecChoice::normaliseOrChains(int32_t kept)
       ++start;
       continue;
     }
-    int32_t end = start;
-    while (end + 1 < stateCount() && spec_->slotAt(end)->orNext)
-    {
-      ++end;
-    }
+    const int32_t end = orChainEnd(start);
     int32_t keep = -1;
     if (kept >= start && kept <= end && states_[static_cast<std::size_t>(kept)] != NotTaken)
     {

@@ -30,15 +30,16 @@ public:
   // each or-chain kept.
   ArmySpecChoice(const ArmySpec& spec, std::string name, int32_t maxPointsSize);
   // An army read from a file's "state" value: one entry per element, in order, at most one per slot.
-  // An element that is not an object with a "value" of 0 to 2 is a damaged value: its slot is not
-  // taken, and it is counted (damagedValues).
+  // An element that is not an object with a "value" of 0 to 2 is a damaged value, counted
+  // (damagedValues): its slot takes what a new army gives it (a compulsory slot taken, into reserve
+  // where it is reserve-only; a free one not), except that an or-chain keeps a single slot taken.
   ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
                  int32_t maxPointsSize);
 
   // Reads armies/<name>.json; null (with a warning) when the file cannot be read or lacks "spec" or
   // "state", names an unknown template, or the name is not a plain file name. A points limit that is
   // not a positive whole number, or a slot's value that is not 0, 1 or 2, is damaged: the default takes
-  // its place (a limit of 50, a slot not taken), a copy of the file is kept beside it as
+  // its place (a limit of 50, a slot as a new army has it), a copy of the file is kept beside it as
   // <name>.json.damaged and the mended army is saved in its place. notice, when given, receives what
   // the player is to be told of it (empty when the file was sound).
   static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
@@ -73,7 +74,12 @@ private:
   // Keeps a copy of the damaged file beside it, saves the army (its defaults in place) over it and
   // says so in the log and in the notice.
   void mendDamagedFile(const std::string& path, bool damagedLimit, std::string* notice);
+  // Gives each damaged slot its default (see the reading constructor); damaged has one flag per state.
+  void mendDamagedSlots(const std::vector<bool>& damaged);
   void normaliseOrChains(int32_t kept);
+  // The last slot of the or-chain that starts at the slot (the slot itself where it has no "orNext"),
+  // within the state list.
+  int32_t orChainEnd(int32_t start) const;
   int32_t costOf(bool reserveOnly) const;
 
   std::string name_;

@@ -75,6 +75,28 @@ bool isWindowSize(const std::string& text)
          isWholeBetween(text.substr(x + 1), 320, 16384);
 }
 
+// The settings the game reads as on or off.
+bool isSwitch(const std::string& key)
+{
+  static const std::unordered_set<std::string> switches = {"music-enabled",
+                                                           "sound-enabled",
+                                                           "confirm-end-turn-enabled",
+                                                           "full-screen",
+                                                           "combat-analysis-enabled",
+                                                           "combat-analysis-show-text",
+                                                           "no-fog",
+                                                           "auto-start-next-scenario",
+                                                           "auto-load-test",
+                                                           "invert-scroll-x",
+                                                           "invert-scroll-y",
+                                                           "unlock-all-scenarios",
+                                                           "mouse-wheel-zoom",
+                                                           "show-event-log",
+                                                           "disable-loss-smoothing",
+                                                           "show-terrain-view"};
+  return switches.count(key) != 0;
+}
+
 // Whether a setting with a range holds a value inside it, read as the game reads it. Settings without a
 // range pass.
 bool isInRange(const std::string& key, const std::string& value)
@@ -83,6 +105,13 @@ bool isInRange(const std::string& key, const std::string& value)
   {
     if (key == "screen-res")
       return isWindowSize(value);
+    // On or off, and nothing else: a switch holding 2 or -1 was never written by the game, and reading it
+    // as off would hide that the file was changed by hand.
+    if (isSwitch(key))
+    {
+      const int state = parseInt(value);
+      return state == 0 || state == 1;
+    }
     // The mouse window's sliders run from 1 to 100.
     if (key == "scroll-sensitivity-x" || key == "scroll-sensitivity-y")
     {
@@ -206,9 +235,11 @@ bool Config::load()
     passwordInFile = passwordInFile || key == passwordKey;
     if (!member.value.IsString())
     {
-      // Settings are text; a value of another type is reported and the key keeps its default.
+      // Settings are text, and the game writes nothing else: a value of another type is damaged, and the
+      // key keeps its default.
       logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is not a string and is ignored", key.c_str(),
                  path.c_str());
+      damaged += (damaged.empty() ? "" : ", ") + key;
       continue;
     }
     std::string value(member.value.GetString(), member.value.GetStringLength());
@@ -229,7 +260,9 @@ bool Config::load()
   if (!damaged.empty())
   {
     // The file is kept as the player left it; what is written in its place has the defaults.
-    keepDamagedFile(path, "Settings out of range were reset: " + damaged);
+    const std::string kept = keepDamagedFile(path, "Damaged settings were reset: " + damaged);
+    if (passwordInFile && !kept.empty())
+      dropPasswordFromKeptCopy(document, kept);
     repaired_ = true;
   }
   return passwordInFile;
@@ -264,7 +297,19 @@ bool keepDamagedFile(const std::string& path, std::string& kept)
   return z2d::utils::keepDamagedFile(path, kept);
 }
 
-void Config::keepDamagedFile(const std::string& path, const std::string& what)
+void Config::dropPasswordFromKeptCopy(rapidjson::Document& document, const std::string& kept)
+{
+  while (document.RemoveMember(passwordKey))
+  {
+  }
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  document.Accept(writer);
+  if (!z2d::utils::writeFileAtomically(kept, buffer.GetString()))
+    logger_log(LOG_LEVEL_ERROR, "Config: could not take the clear-text password out of '%s'", kept.c_str());
+}
+
+std::string Config::keepDamagedFile(const std::string& path, const std::string& what)
 {
   // The defaults written later must never replace the damaged settings.
   std::string kept;
@@ -277,11 +322,12 @@ void Config::keepDamagedFile(const std::string& path, const std::string& what)
                path.c_str(), kept.c_str(), std::strerror(errno));
     writesHeld_ = true;
     loadNotice_ = what + ", and changes are not saved so that the file stays as it is.";
-    return;
+    return std::string();
   }
   logger_log(LOG_LEVEL_WARNING, "Config: kept the damaged settings file as '%s'; the defaults apply",
              kept.c_str());
   loadNotice_ = what + ". The damaged file was kept as " + kept.substr(kept.rfind('/') + 1) + ".";
+  return kept;
 }
 
 std::string Config::takeLoadNotice()

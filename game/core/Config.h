@@ -2,6 +2,8 @@
 // config.json in the writable folder and written back in full after every change.
 #pragma once
 
+#include <rapidjson/fwd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,8 +78,9 @@ public:
   // file could not be written, or when a damaged file could not be moved aside and is kept as it is.
   bool save() const;
 
-  // What the player should be told about the settings file (it could not be read, or held values out
-  // of their ranges, and was kept aside), once: the text the first time, then empty.
+  // What the player should be told about the settings file (it could not be read, or held damaged
+  // values: out of their ranges, switches neither on nor off, values that are not text; and was kept
+  // aside), once: the text the first time, then empty.
   std::string takeLoadNotice();
 
 private:
@@ -91,10 +94,13 @@ private:
   bool load();
   // Moves a file that cannot be read (or holds damaged values) aside (config.json.damaged), or holds
   // every write when it cannot be moved, and notes what the player is to be told: what, then where the
-  // file went.
-  void keepDamagedFile(const std::string& path, const std::string& what);
-  // A value of a numeric setting that is no number, or a value out of its setting's range, is reported
-  // and the default kept.
+  // file went. The path it went to, empty when it stayed.
+  std::string keepDamagedFile(const std::string& path, const std::string& what);
+  // The kept copy of a file that held the password in clear text is written again without it, so that
+  // the password leaves the disk as it does when the file is sound.
+  static void dropPasswordFromKeptCopy(rapidjson::Document& document, const std::string& kept);
+  // A value of a numeric setting that is no number, or a value out of its setting's range (a switch's
+  // range is 0 and 1), is reported and the default kept.
   bool isUsableValue(const std::string& key, const std::string& value) const;
   void storeAndNotify(const std::string& key, std::string value);
   void saveAndNotify(const std::string& key);

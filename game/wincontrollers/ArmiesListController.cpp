@@ -136,7 +136,7 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
           armies::ArmySpecChoice::readSummary(names[k], used, limit, armySpecs, &notice);
       if (!notice.empty())
       {
-        pendingNotice += (pendingNotice.empty() ? "" : "\n") + notice;
+        pendingNotices.push_back(notice);
       }
       bool usable = spec != nullptr;
       // A row copied from the first one would show that army's values: an unreadable file says so.
@@ -297,12 +297,13 @@ void ArmiesListController::update(float dt)
 {
   (void)dt;
   // Told once the list is open, above it: an army file whose damaged values were mended while listing.
-  if (pendingNotice.empty())
+  // The next army's notice waits until the player has put the last one away.
+  if (pendingNotices.empty() || windowManager.isWindowOpen("message"))
   {
     return;
   }
-  const std::string notice = std::move(pendingNotice);
-  pendingNotice.clear();
+  const std::string notice = std::move(pendingNotices.front());
+  pendingNotices.pop_front();
   windowManager.showWindow("message");
   windowManager.setControlText("message", "windowTitle", "Army mended");
   windowManager.setControlText("message", "windowText", notice);

@@ -7,6 +7,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/wincontrollers/WindowController.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ private:
   engine::ui::Text* confirmText = nullptr;
   std::vector<std::string> names;
   std::string pendingDeletion;
-  // What the player is to be told of army files mended while the list was built.
-  std::string pendingNotice;
+  // What the player is to be told of army files mended while the list was built, one notice an army,
+  // each shown whole in a message of its own, one after another.
+  std::deque<std::string> pendingNotices;
 };
 
 } // namespace wincontrollers

@@ -6,7 +6,8 @@
 // The log says nothing is missing or wrong on the way. A French army set up by hand: its units stand
 // where the rules let them, one is placed by tapping it and a marked hex, and the saved game holds no
 // two units on a hex where the rules would not let them stop together. Two starts without a die set the
-// battle up differently, two with the same die alike. Needs a display (scripts/test.sh
+// battle up differently, two with the same die alike. An army file whose general's slot was damaged by
+// hand is mended with its general, and the battle played with it has him. Needs a display (scripts/test.sh
 // starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
@@ -213,6 +214,68 @@ std::vector<std::string> placementOf(const std::vector<SavedUnit>& units)
     placement.push_back(unit.blueprint + " at (" + std::to_string(std::lround(unit.x * 100.0)) + ", " +
                         std::to_string(std::lround(unit.y * 100.0)) + ")");
   return placement;
+}
+
+// A French corps the player edited by hand, its general's slot holding "two": the armies list mends it as
+// it opens, says so (its OK put away at the message's place), and the mended army keeps its general, as
+// the editor (opened from the list and left again) shows it. Played from the list against the British
+// division, the battle starts with the general on the French side.
+constexpr const char* kMessageOk = "512,474";
+constexpr const char* kArmiesEditFirst = "716,158";
+
+TEST_F(ArmyBuilderBattle, AnArmyWhoseGeneralWasDamagedIsMendedWithHimAndPlaysWithHim)
+{
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("tarvel-army-mended-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  const std::filesystem::path armies = libraryIn(home) / "armies";
+  std::filesystem::create_directories(armies);
+  std::ofstream(libraryIn(home) / "config.json") << kWindowSettings;
+  const std::string damaged =
+      R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": [)"
+      R"({"name": "Headquarters", "value": "two"}, {"name": "Line Brigade", "value": 1},)"
+      R"( {"value": 0}, {"value": 0}, {"value": 0}, {"value": 0}]})";
+  std::ofstream(armies / "hand.json") << damaged;
+  constexpr int kEditorOpen = 32;
+  const std::string taps = std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kMessageOk, 14) +
+                           tap(kArmiesEditFirst, 22) + tap(kEditorBack, 38) + tap(kArmiesPlayFirst, 54) +
+                           tap(kComputerFirstBritishArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) +
+                           tap(kObjectivesContinue, 102) + tap(kEndDeployment, kPlaced + 2) + " --frames " +
+                           std::to_string(kPlaying + 2);
+  runInTakingSnapshots(home, "army-mended-general", taps, {10, kEditorOpen, kSettingUp});
+  const std::vector<SavedUnit> units = savedUnits(libraryIn(home) / "savedgames" / "autosave.json");
+  const std::string mended = readText((armies / "hand.json").string());
+  const std::string kept = readText((armies / "hand.json.damaged").string());
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(status, 0) << log;
+
+  // Kept as it was, mended with the general taken.
+  EXPECT_EQ(kept, damaged);
+  rapidjson::Document army;
+  army.Parse(mended.c_str());
+  ASSERT_TRUE(!army.HasParseError() && army.IsObject() && army.HasMember("state") &&
+              army["state"].IsArray() && army["state"].Size() == 6u)
+      << mended;
+  EXPECT_EQ(army["state"][0]["value"].GetInt(), 1) << mended;
+  EXPECT_EQ(army["state"][1]["value"].GetInt(), 1) << mended;
+
+  const std::size_t started =
+      log.find("Starting game: data/data-packs/rhine/scenarios/meeting/river-bend/state.json");
+  ASSERT_NE(started, std::string::npos) << log;
+  EXPECT_NE(log.find("Deploying UI side army \"hand\" (\"napoleonic/french-corps\")", started),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Ending Deployment Phase", started), std::string::npos) << log;
+  // The mend is the run's one warning.
+  const std::vector<std::string> warnings = warningLines(log);
+  ASSERT_EQ(warnings.size(), 1u) << log;
+  EXPECT_NE(warnings[0].find("Army 'hand' in '"), std::string::npos) << warnings[0];
+
+  // The game saved as play began holds the French general, on the map.
+  int generals = 0;
+  for (const SavedUnit& unit : units)
+    generals += unit.blueprint == "fr-general" && unit.x >= 0.0 && unit.y >= 0.0 ? 1 : 0;
+  EXPECT_EQ(generals, 1) << placementOf(units).size() << " units saved";
 }
 
 // The army battle's set-up as two starts of the program leave it: the British army made and played from

@@ -156,6 +156,38 @@ TEST_F(StartMenu, DamagedSettingsOrStartUpFileGiveALogLineAndTheDefaults)
   }
 }
 
+// A settings file edited by hand, five values damaged (switches neither on nor off, a number where text
+// belongs, values out of range): the program starts with their defaults and the others kept, the file is
+// kept aside as it was, and the start menu at 1024 x 768 says so whole, down to the kept file's name.
+TEST_F(StartMenu, HandEditedSettingsAreSaidWholeAndKeptAside)
+{
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("tarvel-settings-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  const std::string edited = R"({"screen-res": "1024x768", "full-screen": "0", "music-enabled": "2",)"
+                             R"( "game-speed": 7, "scroll-sensitivity-x": "0.5", "invert-scroll-y": "-1",)"
+                             R"( "show-event-log": true})";
+  runInTakingSnapshots(home, "start-menu-settings-reset", "--frames 20", {}, edited.c_str());
+  const std::string kept = readText((libraryIn(home) / "config.json.damaged").string());
+  const std::string written = readText((libraryIn(home) / "config.json").string());
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_EQ(kept, edited);
+  for (const char* held : {R"("screen-res": "1024x768")", R"("full-screen": "0")", R"("music-enabled": "1")",
+                           R"("game-speed": "1")", R"("show-event-log": "1")"})
+    EXPECT_NE(written.find(held), std::string::npos) << held << "\n" << written;
+  ASSERT_TRUE(read) << picture;
+  EXPECT_EQ(shot.width, 1024);
+  EXPECT_EQ(shot.height, 768);
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(picture);
+    EXPECT_NE(words.find("Settings reset"), std::string::npos) << words;
+    EXPECT_NE(words.find("invert-scroll-y"), std::string::npos) << words;
+    EXPECT_NE(words.find("kept as config.json.damaged."), std::string::npos) << words;
+  }
+}
+
 // The screen-resolution window resizes the program's window: the next frames are drawn at the new size,
 // filling it with the design resolution chosen for its new shape.
 TEST_F(StartMenu, AResizedWindowIsDrawnAtItsNewSize)

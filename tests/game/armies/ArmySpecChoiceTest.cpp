@@ -163,9 +163,10 @@ TEST_F(ArmySpecChoiceTest, AFailedSaveIsReportedAndKeepsTheOldFile)
 
 // A hand-edited file with values no army can have (a points limit that is not a positive whole number,
 // slot values other than 0, 1 and 2): each damaged value takes its default in its own place (a limit of
-// 50, the slot not taken), the file is kept beside as <name>.json.damaged byte for byte, and the mended
-// army is saved in its place, so the player is told once. The army list and the editor count the same
-// points against the same limit, and the army saves again after a change.
+// 50, the slot as a new army has it: the compulsory R taken into reserve, a free slot not), the file is kept
+// beside as <name>.json.damaged byte for byte, and the mended army is saved in its place, so the player is
+// told once. The army list and the editor count the same points against the same limit, and the army saves
+// again after a change.
 TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
 {
   struct Case
@@ -200,8 +201,8 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
        "points limit"},
       {"odd",
        R"({"spec": "era/army", "state": [{"value": 0}, {"value": 1}, {"value": 5}, {"value": 2}, "x"]})",
-       {0, 1, 0, 2, 0},
-       9,
+       {0, 1, 2, 2, 0},
+       13,
        "2 units"},
       {"gap",
        R"({"spec": "era/army", "maxPointsSize": 30, "state": [{"value": 1}, {}, {"value": 2}, {"value": 1}]})",
@@ -247,6 +248,52 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
     EXPECT_EQ(states(*again), states(*army));
     EXPECT_EQ(notice, "");
     EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1")) << "kept once";
+  }
+}
+
+// A damaged value of a compulsory slot is mended to taken, never to a state the editor could not undo
+// (it greys a compulsory slot's button): of an or-chain the slot is taken only where no sound slot of the
+// chain is, so the file's own choice of alternative stands and the chain keeps one slot. Whatever was
+// damaged, the mended army holds every compulsory slot outside a chain, and one slot of each chain of
+// compulsory slots.
+TEST_F(ArmySpecChoiceTest, ADamagedCompulsorySlotIsMendedToTaken)
+{
+  const struct
+  {
+    const char* name;
+    const char* state;
+    std::vector<int32_t> mended;
+  } cases[] = {
+      {"reserve",
+       R"({"value": 1}, {"value": 0}, {"value": "two"}, {"value": 0}, {"value": 0})",
+       {1, 0, 2, 0, 0}},
+      {"first", R"({"value": -1}, {"value": 0}, {"value": 2}, {"value": 0}, {"value": 0})", {1, 0, 2, 0, 0}},
+      {"second", R"({"value": 0}, {"value": 9}, {"value": 2}, {"value": 0}, {"value": 0})", {0, 1, 2, 0, 0}},
+      {"chosen",
+       R"({"value": "x"}, {"value": 1}, {"value": 2}, {"value": 0}, {"value": 0})",
+       {0, 1, 2, 0, 0}},
+      {"kept", R"({"value": 1}, {"value": "x"}, {"value": 2}, {"value": 0}, {"value": 0})", {1, 0, 2, 0, 0}},
+      {"both", R"({"value": 3}, {"value": 3}, {"value": 2}, {"value": 0}, {"value": 0})", {1, 0, 2, 0, 0}},
+      {"all", R"(1, [], {"value": null}, {"value": 1.5}, {"value": true})", {1, 0, 2, 0, 0}},
+      {"short", R"({"value": 1}, {"value": 0}, {"value": 7})", {1, 0, 2}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    data.savedArmy(c.name, std::string(R"({"spec": "era/army", "state": [)") + c.state + "]}");
+    std::string notice;
+    std::unique_ptr<armies::ArmySpecChoice> army = armies::ArmySpecChoice::load(c.name, data.specs, &notice);
+    ASSERT_NE(army, nullptr);
+    EXPECT_NE(notice, "");
+    EXPECT_EQ(states(*army), c.mended);
+    EXPECT_EQ(army->stateAt(2), armies::TakenAsReserve) << "R, compulsory and reserve-only";
+    EXPECT_EQ((army->stateAt(0) != armies::NotTaken) + (army->stateAt(1) != armies::NotTaken), 1)
+        << "one of the chain of compulsory P and Q";
+    // The mended army is the one on file.
+    std::unique_ptr<armies::ArmySpecChoice> again = armies::ArmySpecChoice::load(c.name, data.specs, &notice);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(states(*again), c.mended);
   }
 }
 

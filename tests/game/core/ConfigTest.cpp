@@ -201,8 +201,16 @@ TEST_F(ConfigTest, ClearTextPasswordOfAnOlderFileIsRemovedFromIt)
   EXPECT_EQ(saved.find("password"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("force-hd"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"sound-enabled\": \"1\""), std::string::npos) << "a complete save: " << saved;
+  // Its number where text belongs is damaged: the copy kept aside holds the rest of the file, but not the
+  // password.
+  const std::string kept = readFile(configPath() + ".damaged");
+  EXPECT_NE(kept.find("\"game-speed\": 2"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\"username\": \"ann\""), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("hunter2"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("password"), std::string::npos) << kept;
 
-  // The rest of the older file loaded as usual: strings in file order, other types skipped.
+  // The rest of the older file loaded as usual: strings in file order, the number of another type left to
+  // its default.
   EXPECT_EQ(config.getString("texture-res"), "high");
   EXPECT_EQ(config.getString("game-speed"), "1");
   EXPECT_EQ(config.getString("music-enabled"), "1x");
@@ -225,7 +233,7 @@ TEST_F(ConfigTest, ForceHdOnlyChoosesTheArtSetWhenTextureResIsMissing)
       {R"({"force-hd": "0"})", "auto"},
       {R"({"force-hd": "yes"})", "auto"},
       {R"({"force-hd": "1", "texture-res": "standard"})", "standard"},
-      {R"({"force-hd": 0})", "high"}, // not a string: skipped, the default stays
+      {R"({"force-hd": 0})", "high"}, // not a string: damaged, the default stays
   };
   for (const Case& c : cases)
   {
@@ -378,6 +386,12 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
       {"game-speed", "-7", "1"},
       {"game-speed", "3", "1"},
       {"game-speed", "2147483648", "1"},
+      // Switches are on or off; the game reads neither of these as on.
+      {"full-screen", "2", "1"},
+      {"full-screen", "-1", "1"},
+      {"invert-scroll-x", "-1", "0"},
+      {"show-terrain-view", "7", "1"},
+      {"no-fog", "2147483648", "0"},
   };
   const std::string damaged = configPath() + ".damaged";
   for (const Case& c : damagedCases)
@@ -396,7 +410,7 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
     EXPECT_NE(written.find("\"" + std::string(c.key) + "\": \"" + c.fallback + "\""), std::string::npos)
         << written;
     EXPECT_NE(written.find("\"music-enabled\": \"0\""), std::string::npos) << written;
-    EXPECT_EQ(config.takeLoadNotice(), "Settings out of range were reset: " + std::string(c.key) +
+    EXPECT_EQ(config.takeLoadNotice(), "Damaged settings were reset: " + std::string(c.key) +
                                            ". The damaged file was kept as config.json.damaged.");
     EXPECT_EQ(config.takeLoadNotice(), "") << "told once";
     EXPECT_EQ(log.warnings().at(0), "Config: '" + std::string(c.key) + "' in '" + configPath() + "' is '" +
@@ -425,6 +439,10 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
       {"scroll-sensitivity-y", "50.500000"},
       {"game-speed", "0"},
       {"game-speed", "2"},
+      {"full-screen", "0"},
+      {"full-screen", "1"},
+      {"show-event-log", "01"},
+      {"last-run-version", "-1"},
   };
   for (const auto& [key, value] : usable)
   {
@@ -443,25 +461,48 @@ TEST_F(ConfigTest, AValueOutOfItsRangeIsTakenAsDamaged)
   }
 }
 
-TEST_F(ConfigTest, MembersOfAnotherTypeAreReportedAndTheRestIsKept)
+// Settings are text: a member of another type (a number, a switch written as true, null, an object) is a
+// damaged value like one out of its range. Each is named in the log and to the player once, the file is
+// kept aside as it was, and the settings written in its place keep every usable value and the defaults of
+// the damaged ones.
+TEST_F(ConfigTest, MembersOfAnotherTypeAreDamagedAndKeptAside)
 {
-  installConfig(R"({"game-speed": 2, "sound-enabled": true, "music-enabled": "0", "screen-res": null,)"
-                R"( "bind-ingame Zoom In": {"key": "z"}, "texture-res": "standard"})");
+  const std::string text =
+      R"({"game-speed": 2, "sound-enabled": true, "music-enabled": "0", "screen-res": null,)"
+      R"( "bind-ingame Zoom In": {"key": "z"}, "texture-res": "standard"})";
+  installConfig(text);
   Config config;
-  std::vector<std::string> reported;
-  for (const std::string& warning : log.warnings())
-    reported.push_back(warning);
-  std::sort(reported.begin(), reported.end());
   const std::string in = "' in '" + configPath() + "' is not a string and is ignored";
-  EXPECT_EQ(reported,
-            (std::vector<std::string>{"Config: 'bind-ingame Zoom In" + in, "Config: 'game-speed" + in,
-                                      "Config: 'screen-res" + in, "Config: 'sound-enabled" + in}));
-  EXPECT_EQ(config.getString("game-speed"), "1");
-  EXPECT_EQ(config.getString("sound-enabled"), "1");
-  EXPECT_EQ(config.getString("screen-res"), "1280x800");
+  EXPECT_EQ(log.warnings(),
+            (std::vector<std::string>{"Config: 'game-speed" + in, "Config: 'sound-enabled" + in,
+                                      "Config: 'screen-res" + in, "Config: 'bind-ingame Zoom In" + in,
+                                      "Config: kept the damaged settings file as '" + configPath() +
+                                          ".damaged'; the defaults apply"}));
+  EXPECT_EQ(config.takeLoadNotice(),
+            "Damaged settings were reset: game-speed, sound-enabled, screen-res, bind-ingame Zoom In. The "
+            "damaged file was kept as config.json.damaged.");
+  EXPECT_EQ(config.takeLoadNotice(), "") << "told once";
+  EXPECT_EQ(readFile(configPath() + ".damaged"), text);
+
+  const std::vector<std::pair<const char*, const char*>> held = {
+      {"game-speed", "1"},    {"sound-enabled", "1"},      {"screen-res", "1280x800"},
+      {"music-enabled", "0"}, {"texture-res", "standard"},
+  };
+  const std::string written = readFile(configPath());
+  for (const auto& [key, value] : held)
+  {
+    EXPECT_EQ(config.getString(key), value) << key;
+    EXPECT_NE(written.find("\"" + std::string(key) + "\": \"" + value + "\""), std::string::npos) << written;
+  }
   EXPECT_EQ(config.getString("bind-ingame Zoom In"), "");
-  EXPECT_EQ(config.getString("music-enabled"), "0");
-  EXPECT_EQ(config.getString("texture-res"), "standard");
+  EXPECT_EQ(written.find("Zoom In"), std::string::npos) << written;
+
+  // What was written reads again with nothing to tell and nothing more kept aside.
+  log.clear();
+  Config again;
+  EXPECT_EQ(again.takeLoadNotice(), "");
+  EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+  EXPECT_FALSE(std::filesystem::exists(configPath() + ".damaged-1"));
 }
 
 TEST_F(ConfigTest, FailedSaveIsLoggedAndTheChangeStillApplies)

@@ -16,6 +16,7 @@
 #include "game/wincontrollers/EditArmyController.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/game/wincontrollers/MessageShownWhole.h"
 #include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -763,6 +764,70 @@ TEST_F(ArmyWindowsTest, AHandEditedArmyOutOfRangeIsMendedToldOnceAndSavesAgain)
   EXPECT_EQ(reread->totalCost(), fresh.totalCost() + 12);
   EXPECT_EQ(reread->maxPointsSize(), 50);
   EXPECT_FALSE(std::filesystem::exists(armyFile("hand") + ".damaged-1"));
+}
+
+// Two hand-edited armies, each with a damaged points limit and slot values, are mended as the list reads
+// them. Each army's notice is told whole, in the 1024 x 768 window: the message holds one army at a time,
+// the next once the player has put the last away, and every line of it, down to the kept file's name,
+// stands inside the window's panel. A message longer than the layout's text area makes the window grow.
+TEST_F(ArmyWindowsTest, TwoMendedArmiesAreEachToldWhole)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice fresh(*french, "fresh", 60);
+  ASSERT_EQ(fresh.stateCount(), 6);
+  const std::string state = R"({"value": )" + std::to_string(fresh.stateAt(0)) + R"(}, {"value": )" +
+                            std::to_string(fresh.stateAt(1)) + R"(}, {"value": "two"}, {"value": -3})";
+  const std::vector<std::string> names = {"core", "hand with a much longer name of its own"};
+  std::vector<std::string> expected;
+  for (const std::string& name : names)
+  {
+    writeArmyFile(name,
+                  R"({"spec": "napoleonic/french-corps", "maxPointsSize": 0, "state": [)" + state + "]}");
+    expected.push_back("Army " + name + ": values out of range (points limit, 2 units) were reset. The " +
+                       "damaged file was kept as " + name + ".json.damaged.");
+  }
+
+  open("armies-list");
+  std::vector<std::string> told;
+  for (std::size_t shown = 0; shown < names.size(); ++shown)
+  {
+    SCOPED_TRACE(shown);
+    frame();
+    ASSERT_TRUE(windows->isWindowOpen("message"));
+    EXPECT_EQ(textOf("message", "windowTitle"), "Army mended");
+    told.push_back(textOf("message", "windowText"));
+    wincontrollerstest::expectMessageShownWhole(
+        dynamic_cast<engine::ui::Text*>(control("message", "windowText")), control("message", "windowTitle"),
+        control("message", "okButton"), control("message", "windowPanel"), kWidth, kHeight);
+    picture("armies-list-mended-" + std::to_string(shown + 1));
+    tapControl("message", "okButton");
+  }
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("message")) << "each army told once";
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, expected);
+
+  // A message three notices long, taller than the layout made its text: the window grows to it.
+  windows->showWindow("message");
+  const std::string longest = expected.back() + "\n" + expected.front() + "\n" + expected.back();
+  windows->setControlText("message", "windowText", longest);
+  frame();
+  auto* text = dynamic_cast<engine::ui::Text*>(control("message", "windowText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->currentText(), longest);
+  wincontrollerstest::expectMessageShownWhole(text, control("message", "windowTitle"),
+                                              control("message", "okButton"),
+                                              control("message", "windowPanel"), kWidth, kHeight);
+  picture("message-grown");
+  // A short message after it takes the window back to its laid-out size.
+  windows->setControlText("message", "windowText", "Short.");
+  frame();
+  EXPECT_FLOAT_EQ(text->readContentExtent().height, 100.0f);
+  EXPECT_FLOAT_EQ(control("message", "windowPanel")->readContentExtent().height, 280.0f);
+  wincontrollerstest::expectMessageShownWhole(text, control("message", "windowTitle"),
+                                              control("message", "okButton"),
+                                              control("message", "windowPanel"), kWidth, kHeight);
 }
 
 } // namespace

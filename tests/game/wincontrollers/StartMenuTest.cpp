@@ -4,6 +4,7 @@
 #include "game/wincontrollers/ChangeLogController.h"
 #include "game/wincontrollers/StartMenuController.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
+#include "tests/game/wincontrollers/MessageShownWhole.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
@@ -340,6 +341,38 @@ TEST_F(StartMenuTest, AStartMenuClosedBeforeItsFirstFrameChecksNothing)
   }
   EXPECT_FALSE(windows->isWindowOpen("changelog"));
   EXPECT_EQ(config->getString("last-run-version"), "0.0.2");
+}
+
+// A settings file a player edited by hand, five of its values damaged: the settings store the game starts
+// with keeps it aside, and the start menu tells the player so, whole, down to the kept file's name, in
+// the 1024 x 768 window.
+class StartMenuDamagedSettingsTest : public StartMenuTest
+{
+protected:
+  void SetUp() override
+  {
+    writable.writeFile("config.json", R"({"full-screen": "2", "screen-res": "99999x-5", "game-speed": 7,)"
+                                      R"( "scroll-sensitivity-x": "0.5", "invert-scroll-y": "-1"})");
+    StartMenuTest::SetUp();
+  }
+};
+
+TEST_F(StartMenuDamagedSettingsTest, TheSettingsNoticeIsShownWholeDownToTheKeptFile)
+{
+  openStartMenu();
+  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("message"); }));
+  frame();
+  EXPECT_EQ(textOf("message", "windowTitle"), "Settings reset");
+  EXPECT_EQ(textOf("message", "windowText"),
+            "Damaged settings were reset: full-screen, screen-res, game-speed, scroll-sensitivity-x, "
+            "invert-scroll-y. The damaged file was kept as config.json.damaged.");
+  wincontrollerstest::expectMessageShownWhole(
+      dynamic_cast<engine::ui::Text*>(control("message", "windowText")), control("message", "windowTitle"),
+      control("message", "okButton"), control("message", "windowPanel"), kWidth, kHeight);
+  picture("start-menu-settings-reset");
+  tapControl("message", "okButton");
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("message"));
 }
 
 } // namespace
