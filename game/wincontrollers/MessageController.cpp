@@ -21,7 +21,7 @@ constexpr float kEdgeMargin = 8.0f;
 
 MessageController::MessageController(engine::Node* root) : root(root)
 {
-  text = menuui::requireText(root, "windowText", "MessageController");
+  text = menuui::findNamedText(root, "windowText");
   panel = menuui::findNamedImageView(root, "windowPanel");
   if (text != nullptr)
   {
