@@ -275,7 +275,7 @@ TEST_F(ArmySpecChoiceTest, ADamagedCompulsorySlotIsMendedToTaken)
       {"kept", R"({"value": 1}, {"value": "x"}, {"value": 2}, {"value": 0}, {"value": 0})", {1, 0, 2, 0, 0}},
       {"both", R"({"value": 3}, {"value": 3}, {"value": 2}, {"value": 0}, {"value": 0})", {1, 0, 2, 0, 0}},
       {"all", R"(1, [], {"value": null}, {"value": 1.5}, {"value": true})", {1, 0, 2, 0, 0}},
-      {"short", R"({"value": 1}, {"value": 0}, {"value": 7})", {1, 0, 2}},
+      {"short", R"({"value": 1}, {"value": 0}, {"value": 7})", {1, 0, 2, 0, 0}},
   };
   for (const auto& c : cases)
   {

@@ -359,9 +359,13 @@ protected:
 
 TEST_F(StartMenuDamagedSettingsTest, TheSettingsNoticeIsShownWholeDownToTheKeptFile)
 {
+  newBattle();
   openStartMenu();
-  ASSERT_TRUE(framesUntil([this] { return windows->isWindowOpen("message"); }));
+  // Told on the frame timer, a frame after the menu was built.
+  timer->tickFrame();
+  timer->tickFrame();
   frame();
+  ASSERT_TRUE(windows->isWindowOpen("message"));
   EXPECT_EQ(textOf("message", "windowTitle"), "Settings reset");
   EXPECT_EQ(textOf("message", "windowText"),
             "Damaged settings were reset: full-screen, screen-res, game-speed, scroll-sensitivity-x, "
