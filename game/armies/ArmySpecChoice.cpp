@@ -94,6 +94,37 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
     damaged.resize(states_.size());
   }
   mendDamagedSlots(damaged);
+  damagedValues_ += takeDroppedCompulsorySlots();
+}
+
+int32_t ArmySpecChoice::takeDroppedCompulsorySlots()
+{
+  // The editor never lets a compulsory slot go, nor the last taken slot of a chain that holds one: a
+  // file with such a chain empty was written by hand, or by a mend of an earlier version that gave a
+  // damaged general's slot "not taken" and so lost him for good. The chain gets its first compulsory
+  // slot back, as a new army has it.
+  int32_t taken = 0;
+  for (int32_t start = 0; start < stateCount(); start = orChainEnd(start) + 1)
+  {
+    const int32_t end = orChainEnd(start);
+    int32_t compulsory = -1;
+    bool any = false;
+    for (int32_t i = start; i <= end; ++i)
+    {
+      any = any || states_[static_cast<std::size_t>(i)] != NotTaken;
+      if (compulsory < 0 && spec_->slotAt(i)->nonOptional)
+      {
+        compulsory = i;
+      }
+    }
+    if (!any && compulsory >= 0)
+    {
+      states_[static_cast<std::size_t>(compulsory)] =
+          spec_->slotAt(compulsory)->reserveOnly ? TakenAsReserve : Taken;
+      ++taken;
+    }
+  }
+  return taken;
 }
 
 void ArmySpecChoice::mendDamagedSlots(const std::vector<bool>& damaged)

@@ -76,6 +76,8 @@ private:
   void mendDamagedFile(const std::string& path, bool damagedLimit, std::string* notice);
   // Gives each damaged slot its default (see the reading constructor); damaged has one flag per state.
   void mendDamagedSlots(const std::vector<bool>& damaged);
+  // Takes the first compulsory slot of each chain of slots left with none taken; returns how many.
+  int32_t takeDroppedCompulsorySlots();
   void normaliseOrChains(int32_t kept);
   // The last slot of the or-chain that starts at the slot (the slot itself where it has no "orNext"),
   // within the state list.

@@ -252,7 +252,7 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
 }
 
 // A damaged value of a compulsory slot is mended to taken, never to a state the editor could not undo
-// (it greys a compulsory slot's button): of an or-chain the slot is taken only where no sound slot of the
+// (it greys a compulsory slot's button), and so is a compulsory slot found not taken: of an or-chain the slot is taken only where no sound slot of the
 // chain is, so the file's own choice of alternative stands and the chain keeps one slot. Whatever was
 // damaged, the mended army holds every compulsory slot outside a chain, and one slot of each chain of
 // compulsory slots.
@@ -276,6 +276,10 @@ TEST_F(ArmySpecChoiceTest, ADamagedCompulsorySlotIsMendedToTaken)
       {"both", R"({"value": 3}, {"value": 3}, {"value": 2}, {"value": 0}, {"value": 0})", {1, 0, 2, 0, 0}},
       {"all", R"(1, [], {"value": null}, {"value": 1.5}, {"value": true})", {1, 0, 2, 0, 0}},
       {"short", R"({"value": 1}, {"value": 0}, {"value": 7})", {1, 0, 2, 0, 0}},
+      // Sound values with a compulsory slot dropped: an earlier version mended a damaged general so.
+      {"dropped", R"({"value": 1}, {"value": 0}, {"value": 0}, {"value": 1}, {"value": 0})", {1, 0, 2, 1, 0}},
+      {"none of the chain", R"({"value": 0}, {"value": 0}, {"value": 2}, {"value": 0}, {"value": 0})",
+       {1, 0, 2, 0, 0}},
   };
   for (const auto& c : cases)
   {
