@@ -181,10 +181,10 @@ constexpr float AT_REST = 1.1920929e-7f;
 // The most simulation steps a save waits for the actions under way to play out. The behaviour trees
 // cut an action off after 600 steps, so an action and one that follows it both fit.
 constexpr int32_t MAX_SETTLING_STEPS = 1200;
-// How far (map units) beyond the map's edges a unit may stand on no hex without a way onto the map of
-// its own: one hex out, where a battery whose fire is called in from off the map is drawn up. Reserves
-// that deploy later, aircraft and carried units may wait anywhere; any other unit farther out could
-// never be seen, selected or reached again.
+// How far (map units) beyond the map's edges a unit may stand on no hex: one hex out, as far as a move
+// that ends at the map's edge may carry a unit past it. Reserves that deploy later, aircraft and
+// carried units may wait anywhere, and guns whose fire is called in from off the map do not move (they
+// have no Mobility); any other unit farther out could never be seen, selected or reached again.
 constexpr float OFF_MAP_MARGIN = gamerules::HEX_WIDTH;
 
 bool isMoving(const components::MoveComponent& move)

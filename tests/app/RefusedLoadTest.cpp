@@ -57,6 +57,21 @@ std::string withPositionOf(const std::string& save, unsigned id, double x, doubl
   return text.GetString();
 }
 
+// What the window shows (1024 x 768, drawn one to one): the load window, by its Cancel, which no other
+// window has there; the message, by its OK; the start menu without the load window over it.
+bool loadWindowShown(const Picture& shown)
+{
+  return isButtonBlue(shown.at(512, 628));
+}
+bool messageShown(const Picture& shown)
+{
+  return isButtonBlue(shown.at(512, 474)) && !loadWindowShown(shown);
+}
+bool startMenuAlone(const Picture& shown)
+{
+  return isButtonBlue(shown.at(362, 268)) && !loadWindowShown(shown);
+}
+
 class RefusedLoad : public WindowSystemTest
 {
 protected:
@@ -83,25 +98,33 @@ protected:
 
   // In the load window shown: the first slot, and the refusal it brings said in the message, closed by
   // its OK; the load window shows again, and its Cancel closes it.
-  void loadTheRefusedSlot(RunningProgram& program, const std::string& name)
+  void loadTheRefusedSlot(RunningProgram& program, const std::string& name, bool inBattle)
   {
-    const Placement at = Placement::inWindow(1024, 768);
     Picture picture;
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-load-window", "the load window's first slot",
-                                        buttonShown(at, kSlot1), picture));
-    program.click(kSlot1);
-    ASSERT_TRUE(program.waitForLog("A unit in it stands off the map")) << tailOfLog(name);
     ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, name + "-refused", "the message's OK", buttonShown(at, kMessageOk), picture));
+        awaitScreen(program, name + "-load-window", "the load window", loadWindowShown, picture));
+    ASSERT_TRUE(isButtonBlue(picture.at(262, 190)))
+        << "the first slot holds a game: " << pictureOf(name + "-load-window");
+    program.click(kSlot1);
+    ASSERT_TRUE(program.waitForLog("Saved game: unit 11 stands off the map at (-500, 900)"))
+        << tailOfLog(name);
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
     if (haveTextRecogniser())
     {
-      const std::string words = recognisedText(pictureOf(name + "-refused"));
+      // The message's panel alone: over the dimmed load window the recogniser takes the page for that one.
+      const std::string panel = pictureOf(name + "-refused-message");
+      ASSERT_EQ(runTool("convert '" + pictureOf(name + "-refused") + "' -crop 480x280+272+244 +repage '" +
+                        panel + "'"),
+                0);
+      const std::string words = recognisedText(panel);
       EXPECT_NE(words.find("Cannot load"), std::string::npos) << words;
-      EXPECT_NE(words.find("off the map"), std::string::npos) << words;
+      EXPECT_NE(words.find("stands off the map."), std::string::npos) << words;
+      EXPECT_EQ(words.find("Your battle goes on.") != std::string::npos, inBattle) << words;
     }
     program.click(kMessageOk);
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-load-window-again", "the load window's Cancel",
-                                        buttonShown(at, kLoadCancel), picture));
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-load-window-again", "the load window again", loadWindowShown, picture));
     program.click(kLoadCancel);
   }
 
@@ -133,10 +156,12 @@ TEST_F(RefusedLoad, ARefusedSlotLoadedInABattleGivesTheBattleBackAndItPlaysOn)
   ASSERT_NO_FATAL_FAILURE(
       awaitScreen(program, name + "-menu", "the menu's Load game", buttonShown(at, kMenuLoad), picture));
   program.click(kMenuLoad);
-  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name));
+  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, true));
   ASSERT_TRUE(program.waitForLog("Load: back to the game that was running")) << tailOfLog(name);
 
-  // The running battle is there again, and plays on: the hussars ride forward.
+  // The running battle is there again, greeting with its objectives as a loaded battle does, and plays
+  // on: the hussars ride forward.
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-back", at));
   const MapOnScreen map = mapShown(program, name + "-back", picture);
   ASSERT_TRUE(map.found) << "the battle's map with the French units' marks is not in "
                          << pictureOf(name + "-back") << "\n"
@@ -160,14 +185,14 @@ TEST_F(RefusedLoad, ARefusedSlotLoadedFromTheStartMenuLeavesResumeBringingBackTh
   ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
   const Placement at = Placement::inWindow(1024, 768);
   Picture picture;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-start-menu", "the start menu's Load game",
-                                      buttonShown(at, kStartMenuLoad), picture));
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuAlone, picture));
   program.click(kStartMenuLoad);
-  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name));
+  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, false));
 
   // Resume is still offered, and brings back the battle the autosave holds.
-  ASSERT_NO_FATAL_FAILURE(
-      awaitScreen(program, name + "-resume", "the start menu's Resume", buttonShown(at, kResume), picture));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-resume", "the start menu", startMenuAlone, picture));
+  ASSERT_TRUE(isButtonBlue(picture.at(362, 208))) << "Resume is offered: " << pictureOf(name + "-resume");
   EXPECT_EQ(readText(autosave().string()), kept) << "the autosave is untouched";
   program.click(kResume);
   ASSERT_TRUE(program.waitForLog("Saved game origin: scenarios/pack-skirmishes/ridge/state.json"))

@@ -306,8 +306,8 @@ TEST_F(SaveInMotion, AnEarlierSaveOfAUnitOnItsWayLoadsWithTheUnitAtRestOnTheHexI
 }
 
 // The ridge's map (six columns, five rows) spans x from -1.155 to 6.351 and y from -0.667 to 4.667; a
-// unit that stands on no hex may stand one hex width (1.155) beyond that, where a battery whose fire is
-// called in from off the map is drawn up, and no farther.
+// unit that stands on no hex may stand one hex width (1.155) beyond that, as far as a move ending at the
+// map's edge may carry it, and no farther.
 TEST_F(SaveInMotion, ASaveWithAUnitOffTheMapIsSaidRefusedAndKeptAside)
 {
   ASSERT_TRUE(searched);

@@ -792,8 +792,8 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
 
 // A scenario made by hand on the ridge's map, with the French line battalion at (9.8, 37) (32 map units
 // beyond the map's top edge): refused at its start as a damaged scenario is, said on screen, and nothing of
-// it stays for the next start. Its saves would otherwise be refused at every load. A unit one hex out, where
-// a battery whose fire is called in from off the map is drawn up, starts.
+// it stays for the next start. Its saves would otherwise be refused at every load. A unit less than a hex
+// beyond the map's edge starts.
 TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
 {
   const std::string ridgeFolder = bundle.root() + "data/scenarios/pack-skirmishes/ridge/";
