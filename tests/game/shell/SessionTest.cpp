@@ -1,6 +1,7 @@
 // The game flow over the sample mod: refusals, starting and loading, saves, the compressed form,
 // autosaves and the network turn upload, closing and restarting, and the seven commands.
 
+#include "game/components/PositionComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/replay/CompressedState.h"
 #include "game/replay/ReplaySystem.h"
@@ -847,6 +848,30 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
     EXPECT_EQ(results, std::vector<bool>{true}) << "the next start finds nothing of it";
     session.closeGame();
   }
+}
+
+// A battle in which a unit stands where a load would refuse it is not written: the slot keeps the game
+// saved before, and the log says why. One less than a hex beyond the map's edge is written and loads.
+TEST_F(SessionTest, NoSaveIsWrittenThatItsLoadWouldRefuse)
+{
+  start(RIDGE);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("slot.json"));
+  const std::string before = readFile(core::savedGamePath("slot.json"));
+  auto* position = static_cast<components::PositionComponent*>(
+      game.store.getComponent(core::testing::FRENCH_LINE, components::Position));
+  ASSERT_NE(position, nullptr);
+  position->position = engine::Vector3F(-20.0f, 3.0f, 0.0f);
+  log.clear();
+  EXPECT_FALSE(session.writeSave("slot.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("slot.json")), before);
+  EXPECT_TRUE(log.warned("Saving: unit 10 stands off the map at (-20, 3); 'slot.json' is not written"))
+      << ::testing::PrintToString(log.warnings());
+
+  position->position = engine::Vector3F(-2.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(session.writeSave("edge.json"));
+  session.unloadGame();
+  EXPECT_TRUE(game.loadSavedGame("edge.json")) << session.loadFailure();
 }
 
 } // namespace sessionflow
