@@ -181,10 +181,11 @@ constexpr float AT_REST = 1.1920929e-7f;
 // The most simulation steps a save waits for the actions under way to play out. The behaviour trees
 // cut an action off after 600 steps, so an action and one that follows it both fit.
 constexpr int32_t MAX_SETTLING_STEPS = 1200;
-// How far (map units) beyond the map's edges the game keeps units that wait off the map without a way
-// onto it of their own (fire called in from off the map, units a set-up found no room for): a few
-// hexes out. Reserves that deploy later, aircraft and carried units may wait anywhere.
-constexpr float OFF_MAP_REACH = 32.0f;
+// How far (map units) beyond the map's edges a unit may stand on no hex: one hex out, as far as a move
+// that ends at the map's edge may carry a unit past it. Reserves that deploy later, aircraft and
+// carried units may wait anywhere, and guns whose fire is called in from off the map do not move (they
+// have no Mobility); any other unit farther out could never be seen, selected or reached again.
+constexpr float OFF_MAP_MARGIN = gamerules::HEX_WIDTH;
 
 bool isMoving(const components::MoveComponent& move)
 {
@@ -206,14 +207,22 @@ bool isAircraft(const state::EntityManager& store, uint32_t entity)
          mobility->movementAbility->abilityType() == gamerules::MovementAbilityType::Air;
 }
 
+// A unit stopped by bringMovingUnitsToRest, and the hex it now rests on (-1: it stands on no hex of
+// the map, and was only stopped).
+struct StoppedUnit
+{
+  uint32_t entity;
+  int32_t hex;
+};
+
 // Stops every unit (an entity with Mobility) that still moves and puts it on the centre of the hex it
 // stands in (a land or sea unit on the ground there): every rule reads a unit's hex from its position,
 // so it stays in the hex the rules count it in, and nothing is left to carry it on once no action
 // steers it. One off the map only stops. The figures and riders linked to a unit follow it by
 // themselves. Returns the units stopped.
-std::vector<uint32_t> bringMovingUnitsToRest(state::EntityManager& store, const staticmodel::World& world)
+std::vector<StoppedUnit> bringMovingUnitsToRest(state::EntityManager& store, const staticmodel::World& world)
 {
-  std::vector<uint32_t> stopped;
+  std::vector<StoppedUnit> stopped;
   for (const auto& [entity, component] : store.componentMap(components::Move))
   {
     auto& move = static_cast<components::MoveComponent&>(*component);
@@ -223,10 +232,10 @@ std::vector<uint32_t> bringMovingUnitsToRest(state::EntityManager& store, const 
     }
     move.velocity = engine::Vector3F(0.0f, 0.0f, 0.0f);
     move.acceleration = engine::Vector3F(0.0f, 0.0f, 0.0f);
-    stopped.push_back(entity);
     auto* position =
         static_cast<components::PositionComponent*>(store.getComponent(entity, components::Position));
     const staticmodel::Hex* hex = position != nullptr ? world.hexAtPosition(position->position) : nullptr;
+    stopped.push_back({entity, hex != nullptr ? hex->getIndex() : -1});
     if (hex == nullptr)
     {
       continue;
@@ -242,10 +251,19 @@ std::vector<uint32_t> bringMovingUnitsToRest(state::EntityManager& store, const 
   return stopped;
 }
 
+// Where bringMovingUnitsToRest left a unit, in the words of the log.
+std::string whereStopped(const StoppedUnit& unit)
+{
+  return unit.hex >= 0 ? "it was stopped on the centre of hex " + std::to_string(unit.hex)
+                       : std::string("it was stopped where it stood, on no hex of the map");
+}
+
 // The first unit that stands where no rule of the game puts one: a unit (an entity with Mobility and
-// Position) that no other carries, that neither waits to deploy nor flies, and that stands farther off
-// the map than OFF_MAP_REACH, or at no number at all. Such a unit can never come back into the battle.
-// Null when every unit stands where the game may keep it.
+// Position) that no other carries, that neither waits to deploy nor flies, and that stands on no hex of
+// the map and farther off it than OFF_MAP_MARGIN, or at no number at all. Such a unit can never come
+// back into the battle. Null when every unit stands where the game may keep it. A scenario's start, a
+// saved game's load and a save all hold to this one rule, so that no save is written that a load would
+// refuse.
 std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::EntityManager& store,
                                                                    const staticmodel::World& world)
 {
@@ -264,8 +282,9 @@ std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::
     }
     const engine::Vector3F& p = position->position;
     const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    if (!finite || p.x < grid.lowerCorner().x - OFF_MAP_REACH || p.y < grid.lowerCorner().y - OFF_MAP_REACH ||
-        p.x > grid.upperCorner().x + OFF_MAP_REACH || p.y > grid.upperCorner().y + OFF_MAP_REACH)
+    if (!finite || p.x < grid.lowerCorner().x - OFF_MAP_MARGIN ||
+        p.y < grid.lowerCorner().y - OFF_MAP_MARGIN || p.x > grid.upperCorner().x + OFF_MAP_MARGIN ||
+        p.y > grid.upperCorner().y + OFF_MAP_MARGIN)
     {
       return std::make_pair(entity, p);
     }
@@ -738,14 +757,18 @@ bool Session::load(const z2d::utils::DataSource& source)
     read = read && s_.stateBuilder.succeeded();
   }
   readOriginalState_ = s_.stateBuilder.originalState();
-  // Held until the end of the load: on a refusal below, the entities read on it go first.
-  std::unique_ptr<staticmodel::World> world = read ? s_.stateBuilder.releaseWorld() : nullptr;
+  // The state is checked before it is taken from the reader: a state refused here is dropped whole by
+  // the reader's reset (its entities, spawnable templates, script and replay section), as one the
+  // reader refused itself. Taken and then dropped here, its spawnable templates would stay registered
+  // and the next read of the same battle would fail on them.
   std::string misplaced;
-  if (read && savedGame && world != nullptr)
+  const staticmodel::World* loaded = read ? s_.stateBuilder.loadedWorld() : nullptr;
+  if (loaded != nullptr)
   {
-    misplaced = placeLoadedUnits(*world);
-    read = misplaced.empty();
+    misplaced = placeLoadedUnits(*loaded, savedGame);
   }
+  read = read && loaded != nullptr && misplaced.empty();
+  std::unique_ptr<staticmodel::World> world = read ? s_.stateBuilder.releaseWorld() : nullptr;
 
   if (!read)
   {
@@ -787,20 +810,26 @@ bool Session::load(const z2d::utils::DataSource& source)
   return true;
 }
 
-std::string Session::placeLoadedUnits(const staticmodel::World& world)
+std::string Session::placeLoadedUnits(const staticmodel::World& world, bool savedGame)
 {
   if (const auto off = unitOffTheMap(s_.store, world))
   {
     const engine::Vector3F& p = off->second;
-    logger_log(LOG_LEVEL_WARNING, "Saved game: unit %u stands off the map at (%g, %g)", off->first,
-               static_cast<double>(p.x), static_cast<double>(p.y));
+    logger_log(LOG_LEVEL_WARNING, "%s: unit %u stands off the map at (%g, %g)",
+               savedGame ? "Saved game" : "Scenario", off->first, static_cast<double>(p.x),
+               static_cast<double>(p.y));
     return filledIn("A unit in it stands off the map.", {});
+  }
+  if (!savedGame)
+  {
+    return {};
   }
   // Saves written before moves were played out may hold a unit on its way, which no order steers any
   // more: it rests on the hex it had reached.
-  for (const uint32_t entity : bringMovingUnitsToRest(s_.store, world))
+  for (const StoppedUnit& unit : bringMovingUnitsToRest(s_.store, world))
   {
-    logger_log(LOG_LEVEL_INFO, "Saved game: entity %u was saved moving; it rests on its hex", entity);
+    logger_log(LOG_LEVEL_INFO, "Saved game: entity %u was saved moving; %s", unit.entity,
+               whereStopped(unit).c_str());
   }
   return {};
 }
@@ -1035,9 +1064,10 @@ void Session::settleBeforeSaving()
   // Whatever still moves after that (an action cut off, or one that never ends) is stopped on its hex.
   if (world_ != nullptr)
   {
-    for (const uint32_t entity : bringMovingUnitsToRest(s_.store, *world_))
+    for (const StoppedUnit& unit : bringMovingUnitsToRest(s_.store, *world_))
     {
-      logger_log(LOG_LEVEL_WARNING, "Saving: entity %u still moved; it was stopped on its hex", entity);
+      logger_log(LOG_LEVEL_WARNING, "Saving: entity %u still moved; %s", unit.entity,
+                 whereStopped(unit).c_str());
     }
   }
   settling_ = false;
@@ -1214,6 +1244,14 @@ bool Session::writeSave(const std::string& name)
   counter = turnCounter();
   if (counter == nullptr || world_ == nullptr || (!network && counter->state == GAME_OVER))
   {
+    return false;
+  }
+  // A save that its own load would refuse would lose the battle at the next load: the file there stays.
+  if (const auto off = unitOffTheMap(s_.store, *world_))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Saving: unit %u stands off the map at (%g, %g); '%s' is not written",
+               off->first, static_cast<double>(off->second.x), static_cast<double>(off->second.y),
+               name.c_str());
     return false;
   }
   const std::string scriptName = script_ != nullptr ? script_->name() : std::string();

@@ -210,9 +210,10 @@ private:
   // Before a local game is saved: plays out the actions under way as the frame loop would, then stops
   // whatever still moves on its hex.
   void settleBeforeSaving();
-  // After a saved game is read: stops on its hex a unit saved on its way. A unit that stands where no
-  // rule of the game puts one makes the save damaged: then why, in the player's words; else empty.
-  std::string placeLoadedUnits(const staticmodel::World& world);
+  // After a scenario or saved game is read, before it is taken: a unit that stands where no rule of
+  // the game puts one makes the state damaged: then why, in the player's words; else empty. A saved
+  // game's unit saved on its way is stopped on its hex.
+  std::string placeLoadedUnits(const staticmodel::World& world, bool savedGame);
   // Whether the saved game's text parses; when not, where says (to the player) where it breaks.
   bool savedGameParses(const std::string& name, std::string& where);
   // Words the failed load of that saved game for the player; a damaged autosave is kept aside.

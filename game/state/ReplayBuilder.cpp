@@ -16,7 +16,7 @@ ReplayBuilder::ReplayBuilder(EntityFactory& entityFactory, systems::ReplaySystem
 {
 }
 
-void ReplayBuilder::reset()
+void ReplayBuilder::reset(bool keepRecords)
 {
   level_ = 0;
   pending_ = Pending::None;
@@ -25,7 +25,10 @@ void ReplayBuilder::reset()
   slots_.clear();
   snapshotBlueprint_ = nullptr;
   dropLoaded();
-  replaySystem_.clearRecords();
+  if (!keepRecords)
+  {
+    replaySystem_.clearRecords();
+  }
 }
 
 void ReplayBuilder::dropLoaded()

@@ -34,9 +34,10 @@ public:
   ReplayBuilder(const ReplayBuilder&) = delete;
   ReplayBuilder& operator=(const ReplayBuilder&) = delete;
 
-  // Ready for the next section; the replay system forgets the records a section set, but the advance
-  // offer and the die. A section read but not applied is dropped.
-  void reset();
+  // Ready for the next section. A section read but not applied is dropped, and the replay system
+  // forgets the records a section set, but the advance offer and the die; with keepRecords (the
+  // section's game was just handed over and plays on) the records stay, as the save holds them.
+  void reset(bool keepRecords = false);
   // The advance offer and the die state of the section last read reach the replay system only here,
   // once the whole state has loaded: a load that fails must leave the game it would have replaced
   // (or the menu) exactly as it was, and both outlive the reader's reset.

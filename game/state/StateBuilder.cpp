@@ -89,7 +89,8 @@ StateBuilder::~StateBuilder() = default;
 std::unique_ptr<staticmodel::World> StateBuilder::releaseWorld()
 {
   // The caller takes the loaded game: only now may the replay section change the replay system.
-  if (awaitingHandOver_ && succeeded())
+  handedOver_ = awaitingHandOver_ && succeeded();
+  if (handedOver_)
   {
     replayBuilder_.applyLoaded();
   }
@@ -118,7 +119,10 @@ void StateBuilder::reset()
   key_ = NoKey;
   aiSides_.clear();
   netSides_.clear();
-  replayBuilder_.reset();
+  // The records a taken game's replay section set are that game's; they go with it, at the reset that
+  // follows its close.
+  replayBuilder_.reset(handedOver_);
+  handedOver_ = false;
   pendingNetSideKey_.clear();
   netInstanceId_.clear();
   eventLog_.clear();

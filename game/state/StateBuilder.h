@@ -93,6 +93,9 @@ public:
 
   // True when the last read loaded the whole state, up to the root object's closing brace.
   bool succeeded() const { return succeeded_ && rootRead_; }
+  // The world the last read built, while it has not been handed over: the caller checks the loaded
+  // state against it first, and refuses the read through reset() rather than take it. Null otherwise.
+  const staticmodel::World* loadedWorld() const { return awaitingHandOver_ ? world_.get() : nullptr; }
   // Hands the loaded game over after a successful read: the world, and with it the replay section's
   // advance offer and die state reach the replay system.
   std::unique_ptr<staticmodel::World> releaseWorld();
@@ -110,7 +113,9 @@ public:
   static constexpr std::size_t maxEventLogLineBytes = 4096;
 
   // Back to the state before a read: the sections and the replay reader are emptied, and whatever a
-  // read whose game was not handed over had built (entities, templates, world, script) is dropped.
+  // read whose game was not handed over had built (entities, templates, world, script) is dropped, with
+  // the replay records its section set. The first reset after a hand-over keeps the records (the game
+  // plays on with them); the next one, once that game is closed, clears them.
   void reset();
 
   bool Uint(uint32_t value) override;
@@ -197,6 +202,8 @@ private:
   bool rootRead_ = false;
   // Set from the root's start until the loaded game is handed over or dropped.
   bool awaitingHandOver_ = false;
+  // Set when a game was handed over, until the next reset.
+  bool handedOver_ = false;
   // Depth inside a value this reader passes over whole (an object or array under a key it does not
   // take, or inside a section that holds no containers); 0 outside one.
   uint32_t skipDepth_ = 0;

@@ -16,6 +16,7 @@
 #include "game/staticmodel/World.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/EditedSave.h"
 #include "tests/game/shell/HeldClock.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/TextDifference.h"
@@ -40,6 +41,8 @@ namespace saveinmotion
 using core::testing::FRENCH;
 using core::testing::FRENCH_LINE;
 using core::testing::RIDGE;
+using core::testing::ridgeAtStart;
+using core::testing::setVector;
 
 // The French line battalion's hex at the start (column 0, row 0) and the hex three columns on that
 // the player sends it to.
@@ -270,58 +273,7 @@ TEST_F(SaveInMotion, EveryWayOutSavesTheBattleAsItStandsOnceTheMoveIsOver)
 std::string withBattalionEdited(const std::string& save,
                                 const std::function<void(rapidjson::Value&, rapidjson::Document&)>& edit)
 {
-  rapidjson::Document document;
-  document.Parse(save.c_str());
-  if (document.HasParseError() || !document.HasMember("entities"))
-  {
-    return {};
-  }
-  rapidjson::Value& entities = document["entities"];
-  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
-  {
-    if (entities[i].IsUint() && entities[i].GetUint() == FRENCH_LINE)
-    {
-      edit(entities[i + 1], document);
-    }
-  }
-  rapidjson::StringBuffer text;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-  document.Accept(writer);
-  return text.GetString();
-}
-
-void setVector(rapidjson::Value& entity, rapidjson::Document& document, const char* key,
-               std::initializer_list<double> values)
-{
-  rapidjson::Value array(rapidjson::kArrayType);
-  for (const double value : values)
-  {
-    array.PushBack(value, document.GetAllocator());
-  }
-  if (entity.HasMember(key))
-  {
-    entity[key] = array;
-  }
-  else
-  {
-    entity.AddMember(rapidjson::Value(key, document.GetAllocator()), array, document.GetAllocator());
-  }
-}
-
-// The ridge saved at the start of play, before any order, as a later hand edit starts from.
-std::string ridgeAtStart(core::Config& config)
-{
-  core::GameRoot root(config, core::testing::withHeldComputerClock());
-  if (!root.isBuilt() || !root.game().startScenario(RIDGE))
-  {
-    return {};
-  }
-  root.game().runFrames(20);
-  if (!root.game().session.writeSave("start.json"))
-  {
-    return {};
-  }
-  return testsupport::readFile(core::savedGamePath("start.json"));
+  return core::testing::withEntityEdited(save, FRENCH_LINE, edit);
 }
 
 TEST_F(SaveInMotion, AnEarlierSaveOfAUnitOnItsWayLoadsWithTheUnitAtRestOnTheHexItHadReached)
@@ -345,51 +297,88 @@ TEST_F(SaveInMotion, AnEarlierSaveOfAUnitOnItsWayLoadsWithTheUnitAtRestOnTheHexI
 
   std::unique_ptr<core::GameRoot> root = newRoot();
   ASSERT_TRUE(root->game().loadSavedGame("moving.json"));
-  EXPECT_TRUE(logged(log, "was saved moving"));
   // (1.333, 0) lies in hex 1 of row 0, whose centre is 1.1547 along.
+  EXPECT_TRUE(logged(log, "entity 10 was saved moving; it was stopped on the centre of hex 1"));
   EXPECT_EQ(root->game().positions.hexIndexOfEntity(FRENCH_LINE), 1);
   EXPECT_LT(distanceToCentre(root->game(), FRENCH_LINE, 1), 1e-4f);
   expectEveryUnitAtRest(root->game(), "loaded");
   expectItPlaysOn(root->game(), "loaded");
 }
 
-TEST_F(SaveInMotion, ASaveWithAUnitFarOffTheMapIsSaidRefusedAndKeptAside)
+// The ridge's map (six columns, five rows) spans x from -1.155 to 6.351 and y from -0.667 to 4.667; a
+// unit that stands on no hex may stand one hex width (1.155) beyond that, as far as a move ending at the
+// map's edge may carry it, and no farther.
+TEST_F(SaveInMotion, ASaveWithAUnitOffTheMapIsSaidRefusedAndKeptAside)
 {
   ASSERT_TRUE(searched);
   const std::string start = ridgeAtStart(config);
   ASSERT_FALSE(start.empty());
+  enum class Kind
+  {
+    Standing,
+    // Waits to deploy, as a reserve does, which may wait anywhere off the map.
+    Deploys,
+    // Flies: aircraft wait off the map between their sorties.
+    Flies,
+    // As an earlier program saved a unit that had rolled away: at speed and pushing on.
+    Moving,
+    // The grenadiers the supply wagon carries (entity 15): where a carried unit is saved counts for
+    // nothing, it goes with its carrier.
+    Carried,
+  };
   struct Case
   {
     const char* name;
     double x;
     double y;
-    // The battalion waits to deploy (as a reserve does, which may wait anywhere off the map).
-    bool deploys;
+    Kind kind;
     bool damaged;
   };
-  // Units the set-up found no room for wait two map units off the map's edge, as guns that fire from off
-  // the map may; a hand-made slot, or a unit that rolled away, stands anywhere.
   const Case cases[] = {
-      {"far off the map", -500.0, 900.0, false, true},
-      {"past the far edge", 1299.0, 0.0, false, true},
-      {"where units wait off the map", -2.0, 0.0, false, false},
-      {"far off the map as a reserve", -500.0, 900.0, true, false},
+      {"far off the map", -500.0, 900.0, Kind::Standing, true},
+      {"past the far edge", 1299.0, 0.0, Kind::Standing, true},
+      {"twenty units west", -20.0, 3.0, Kind::Standing, true},
+      {"ten units west", -10.0, 0.0, Kind::Standing, true},
+      {"a dozen hexes east", 20.2, 2.0, Kind::Standing, true},
+      {"rolled away east", 20.0, 0.0, Kind::Moving, true},
+      {"just past the margin south", 2.0, -1.9, Kind::Standing, true},
+      {"just past the margin east", 7.6, 2.0, Kind::Standing, true},
+      {"just inside the margin west", -2.0, 0.0, Kind::Standing, false},
+      {"just inside the margin south", 2.0, -1.7, Kind::Standing, false},
+      {"just inside the margin east", 7.4, 2.0, Kind::Standing, false},
+      {"far off the map as a reserve", -500.0, 900.0, Kind::Deploys, false},
+      {"far off the map in the air", -500.0, 900.0, Kind::Flies, false},
+      {"far off the map, carried", -500.0, 900.0, Kind::Carried, false},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    const std::string edited =
-        withBattalionEdited(start,
-                            [&c](rapidjson::Value& entity, rapidjson::Document& document)
-                            {
-                              setVector(entity, document, "pos", {c.x, c.y, 0.0});
-                              if (c.deploys)
-                              {
-                                rapidjson::Value deployment(rapidjson::kObjectType);
-                                deployment.AddMember("t", 2, document.GetAllocator());
-                                entity.AddMember("dep", deployment, document.GetAllocator());
-                              }
-                            });
+    const uint32_t unit = c.kind == Kind::Carried ? 15u : FRENCH_LINE;
+    const std::string edited = core::testing::withEntityEdited(
+        start, unit,
+        [&c](rapidjson::Value& entity, rapidjson::Document& document)
+        {
+          auto& allocator = document.GetAllocator();
+          setVector(entity, document, "pos", {c.x, c.y, 0.0});
+          if (c.kind == Kind::Deploys)
+          {
+            rapidjson::Value deployment(rapidjson::kObjectType);
+            deployment.AddMember("t", 2, allocator);
+            entity.AddMember("dep", deployment, allocator);
+          }
+          if (c.kind == Kind::Flies)
+          {
+            rapidjson::Value mobility(rapidjson::kObjectType);
+            mobility.AddMember("ma", "Air", allocator);
+            entity.AddMember("mobi", mobility, allocator);
+          }
+          if (c.kind == Kind::Moving)
+          {
+            entity.AddMember("move", rapidjson::Value(rapidjson::kObjectType), allocator);
+            setVector(entity["move"], document, "a", {16.0, 0.0, 0.0});
+            setVector(entity["move"], document, "v", {5.33, 0.0, 0.0});
+          }
+        });
     ASSERT_FALSE(edited.empty());
     for (const std::string& name : {std::string("save_local_2.json"), std::string(core::Session::AUTOSAVE)})
     {
@@ -416,7 +405,8 @@ TEST_F(SaveInMotion, ASaveWithAUnitFarOffTheMapIsSaidRefusedAndKeptAside)
       EXPECT_FALSE(loaded);
       EXPECT_EQ(root->game().world(), nullptr);
       EXPECT_TRUE(root->game().store.componentMap(components::Mobility).empty()) << "nothing of it stays";
-      EXPECT_TRUE(log.warned("stands off the map"));
+      EXPECT_TRUE(log.warned("Saved game: unit " + std::to_string(unit) + " stands off the map at ("));
+      EXPECT_FALSE(logged(log, "was saved moving")) << "refused before anything of it was placed";
       const std::string& said = root->game().session.loadFailure();
       EXPECT_NE(said.find("damaged"), std::string::npos) << said;
       EXPECT_NE(said.find("off the map"), std::string::npos) << said;

@@ -1,10 +1,12 @@
 // The game flow over the sample mod: refusals, starting and loading, saves, the compressed form,
 // autosaves and the network turn upload, closing and restarting, and the seven commands.
 
+#include "game/components/PositionComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/replay/CompressedState.h"
 #include "game/replay/ReplaySystem.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/EditedSave.h"
 #include "tests/game/shell/SessionRig.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace
+{
+namespace sessionflow
 {
 
 using core::testing::RIDGE;
@@ -704,4 +708,171 @@ TEST_F(SessionTest, ADamagedAutosaveIsKeptAsideAndResumeSaysWhy)
   EXPECT_FALSE(has(log.at(LOG_LEVEL_INFO), "  Saved game origin: "));
 }
 
+// A slot refused for any reason (here: the Orchard's hussars at (-500, 900), a blueprint the game lacks,
+// a text cut short) leaves nothing of itself behind. In a running Orchard battle the way back brings
+// the battle as it stood, the autosave it came back from untouched; from the start menu Resume brings
+// back the battle left, and the same battle's sound slot loads. A load that failed before left the
+// off-map slot's templates behind, so that every later load of the Orchard failed and the sound autosave
+// was set aside as damaged.
+TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameBattlesNextLoad)
+{
+  start(ORCHARD);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("sound.json"));
+  const std::string sound = readFile(core::savedGamePath("sound.json"));
+  const std::string autosave = core::savedGamePath(core::Session::AUTOSAVE);
+  constexpr uint32_t HUSSARS = 11;
+  std::string unknownBlueprint = sound;
+  const std::string hussars = R"("blueprint":"fr-hussars")";
+  ASSERT_NE(unknownBlueprint.find(hussars), std::string::npos);
+  unknownBlueprint.replace(unknownBlueprint.find(hussars), hussars.size(), R"("blueprint":"no-hussars")");
+  struct Case
+  {
+    const char* what;
+    std::string slot;
+    const char* said;
+    // The slot reads whole, so that the running battle is left for it and comes back after it.
+    bool leaves;
+  };
+  const std::vector<Case> cases = {
+      {"hussars far off the map",
+       core::testing::withEntityEdited(
+           sound, HUSSARS,
+           [](rapidjson::Value& entity, rapidjson::Document& document) {
+             core::testing::setVector(entity, document, "pos", {-500.0, 900.0, 0.0});
+           }),
+       "A unit in it stands off the map.", true},
+      {"a blueprint the game lacks", unknownBlueprint, "damaged or from another version", true},
+      {"cut short", sound.substr(0, sound.size() / 2), "It breaks off at line 1", false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.slot, sound);
+    writeFile(core::savedGamePath("refused.json"), c.slot);
+
+    // In the battle: Menu, Load game, the refused slot, and its message's OK.
+    ASSERT_NE(session.world(), nullptr);
+    ASSERT_EQ(session.gamePath(), ORCHARD);
+    ASSERT_TRUE(session.autosaveBeforeLeaving());
+    const std::string kept = readFile(autosave);
+    std::vector<bool> results;
+    session.loadGameInPlaceOfRunning("refused.json", recordInto(results));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    ASSERT_NE(session.world(), nullptr) << "the running battle comes back";
+    EXPECT_EQ(session.gamePath(), ORCHARD);
+    EXPECT_NE(session.loadFailure().find(c.said), std::string::npos) << session.loadFailure();
+    EXPECT_EQ(session.loadFailure().find("Your battle goes on.") != std::string::npos, c.leaves)
+        << session.loadFailure();
+    EXPECT_EQ(readFile(autosave), kept) << "the autosave is untouched";
+    EXPECT_FALSE(std::filesystem::exists(autosave + ".damaged"));
+    EXPECT_EQ(readFile(core::savedGamePath("refused.json")), c.slot) << "the slot is left as it was";
+    ASSERT_TRUE(session.writeSave("back.json"));
+    EXPECT_EQ(readFile(core::savedGamePath("back.json")), sound) << "the battle is as it stood";
+
+    // From the start menu: the refused slot, then Resume.
+    session.closeGame();
+    const std::string left = readFile(autosave);
+    results.clear();
+    session.loadGame("refused.json", recordInto(results));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(session.world(), nullptr);
+    std::string error;
+    ASSERT_TRUE(game.commands.runText("resumeGame()", &error)) << error;
+    ASSERT_NE(session.world(), nullptr) << session.loadFailure();
+    EXPECT_EQ(session.gamePath(), ORCHARD);
+    EXPECT_EQ(readFile(autosave), left) << "the autosave is untouched";
+    EXPECT_FALSE(std::filesystem::exists(autosave + ".damaged"));
+
+    // The same battle's sound slot loads, as the next case starts from.
+    session.closeGame();
+    ASSERT_TRUE(game.loadSavedGame("sound.json")) << session.loadFailure();
+    EXPECT_FALSE(std::filesystem::exists(autosave + ".damaged"));
+  }
+}
+
+// A scenario made by hand on the ridge's map, with the French line battalion at (9.8, 37) (32 map units
+// beyond the map's top edge): refused at its start as a damaged scenario is, said on screen, and nothing of
+// it stays for the next start. Its saves would otherwise be refused at every load. A unit less than a hex
+// beyond the map's edge starts.
+TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
+{
+  const std::string ridgeFolder = bundle.root() + "data/scenarios/pack-skirmishes/ridge/";
+  const std::string state = readFile(ridgeFolder + "state.json");
+  ASSERT_FALSE(state.empty());
+  struct Case
+  {
+    double x;
+    double y;
+    bool starts;
+  };
+  for (const Case& c : {Case{9.8, 37.0, false}, Case{-2.0, 3.0, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    testsupport::TempFolder scenario("hand-made");
+    for (const char* file : {"world.json", "scenario.script"})
+    {
+      writeFile(scenario.path(file), readFile(ridgeFolder + file));
+    }
+    writeFile(
+        scenario.path("state.json"),
+        core::testing::withEntityEdited(state, core::testing::FRENCH_LINE,
+                                        [&c](rapidjson::Value& entity, rapidjson::Document& document) {
+                                          core::testing::setVector(entity, document, "pos", {c.x, c.y, 0.0});
+                                        }));
+    log.clear();
+    windows.calls.clear();
+    // As a window's button starts it (a campaign's next battle).
+    session.startGame(scenario.path("state.json"));
+    if (c.starts)
+    {
+      ASSERT_NE(session.world(), nullptr);
+      EXPECT_FALSE(has(windows.calls, "show message")) << ::testing::PrintToString(windows.calls);
+      // Its saves are written (a scenario outside the game's folders is not one a save may name as its
+      // origin, so this one is not loaded back).
+      EXPECT_TRUE(session.writeSave("hand-made.json"));
+      session.closeGame();
+      continue;
+    }
+    EXPECT_EQ(session.world(), nullptr);
+    EXPECT_TRUE(log.warned("Scenario: unit 10 stands off the map at (9.8, 37)"))
+        << ::testing::PrintToString(log.warnings());
+    EXPECT_TRUE(has(windows.calls, "show message")) << ::testing::PrintToString(windows.calls);
+    EXPECT_TRUE(
+        has(windows.calls,
+            "text message windowText: The scenario could not be started: its files are missing or damaged."))
+        << ::testing::PrintToString(windows.calls);
+    EXPECT_TRUE(game.store.componentMap(components::Mobility).empty()) << "nothing of it stays";
+    std::vector<bool> results;
+    start(RIDGE, &results);
+    EXPECT_EQ(results, std::vector<bool>{true}) << "the next start finds nothing of it";
+    session.closeGame();
+  }
+}
+
+// A battle in which a unit stands where a load would refuse it is not written: the slot keeps the game
+// saved before, and the log says why. One less than a hex beyond the map's edge is written and loads.
+TEST_F(SessionTest, NoSaveIsWrittenThatItsLoadWouldRefuse)
+{
+  start(RIDGE);
+  game.runFrames(1);
+  ASSERT_TRUE(session.writeSave("slot.json"));
+  const std::string before = readFile(core::savedGamePath("slot.json"));
+  auto* position = static_cast<components::PositionComponent*>(
+      game.store.getComponent(core::testing::FRENCH_LINE, components::Position));
+  ASSERT_NE(position, nullptr);
+  position->position = engine::Vector3F(-20.0f, 3.0f, 0.0f);
+  log.clear();
+  EXPECT_FALSE(session.writeSave("slot.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("slot.json")), before);
+  EXPECT_TRUE(log.warned("Saving: unit 10 stands off the map at (-20, 3); 'slot.json' is not written"))
+      << ::testing::PrintToString(log.warnings());
+
+  position->position = engine::Vector3F(-2.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(session.writeSave("edge.json"));
+  session.unloadGame();
+  EXPECT_TRUE(game.loadSavedGame("edge.json")) << session.loadFailure();
+}
+
+} // namespace sessionflow
 } // namespace

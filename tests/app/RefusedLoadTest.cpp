@@ -1,0 +1,211 @@
+// A saved game the program refuses, as a player meets it: a slot whose hussars stand far off the map
+// (at (-500, 900)), loaded from the battle menu of the running ridge battle and from the start menu. The
+// refusal is said on screen; after its OK the running battle is there again and plays on (the hussars
+// ride forward), and from the start menu Resume brings back the battle left. The sound autosave is never
+// set aside. Driven through the window system's own events on a display of its own, each click once the
+// window shows what it clicks. Needs Xvfb, xdotool and ImageMagick's import, and a display.
+#include "tests/app/ProgramRun.h"
+#include "tests/app/WindowSystemDriving.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace refusedload
+{
+
+using namespace apptests;
+using namespace apptests::driving;
+
+// Window points (1024 x 768, drawn one to one): the battle's top-bar Menu and the menu's Load game; the
+// start menu's Load game and Resume; the load window's first slot and its Cancel; the message's OK.
+constexpr const char* kTopBarMenu = "928,24";
+constexpr const char* kMenuLoad = "512,364";
+constexpr const char* kStartMenuLoad = "362,388";
+constexpr const char* kResume = "362,208";
+constexpr const char* kSlot1 = "262,208";
+constexpr const char* kLoadCancel = "512,628";
+constexpr const char* kMessageOk = "512,474";
+
+// The saved game's text with the entity's position set to (x, y); empty when it does not read.
+std::string withPositionOf(const std::string& save, unsigned id, double x, double y)
+{
+  rapidjson::Document document;
+  document.Parse(save.c_str());
+  if (document.HasParseError() || !document.IsObject() || !document.HasMember("entities") ||
+      !document["entities"].IsArray())
+    return {};
+  auto& entities = document["entities"];
+  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+    if (entities[i].IsUint() && entities[i].GetUint() == id && entities[i + 1].IsObject() &&
+        entities[i + 1].HasMember("pos") && entities[i + 1]["pos"].IsArray() &&
+        entities[i + 1]["pos"].Size() >= 2)
+    {
+      entities[i + 1]["pos"][0].SetDouble(x);
+      entities[i + 1]["pos"][1].SetDouble(y);
+    }
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  document.Accept(writer);
+  return text.GetString();
+}
+
+// What the window shows (1024 x 768, drawn one to one): the load window, by its Cancel, which no other
+// window has there; the message, by its OK; the start menu without the load window over it.
+bool loadWindowShown(const Picture& shown)
+{
+  return isButtonBlue(shown.at(512, 628));
+}
+bool messageShown(const Picture& shown)
+{
+  return isButtonBlue(shown.at(512, 474)) && !loadWindowShown(shown);
+}
+bool startMenuAlone(const Picture& shown)
+{
+  return isButtonBlue(shown.at(362, 268)) && !loadWindowShown(shown);
+}
+
+class RefusedLoad : public WindowSystemTest
+{
+protected:
+  std::filesystem::path saves() const { return libraryIn(home) / "savedgames"; }
+
+  // The ridge as the program saves it once its objectives are closed (the autosave written as its window
+  // closes), and that save with the hussars moved far off the map as the first local slot: the home then
+  // holds a sound autosave and a slot the program refuses.
+  void makeRefusedSlot(const std::string& name)
+  {
+    {
+      RunningProgram program(home, kRidge + "--die 12345", logOf(name));
+      ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+      ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, Placement::inWindow(1024, 768)));
+      ASSERT_TRUE(program.close());
+      ASSERT_EQ(program.exitStatus, 0) << readText(logOf(name));
+    }
+    const std::string sound = readText(autosave().string());
+    ASSERT_FALSE(sound.empty()) << readText(logOf(name));
+    const std::string refused = withPositionOf(sound, kHussarsEntity, -500.0, 900.0);
+    ASSERT_NE(refused.find("-500"), std::string::npos);
+    std::ofstream(saves() / "save_local_1.json") << refused;
+  }
+
+  // In the load window shown: the first slot, and the refusal it brings said in the message, closed by
+  // its OK; the load window shows again, and its Cancel closes it.
+  void loadTheRefusedSlot(RunningProgram& program, const std::string& name, bool inBattle)
+  {
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-load-window", "the load window", loadWindowShown, picture));
+    ASSERT_TRUE(isButtonBlue(picture.at(262, 190)))
+        << "the first slot holds a game: " << pictureOf(name + "-load-window");
+    program.click(kSlot1);
+    ASSERT_TRUE(program.waitForLog("Saved game: unit 11 stands off the map at (-500, 900)"))
+        << tailOfLog(name);
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
+    if (haveTextRecogniser())
+    {
+      // The message's panel alone: over the dimmed load window the recogniser takes the page for that one.
+      const std::string panel = pictureOf(name + "-refused-message");
+      ASSERT_EQ(runTool("convert '" + pictureOf(name + "-refused") + "' -crop 480x280+272+244 +repage '" +
+                        panel + "'"),
+                0);
+      const std::string words = recognisedText(panel);
+      EXPECT_NE(words.find("Cannot load"), std::string::npos) << words;
+      EXPECT_NE(words.find("stands off the map."), std::string::npos) << words;
+      EXPECT_EQ(words.find("Your battle goes on.") != std::string::npos, inBattle) << words;
+    }
+    program.click(kMessageOk);
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-load-window-again", "the load window again", loadWindowShown, picture));
+    program.click(kLoadCancel);
+  }
+
+  // Nothing sound was set aside, and the only failed load is the refused slot's.
+  void expectNothingSetAside(const std::string& name)
+  {
+    const std::string log = readText(logOf(name));
+    EXPECT_FALSE(std::filesystem::exists(saves() / "autosave.json.damaged")) << log;
+    EXPECT_EQ(log.find("Kept the damaged saved game"), std::string::npos) << log;
+    EXPECT_EQ(countInLog(logOf(name), "Saved game load failed"), 1) << log;
+  }
+};
+
+TEST_F(RefusedLoad, ARefusedSlotLoadedInABattleGivesTheBattleBackAndItPlaysOn)
+{
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running());
+  ASSERT_NO_FATAL_FAILURE(makeRefusedSlot("refused-in-battle-saved"));
+
+  const std::string name = "refused-in-battle";
+  RunningProgram program(home, kRidge + "--die 12345", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-battle", "the top bar's Menu", buttonShown(at, kTopBarMenu), picture));
+  program.click(kTopBarMenu);
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-menu", "the menu's Load game", buttonShown(at, kMenuLoad), picture));
+  program.click(kMenuLoad);
+  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, true));
+  ASSERT_TRUE(program.waitForLog("Load: back to the game that was running")) << tailOfLog(name);
+
+  // The running battle is there again, greeting with its objectives as a loaded battle does, and plays
+  // on: the hussars ride forward.
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-back", at));
+  const MapOnScreen map = mapShown(program, name + "-back", picture);
+  ASSERT_TRUE(map.found) << "the battle's map with the French units' marks is not in "
+                         << pictureOf(name + "-back") << "\n"
+                         << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
+  expectNothingSetAside(name);
+}
+
+TEST_F(RefusedLoad, ARefusedSlotLoadedFromTheStartMenuLeavesResumeBringingBackTheBattle)
+{
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running());
+  ASSERT_NO_FATAL_FAILURE(makeRefusedSlot("refused-at-start-saved"));
+  const std::string kept = readText(autosave().string());
+
+  const std::string name = "refused-at-start";
+  RunningProgram program(home, "--die 12345", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuAlone, picture));
+  program.click(kStartMenuLoad);
+  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, false));
+
+  // Resume is still offered, and brings back the battle the autosave holds.
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-resume", "the start menu", startMenuAlone, picture));
+  ASSERT_TRUE(isButtonBlue(picture.at(362, 208))) << "Resume is offered: " << pictureOf(name + "-resume");
+  EXPECT_EQ(readText(autosave().string()), kept) << "the autosave is untouched";
+  program.click(kResume);
+  ASSERT_TRUE(program.waitForLog("Saved game origin: scenarios/pack-skirmishes/ridge/state.json"))
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-resumed", at));
+  const MapOnScreen map = mapShown(program, name + "-resumed", picture);
+  ASSERT_TRUE(map.found) << pictureOf(name + "-resumed");
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
+  expectNothingSetAside(name);
+}
+
+} // namespace refusedload
+} // namespace
