@@ -234,6 +234,11 @@ void CombatAnalysis::placeViews()
   const uint32_t target = attackTarget(order);
   placedPanels_.clear();
   unitBoxes_.clear();
+  // A view with nothing to show stays hidden, and so does its arrow; the extents are those of the shown.
+  leftTextExtent_ = 0.0f;
+  rightTextExtent_ = 0.0f;
+  leftArrow_->assignVisibility(false);
+  rightArrow_->assignVisibility(false);
   engine::Vector2F tile(mod_.tileSize().width, mod_.tileSize().height);
   camera_.worldVectorToScreen(tile);
   for (const uint32_t unit : {order.entity(), target})
@@ -288,6 +293,10 @@ engine::Vector2F CombatAnalysis::clearOfOverlay(const engine::Node& panel, const
 void CombatAnalysis::placeView(ModifierView& view, uint32_t entity, bool onLeft)
 {
   engine::Node* root = view.rootNode();
+  if (!root->readVisibility())
+  {
+    return;
+  }
   const engine::Vector3F p = positions_.positionOf(entity);
   const engine::Extent2F size = root->readContentExtent();
   const engine::Extent2F& hex = mod_.hexSize();

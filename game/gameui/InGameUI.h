@@ -616,6 +616,8 @@ private:
   bool battleViewOpen_ = false;
   // The terrain panel a little below the full event log, wherever the log stands now.
   void placeTerrainPanel();
+  // The terrain panel shows the hex (-1: none), and a shown combat analysis keeps clear of it.
+  void showTerrainOf(int32_t hex);
 };
 
 } // namespace gameui

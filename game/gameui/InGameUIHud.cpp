@@ -110,6 +110,22 @@ void InGameUI::placeTerrainPanel()
   terrainView_->setTop((log.isAsideForSetUp() ? log.panelY() : log.panelBottom()) - kTerrainPanelGap);
 }
 
+void InGameUI::showTerrainOf(int32_t hex)
+{
+  if (!terrainView_)
+  {
+    return;
+  }
+  terrainView_->showHex(hex);
+  // The panel grows by a second section for a hex with side terrain, after the analysis of the tap that
+  // showed the hex was placed: the analysis's panels move off it.
+  if (analysingAttack())
+  {
+    combatAnalysis_->placeViews();
+    giveCameraAnalysisLimits();
+  }
+}
+
 void InGameUI::refreshHudViews()
 {
   if (!screen_)

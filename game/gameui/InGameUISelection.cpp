@@ -15,15 +15,15 @@
 #include "game/gamerules/HexPathSearch.h"
 #include "game/gameui/InGameUI.h"
 
+#include "game/gameui/AreaOutline.h" // area outline
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/CombatAnalysis.h"
-#include "game/gameui/TerrainView.h"
+#include "game/gameui/DeploymentView.h" // deployment view
 #include "game/gameui/FacingView.h"
 #include "game/gameui/LossExpectationMarkers.h"
 #include "game/gameui/PathArrow.h"
 #include "game/gameui/SelectionRing.h"
-#include "game/gameui/DeploymentView.h" // deployment view
-#include "game/gameui/AreaOutline.h" // area outline
+#include "game/gameui/TerrainView.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/HexHighlight.h"
@@ -297,10 +297,7 @@ void InGameUI::selectEntity(uint32_t id, bool keepWeapon, bool suppressLossMarke
   refreshUnitPanels(id);
   buttonsSelectionShown(id);
   // HUD views: the terrain under the selected unit and its name on the status line.
-  if (terrainView_)
-  {
-    terrainView_->showHex(id == kNoUnit ? -1 : s.positions.hexIndexOfEntity(id));
-  }
+  showTerrainOf(id == kNoUnit ? -1 : s.positions.hexIndexOfEntity(id));
   refreshStatusLine();
   // Map markers: the expected losses of each attack, the ring under the unit, its turn buttons.
   if (lossMarkers_)
@@ -371,10 +368,7 @@ void InGameUI::clearSelection(uint32_t keptUnit)
   markReadyUnits(keptUnit);
   showRangeOutline(kNoUnit); // area outline
   refreshStatusLine();
-  if (terrainView_)
-  {
-    terrainView_->showHex(-1);
-  }
+  showTerrainOf(-1);
 }
 
 void InGameUI::markReadyUnits(uint32_t exceptUnit)
@@ -458,16 +452,10 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   // HUD views: the terrain view shows the tapped hex once the tap's selection changes are done.
   struct ShowTappedHex
   {
-    TerrainView* view;
+    InGameUI* screen;
     int32_t hex;
-    ~ShowTappedHex()
-    {
-      if (view != nullptr)
-      {
-        view->showHex(hex);
-      }
-    }
-  } showTapped{terrainView_.get(), hex0};
+    ~ShowTappedHex() { screen->showTerrainOf(hex); }
+  } showTapped{this, hex0};
   // While the player chooses between charge approaches, a tap is matched against those first.
   const TargetOrders table = alternativeOrders_.empty() ? targetOrders_ : alternativeOrders_;
   const auto firstEntry = [&table](int32_t index) -> const orders::PossibleOrder*
@@ -525,7 +513,8 @@ void InGameUI::tapMap(bool moved, bool fromMouse, float x, float y)
   // melee or the shortest charge at the unit in the hex (an empty destination hex that leads to
   // several attacks selects instead).
   const auto firstInTable = table.find(hex->getIndex());
-  std::shared_ptr<orders::PossibleOrder> chosen = firstInTable != table.end() ? firstInTable->second : nullptr;
+  std::shared_ptr<orders::PossibleOrder> chosen =
+      firstInTable != table.end() ? firstInTable->second : nullptr;
   bool choicePending = false;
   if (candidates.size() > 1 && !allRanged && pendingIsCandidate)
   {

@@ -160,6 +160,8 @@ public:
   float totalHeight() const { return rows_.totalHeight; }
   float rowGap() const { return rows_.gap; }
   const ModifierRowSet& rows() const { return rows_; }
+  // The rows the last fill made for the estimate's modifiers (the fixed rows and "None" aside).
+  int32_t modifierRowCount() const { return modifierRows_; }
 
 private:
   bool effectivenessVariesWithFormation(const gamerules::NapoleonicCombat& estimate) const;

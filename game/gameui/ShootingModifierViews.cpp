@@ -214,6 +214,13 @@ void NapoleonicShootingModifierView::show(const orders::PossibleOrder&,
   onLeft_ = onLeft;
   panel_->assignVisibility(true);
   column_.fill(*combat, onLeft);
+  // A target the rules do not modify has nothing to explain: its panel would hold a lone "None" beside
+  // the unit, which tells the player nothing, so it stays hidden.
+  if (!isAttacker_ && column_.modifierRowCount() == 0)
+  {
+    hide();
+    return;
+  }
   layoutView(panel_.get(), column_, summary_, isAttacker_, combat->attackCount(), combat->hitChance(), onLeft,
              backingNode_, "textAttackerSummary", false);
   enclosure_.enclose(panel_.get());

@@ -350,3 +350,70 @@ TEST_F(WindowSizes, TheBatterysShotIsAnalysedInTheWindowAtEachSize)
       EXPECT_NE(words.find(expected), std::string::npos) << name << " reads: " << words;
   }
 }
+
+namespace
+{
+
+// The army battle on the river bend as a British player meets it at 1024 x 768 (window points drawn one
+// to one): a British division made in the army editor and played from the armies list against the
+// computer's French corps, the objectives read and the set-up ended by its button (the clicks of the
+// army-builder battle's checks); then a French battalion on the road at the bridge's west end, and the
+// British battalion in the open across the water that can fire at it.
+constexpr const char* kArmyStartMenuArmies = "362,508";
+constexpr const char* kArmyNewArmy = "400,698";
+constexpr const char* kArmyBritishDivision = "676,200";
+constexpr const char* kArmyEditorFreeSlot = "762,416";
+constexpr const char* kArmyEditorBack = "512,678";
+constexpr const char* kArmyNewArmyBack = "512,688";
+constexpr const char* kArmyPlayFirst = "896,158";
+constexpr const char* kArmyComputerFrance = "172,204";
+constexpr const char* kArmyComputerFirst = "862,166";
+constexpr const char* kArmyContinue = "632,656";
+constexpr const char* kArmyEndDeployment = "128,216";
+constexpr const char* kFrenchOnTheRoad = "487,383";
+constexpr const char* kBritishInTheOpen = "737,449";
+
+// The terrain panel below the event log, in its two sections (the hex, then its road), in the window's
+// pixels.
+constexpr int kTerrainPanelLeft = 8;
+constexpr int kTerrainPanelTop = 345;
+constexpr int kTerrainPanelRight = 248;
+constexpr int kTerrainPanelBottom = 570;
+
+} // namespace
+
+// The French battalion on the road tapped first: the terrain panel shows its hex in two sections. Then
+// the British battalion in the open is selected (one section) and the French one tapped: the analysis of
+// the shot opens as the panel grows back to two sections, and its panels (the target's "Target in
+// column", the shot's odds) stand clear of the grown panel, which reads as it did before the analysis.
+TEST_F(WindowSizes, TheAnalysisOfAShotStandsClearOfTheTerrainPanelInTwoSections)
+{
+  if (!haveTextRecogniser())
+    GTEST_SKIP() << "no text recogniser (the tesseract-ocr package of scripts/setup-deps.sh)";
+  const Size& size = kSizes[0];
+  constexpr int kTerrainShown = 140;
+  const std::string armyBattle =
+      std::string(" --die 4242") + tap(kArmyStartMenuArmies, 5) + tap(kArmyNewArmy, 12) +
+      tap(kArmyBritishDivision, 18) + tap(kArmyEditorFreeSlot, 26) + tap(kArmyEditorBack, 32) +
+      tap(kArmyNewArmyBack, 40) + tap(kArmyPlayFirst, 48) + tap(kArmyComputerFrance, 56) +
+      tap(kArmyComputerFirst, 60) + tap(kArmyContinue, 66) + tap(kArmyContinue, 72) +
+      tap(kObjectivesContinue, 102) + tap(kArmyEndDeployment, 110);
+  const std::string name = "window-sizes-analysis-terrain-" + std::to_string(size.width);
+  runTakingSnapshots(name,
+                     armyBattle + tap(kFrenchOnTheRoad, 125) + tap(kBritishInTheOpen, 150) +
+                         tap(kFrenchOnTheRoad, 165) + " --frames 195",
+                     {kTerrainShown}, settingsOf(size).c_str());
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_TRUE(read) << picture;
+  ASSERT_EQ(shot.width, size.width);
+  ASSERT_NE(log.find("Ending Deployment Phase"), std::string::npos) << log;
+  const std::string words = recognisedText(picture);
+  // The terrain panel's road section ("Crossing:") and the analysis's odds show.
+  for (const char* expected : {"Crossing", "chance of success"})
+    EXPECT_NE(words.find(expected), std::string::npos) << name << " reads: " << words;
+  EXPECT_EQ(changedPixels(shots[kTerrainShown], shot, kTerrainPanelLeft, kTerrainPanelTop, kTerrainPanelRight,
+                          kTerrainPanelBottom, 30),
+            0)
+      << name << ": something stands over the terrain panel (" << picture << " against the picture at frame "
+      << kTerrainShown << ")";
+}

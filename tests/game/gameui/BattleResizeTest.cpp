@@ -12,6 +12,7 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Sprite.h"
+#include "game/components/NapoleonicDefenceComponent.h"
 #include "game/gameui/FacingView.h"
 #include "game/gameui/MapSpriteButton.h"
 #include "game/menuui/ControlLookup.h"
@@ -156,6 +157,12 @@ protected:
     // The battery's guns walk out to their places, the British line comes into their reach.
     loop(40);
     standOn(core::testing::BRITISH_LINE, 8);
+    // The line formed in column, which the rules count against it under fire: the analysis has a panel
+    // to place beside it too.
+    auto* defence = static_cast<components::NapoleonicDefenceComponent*>(
+        g.store.getComponent(core::testing::BRITISH_LINE, components::NapoleonicDefence));
+    ASSERT_NE(defence, nullptr);
+    defence->formation = components::NapoleonicFormation::Column;
     loop(2);
     if (cameraAt)
     {

@@ -256,6 +256,22 @@ protected:
     return all;
   }
 
+  // A click on the hex's centre, in the window's pixels: the rig's own clicks are placed for a window
+  // of the design resolution's size.
+  void clickHexInWindow(int32_t hex)
+  {
+    const engine::Vector2F at = viewPointOf(hex);
+    const engine::GLView* view = director->readView();
+    const float x = at.x * view->readScaleX() + view->viewportArea().origin.x;
+    const float y =
+        (director->readVisibleSize().height - at.y) * view->readScaleY() + view->viewportArea().origin.y;
+    loop(2);
+    platform::uikit::pushScriptedTouch({1, x, y, platform::uikit::TouchPhase::Began});
+    loop(1);
+    platform::uikit::pushScriptedTouch({1, x, y, platform::uikit::TouchPhase::Ended});
+    loop(2);
+  }
+
   // The whole screen as the window shows it, written as a picture named for the case and the window size.
   testsupport::Frame keepPicture(const std::string& name)
   {
@@ -459,6 +475,30 @@ TEST_P(NapoleonicLayout, TheShotFromTheHillAtTheLinePassesTheLayoutCheck)
   showBatteryShotAtLine();
   ASSERT_FALSE(HasFatalFailure());
   keepPicture("layout-napoleonic-hill-shot");
+  EXPECT_EQ(faults(), "");
+}
+
+// The crossing's battery clicked and then a British battalion on the road four hexes on clicked: the
+// analysis opens while the terrain panel shows the battery's hex, and then the panel shows the road's
+// hex, grown by a second section (the road). The analysis's panels move clear of the grown panel.
+TEST_P(NapoleonicLayout, TheShotAtAUnitOnTheRoadPassesTheLayoutCheckWithTheTerrainPanelInTwoSections)
+{
+  startSized("data/scenarios/campaign-danube/crossing/state.json");
+  ASSERT_FALSE(HasFatalFailure());
+  loop(40);
+  standOn(core::testing::BATTERY, 123);
+  standOn(core::testing::BRITISH_LINE, 147);
+  loop(2);
+  clickHexInWindow(hexOf(core::testing::BATTERY));
+  ASSERT_EQ(selection(), core::testing::BATTERY);
+  ASSERT_FALSE(shown("sideTerrainScrollView")) << "the battery's hex has no road";
+  clickHexInWindow(hexOf(core::testing::BRITISH_LINE));
+  ASSERT_TRUE(analysisShown());
+  ASSERT_TRUE(shown("sideTerrainScrollView")) << "the road's hex shows in two sections";
+  // The battalion in line in the open is not modified by the rules: no panel beside it says so with a
+  // lone "None".
+  EXPECT_FALSE(shown("panelDefender"));
+  keepPicture("layout-napoleonic-road-shot");
   EXPECT_EQ(faults(), "");
 }
 

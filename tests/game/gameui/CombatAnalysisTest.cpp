@@ -66,13 +66,16 @@ TEST_F(AnalysisRig, AFirstClickShowsTheAnalysisAndASecondGivesTheShot)
   EXPECT_EQ(screen.shownAttack()->order->type(), orders::RangedAttack);
   gameui::CombatAnalysis& analysis = *screen.combatAnalysis();
   EXPECT_TRUE(analysis.attackerShootingView().rootNode()->readVisibility());
-  EXPECT_TRUE(analysis.defenderShootingView().rootNode()->readVisibility());
+  // The British line in the open is not modified by the rules: no panel stands beside it to say so with
+  // a lone "None", and no arrow points at it; the battery's panel points at the battery.
+  EXPECT_FALSE(analysis.defenderShootingView().rootNode()->readVisibility());
   // The confirm and cancel buttons stand in for the end-turn and main-menu buttons.
   EXPECT_TRUE(shown("combatConfirmButton"));
   EXPECT_TRUE(shown("combatCancelButton"));
   EXPECT_FALSE(shown("endTurnButton"));
   EXPECT_FALSE(shown("mainMenuButton"));
-  EXPECT_TRUE(shown("spriteCombatAnalysisLeftArrow"));
+  EXPECT_TRUE(shown("spriteCombatAnalysisRightArrow"));
+  EXPECT_FALSE(shown("spriteCombatAnalysisLeftArrow"));
   loop(1);
   scenePicture("combat-analysis-napoleonic-ranged");
 

@@ -389,15 +389,18 @@ TEST_F(NapoleonicModifierViews, TheColumnsRowsEqualTheEstimatesModifiersRowByRow
 
     if (c.defenderDetails.empty())
     {
-      // A target the rules do not modify shows the one row "None" and no details.
+      // A target the rules do not modify has a column of the one row "None" and no details, which
+      // explains nothing: its panel is not shown at all.
       const std::vector<Row> shown = rowsOf(defenderView->column().rows());
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_EQ(shown[0].amount, "None");
       EXPECT_FALSE(defenderView->column().rows().rowDetails()[0]->readVisibility());
       EXPECT_FALSE(defenderView->column().rows().rowIcons()[0]->readVisibility());
+      EXPECT_FALSE(defenderView->rootNode()->readVisibility());
     }
     else
     {
+      EXPECT_TRUE(defenderView->rootNode()->readVisibility());
       EXPECT_THAT(rowsOf(defenderView->column().rows()),
                   ::testing::Pointwise(RowEq(), expectedModifierRows(combat.targetModifiers())));
       EXPECT_EQ(rowsOf(defenderView->column().rows())[0].details, c.defenderDetails[0]);
@@ -678,8 +681,10 @@ TEST_F(NapoleonicModifierViews, ChargeAndMeleeRowsEqualTheCloseEstimate)
     expectLaidOut(attackerView.rows().rows(), attackerView.rootNode(), true);
     expectLaidOut(defenderView.rows().rows(), defenderView.rootNode(), false);
     // The total row shows the close-combat badge, not a blank inset.
-    EXPECT_TRUE(showsFrame(attackerView.rows().rows().rowIcons().back(), "core-ingame-4444-ui/modifier-close.png"));
-    EXPECT_TRUE(showsFrame(defenderView.rows().rows().rowIcons().back(), "core-ingame-4444-ui/modifier-close.png"));
+    EXPECT_TRUE(
+        showsFrame(attackerView.rows().rows().rowIcons().back(), "core-ingame-4444-ui/modifier-close.png"));
+    EXPECT_TRUE(
+        showsFrame(defenderView.rows().rows().rowIcons().back(), "core-ingame-4444-ui/modifier-close.png"));
 
     EXPECT_EQ(visibleMarks(attackerView.summary()), combat.attackerAttacks());
     EXPECT_EQ(visibleMarks(defenderView.summary()), combat.defenderAttacks());
