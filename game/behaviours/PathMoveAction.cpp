@@ -55,6 +55,10 @@ constexpr float STOP_MARGIN = 0.05f;
 constexpr float WARNING_DISTANCE = 2.309401f;
 constexpr float FAST_ATTACKER_SPEED = 0.62f;
 constexpr float RETARGET_DISTANCE = 0.7f;
+// A unit at rest this near the centre of the hex its move ends on stands on it.
+constexpr float ON_CENTRE = 1e-4f;
+// Slower than this the move system does not move a unit at all.
+constexpr float LEAST_SPEED = 1e-4f;
 
 float length3(const engine::Vector3F& v)
 {
@@ -69,6 +73,66 @@ engine::Vector2F pathMovePlanar(const engine::Vector3F& v)
 engine::Vector2F towards(const engine::Vector2F& from, const engine::Vector2F& to)
 {
   return engine::Vector2F(to.x - from.x, to.y - from.y).unitCopy();
+}
+
+// The highest speed for the coming step from which the unit can still come to rest on the end, not
+// beyond it. The move system changes a unit's speed by at most b = maxAcceleration x dt in a step and
+// then moves it by the new speed x dt, so from a speed s it covers dt (s + (s - b) + (s - 2b) + ...),
+// the terms running while they are positive. Braking from (n + 1) b covers dt b (n + 1)(n + 2) / 2;
+// the speed sought lies in the first such band that covers the distance, where
+// dt ((n + 1) s - b n (n + 1) / 2) equals it. Its last step ends on the end itself. Computed in double
+// precision, with only operations that round the same on every machine.
+float stoppingSpeed(float distance, float maxAcceleration, float dt)
+{
+  const double oneStep = static_cast<double>(distance) / static_cast<double>(dt);
+  const double b = static_cast<double>(maxAcceleration) * static_cast<double>(dt);
+  if (!(oneStep > 0.0))
+  {
+    return 0.0f;
+  }
+  if (!(b > 0.0) || oneStep <= b)
+  {
+    return static_cast<float>(oneStep);
+  }
+  const auto covered = [b](double n) { return b * (n + 1.0) * (n + 2.0) / 2.0; };
+  double n = std::max(0.0, std::floor((std::sqrt(1.0 + 8.0 * oneStep / b) - 3.0) / 2.0));
+  while (covered(n) < oneStep)
+  {
+    n += 1.0;
+  }
+  while (n > 0.0 && covered(n - 1.0) >= oneStep)
+  {
+    n -= 1.0;
+  }
+  return static_cast<float>(oneStep / (n + 1.0) + b * n / 2.0);
+}
+
+// The drift that takes a unit at rest after its move the rest of the way onto the centre of the hex
+// the move ends on, no faster than a single step can stop it again; false when it stands there (or
+// off the map, or cannot move). A drift moves the unit without turning it.
+bool settlingDrift(const PathMoveActionData& record, const BehaviourContext& context,
+                   const staticmodel::Hex* under, const engine::Vector2F& here,
+                   const components::MoveComponent& move, float dt, engine::Vector2F& drift)
+{
+  if (context.world == nullptr || !(dt > 0.0f))
+  {
+    return false;
+  }
+  const staticmodel::Hex* rest = record.restHex >= 0 ? context.world->hexAt(record.restHex) : under;
+  if (rest == nullptr)
+  {
+    return false;
+  }
+  const engine::Vector2F centre = rest->getPosition();
+  const engine::Vector2F off(centre.x - here.x, centre.y - here.y);
+  const float apart = off.euclideanLength();
+  const float speed = std::min({apart / dt, move.maxSpeed, move.maxAcceleration * dt});
+  if (apart <= ON_CENTRE || !(speed >= LEAST_SPEED))
+  {
+    return false;
+  }
+  drift = engine::Vector2F(off.x * speed / apart, off.y * speed / apart);
+  return true;
 }
 
 // The curve for a path: through the hexes, or straight to the only hex.
@@ -182,6 +246,7 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
     record.curve = curveFor(*record.path, approach, *context.world, here);
     record.closestDistance = std::numeric_limits<float>::max();
     record.arrived = false;
+    record.restHex = -1;
     uint32_t mask = 0;
     for (size_t i = 1; i < record.path->size(); ++i)
     {
@@ -215,6 +280,7 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
     record.closestDistance = std::min(record.closestDistance, distance);
     if (distance < ARRIVED || (distance < OVERSHOT && bestBefore < distance))
     {
+      record.restHex = record.path != nullptr && !record.path->empty() ? record.path->back() : -1;
       record.curve.reset();
       record.path.reset();
       record.arrived = true;
@@ -264,19 +330,28 @@ NodeStatus PathMoveAction::tick(components::BehaviourTreeComponent& component, B
           }
         }
         speed = std::sqrt(std::max(0.0f, (distance - STOP_MARGIN) * 2.0f * move->maxAcceleration));
-        // The speed to stop from holds for smooth motion; a whole step at it could carry the unit
-        // past the end and as far beyond, and back again, round a point it never comes near enough
-        // to arrive at. No step goes further than the end.
+        // The speed to stop from holds for smooth motion only. The move system moves a unit in whole
+        // steps, a sixth of a time unit long: a unit let reach the end at speed could not shed it in
+        // the next step, and came to rest a quarter of a hex beyond. It goes no faster than it can
+        // stop from on the end, step by step, and no step goes further than the end.
         if (dt > 0.0f)
         {
-          speed = std::min(speed, distance / dt);
+          speed = std::min(speed, stoppingSpeed(distance, move->maxAcceleration, dt));
         }
       }
     }
   }
 
   NodeStatus result = NodeStatus::Running;
-  if (record.arrived && length3(move->velocity) <= AT_REST && length3(move->acceleration) <= AT_REST)
+  const bool still = length3(move->velocity) <= AT_REST && length3(move->acceleration) <= AT_REST;
+  engine::Vector2F settle;
+  if (record.arrived && still && settlingDrift(record, context, hex, here, *move, dt, settle))
+  {
+    // Arrived is near the end, not on it: the unit is taken the rest of the way before it rests,
+    // so that every unit at rest stands on its hex's centre whatever brought it there.
+    context.driftRequests.push({entity, settle.x, settle.y});
+  }
+  else if (record.arrived && still)
   {
     completeMove(component, context, entity, record);
     result = NodeStatus::Succeeded;
@@ -566,6 +641,7 @@ void PathMoveAction::handleEvent(const scripting::EventData* event,
     record->path = std::make_unique<std::vector<int32_t>>();
     record->curve.reset();
     record->arrived = true;
+    record->restHex = -1;
   }
   else if (context.world != nullptr)
   {

@@ -64,6 +64,9 @@ public:
   std::set<uint32_t> minefieldsToClear;
   // The unit whose top speed sets how fast this one turns (the attacker that made it rout).
   int32_t turnFactorEntity = -1;
+  // The hex whose centre the unit comes to rest on once it has arrived: the last of its path; -1 for
+  // the hex it stands in then.
+  int32_t restHex = -1;
 
   // Gives the record new hexes to walk; the curve is rebuilt from them on the next tick.
   void assignPath(std::vector<int32_t> hexes);

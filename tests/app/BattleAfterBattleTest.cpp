@@ -32,11 +32,11 @@ const int kConsoleKey = keyCode("`");
 // screen, the depot chosen and played, and its opening objectives closed. No order can be given while
 // an action plays out, a resignation included: France's battery opens the battle with a shot that
 // destroys the British general (until near frame 60 under the die given), so the resignation is typed
-// after it, while France's turn goes on (it ends near frame 135).
+// after it, while France's turn goes on (it ends near frame 135), and ends between two of its moves.
 constexpr int kOpeningClosed = 20;
-constexpr int kConsoleOpen = 80;
-constexpr int kTyped = 90;
-constexpr int kConsoleClosed = 120;
+constexpr int kConsoleOpen = 90;
+constexpr int kTyped = 100;
+constexpr int kConsoleClosed = 130;
 constexpr int kClosingObjectivesShown = 255;
 constexpr int kCloseObjectives = 260;
 constexpr int kCloseScore = 300;

@@ -5,10 +5,10 @@
 // on (the hussars ride forward) and the battery stays where it is. Needs a display (scripts/test.sh
 // starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
+#include "tests/app/RidgeUnitsAtRest.h"
 #include "tests/support/TextDifference.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <cmath>
 #include <filesystem>
@@ -27,12 +27,6 @@ constexpr unsigned kBatteryEntity = 12;
 constexpr unsigned kHussarsEntity = 11;
 // Hex 3 of the map's first row, where the battery is sent from hex 1.
 const std::vector<double> kBatteryDestination{3.4641, 0.0};
-// The ridge's map, and how far from its hex's centre a unit at rest may stand (it stops within 0.1
-// of it, or within 0.2 when it overshot).
-constexpr int kColumns = 6;
-constexpr int kRows = 5;
-constexpr double kHexWidth = 1.1547005;
-constexpr double kArrival = 0.2;
 // The battery is ordered on frame 30 and is still on its way on frame 34, when the program ends (or
 // ends on the "exit();" typed on frame 32); the move is over long before frame 80.
 constexpr int kOrdered = 30;
@@ -47,56 +41,6 @@ std::string batteryOrderedForward()
 }
 
 using testsupport::firstDifference;
-
-double length(const rapidjson::Value& vector)
-{
-  double sum = 0.0;
-  for (const auto& value : vector.GetArray())
-    sum += value.IsNumber() ? value.GetDouble() * value.GetDouble() : 0.0;
-  return std::sqrt(sum);
-}
-
-// What in the saved game's text stands where a unit at rest cannot: every entity of a blueprint that
-// no other carries must be still (no motion saved, or none left in it) and near the centre of a hex of
-// the map. Empty when all stand so.
-std::string unitsNotAtRest(const std::string& save)
-{
-  rapidjson::Document document;
-  document.Parse(save.c_str());
-  if (document.HasParseError() || !document.IsObject() || !document.HasMember("entities") ||
-      !document["entities"].IsArray())
-    return "the save does not read";
-  std::string found;
-  const auto& entities = document["entities"];
-  int units = 0;
-  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
-  {
-    const auto& entity = entities[i + 1];
-    if (!entities[i].IsUint() || !entity.IsObject() || !entity.HasMember("blueprint") ||
-        entity.HasMember("parl") || !entity.HasMember("pos"))
-      continue;
-    const std::string id = std::to_string(entities[i].GetUint());
-    if (entity.HasMember("move"))
-    {
-      const auto& move = entity["move"];
-      for (const char* part : {"v", "a"})
-        if (move.HasMember(part) && move[part].IsArray() && length(move[part]) > 1e-6)
-          found += " unit " + id + " has " + part + " " + std::to_string(length(move[part])) + ";";
-    }
-    const double x = entity["pos"][0].GetDouble();
-    const double y = entity["pos"][1].GetDouble();
-    const int row = static_cast<int>(std::lround(y));
-    const double shift = row % 2 != 0 ? -kHexWidth / 2.0 : 0.0;
-    const int column = static_cast<int>(std::lround((x - shift) / kHexWidth));
-    const double off = std::hypot(x - (column * kHexWidth + shift), y - row);
-    if (row < 0 || row >= kRows || column < 0 || column >= kColumns || off > kArrival)
-      found += " unit " + id + " at (" + std::to_string(x) + ", " + std::to_string(y) + ");";
-    ++units;
-  }
-  if (units < 8)
-    found += " only " + std::to_string(units) + " units;";
-  return found;
-}
 
 // Each way a player ends the program within the move: its last frame (as the window's close ends it)
 // and "exit();" typed into the console, which ends it before any last frame, so that the run takes no
@@ -152,8 +96,9 @@ TEST_F(SaveInMotion, ABattleEndedWhileAUnitMovesResumesWithEveryUnitAtRestOnAHex
   ASSERT_FALSE(expected.empty()) << log;
   const std::vector<double> battery = savedPosition(autosaveIn(atRest), kBatteryEntity);
   ASSERT_EQ(battery.size(), 2u) << expected;
-  EXPECT_LT(std::hypot(battery[0] - kBatteryDestination[0], battery[1] - kBatteryDestination[1]), kArrival)
-      << "the battery stands on the hex it was sent to";
+  EXPECT_LT(std::hypot(battery[0] - kBatteryDestination[0], battery[1] - kBatteryDestination[1]),
+            kOnHexCentre)
+      << "the battery stands on the centre of the hex it was sent to";
 
   std::filesystem::path left;
   for (const WayOut& way : waysOut())
@@ -181,7 +126,7 @@ TEST_F(SaveInMotion, ABattleEndedWhileAUnitMovesResumesWithEveryUnitAtRestOnAHex
     ASSERT_NE(log.find("Dispatched an order: Move"), std::string::npos) << log;
     const std::string moving = readText(autosaveIn(left).string());
     ASSERT_FALSE(moving.empty()) << log;
-    EXPECT_EQ(unitsNotAtRest(moving), "") << moving;
+    EXPECT_EQ(ridgeUnitsNotAtRest(moving, 8), "") << moving;
     EXPECT_EQ(firstDifference(moving, expected), "") << "left moving, the battle is saved as at rest";
   }
 
@@ -194,7 +139,7 @@ TEST_F(SaveInMotion, ABattleEndedWhileAUnitMovesResumesWithEveryUnitAtRestOnAHex
   EXPECT_EQ(log.find("Saved game load failed"), std::string::npos) << log;
   EXPECT_NE(log.find("Dispatched an order: Move"), std::string::npos) << "the hussars ride on\n" << log;
   const std::string resumed = readText(autosaveIn(left).string());
-  EXPECT_EQ(unitsNotAtRest(resumed), "") << resumed;
+  EXPECT_EQ(ridgeUnitsNotAtRest(resumed, 8), "") << resumed;
   EXPECT_EQ(savedPosition(autosaveIn(left), kBatteryEntity), battery);
   const std::vector<double> hussars = savedPosition(autosaveIn(left), kHussarsEntity);
   ASSERT_EQ(hussars.size(), 2u) << resumed;

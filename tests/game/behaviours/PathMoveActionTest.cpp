@@ -11,6 +11,7 @@
 #include "game/orders/MoveOrder.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
 #include "game/staticmodel/Hex.h"
+#include "game/systems/System.h"
 #include "tests/game/behaviours/ActionRig.h"
 #include "tests/support/LogLines.h"
 
@@ -311,6 +312,71 @@ TEST_F(PathMove, AMovingUnitDoesNotCompleteUntilItHasStopped)
   move->acceleration = {};
   EXPECT_EQ(tick(unit), NodeStatus::Succeeded);
   EXPECT_EQ(rig.raisedOf(ev::MoveCompleted).size(), 1u);
+}
+
+// Arrived is near the end of the path, not on it: a unit that comes to rest there is drifted the rest of
+// the way onto the centre of the path's last hex, without turning, no faster than one step's braking
+// can stop it again (and its top speed), and completes its move only once it stands there.
+TEST_F(PathMove, AUnitArrivedBesideItsLastHexsCentreDriftsOntoItBeforeItCompletes)
+{
+  struct Case
+  {
+    const char* name;
+    // Where the unit stands against the centre: along the path (negative: short of it) and aside.
+    float along;
+    float aside;
+    // The best distance before (the largest float: none yet).
+    float bestBefore;
+    float maxSpeed;
+    float maxAcceleration;
+    // The drift expected along the path and aside, per time unit.
+    float driftAlong;
+    float driftAside;
+  };
+  constexpr float DT = systems::STEP_LENGTH;
+  const Case cases[] = {
+      {"short of the centre", -0.08f, 0.0f, kLargest, 5.0f, 30.0f, 0.08f / DT, 0.0f},
+      {"past it, having overshot", 0.15f, 0.0f, 0.1f, 5.0f, 30.0f, -0.15f / DT, 0.0f},
+      {"beside the path", -0.03f, 0.04f, kLargest, 5.0f, 30.0f, 0.03f / DT, -0.04f / DT},
+      {"short of it, no faster than its top speed", -0.09f, 0.0f, kLargest, 0.5f, 30.0f, 0.5f, 0.0f},
+      {"short of it, no faster than a step's braking", -0.08f, 0.0f, kLargest, 5.0f, 0.3f, 0.3f * DT, 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const int32_t a = rig.at(3, 3);
+    const int32_t b = next(a, 1);
+    const uint32_t unit = rig.mover(a);
+    auto* move = rig.get<components::MoveComponent>(unit, components::Move);
+    move->maxSpeed = c.maxSpeed;
+    move->maxAcceleration = c.maxAcceleration;
+    record(unit).assignPath({a, b});
+    ASSERT_EQ(action.tick(rig.tree(unit), rig.context, unit, DT), NodeStatus::Running);
+    record(unit).closestDistance = c.bestBefore;
+    const Vector2F along =
+        Vector2F(rig.centre(b).x - rig.centre(a).x, rig.centre(b).y - rig.centre(a).y).unitCopy();
+    const Vector2F aside(along.y, -along.x);
+    rig.place(unit, Vector2F(rig.centre(b).x + along.x * c.along + aside.x * c.aside,
+                             rig.centre(b).y + along.y * c.along + aside.y * c.aside));
+    rig.clearQueues();
+    rig.raised.clear();
+
+    EXPECT_EQ(action.tick(rig.tree(unit), rig.context, unit, DT), NodeStatus::Running);
+    EXPECT_TRUE(record(unit).arrived);
+    EXPECT_EQ(rig.turns.count, 0u) << "the unit does not turn";
+    ASSERT_EQ(rig.drifts.count, 1u);
+    const Vector2F drift(rig.drifts.entries[0].x, rig.drifts.entries[0].y);
+    EXPECT_NEAR(drift.dotWith(along), c.driftAlong, 1e-4f);
+    EXPECT_NEAR(drift.dotWith(aside), c.driftAside, 1e-4f);
+    EXPECT_TRUE(rig.raisedOf(ev::MoveCompleted).empty());
+
+    rig.place(unit, rig.centre(b));
+    rig.clearQueues();
+    EXPECT_EQ(action.tick(rig.tree(unit), rig.context, unit, DT), NodeStatus::Succeeded);
+    EXPECT_EQ(rig.drifts.count, 0u);
+    EXPECT_EQ(rig.raisedOf(ev::MoveCompleted).size(), 1u);
+    rig.rules.store.destroyEntity(unit, systems::RemovalReason::Removed);
+  }
 }
 
 TEST_F(PathMove, MissingComponentsFailWithAWarning)

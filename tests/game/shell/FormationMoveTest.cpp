@@ -40,8 +40,8 @@ using core::testing::RIDGE;
 constexpr float SLOT_X[2] = {-0.15f, 0.15f};
 // One simulation step in units of simulated time.
 constexpr float STEP = 1.0f / 6.0f;
-// A unit at rest stops within 0.1 of its hex's centre, or within 0.2 when it overshot.
-constexpr float ARRIVAL = 0.2f;
+// A unit at rest stands on its hex's centre.
+constexpr float ARRIVAL = 1e-3f;
 
 using core::testing::bundleRoot;
 

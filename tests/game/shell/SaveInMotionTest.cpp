@@ -48,8 +48,8 @@ using core::testing::setVector;
 // the player sends it to.
 constexpr int32_t START_HEX = 0;
 constexpr int32_t DESTINATION_HEX = 3;
-// A unit at rest after a move stops within 0.1 of its hex's centre, or within 0.2 when it overshot.
-constexpr float ARRIVAL = 0.2f;
+// A unit at rest after a move stands on its hex's centre.
+constexpr float ARRIVAL = 1e-3f;
 constexpr float AT_REST = 1.1920929e-7f;
 
 using testsupport::firstDifference;
@@ -167,7 +167,7 @@ protected:
   }
 
   // Every unit of a loaded battle stands still, and on a hex of the map unless it waits off the map;
-  // units at rest stand near their hex's centre.
+  // units at rest stand on their hex's centre.
   static void expectEveryUnitAtRest(core::GameServices& game, const std::string& when)
   {
     int units = 0;

@@ -401,10 +401,15 @@ namespace
 using gamerules::MovementAbilityType;
 using motiontest::MotionRig;
 
+// How near its hex's centre a unit at rest stands.
+constexpr float ON_CENTRE = 1e-3f;
+
 // A unit walking a path through its tree, with the move system carrying out its requests.
 struct PathWalk
 {
-  explicit PathWalk(float maxSpeed, float maxAcceleration)
+  // On the rig's map of eight by eight hexes, raised as the values give.
+  explicit PathWalk(float maxSpeed, float maxAcceleration, const std::vector<rulestest::HexValues>& map = {})
+      : rig(7, 8, 8, map)
   {
     rig.rules.bundle.write("data/behaviours/walk.json", R"({"root": {"type": "PathMove"}})");
     unit = rig.unit(rig.rules.at(2, 2), MovementAbilityType::Land, maxSpeed, maxAcceleration);
@@ -462,8 +467,83 @@ TEST(PathWalk, AQuickUnitComesToRestAtTheEndOfItsPathInsteadOfCirclingIt)
     const int32_t steps = walk.walk(200);
     EXPECT_EQ(walk.completed, 1) << c.shortBy << " after " << steps << " steps";
     const engine::Vector3F& at = walk.rig.position(walk.unit);
-    EXPECT_LT(engine::Vector2F(at.x, at.y).distanceBetween(b), 0.2f) << c.shortBy;
+    EXPECT_LT(engine::Vector2F(at.x, at.y).distanceBetween(b), ON_CENTRE) << c.shortBy;
     EXPECT_LT(steps, 20) << c.shortBy;
+  }
+}
+
+// A unit walking its path comes to rest on the centre of the path's last hex, and never goes past it
+// on the way: in whole steps of the move system it slows down in time for the centre, whatever its
+// pace, the length of the way, a bend in it or a climb at its end. (A unit that reached the centre at
+// speed could shed only one step's braking and came to rest a quarter of a hex beyond.)
+TEST(PathWalk, AUnitComesToRestOnItsLastHexsCentreWithoutPassingIt)
+{
+  struct Case
+  {
+    const char* name;
+    float maxSpeed;
+    float maxAcceleration;
+    // Directions (hex sides) of the steps from hex (1, 2), one per hex of the way.
+    std::vector<int32_t> steps;
+    // The last hex stands two levels above the rest of the map.
+    bool raisedEnd;
+  };
+  // The sample's units: top speed 1.67 and acceleration 4 over a ground scale of 0.25.
+  const Case cases[] = {
+      {"the sample's pace, one hex", 6.6666665f, 16.0f, {1}, false},
+      {"the sample's pace, one hex up onto raised ground", 6.6666665f, 16.0f, {1}, true},
+      {"the sample's pace, three hexes in a row", 6.6666665f, 16.0f, {1, 1, 1}, false},
+      {"the sample's pace, round a bend onto raised ground", 6.6666665f, 16.0f, {1, 1, 2}, true},
+      {"a slow start, three hexes", 1.0f, 2.0f, {1, 1, 1}, false},
+      {"a sharp start and a low top speed, two hexes", 1.0f, 20.0f, {1, 1}, false},
+      {"fast, five hexes", 20.0f, 5.0f, {1, 1, 1, 1, 1}, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    constexpr int32_t COLUMNS = 8;
+    std::vector<int32_t> hexes{1 + 2 * COLUMNS};
+    {
+      MotionRig plan;
+      for (const int32_t side : c.steps)
+      {
+        hexes.push_back(plan.rules.world->hexAt(hexes.back())->getNeighbour(side)->getIndex());
+      }
+    }
+    std::vector<rulestest::HexValues> map(COLUMNS * 8);
+    if (c.raisedEnd)
+    {
+      map[static_cast<size_t>(hexes.back())].elevation = 2;
+    }
+    PathWalk walk(c.maxSpeed, c.maxAcceleration, map);
+    walk.rig.position(walk.unit) =
+        engine::Vector3F(walk.centre(hexes.front()).x, walk.centre(hexes.front()).y, 0.0f);
+    const engine::Vector2F first = walk.centre(hexes[1]);
+    const engine::Vector2F start = walk.centre(hexes[0]);
+    walk.rig.facing(walk.unit) = engine::Vector2F(first.x - start.x, first.y - start.y).unitCopy();
+    walk.record().assignPath(hexes);
+
+    const engine::Vector2F end = walk.centre(hexes.back());
+    const engine::Vector2F before = walk.centre(hexes[hexes.size() - 2]);
+    const engine::Vector2F approach = engine::Vector2F(end.x - before.x, end.y - before.y).unitCopy();
+    float furthest = -1.0f;
+    int32_t steps = 0;
+    while (walk.completed == 0 && steps < 400)
+    {
+      walk.rig.step();
+      ++steps;
+      const engine::Vector3F& at = walk.rig.position(walk.unit);
+      furthest = std::max(furthest, (at.x - end.x) * approach.x + (at.y - end.y) * approach.y);
+    }
+    ASSERT_EQ(walk.completed, 1) << "after " << steps << " steps";
+    const engine::Vector3F& at = walk.rig.position(walk.unit);
+    EXPECT_LT(engine::Vector2F(at.x, at.y).distanceBetween(end), ON_CENTRE)
+        << "at (" << at.x << ", " << at.y << ") for (" << end.x << ", " << end.y << ")";
+    EXPECT_LT(furthest, ON_CENTRE) << "went past the centre";
+    EXPECT_NEAR(at.z, walk.rig.ground(end.x, end.y), 1e-4f);
+    const components::MoveComponent& move = walk.rig.motion(walk.unit);
+    EXPECT_EQ(move.velocity.dotWith(move.velocity), 0.0f);
+    EXPECT_EQ(move.acceleration.dotWith(move.acceleration), 0.0f);
   }
 }
 
