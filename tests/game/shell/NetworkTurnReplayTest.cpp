@@ -208,7 +208,7 @@ std::map<uint32_t, std::vector<bool>> visibleSets(ComputerBattle& battle)
   return sets;
 }
 
-// Ann plays her first turn, then bob his; each turn's steps reach the server while its upload meets a
+// Ann and bob play their turns in turn; each turn's steps reach the server while its upload meets a
 // proxy's page and waits. The battle is opened again from the server's state, where the turn's steps are
 // replayed up to its EndTurn: on the player's machine (Play, the player's own turn replayed) and on the
 // opponent's. Either way, once the next side's turn begins, every side sees exactly what it saw when the
@@ -314,15 +314,22 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
                  !player.client.hasRequestInFlight() && !player.client.hasUnsentOrders();
         }));
   };
+  // Two game turns (the ridge's last ends the battle): the French (ann) move first in each, the British
+  // (bob) end it; the second starts from positions where the armies have met.
+  constexpr int32_t kTurns = 2;
+  for (int32_t turn = 1; turn <= kTurns; ++turn)
   {
-    SCOPED_TRACE("ann's turn 1, the first side's");
-    holdTurnAndReopen(ann, 0);
+    for (const uint32_t side : {0u, 1u})
+    {
+      SCOPED_TRACE("turn " + std::to_string(turn) + (side == 0 ? ", ann's" : ", bob's"));
+      holdTurnAndReopen(side == 0 ? ann : bob, side);
+      if (HasFatalFailure())
+      {
+        return;
+      }
+    }
   }
-  {
-    SCOPED_TRACE("bob's turn 1, the second side's: the game turn ends with it");
-    holdTurnAndReopen(bob, 1);
-  }
-  EXPECT_EQ(server.challenge(GAME)->turnNumber, 2);
+  EXPECT_EQ(server.challenge(GAME)->turnNumber, kTurns + 1);
 }
 
 } // namespace
