@@ -325,7 +325,8 @@ void InGameUI::notify(const std::string& text, float seconds, bool toLog)
   {
     notifications_.addMessage(translated, seconds);
   }
-  if (toLog)
+  // A game played without its screen (a headless battle) has no event log to keep the line in.
+  if (toLog && screen_)
   {
     screen_->eventLog.addMessage(translated);
   }

@@ -481,7 +481,8 @@ void Client::logInReply(long status, const std::string& body)
       lastFault_ = ReplyFault::None;
       // A new session may be let through where the last one was refused; what an earlier session kept
       // of a game in play leaves now, so that the opponent need not wait for this player to open it.
-      ordersNotice_.clear();
+      ordersNotices_.clear();
+      ordersNoticeStale_ = true;
       sendKeptOrders();
     }
   }
@@ -573,7 +574,8 @@ void Client::logOut()
   games_.clear();
   sendFailures_ = 0;
   serverUnreachable_ = false;
-  ordersNotice_.clear();
+  ordersNotices_.clear();
+  ordersNoticeStale_ = true;
   challenges_.clear();
   loadedChallenge_ = nullptr;
   awaitingDownload_ = nullptr;
@@ -711,6 +713,8 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
       splitPlaying();
     }
     forgetUnheldChallenges();
+    // The notices name games in the lists' words: they follow what the lobby now shows.
+    ordersNoticeStale_ = true;
     if (reply.HasMember("versionChecks") && reply["versionChecks"].IsArray())
     {
       for (const rapidjson::Value& check : reply["versionChecks"].GetArray())
@@ -1025,17 +1029,41 @@ bool Client::hasUnsentOrders() const
   return loadedOrAnyGameHas(&OutgoingGame::hasUnsentOrders);
 }
 
-const std::string& Client::sendingRefused() const
+std::string Client::sendingRefused() const
 {
-  static const std::string none;
-  return loadedChallenge_ != nullptr ? sendingRefusedOf(loadedChallenge_->id()) : none;
+  return loadedChallenge_ != nullptr ? sendingRefusedOf(loadedChallenge_->id()) : std::string();
 }
 
-const std::string& Client::sendingRefusedOf(const std::string& challengeId) const
+std::string Client::sendingRefusedOf(const std::string& challengeId) const
 {
-  static const std::string none;
   const OutgoingGame* game = findGame(challengeId);
-  return game != nullptr ? game->refusal : none;
+  return game != nullptr && game->isRefused() ? noticeText({challengeId, game->refusal, true}) : std::string();
+}
+
+const std::string& Client::ordersNotice() const
+{
+  if (ordersNoticeStale_)
+  {
+    ordersNotice_.clear();
+    for (const OrdersNotice& notice : ordersNotices_)
+    {
+      ordersNotice_ += (ordersNotice_.empty() ? "" : "\n") + noticeText(notice);
+    }
+    ordersNoticeStale_ = false;
+  }
+  return ordersNotice_;
+}
+
+std::string Client::noticeText(const OrdersNotice& notice) const
+{
+  const std::string name = gameName(notice.id);
+  if (notice.refused)
+  {
+    return "The server refused the orders of your game " + name + " (" + notice.why +
+           "): they are kept, and sent again only after you log in again.";
+  }
+  return "Your turn in " + name + " kept from an earlier session was not sent: " + notice.why +
+         ". It is kept aside.";
 }
 
 std::size_t Client::awaitingBatchCount() const
@@ -1126,7 +1154,56 @@ void Client::sendKeptOrders()
   }
   // Each game has its queue and its upload: every kept record leaves at once, and one the server
   // refuses again holds up no other.
+  std::unordered_set<std::string> inPlay;
   for (Challenge* challenge : playing_)
+  {
+    inPlay.insert(challenge->id());
+    restoreUnsentOf(challenge);
+  }
+  // A game may have ended on the server since its turn was kept (the opponent resigned): the log-in lists
+  // no finished game, so they are asked for, once, when a record is kept for a game not in play.
+  const std::string prefix = unsentFileName("");
+  const std::string suffix = prefix.substr(prefix.find('.'));
+  const std::string start = prefix.substr(0, prefix.find('.'));
+  std::error_code error;
+  bool keptElsewhere = false;
+  for (std::filesystem::directory_iterator entry(core::savedGamesDirectory(), error), end;
+       !error && entry != end && !keptElsewhere; entry.increment(error))
+  {
+    const std::string name = entry->path().filename().string();
+    if (name.size() > prefix.size() && name.rfind(start, 0) == 0 &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    {
+      const std::string id = name.substr(start.size(), name.size() - prefix.size());
+      keptElsewhere = isSafeServerId(id) && inPlay.count(id) == 0;
+    }
+  }
+  if (keptElsewhere)
+  {
+    get(
+        "GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+            std::to_string(static_cast<int32_t>(ServerChallengeStage::Complete)),
+        "finished", [this](long status, const std::string&, const std::string& body)
+        { finishedGamesReply(status, body); },
+        lobbyReplySeconds_);
+  }
+}
+
+void Client::finishedGamesReply(long status, const std::string& body)
+{
+  rapidjson::Document reply;
+  if (status != 200 || !parseReply(reply, body, nullptr) || !reply.IsObject() || !reply.HasMember("challenges"))
+  {
+    // Settled at the next log-in, or when the player opens the game from Results.
+    logger_log(LOG_LEVEL_WARNING, "Could not list the finished games to settle the orders kept for them");
+    return;
+  }
+  // The lobby's Results list is the server's list of finished games: it is kept as it came.
+  completed_.clear();
+  challenges_.readChallengeList(reply["challenges"], ServerChallengeStage::Complete, completed_);
+  forgetUnheldChallenges();
+  ordersNoticeStale_ = true;
+  for (Challenge* challenge : std::vector<Challenge*>(completed_))
   {
     restoreUnsentOf(challenge);
   }
@@ -1249,16 +1326,16 @@ void Client::setAsideOlderRecord(const std::string& path, const Challenge& liste
             "played from, and it could not be matched to the game on the server"
       : standing == KeptTurnStanding::Ended ? "the game on the server is over"
                                             : "the game on the server has gone on since";
-  tellPlayer("Your turn in " + name + " kept from an earlier session was not sent: " + told +
-             ". It is kept aside.");
+  tellPlayer({id, told, false});
 }
 
-void Client::tellPlayer(const std::string& text)
+void Client::tellPlayer(OrdersNotice notice)
 {
-  ordersNotice_ += (ordersNotice_.empty() ? "" : " ") + text;
+  ordersNotices_.push_back(std::move(notice));
+  ordersNoticeStale_ = true;
   if (refusal_)
   {
-    refusal_(text);
+    refusal_(noticeText(ordersNotices_.back()));
   }
 }
 
@@ -1523,15 +1600,15 @@ void Client::refuseSending(const std::string& id, const std::string& why)
              "The server refused the orders of %s (%s, %s): they are kept and not sent again before the next "
              "log-in",
              id.c_str(), name.c_str(), why.c_str());
-  game.refusal = "The server refused the orders of your game " + name + " (" + why +
-                 "): they are kept, and sent again only after you log in again.";
+  // The words name the game when they are read, in the lists' words of that moment.
+  game.refusal = why.empty() ? std::string("refused") : why;
   if (game.heldTurn != nullptr)
   {
     game.heldTurn->abandon();
     game.heldTurn.reset();
   }
   persistUnsentOf(id);
-  tellPlayer(game.refusal);
+  tellPlayer({id, game.refusal, true});
 }
 
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,

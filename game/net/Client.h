@@ -177,13 +177,15 @@ public:
   void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
   // Why the server refused the loaded game's steps or turn in this session (empty when it has not):
   // nothing more of that game is sent until the next log-in, and what was refused stays kept on disk.
-  // Other games' orders go on as before.
-  const std::string& sendingRefused() const;
-  const std::string& sendingRefusedOf(const std::string& challengeId) const;
+  // Other games' orders go on as before. The game is named as the lists stand when this is asked.
+  std::string sendingRefused() const;
+  std::string sendingRefusedOf(const std::string& challengeId) const;
   void setRefusalCallback(Refusal callback) { refusal_ = std::move(callback); }
   // What the player is to be told of this session's orders held back: each refused game and each kept
-  // turn set aside, one sentence each; empty when there is nothing.
-  const std::string& ordersNotice() const { return ordersNotice_; }
+  // turn set aside, one sentence each on a line of its own; empty when there is nothing. Each game is
+  // named in the words of the lists as they stand now, so the words follow the lobby as it refreshes.
+  const std::string& ordersNotice() const;
+  std::size_t ordersNoticeCount() const { return ordersNotices_.size(); }
   // Steps or a turn of the loaded game (of any game when none is loaded) have not reached the server
   // yet (they are kept on disk and sent when it can be reached, or after the next log-in).
   bool hasUnsentOrders() const;
@@ -272,10 +274,23 @@ private:
   // not to be matched with it) goes beside its name, and the player is told why.
   void setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record,
                            KeptTurnStanding standing);
-  // After a log-in: sends what an earlier session kept of each of the user's games in play.
+  // After a log-in: sends what an earlier session kept of each of the user's games in play, and asks for
+  // the finished games when a record is kept for a game no longer in play.
   void sendKeptOrders();
+  // The finished games' listing asked for at log-in: each record kept for one of them is settled.
+  void finishedGamesReply(long status, const std::string& body);
   void refuseSending(const std::string& id, const std::string& why);
-  void tellPlayer(const std::string& text);
+  // What the player is told of a game's orders held back, kept so that its words are made again from
+  // the lists whenever they are read.
+  struct OrdersNotice
+  {
+    std::string id;
+    // The server's refusal ("HTTP 403"), or, for a kept turn set aside, why it was not sent.
+    std::string why;
+    bool refused = false;
+  };
+  std::string noticeText(const OrdersNotice& notice) const;
+  void tellPlayer(OrdersNotice notice);
   // Unreadable: the reply came but could not be read (most often a page of something between this
   // machine and the server), which holds the orders as an outage does.
   void noteServerUnreachable(bool unreadable = false);
@@ -341,7 +356,10 @@ private:
   bool serverUnreachable_ = false;
   Reachability reachability_;
   Refusal refusal_;
-  std::string ordersNotice_;
+  std::vector<OrdersNotice> ordersNotices_;
+  // The notices' words as the lists stood when they were last made; made again once the lists change.
+  mutable std::string ordersNotice_;
+  mutable bool ordersNoticeStale_ = false;
   bool loggedOut_ = false;
   ReplyFault lastFault_ = ReplyFault::None;
   int32_t lobbyConnectSeconds_ = LOBBY_CONNECT_SECONDS;

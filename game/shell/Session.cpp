@@ -1387,7 +1387,13 @@ void Session::uploadTurn(const components::TurnCounterComponent& counter)
   const std::string id = s_.players.netInstanceId();
   s_.client.sendTurn("out-" + id + "-n.bin", id, phasingIndex, counter.gameTurn, winnerIndex, draw,
                      counter.stepIndex,
-                     [this](const std::string& challengeId) { turnUploaded(challengeId); });
+                     [this, alive = std::weak_ptr<bool>(alive_)](const std::string& challengeId)
+                     {
+                       if (!alive.expired())
+                       {
+                         turnUploaded(challengeId);
+                       }
+                     });
   s_.armySession.flushHistory();
 }
 

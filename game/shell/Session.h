@@ -256,6 +256,8 @@ private:
   // The "originalstate" the last read of a saved game got, kept for the army session.
   std::string readOriginalState_;
   bool turnUploaded_ = false;
+  // Lives as long as the session: the client, which may outlive it, answers a turn upload through it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The saved game being loaded, and why the last load failed.
   std::string loadingName_;
   std::string loadFailure_;

@@ -2,9 +2,11 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
+#include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Widget.h"
 #include "game/core/Config.h"
@@ -13,6 +15,7 @@
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/SpinnerAnimation.h"
 #include "game/menuui/TextListSelection.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
 #include "game/net/Challenge.h"
 #include "game/net/Client.h"
@@ -225,6 +228,7 @@ MultiplayerController::MultiplayerController(engine::Node* root, scripting::Comm
   turnLabel_ = menuui::findNamedText(root, "textTurnLabel");
   turnText_ = menuui::findNamedText(root, "textTurn");
   messageText_ = menuui::findNamedText(root, "textLobbyMessage");
+  messageView_ = menuui::findNamedScrollView(root, "scrollLobbyMessage");
   showMessage("");
 
   engine::ui::ImageView* listsBackground = menuui::findNamedImageView(root, "imgListsBackground");
@@ -285,7 +289,35 @@ void MultiplayerController::showMessage(const std::string& text)
   {
     messageText_->replaceText(text);
     messageText_->assignVisibility(!text.empty());
+    fitMessage();
   }
+}
+
+namespace
+{
+constexpr float kMessageBarRoom = 16.0f;
+} // namespace
+
+void MultiplayerController::fitMessage()
+{
+  if (messageView_ == nullptr || messageText_ == nullptr)
+  {
+    return;
+  }
+  messageView_->assignVisibility(messageText_->readVisibility());
+  // As tall as its lines, never less than the view; the view shows its first line, and the wheel the rest.
+  const engine::Extent2F view = messageView_->readContentExtent();
+  // The lines leave room at the right for the view's scroll bar.
+  const float width = std::max(1.0f, view.width - kMessageBarRoom);
+  messageText_->setWrapArea(engine::Extent2F(width, 0.0f));
+  const engine::Label* label = messageText_->readLabel();
+  const float lines = label != nullptr ? label->readContentExtent().height : 0.0f;
+  const float height = std::max(view.height, std::ceil(lines));
+  messageText_->setWrapArea(engine::Extent2F(width, height));
+  messageView_->resizeContentArea(engine::Extent2F(view.width, height));
+  messageText_->assignAnchor(engine::Vector2F(0.0f, 1.0f));
+  messageText_->assignPosition(engine::Vector2F(0.0f, height));
+  messageView_->placeContent(engine::Vector2F(0.0f, view.height - height));
 }
 
 bool MultiplayerController::reportFault(const std::string& before)
@@ -815,8 +847,17 @@ void MultiplayerController::update(float dt)
   }
   // Orders kept from an earlier session leave at log-in; a refusal of them, or a kept turn set aside as
   // older than the server's game, is told here too, each game by its name.
-  if (!client_.ordersNotice().empty() && client_.ordersNotice() != ordersNoticeShown_)
+  // The notice names games as the lists stand: when they change, the notice on show is worded again, and
+  // a new notice is shown whatever was on show.
+  const std::size_t notices = client_.ordersNoticeCount();
+  if (notices == 0)
   {
+    ordersNoticesShown_ = 0;
+  }
+  else if (client_.ordersNotice() != ordersNoticeShown_ &&
+           (notices != ordersNoticesShown_ || message_ == ordersNoticeShown_))
+  {
+    ordersNoticesShown_ = notices;
     ordersNoticeShown_ = client_.ordersNotice();
     showMessage(ordersNoticeShown_);
   }
@@ -848,6 +889,11 @@ void MultiplayerController::update(float dt)
 bool MultiplayerController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
   if (issueView_ != nullptr && issueView_->onScroll(location, delta))
+  {
+    return true;
+  }
+  if (messageView_ != nullptr && messageView_->readVisibility() &&
+      menuui::scrollByWheel(messageView_, location, delta, menuui::WheelHitTest::Full))
   {
     return true;
   }

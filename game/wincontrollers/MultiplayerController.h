@@ -33,6 +33,7 @@ namespace ui
 class Button;
 class ImageView;
 class Layout;
+class ScrollView;
 class Text;
 } // namespace ui
 } // namespace engine
@@ -133,6 +134,8 @@ public:
   int32_t spinnerOpacity() const { return spinnerOpacity_; }
 
 private:
+  // Sizes the message's text and its view to its lines and shows its first line.
+  void fitMessage();
   // The entry of the status's list at the index; null when there is none.
   net::Challenge* entryOf(int32_t status, int32_t index) const;
   bool hasListControls(bool needsHeading) const;
@@ -178,6 +181,9 @@ private:
   engine::ui::Text* turnLabel_ = nullptr;
   engine::ui::Text* turnText_ = nullptr;
   engine::ui::Text* messageText_ = nullptr;
+  // Holds the message: it grows to the message's lines and scrolls by the wheel, so that a long message
+  // (every notice of a log-in) is there to its last word.
+  engine::ui::ScrollView* messageView_ = nullptr;
   std::string message_;
   // The message tells a server fault, which a later good reply clears.
   bool faultShown_ = false;
@@ -208,6 +214,7 @@ private:
   // What the client had to tell of the orders held back (refused games, kept turns set aside) when it
   // was last shown.
   std::string ordersNoticeShown_;
+  std::size_t ordersNoticesShown_ = 0;
   // Cleared when the window closes: the version download's reply is not among the client's lobby
   // callbacks that closing drops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

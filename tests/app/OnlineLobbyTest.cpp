@@ -37,9 +37,9 @@ constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
 // The start menu's "More games" button.
 constexpr int kMoreGamesX = 662;
 constexpr int kMoreGamesY = 448;
-// The log-in window's warning, below the fields; the lobby's message, left of the action button.
+// The log-in window's warning, below the fields; the lobby's message view, left of the action button.
 constexpr int kWarning[4] = {262, 440, 762, 500};
-constexpr int kLobbyMessage[4] = {300, 640, 760, 698};
+constexpr int kLobbyMessage[4] = {300, 612, 760, 724};
 constexpr int kRegisterWarning[4] = {262, 540, 762, 610};
 
 const std::string kRidge = "scenarios/pack-skirmishes/ridge/state.json";
@@ -223,6 +223,94 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
   EXPECT_GT(changedPixels(shots[870], shot), 20000) << "the briefing replaced the lobby";
   EXPECT_EQ(server.challenge("c1")->stage, 1);
   EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
+}
+
+// The bytes of a kept turn as the first version of the program kept it (little-endian): the user's turn
+// handing the game to the slot at the turn number, with a state, and no step.
+std::string keptTurn(const std::string& user, int32_t phasingSlot, int32_t turn)
+{
+  const auto put = [](std::string& out, uint32_t value, int bytes)
+  {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  const std::string state = "the turn's state";
+  std::string out = "TVUN";
+  out.push_back(1);
+  put(out, static_cast<uint32_t>(user.size()), 2);
+  out += user;
+  out.push_back(1);
+  put(out, static_cast<uint32_t>(phasingSlot), 4);
+  put(out, static_cast<uint32_t>(turn), 4);
+  put(out, static_cast<uint32_t>(-1), 4);
+  out.push_back(0);
+  put(out, 11, 4);
+  put(out, static_cast<uint32_t>(state.size()), 4);
+  out += state;
+  put(out, 0, 4);
+  return out;
+}
+
+// Ann's machine kept her turns of three games that moved on without them: two the opponent played on in,
+// one that ended. She logs in as a player does; the lobby tells her of each, at the log-in, in one
+// message that its view shows from its first line, the rest a turn of the wheel away.
+TEST_F(OnlineLobby, KeptTurnsOfGamesThatMovedOnAreToldAtLogIn)
+{
+  const testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", noKeyring());
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-secret-1");
+  const std::filesystem::path home = std::filesystem::path(picturesDir()) / "kept-turns-home";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(apptests::libraryIn(home) / "savedgames");
+  std::ofstream(apptests::libraryIn(home) / "config.json") << settingsFor(server.root());
+  for (const std::string id : {"g1", "g2", "g3"})
+  {
+    testsupport::FakeMultiplayerServer::ServerChallenge game;
+    game.id = id;
+    game.scenarioPath = kRidge;
+    game.stage = id == "g3" ? 2 : 1;
+    game.winnerSlot = id == "g3" ? 1 : -1;
+    game.phasingSlot = 1;
+    game.turnNumber = 7;
+    game.version = "1.0.0";
+    game.users = {"ann", "bob"};
+    game.state = "bob's turn 7";
+    server.addChallenge(game);
+    std::ofstream(apptests::libraryIn(home) / "savedgames" / ("unsent-" + id + ".bin"), std::ios::binary)
+        << keptTurn("ann", 1, 4);
+  }
+  runInTakingSnapshots(home, "online-kept-turns",
+                       "--frames 400" + tap(kOnlinePlay, 20) + tap(kLogInName, 40) + type("ann", 42) +
+                           tap(kLogInPassword, 60) + type("ann-secret-1", 62) + tap(kLogIn, 90),
+                       {85, 390});
+  server.stop();
+  ASSERT_EQ(status, 0) << log;
+  const std::string over = "Your turn in \"Skirmish on the Ridge\" against bob, turn 7, as France, under "
+                           "\"Results\" kept from an earlier session was not sent: the game on the server "
+                           "is over. It is kept aside.";
+  EXPECT_NE(log.find(over), std::string::npos) << log;
+  for (const char* row : {"1st", "2nd"})
+  {
+    EXPECT_NE(log.find(std::string("listed ") + row +
+                       " under \"Opponent's Turn\" kept from an earlier session was not sent: the game on "
+                       "the server has gone on since. It is kept aside."),
+              std::string::npos)
+        << row;
+  }
+  for (const char* id : {"g1", "g2", "g3"})
+  {
+    EXPECT_TRUE(std::filesystem::exists(apptests::libraryIn(home) / "savedgames" /
+                                        (std::string("unsent-") + id + ".bin.older")))
+        << id;
+  }
+  // Drawn in the lobby's message view, from its top line down to its last row.
+  EXPECT_GT(changedPixels(shots[85], shots[390], kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[1] + 20),
+            50);
+  EXPECT_GT(changedPixels(shots[85], shots[390], kLobbyMessage[0], kLobbyMessage[3] - 20, kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            50);
+  std::filesystem::remove_all(home);
 }
 
 } // namespace

@@ -660,4 +660,147 @@ TEST_F(KeptOrdersOfGamesTest, ARecordRefusedAgainAtLogInBlocksNoOther)
   }
 }
 
+// Bob kept his turn of a game that ended on the server before it could leave (ann resigned). The log-in
+// lists no finished game, yet the kept turn is settled there: it is not sent over the finished game, it is
+// kept aside, and bob is told at once which game it was and why, with no need to open it from Results. A
+// game still in play is settled as before, and a log-in with nothing kept asks for no finished game.
+TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameThatEndedOnTheServerIsSetAsideAndToldAtLogIn)
+{
+  struct Case
+  {
+    const char* what;
+    // The record as this version or the first one kept it.
+    bool firstVersion;
+  };
+  const Case cases[] = {{"a record of this version", false}, {"a record of the first version", true}};
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    const std::string id = "c9";
+    const std::string kept = core::savedGamePath(net::unsentFileName(id));
+    std::filesystem::remove(kept + ".older");
+    // Bob played his turn 4 from the server's game at his move; ann resigned before it left.
+    setGame(id, 1, 4, "ann's turn 4");
+    FakeMultiplayerServer::ServerChallenge ended = *server.challenge(id);
+    ended.stage = 2;
+    ended.winnerSlot = 1;
+    server.addChallenge(ended);
+    addGame("c10");
+    if (test.firstVersion)
+    {
+      testsupport::writeFile(kept, nettest::firstVersionRecord("bob", 0, 5, "bob's turn 4"));
+    }
+    else
+    {
+      net::UnsentRecord record;
+      record.userName = "bob";
+      net::UnsentTurn turn;
+      turn.phasingSlot = 0;
+      turn.turnNumber = 5;
+      turn.stepIndex = 11;
+      turn.state = "bob's turn 4";
+      turn.playedFrom = net::GamePosition{1, 4, true};
+      record.turn = turn;
+      testsupport::writeFile(kept, net::writeUnsent(record));
+    }
+    const std::size_t uploadsBefore = requestsTo("GameChallenge/upload").size();
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    net::Client later{laterStore, timer, "tarvel-skirmish", version};
+    later.setServerRoot(server.root());
+    later.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(later, "bob", "bob-secret-2"));
+    ASSERT_TRUE(settle(later));
+    runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
+
+    // c10, of the same scenario against ann and in play, is told apart by the list each stands under.
+    const std::string words = "Your turn in \"" + title() +
+                              "\" against ann, turn 4, as Britain, under \"Results\" kept from an earlier "
+                              "session was not sent: the game on the server is over. It is kept aside.";
+    EXPECT_EQ(told, std::vector<std::string>{words});
+    EXPECT_EQ(later.ordersNotice(), words);
+    EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore);
+    EXPECT_EQ(server.challenge(id)->state, "ann's turn 4");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_TRUE(std::filesystem::exists(kept + ".older"));
+    EXPECT_FALSE(later.hasUnsentOrders());
+  }
+  // Nothing kept: the log-in settles nothing and asks for no finished game.
+  const std::size_t listingsBefore = requestsTo("GameChallenge/list/").size();
+  net::ChallengeStore laterStore{campaigns};
+  net::Client later{laterStore, timer, "tarvel-skirmish", version};
+  later.setServerRoot(server.root());
+  ASSERT_TRUE(logIn(later, "bob", "bob-secret-2"));
+  ASSERT_TRUE(settle(later));
+  EXPECT_EQ(requestsTo("GameChallenge/list/").size(), listingsBefore);
+  EXPECT_EQ(later.ordersNotice(), "");
+}
+
+// Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn". While
+// he plays, the lists change on the server: ann plays on in c3, later again. The refusal of c3's orders
+// is worded from the lists as the lobby shows them when it is read, not as they stood when the game was
+// opened, so that bob finds the row it speaks of.
+TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
+{
+  const auto setUpdated = [this](const std::string& id, int32_t phasingSlot, const std::string& updated)
+  {
+    setGame(id, phasingSlot, 1, "ann's turn");
+    FakeMultiplayerServer::ServerChallenge game = *server.challenge(id);
+    game.lastUpdate = updated;
+    server.addChallenge(game);
+  };
+  setUpdated("c3", 0, "2020-03-15T12:00:00Z");
+  setUpdated("c4", 1, "2020-03-15T12:00:00Z");
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (challengeOf(request) == "c3")
+        {
+          return nettest::reply(403, "");
+        }
+        return std::nullopt;
+      });
+  std::vector<std::string> told;
+  client.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+  ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
+  client.setLoadedChallenge(listed(client, "c3"));
+  const std::string name = "The server refused the orders of your game \"" + title() + "\" against ann";
+  const std::string after = " (HTTP 403): they are kept, and sent again only after you log in again.";
+
+  // Told in the battle as the lists stand then.
+  setUpdated("c3", 1, "2020-04-15T12:00:00Z");
+  client.queueOutgoingStep(orders::MoveOrder(7, 1), 11);
+  ASSERT_TRUE(settle());
+  const std::string whenOpened = name + ", turn 1, as Britain, under \"Opponent's Turn\"" + after;
+  EXPECT_EQ(told, std::vector<std::string>{whenOpened});
+  EXPECT_EQ(client.ordersNotice(), whenOpened);
+
+  struct Change
+  {
+    const char* what;
+    // c3's last update on the server before the lobby lists the games again.
+    const char* updated;
+    const char* words;
+  };
+  const Change changes[] = {
+      {"ann played on: both games stand under My Turn, c3 updated later", "2020-04-15T12:00:00Z",
+       ", turn 1, as Britain, updated Apr 2020, under \"My Turn\""},
+      {"c3 updated again", "2020-05-15T12:00:00Z", ", turn 1, as Britain, updated May 2020, under \"My Turn\""},
+  };
+  for (const Change& change : changes)
+  {
+    SCOPED_TRACE(change.what);
+    setUpdated("c3", 1, change.updated);
+    bool listed = false;
+    client.listChallenges([&] { listed = true; }, net::ServerChallengeStage::Playing);
+    ASSERT_TRUE(settle() && listed);
+    ASSERT_EQ(client.playingChallengeCount(true), 2u);
+    EXPECT_EQ(client.ordersNotice(), name + change.words + after);
+    EXPECT_EQ(client.sendingRefusedOf("c3"), name + change.words + after);
+    EXPECT_EQ(client.sendingRefused(), name + change.words + after);
+  }
+  EXPECT_EQ(told.size(), 1u) << "told once in the session";
+  server.setOverride(nullptr);
+}
+
 } // namespace

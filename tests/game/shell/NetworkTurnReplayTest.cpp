@@ -4,6 +4,8 @@
 // player sees the opponent's moves, and arrives exactly at the state bob's machine uploaded; a kept
 // state that no longer loads gives way to the server's.
 
+#include "game/components/SideComponent.h"
+#include "game/components/TurnCounterComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/net/Client.h"
 #include "game/replay/CompressedState.h"
@@ -23,6 +25,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -191,6 +195,141 @@ TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineK
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
                       "This machine's state of the game did not load; loading the server's"),
             warnings.end());
+}
+
+// Every side's visible hexes as the battle holds them now, by side.
+std::map<uint32_t, std::vector<bool>> visibleSets(ComputerBattle& battle)
+{
+  std::map<uint32_t, std::vector<bool>> sets;
+  for (const auto& [id, component] : battle.game().store.componentMap(components::Side))
+  {
+    sets[id] = static_cast<const components::SideComponent&>(*component).visibleHexes;
+  }
+  return sets;
+}
+
+// Ann and bob play their turns in turn; each turn's steps reach the server while its upload meets a
+// proxy's page and waits. The battle is opened again from the server's state, where the turn's steps are
+// replayed up to its EndTurn: on the player's machine (Play, the player's own turn replayed) and on the
+// opponent's. Either way, once the next side's turn begins, every side sees exactly what it saw when the
+// player's machine played the turn: a replay shows no player more than the fog does.
+TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
+{
+  ASSERT_TRUE(searched);
+  engine::Director::singleton();
+  {
+    ComputerBattle opening(config);
+    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
+    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+  }
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
+  ComputerBattle modHolder(config);
+  const staticmodel::Mod& mod = modHolder.game().mod;
+  Station ann(mod, server.root());
+  Station bob(mod, server.root());
+  bool ok = false;
+  ann.client.logIn("ann", "ann-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
+  ASSERT_TRUE(settle(ann) && ok);
+  server.nameNextChallenge(GAME);
+  ann.client.issueChallenge(0, 0, battletest::RIDGE.substr(5), nullptr);
+  ASSERT_TRUE(settle(ann));
+  ok = false;
+  bob.client.logIn("bob", "bob-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
+  ASSERT_TRUE(settle(bob) && ok);
+  ASSERT_EQ(bob.client.openChallengeCount(), 1u);
+  bob.client.joinChallenge(*bob.client.openChallenge(0), nullptr);
+  ASSERT_TRUE(settle(bob));
+  std::string opening = testsupport::readFile(core::savedGamePath("opening.json"));
+  const std::string localSides = R"("netSides":{})";
+  ASSERT_NE(opening.find(localSides), std::string::npos);
+  opening.replace(opening.find(localSides), localSides.size(),
+                  R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + GAME + R"(")");
+  server.setState(GAME, *state::compressState(opening));
+  std::shared_ptr<bool> proxy;
+
+  // The player plays the turn with the upload held; the game is then opened again by each player from
+  // the server's state, and played on until the next side's turn begins.
+  const auto holdTurnAndReopen = [&](Station& player, uint32_t side)
+  {
+    proxy = server.putProxyPageBefore("GameChallenge/upload");
+    const uint32_t next = 1 - side;
+    std::map<uint32_t, std::vector<bool>> played;
+    {
+      ComputerBattle turn(config, &player.client, side);
+      ASSERT_TRUE(turn.resume(download(player, true), ""));
+      ASSERT_EQ(turn.counter()->phasingSide, side);
+      ASSERT_TRUE(runUntil(turn, player,
+                           [&]
+                           {
+                             return turn.counter()->phasingSide == next && turn.turnStates.size() > 1 &&
+                                    !player.client.hasPendingSteps();
+                           }));
+      played = visibleSets(turn);
+    }
+    ASSERT_EQ(server.challenge(GAME)->phasingSlot, static_cast<int32_t>(side)) << "the upload waits";
+    ASSERT_EQ(played.size(), 2u);
+
+    struct Opening
+    {
+      const char* who;
+      Station& station;
+      uint32_t side;
+    };
+    const Opening openings[] = {{"the player opens the game again", player, side},
+                                {"the opponent opens the game", side == 0 ? bob : ann, next}};
+    for (const Opening& again : openings)
+    {
+      SCOPED_TRACE(again.who);
+      // Each opens from the server's state: no state kept on this machine is newer.
+      std::filesystem::remove(core::savedGamePath("out-" + GAME + "-n.bin"));
+      ComputerBattle reopened(config, &again.station.client, again.side);
+      ASSERT_TRUE(reopened.resume(download(again.station, again.side == side), ""));
+      ASSERT_EQ(reopened.counter()->phasingSide, side);
+      ASSERT_TRUE(runUntil(reopened, again.station,
+                           [&]
+                           {
+                             return reopened.counter()->phasingSide == next &&
+                                    !reopened.game().replaySystem.replayInProgress() &&
+                                    reopened.turnStates.size() > 1;
+                           }));
+      const std::map<uint32_t, std::vector<bool>> replayed = visibleSets(reopened);
+      for (const auto& [viewer, hexes] : played)
+      {
+        ASSERT_EQ(replayed.count(viewer), 1u) << viewer;
+        EXPECT_EQ(std::count(replayed.at(viewer).begin(), replayed.at(viewer).end(), true),
+                  std::count(hexes.begin(), hexes.end(), true))
+            << "side " << viewer;
+        EXPECT_EQ(replayed.at(viewer), hexes) << "side " << viewer;
+      }
+    }
+    // The proxy goes: the held upload is taken, and the game is the next side's on the server.
+    *proxy = false;
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil(
+        [&]
+        {
+          player.timer.tickFrame();
+          return server.challenge(GAME)->phasingSlot == static_cast<int32_t>(next) &&
+                 !player.client.hasRequestInFlight() && !player.client.hasUnsentOrders();
+        }));
+  };
+  // Two game turns (the ridge's last ends the battle): the French (ann) move first in each, the British
+  // (bob) end it; the second starts from positions where the armies have met.
+  constexpr int32_t kTurns = 2;
+  for (int32_t turn = 1; turn <= kTurns; ++turn)
+  {
+    for (const uint32_t side : {0u, 1u})
+    {
+      SCOPED_TRACE("turn " + std::to_string(turn) + (side == 0 ? ", ann's" : ", bob's"));
+      holdTurnAndReopen(side == 0 ? ann : bob, side);
+      if (HasFatalFailure())
+      {
+        return;
+      }
+    }
+  }
+  EXPECT_EQ(server.challenge(GAME)->turnNumber, kTurns + 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/net/Client.h"
 #include "game/net/PasswordStore.h"
 #include "game/net/PlayerList.h"
+#include "game/net/UnsentSteps.h"
 #include "game/replay/CompressedState.h"
 #include "game/state/ContentHash.h"
 #include "game/utils/Paths.h"
@@ -901,6 +902,106 @@ TEST_F(MultiplayerWindowsTest, AFinishedGameViewedFromResultsSaysHowItEnded)
   EXPECT_EQ(textOf("message", "windowTitle"), "Game over");
   EXPECT_EQ(textOf("message", "windowText"), "This game against bob is over: Victory");
   picture("multiplayer-finished-game");
+}
+
+// Ann kept turns of four games that moved on without them: three games went on on the server and one
+// ended. The log-in tells of each, and the lobby's message holds every notice to its last word at
+// 1024x768: its text is as tall as its laid-out lines, every letter is drawn, and the wheel brings the
+// last line into the message's view.
+TEST_F(MultiplayerWindowsTest, EveryNoticeOfALogInIsShownWholeInTheLobby)
+{
+  const std::vector<std::string> ids = {"g1", "g2", "g3", "g4"};
+  for (const std::string& id : ids)
+  {
+    testsupport::FakeMultiplayerServer::ServerChallenge game;
+    game.id = id;
+    game.scenarioPath = kRidgeScenario;
+    game.stage = id == "g4" ? 2 : 1;
+    game.winnerSlot = id == "g4" ? 0 : -1;
+    game.phasingSlot = 1;
+    game.turnNumber = 7;
+    game.version = mod->multiplayerVersion().toString();
+    game.users = {"ann", "bob"};
+    game.state = "bob's turn 7";
+    server.addChallenge(game);
+    net::UnsentRecord record;
+    record.userName = "ann";
+    net::UnsentTurn turn;
+    turn.phasingSlot = 1;
+    turn.turnNumber = 4;
+    turn.stepIndex = 11;
+    turn.state = "ann's turn 4";
+    turn.playedFrom = net::GamePosition{0, 4, true};
+    record.turn = turn;
+    core::savedGamesDirectory();
+    std::ofstream(core::savedGamePath(net::unsentFileName(id)), std::ios::binary) << net::writeUnsent(record);
+  }
+  windows->closeAllWindows();
+  frame();
+  config->setString("username", "ann");
+  passwords().savePassword("ann", kAnnPassword);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(framesUntil([this] { return client->ordersNoticeCount() == 4u; }));
+  ASSERT_TRUE(framesUntil([this] { return lobby()->shownMessage() == client->ordersNotice(); }))
+      << lobby()->shownMessage();
+  frame();
+  frame();
+  for (const std::string& id : ids)
+  {
+    EXPECT_TRUE(std::filesystem::exists(core::savedGamePath(net::unsentFileName(id)) + ".older")) << id;
+  }
+  const std::string& said = lobby()->shownMessage();
+  EXPECT_NE(said.find("the game on the server is over. It is kept aside."), std::string::npos) << said;
+  EXPECT_EQ(said.substr(said.size() - std::string("It is kept aside.").size()), "It is kept aside.");
+
+  auto* text = dynamic_cast<engine::ui::Text*>(control("multiplayer", "textLobbyMessage"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(text->readVisibility());
+  const engine::Label* label = text->readLabel();
+  ASSERT_NE(label, nullptr);
+  // Four notices of about three lines each: far more lines than the message's place under the lists.
+  ASSERT_GT(label->readLineCount(), 8);
+  EXPECT_GE(text->readContentExtent().height + 0.5f,
+            label->readLineHeight() * static_cast<float>(label->readLineCount()));
+  for (const float width : label->readLineWidths())
+  {
+    EXPECT_LE(width, text->readContentExtent().width);
+  }
+  // Every letter of the message is drawn, none cut off below the text.
+  std::size_t drawn = 0;
+  for (const engine::Label::LetterRecord& letter : label->readLetterRecords())
+  {
+    drawn += letter.drawn ? 1u : 0u;
+  }
+  std::size_t ink = 0;
+  for (const char c : said)
+  {
+    ink += c != ' ' && c != '\n' ? 1u : 0u;
+  }
+  EXPECT_GE(drawn, ink);
+  picture("multiplayer-lobby-notices");
+
+  // The message stands in a view inside the window; the wheel over it brings its last line in.
+  engine::Node* view = control("multiplayer", "scrollLobbyMessage");
+  ASSERT_NE(view, nullptr);
+  const engine::Vector2F viewBottom = view->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f));
+  const engine::Vector2F viewTop = view->mapLocalToWorld(
+      engine::Vector2F(view->readContentExtent().width, view->readContentExtent().height));
+  EXPECT_GE(viewBottom.y, 0.0f);
+  EXPECT_LE(viewTop.y, static_cast<float>(kHeight));
+  const auto textTop = [&] { return text->mapLocalToWorld(engine::Vector2F(0.0f, text->readContentExtent().height)).y; };
+  const auto textBottom = [&] { return text->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f)).y; };
+  EXPECT_NEAR(textTop(), viewTop.y, 0.5f) << "the first line shows first";
+  const engine::Vector2F middle((viewBottom.x + viewTop.x) / 2.0f, (viewBottom.y + viewTop.y) / 2.0f);
+  EXPECT_TRUE(windows->handleScroll(middle, engine::Vector2F(0.0f, 100000.0f)));
+  frame();
+  EXPECT_NEAR(textBottom(), viewBottom.y, 0.5f) << "the last line shows";
+  picture("multiplayer-lobby-notices-scrolled");
+  EXPECT_TRUE(windows->handleScroll(middle, engine::Vector2F(0.0f, -100000.0f)));
+  frame();
+  EXPECT_NEAR(textTop(), viewTop.y, 0.5f);
 }
 
 TEST_F(MultiplayerWindowsTest, ContentThatDoesNotMatchTheVersionStopsTheGameBeforeItStarts)
