@@ -528,7 +528,10 @@ public:
     const std::string doing = "waited for it to draw " + std::to_string(count) + " frames";
     if (endedWhile(doing))
       return false;
-    if (!frames && !window().empty())
+    // A watch of its own for each wait: the display may forget a watch kept from an earlier wait (a window
+    // manager's full screen, say, reframes the window), and then report no frame at all.
+    frames.reset();
+    if (!window().empty())
       frames = std::make_unique<DrawnFrames>(window());
     if (!frames || !frames->available())
     {
