@@ -40,12 +40,15 @@ endforeach()
 set(group_budget 120)
 set(unrecorded_cost 10)
 # Each test is stopped at a limit, so that a suite that hangs (a crash that leaves a program or a tool
-# waiting) fails on its own rather than holding the whole run to CI's limit. The limit is generous for a
-# machine whose every core is busy: three times the test's recorded cost, and never less than forty
-# minutes, which a group of suites without a record stays under (twelve program checks' suites took 22
-# minutes together with every core busy).
+# waiting) fails on its own, soon, rather than holding the whole run to CI's limit. The limit follows the
+# test's own recorded cost, generous for a machine whose every core is busy: three times that cost, and
+# never less than ten minutes. The floor is for the short suites and groups, whose cost says least about a
+# busy machine: groups of program checks recorded at about 100 s took over 300 s with every core busy
+# five times over, and a check whose rig wait runs out takes three minutes for that wait alone. So every
+# suite that takes minutes must have its cost recorded (cmake/SuiteCosts.txt): one without a record
+# counts as a short one.
 set(timeout_factor 3)
-set(timeout_floor 2400)
+set(timeout_floor 600)
 set(content "")
 set(group "")
 set(group_cost 0)

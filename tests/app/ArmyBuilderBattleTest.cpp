@@ -3,19 +3,23 @@
 // engagement on the river bend, the objectives read, the set-up ended by its button; then the developer's
 // console hands the player's side to the computer too (the test mode), which plays both sides until the
 // battle is over, and its objectives and score screen close it.
-// The log says nothing is missing or wrong on the way. A French army set up by hand: its units stand
-// where the rules let them, one is placed by tapping it and a marked hex, and the saved game holds no
-// two units on a hex where the rules would not let them stop together. Two starts without a die set the
-// battle up differently, two with the same die alike. An army file whose general's slot was damaged by
-// hand is mended with its general, and the battle played with it has him. Needs a display (scripts/test.sh
-// starts Xvfb when none is set).
+// The log says nothing is missing or wrong on the way. A French army set up by hand: a tap places a unit
+// on a hex of its side's set-up areas, beside another unit where the mod lets them share a hex, and never
+// outside the areas; the saved game holds every unit where the set-up rules let it stand. Two starts without
+// a die set the battle up differently, two with the same die alike. An army file whose general's slot was
+// damaged by hand is mended with its general, and the battle played with it has him. Needs a display
+// (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -95,22 +99,44 @@ constexpr const char* kNewArmyFrance = "332,238";
 constexpr const char* kNewArmyFrenchCorps = "676,200";
 constexpr const char* kEditorGrenadiers = "762,373";
 constexpr const char* kComputerFirstBritishArmy = "862,166";
-// A Ligne battalion the planner put in the centre area (the map's hex at (1.15, 2), where the die 4242 seeds
-// the placement), and a free hex of the left area, marked once the battalion is chosen: the map's hex at
-// (0, 4).
-constexpr const char* kLigneBattalion = "490,334";
-constexpr const char* kMarkedHex = "390,203";
-constexpr float kMarkedHexX = 0.0f;
-constexpr float kMarkedHexY = 4.0f;
-constexpr int kPlaced = 150;
+
+// The river bend's hexes, numbered as the map numbers them (column + row x 6), and the ones the set-up
+// below taps (window points of the set-up, the map drawn whole, its row 0 at the bottom). The planner,
+// seeded by the die 4242, puts the French Ligne battalions on hexes 13 and 1, the grenadiers on hex 7 and
+// the general on hex 6.
+struct MapHex
+{
+  int index;
+  const char* point;
+};
+constexpr MapHex kLigneBattalionHex{13, "490,334"};
+constexpr MapHex kSecondLigneHex{1, "490,466"};
+constexpr MapHex kGrenadiersHex{7, "440,400"};
+// A free hex of the French left area, and the open hex beside it, on the French bank but in no French
+// area: the set-up lets no unit stand there.
+constexpr MapHex kFreeLeftHex{24, "390,203"};
+constexpr MapHex kOutsideTheAreas{25, "490,203"};
+// The frames the hand-made set-up ends on and that play has begun by; the army battles below end their
+// set-up at once and play by kPlaying.
+constexpr int kPlacedByHand = 190;
+constexpr int kPlayingAfterHand = 240;
 constexpr int kPlaying = 200;
 
-// The units of a saved game that deploy, each with its blueprint and its position.
+// The hexes of each side's set-up areas on the river bend (its map's areas deploy0-* for France, the
+// side the set-up names 0, and deploy1-* for Britain), worked out from the map.
+const std::map<int, std::set<int>> kSetUpHexes{{0, {0, 1, 6, 7, 12, 13, 18, 19, 24}},
+                                               {1, {4, 5, 10, 11, 16, 17, 22, 23, 29}}};
+
+// The units of a saved game that deploy, each with its blueprint, its position and whether it stands on
+// the map, and the side whose set-up area it was placed from (the number in its area's name, "deploy<side>-
+// <area>"; -1 without one).
 struct SavedUnit
 {
   std::string blueprint;
   double x = 0.0;
   double y = 0.0;
+  bool onMap = false;
+  int side = -1;
 };
 
 std::vector<SavedUnit> savedUnits(const std::filesystem::path& save)
@@ -125,55 +151,106 @@ std::vector<SavedUnit> savedUnits(const std::filesystem::path& save)
   for (rapidjson::SizeType i = 0; i < entities.Size(); ++i)
   {
     const auto& entity = entities[i];
-    if (!entity.IsObject() || !entity.HasMember("dep") || !entity.HasMember("pos") ||
-        !entity["pos"].IsArray() || entity["pos"].Size() < 2 || !entity.HasMember("blueprint") ||
-        !entity["blueprint"].IsString())
+    if (!entity.IsObject() || !entity.HasMember("dep") || !entity["dep"].IsObject() ||
+        !entity.HasMember("pos") || !entity["pos"].IsArray() || entity["pos"].Size() < 2 ||
+        !entity.HasMember("blueprint") || !entity["blueprint"].IsString())
       continue;
-    units.push_back(
-        {entity["blueprint"].GetString(), entity["pos"][0].GetDouble(), entity["pos"][1].GetDouble()});
+    const auto& deployment = entity["dep"];
+    SavedUnit unit{entity["blueprint"].GetString(), entity["pos"][0].GetDouble(),
+                   entity["pos"][1].GetDouble()};
+    unit.onMap = deployment.HasMember("d") && deployment["d"].IsBool() && deployment["d"].GetBool();
+    if (deployment.HasMember("aa") && deployment["aa"].IsString())
+    {
+      const std::string area = deployment["aa"].GetString();
+      if (area.rfind("deploy", 0) == 0 && area.size() > 6 &&
+          std::isdigit(static_cast<unsigned char>(area[6])))
+        unit.side = std::atoi(area.c_str() + 6);
+    }
+    units.push_back(unit);
   }
   return units;
 }
 
-// The sample mod's rule for sharing a hex: a general may join a unit, but no battalion, squadron or battery
-// stops on another. The hexes (by position) that hold two units neither of which is a general.
-std::vector<std::string> forbiddenStacks(const std::vector<SavedUnit>& units)
+// The river bend's hex under a map position: its centre is x = (2 x column - (row mod 2)) x 1.1547 / 2,
+// y = row; -1 off its 6 x 5 hexes.
+int hexUnder(double x, double y)
 {
-  std::map<std::pair<long, long>, std::vector<std::string>> byHex;
-  for (const SavedUnit& unit : units)
-  {
-    if (unit.x >= 0.0 && unit.y >= 0.0)
-      byHex[{std::lround(unit.x * 100.0), std::lround(unit.y * 100.0)}].push_back(unit.blueprint);
-  }
-  std::vector<std::string> stacks;
-  for (const auto& [at, blueprints] : byHex)
-  {
-    int units = 0;
-    std::string names;
-    for (const std::string& blueprint : blueprints)
-    {
-      units += blueprint.find("-general") == std::string::npos ? 1 : 0;
-      names += " " + blueprint;
-    }
-    if (units > 1)
-      stacks.push_back("(" + std::to_string(at.first) + ", " + std::to_string(at.second) + "):" + names);
-  }
-  return stacks;
+  const long row = std::lround(y);
+  const long column = std::lround((x / 0.57735027 + static_cast<double>(row % 2)) / 2.0);
+  if (row < 0 || row > 4 || column < 0 || column > 5)
+    return -1;
+  return static_cast<int>(column + row * 6);
 }
 
-TEST_F(ArmyBuilderBattle, AUnitIsPlacedByHandAndNoTwoUnitsStandWhereTheRulesForbid)
+// The units standing on a hex, by their blueprints.
+std::vector<std::string> unitsOn(const std::vector<SavedUnit>& units, int hex)
+{
+  std::vector<std::string> found;
+  for (const SavedUnit& unit : units)
+    if (unit.onMap && hexUnder(unit.x, unit.y) == hex)
+      found.push_back(unit.blueprint);
+  return found;
+}
+
+// Where the saved units break the sample mod's set-up rules: a unit on the map stands on a hex of its own
+// side's set-up areas, never with a unit of the other side, and a battery never on a battery's hex (the
+// mod's unit kinds let infantry, cavalry and generals share a hex with any of their side, a battery with
+// all but another battery).
+std::vector<std::string> brokenSetUpRules(const std::vector<SavedUnit>& units)
+{
+  std::vector<std::string> broken;
+  std::map<int, std::vector<const SavedUnit*>> byHex;
+  for (const SavedUnit& unit : units)
+  {
+    if (!unit.onMap)
+      continue;
+    const int hex = hexUnder(unit.x, unit.y);
+    const auto area = kSetUpHexes.find(unit.side);
+    if (area == kSetUpHexes.end() || area->second.count(hex) == 0)
+      broken.push_back(unit.blueprint + " of side " + std::to_string(unit.side) + " on hex " +
+                       std::to_string(hex) + ", outside its side's set-up areas");
+    byHex[hex].push_back(&unit);
+  }
+  for (const auto& [hex, standing] : byHex)
+  {
+    int batteries = 0;
+    std::set<int> sides;
+    std::string names;
+    for (const SavedUnit* unit : standing)
+    {
+      batteries += unit->blueprint.find("-battery") != std::string::npos ? 1 : 0;
+      sides.insert(unit->side);
+      names += " " + unit->blueprint;
+    }
+    if (batteries > 1 || sides.size() > 1)
+      broken.push_back("hex " + std::to_string(hex) + " holds units that may not stand together:" + names);
+  }
+  return broken;
+}
+
+// A French army set up by hand: a Ligne battalion tapped and then a free hex of the left area, where it
+// goes; tapped again and then the open hex beside it, in no French area, where the set-up lets it not go
+// (the tap gives no order); the other battalion tapped and then the grenadiers' hex, where it joins them,
+// as the mod lets battalions share a hex; the next unit of that hex tapped and then the open hex again.
+// A tap where a unit may stand gives the order, whether or not the hex holds a unit already, so each
+// unit's place is tapped once it is selected. The game saved as play begins holds every unit where the
+// set-up rules let it stand.
+TEST_F(ArmyBuilderBattle, UnitsArePlacedByHandOnlyWhereTheSetUpRulesLetThemStand)
 {
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("tarvel-army-set-up-" + std::to_string(getpid()));
   std::filesystem::remove_all(home);
-  const std::string taps = std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
-                           tap(kNewArmyFrance, 18) + tap(kNewArmyFrenchCorps, 24) +
-                           tap(kEditorGrenadiers, 32) + tap(kEditorBack, 38) + tap(kNewArmyBack, 46) +
-                           tap(kArmiesPlayFirst, 54) + tap(kComputerFirstBritishArmy, 60) +
-                           tap(kContinue, 66) + tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
-                           tap(kLigneBattalion, 112) + tap(kMarkedHex, 120) +
-                           tap(kEndDeployment, kPlaced + 2) + " --frames " + std::to_string(kPlaying + 2);
-  runInTakingSnapshots(home, "army-builder-set-up", taps, {kSettingUp, kPlaced, kPlaying});
+  const std::string taps =
+      std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
+      tap(kNewArmyFrance, 18) + tap(kNewArmyFrenchCorps, 24) + tap(kEditorGrenadiers, 32) +
+      tap(kEditorBack, 38) + tap(kNewArmyBack, 46) + tap(kArmiesPlayFirst, 54) +
+      tap(kComputerFirstBritishArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) +
+      tap(kObjectivesContinue, 102) + tap(kLigneBattalionHex.point, 112) + tap(kFreeLeftHex.point, 120) +
+      tap(kFreeLeftHex.point, 136) + tap(kOutsideTheAreas.point, 144) + tap(kSecondLigneHex.point, 156) +
+      tap(kGrenadiersHex.point, 164) + tap(kGrenadiersHex.point, 176) + tap(kOutsideTheAreas.point, 184) +
+      tap(kEndDeployment, kPlacedByHand + 2) + " --frames " + std::to_string(kPlayingAfterHand + 2);
+  runInTakingSnapshots(home, "army-builder-set-up", taps,
+                       {kSettingUp, 150, kPlacedByHand, kPlayingAfterHand});
   const std::vector<SavedUnit> units = savedUnits(libraryIn(home) / "savedgames" / "autosave.json");
   std::filesystem::remove_all(home);
   ASSERT_EQ(status, 0) << log;
@@ -184,26 +261,27 @@ TEST_F(ArmyBuilderBattle, AUnitIsPlacedByHandAndNoTwoUnitsStandWhereTheRulesForb
   EXPECT_NE(log.find("Deploying UI side army \"Corps d'Armee 1\" (\"napoleonic/french-corps\")", started),
             std::string::npos)
       << log;
-  // The tapped battalion took the marked hex before the set-up ended.
-  const std::size_t placed = log.find("Dispatched an order: Deployment", started);
   const std::size_t ended = log.find("Ending Deployment Phase", started);
-  ASSERT_NE(placed, std::string::npos) << log;
   ASSERT_NE(ended, std::string::npos) << log;
-  EXPECT_LT(placed, ended);
+  // Two taps placed a battalion; the taps outside the areas placed none.
+  int placements = 0;
+  for (std::size_t at = log.find("Dispatched an order: Deployment", started); at < ended;
+       at = log.find("Dispatched an order: Deployment", at + 1))
+    ++placements;
+  EXPECT_EQ(placements, 2) << log;
   // Every row of the set-up had its picture, the grenadiers' too: no warning on the way.
   EXPECT_EQ(warningLines(log), std::vector<std::string>{});
 
-  // The game saved as play began: both armies on the map, the placed battalion on its hex, and no hex
-  // holding two units that may not stop together.
+  // The game saved as play began: both armies on the map, the battalions where the taps put them, none
+  // outside the areas, and no unit where the set-up rules forbid it.
   ASSERT_GE(units.size(), 8u);
-  int onMarkedHex = 0;
-  for (const SavedUnit& unit : units)
-    onMarkedHex += std::abs(unit.x - kMarkedHexX) < 0.01 && std::abs(unit.y - kMarkedHexY) < 0.01 &&
-                           unit.blueprint == "fr-line-infantry"
-                       ? 1
-                       : 0;
-  EXPECT_EQ(onMarkedHex, 1);
-  EXPECT_EQ(forbiddenStacks(units), std::vector<std::string>{});
+  EXPECT_EQ(unitsOn(units, kFreeLeftHex.index), std::vector<std::string>{"fr-line-infantry"});
+  EXPECT_EQ(unitsOn(units, kOutsideTheAreas.index), std::vector<std::string>{});
+  EXPECT_EQ(unitsOn(units, kLigneBattalionHex.index), std::vector<std::string>{});
+  std::vector<std::string> joined = unitsOn(units, kGrenadiersHex.index);
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, (std::vector<std::string>{"fr-line-infantry", "fr-line-infantry_grenadiers"}));
+  EXPECT_EQ(brokenSetUpRules(units), std::vector<std::string>{});
 }
 
 // Where each unit of a saved game stands, in the order the game holds them: what tells two set-ups apart.

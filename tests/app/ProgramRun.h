@@ -646,12 +646,16 @@ private:
     fcntl(ends[1], F_SETFD, 0);
     const std::string fd = std::to_string(ends[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                                screen.c_str(), "-nolisten",  "tcp",      nullptr};
+    // An X server resets itself when its last client leaves, and a client that connects while it resets
+    // is turned away: openbox, connecting just as the wmctrl that asks after it leaves, found no display
+    // and ended. The checks' tools come and go all the time, so this server never resets.
+    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                                screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
+    serverOutput = outputFile("display");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, serverOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t started = 0;
     const int spawnError =
         posix_spawnp(&started, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
@@ -693,8 +697,9 @@ private:
     kill(started, SIGTERM);
     int status = 0;
     waitpid(started, &status, 0);
-    problem = closed ? "Xvfb ended before it took connections (" + describedStatus(status) + ")"
-                     : "Xvfb did not take connections within " + std::to_string(kRigLimit.count()) + " s";
+    problem = (closed ? "Xvfb ended before it took connections (" + describedStatus(status) + ")"
+                      : "Xvfb did not take connections within " + std::to_string(kRigLimit.count()) + " s") +
+              said("Xvfb", serverOutput);
     return false;
   }
 
@@ -703,10 +708,13 @@ private:
   // it does not.
   bool startWindowManager()
   {
+    // What it says goes to a file of the run, which a failure quotes: it tells why it ended.
+    windowManagerOutput = outputFile("window-manager");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, windowManagerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const char* const argv[] = {"openbox", "--sm-disable", nullptr};
     pid_t started = 0;
     const int spawnError =
@@ -729,14 +737,32 @@ private:
       {
         windowManagerPid = 0;
         problem = "the window manager (openbox) ended before it managed the display's windows (" +
-                  describedStatus(status) + ")";
+                  describedStatus(status) + ")" + said("openbox", windowManagerOutput);
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     problem = "the window manager (openbox) did not manage the display's windows within " +
-              std::to_string(kRigLimit.count()) + " s";
+              std::to_string(kRigLimit.count()) + " s" + said("openbox", windowManagerOutput);
     return false;
+  }
+
+  // A file of this run's folder for what a part of the display says, new for each start.
+  static std::string outputFile(const std::string& part)
+  {
+    static int starts = 0;
+    return picturesDir() + "/" + part + "-" + std::to_string(getpid()) + "-" + std::to_string(++starts) +
+           ".log";
+  }
+
+  // What a part said into its file, for a failure's message; that it said nothing, where it did not.
+  static std::string said(const std::string& part, const std::string& path)
+  {
+    std::string text = readText(path);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+      text.pop_back();
+    return text.empty() ? "; " + part + " said nothing (" + path + ")"
+                        : "; " + part + " said (" + path + "):\n" + text;
   }
 
   static std::string describedStatus(int status)
@@ -766,6 +792,8 @@ private:
 
   pid_t pid = 0;
   pid_t windowManagerPid = 0;
+  std::string serverOutput;
+  std::string windowManagerOutput;
   std::string name;
   std::string previousDisplay;
   std::string problem;

@@ -239,11 +239,9 @@ inline std::string layoutPoint(const Placement& at, const char* point)
   return at.point(static_cast<float>(x), 768.0f - static_cast<float>(y));
 }
 
-// How long a check waits for what the screen should show: the rig's one limit.
+// How long a check waits for what the screen should show, and for the frames the program draws: the
+// rig's one limit.
 constexpr std::chrono::seconds kScreenLimit = kRigLimit;
-// How long a check waits for frames the program may not draw (it draws none while its screen stands
-// still) before it takes the screen as settled.
-constexpr std::chrono::seconds kIdleLimit{10};
 
 // The frames the program draws into an X window, as the X server sees them: each frame shown draws the
 // window's contents anew, which the server's Damage extension reports. The X libraries are opened at run
@@ -305,11 +303,13 @@ public:
   bool available() const { return handle != 0; }
 
   // Waits until the program has drawn the window anew the number of times given, each after the one
-  // before and all after this call; false when it has not within the limit.
-  bool waitFor(int count, std::chrono::seconds limit = kScreenLimit)
+  // before and all after this call, up to the limit, asking between reports whether to give up (the
+  // program has ended, say); the number of frames drawn meanwhile, which falls short of the count when
+  // the wait ran out or was given up.
+  int waitFor(int count, std::chrono::seconds limit, const std::function<bool()>& giveUp)
   {
     if (!available())
-      return false;
+      return 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (int drawn = 0; drawn < count; ++drawn)
     {
@@ -321,10 +321,10 @@ public:
         Event event{};
         nextEvent(display, &event);
       }
-      if (!waitForReport(deadline))
-        return false;
+      if (!waitForReport(deadline, giveUp))
+        return drawn;
     }
-    return true;
+    return count;
   }
 
 private:
@@ -335,9 +335,9 @@ private:
     long pad[24];
   };
 
-  bool waitForReport(std::chrono::steady_clock::time_point deadline)
+  bool waitForReport(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& giveUp)
   {
-    while (std::chrono::steady_clock::now() < deadline)
+    while (std::chrono::steady_clock::now() < deadline && !giveUp())
     {
       while (pending(display) > 0)
       {
@@ -519,22 +519,44 @@ public:
   }
 
   // Waits until the program has drawn its window anew the number of times given after this call (see
-  // DrawnFrames); false when it has not within the limit, or has ended. The program may draw nothing
-  // while nothing on its screen changes: a wait that runs out then finds the screen as it was.
-  bool drawsFrames(int count, std::chrono::seconds limit = kIdleLimit)
+  // DrawnFrames), up to the limit (the rig's one). The program draws a frame at every refresh of its
+  // display while its window shows, whether or not anything on it changes: frames that do not come are a
+  // program whose frame loop has stopped (hung, or stopped by a signal), and the check fails, saying so.
+  // A program that ends meanwhile fails the check at once, saying that. False in both cases.
+  bool drawsFrames(int count, std::chrono::seconds limit = kScreenLimit)
   {
-    if (ended())
+    const std::string doing = "waited for it to draw " + std::to_string(count) + " frames";
+    if (endedWhile(doing))
       return false;
-    if (!frames && !window().empty())
+    // A watch of its own for each wait: the display may forget a watch kept from an earlier wait (a window
+    // manager's full screen, say, reframes the window), and then report no frame at all.
+    frames.reset();
+    if (!window().empty())
       frames = std::make_unique<DrawnFrames>(window());
-    return frames && frames->waitFor(count, limit);
+    if (!frames || !frames->available())
+    {
+      if (!endedWhile(doing))
+        ADD_FAILURE() << "the frames the program draws cannot be counted: "
+                      << (window().empty() ? windowFailure() : "the display reports no drawing (X Damage)");
+      return false;
+    }
+    const int drawn = frames->waitFor(count, limit, [this] { return ended(); });
+    if (drawn == count)
+      return true;
+    if (!endedWhile(doing))
+      ADD_FAILURE() << "the program drew " << drawn << " of the " << count << " frames waited for within "
+                    << limit.count()
+                    << " s, though it draws one at every refresh while it runs: its frame loop has stopped; "
+                       "its log: "
+                    << logPath;
+    return false;
   }
 
   // Takes pictures of the window (at the path) until one shows what the test asks for, up to the screen's
-  // limit, then lets the program draw three frames more (where it draws any): what the picture shows has
-  // then been on screen in the two frames before a click that follows, as a widget needs before it takes
-  // a touch. False when no picture showed it in time, or the program ended (which fails the check); the
-  // last picture taken stays at the path.
+  // limit, then lets the program draw three frames more: what the picture shows has then been on screen
+  // in the two frames before a click that follows, as a widget needs before it takes a touch. False when
+  // no picture showed it in time, or the program ended or drew no more frames (either fails the check);
+  // the last picture taken stays at the path.
   bool waitUntilShowing(Picture& picture, const std::string& path,
                         const std::function<bool(const Picture&)>& shows)
   {
@@ -554,8 +576,7 @@ public:
         return false;
       pause(100);
     }
-    drawsFrames(3);
-    return true;
+    return drawsFrames(3);
   }
 
   // Waits until the program's log holds the text at least the number of times given; false when it does
@@ -850,9 +871,7 @@ protected:
       if (stillSpans == 2)
         return;
       last = now;
-      // No frame drawn for a while: nothing moves, the counter stands where it is.
-      if (!program.drawsFrames(2) && !now.empty())
-        return;
+      ASSERT_TRUE(program.drawsFrames(2));
     }
   }
 
