@@ -14,10 +14,11 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}"
 # The window check needs a display: without one, a virtual X server runs for the length of the tests. The
 # program's windows never open larger than the display, so it is as large as the largest window the
-# checks open (1920 x 1080).
+# checks open (1920 x 1080). It keeps running between clients (-noreset): a server that resets as its last
+# client leaves refuses the next one that connects at that moment.
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   displayfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$displayfile" 2>/dev/null &
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$displayfile"' EXIT
   for _ in $(seq 1 50); do
