@@ -74,11 +74,13 @@ public:
   FirstTurnStrikes(const FirstTurnStrikes&) = delete;
   FirstTurnStrikes& operator=(const FirstTurnStrikes&) = delete;
 
-  // How many enemy units could attack the unit standing on the hex in their first turn.
-  int32_t enemiesStriking(int32_t hex)
+  // How many enemy units could attack the unit standing on the hex in their first turn; with charges
+  // false, how many could fire on him.
+  int32_t enemiesStriking(int32_t hex, bool charges = true)
   {
-    const auto known = counted_.find(hex);
-    if (known != counted_.end())
+    std::map<int32_t, int32_t>& counted = counted_[charges];
+    const auto known = counted.find(hex);
+    if (known != counted.end())
     {
       return known->second;
     }
@@ -88,11 +90,11 @@ public:
     int32_t striking = 0;
     for (uint32_t enemy : enemies_)
     {
-      striking += strikes(enemy) ? 1 : 0;
+      striking += strikes(enemy, charges) ? 1 : 0;
     }
     position(unit_)->position = home_;
     game_.positions.invalidateOccupancy();
-    return counted_[hex] = striking;
+    return counted[hex] = striking;
   }
 
 private:
@@ -146,12 +148,16 @@ private:
     return fires;
   }
 
-  bool strikes(uint32_t enemy)
+  bool strikes(uint32_t enemy, bool withCharges)
   {
     const staticmodel::World& world = *game_.world();
     orders::PossibleOrderList charges;
-    orders::ChargeOrder::appendPossibleCharges(enemy, game_.store, world, charges, game_.entityInfo,
-                                               game_.combatInfo, game_.positions, game_.moveInfo, game_.mod);
+    if (withCharges)
+    {
+      orders::ChargeOrder::appendPossibleCharges(enemy, game_.store, world, charges, game_.entityInfo,
+                                                 game_.combatInfo, game_.positions, game_.moveInfo,
+                                                 game_.mod);
+    }
     if (names(charges) || firesTurningAnyWay(enemy))
     {
       return true;
@@ -197,7 +203,7 @@ private:
   std::map<uint32_t, std::vector<bool>> sight_;
   std::vector<uint32_t> enemies_;
   engine::Vector3F home_;
-  std::map<int32_t, int32_t> counted_;
+  std::map<bool, std::map<int32_t, int32_t>> counted_;
 };
 
 } // namespace battletest

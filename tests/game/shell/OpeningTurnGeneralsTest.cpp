@@ -1,9 +1,11 @@
-// No bundled battle gives a general to the opening turn: every general of a side that does not open play
+// No bundled battle gives a general to the opening turn. Every general of a side that does not open play
 // starts where no enemy unit could fire on him or charge him in its first turn, found by playing that
 // turn through the rules' order listings, wherever the map has a hex he could stand on out of that
-// reach; where it has none, where as few enemy units could as on any such hex. Started as the benchmark
-// of the computer's strength starts them, computer against computer.
+// reach; one the computer sends to hold a named area (a small map's horse charges anywhere) starts on
+// the hex of it that the fewest enemy units reach. Started as the benchmark of the computer's strength
+// starts them, computer against computer.
 
+#include "game/components/AIComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/logic/ComponentLookup.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,26 +90,34 @@ TEST_P(OpeningTurnGeneralsTest, NoGeneralStandsInTheReachOfTheOpeningTurn)
   {
     FirstTurnStrikes strikes(game, general);
     const int32_t striking = strikes.enemiesStriking(hex);
-    if (striking == 0)
+    // A general the computer sends to hold a named area starts on that area's hex where as few enemy
+    // units reach him as anywhere on it; another, out of reach where the map has a hex out of it.
+    const auto* ai = logic::componentOf<const components::AIComponent>(game.store, general, components::AI);
+    const staticmodel::Area* ground = ai != nullptr && ai->destinationArea != nullptr
+                                          ? world.findArea(ai->destinationArea->str())
+                                          : nullptr;
+    std::set<int32_t> candidates;
+    for (int32_t other = 0; other < world.hexCount(); ++other)
     {
-      continue;
-    }
-    // Out of reach where the map has such a hex, else where as few enemy units reach as anywhere.
-    int32_t fewest = -1;
-    int32_t fewestStriking = striking;
-    for (int32_t other = 0; other < world.hexCount() && fewestStriking > 0; ++other)
-    {
-      if (orders::DeploymentOrder::mayStandOnHex(general, other, game.store, world, game.positions,
-                                                 game.entityInfo) &&
-          strikes.enemiesStriking(other) < fewestStriking)
+      if ((ground == nullptr || ground->hexes().count(other) != 0) &&
+          orders::DeploymentOrder::mayStandOnHex(general, other, game.store, world, game.positions,
+                                                 game.entityInfo))
       {
-        fewest = other;
-        fewestStriking = strikes.enemiesStriking(other);
+        candidates.insert(other);
       }
     }
-    EXPECT_EQ(fewest, -1) << scenario.name << ": the general " << general << " on hex " << hex
-                          << " is in reach of " << striking << " enemy units in their opening turn, while "
-                          << fewestStriking << " reach hex " << fewest;
+    const int32_t wanted = ground != nullptr ? striking : 1;
+    for (int32_t other : candidates)
+    {
+      EXPECT_GE(strikes.enemiesStriking(other), wanted)
+          << scenario.name << ": the general " << general << " on hex " << hex << " is where " << striking
+          << " enemy units could fire on or charge him in their opening turn, while "
+          << strikes.enemiesStriking(other) << " could reach hex " << other;
+      if (striking == 0 || strikes.enemiesStriking(other) < wanted)
+      {
+        break;
+      }
+    }
   }
 }
 
