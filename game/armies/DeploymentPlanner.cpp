@@ -661,13 +661,13 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
                                             const PlacedUnits& placed, const HexRanking& ranking, bool& load)
 {
   const gamerules::HexGrid& grid = world_->gridGeometry();
-  // How many enemy units could fire on each hex in their first turn. Without the rules to ask, any hex
-  // may be in reach: he then stands with his troops where the rules let him.
+  // How many enemy units could fire on or charge into each hex in their first turn. Without the rules to ask,
+  // any hex may be in reach: he then stands with his troops where the rules let him.
   std::map<int32_t, int32_t> reaching;
   const bool reachKnown = enemyReach_ != nullptr;
   if (reachKnown)
   {
-    reaching = enemyReach_->unitsReaching(*world_, side);
+    reaching = enemyReach_->unitsReaching(*world_, side, unit);
   }
   const auto outOfReach = [&](int32_t hex) { return reachKnown && reaching.count(hex) == 0; };
   const auto exposure = [&](int32_t hex)
@@ -727,7 +727,7 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
     {
       return a.joined;
     }
-    // Alone in reach, as few enemy units as may be able to fire on him.
+    // Alone in reach, as few enemy units as may be able to attack him.
     if (!a.safe && !a.joined && a.exposure != b.exposure)
     {
       return a.exposure < b.exposure;

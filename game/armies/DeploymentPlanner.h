@@ -103,8 +103,8 @@ public:
   // Places each army for its side: the troops of every army first, then their generals, each kept out of
   // the reach of the troops already standing; then logs each army's report.
   void deployArmies(const std::vector<std::pair<const ArmySpecChoice*, uint32_t>>& armies);
-  // The rules' answer to where the enemy could fire in its first turn; none: every hex may be in reach.
-  // Not owned; it must outlive the planner's use.
+  // The rules' answer to where the enemy could fire or charge in its first turn; none: every hex may be in
+  // reach. Not owned; it must outlive the planner's use.
   void setEnemyReach(EnemyReach* reach) { enemyReach_ = reach; }
   // Brings up to count waiting reserve units of the side onto free arrival points; refused with a
   // warning while no map is set.

@@ -1,6 +1,6 @@
 // What the deployment planner asks before it places a general: which hexes the units of the other sides
-// could fire on in their first turn. The rules that answer stand above the armies, so the composition root
-// hands the planner an answer made from them.
+// could fire on or charge into in their first turn. The rules that answer stand above the armies, so the
+// composition root hands the planner an answer made from them.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,11 @@ public:
   virtual ~EnemyReach() = default;
 
   // For each hex of the map that units of the sides other than the given one, standing where they stand
-  // now, could fire on in their first turn, how many of those units could; hexes none reaches are absent.
-  virtual std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side) = 0;
+  // now, could fire on or charge into in their first turn, how many of those units could; hexes none
+  // reaches are absent. A charge may end only next to an enemy, so the general about to be placed stands
+  // in for its target on each hex asked (he is back where he was afterwards).
+  virtual std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side,
+                                                   uint32_t general) = 0;
 
 protected:
   EnemyReach() = default;

@@ -202,15 +202,15 @@ uint32_t ChargeOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8
   return table.finish();
 }
 
-void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& store,
-                                        const staticmodel::World& world, PossibleOrderList& out,
-                                        logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
-                                        logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
-                                        const staticmodel::Mod& mod)
+std::map<int32_t, int32_t>
+ChargeOrder::chargeDestinations(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                                logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+                                logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                                const staticmodel::Mod& mod, bool stoppingOnly)
 {
   if (mod.usesSuppressed() && carriesBuff(store, unit, components::BuffType::Suppressed))
   {
-    return;
+    return {};
   }
   constexpr uint64_t needed =
       components::componentBit(components::Position) | components::componentBit(components::Allegiance) |
@@ -218,7 +218,7 @@ void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& sto
   if (!store.hasAllComponents(unit, needed) || entityInfo.hasMorphedThisTurn(unit) ||
       moveInfo.unitInEnemyZone(unit))
   {
-    return;
+    return {};
   }
   const auto* tree = componentOf<components::BehaviourTreeComponent>(store, unit, components::BehaviourTree);
   const components::TurnCounterComponent* counter = findTurnCounter(store);
@@ -226,7 +226,7 @@ void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& sto
       entityInfo.isDisrupted(unit) || (counter != nullptr && counter->ceasefire) ||
       formationForbidsCharge(store, mod, unit))
   {
-    return;
+    return {};
   }
   const staticmodel::Hex* here = positions.hexOfEntity(unit);
   const auto* mobility = componentOf<components::MobilityComponent>(store, unit, components::Mobility);
@@ -235,12 +235,12 @@ void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& sto
       weapon->attackedThisTurn || carriesBuff(store, unit, components::BuffType::Immobilised) ||
       carriesBuff(store, unit, components::BuffType::CrewStunned))
   {
-    return;
+    return {};
   }
   if (const components::RangedWeaponComponent* ranged = combatInfo.rangedWeaponOf(unit);
       ranged != nullptr && !ranged->links.empty() && ranged->links.front().fired)
   {
-    return;
+    return {};
   }
 
   const auto* allegiance = componentOf<components::AllegianceComponent>(store, unit, components::Allegiance);
@@ -248,22 +248,65 @@ void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& sto
   const auto search = makeChargeSearch(unit, store, world, entityInfo, mod, distances);
   if (search == nullptr)
   {
-    return;
+    return {};
   }
   const auto table =
       search->reachablePaths(std::make_shared<gamerules::StandardHexPath>(here->getIndex(), search), world);
-  std::vector<NotedCharge> noted;
+  std::map<int32_t, int32_t> destinations;
   for (const auto& [hex, path] : table)
   {
-    if (path->canStop())
+    if (path->canStop() || !stoppingOnly)
     {
-      appendChargesFromHex(unit, hex, path->length(), store, world, out, entityInfo, combatInfo, positions,
-                           mod, noted);
+      destinations.emplace(hex, path->length());
     }
+  }
+  return destinations;
+}
+
+void ChargeOrder::appendPossibleCharges(uint32_t unit, state::EntityManager& store,
+                                        const staticmodel::World& world, PossibleOrderList& out,
+                                        logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+                                        logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
+                                        const staticmodel::Mod& mod)
+{
+  std::vector<NotedCharge> noted;
+  for (const auto& [hex, length] :
+       chargeDestinations(unit, store, world, entityInfo, combatInfo, positions, moveInfo, mod, true))
+  {
+    appendChargesFromHex(unit, hex, length, store, world, out, entityInfo, combatInfo, positions, mod, noted);
   }
   if (mod.restrictedChargeMoves())
   {
     pruneLongCharges(unit, world, positions, out, noted);
+  }
+}
+
+void ChargeOrder::hexesWithinChargeReach(uint32_t unit, state::EntityManager& store,
+                                         const staticmodel::World& world, logic::EntityInfo& entityInfo,
+                                         logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
+                                         logic::MoveInfo& moveInfo, const staticmodel::Mod& mod,
+                                         std::set<int32_t>& hexes)
+{
+  const staticmodel::Hex* here = positions.hexOfEntity(unit);
+  if (here == nullptr)
+  {
+    return;
+  }
+  const auto* obstruction =
+      componentOf<components::ObstructionComponent>(store, unit, components::Obstruction);
+  const bool secondRing = obstruction != nullptr && obstruction->neighbourMask != 0;
+  for (const auto& [hex, length] :
+       chargeDestinations(unit, store, world, entityInfo, combatInfo, positions, moveInfo, mod, false))
+  {
+    (void)length;
+    for (const staticmodel::Hex* attackHex : attackHexesFrom(*world.hexAt(hex), secondRing))
+    {
+      // The same room to gather speed as the listing asks: an enemy next to the charger is no charge's.
+      if (attackHex != nullptr && attackHex->distanceTo(here) > 1)
+      {
+        hexes.insert(attackHex->getIndex());
+      }
+    }
   }
 }
 

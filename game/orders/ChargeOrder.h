@@ -7,7 +7,9 @@
 #include "game/orders/Order.h"
 #include "game/orders/PossibleOrder.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,14 @@ public:
                                     logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
                                     logic::PositionInfo& positions, logic::MoveInfo& moveInfo,
                                     const staticmodel::Mod& mod);
+  // The hexes a charge of the unit could strike now, were an enemy standing there: those next to a hex
+  // its charge search enters within its allowance, beyond the unit's own neighbours. More than the charges
+  // listed for that enemy may be: a charge ends only where it meets one, so a path may run out first.
+  static void hexesWithinChargeReach(uint32_t unit, state::EntityManager& store,
+                                     const staticmodel::World& world, logic::EntityInfo& entityInfo,
+                                     logic::CombatInfo& combatInfo, logic::PositionInfo& positions,
+                                     logic::MoveInfo& moveInfo, const staticmodel::Mod& mod,
+                                     std::set<int32_t>& hexes);
   // The charges that end in the destination hex, reached along a path of pathLength hexes (start
   // included); each appended entry is noted with that length.
   static void appendChargesFromHex(uint32_t unit, int32_t destination, int32_t pathLength,
@@ -108,6 +118,14 @@ public:
                                    behaviours::PathMoveActionData& record, const staticmodel::Mod& mod);
 
 private:
+  // The hexes a charge of the unit may end in now (or, with stoppingOnly false, pass through), with the
+  // length of the path there (start included); empty when the unit may not charge now.
+  static std::map<int32_t, int32_t>
+  chargeDestinations(uint32_t unit, state::EntityManager& store, const staticmodel::World& world,
+                     logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+                     logic::PositionInfo& positions, logic::MoveInfo& moveInfo, const staticmodel::Mod& mod,
+                     bool stoppingOnly);
+
   uint32_t unit_;
   uint32_t defender_;
   int32_t destination_;

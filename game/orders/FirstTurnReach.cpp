@@ -6,9 +6,11 @@
 #include "game/components/HitPointsComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
+#include "game/components/SideComponent.h"
 #include "game/gamerules/base/HexFacing.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/ChargeOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/orders/UnitState.h"
@@ -50,7 +52,8 @@ bool isPermanentPart(const state::EntityManager& store, uint32_t entity)
 
 } // namespace
 
-std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::World& world, uint32_t side)
+std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::World& world, uint32_t side,
+                                                         uint32_t general)
 {
   std::map<int32_t, int32_t> reaching;
   std::vector<uint32_t> enemies;
@@ -67,7 +70,7 @@ std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::Worl
   for (uint32_t enemy : enemies)
   {
     std::set<int32_t> hexes;
-    unitReach(enemy, world, hexes);
+    unitReach(enemy, general, world, hexes);
     for (int32_t hex : hexes)
     {
       ++reaching[hex];
@@ -76,7 +79,8 @@ std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::Worl
   return reaching;
 }
 
-void FirstTurnReach::unitReach(uint32_t unit, const staticmodel::World& world, std::set<int32_t>& hexes)
+void FirstTurnReach::unitReach(uint32_t unit, uint32_t general, const staticmodel::World& world,
+                               std::set<int32_t>& hexes)
 {
   auto* position = componentOf<components::PositionComponent>(store_, unit, components::Position);
   if (position == nullptr || positions_.hexOfEntity(unit) == nullptr)
@@ -84,6 +88,8 @@ void FirstTurnReach::unitReach(uint32_t unit, const staticmodel::World& world, s
     return;
   }
   reachFromHere(unit, world, false, hexes);
+  // A charge moves and strikes in one order: horse that cannot fire a shot still reaches a general.
+  chargeReach(unit, general, world, hexes);
 
   bool firesAfterMoving = false;
   forEachRangedEntry(store_, unit,
@@ -149,6 +155,50 @@ void FirstTurnReach::reachFromHere(uint32_t unit, const staticmodel::World& worl
   {
     facing->direction = kept;
   }
+}
+
+void FirstTurnReach::chargeReach(uint32_t unit, uint32_t general, const staticmodel::World& world,
+                                 std::set<int32_t>& hexes)
+{
+  auto* position = componentOf<components::PositionComponent>(store_, general, components::Position);
+  const auto* allegiance = componentOf<components::AllegianceComponent>(store_, unit, components::Allegiance);
+  auto* sight = allegiance != nullptr
+                    ? componentOf<components::SideComponent>(store_, allegiance->side, components::Side)
+                    : nullptr;
+  if (position == nullptr || sight == nullptr)
+  {
+    return;
+  }
+  std::set<int32_t> candidates;
+  ChargeOrder::hexesWithinChargeReach(unit, store_, world, entityInfo_, combatInfo_, positions_, moveInfo_,
+                                      mod_, candidates);
+  const engine::Vector3F home = position->position;
+  const std::vector<bool> seen = sight->visibleHexes;
+  sight->visibleHexes.assign(static_cast<std::size_t>(world.hexCount()), true);
+  for (int32_t hex : candidates)
+  {
+    const staticmodel::Hex* probe = world.hexAt(hex);
+    if (probe == nullptr || hexes.count(hex) != 0)
+    {
+      continue;
+    }
+    position->position = probe->positionRef();
+    positions_.invalidateOccupancy();
+    PossibleOrderList charges;
+    ChargeOrder::appendPossibleCharges(unit, store_, world, charges, entityInfo_, combatInfo_, positions_,
+                                       moveInfo_, mod_);
+    for (const auto& possible : charges)
+    {
+      if (static_cast<const ChargeOrder&>(*possible->order).targetEntity() == general)
+      {
+        hexes.insert(hex);
+        break;
+      }
+    }
+  }
+  sight->visibleHexes = seen;
+  position->position = home;
+  positions_.invalidateOccupancy();
 }
 
 } // namespace orders

@@ -1,7 +1,8 @@
-// The hexes the other sides' units could fire on in their first turn, by the rules' own move listing and
-// weapon reach: each unit from where it stands, turned any way, with every usable weapon, and from every
-// hex its move listing offers within its allowance with the weapons that fire after moving. The
-// deployment planner asks it where a general would stand in the enemy's reach.
+// The hexes the other sides' units could fire on or charge into in their first turn, by the rules' own
+// move listing, charge search and weapon reach: each unit from where it stands, turned any way, with every
+// usable weapon; from every hex its move listing offers within its allowance with the weapons that fire
+// after moving; and every hex a charge of it could strike. The deployment planner asks it where a general
+// would stand in the enemy's reach.
 #pragma once
 
 #include "game/armies/EnemyReach.h"
@@ -42,13 +43,20 @@ public:
   {
   }
 
-  std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side) override;
+  std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side,
+                                           uint32_t general) override;
 
-  // The hexes the unit could fire on in its first turn (see above); its position and facing are as
-  // they were afterwards.
-  void unitReach(uint32_t unit, const staticmodel::World& world, std::set<int32_t>& hexes);
+  // The hexes the unit could fire on or charge into in its first turn (see above), the general standing
+  // in for the target of a charge (none: charges are not counted); positions and facing are as they were
+  // afterwards.
+  void unitReach(uint32_t unit, uint32_t general, const staticmodel::World& world, std::set<int32_t>& hexes);
 
 private:
+  // Adds the hexes the unit could charge the general on: each hex a charge of it could strike, with the
+  // general put there and its side seeing every hex (a unit that moves finds him), where the charges the
+  // rules list for it name him.
+  void chargeReach(uint32_t unit, uint32_t general, const staticmodel::World& world,
+                   std::set<int32_t>& hexes);
   // Adds the hexes the unit's weapons reach from where it stands, turned to each facing in turn;
   // afterMovingOnly keeps to the weapons that fire after the unit moved.
   void reachFromHere(uint32_t unit, const staticmodel::World& world, bool afterMovingOnly,

@@ -94,7 +94,7 @@ public:
 class FixedReach : public armies::EnemyReach
 {
 public:
-  std::map<int32_t, int32_t> unitsReaching(const staticmodel::World&, uint32_t side) override
+  std::map<int32_t, int32_t> unitsReaching(const staticmodel::World&, uint32_t side, uint32_t) override
   {
     asked.insert(side);
     std::map<int32_t, int32_t> reaching = counts;
@@ -189,11 +189,11 @@ public:
   // A unit blueprint costing ap points with hp hit points.
   void unit(const std::string& name, int ap, int hp = 10, const std::string& extra = "") const
   {
-    write("data/blueprints/" + name + ".json", "{\"components\": {\"pos\": [0, 0, 0], \"face\": [0, 1], \"mobi\": {}, "
-                                               "\"qual\": \"Average\", \"vp\": {\"ap\": " +
-                                                   std::to_string(ap) +
-                                                   "}, \"hp\": {\"c\": " + std::to_string(hp) +
-                                                   ", \"f\": " + std::to_string(hp) + "}" + extra + "}}");
+    write("data/blueprints/" + name + ".json",
+          "{\"components\": {\"pos\": [0, 0, 0], \"face\": [0, 1], \"mobi\": {}, "
+          "\"qual\": \"Average\", \"vp\": {\"ap\": " +
+              std::to_string(ap) + "}, \"hp\": {\"c\": " + std::to_string(hp) +
+              ", \"f\": " + std::to_string(hp) + "}" + extra + "}}");
   }
   void entityGroup(const std::string& name, const std::string& entities) const
   {

@@ -1,13 +1,16 @@
 // The charges a unit is offered: one per destination hex next to a seen enemy, never at an enemy
 // next to the charger, the pruning to the shortest ways, the evade flag, the rules that keep a unit
-// from charging, and the path drawn for a charge.
+// from charging, and the path drawn for a charge; and the hexes a charge reaches in the enemy's first
+// turn, as the deployment planner counts them.
 
 #include "game/components/CloseWeaponComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/ObstructionComponent.h"
+#include "game/components/SideComponent.h"
 #include "game/gamerules/NapoleonicCloseCombat.h"
 #include "game/orders/ChargeOrder.h"
+#include "game/orders/FirstTurnReach.h"
 #include "game/staticmodel/CloseWeaponSpec.h"
 #include "game/staticmodel/Hex.h"
 #include "tests/game/orders/OrdersRig.h"
@@ -16,6 +19,7 @@
 #include <rapidjson/document.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace
@@ -251,6 +255,58 @@ TEST_F(ChargeListing, TheDrawnPathRunsFromTheChargerToTheDestination)
   orders::ChargeOrder::chargePathHexes(none, hussars, at(8, 8), rig.rules.store, *rig.rules.world,
                                        *rig.rules.mod, rig.entityInfo);
   EXPECT_TRUE(none.empty()) << "beyond the allowance";
+}
+
+// Horse with no firearm still reaches a general in its first turn: on the open map a charge may end in
+// any hex within the hussars' allowance of 4 and strike a neighbour of it, but never the charger's own
+// neighbours (those it would melee instead). So the reach is every hex 2 to 5 steps from the hussars,
+// each reached by the one unit, though the general stands far off and the hussars cannot see him; and
+// nothing at all where the rules forbid the charge now.
+TEST_F(ChargeListing, TheFirstTurnReachHoldsEveryHexAChargeCouldStrike)
+{
+  orders::FirstTurnReach reach(rig.rules.store, *rig.rules.mod, rig.combatInfo, rig.entityInfo,
+                               rig.rules.positions, rig.moveInfo, rig.replay);
+  const int32_t home = at(8, 8);
+  const uint32_t general = infantry(home);
+  rig.rules.get<components::SideComponent>(1, components::Side)->visibleHexes.assign(81, false);
+  const staticmodel::Hex* start = rig.rules.world->hexAt(at(1, 4));
+  std::map<int32_t, int32_t> ringsTwoToFive;
+  for (int32_t column = 0; column < 9; ++column)
+  {
+    for (int32_t row = 0; row < 9; ++row)
+    {
+      const int32_t steps = rig.rules.world->hexAt(at(column, row))->distanceTo(start);
+      if (steps >= 2 && steps <= 5)
+      {
+        ringsTwoToFive[at(column, row)] = 1;
+      }
+    }
+  }
+  ASSERT_EQ(ringsTwoToFive.count(at(6, 4)), 1u);
+  ASSERT_EQ(ringsTwoToFive.count(at(7, 4)), 0u);
+  EXPECT_EQ(reach.unitsReaching(*rig.rules.world, 2, general), ringsTwoToFive);
+  EXPECT_EQ(rig.rules.positions.hexIndexOfEntity(general), home) << "the general is back where he stood";
+  EXPECT_EQ(rig.rules.get<components::SideComponent>(1, components::Side)->visibleHexes,
+            std::vector<bool>(81, false))
+      << "the hussars' sight is as it was";
+
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> forbidden = {
+      {"moved",
+       [this](bool on)
+       {
+         rig.rules.get<components::MobilityComponent>(hussars, components::Mobility)->movedThisTurn =
+             on ? components::MovedThisTurn::Normal : components::MovedThisTurn::No;
+       }},
+      {"done for the turn", [this](bool on) { rig.tree(hussars).doneForTurn = on; }},
+      {"ceasefire", [this](bool on) { rig.counter().ceasefire = on; }},
+  };
+  for (const auto& [name, set] : forbidden)
+  {
+    set(true);
+    EXPECT_EQ(reach.unitsReaching(*rig.rules.world, 2, general), (std::map<int32_t, int32_t>{})) << name;
+    set(false);
+  }
+  EXPECT_EQ(reach.unitsReaching(*rig.rules.world, 2, general), ringsTwoToFive) << "allowed again";
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "game/wincontrollers/ChooseMapController.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/shell/FirstTurnStrikes.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ namespace
 
 using battletest::ComputerBattle;
 using battletest::DIE;
+using battletest::FirstTurnStrikes;
 
 class ArmyBuilderBattlesTest : public core::testing::BundledRootTest
 {
@@ -192,99 +194,12 @@ protected:
     return hexes;
   }
 
-  // The hexes the unit's weapons reach by the rules from where it stands, turned to each facing (a unit
-  // turns to its target before it fires); firingAfterMoving keeps to the weapons that may fire in a turn
-  // the unit moved.
-  static void weaponsReach(core::GameServices& game, uint32_t unit, bool firingAfterMoving,
-                           std::set<int32_t>& hexes)
-  {
-    auto* facing = logic::componentOf<components::FacingComponent>(game.store, unit, components::Facing);
-    const engine::Vector2F kept = facing != nullptr ? facing->direction : engine::Vector2F{};
-    std::vector<logic::EntityRangedWeapon> weapons;
-    game.combatInfo.collectUsableRangedWeapons(unit, weapons);
-    for (int32_t way = 0; way < 6; ++way)
-    {
-      if (facing != nullptr)
-      {
-        facing->direction = gamerules::vectorFromFacing(way);
-      }
-      for (const logic::EntityRangedWeapon& carrier : weapons)
-      {
-        for (const components::WeaponLink& entry : carrier.component->links)
-        {
-          if (entry.spec != nullptr && (!firingAfterMoving || orders::entryFiresAfterMoving(entry)))
-          {
-            orders::RangedAttackOrder::weaponReachHexes(unit, game.store, *game.world(), *entry.spec,
-                                                        game.combatInfo, game.positions, hexes, game.mod);
-          }
-        }
-      }
-    }
-    if (facing != nullptr)
-    {
-      facing->direction = kept;
-    }
-  }
-
-  // For every hex an enemy of the side could fire on in its first turn by the rules, how many enemy
-  // units could: each of the other sides' units from where it stands, and from each hex its move listing
-  // offers within its allowance with the weapons that fire after moving.
-  static std::map<int32_t, int32_t> enemyFirstTurnReach(core::GameServices& game, uint32_t side)
-  {
-    const staticmodel::World& world = *game.world();
-    std::map<int32_t, int32_t> reaching;
-    std::vector<uint32_t> enemies;
-    for (const auto& [id, component] : game.store.componentMap(components::HitPoints))
-    {
-      (void)component;
-      const uint32_t owner = logic::sideOf(game.store, id);
-      const auto* parent =
-          logic::componentOf<const components::ParentLinkComponent>(game.store, id, components::ParentLink);
-      if (owner != side && game.store.getComponent(owner, components::Side) != nullptr &&
-          game.positions.hexIndexOfEntity(id) >= 0 &&
-          (parent == nullptr || parent->parent == state::NO_ENTITY))
-      {
-        enemies.push_back(id);
-      }
-    }
-    for (uint32_t enemy : enemies)
-    {
-      std::set<int32_t> reach;
-      weaponsReach(game, enemy, false, reach);
-      orders::PossibleOrderList moves;
-      orders::MoveOrder::appendPossibleMoves(enemy, game.store, world, moves, game.entityInfo, game.positions,
-                                             game.moveInfo, game.mod, game.replaySystem);
-      auto* position =
-          logic::componentOf<components::PositionComponent>(game.store, enemy, components::Position);
-      const engine::Vector3F home = position->position;
-      for (const auto& possible : moves)
-      {
-        const auto& move = static_cast<const orders::PossibleMove&>(*possible);
-        if (move.firstFlag)
-        {
-          continue;
-        }
-        const int32_t to = static_cast<const orders::MoveOrder&>(*move.order).destinationHex();
-        position->position = world.hexAt(to)->positionRef();
-        game.positions.invalidateOccupancy();
-        weaponsReach(game, enemy, true, reach);
-      }
-      position->position = home;
-      game.positions.invalidateOccupancy();
-      for (int32_t hex : reach)
-      {
-        ++reaching[hex];
-      }
-    }
-    return reaching;
-  }
-
-  // Where the planner put each general, against what the enemy could fire on in its first turn by the
-  // rules' own move listing and weapon reach. A general stands out of that reach where his side has a
-  // free hex out of it that the set-up would let him take; else with a unit of his side where the set-up
-  // lets him join one; else on a hex as few enemy units reach as any free hex of his side. Out of reach,
-  // he takes his side's rear area where it has such a hex; and he never holds a hex the scenario's
-  // objectives name alone.
+  // Where the planner put each general, against the enemy units that could attack him in their first
+  // turn, found by playing that turn through the rules' order listings (FirstTurnStrikes). A general stands
+  // out of that reach where his side has a free hex out of it that the set-up would let him take; else with a
+  // unit of his side where the set-up lets him join one; else on a hex as few enemy units reach as any free
+  // hex of his side. Out of reach, he takes his side's rear area where it has such a hex; and he never holds
+  // a hex the scenario's objectives name alone.
   static std::vector<std::string> generalFaultsOf(ComputerBattle& battle, const std::string& folder)
   {
     core::GameServices& game = battle.game();
@@ -316,12 +231,6 @@ protected:
     std::vector<std::string> faults;
     for (const auto& [side, sideGenerals] : generals)
     {
-      const std::map<int32_t, int32_t> reaching = enemyFirstTurnReach(game, side);
-      const auto unitsReaching = [&](int32_t hex)
-      {
-        const auto found = reaching.find(hex);
-        return found == reaching.end() ? 0 : found->second;
-      };
       const std::string prefix = "deploy" + std::to_string(side) + "-";
       const staticmodel::Area* rear = world.findArea(prefix + "rear");
       for (const auto& [general, hex] : sideGenerals)
@@ -350,6 +259,8 @@ protected:
             }
           }
         }
+        FirstTurnStrikes strikes(game, general);
+        const auto unitsReaching = [&](int32_t other) { return strikes.enemiesStriking(other); };
         const auto safe =
             std::find_if(open.begin(), open.end(), [&](int32_t other) { return unitsReaching(other) == 0; });
         const bool joined = troopHexes[side].count(hex) != 0;

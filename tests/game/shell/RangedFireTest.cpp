@@ -27,7 +27,6 @@ namespace
 {
 
 using core::testing::BRITISH_LINE;
-using core::testing::CROSSING;
 using core::testing::FRENCH_LINE;
 
 // The French line battalion and the British one of the scenario.
@@ -56,7 +55,7 @@ protected:
     core::GameRoot root(config, core::testing::withHeldComputerClock());
     EXPECT_TRUE(root.isBuilt());
     core::GameServices& game = root.game();
-    EXPECT_TRUE(game.startScenario(bundleRoot() + CROSSING));
+    EXPECT_TRUE(game.startScenario(bundleRoot() + core::testing::CROSSING));
     game.events.subscribeAll(
         [&seen](const scripting::EventData* event)
         {

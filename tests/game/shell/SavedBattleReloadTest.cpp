@@ -223,9 +223,9 @@ TEST_F(SavedBattleReloadTest, ANetworkGameWithTheAlliedBattalionBackPlaysOnToThe
   playsOnToTheSameEnd(config,
                       [](std::string& text)
                       {
-                        // Raised on the high ground, whatever their height; the victory marker on
-                        // their first hex stays.
-                        const std::string from = R"("pos":[3.464099884033203,2.0,)";
+                        // Raised on the high ground, whatever their height, from wherever they
+                        // stand; the victory marker on the battalion's first hex stays.
+                        const std::string from = R"("pos":[)";
                         const std::string to = R"("pos":[2.8868,1.0,0.0])";
                         int moved = 0;
                         for (const std::string blueprint : {"br-line-infantry", "br-general"})
