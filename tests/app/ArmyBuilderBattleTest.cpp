@@ -317,6 +317,7 @@ TEST_F(ArmyBuilderBattle, AnArmyWhoseGeneralWasDamagedIsMendedWithHimAndPlaysWit
       R"( {"value": 0}, {"value": 0}, {"value": 0}, {"value": 0}]})";
   std::ofstream(armies / "hand.json") << damaged;
   constexpr int kEditorOpen = 32;
+  constexpr int kPlaced = 150;
   const std::string taps = std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kMessageOk, 14) +
                            tap(kArmiesEditFirst, 22) + tap(kEditorBack, 38) + tap(kArmiesPlayFirst, 54) +
                            tap(kComputerFirstBritishArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) +
