@@ -45,6 +45,30 @@ KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& lis
   return listed.turnNumber() == kept.turnNumber ? KeptTurnStanding::Unmatched : KeptTurnStanding::Current;
 }
 
+std::vector<std::pair<int32_t, std::vector<uint8_t>>> stepsOfBatch(const std::vector<uint8_t>& bytes)
+{
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> steps;
+  std::size_t at = 0;
+  while (bytes.size() - at >= 6)
+  {
+    uint32_t index = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+      index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    }
+    const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
+    if (bytes.size() - at - 6 < length)
+    {
+      break;
+    }
+    steps.emplace_back(static_cast<int32_t>(index),
+                       std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
+                                            bytes.begin() + static_cast<long>(at + 6 + length)));
+    at += 6 + length;
+  }
+  return steps;
+}
+
 void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userName, int32_t firstSlot)
 {
   userSlot_ = -1;
@@ -113,25 +137,9 @@ UnsentRecord OutgoingGame::unsentRecord(const std::string& userName) const
   record.userName = userName;
   for (const auto& [number, batch] : awaiting)
   {
-    // A batch is its steps one after another: index, 16-bit length, bytes.
-    const std::vector<uint8_t>& bytes = batch.bytes;
-    std::size_t at = 0;
-    while (bytes.size() - at >= 6)
+    for (auto& step : stepsOfBatch(batch.bytes))
     {
-      uint32_t index = 0;
-      for (int i = 0; i < 4; ++i)
-      {
-        index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
-      }
-      const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
-      if (bytes.size() - at - 6 < length)
-      {
-        break;
-      }
-      record.steps.emplace_back(static_cast<int32_t>(index),
-                                std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
-                                                     bytes.begin() + static_cast<long>(at + 6 + length)));
-      at += 6 + length;
+      record.steps.push_back(std::move(step));
     }
   }
   for (const OutgoingStep& step : queue)

@@ -63,6 +63,10 @@ enum class KeptTurnStanding
 };
 KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& listed);
 
+// The steps a batch's bytes hold (index, 16-bit length, bytes, one after another), in batch order; a cut
+// last step is left out.
+std::vector<std::pair<int32_t, std::vector<uint8_t>>> stepsOfBatch(const std::vector<uint8_t>& bytes);
+
 class OutgoingGame
 {
 public:
