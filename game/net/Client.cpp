@@ -803,8 +803,8 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
   scheduleFrames(1,
                  [this, id, generation = generation_]
                  {
-                   if (generation != generation_ || awaitingDownload_ == nullptr || awaitingDownload_->id() != id ||
-                       !stateCallback_)
+                   if (generation != generation_ || awaitingDownload_ == nullptr ||
+                       awaitingDownload_->id() != id || !stateCallback_)
                    {
                      return;
                    }
@@ -1601,8 +1601,8 @@ void Client::duplicateBatchChecked(int32_t number, const std::string& challengeI
       logger_log(LOG_LEVEL_WARNING, "The server holds another step %d of %s than this machine played", index,
                  challengeId.c_str());
       sendFailures_ = 0;
-      refuseSending(challengeId, "it holds other orders at step " + std::to_string(index) +
-                                     " than this machine played");
+      refuseSending(challengeId,
+                    "it holds other orders at step " + std::to_string(index) + " than this machine played");
       noteServerReached();
       return;
     }

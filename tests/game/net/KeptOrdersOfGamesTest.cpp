@@ -191,7 +191,8 @@ TEST_F(KeptOrdersOfGamesTest, AGameOpenedWhileItsTurnWaitsOpensOnThatTurnAsPlaye
       client.downloadState(*listed(client, test.id), [&](const std::string& name) { opened = name; });
       runFrames(client, 2);
       EXPECT_EQ(client.loadedChallenge(), listed(client, test.id));
-      return opened.empty() ? std::string("nothing opened") : testsupport::readFile(core::savedGamePath(opened));
+      return opened.empty() ? std::string("nothing opened")
+                            : testsupport::readFile(core::savedGamePath(opened));
     };
     const auto downloads = [&]
     {

@@ -243,7 +243,8 @@ TEST_F(StepBatchTest, AStepTheServerHoldsIsTakenOnlyWhenItIsTheSameStep)
   EXPECT_TRUE(client.hasPendingSteps());
   EXPECT_THAT(client.sendingRefused(), testing::HasSubstr("step 5"));
   EXPECT_THAT(refused, testing::HasSubstr("step 5"));
-  EXPECT_THAT(log.warnings(), testing::Contains("The server holds another step 5 of g1 than this machine played"));
+  EXPECT_THAT(log.warnings(),
+              testing::Contains("The server holds another step 5 of g1 than this machine played"));
   EXPECT_TRUE(requestsTo("GameChallenge/upload").empty());
   const std::vector<uint8_t> first = record(5);
   EXPECT_EQ(server.challenge("g1")->steps.at(5), std::string(first.begin(), first.end()));
