@@ -48,7 +48,7 @@ constexpr const char* kBriefingPlay = "632,633";
 constexpr const char* kTopBarMenu = "928,24";
 constexpr const char* kMenuResign = "512,300";
 constexpr const char* kConfirmResign = "397,468";
-constexpr const char* kMenuLeave = "512,556";
+constexpr const char* kMenuToLobby = "512,492";
 constexpr const char* kStatusTheirTurn = "150,286";
 // Frames a run from the lobby has for loading the game, the computer's turn and its upload.
 constexpr int kTurnFrames = 800;
@@ -256,16 +256,16 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
   server.addChallenge(fresh);
 
   const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
-  // Her turn, then back to the lobby and the game opened again; the briefing's Play pressed as if the
-  // game had started anew.
+  // Her turn, then back to the lobby (the battle menu) and the game opened again; the briefing's Play pressed
+  // as if the game had started anew.
   constexpr int kLeave = kTurnFrames + 100;
   constexpr int kLobbyShown = kLeave + 100;
   play("ann", "net-ann-reopens",
        "--ai-test on --die 12345 --frames " + std::to_string(kLeave + kTurnFrames) +
            toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
-           tap(kBriefingPlay, 250) + tap(kTopBarMenu, kLeave) + tap(kMenuLeave, kLeave + 6) +
-           tap(kOnlinePlay, kLeave + 30) + tap(kStatusMyTurn, kLobbyShown - 10) +
-           tap(kLobbyAction, kLobbyShown + 20) + tap(kBriefingPlay, kLobbyShown + 100),
+           tap(kBriefingPlay, 250) + tap(kTopBarMenu, kLeave) + tap(kMenuToLobby, kLeave + 6) +
+           tap(kStatusMyTurn, kLobbyShown - 10) + tap(kLobbyAction, kLobbyShown + 20) +
+           tap(kBriefingPlay, kLobbyShown + 100),
        {kLobbyShown, kLeave + kTurnFrames - 1});
   const std::string ann = log;
   EXPECT_EQ(linesWith(ann, "It is now Turn"), (std::vector<std::string>{"It is now Turn 1, Side 1 phasing"}))
@@ -279,8 +279,14 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
   const std::map<int32_t, std::string> steps = game->steps;
   if (haveTextRecogniser())
   {
+    // The row's last column, read alone and enlarged: the highlight of the selected row hides its small
+    // words from the recogniser in the whole window's picture.
     const std::string lobby = snapshotPath("net-ann-reopens", kLobbyShown);
-    EXPECT_NE(recognisedText(lobby).find("Turn not sent"), std::string::npos) << lobby;
+    const std::string column = snapshotPath("net-ann-reopens-row", kLobbyShown);
+    ASSERT_EQ(runTool("convert '" + lobby + "' -crop 160x40+805+145 +repage -resize 300% '" + column + "'"),
+              0);
+    const std::string row = recognisedText(column);
+    EXPECT_NE(row.find("Turn not sent"), std::string::npos) << lobby << " reads: " << row;
     const std::string battle = snapshotPath("net-ann-reopens", kLeave + kTurnFrames - 1);
     const std::string words = recognisedText(battle);
     EXPECT_NE(words.find("cannot be reached"), std::string::npos) << battle << " reads: " << words;
