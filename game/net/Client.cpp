@@ -1165,12 +1165,7 @@ void Client::gameLoaded()
   OutgoingGame& game = gameOf(loadedChallenge_->id());
   game.noteLoaded(*loadedChallenge_, userName_, firstSlotOf(*loadedChallenge_));
   restoreUnsentOf(loadedChallenge_);
-  // Opened on the turn that waits to leave, with the server still at the place it was played from: the
-  // user's next turn comes after that one.
-  if (game.turn != nullptr && game.turn->phasingSlot != loadedChallenge_->phasingSlot())
-  {
-    game.turnEnded(game.turn->phasingSlot, game.turn->turnNumber);
-  }
+  game.openedOnHeldTurn(*loadedChallenge_);
 }
 
 int32_t Client::firstSlotOf(const Challenge& challenge) const

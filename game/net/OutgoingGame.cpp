@@ -131,6 +131,22 @@ std::optional<GamePosition> OutgoingGame::turnEnded(int32_t phasingSlot, int32_t
   return from;
 }
 
+void OutgoingGame::openedOnHeldTurn(const Challenge& listed)
+{
+  if (turn == nullptr || !nextTurnFrom_.has_value())
+  {
+    return;
+  }
+  // A record of an earlier version does not say where its turn was played from: a server's game that is
+  // not at the slot the turn hands the game to has not taken it.
+  const bool before = turn->playedFrom.has_value() ? *turn->playedFrom == *nextTurnFrom_
+                                                   : turn->phasingSlot != listed.phasingSlot();
+  if (before)
+  {
+    turnEnded(turn->phasingSlot, turn->turnNumber);
+  }
+}
+
 UnsentRecord OutgoingGame::unsentRecord(const std::string& userName) const
 {
   UnsentRecord record;

@@ -87,6 +87,9 @@ public:
   // A turn upload that hands the game to the slot at the turn number: the place the ending turn was played
   // from (nothing where this run cannot tell), and the place the user's next turn will be played from.
   std::optional<GamePosition> turnEnded(int32_t phasingSlot, int32_t turnNumber);
+  // The game was opened on the turn that waits to leave: when the server's game still stands where that
+  // turn was played from, the user's next turn comes after it.
+  void openedOnHeldTurn(const Challenge& listed);
 
   // What of this game is unsent, as it is kept on disk for the user.
   UnsentRecord unsentRecord(const std::string& userName) const;

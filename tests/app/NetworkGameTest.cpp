@@ -312,6 +312,96 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
   EXPECT_EQ(server.challenge(kHeld)->uploads, 2) << log;
 }
 
+// A proxy's page answers every turn upload, of both players. Bob's first turn reaches the server as
+// steps and waits to leave; ann views it from Opponent's Turn, plays her turn 2 on from it, and goes back
+// to the lobby, where the game is still under Opponent's Turn (the server still has bob to move) and its
+// row says her turn waits to leave. Opened again with View, it opens on her turn as played: bob's turn is
+// not replayed again and hers is never played a second time. Once the proxy is gone, their next log-ins
+// send both turns, each once, and bob's battle replays her turn from the server's steps to the state she
+// uploaded.
+TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWithView)
+{
+  constexpr const char* kHeld = "net-viewed";
+  testsupport::PrivateKeyring keyring;
+  if (!keyring.available())
+    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kHeld;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+
+  play("ann", "net-ann-first",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250),
+       {});
+  ASSERT_EQ(server.challenge(kHeld)->phasingSlot, 1) << log;
+  // Her game's opening state and her first turn.
+  const int32_t annsUploads = server.challenge(kHeld)->uploads;
+
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  play("bob", "net-bob-waits",
+       "--ai-test on --frames " + std::to_string(kTurnFrames) + toLobby("bob", "bob-secret-2", true) +
+           tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175),
+       {});
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing"}));
+  ASSERT_EQ(server.challenge(kHeld)->phasingSlot, 1) << "bob's turn waits to leave";
+
+  // Ann views bob's turn and plays hers on from it; then back to the lobby and View again.
+  constexpr int kLeave = kTurnFrames + 500;
+  constexpr int kLobbyShown = kLeave + 100;
+  play("ann", "net-ann-views-again",
+       "--ai-test on --die 777 --frames " + std::to_string(kLobbyShown + kTurnFrames + 400) +
+           tap(kOnlinePlay, 20) + tap(kStatusTheirTurn, 60) + tap(kLobbyAction, 90) +
+           tap(kTopBarMenu, kLeave) + tap(kMenuToLobby, kLeave + 6) +
+           tap(kStatusTheirTurn, kLobbyShown - 10) + tap(kLobbyAction, kLobbyShown + 20),
+       {kLobbyShown, kLobbyShown + kTurnFrames + 399});
+  const std::string ann = log;
+  EXPECT_EQ(linesWith(ann, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing",
+                                                                        "It is now Turn 2, Side 1 phasing"}))
+      << "bob's turn is replayed once and hers played once";
+  EXPECT_EQ(linesWith(ann, "on its turn that waits to be uploaded").size(), 1u) << ann;
+  EXPECT_TRUE(linesWith(ann, "holds another step").empty()) << ann;
+  std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kHeld);
+  EXPECT_EQ(game->uploads, annsUploads);
+  EXPECT_EQ(game->phasingSlot, 1);
+  const std::map<int32_t, std::string> steps = game->steps;
+  if (haveTextRecogniser())
+  {
+    const std::string lobby = snapshotPath("net-ann-views-again", kLobbyShown);
+    const std::string column = snapshotPath("net-ann-views-again-row", kLobbyShown);
+    ASSERT_EQ(runTool("convert '" + lobby + "' -crop 160x40+805+145 +repage -resize 300% '" + column + "'"),
+              0);
+    const std::string row = recognisedText(column);
+    EXPECT_NE(row.find("Turn not sent"), std::string::npos) << lobby << " reads: " << row;
+    const std::string battle = snapshotPath("net-ann-views-again", kLobbyShown + kTurnFrames + 399);
+    const std::string words = recognisedText(battle);
+    EXPECT_NE(words.find("cannot be reached"), std::string::npos) << battle << " reads: " << words;
+  }
+
+  // The proxy is gone: bob's log-in sends his turn, ann's hers, each once, over the steps of her one play.
+  *proxy = false;
+  play("bob", "net-bob-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  EXPECT_EQ(server.challenge(kHeld)->uploads, annsUploads + 1) << log;
+  play("ann", "net-ann-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  game = server.challenge(kHeld);
+  EXPECT_EQ(game->uploads, annsUploads + 2) << log;
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  EXPECT_EQ(game->turnNumber, 2) << log;
+  EXPECT_EQ(game->steps, steps);
+  EXPECT_EQ(lastUploadOf(server, kHeld)["StepIndex"], std::to_string(steps.rbegin()->first));
+
+  // Bob's machine replays her turn from the state it kept and arrives where hers did.
+  play("bob", "net-bob-replays", "--frames 700" + myTurnGame(), {});
+  EXPECT_EQ(linesWith(log, "Replaying steps").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 1 phasing"}))
+      << log;
+}
+
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
 {
   testsupport::PrivateKeyring keyring;
