@@ -789,10 +789,70 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
 {
   stateCallback_ = std::move(callback);
   awaitingDownload_ = &challenge;
+  // A turn an earlier run kept of a game in play is taken up first: the game may have to open on it.
+  if (challenge.stage == ServerChallengeStage::Playing)
+  {
+    restoreUnsentOf(&challenge);
+  }
+  if (!opensOnHeldTurn(challenge))
+  {
+    requestState(challenge.id());
+    return;
+  }
+  // The server's state stands before the turn this machine played and has not got onto the server yet:
+  // opened on it, the player would play the turn a second time, and the server's steps and the upload
+  // would tell two plays. The game opens on the turn as played, answered like a download (a frame later,
+  // as a reply comes), from the state the upload carries.
+  const std::string id = challenge.id();
+  scheduleFrames(1,
+                 [this, id, generation = generation_]
+                 {
+                   if (generation != generation_ || awaitingDownload_ == nullptr ||
+                       awaitingDownload_->id() != id || !stateCallback_)
+                   {
+                     return;
+                   }
+                   const OutgoingGame* game = findGame(id);
+                   if (game == nullptr || game->turn == nullptr)
+                   {
+                     // Taken by the server meanwhile: the server's state is the turn's.
+                     requestState(id);
+                     return;
+                   }
+                   logger_log(LOG_LEVEL_INFO, "Opening %s on its turn that waits to be uploaded", id.c_str());
+                   const std::string state = game->turn->state;
+                   stateReply(id, 200, state);
+                 });
+}
+
+void Client::requestState(const std::string& challengeId)
+{
   get(
-      "GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challenge.id()), challenge.id(),
+      "GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challengeId), challengeId,
       [this](long status, const std::string& tag, const std::string& body) { stateReply(tag, status, body); },
       DOWNLOAD_SECONDS);
+}
+
+bool Client::holdsTurnOf(const std::string& challengeId) const
+{
+  const OutgoingGame* game = findGame(challengeId);
+  return game != nullptr && game->turn != nullptr;
+}
+
+bool Client::opensOnHeldTurn(const Challenge& challenge) const
+{
+  const OutgoingGame* game = findGame(challenge.id());
+  if (game == nullptr || game->turn == nullptr || game->turn->state.empty())
+  {
+    return false;
+  }
+  const TurnUpload& held = *game->turn;
+  const UnsentTurn turn{held.phasingSlot, held.turnNumber, held.winnerSlot, held.draw, held.stepIndex, {},
+                        held.playedFrom};
+  // A server's game that holds the turn already, or has ended or gone on without it, is shown as the
+  // server has it.
+  const KeptTurnStanding standing = standingOfKeptTurn(turn, challenge);
+  return standing == KeptTurnStanding::Current || standing == KeptTurnStanding::Unmatched;
 }
 
 void Client::stateReply(const std::string& challengeId, long status, const std::string& body)
@@ -1130,8 +1190,10 @@ void Client::gameLoaded()
   {
     return;
   }
-  gameOf(loadedChallenge_->id()).noteLoaded(*loadedChallenge_, userName_, firstSlotOf(*loadedChallenge_));
+  OutgoingGame& game = gameOf(loadedChallenge_->id());
+  game.noteLoaded(*loadedChallenge_, userName_, firstSlotOf(*loadedChallenge_));
   restoreUnsentOf(loadedChallenge_);
+  game.openedOnHeldTurn(*loadedChallenge_);
 }
 
 int32_t Client::firstSlotOf(const Challenge& challenge) const
@@ -1440,6 +1502,7 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
 {
   const int64_t parsed = tagNumber(tag, -1);
   bool acknowledged = false;
+  bool duplicate = false;
   bool readable = false;
   std::string why;
   const bool refused = isFinalRefusal(status, body, why);
@@ -1450,7 +1513,8 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
     {
       readable = true;
       const int32_t result = resultOf(reply);
-      acknowledged = result == 0 || result == 9;
+      acknowledged = result == 0;
+      duplicate = result == 9;
     }
   }
   else if (!serverUnreachable_ || refused)
@@ -1490,6 +1554,11 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
       sendFailures_ = 0;
       persistUnsentOf(id);
     }
+    else if (duplicate)
+    {
+      sendFailures_ = 0;
+      checkDuplicateBatch(number, id);
+    }
     else if (refused)
     {
       // Asking again would be refused again: the batch stays kept, and nothing more of the game is sent.
@@ -1498,23 +1567,7 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
     }
     else
     {
-      // A server that is down is not asked every two seconds for as long as it stays down.
-      ++sendFailures_;
-      scheduleFrames(retryFrames(sendFailures_),
-                     [this, id, number]
-                     {
-                       OutgoingGame* again = findGame(id);
-                       if (again == nullptr || again->isRefused())
-                       {
-                         return;
-                       }
-                       const auto found = again->awaiting.find(number);
-                       if (found != again->awaiting.end())
-                       {
-                         logger_log(LOG_LEVEL_INFO, "Retrying sending batch %d", number);
-                         sendStepBatch(number, found->second);
-                       }
-                     });
+      retryBatch(number, id);
     }
     releaseHeldTurn(*game);
   }
@@ -1524,6 +1577,119 @@ void Client::sendStepBatchResponse(long status, const std::string& tag, const st
   {
     noteServerReached();
   }
+}
+
+namespace
+{
+// The lowest index of the steps (0 for none).
+int32_t firstStepOf(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& steps)
+{
+  int32_t first = steps.empty() ? 0 : steps.front().first;
+  for (const auto& step : steps)
+  {
+    first = std::min(first, step.first);
+  }
+  return std::max(first, 0);
+}
+} // namespace
+
+void Client::retryBatch(int32_t number, const std::string& challengeId)
+{
+  // A server that is down is not asked every two seconds for as long as it stays down.
+  ++sendFailures_;
+  scheduleFrames(retryFrames(sendFailures_),
+                 [this, id = challengeId, number]
+                 {
+                   OutgoingGame* again = findGame(id);
+                   if (again == nullptr || again->isRefused())
+                   {
+                     return;
+                   }
+                   const auto found = again->awaiting.find(number);
+                   if (found != again->awaiting.end())
+                   {
+                     logger_log(LOG_LEVEL_INFO, "Retrying sending batch %d", number);
+                     sendStepBatch(number, found->second);
+                   }
+                 });
+}
+
+void Client::checkDuplicateBatch(int32_t number, const std::string& challengeId)
+{
+  const OutgoingGame* game = findGame(challengeId);
+  if (game == nullptr || game->awaiting.count(number) == 0)
+  {
+    return;
+  }
+  const int32_t first = firstStepOf(stepsOfBatch(game->awaiting.at(number).bytes));
+  get(
+      "GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(challengeId) + "/" +
+          std::to_string(first),
+      std::to_string(first),
+      [this, number, challengeId](long status, const std::string&, const std::string& body)
+      { duplicateBatchChecked(number, challengeId, status, body); },
+      0);
+}
+
+void Client::duplicateBatchChecked(int32_t number, const std::string& challengeId, long status,
+                                   const std::string& body)
+{
+  OutgoingGame* game = findGame(challengeId);
+  if (game == nullptr || game->isRefused())
+  {
+    return;
+  }
+  const auto found = game->awaiting.find(number);
+  if (found == game->awaiting.end())
+  {
+    return;
+  }
+  const std::vector<std::pair<int32_t, std::vector<uint8_t>>> steps = stepsOfBatch(found->second.bytes);
+  rapidjson::Document reply;
+  if (status != 200 || !parseReply(reply, body, nullptr) || !reply.IsArray() || steps.empty())
+  {
+    // Not known yet whether the server holds these very steps: the batch goes again later.
+    noteServerUnreachable(status == 200);
+    retryBatch(number, challengeId);
+    return;
+  }
+  std::map<int32_t, std::vector<uint8_t>> held;
+  for (StepMessage& message : readMessages(firstStepOf(steps), body))
+  {
+    held.emplace(message.stepIndex, std::move(message.content));
+  }
+  bool missing = false;
+  for (const auto& [index, bytes] : steps)
+  {
+    const auto there = held.find(index);
+    if (there == held.end())
+    {
+      missing = true;
+      continue;
+    }
+    if (there->second != bytes)
+    {
+      // The server holds another play of this step: taken, the steps and the upload would tell two plays.
+      logger_log(LOG_LEVEL_WARNING, "The server holds another step %d of %s than this machine played", index,
+                 challengeId.c_str());
+      sendFailures_ = 0;
+      refuseSending(challengeId,
+                    "it holds other orders at step " + std::to_string(index) + " than this machine played");
+      noteServerReached();
+      return;
+    }
+  }
+  if (missing)
+  {
+    // Said held and not listed: asked again later.
+    retryBatch(number, challengeId);
+    return;
+  }
+  game->awaiting.erase(found);
+  sendFailures_ = 0;
+  persistUnsentOf(challengeId);
+  releaseHeldTurn(*game);
+  noteServerReached();
 }
 
 void Client::releaseHeldTurn(OutgoingGame& game)

@@ -125,7 +125,12 @@ public:
   void listChallenges(DoneCallback callback, ServerChallengeStage stage);
   void joinChallenge(const Challenge& challenge, DoneCallback callback);
   void cancelChallenge(const Challenge& challenge, DoneCallback callback);
+  // A game whose turn this run holds, not yet taken by the server, opens on that turn as played: its
+  // state is the held upload's, not the server's older one, so that the turn is never played again.
   void downloadState(Challenge& challenge, StateDownloaded callback);
+  // Whether this run holds a turn of the game that the server has not taken yet (waiting to leave, or
+  // kept after a refusal until the next log-in).
+  bool holdsTurnOf(const std::string& challengeId) const;
   // The name in the saved-games folder a challenge's downloaded state is stored under.
   static std::string downloadedStateName(const std::string& challengeId)
   {
@@ -233,6 +238,9 @@ private:
   void issueReply(long status, const std::string& body);
   void listingReply(ServerChallengeStage stage, long status, const std::string& body);
   void stateReply(const std::string& challengeId, long status, const std::string& body);
+  void requestState(const std::string& challengeId);
+  // The game's held turn is the one to open it on: the server's game still stands before it.
+  bool opensOnHeldTurn(const Challenge& challenge) const;
   void versionReply(const std::string& versionText, long status, const std::string& body);
   void splitPregame();
   void splitPlaying();
@@ -299,6 +307,12 @@ private:
   bool ordersWaiting() const;
 
   void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
+  // The server answered that it holds steps of the batch already: the batch is taken only once the
+  // server's steps at its indexes are found to be these very steps; other steps there are a conflict.
+  void checkDuplicateBatch(int32_t number, const std::string& challengeId);
+  void duplicateBatchChecked(int32_t number, const std::string& challengeId, long status,
+                             const std::string& body);
+  void retryBatch(int32_t number, const std::string& challengeId);
   void nextBatch();
   void turnReply(uint64_t upload, long status, const std::string& tag, const std::string& body);
   void messagesReply(int32_t firstIndex, long status, const std::string& body);

@@ -45,6 +45,30 @@ KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& lis
   return listed.turnNumber() == kept.turnNumber ? KeptTurnStanding::Unmatched : KeptTurnStanding::Current;
 }
 
+std::vector<std::pair<int32_t, std::vector<uint8_t>>> stepsOfBatch(const std::vector<uint8_t>& bytes)
+{
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> steps;
+  std::size_t at = 0;
+  while (bytes.size() - at >= 6)
+  {
+    uint32_t index = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+      index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    }
+    const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
+    if (bytes.size() - at - 6 < length)
+    {
+      break;
+    }
+    steps.emplace_back(static_cast<int32_t>(index),
+                       std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
+                                            bytes.begin() + static_cast<long>(at + 6 + length)));
+    at += 6 + length;
+  }
+  return steps;
+}
+
 void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userName, int32_t firstSlot)
 {
   userSlot_ = -1;
@@ -107,31 +131,31 @@ std::optional<GamePosition> OutgoingGame::turnEnded(int32_t phasingSlot, int32_t
   return from;
 }
 
+void OutgoingGame::openedOnHeldTurn(const Challenge& listed)
+{
+  if (turn == nullptr || !nextTurnFrom_.has_value())
+  {
+    return;
+  }
+  // A record of an earlier version does not say where its turn was played from: a server's game that is
+  // not at the slot the turn hands the game to has not taken it.
+  const bool before = turn->playedFrom.has_value() ? *turn->playedFrom == *nextTurnFrom_
+                                                   : turn->phasingSlot != listed.phasingSlot();
+  if (before)
+  {
+    turnEnded(turn->phasingSlot, turn->turnNumber);
+  }
+}
+
 UnsentRecord OutgoingGame::unsentRecord(const std::string& userName) const
 {
   UnsentRecord record;
   record.userName = userName;
   for (const auto& [number, batch] : awaiting)
   {
-    // A batch is its steps one after another: index, 16-bit length, bytes.
-    const std::vector<uint8_t>& bytes = batch.bytes;
-    std::size_t at = 0;
-    while (bytes.size() - at >= 6)
+    for (auto& step : stepsOfBatch(batch.bytes))
     {
-      uint32_t index = 0;
-      for (int i = 0; i < 4; ++i)
-      {
-        index |= static_cast<uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
-      }
-      const std::size_t length = bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8;
-      if (bytes.size() - at - 6 < length)
-      {
-        break;
-      }
-      record.steps.emplace_back(static_cast<int32_t>(index),
-                                std::vector<uint8_t>(bytes.begin() + static_cast<long>(at + 6),
-                                                     bytes.begin() + static_cast<long>(at + 6 + length)));
-      at += 6 + length;
+      record.steps.push_back(std::move(step));
     }
   }
   for (const OutgoingStep& step : queue)

@@ -63,6 +63,10 @@ enum class KeptTurnStanding
 };
 KeptTurnStanding standingOfKeptTurn(const UnsentTurn& kept, const Challenge& listed);
 
+// The steps a batch's bytes hold (index, 16-bit length, bytes, one after another), in batch order; a cut
+// last step is left out.
+std::vector<std::pair<int32_t, std::vector<uint8_t>>> stepsOfBatch(const std::vector<uint8_t>& bytes);
+
 class OutgoingGame
 {
 public:
@@ -83,6 +87,9 @@ public:
   // A turn upload that hands the game to the slot at the turn number: the place the ending turn was played
   // from (nothing where this run cannot tell), and the place the user's next turn will be played from.
   std::optional<GamePosition> turnEnded(int32_t phasingSlot, int32_t turnNumber);
+  // The game was opened on the turn that waits to leave: when the server's game still stands where that
+  // turn was played from, the user's next turn comes after it.
+  void openedOnHeldTurn(const Challenge& listed);
 
   // What of this game is unsent, as it is kept on disk for the user.
   UnsentRecord unsentRecord(const std::string& userName) const;

@@ -954,6 +954,12 @@ void Session::finishLoadingSavedGame(bool ok)
     s_.windows.showWindowClosingOthers("map-overlay");
     s_.inGameUI.layOutOverlay();
     s_.inGameUI.gameLoaded();
+    // An outage told before this battle opened still holds orders back: the battle says it too, until the
+    // client tells it over.
+    if (s_.client.serverUnreachable())
+    {
+      serverReachabilityChanged(false);
+    }
   }
   else
   {

@@ -118,6 +118,8 @@ std::string outcomeFor(const net::Challenge& challenge, const std::string& user)
 
 // The side flags live on the unit panels' sheet, which the lobby may show before any battle.
 constexpr const char* kFlagSheet = "unit-panels/unit-panels.plist";
+// A game's row while its turn waits to leave this machine.
+constexpr const char* kTurnNotSent = "Turn not sent";
 
 } // namespace
 
@@ -537,8 +539,13 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
     {
       setLobbyRowText(row, "textChallengeScenario", details.title());
       setLobbyRowText(row, "textChallengeOpponent", opponent);
+      // A game whose turn waits to leave this machine says so where its last update would be: the
+      // server's record is from before that turn.
+      const bool turnWaits = withTime && client_.holdsTurnOf(challenge->id());
       setLobbyRowText(row, "textLastUpdate",
-                      withTime ? net::lobbyTimeText(challenge->lastUpdate()) : std::string());
+                      turnWaits  ? std::string(kTurnNotSent)
+                      : withTime ? net::lobbyTimeText(challenge->lastUpdate())
+                                 : std::string());
       // The server offers no way to remove a game, so no row offers a button that would do nothing.
       showNode(menuui::findTextByName(row, "btnDelete"), false);
     }
@@ -561,6 +568,25 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
     }
   }
   list.select(selected);
+  heldTurnsShown_ = withTime ? heldTurnsListed() : std::string();
+}
+
+std::string MultiplayerController::heldTurnsListed() const
+{
+  const int32_t status = statusIndex();
+  if (status != MyTurn && status != OpponentsTurn)
+  {
+    return {};
+  }
+  std::string held;
+  for (int32_t i = 0; const net::Challenge* game = client_.playingChallenge(status == MyTurn, i); ++i)
+  {
+    if (client_.holdsTurnOf(game->id()))
+    {
+      held += game->id() + "\n";
+    }
+  }
+  return held;
 }
 
 void MultiplayerController::listOpenChallenges()
@@ -648,12 +674,15 @@ void MultiplayerController::playListed(const std::string& id)
       {
         continue;
       }
+      // A turn of the game that waits to leave this machine is where the game opens, whatever the server
+      // holds yet.
+      const bool heldTurn = client_.holdsTurnOf(game->id());
       if (myTurn)
       {
         // The first player of a game that has no state yet starts it; otherwise it is continued.
-        checkFileIntegrity(*game, !game->hasGameState());
+        checkFileIntegrity(*game, !game->hasGameState() && !heldTurn);
       }
-      else if (game->hasGameState())
+      else if (game->hasGameState() || heldTurn)
       {
         checkFileIntegrity(*game, false);
       }
@@ -862,6 +891,12 @@ void MultiplayerController::update(float dt)
     showMessage(ordersNoticeShown_);
   }
   const bool busy = client_.isLobbyRequestPending();
+  // The server took a turn a row said was waiting (or a turn began to wait): the rows say it.
+  if (!busy && pendingPlay_.empty() && (lastListKind_ == MyTurn || lastListKind_ == OpponentsTurn) &&
+      heldTurnsListed() != heldTurnsShown_)
+  {
+    listGamesInPlay();
+  }
   if (awaitingState_ && !busy)
   {
     awaitingState_ = false;

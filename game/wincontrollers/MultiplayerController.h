@@ -140,6 +140,8 @@ private:
   net::Challenge* entryOf(int32_t status, int32_t index) const;
   bool hasListControls(bool needsHeading) const;
   void fillChallengeRows(int32_t kind, int32_t count, bool withOpponent, bool withTime);
+  // The ids of the games of the in-play list on show whose turn waits to leave this machine.
+  std::string heldTurnsListed() const;
   std::string displayNameOf(const std::string& userName) const;
   void showFlag(engine::ui::ImageView* image, const std::string& code);
   // The listing reply's callback: fills the list as the operation does and tells a failed refresh.
@@ -215,6 +217,8 @@ private:
   // was last shown.
   std::string ordersNoticeShown_;
   std::size_t ordersNoticesShown_ = 0;
+  // The games whose rows say their turn waits to leave: the list is filled again once one leaves.
+  std::string heldTurnsShown_;
   // Cleared when the window closes: the version download's reply is not among the client's lobby
   // callbacks that closing drops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ constexpr const char* kBriefingPlay = "632,633";
 constexpr const char* kTopBarMenu = "928,24";
 constexpr const char* kMenuResign = "512,300";
 constexpr const char* kConfirmResign = "397,468";
+constexpr const char* kMenuToLobby = "512,492";
+constexpr const char* kStatusTheirTurn = "150,286";
 // Frames a run from the lobby has for loading the game, the computer's turn and its upload.
 constexpr int kTurnFrames = 800;
 
@@ -142,7 +145,6 @@ std::string myTurnGame()
 TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
 {
   constexpr const char* kKept = "net-kept";
-  constexpr const char* kStatusTheirTurn = "150,286";
   // The lobby's first challenge row (x0, y0, x1, y1).
   constexpr std::array<int, 4> kRow{305, 150, 800, 185};
   testsupport::PrivateKeyring keyring;
@@ -211,6 +213,193 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
        {200, 250});
   EXPECT_GT(lightPixels(shots[200], kRow), 100) << "My Turn lists the game";
   EXPECT_LT(lightPixels(shots[250], kRow), 5) << "Opponent's Turn does not";
+}
+
+// The fields of the last turn upload the server saw for the game.
+std::map<std::string, std::string> lastUploadOf(const testsupport::FakeMultiplayerServer& server,
+                                                const std::string& id)
+{
+  std::map<std::string, std::string> fields;
+  for (const LocalHttpRequest& request : server.requests())
+  {
+    if (request.target.find("GameChallenge/upload") == std::string::npos)
+      continue;
+    const auto form = testsupport::parseMultipart(request.body);
+    std::map<std::string, std::string> parts;
+    for (const testsupport::FormPart& part : form.value_or(std::vector<testsupport::FormPart>{}))
+      parts[part.name] = part.value;
+    if (parts["ChallengeID"] == id)
+      fields = parts;
+  }
+  return fields;
+}
+
+// A proxy's page answers every turn upload: ann's first turn reaches the server as steps and waits to
+// leave as an upload. She leaves the battle for the lobby, whose row of the game says the turn waits,
+// and opens the game again with Play (the server still lists it as her move, with no state yet): it
+// opens on her turn as played, with the outage line, not on the briefing of a new game, and she never
+// plays the turn a second time. Once the proxy is gone her next log-in sends that turn once; the server's
+// steps and the upload tell one play, and bob's battle opens on it and plays on.
+TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWithPlay)
+{
+  constexpr const char* kHeld = "net-held";
+  testsupport::PrivateKeyring keyring;
+  if (!keyring.available())
+    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kHeld;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  // Her turn, then back to the lobby (the battle menu) and the game opened again; the briefing's Play pressed
+  // as if the game had started anew.
+  constexpr int kLeave = kTurnFrames + 100;
+  constexpr int kLobbyShown = kLeave + 100;
+  play("ann", "net-ann-reopens",
+       "--ai-test on --die 12345 --frames " + std::to_string(kLeave + kTurnFrames) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250) + tap(kTopBarMenu, kLeave) + tap(kMenuToLobby, kLeave + 6) +
+           tap(kStatusMyTurn, kLobbyShown - 10) + tap(kLobbyAction, kLobbyShown + 20) +
+           tap(kBriefingPlay, kLobbyShown + 100),
+       {kLobbyShown, kLeave + kTurnFrames - 1});
+  const std::string ann = log;
+  EXPECT_EQ(linesWith(ann, "It is now Turn"), (std::vector<std::string>{"It is now Turn 1, Side 1 phasing"}))
+      << "the turn is played once";
+  EXPECT_EQ(linesWith(ann, "on its turn that waits to be uploaded").size(), 1u) << ann;
+  EXPECT_TRUE(linesWith(ann, "holds another step").empty()) << ann;
+  std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kHeld);
+  ASSERT_TRUE(game.has_value());
+  EXPECT_EQ(game->uploads, 0);
+  ASSERT_FALSE(game->steps.empty()) << ann;
+  const std::map<int32_t, std::string> steps = game->steps;
+  if (haveTextRecogniser())
+  {
+    // The row's last column, read alone and enlarged: the highlight of the selected row hides its small
+    // words from the recogniser in the whole window's picture.
+    const std::string lobby = snapshotPath("net-ann-reopens", kLobbyShown);
+    const std::string column = snapshotPath("net-ann-reopens-row", kLobbyShown);
+    ASSERT_EQ(runTool("convert '" + lobby + "' -crop 160x40+805+145 +repage -resize 300% '" + column + "'"),
+              0);
+    const std::string row = recognisedText(column);
+    EXPECT_NE(row.find("Turn not sent"), std::string::npos) << lobby << " reads: " << row;
+    const std::string battle = snapshotPath("net-ann-reopens", kLeave + kTurnFrames - 1);
+    const std::string words = recognisedText(battle);
+    EXPECT_NE(words.find("cannot be reached"), std::string::npos) << battle << " reads: " << words;
+    EXPECT_EQ(words.find("End turn"), std::string::npos) << battle << " reads: " << words;
+  }
+
+  // The proxy is gone: her next log-in sends the turn, once, over the steps of that same play.
+  *proxy = false;
+  play("ann", "net-ann-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  game = server.challenge(kHeld);
+  EXPECT_EQ(game->uploads, 1) << log;
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  EXPECT_EQ(game->steps, steps);
+  EXPECT_EQ(lastUploadOf(server, kHeld)["StepIndex"], std::to_string(steps.rbegin()->first));
+
+  // Bob's battle opens on that turn and plays on from it.
+  play("bob", "net-bob-plays-on",
+       "--ai-test on --frames " + std::to_string(kTurnFrames) + toLobby("bob", "bob-secret-2", true) +
+           tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175),
+       {});
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing"}))
+      << log;
+  EXPECT_EQ(server.challenge(kHeld)->uploads, 2) << log;
+}
+
+// A proxy's page answers every turn upload, of both players. Bob's first turn reaches the server as
+// steps and waits to leave; ann views it from Opponent's Turn, plays her turn 2 on from it, and goes back
+// to the lobby, where the game is still under Opponent's Turn (the server still has bob to move) and its
+// row says her turn waits to leave. Opened again with View, it opens on her turn as played: bob's turn is
+// not replayed again and hers is never played a second time. Once the proxy is gone, their next log-ins
+// send both turns, each once, and bob's battle replays her turn from the server's steps to the state she
+// uploaded.
+TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWithView)
+{
+  constexpr const char* kHeld = "net-viewed";
+  testsupport::PrivateKeyring keyring;
+  if (!keyring.available())
+    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kHeld;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+
+  play("ann", "net-ann-first",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250),
+       {});
+  ASSERT_EQ(server.challenge(kHeld)->phasingSlot, 1) << log;
+  // Her game's opening state and her first turn.
+  const int32_t annsUploads = server.challenge(kHeld)->uploads;
+
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  play("bob", "net-bob-waits",
+       "--ai-test on --frames " + std::to_string(kTurnFrames) + toLobby("bob", "bob-secret-2", true) +
+           tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175),
+       {});
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing"}));
+  ASSERT_EQ(server.challenge(kHeld)->phasingSlot, 1) << "bob's turn waits to leave";
+
+  // Ann views bob's turn and plays hers on from it; then back to the lobby and View again.
+  constexpr int kLeave = kTurnFrames + 500;
+  constexpr int kLobbyShown = kLeave + 100;
+  play("ann", "net-ann-views-again",
+       "--ai-test on --die 777 --frames " + std::to_string(kLobbyShown + kTurnFrames + 400) +
+           tap(kOnlinePlay, 20) + tap(kStatusTheirTurn, 60) + tap(kLobbyAction, 90) +
+           tap(kTopBarMenu, kLeave) + tap(kMenuToLobby, kLeave + 6) +
+           tap(kStatusTheirTurn, kLobbyShown - 10) + tap(kLobbyAction, kLobbyShown + 20),
+       {kLobbyShown, kLobbyShown + kTurnFrames + 399});
+  const std::string ann = log;
+  EXPECT_EQ(linesWith(ann, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 0 phasing",
+                                                                        "It is now Turn 2, Side 1 phasing"}))
+      << "bob's turn is replayed once and hers played once";
+  EXPECT_EQ(linesWith(ann, "on its turn that waits to be uploaded").size(), 1u) << ann;
+  EXPECT_TRUE(linesWith(ann, "holds another step").empty()) << ann;
+  std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kHeld);
+  EXPECT_EQ(game->uploads, annsUploads);
+  EXPECT_EQ(game->phasingSlot, 1);
+  const std::map<int32_t, std::string> steps = game->steps;
+  if (haveTextRecogniser())
+  {
+    const std::string lobby = snapshotPath("net-ann-views-again", kLobbyShown);
+    const std::string column = snapshotPath("net-ann-views-again-row", kLobbyShown);
+    ASSERT_EQ(runTool("convert '" + lobby + "' -crop 160x40+805+145 +repage -resize 300% '" + column + "'"),
+              0);
+    const std::string row = recognisedText(column);
+    EXPECT_NE(row.find("Turn not sent"), std::string::npos) << lobby << " reads: " << row;
+    const std::string battle = snapshotPath("net-ann-views-again", kLobbyShown + kTurnFrames + 399);
+    const std::string words = recognisedText(battle);
+    EXPECT_NE(words.find("cannot be reached"), std::string::npos) << battle << " reads: " << words;
+  }
+
+  // The proxy is gone: bob's log-in sends his turn, ann's hers, each once, over the steps of her one play.
+  *proxy = false;
+  play("bob", "net-bob-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  EXPECT_EQ(server.challenge(kHeld)->uploads, annsUploads + 1) << log;
+  play("ann", "net-ann-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  game = server.challenge(kHeld);
+  EXPECT_EQ(game->uploads, annsUploads + 2) << log;
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  EXPECT_EQ(game->turnNumber, 2) << log;
+  EXPECT_EQ(game->steps, steps);
+  EXPECT_EQ(lastUploadOf(server, kHeld)["StepIndex"], std::to_string(steps.rbegin()->first));
+
+  // Bob's machine replays her turn from the state it kept and arrives where hers did.
+  play("bob", "net-bob-replays", "--frames 700" + myTurnGame(), {});
+  EXPECT_EQ(linesWith(log, "Replaying steps").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 1 phasing"}))
+      << log;
 }
 
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)

@@ -138,6 +138,92 @@ protected:
   }
 };
 
+// Bob ends his turn and the server does not take the upload: a proxy's page answers it, or the server
+// refuses it. Opened again in the same run (the lobby lists the game again first), the game opens on the
+// turn he played, never on the server's state from before it, on which he would play the turn a second
+// time; a game that has no state on the server yet (his first turn) opens on it too. Once the server has
+// taken the turn, the game opens on the server's state again.
+TEST_F(KeptOrdersOfGamesTest, AGameOpenedWhileItsTurnWaitsOpensOnThatTurnAsPlayed)
+{
+  struct Case
+  {
+    const char* what;
+    const char* id;
+    int status;
+    int32_t turn;
+    const char* serverState;
+    // The turn bob's upload hands the game to ann at.
+    int32_t handedAt;
+  };
+  const Case cases[] = {
+      {"a proxy's page answers the upload", "held-page", 200, 4, "ann's turn 4", 5},
+      {"the server refuses the upload", "held-refused", 403, 4, "ann's turn 4", 5},
+      {"bob's first turn, a proxy's page answers the upload", "held-first", 200, 1, "", 1},
+  };
+  ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    setGame(test.id, 1, test.turn, test.serverState);
+    client.listChallenges(nullptr, net::ServerChallengeStage::Playing);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(listed(client, test.id), nullptr);
+    client.setLoadedChallenge(listed(client, test.id));
+    const int status = test.status;
+    server.setOverride(
+        [status](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          if (request.target.find("GameChallenge/upload") != std::string::npos)
+          {
+            return nettest::reply(status, status == 200 ? "<html>Bad gateway</html>" : "");
+          }
+          return std::nullopt;
+        });
+    endTurn(client, test.id, 0, test.handedAt, "bob's turn", 21);
+    ASSERT_EQ(server.challenge(test.id)->uploads, 0);
+    ASSERT_TRUE(client.holdsTurnOf(test.id));
+
+    const auto open = [&]
+    {
+      client.listChallenges(nullptr, net::ServerChallengeStage::Playing);
+      EXPECT_TRUE(settle());
+      std::string opened;
+      client.downloadState(*listed(client, test.id), [&](const std::string& name) { opened = name; });
+      runFrames(client, 2);
+      EXPECT_EQ(client.loadedChallenge(), listed(client, test.id));
+      return opened.empty() ? std::string("nothing opened")
+                            : testsupport::readFile(core::savedGamePath(opened));
+    };
+    const auto downloads = [&]
+    {
+      std::size_t count = 0;
+      for (const LocalHttpRequest& request : requestsTo("GameChallenge/download"))
+      {
+        count += request.target.find(test.id) != std::string::npos ? 1 : 0;
+      }
+      return count;
+    };
+    EXPECT_EQ(open(), "bob's turn");
+    EXPECT_EQ(downloads(), 0u) << "the server's state from before the turn is not what the game opens on";
+
+    server.setOverride(nullptr);
+    if (status != 200)
+    {
+      // Refused: the turn stays kept until the next log-in, and the game keeps opening on it.
+      runFrames(client, net::Client::BATCH_RETRY_MAX_FRAMES + 1);
+      EXPECT_EQ(open(), "bob's turn");
+      EXPECT_EQ(server.challenge(test.id)->uploads, 0);
+      continue;
+    }
+    runFrames(client, net::Client::BATCH_RETRY_MAX_FRAMES + 1);
+    ASSERT_EQ(server.challenge(test.id)->uploads, 1);
+    EXPECT_FALSE(client.holdsTurnOf(test.id));
+    EXPECT_EQ(open(), "bob's turn");
+    EXPECT_EQ(downloads(), 1u) << "taken, the turn is the server's state";
+    EXPECT_EQ(server.challenge(test.id)->uploads, 1);
+  }
+}
+
 // Bob ends turn 4: his EndTurn step reaches the server, his upload is refused. What the server's game
 // has become by his next log-in decides what becomes of the turn he kept: sent while the game is still
 // at his move, not sent over ann's later turn (kept aside, and he is told which game), and not sent a

@@ -141,7 +141,7 @@ TEST_F(StepBatchTest, StepsGatherWhileABatchIsUnacknowledgedAndSixteenForceAFlus
   EXPECT_EQ(server.challenge("g1")->steps.size(), 17u);
 }
 
-TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
+TEST_F(StepBatchTest, OnlyOkAcknowledgesABatchOutright)
 {
   struct Case
   {
@@ -149,9 +149,11 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     const char* body;
     bool acknowledged;
   };
-  // A result that refuses the batch stops the sending for the session: it is the last case.
+  // A result that refuses the batch stops the sending for the session: it is the last case. A duplicate
+  // is taken only once the server is seen to hold the same step, which this server does not (the batch's
+  // one send failed).
   const Case cases[] = {{200, R"({"result":0})", true},
-                        {200, R"({"result":9})", true},
+                        {200, R"({"result":9})", false},
                         {200, R"({"result":"0"})", false},
                         {200, R"([0])", false},
                         {200, "garbage", false},
@@ -171,6 +173,8 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     client.sendStepBatchResponse(200, "x", R"({"result":0})");
     EXPECT_EQ(client.awaitingBatchCount(), 1u);
     client.sendStepBatchResponse(test.status, number, test.body);
+    // A duplicate is taken once the server's steps are found to be the same: that check is a request.
+    ASSERT_TRUE(settle());
     EXPECT_EQ(client.awaitingBatchCount(), test.acknowledged ? 0u : 1u) << test.body;
     if (refusal)
     {
@@ -186,6 +190,64 @@ TEST_F(StepBatchTest, OnlyOkAndDuplicateStepAcknowledgeABatch)
     // One more check finds nothing to wait for and stops: the next step leaves at once again.
     frames(net::Client::BATCH_CHECK_FRAMES + 1);
   }
+}
+
+// The server answers that it holds a step of the batch already (the batch went again after its
+// acknowledgement was lost, or the turn was played again). The batch is taken only when the server's step
+// at that index is this very step; another step there is a second play of the turn, which is said and
+// never taken, and the turn upload that would follow it is not sent over the server's steps.
+TEST_F(StepBatchTest, AStepTheServerHoldsIsTakenOnlyWhenItIsTheSameStep)
+{
+  client.queueOutgoingStep(orders::MoveOrder(7, 5), 5);
+  ASSERT_TRUE(settle());
+  ASSERT_FALSE(client.hasPendingSteps());
+  frames(net::Client::BATCH_CHECK_FRAMES + 1);
+
+  // The same step again: the server's answer that it holds it, and its steps, say it is taken.
+  client.queueOutgoingStep(orders::MoveOrder(7, 5), 5);
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(client.hasPendingSteps());
+  EXPECT_TRUE(client.sendingRefused().empty());
+  EXPECT_EQ(requestsTo("GameMessage/check").size(), 1u);
+  frames(net::Client::BATCH_CHECK_FRAMES + 1);
+
+  // While the server's steps cannot be read, nothing is taken; the batch goes again later.
+  auto checks = std::make_shared<int>(0);
+  server.setOverride(
+      [checks](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/check") == std::string::npos || ++*checks > 1)
+        {
+          return std::nullopt;
+        }
+        return nettest::reply(503, "");
+      });
+  client.queueOutgoingStep(orders::MoveOrder(7, 5), 5);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(client.hasPendingSteps());
+  frames(net::Client::BATCH_RETRY_FRAMES + 1);
+  EXPECT_FALSE(client.hasPendingSteps());
+  EXPECT_EQ(*checks, 2);
+  server.setOverride(nullptr);
+  frames(net::Client::BATCH_CHECK_FRAMES + 1);
+
+  // Another step at the index the server holds, and a turn after it: a conflict, said, never taken.
+  std::string refused;
+  client.setRefusalCallback([&](const std::string& why) { refused = why; });
+  client.queueOutgoingStep(orders::MoveOrder(7, 99), 5);
+  client.queueOutgoingStep(orders::MoveOrder(7, 6), 6);
+  ASSERT_TRUE(settle());
+  testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "the second play");
+  client.sendTurn("out-g1-n.bin", "g1", 1, 1, -1, false, 6, nullptr);
+  frames(net::Client::BATCH_RETRY_MAX_FRAMES + 1);
+  EXPECT_TRUE(client.hasPendingSteps());
+  EXPECT_THAT(client.sendingRefused(), testing::HasSubstr("step 5"));
+  EXPECT_THAT(refused, testing::HasSubstr("step 5"));
+  EXPECT_THAT(log.warnings(),
+              testing::Contains("The server holds another step 5 of g1 than this machine played"));
+  EXPECT_TRUE(requestsTo("GameChallenge/upload").empty());
+  const std::vector<uint8_t> first = record(5);
+  EXPECT_EQ(server.challenge("g1")->steps.at(5), std::string(first.begin(), first.end()));
 }
 
 TEST_F(StepBatchTest, ATurnUploadWaitsUntilEveryStepIsAcknowledged)
