@@ -1,9 +1,9 @@
-// The battle after a finished one, in the program as a player meets it: the computer plays the ridge
-// (--ai-test on) until the player resigns it from the developer's console, the closing objectives (which
-// free the art nothing will draw again) and the score screen are closed, and the Skirmish at the Depot
-// is chosen and played. Its map is built and the marks of the units that can act are drawn: the hex
-// highlight, kept from the first battle, still holds the frames it draws with. Needs a display
-// (scripts/test.sh starts Xvfb when none is set).
+// The battle after a finished one, in the program as a player meets it: on the ridge the player sends
+// the French battery forward and, once it stands on its hex, resigns the battle from the developer's
+// console; the closing objectives (which free the art nothing will draw again) and the score screen are
+// closed, and the Skirmish at the Depot is chosen and played. Its map is built and the marks of the units
+// that can act are drawn: the hex highlight, kept from the first battle, still holds the frames it draws
+// with. Needs a display (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +27,16 @@ constexpr const char* kDepot = "290,329";
 constexpr const char* kPlay = "632,646";
 const int kConsoleKey = keyCode("`");
 
-// The frames of the run: the ridge's opening objectives closed, the resignation typed into the console
-// a character a frame, the battle's closing objectives (up two seconds after its end), the score
-// screen, the depot chosen and played, and its opening objectives closed. No order can be given while
-// an action plays out, a resignation included: France's battery opens the battle with a shot that
-// destroys the British general (until near frame 60 under the die given), so the resignation is typed
-// after it, while France's turn goes on (it ends near frame 135), and ends between two of its moves.
+// The frames of the run: the ridge's opening objectives closed, the battery ordered forward, the
+// resignation typed into the console a character a frame, the battle's closing objectives (up two
+// seconds after its end), the score screen, the depot chosen and played, and its opening objectives
+// closed. No order, a resignation included, is taken while an action plays out, and the computer
+// playing a side leaves no sure frame between its actions: the player plays France, whose turn waits
+// for the player's orders once the battery's move is over (well before frame 90, as the program
+// counts game time by the clock: a busy machine draws fewer frames for the same time, never more).
 constexpr int kOpeningClosed = 20;
+constexpr int kBatterySelected = 30;
+constexpr int kBatteryOrdered = 40;
 constexpr int kConsoleOpen = 90;
 constexpr int kTyped = 100;
 constexpr int kConsoleClosed = 130;
@@ -52,7 +55,7 @@ bool isMarkedGround(const std::array<int, 4>& c)
 }
 // Two hexes whose French units can act, at points no unit or icon covers (bottom left and top left),
 // and a hex no mark covers.
-constexpr int kMarkedA[2] = {384, 505};
+constexpr int kMarkedA[2] = {360, 500};
 constexpr int kMarkedB[2] = {300, 320};
 constexpr int kUnmarked[2] = {470, 300};
 
@@ -64,8 +67,9 @@ TEST(BattleAfterBattle, TheNextBattleAfterAFinishedOneIsBuiltAndDrawsItsCanActMa
   std::filesystem::remove(objectivesShot);
   std::filesystem::remove(marksShot);
   const std::string arguments =
-      "--scenario data/scenarios/pack-skirmishes/ridge/state.json --ai-test on --die 1" +
-      tap(kObjectivesContinue, kOpeningClosed) + key(kConsoleKey, kConsoleOpen) +
+      "--scenario data/scenarios/pack-skirmishes/ridge/state.json --die 1" +
+      tap(kObjectivesContinue, kOpeningClosed) + tap(ridge::kBattery, kBatterySelected) +
+      tap(ridge::kBatteryForward, kBatteryOrdered) + key(kConsoleKey, kConsoleOpen) +
       type("confirmResign();", kTyped) + key(kConsoleKey, kConsoleClosed) + " --snapshot '" + objectivesShot +
       "'@" + std::to_string(kClosingObjectivesShown) + tap(kObjectivesContinue, kCloseObjectives) +
       tap(kScoreContinue, kCloseScore) + tap(kDepot, kChooseDepot) + tap(kPlay, kPlayDepot) +
@@ -74,7 +78,12 @@ TEST(BattleAfterBattle, TheNextBattleAfterAFinishedOneIsBuiltAndDrawsItsCanActMa
   const int status = runProgram(arguments, logPath);
   const std::string log = readText(logPath);
   ASSERT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("Dispatched an order: Resign"), std::string::npos) << log;
+  // The battle was played before it was given up: the battery's move, then the resignation.
+  const std::size_t moved = log.find("Dispatched an order: Move");
+  const std::size_t resigned = log.find("Dispatched an order: Resign");
+  EXPECT_NE(moved, std::string::npos) << log;
+  EXPECT_NE(resigned, std::string::npos) << log;
+  EXPECT_LT(moved, resigned) << log;
   EXPECT_NE(log.find("Starting game: data/scenarios/pack-skirmishes/depot/state.json"), std::string::npos)
       << log;
 
