@@ -274,9 +274,9 @@ TEST_F(AnalysisRig, TheAnalysisFollowsTheWeaponChoice)
 }
 
 // The ridge's shot as the player first meets it: the battery drawn up to its hill two hexes from the
-// British line, whose hex the brigade commander shares. A click there analyses the shot at the general,
-// who takes one step whatever the fire but whose volley still rolls one die needing 7: the summary gives
-// that die's odds, not none.
+// British line, with the brigade commander drawn up on its hex. A click there analyses the shot at the
+// general, who takes one step whatever the fire but whose volley still rolls one die needing 7: the summary
+// gives that die's odds, not none.
 TEST_F(AnalysisRig, TheShotAtTheGeneralBesideTheLineShowsTheOddsOfItsDie)
 {
   constexpr uint32_t kBritishGeneral = 23;
@@ -285,6 +285,9 @@ TEST_F(AnalysisRig, TheShotAtTheGeneralBesideTheLineShowsTheOddsOfItsDie)
   loop(40);
   const staticmodel::Hex* lineHex = game().positions.hexOfEntity(BRITISH_LINE);
   ASSERT_NE(lineHex, nullptr);
+  // The general starts out of the battery's reach; he is drawn up with the line.
+  standOn(kBritishGeneral, lineHex->getIndex());
+  loop(2);
   ASSERT_EQ(game().positions.hexOfEntity(kBritishGeneral), lineHex);
   // The hill the first turn draws the battery up to.
   const int32_t hill = batteryHill();

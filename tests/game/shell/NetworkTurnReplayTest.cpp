@@ -58,7 +58,9 @@ bool settle(Station& station)
   return enginetest::pumpMainThreadUntil([&] { return !station.client.hasRequestInFlight(); });
 }
 
-// Downloads the game's state as the lobby does; the name of the file, empty on a failure.
+// Downloads the game's state as the lobby does; the name of the file, empty on a failure. A game whose
+// turn waits to leave opens on that turn a frame later, as a reply comes: the client's timer runs until
+// the state is there.
 std::string download(Station& station, bool myTurn)
 {
   station.client.listChallenges(nullptr, net::ServerChallengeStage::Playing);
@@ -67,8 +69,21 @@ std::string download(Station& station, bool myTurn)
     return "";
   }
   std::string name;
+  bool answered = false;
   station.client.downloadState(*station.client.playingChallenge(myTurn, 0),
-                               [&](const std::string& file) { name = file; });
+                               [&](const std::string& file)
+                               {
+                                 name = file;
+                                 answered = true;
+                               });
+  for (int frame = 0; frame < 10 && !answered; ++frame)
+  {
+    if (!settle(station))
+    {
+      return "";
+    }
+    station.timer.tickFrame();
+  }
   return settle(station) ? name : "";
 }
 
@@ -91,24 +106,11 @@ bool runUntil(ComputerBattle& battle, Station& station, const std::function<bool
   return true;
 }
 
-using NetworkTurnReplayTest = core::testing::BundledRootTest;
-
-TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineKeptOrTheServersWhenItFails)
+// Ann challenges bob to the ridge and bob joins; the server's game starts from the opening this machine
+// saved ("opening.json"), with ann and bob on its sides.
+void startOnTheServer(testsupport::FakeMultiplayerServer& server, const staticmodel::Mod& mod, Station& ann,
+                      Station& bob)
 {
-  ASSERT_TRUE(searched);
-  engine::Director::singleton();
-  {
-    ComputerBattle opening(config);
-    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
-    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
-  }
-  testsupport::FakeMultiplayerServer server;
-  server.addUser("ann", "ann-pass");
-  server.addUser("bob", "bob-pass");
-  ComputerBattle modHolder(config);
-  const staticmodel::Mod& mod = modHolder.game().mod;
-  Station ann(mod, server.root());
-  Station bob(mod, server.root());
   bool ok = false;
   ann.client.logIn("ann", "ann-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
   ASSERT_TRUE(settle(ann) && ok);
@@ -127,6 +129,27 @@ TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineK
   opening.replace(opening.find(localSides), localSides.size(),
                   R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + GAME + R"(")");
   server.setState(GAME, *state::compressState(opening));
+}
+
+using NetworkTurnReplayTest = core::testing::BundledRootTest;
+
+TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineKeptOrTheServersWhenItFails)
+{
+  ASSERT_TRUE(searched);
+  engine::Director::singleton();
+  {
+    ComputerBattle opening(config);
+    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
+    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+  }
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
+  ComputerBattle modHolder(config);
+  const staticmodel::Mod& mod = modHolder.game().mod;
+  Station ann(mod, server.root());
+  Station bob(mod, server.root());
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(server, mod, ann, bob));
 
   // The machines share this test's saved-games folder: what one keeps of the game is moved aside
   // while the other plays.
@@ -229,24 +252,7 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
   const staticmodel::Mod& mod = modHolder.game().mod;
   Station ann(mod, server.root());
   Station bob(mod, server.root());
-  bool ok = false;
-  ann.client.logIn("ann", "ann-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
-  ASSERT_TRUE(settle(ann) && ok);
-  server.nameNextChallenge(GAME);
-  ann.client.issueChallenge(0, 0, battletest::RIDGE.substr(5), nullptr);
-  ASSERT_TRUE(settle(ann));
-  ok = false;
-  bob.client.logIn("bob", "bob-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
-  ASSERT_TRUE(settle(bob) && ok);
-  ASSERT_EQ(bob.client.openChallengeCount(), 1u);
-  bob.client.joinChallenge(*bob.client.openChallenge(0), nullptr);
-  ASSERT_TRUE(settle(bob));
-  std::string opening = testsupport::readFile(core::savedGamePath("opening.json"));
-  const std::string localSides = R"("netSides":{})";
-  ASSERT_NE(opening.find(localSides), std::string::npos);
-  opening.replace(opening.find(localSides), localSides.size(),
-                  R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + GAME + R"(")");
-  server.setState(GAME, *state::compressState(opening));
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(server, mod, ann, bob));
   std::shared_ptr<bool> proxy;
 
   // The player plays the turn with the upload held; the game is then opened again by each player from
@@ -282,17 +288,19 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
     for (const Opening& again : openings)
     {
       SCOPED_TRACE(again.who);
-      // Each opens from the server's state: no state kept on this machine is newer.
+      // The opponent opens from the server's state, where the turn's steps are replayed; the player on
+      // the turn as played, which waits to leave (no state kept on this machine is newer).
+      const bool playersOwn = again.side == side;
       std::filesystem::remove(core::savedGamePath("out-" + GAME + "-n.bin"));
       ComputerBattle reopened(config, &again.station.client, again.side);
-      ASSERT_TRUE(reopened.resume(download(again.station, again.side == side), ""));
-      ASSERT_EQ(reopened.counter()->phasingSide, side);
+      ASSERT_TRUE(reopened.resume(download(again.station, playersOwn), ""));
+      ASSERT_EQ(reopened.counter()->phasingSide, playersOwn ? next : side);
       ASSERT_TRUE(runUntil(reopened, again.station,
                            [&]
                            {
                              return reopened.counter()->phasingSide == next &&
                                     !reopened.game().replaySystem.replayInProgress() &&
-                                    reopened.turnStates.size() > 1;
+                                    (playersOwn || reopened.turnStates.size() > 1);
                            }));
       const std::map<uint32_t, std::vector<bool>> replayed = visibleSets(reopened);
       for (const auto& [viewer, hexes] : played)
