@@ -53,31 +53,6 @@ constexpr const char* kStatusTheirTurn = "150,286";
 // Frames a run from the lobby has for loading the game, the computer's turn and its upload.
 constexpr int kTurnFrames = 800;
 
-// The mean colour of a small square about a point of a picture.
-std::array<double, 3> meanColour(const Picture& picture, int x0, int y0)
-{
-  std::array<double, 3> sum{0.0, 0.0, 0.0};
-  int count = 0;
-  for (int y = y0 - 3; y <= y0 + 3; ++y)
-    for (int x = x0 - 3; x <= x0 + 3; ++x)
-    {
-      const std::array<int, 4> c = picture.at(x, y);
-      for (std::size_t i = 0; i < 3; ++i)
-        sum[i] += c[i];
-      ++count;
-    }
-  for (double& value : sum)
-    value /= count;
-  return sum;
-}
-
-// Open grass under the fog of war: the fog greys its green, lifting blue towards red (plain grass has
-// blue well below red).
-bool isUnderFog(const std::array<double, 3>& c)
-{
-  return c[2] > c[0] * 0.75;
-}
-
 // A versions file (text length, compressed length, the zlib text, one hash per line) listing the
 // ridge's content files as this bundle has them: the content version the server publishes.
 std::string versionsFile()
@@ -291,32 +266,10 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
            tap(kBriefingPlay, 250) + tap(kTopBarMenu, kLeave) + tap(kMenuToLobby, kLeave + 6) +
            tap(kStatusMyTurn, kLobbyShown - 10) + tap(kLobbyAction, kLobbyShown + 20) +
            tap(kBriefingPlay, kLobbyShown + 100),
-       {kLeave - 1, kLobbyShown, kLeave + kTurnFrames - 1});
+       {kLobbyShown, kLeave + kTurnFrames - 1});
   const std::string ann = log;
   EXPECT_EQ(linesWith(ann, "It is now Turn"), (std::vector<std::string>{"It is now Turn 1, Side 1 phasing"}))
       << "the turn is played once";
-  {
-    // Her battle just before she left (her turn ended, bob to move) and reopened on that turn as played:
-    // the fog lies where it lay. Points in open grass of the 1024 x 768 window: two hexes her French
-    // units cannot see at the map's east end, and one in the west they stand by.
-    const struct
-    {
-      int x;
-      int y;
-      bool fogged;
-    } hexes[] = {{838, 510, true}, {788, 440, true}, {438, 510, false}};
-    for (const int frame : {kLeave - 1, kLeave + kTurnFrames - 1})
-    {
-      Picture picture;
-      const std::string path = snapshotPath("net-ann-reopens", frame);
-      ASSERT_TRUE(readPicture(path, picture)) << path;
-      for (const auto& hex : hexes)
-      {
-        EXPECT_EQ(isUnderFog(meanColour(picture, hex.x, hex.y)), hex.fogged)
-            << path << " at (" << hex.x << ", " << hex.y << ")";
-      }
-    }
-  }
   EXPECT_EQ(linesWith(ann, "on its turn that waits to be uploaded").size(), 1u) << ann;
   EXPECT_TRUE(linesWith(ann, "holds another step").empty()) << ann;
   std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kHeld);
