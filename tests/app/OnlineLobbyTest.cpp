@@ -7,6 +7,7 @@
 #include "game/state/ContentHash.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/KeptTurnRecord.h"
 #include "tests/support/PublishedContentList.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -225,30 +226,11 @@ TEST_F(OnlineLobby, GarbageAndSilenceAreToldThenAPlayerWithoutAKeyringLogsInAcce
   EXPECT_EQ(log.find("ann-secret-1"), std::string::npos);
 }
 
-// The bytes of a kept turn as the first version of the program kept it (little-endian): the user's turn
-// handing the game to the slot at the turn number, with a state, and no step.
+// A kept turn as the first version of the program kept it: the user's turn handing the game to the slot
+// at the turn number, with a state, and no step.
 std::string keptTurn(const std::string& user, int32_t phasingSlot, int32_t turn)
 {
-  const auto put = [](std::string& out, uint32_t value, int bytes)
-  {
-    for (int i = 0; i < bytes; ++i)
-      out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  };
-  const std::string state = "the turn's state";
-  std::string out = "TVUN";
-  out.push_back(1);
-  put(out, static_cast<uint32_t>(user.size()), 2);
-  out += user;
-  out.push_back(1);
-  put(out, static_cast<uint32_t>(phasingSlot), 4);
-  put(out, static_cast<uint32_t>(turn), 4);
-  put(out, static_cast<uint32_t>(-1), 4);
-  out.push_back(0);
-  put(out, 11, 4);
-  put(out, static_cast<uint32_t>(state.size()), 4);
-  out += state;
-  put(out, 0, 4);
-  return out;
+  return testsupport::firstVersionRecord(user, phasingSlot, turn, "the turn's state", {});
 }
 
 // Ann's machine kept her turns of three games that moved on without them: two the opponent played on in,

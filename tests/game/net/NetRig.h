@@ -13,6 +13,7 @@
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/FakeMultiplayerServer.h"
+#include "tests/support/KeptTurnRecord.h"
 #include "tests/support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -31,36 +32,12 @@ inline testsupport::LocalHttpReply reply(int status, const std::string& body)
   return made;
 }
 
-// The bytes a record of the first version held (no position of the turn), integers little-endian: the
-// user's turn handing the game to the slot at the turn number with that state, its step index 11, and one
-// step, 11, of the bytes "abc".
+// A record of the first version (see testsupport::firstVersionRecord) with one step, 11, of the bytes
+// "abc".
 inline std::string firstVersionRecord(const std::string& user, int32_t phasingSlot, int32_t turn,
                                       const std::string& state)
 {
-  const auto put = [](std::string& out, uint32_t value, int bytes)
-  {
-    for (int i = 0; i < bytes; ++i)
-    {
-      out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-  };
-  std::string out = "TVUN";
-  out.push_back(1);
-  put(out, static_cast<uint32_t>(user.size()), 2);
-  out += user;
-  out.push_back(1);
-  put(out, static_cast<uint32_t>(phasingSlot), 4);
-  put(out, static_cast<uint32_t>(turn), 4);
-  put(out, static_cast<uint32_t>(-1), 4);
-  out.push_back(0);
-  put(out, 11, 4);
-  put(out, static_cast<uint32_t>(state.size()), 4);
-  out += state;
-  put(out, 1, 4);
-  put(out, 11, 4);
-  put(out, 3, 2);
-  out += "abc";
-  return out;
+  return testsupport::firstVersionRecord(user, phasingSlot, turn, state, {{11, "abc"}});
 }
 
 inline const std::string RIDGE_PATH = "scenarios/pack-skirmishes/ridge/state.json";
