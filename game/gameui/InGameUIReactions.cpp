@@ -104,7 +104,7 @@ bool InGameUI::continueRangedFire(uint32_t unit)
 {
   Screen& s = *screen_;
   possibleOrders_->rebuild();
-  if (s.replay.replayInProgress() || s.entities.getComponent(unit, components::SpaceDefence) == nullptr ||
+  if (s.replay.holdsLocalOrders() || s.entities.getComponent(unit, components::SpaceDefence) == nullptr ||
       unit != s.replay.lastFireAttacker())
   {
     return false;

@@ -98,7 +98,7 @@ bool StatusLine::compose(std::string& text)
   {
     text = translatedStatus("The game is over.");
   }
-  else if (phasing && replay_.replayInProgress())
+  else if (phasing && replay_.holdsLocalOrders())
   {
     text = translatedStatus("Replay in progress...");
   }

@@ -181,7 +181,7 @@ bool PossibleOrders::gatePasses(int32_t orderType) const
   uint32_t phasing = 0;
   bool acting = false;
   uint32_t turnEntity = 0;
-  if (!readTurn(stage, phasing, acting, turnEntity) || replay_.replayInProgress())
+  if (!readTurn(stage, phasing, acting, turnEntity) || replay_.holdsLocalOrders())
   {
     return false;
   }

@@ -80,6 +80,33 @@ bool ReplaySystem::replayInProgress() const
   return isNetworkGame() && !replayStarted_;
 }
 
+bool ReplaySystem::holdsLocalOrders() const
+{
+  return replayInProgress() || (isNetworkGame() && catchingUp_);
+}
+
+bool ReplaySystem::replaysLocalSteps() const
+{
+  return !replayStarted_ || catchingUp_;
+}
+
+void ReplaySystem::noteTurnHandedOver(const components::TurnCounterComponent& counter)
+{
+  // A replayed step that hands the turn to this side can leave the side's own steps on the server,
+  // played in an earlier opening of the battle and not in the state it was opened on: they are replayed
+  // before the player plays on, or the turn would be played twice.
+  if (catchingUp_ || !replayStarted_ || !lastOrderRemote_ || counter.phasingSide != localSide())
+  {
+    return;
+  }
+  catchingUp_ = true;
+  logger_log(LOG_LEVEL_INFO, "Replaying this side's own steps from step %d", counter.stepIndex + 1);
+  if (ui_ != nullptr)
+  {
+    ui_->refreshStatusLine();
+  }
+}
+
 void ReplaySystem::cancelTimer(uint32_t& id)
 {
   if (id != scripting::Timer::NO_TIMER)
@@ -113,6 +140,7 @@ void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t si
   {
     return;
   }
+  lastOrderRemote_ = fromRemote;
   if (!fromRemote)
   {
     const components::TurnCounterComponent* counter = turnCounter();
@@ -165,8 +193,9 @@ void ReplaySystem::next()
   {
     return;
   }
+  noteTurnHandedOver(*counter);
   const uint32_t local = localSide();
-  if (counter->phasingSide == local && replayStarted_)
+  if (counter->phasingSide == local && !replaysLocalSteps())
   {
     return;
   }
@@ -208,8 +237,10 @@ void ReplaySystem::actionCompleted()
   {
     return;
   }
+  noteTurnHandedOver(*counter);
+  const bool localPhasing = counter->phasingSide == localSide();
   const int32_t step = counter->stepIndex + 1;
-  if ((counter->phasingSide != localSide() || !replayStarted_) && remoteSteps_.find(step) != nullptr)
+  if ((!localPhasing || replaysLocalSteps()) && remoteSteps_.find(step) != nullptr)
   {
     schedulePollSteps(NEXT_STEP_GAME_STEPS);
   }
@@ -229,21 +260,25 @@ void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages)
   const components::TurnCounterComponent* counter = turnCounter();
   if (counter != nullptr && counter->actingEntities.empty())
   {
+    noteTurnHandedOver(*counter);
     const int32_t step = counter->stepIndex + 1;
     const std::shared_ptr<orders::Order> order = remoteSteps_.find(step);
     if (order == nullptr)
     {
-      if (!replayStarted_)
+      if (!replayStarted_ || catchingUp_)
       {
         replayStarted_ = true;
         remoteTurnStarted_ = true;
+        // Caught up: only a step replayed later can hand the turn over again.
+        catchingUp_ = false;
+        lastOrderRemote_ = false;
         if (ui_ != nullptr)
         {
           ui_->refreshStatusLine();
         }
       }
     }
-    else if (replayStarted_ && counter->phasingSide == localSide())
+    else if (counter->phasingSide == localSide() && !replaysLocalSteps())
     {
       // Once the local side plays, its orders come from this machine only: a step echoed back by
       // the server (or forged) must not act for it a second time.
@@ -289,6 +324,8 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);
   replayStarted_ = false;
+  catchingUp_ = false;
+  lastOrderRemote_ = false;
   schedulePollSteps(NEXT_STEP_GAME_STEPS);
 }
 
@@ -301,6 +338,8 @@ void ReplaySystem::gameClosed()
   stepAtActionCompleted_ = NO_STEP;
   retryPending_ = false;
   replayStarted_ = false;
+  catchingUp_ = false;
+  lastOrderRemote_ = false;
   // A timer left armed would poll or skip steps in whatever game is loaded next.
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);

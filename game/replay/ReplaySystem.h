@@ -122,6 +122,9 @@ public:
   // True in a network game until the opponent's steps that follow the loaded state have replayed;
   // no local order passes the gate meanwhile.
   virtual bool replayInProgress() const;
+  // True while no local order may pass: during the replay above, and while a turn that a replayed step
+  // handed to this side catches up with the side's own steps the server holds.
+  bool holdsLocalOrders() const;
   bool remoteTurnStarted() const { return remoteTurnStarted_; }
   int32_t endTurnStepIndex() const { return endTurnStepIndex_; }
   int32_t lastRemoteStepIndex() const { return lastRemoteStepIndex_; }
@@ -279,6 +282,9 @@ private:
   void schedulePollFrames(int32_t frames);
   void schedulePollSteps(int32_t steps);
   void askServerFrom(int32_t stepIndex);
+  // True while the server's steps of the local side are this side's own earlier play, to be replayed.
+  bool replaysLocalSteps() const;
+  void noteTurnHandedOver(const components::TurnCounterComponent& counter);
   void cancelTimer(uint32_t& id);
   void dropAdvanceOffer() { setAdvanceOfferEntity(NO_ENTITY); }
 
@@ -317,6 +323,10 @@ private:
   int32_t stepAtActionCompleted_ = NO_STEP;
   bool retryPending_ = false;
   bool replayStarted_ = false;
+  // The turn came to this side by a replayed step; the side's steps that follow it are replayed until a
+  // reply holds no next step.
+  bool catchingUp_ = false;
+  bool lastOrderRemote_ = false;
 };
 
 } // namespace systems

@@ -7,6 +7,7 @@
 #include "game/orders/BasicOrders.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/OrderWire.h"
+#include "game/orders/PossibleOrders.h"
 #include "game/state/ReplayBuilder.h"
 #include "game/utils/NestedJsonReader.h"
 #include "tests/game/orders/OrdersRig.h"
@@ -174,6 +175,86 @@ TEST_F(ReplaySystemTest, StepsForTheLocalSideAreNotDispatchedOnceItsReplayHasSta
   client.lastReply({step(1, orders::MoveOrder(localUnit, 4))});
   EXPECT_EQ(rig.tree(localUnit).order, nullptr);
   EXPECT_EQ(replay.lastRemoteStepIndex(), -1);
+}
+
+// The battle opened again from a state before the opponent's turn, whose upload has not reached the
+// server, after this side had played on from that turn: the server holds the opponent's steps, then this
+// side's own. Once the opponent's EndTurn has replayed, this side's steps are replayed too, and the
+// player gives no order until the server has no more of them; only then is a step for the side an echo.
+TEST_F(ReplaySystemTest, TheSidesOwnStepsAfterAReplayedOpponentsTurnAreReplayedBeforeThePlayerPlaysOn)
+{
+  testsupport::LogLines log;
+  networkGame();
+  orders::PossibleOrders& local = *rig.players.possibleOrdersOf(kLocal);
+  gameSteps(10);
+  client.lastReply({step(1, orders::FaceOrder(remoteUnit, 0.5f)), step(2, orders::EndTurnOrder(rig.turn)),
+                    step(3, orders::FaceOrder(localUnit, 0.25f)),
+                    step(4, orders::FaceOrder(localUnit, 1.0f))});
+  ASSERT_NE(rig.tree(remoteUnit).order, nullptr);
+  rig.counter().stepIndex = 1;
+  replay.actionCompleted();
+  gameSteps(10);
+  EXPECT_THAT(log.at(LOG_LEVEL_INFO), testing::Contains("Scheduling order failure check, nextStepIndex=2"));
+  EXPECT_FALSE(replay.replayInProgress());
+
+  // The EndTurn hands the turn over.
+  rig.counter().stepIndex = 2;
+  rig.counter().phasingSide = kLocal;
+  replay.actionCompleted();
+  EXPECT_TRUE(replay.holdsLocalOrders());
+  EXPECT_FALSE(local.gatePasses(orders::Move));
+  gameSteps(10);
+  ASSERT_NE(rig.tree(localUnit).order, nullptr);
+  EXPECT_TRUE(rig.tree(localUnit).order->equals(orders::FaceOrder(localUnit, 0.25f)));
+  rig.counter().stepIndex = 3;
+  replay.actionCompleted();
+  gameSteps(10);
+  EXPECT_TRUE(rig.tree(localUnit).order->equals(orders::FaceOrder(localUnit, 1.0f)));
+  // Replayed, they are not sent again.
+  EXPECT_THAT(client.queued, IsEmpty());
+
+  // The server has nothing after them: the player plays on, and a step for the side is an echo now.
+  rig.counter().stepIndex = 4;
+  rig.tree(localUnit).order = nullptr;
+  const std::size_t asked = client.requests.size();
+  replay.actionCompleted();
+  ASSERT_EQ(client.requests.size(), asked + 1);
+  EXPECT_EQ(client.requests.back(), 5);
+  EXPECT_TRUE(replay.holdsLocalOrders());
+  client.lastReply({});
+  EXPECT_FALSE(replay.holdsLocalOrders());
+  EXPECT_TRUE(local.gatePasses(orders::Move));
+  client.lastReply({step(5, orders::FaceOrder(localUnit, 0.5f))});
+  EXPECT_EQ(rig.tree(localUnit).order, nullptr);
+  EXPECT_THAT(log.warnings(), testing::Contains("Ignoring remote step 5 for the local side"));
+}
+
+// Watched live, the opponent's EndTurn hands the turn over with nothing of this side's on the server:
+// the player waits for one reply with no step, and then plays; the player's own orders never start
+// another wait.
+TEST_F(ReplaySystemTest, ATurnHandedOverWithNoStepsOfTheSideOnTheServerIsPlayedAfterOneReply)
+{
+  testsupport::LogLines log;
+  networkGame();
+  gameSteps(10);
+  client.lastReply({step(1, orders::FaceOrder(remoteUnit, 0.5f)), step(2, orders::EndTurnOrder(rig.turn))});
+  rig.counter().stepIndex = 1;
+  replay.actionCompleted();
+  gameSteps(10);
+  EXPECT_FALSE(replay.replayInProgress());
+  rig.counter().stepIndex = 2;
+  rig.counter().phasingSide = kLocal;
+  replay.actionCompleted();
+  ASSERT_EQ(client.requests.back(), 3);
+  EXPECT_TRUE(replay.holdsLocalOrders());
+  client.lastReply({});
+  EXPECT_FALSE(replay.holdsLocalOrders());
+  replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 4), kLocal, false);
+  rig.counter().stepIndex = 3;
+  replay.actionCompleted();
+  EXPECT_FALSE(replay.holdsLocalOrders());
+  ASSERT_EQ(client.queued.size(), 1u);
+  EXPECT_EQ(client.queued[0].stepIndex, 3);
 }
 
 TEST_F(ReplaySystemTest, ClosingTheGameCancelsThePollAndTheFailureCheck)

@@ -20,6 +20,7 @@
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/LogLines.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,19 @@ const std::string REPLAY_DIE = "20261217";
 const std::string GAME = "turns-1";
 constexpr int64_t TURN_FRAME_CAP = 60000;
 
+// The multiplayer client, noting the index of every step this machine plays and queues to be sent.
+class NotingClient : public net::Client
+{
+public:
+  using net::Client::Client;
+  void queueOutgoingStep(const orders::Order& order, int32_t stepIndex) override
+  {
+    played.push_back(stepIndex);
+    net::Client::queueOutgoingStep(order, stepIndex);
+  }
+  std::vector<int32_t> played;
+};
+
 // One machine's multiplayer client with the frame timer it paces its batches on.
 struct Station
 {
@@ -50,7 +64,7 @@ struct Station
   scripting::CommandManager commands{queries};
   scripting::Timer timer{commands};
   net::ChallengeStore store;
-  net::Client client;
+  NotingClient client;
 };
 
 bool settle(Station& station)
@@ -218,6 +232,110 @@ TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineK
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
                       "This machine's state of the game did not load; loading the server's"),
             warnings.end());
+}
+
+// Bob's turn reaches the server as steps while its upload waits behind a proxy's page, so the server's
+// state stays at the start of his turn. Ann views the game, his turn replays, and she plays part of her
+// own before she leaves. Viewed again, the game replays his turn and then her steps, and only then lets
+// her orders through: she goes on from where she left, never plays those steps a second time, and the
+// server's steps of her turn are one play, each taken once.
+TEST_F(NetworkTurnReplayTest, ATurnLeftHalfPlayedAfterAReplayedOpponentsTurnOpensAgainOnItsOwnSteps)
+{
+  ASSERT_TRUE(searched);
+  engine::Director::singleton();
+  {
+    ComputerBattle opening(config);
+    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
+    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+  }
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
+  ComputerBattle modHolder(config);
+  const staticmodel::Mod& mod = modHolder.game().mod;
+  Station ann(mod, server.root());
+  Station bob(mod, server.root());
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(server, mod, ann, bob));
+  const std::string kept = core::savedGamePath("out-" + GAME + "-n.bin");
+
+  {
+    ComputerBattle annTurn(config, &ann.client, 0);
+    ASSERT_TRUE(annTurn.resume(download(ann, true), ""));
+    ASSERT_TRUE(runUntil(annTurn, ann, [&] { return server.challenge(GAME)->phasingSlot == 1; }));
+  }
+  std::filesystem::remove(kept);
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  int32_t bobsEnd = 0;
+  {
+    ComputerBattle bobTurn(config, &bob.client, 1);
+    ASSERT_TRUE(bobTurn.resume(download(bob, true), ""));
+    ASSERT_TRUE(runUntil(
+        bobTurn, bob, [&] { return bobTurn.counter()->phasingSide == 0 && !bob.client.hasPendingSteps(); }));
+    bobsEnd = bobTurn.counter()->stepIndex;
+  }
+  std::filesystem::remove(kept);
+  ASSERT_EQ(server.challenge(GAME)->phasingSlot, 1) << "bob's upload waits";
+  const auto stepsAfter = [&](int32_t index)
+  {
+    std::map<int32_t, std::string> steps = server.challenge(GAME)->steps;
+    steps.erase(steps.begin(), steps.upper_bound(index));
+    return steps;
+  };
+
+  // Ann views bob's turn and plays part of hers: two orders that reached the server.
+  std::map<int32_t, std::string> halfPlayed;
+  std::string leftAt;
+  {
+    ComputerBattle annViews(config, &ann.client, 0);
+    ASSERT_TRUE(annViews.resume(download(ann, false), ""));
+    ASSERT_TRUE(runUntil(annViews, ann,
+                         [&]
+                         {
+                           return annViews.counter()->phasingSide == 0 &&
+                                  annViews.counter()->stepIndex >= bobsEnd + 2 &&
+                                  annViews.counter()->actingEntities.empty() &&
+                                  !ann.client.hasPendingSteps() && stepsAfter(bobsEnd).size() >= 2u;
+                         }));
+    ASSERT_EQ(annViews.counter()->phasingSide, 0u) << "she left in her turn";
+    halfPlayed = stepsAfter(bobsEnd);
+    leftAt = battletest::comparableState(annViews.writeState());
+  }
+  std::filesystem::remove(kept);
+
+  testsupport::LogLines lines;
+  ComputerBattle annAgain(config, &ann.client, 0);
+  ASSERT_TRUE(annAgain.resume(download(ann, false), ""));
+  ASSERT_EQ(annAgain.counter()->phasingSide, 1u) << "opened before bob's turn";
+  ann.client.played.clear();
+  ASSERT_TRUE(runUntil(annAgain, ann,
+                       [&]
+                       {
+                         return annAgain.counter()->phasingSide == 0 &&
+                                annAgain.counter()->stepIndex >= halfPlayed.rbegin()->first &&
+                                annAgain.counter()->actingEntities.empty();
+                       }));
+  // Her steps replayed before any order of hers went out: none of them is played a second time.
+  EXPECT_THAT(ann.client.played, testing::IsEmpty());
+  EXPECT_EQ(stepsAfter(bobsEnd), halfPlayed);
+  EXPECT_EQ(annAgain.counter()->stepIndex, halfPlayed.rbegin()->first);
+  EXPECT_EQ(battletest::comparableState(annAgain.writeState()), leftAt);
+
+  // She plays on to her end of turn; the proxy goes and both held turns are taken.
+  ASSERT_TRUE(runUntil(
+      annAgain, ann, [&] { return annAgain.counter()->phasingSide == 1 && !ann.client.hasPendingSteps(); }));
+  ASSERT_THAT(ann.client.played, testing::Not(testing::IsEmpty()));
+  EXPECT_GT(ann.client.played.front(), halfPlayed.rbegin()->first);
+  for (const auto& [index, content] : halfPlayed)
+  {
+    EXPECT_EQ(server.challenge(GAME)->steps.at(index), content) << "step " << index;
+  }
+  for (const std::string& line : lines.warnings())
+  {
+    EXPECT_EQ(line.find("The server holds another step"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Ignoring remote step"), std::string::npos) << line;
+  }
+  EXPECT_EQ(ann.client.sendingRefused(), "");
+  *proxy = false;
 }
 
 // Every side's visible hexes as the battle holds them now, by side.
