@@ -655,19 +655,12 @@ void StateBuilder::postLoad()
       break;
     }
   }
-  // A side with a remote player is not played by the computer (the first such side found).
-  std::vector<uint32_t> remoteSides;
+  // A side with a network player is played by that player, never by this machine's computer: left to
+  // the computer, its orders would part this machine's battle from the player's, and this machine's own
+  // side would be taken for the other one.
   for (const auto& entry : netSides_)
   {
-    remoteSides.push_back(entry.first);
-  }
-  std::sort(remoteSides.begin(), remoteSides.end());
-  for (uint32_t side : remoteSides)
-  {
-    if (aiSides_.erase(side) != 0)
-    {
-      break;
-    }
+    aiSides_.erase(entry.first);
   }
   if (!succeeded_)
   {

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <random>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,41 @@ TEST_F(StateBuilderTest, ComputerAndNetworkSidesAreRead)
   EXPECT_EQ(game.reader.netInstanceId(), "world");
   EXPECT_THAT(log.warnings(), ElementsAre("Encountered 0 length net side key",
                                           "StateBuilder: net side key 'x' is not a side number"));
+}
+
+// A saved network game whose scenario had the computer play both sides: each side with a network player
+// is that player's, so the computer plays only the sides no one plays online.
+TEST_F(StateBuilderTest, NoSideWithANetworkPlayerIsPlayedByTheComputer)
+{
+  struct Case
+  {
+    const char* sides;
+    std::vector<uint32_t> computer;
+  };
+  const Case cases[] = {
+      {R"("aiSides": [0, 1], "netSides": {"0": "ann", "1": "bob"})", {}},
+      {R"("aiSides": [0, 1], "netSides": {"1": "bob"})", {0u}},
+      {R"("aiSides": [1], "netSides": {"0": "ann"})", {1u}},
+      {R"("aiSides": [0, 1], "netSides": {})", {0u, 1u}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.sides);
+    LoadedGame saved;
+    folder.writeFile("scenario/map.json", MAP);
+    saved.reader.baseDirectory = folder.path("scenario/");
+    ASSERT_TRUE(saved.load(
+        folder.writeFile("scenario/net.json",
+                         withEntities("", std::string(", ") + c.sides + R"(, "netInstanceID": "g-1")")),
+        true));
+    std::vector<uint32_t> computer;
+    for (const auto& entry : saved.reader.aiSides())
+    {
+      computer.push_back(entry.first);
+    }
+    std::sort(computer.begin(), computer.end());
+    EXPECT_EQ(computer, c.computer);
+  }
 }
 
 TEST_F(StateBuilderTest, SavedStateWithEverySectionLoadsFromItsScenariosFolder)
