@@ -16,6 +16,7 @@
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComparableState.h"
 #include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/shell/NetworkStation.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/LogLines.h"
@@ -37,94 +38,45 @@ using battletest::ComputerBattle;
 
 const std::string REPLAY_DIE = "20261217";
 const std::string GAME = "turns-1";
-constexpr int64_t TURN_FRAME_CAP = 60000;
 
-// The multiplayer client, noting the index of every step this machine plays and queues to be sent.
-class NotingClient : public net::Client
+using battletest::download;
+using battletest::runUntil;
+using battletest::settle;
+using battletest::Station;
+
+// This machine starts the ridge (the computer's sides at the set-up's difficulties) and saves its opening
+// ("opening.json"), from which the server's game starts.
+void saveOpening(core::Config& config, const state::StartSetup& setup = {})
 {
-public:
-  using net::Client::Client;
-  void queueOutgoingStep(const orders::Order& order, int32_t stepIndex) override
+  engine::Director::singleton();
+  ComputerBattle opening(config);
+  ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE, setup));
+  ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+}
+
+// Ann's and bob's machines and the server of their game.
+struct TwoMachines
+{
+  explicit TwoMachines(core::Config& config)
+      : modHolder(config), ann(modHolder.game().mod, server.root()), bob(modHolder.game().mod, server.root())
   {
-    played.push_back(stepIndex);
-    net::Client::queueOutgoingStep(order, stepIndex);
   }
-  std::vector<int32_t> played;
+  testsupport::FakeMultiplayerServer server;
+  ComputerBattle modHolder;
+  Station ann;
+  Station bob;
 };
 
-// One machine's multiplayer client with the frame timer it paces its batches on.
-struct Station
+// Ann challenges bob to the ridge and bob joins; the server's game starts from the saved opening, with
+// ann and bob on its sides.
+void startOnTheServer(TwoMachines& machines)
 {
-  Station(const staticmodel::Mod& mod, const std::string& root)
-      : store(mod.campaigns()), client(store, timer, mod.multiplayerProduct(), mod.multiplayerVersion())
-  {
-    client.setServerRoot(root);
-  }
-  scripting::QueryManager queries;
-  scripting::CommandManager commands{queries};
-  scripting::Timer timer{commands};
-  net::ChallengeStore store;
-  NotingClient client;
-};
-
-bool settle(Station& station)
-{
-  return enginetest::pumpMainThreadUntil([&] { return !station.client.hasRequestInFlight(); });
-}
-
-// Downloads the game's state as the lobby does; the name of the file, empty on a failure. A game whose
-// turn waits to leave opens on that turn a frame later, as a reply comes: the client's timer runs until
-// the state is there.
-std::string download(Station& station, bool myTurn)
-{
-  station.client.listChallenges(nullptr, net::ServerChallengeStage::Playing);
-  if (!settle(station) || station.client.playingChallengeCount(myTurn) != 1u)
-  {
-    return "";
-  }
-  std::string name;
-  bool answered = false;
-  station.client.downloadState(*station.client.playingChallenge(myTurn, 0),
-                               [&](const std::string& file)
-                               {
-                                 name = file;
-                                 answered = true;
-                               });
-  for (int frame = 0; frame < 10 && !answered; ++frame)
-  {
-    if (!settle(station))
-    {
-      return "";
-    }
-    station.timer.tickFrame();
-  }
-  return settle(station) ? name : "";
-}
-
-// Runs the battle frame by frame, its client's timer and replies with it, until done says so.
-bool runUntil(ComputerBattle& battle, Station& station, const std::function<bool()>& done)
-{
-  while (!done())
-  {
-    if (battle.frames() >= TURN_FRAME_CAP)
-    {
-      return false;
-    }
-    battle.playToEnd(battle.frames() + 1);
-    station.timer.tickFrame();
-    if (!settle(station))
-    {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Ann challenges bob to the ridge and bob joins; the server's game starts from the opening this machine
-// saved ("opening.json"), with ann and bob on its sides.
-void startOnTheServer(testsupport::FakeMultiplayerServer& server, const staticmodel::Mod& mod, Station& ann,
-                      Station& bob)
-{
+  testsupport::FakeMultiplayerServer& server = machines.server;
+  Station& ann = machines.ann;
+  Station& bob = machines.bob;
+  const staticmodel::Mod& mod = machines.modHolder.game().mod;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
   bool ok = false;
   ann.client.logIn("ann", "ann-pass", mod.multiplayerVersion(), [&](bool in, bool) { ok = in; });
   ASSERT_TRUE(settle(ann) && ok);
@@ -150,20 +102,12 @@ using NetworkTurnReplayTest = core::testing::BundledRootTest;
 TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineKeptOrTheServersWhenItFails)
 {
   ASSERT_TRUE(searched);
-  engine::Director::singleton();
-  {
-    ComputerBattle opening(config);
-    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
-    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
-  }
-  testsupport::FakeMultiplayerServer server;
-  server.addUser("ann", "ann-pass");
-  server.addUser("bob", "bob-pass");
-  ComputerBattle modHolder(config);
-  const staticmodel::Mod& mod = modHolder.game().mod;
-  Station ann(mod, server.root());
-  Station bob(mod, server.root());
-  ASSERT_NO_FATAL_FAILURE(startOnTheServer(server, mod, ann, bob));
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config));
+  TwoMachines machines(config);
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
+  testsupport::FakeMultiplayerServer& server = machines.server;
+  Station& ann = machines.ann;
+  Station& bob = machines.bob;
 
   // The machines share this test's saved-games folder: what one keeps of the game is moved aside
   // while the other plays.
@@ -242,20 +186,12 @@ TEST_F(NetworkTurnReplayTest, TheOpponentsTurnIsReplayedFromTheStateThisMachineK
 TEST_F(NetworkTurnReplayTest, ATurnLeftHalfPlayedAfterAReplayedOpponentsTurnOpensAgainOnItsOwnSteps)
 {
   ASSERT_TRUE(searched);
-  engine::Director::singleton();
-  {
-    ComputerBattle opening(config);
-    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
-    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
-  }
-  testsupport::FakeMultiplayerServer server;
-  server.addUser("ann", "ann-pass");
-  server.addUser("bob", "bob-pass");
-  ComputerBattle modHolder(config);
-  const staticmodel::Mod& mod = modHolder.game().mod;
-  Station ann(mod, server.root());
-  Station bob(mod, server.root());
-  ASSERT_NO_FATAL_FAILURE(startOnTheServer(server, mod, ann, bob));
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config));
+  TwoMachines machines(config);
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
+  testsupport::FakeMultiplayerServer& server = machines.server;
+  Station& ann = machines.ann;
+  Station& bob = machines.bob;
   const std::string kept = core::savedGamePath("out-" + GAME + "-n.bin");
 
   {
@@ -357,20 +293,17 @@ std::map<uint32_t, std::vector<bool>> visibleSets(ComputerBattle& battle)
 TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
 {
   ASSERT_TRUE(searched);
-  engine::Director::singleton();
-  {
-    ComputerBattle opening(config);
-    ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE));
-    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
-  }
-  testsupport::FakeMultiplayerServer server;
-  server.addUser("ann", "ann-pass");
-  server.addUser("bob", "bob-pass");
-  ComputerBattle modHolder(config);
-  const staticmodel::Mod& mod = modHolder.game().mod;
-  Station ann(mod, server.root());
-  Station bob(mod, server.root());
-  ASSERT_NO_FATAL_FAILURE(startOnTheServer(server, mod, ann, bob));
+  // The French play hard and the British casually: the ridge holds out past the fifth turn, whose
+  // start brings the British reserves, and the later turns bring fights, losses and retreats.
+  state::StartSetup setup;
+  setup.aiDifficulties = {{0u, static_cast<uint32_t>(components::AIDifficulty::Hard)},
+                          {1u, static_cast<uint32_t>(components::AIDifficulty::Casual)}};
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config, setup));
+  TwoMachines machines(config);
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
+  testsupport::FakeMultiplayerServer& server = machines.server;
+  Station& ann = machines.ann;
+  Station& bob = machines.bob;
   std::shared_ptr<bool> proxy;
 
   // The player plays the turn with the upload held; the game is then opened again by each player from
@@ -440,9 +373,9 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
                  !player.client.hasRequestInFlight() && !player.client.hasUnsentOrders();
         }));
   };
-  // Two game turns (the ridge's last ends the battle): the French (ann) move first in each, the British
-  // (bob) end it; the second starts from positions where the armies have met.
-  constexpr int32_t kTurns = 2;
+  // Six game turns: the French (ann) move first in each, the British (bob) end it; the second starts from
+  // positions where the armies have met, the fifth with the British reserves on the south slope.
+  constexpr int32_t kTurns = 6;
   for (int32_t turn = 1; turn <= kTurns; ++turn)
   {
     for (const uint32_t side : {0u, 1u})

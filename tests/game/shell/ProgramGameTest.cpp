@@ -17,10 +17,12 @@
 #include "engine/widgets/Text.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ComponentType.h"
+#include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/gameui/CameraHandler.h"
 #include "game/gameui/InGameUI.h"
+#include "game/mapview/FogOfWar.h"
 #include "game/mapview/HexHighlight.h"
 #include "game/net/Challenge.h"
 #include "game/net/Client.h"
@@ -38,6 +40,7 @@
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/shell/NetworkStation.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/GLStage.h"
 #include "tests/support/HeadlessGL.h"
@@ -45,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -439,6 +443,129 @@ TEST_F(ProgramGameTest, TheOutageLineStaysOverTheMapWhileTheTurnWaitsAndGoesOnce
   EXPECT_EQ(shownText().find(outage), std::string::npos) << shownText();
   EXPECT_NE(shownText().find("The server can be reached again."), std::string::npos) << shownText();
   server.setOverride(nullptr);
+  game().closeGame();
+  frames(2);
+}
+
+// Bob opens the ridge from his Opponent's Turn list on the state that opens France's fifth turn, whose
+// moves and end of turn wait on the server behind a proxy that answers only the turn's upload: his
+// battle replays them, and once his own turn has begun the map is clear of fog exactly where his side
+// sees, as it is on every turn he plays.
+TEST_F(ProgramGameTest, AnOpponentsTurnReplayedAtTheFifthTurnFogsTheMapWhereTheLocalSideSeesNothing)
+{
+  constexpr uint32_t kBobSide = 1;
+  const std::string id = "ridge-fifth";
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-pass");
+  server.addUser("bob", "bob-pass");
+
+  // The ridge played by the computer to the start of France's fifth turn: the French play casually and
+  // the British hard, so that the ridge holds out that long and on through France's fifth turn.
+  std::string fifth;
+  {
+    state::StartSetup setup;
+    setup.aiDifficulties = {{0u, static_cast<uint32_t>(components::AIDifficulty::Casual)},
+                            {1u, static_cast<uint32_t>(components::AIDifficulty::Hard)}};
+    battletest::ComputerBattle battle(config);
+    ASSERT_TRUE(battle.start(core::testing::RIDGE, battletest::DIE, setup));
+    while (fifth.empty() && battle.frames() < battletest::FRAME_CAP && battle.counter()->state != 2)
+    {
+      battle.playToEnd(battle.frames() + 1,
+                       [&](int32_t turn, uint32_t side)
+                       {
+                         if (turn == 5 && side == 0)
+                         {
+                           fifth = battle.turnStates.back();
+                         }
+                       });
+    }
+  }
+  ASSERT_FALSE(fifth.empty()) << "the battle ended before the fifth turn";
+  const std::string localSides = R"("netSides":{})";
+  ASSERT_NE(fifth.find(localSides), std::string::npos);
+  fifth.replace(fifth.find(localSides), localSides.size(),
+                R"("netSides":{"0":"ann","1":"bob"},"netInstanceID":")" + id + R"(")");
+
+  // Ann's machine plays France's fifth turn; its upload meets the proxy's page and waits.
+  std::shared_ptr<bool> proxy;
+  {
+    battletest::ComputerBattle modHolder(config);
+    const staticmodel::Mod& mod = modHolder.game().mod;
+    testsupport::FakeMultiplayerServer::ServerChallenge challenge;
+    challenge.id = id;
+    challenge.scenarioPath = core::testing::RIDGE.substr(std::string("data/").size());
+    challenge.stage = 1;
+    challenge.turnNumber = 5;
+    challenge.version = mod.multiplayerVersion().toString();
+    challenge.users = {"ann", "bob"};
+    challenge.state = *state::compressState(fifth);
+    server.addChallenge(challenge);
+
+    battletest::Station ann(mod, server.root());
+    bool loggedIn = false;
+    ann.client.logIn("ann", "ann-pass", mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+    ASSERT_TRUE(battletest::settle(ann) && loggedIn);
+    proxy = server.putProxyPageBefore("GameChallenge/upload");
+    battletest::ComputerBattle turn(config, &ann.client, 0);
+    ASSERT_TRUE(turn.resume(battletest::download(ann, true), ""));
+    ASSERT_EQ(turn.counter()->gameTurn, 5);
+    ASSERT_TRUE(battletest::runUntil(turn, ann,
+                                     [&]
+                                     {
+                                       return turn.counter()->state == 2 ||
+                                              (turn.counter()->phasingSide == kBobSide &&
+                                               !ann.client.hasPendingSteps());
+                                     }));
+    ASSERT_NE(turn.counter()->state, 2) << "France's fifth turn ended the battle";
+  }
+  ASSERT_EQ(server.challenge(id)->phasingSlot, 0) << "the upload waits";
+  ASSERT_FALSE(server.challenge(id)->steps.empty());
+  // Bob's machine keeps no state of the game newer than the server's.
+  std::filesystem::remove(core::savedGamePath("out-" + id + "-n.bin"));
+
+  config.setString(core::MULTIPLAYER_SERVER, server.root());
+  ASSERT_TRUE(start());
+  net::Client& bob = game().client;
+  bool loggedIn = false;
+  bob.logIn("bob", "bob-pass", game().mod.multiplayerVersion(), [&](bool ok, bool) { loggedIn = ok; });
+  ASSERT_TRUE(battletest::settle(bob) && loggedIn);
+  const std::string downloaded = battletest::download(bob, game().timer, false);
+  ASSERT_FALSE(downloaded.empty());
+  bool loaded = false;
+  game().session.loadGame(core::resolveSaveFilePath(downloaded), [&](bool ok) { loaded = ok; });
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(game().players.localSide(), kBobSide);
+  ASSERT_EQ(orders::findTurnCounter(game().store)->phasingSide, 0u);
+
+  const auto bobsTurn = [&]
+  {
+    const components::TurnCounterComponent* counter = orders::findTurnCounter(game().store);
+    return counter != nullptr && counter->phasingSide == kBobSide && counter->gameTurn == 5 &&
+           !game().replaySystem.replayInProgress() && !game().inGameUI.fogDirty();
+  };
+  ASSERT_TRUE(framesUntil(20000, bobsTurn)) << "France's turn was never replayed";
+  const gameui::FogOfWar* fog = game().inGameUI.fogOfWar();
+  ASSERT_NE(fog, nullptr);
+  ASSERT_TRUE(fog->isAnimated());
+  const auto* side =
+      static_cast<const components::SideComponent*>(game().store.getComponent(kBobSide, components::Side));
+  ASSERT_NE(side, nullptr);
+  ASSERT_EQ(fog->hexRecords().size(), side->visibleHexes.size());
+  std::vector<std::size_t> clear;
+  std::vector<std::size_t> seen;
+  for (std::size_t hex = 0; hex < side->visibleHexes.size(); ++hex)
+  {
+    if (fog->hexRecords()[hex].level == 0)
+    {
+      clear.push_back(hex);
+    }
+    if (side->visibleHexes[hex])
+    {
+      seen.push_back(hex);
+    }
+  }
+  EXPECT_EQ(clear, seen) << "the hexes clear of fog are not those bob's side sees";
+  *proxy = false;
   game().closeGame();
   frames(2);
 }
