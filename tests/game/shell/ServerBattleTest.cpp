@@ -17,6 +17,7 @@
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComparableState.h"
 #include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/shell/NetworkStation.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/LogLines.h"
@@ -42,24 +43,11 @@ constexpr uint32_t BOB = 1;
 // The ridge with the French setting their units up before play.
 using core::testing::OUTPOST;
 
-// One machine's multiplayer client with the frame timer it paces its batches on.
-struct Machine
-{
-  Machine(const staticmodel::Mod& mod, const std::string& root)
-      : store(mod.campaigns()), client(store, timer, mod.multiplayerProduct(), mod.multiplayerVersion())
-  {
-    client.setServerRoot(root);
-  }
-  scripting::QueryManager queries;
-  scripting::CommandManager commands{queries};
-  scripting::Timer timer{commands};
-  net::ChallengeStore store;
-  net::Client client;
-};
+using Machine = battletest::Station;
 
 bool settled(Machine& machine)
 {
-  return enginetest::pumpMainThreadUntil([&] { return !machine.client.hasRequestInFlight(); });
+  return battletest::settle(machine);
 }
 
 using battletest::comparableState;
