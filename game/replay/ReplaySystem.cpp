@@ -41,7 +41,18 @@ ReplaySystem::ReplaySystem(state::EntityManager& store, state::EntityFactory& en
       Fire, this,
       [this](uint32_t attacker, uint32_t defender, uint32_t muzzle, const std::string& weapon)
       { recordFire(attacker, defender, muzzle, weapon); });
-  events_.subscribe(StartTurn, this, [this] { clearTurnRecords(); });
+  events_.subscribe(StartTurn, this,
+                    [this]
+                    {
+                      clearTurnRecords();
+                      // The turn a replayed step hands over holds the player's orders from its first
+                      // moment, before the step's action completes.
+                      if (const components::TurnCounterComponent* counter = turnCounter();
+                          counter != nullptr && isNetworkGame())
+                      {
+                        noteTurnHandedOver(*counter);
+                      }
+                    });
   events_.subscribe(StartGame, this, [] {});
   events_.subscribe(ActionCompleted, this, [this] { actionCompleted(); });
   events_.subscribeUUI(BuffAdded, this,

@@ -197,12 +197,14 @@ TEST_F(ReplaySystemTest, TheSidesOwnStepsAfterAReplayedOpponentsTurnAreReplayedB
   EXPECT_THAT(log.at(LOG_LEVEL_INFO), testing::Contains("Scheduling order failure check, nextStepIndex=2"));
   EXPECT_FALSE(replay.replayInProgress());
 
-  // The EndTurn hands the turn over.
-  rig.counter().stepIndex = 2;
+  // The EndTurn hands the turn over: no order of the player's passes from the turn's start on.
   rig.counter().phasingSide = kLocal;
-  replay.actionCompleted();
+  replay.bus.raise(scripting::EventData(scripting::events::StartTurn));
   EXPECT_TRUE(replay.holdsLocalOrders());
   EXPECT_FALSE(local.gatePasses(orders::Move));
+  rig.counter().stepIndex = 2;
+  replay.actionCompleted();
+  EXPECT_TRUE(replay.holdsLocalOrders());
   gameSteps(10);
   ASSERT_NE(rig.tree(localUnit).order, nullptr);
   EXPECT_TRUE(rig.tree(localUnit).order->equals(orders::FaceOrder(localUnit, 0.25f)));
