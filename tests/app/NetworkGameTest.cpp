@@ -585,8 +585,9 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   while (!stepMet() && std::chrono::steady_clock::now() < metDeadline && !program.ended())
     driving::pause(100);
   const std::string reopened = readText(logOf(name));
-  ASSERT_TRUE(linesWith(reopened, "Ignoring remote step").empty()) << "her own step was not replayed:\n"
-                                                                   << tailOfLog(name);
+  ASSERT_EQ(linesWith(reopened, "Ignoring remote step"), std::vector<std::string>())
+      << "her own step was not replayed\n"
+      << tailOfLog(name);
   ASSERT_EQ(linesWith(reopened, "Replaying this side's own steps"),
             (std::vector<std::string>(2, "Replaying this side's own steps from step " +
                                              std::to_string(bobsEnd + 1))))

@@ -151,10 +151,10 @@ struct MapOnScreen
   }
 };
 
-// The middles of the picture's areas of pixels the test takes (joined by their sides) of at least the
-// size given, top first.
-inline std::vector<std::array<double, 2>> areasOf(const Picture& picture, int least,
-                                                  const std::function<bool(const std::array<int, 4>&)>& takes)
+// The middles of the picture's areas of pixels whose colours the test takes (joined by their sides) of at
+// least the size given, top first.
+template <class Takes>
+std::vector<std::array<double, 2>> areasOf(const Picture& picture, int least, const Takes& takes)
 {
   std::vector<char> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
                          0);
