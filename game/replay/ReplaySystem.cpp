@@ -19,6 +19,8 @@
 #include "game/state/EntityFactory.h"
 #include "game/staticmodel/WeaponSpecManager.h"
 
+#include <algorithm>
+
 namespace systems
 {
 
@@ -111,7 +113,9 @@ void ReplaySystem::noteTurnHandedOver(const components::TurnCounterComponent& co
     return;
   }
   catchingUp_ = true;
-  logger_log(LOG_LEVEL_INFO, "Replaying this side's own steps from step %d", counter.stepIndex + 1);
+  // Counted from the step that handed the turn over: at the turn's start its own action is still under way.
+  logger_log(LOG_LEVEL_INFO, "Replaying this side's own steps from step %d",
+             std::max(counter.stepIndex, lastDispatchedRemoteStep_) + 1);
   if (ui_ != nullptr)
   {
     ui_->refreshStatusLine();
@@ -186,6 +190,7 @@ void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t si
 void ReplaySystem::dispatchRemote(const std::shared_ptr<orders::Order>& order, uint32_t side,
                                   int32_t stepIndex)
 {
+  lastDispatchedRemoteStep_ = stepIndex;
   if (dispatcher_ != nullptr)
   {
     dispatcher_->dispatch(order->clone(), side, true);
@@ -337,6 +342,7 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
   replayStarted_ = false;
   catchingUp_ = false;
   lastOrderRemote_ = false;
+  lastDispatchedRemoteStep_ = NO_STEP;
   schedulePollSteps(NEXT_STEP_GAME_STEPS);
 }
 
@@ -351,6 +357,7 @@ void ReplaySystem::gameClosed()
   replayStarted_ = false;
   catchingUp_ = false;
   lastOrderRemote_ = false;
+  lastDispatchedRemoteStep_ = NO_STEP;
   // A timer left armed would poll or skip steps in whatever game is loaded next.
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);

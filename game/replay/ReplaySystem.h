@@ -327,6 +327,7 @@ private:
   // reply holds no next step.
   bool catchingUp_ = false;
   bool lastOrderRemote_ = false;
+  int32_t lastDispatchedRemoteStep_ = NO_STEP;
 };
 
 } // namespace systems

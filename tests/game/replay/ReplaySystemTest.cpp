@@ -202,6 +202,7 @@ TEST_F(ReplaySystemTest, TheSidesOwnStepsAfterAReplayedOpponentsTurnAreReplayedB
   replay.bus.raise(scripting::EventData(scripting::events::StartTurn));
   EXPECT_TRUE(replay.holdsLocalOrders());
   EXPECT_FALSE(local.gatePasses(orders::Move));
+  EXPECT_THAT(log.at(LOG_LEVEL_INFO), testing::Contains("Replaying this side's own steps from step 3"));
   rig.counter().stepIndex = 2;
   replay.actionCompleted();
   EXPECT_TRUE(replay.holdsLocalOrders());
