@@ -209,7 +209,6 @@ void ReplaySystem::next()
   {
     return;
   }
-  noteTurnHandedOver(*counter);
   const uint32_t local = localSide();
   if (counter->phasingSide == local && !replaysLocalSteps())
   {
@@ -276,7 +275,6 @@ void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages)
   const components::TurnCounterComponent* counter = turnCounter();
   if (counter != nullptr && counter->actingEntities.empty())
   {
-    noteTurnHandedOver(*counter);
     const int32_t step = counter->stepIndex + 1;
     const std::shared_ptr<orders::Order> order = remoteSteps_.find(step);
     if (order == nullptr)
