@@ -11,13 +11,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/foundation/NestingLimit.h"
+
 namespace engine
 {
 
 struct LoadLimits
 {
   std::size_t nodes = 10000;
-  std::size_t depth = 256;
+  std::size_t depth = MAX_NESTING_DEPTH;
   std::size_t elements = 500000;
   std::size_t bytes = std::size_t{512} << 20;
 };
