@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace scripting
 {
@@ -77,6 +78,18 @@ const Expr* Expr::child(std::size_t) const
   return nullptr;
 }
 
+void Expr::freeTrees(std::vector<ExprPtr>& pending)
+{
+  while (!pending.empty())
+  {
+    ExprPtr node = std::move(pending.back());
+    pending.pop_back();
+    if (node)
+      node->releaseChildren(pending);
+    // node is freed here, without children of its own left to free.
+  }
+}
+
 // Literals and variables.
 
 bool FloatExpr::evalBool(const EvalContext&) const
@@ -129,6 +142,18 @@ std::string VariableExpr::evalString(const EvalContext& context) const
 FunctionExpr::FunctionExpr(const QueryFunction& query, std::vector<ExprPtr> parameters)
     : query(query), parameters(std::move(parameters))
 {
+}
+
+FunctionExpr::~FunctionExpr()
+{
+  freeTrees(parameters);
+}
+
+void FunctionExpr::releaseChildren(std::vector<ExprPtr>& into)
+{
+  for (ExprPtr& parameter : parameters)
+    into.push_back(std::move(parameter));
+  parameters.clear();
 }
 
 const Expr* FunctionExpr::child(std::size_t index) const
@@ -229,6 +254,18 @@ std::string FunctionExpr::evalString(const EvalContext& context) const
 
 // Unary minus.
 
+NegativeExpr::~NegativeExpr()
+{
+  std::vector<ExprPtr> pending;
+  pending.push_back(std::move(operand));
+  freeTrees(pending);
+}
+
+void NegativeExpr::releaseChildren(std::vector<ExprPtr>& into)
+{
+  into.push_back(std::move(operand));
+}
+
 const Expr* NegativeExpr::child(std::size_t index) const
 {
   return index == 0 ? operand.get() : nullptr;
@@ -249,7 +286,21 @@ std::string NegativeExpr::evalString(const EvalContext& context) const
   return fixedText(-operand->evalNumber(context));
 }
 
-// Arithmetic.
+// Two-operand nodes.
+
+BinaryExpr::~BinaryExpr()
+{
+  std::vector<ExprPtr> pending;
+  pending.push_back(std::move(left));
+  pending.push_back(std::move(right));
+  freeTrees(pending);
+}
+
+void BinaryExpr::releaseChildren(std::vector<ExprPtr>& into)
+{
+  into.push_back(std::move(left));
+  into.push_back(std::move(right));
+}
 
 const Expr* BinaryExpr::child(std::size_t index) const
 {
@@ -258,122 +309,143 @@ const Expr* BinaryExpr::child(std::size_t index) const
   return index == 1 ? right.get() : nullptr;
 }
 
+BinaryExpr::Want BinaryExpr::leftWant(Want) const
+{
+  return Want::Number;
+}
+
+BinaryExpr::Result BinaryExpr::evaluate(Want asked, const EvalContext& context) const
+{
+  // The chain of left operands, outermost first, with what each node is asked for.
+  std::vector<std::pair<const BinaryExpr*, Want>> chain;
+  const Expr* node = this;
+  Want want = asked;
+  while (const auto* binary = dynamic_cast<const BinaryExpr*>(node))
+  {
+    chain.emplace_back(binary, want);
+    want = binary->leftWant(want);
+    node = binary->left.get();
+  }
+  Result result;
+  switch (want)
+  {
+  case Want::Truth:
+    result.truth = node->evalBool(context);
+    break;
+  case Want::Number:
+    result.number = node->evalNumber(context);
+    break;
+  case Want::Text:
+    result.text = node->evalString(context);
+    break;
+  }
+  for (auto step = chain.rbegin(); step != chain.rend(); ++step)
+    result = step->first->combine(step->second, std::move(result), context);
+  return result;
+}
+
+bool BinaryExpr::evalBool(const EvalContext& context) const
+{
+  return evaluate(Want::Truth, context).truth;
+}
+
+double BinaryExpr::evalNumber(const EvalContext& context) const
+{
+  return evaluate(Want::Number, context).number;
+}
+
+std::string BinaryExpr::evalString(const EvalContext& context) const
+{
+  return std::move(evaluate(Want::Text, context).text);
+}
+
+BinaryExpr::Result BinaryExpr::numberResult(Want asked, double value, bool narrowTruth, bool narrowText)
+{
+  Result result;
+  switch (asked)
+  {
+  case Want::Truth:
+    result.truth = isOne(narrowTruth ? single(value) : value);
+    break;
+  case Want::Number:
+    result.number = value;
+    break;
+  case Want::Text:
+    result.text = fixedText(narrowText ? single(value) : value);
+    break;
+  }
+  return result;
+}
+
 SumExpr::SumExpr(ExprPtr l, ExprPtr r) : BinaryExpr(std::move(l), std::move(r))
 {
   textFlag = left->isText() || right->isText();
 }
 
-bool SumExpr::evalBool(const EvalContext& context) const
+BinaryExpr::Want SumExpr::leftWant(Want asked) const
 {
-  return isOne(single(evalNumber(context)));
+  return asked == Want::Text && textFlag ? Want::Text : Want::Number;
 }
 
-double SumExpr::evalNumber(const EvalContext& context) const
+BinaryExpr::Result SumExpr::combine(Want asked, Result leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return l + right->evalNumber(context);
-}
-
-std::string SumExpr::evalString(const EvalContext& context) const
-{
-  if (textFlag)
+  if (asked == Want::Text && textFlag)
   {
-    std::string text = left->evalString(context);
-    return text + right->evalString(context);
+    leftResult.text += right->evalString(context);
+    return leftResult;
   }
-  return fixedText(single(evalNumber(context)));
+  const double value = leftResult.number + right->evalNumber(context);
+  return numberResult(asked, value, true, true);
 }
 
-bool DifferenceExpr::evalBool(const EvalContext& context) const
+BinaryExpr::Result DifferenceExpr::combine(Want asked, Result leftResult, const EvalContext& context) const
 {
-  return isOne(evalNumber(context));
+  const double value = leftResult.number - right->evalNumber(context);
+  return numberResult(asked, value, false, true);
 }
 
-double DifferenceExpr::evalNumber(const EvalContext& context) const
+BinaryExpr::Result ProductExpr::combine(Want asked, Result leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return l - right->evalNumber(context);
+  const double value = leftResult.number * right->evalNumber(context);
+  return numberResult(asked, value, false, false);
 }
 
-std::string DifferenceExpr::evalString(const EvalContext& context) const
+BinaryExpr::Result QuotientExpr::combine(Want asked, Result leftResult, const EvalContext& context) const
 {
-  return fixedText(single(evalNumber(context)));
+  const double value = leftResult.number / right->evalNumber(context);
+  return numberResult(asked, value, false, false);
 }
 
-bool ProductExpr::evalBool(const EvalContext& context) const
+BinaryExpr::Result RemainderExpr::combine(Want asked, Result leftResult, const EvalContext& context) const
 {
-  return isOne(evalNumber(context));
-}
-
-double ProductExpr::evalNumber(const EvalContext& context) const
-{
-  const double l = left->evalNumber(context);
-  return l * right->evalNumber(context);
-}
-
-std::string ProductExpr::evalString(const EvalContext& context) const
-{
-  return fixedText(evalNumber(context));
-}
-
-bool QuotientExpr::evalBool(const EvalContext& context) const
-{
-  return isOne(evalNumber(context));
-}
-
-double QuotientExpr::evalNumber(const EvalContext& context) const
-{
-  const double l = left->evalNumber(context);
-  return l / right->evalNumber(context);
-}
-
-std::string QuotientExpr::evalString(const EvalContext& context) const
-{
-  return fixedText(evalNumber(context));
-}
-
-namespace
-{
-
-float singleRemainder(const Expr& left, const Expr& right, const EvalContext& context)
-{
-  const float l = single(left.evalNumber(context));
-  return std::fmod(l, single(right.evalNumber(context)));
-}
-
-} // namespace
-
-bool RemainderExpr::evalBool(const EvalContext& context) const
-{
-  return isOne(singleRemainder(*left, *right, context));
-}
-
-double RemainderExpr::evalNumber(const EvalContext& context) const
-{
-  const double l = left->evalNumber(context);
-  return std::fmod(l, right->evalNumber(context));
-}
-
-std::string RemainderExpr::evalString(const EvalContext& context) const
-{
-  return fixedText(singleRemainder(*left, *right, context));
+  const double divisor = right->evalNumber(context);
+  if (asked == Want::Number)
+    return numberResult(asked, std::fmod(leftResult.number, divisor), false, false);
+  // Truth and text take the remainder of the single-precision operands.
+  const float remainder = std::fmod(single(leftResult.number), single(divisor));
+  return numberResult(asked, remainder, false, false);
 }
 
 // Comparisons.
 
-double ComparisonExpr::evalNumber(const EvalContext& context) const
+BinaryExpr::Result ComparisonExpr::combine(Want asked, Result leftResult, const EvalContext& context) const
 {
-  return evalBool(context) ? 1.0 : 0.0;
+  Result result;
+  result.truth = holds(leftResult, context);
+  result.number = result.truth ? 1.0 : 0.0;
+  if (asked == Want::Text)
+    result.text = result.truth ? "1" : "0";
+  return result;
 }
 
-std::string ComparisonExpr::evalString(const EvalContext& context) const
+BinaryExpr::Want EqualExpr::leftWant(Want) const
 {
-  return evalBool(context) ? "1" : "0";
+  return Want::Text;
 }
 
-bool EqualExpr::evalBool(const EvalContext& context) const
+bool EqualExpr::holds(const Result& leftResult, const EvalContext& context) const
 {
-  const std::string l = left->evalString(context);
+  const std::string& l = leftResult.text;
   const std::string r = right->evalString(context);
   const std::optional<float> leftNumber = readSingle(l);
   if (const std::optional<float> rightNumber = readSingle(r))
@@ -384,34 +456,29 @@ bool EqualExpr::evalBool(const EvalContext& context) const
   return l == r;
 }
 
-bool NotEqualExpr::evalBool(const EvalContext& context) const
+bool NotEqualExpr::holds(const Result& leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return std::fabs(l - right->evalNumber(context)) > epsilon;
+  return std::fabs(leftResult.number - right->evalNumber(context)) > epsilon;
 }
 
-bool LessThanExpr::evalBool(const EvalContext& context) const
+bool LessThanExpr::holds(const Result& leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return l < right->evalNumber(context);
+  return leftResult.number < right->evalNumber(context);
 }
 
-bool LessThanOrEqualExpr::evalBool(const EvalContext& context) const
+bool LessThanOrEqualExpr::holds(const Result& leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return l <= right->evalNumber(context);
+  return leftResult.number <= right->evalNumber(context);
 }
 
-bool GreaterThanExpr::evalBool(const EvalContext& context) const
+bool GreaterThanExpr::holds(const Result& leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return l > right->evalNumber(context);
+  return leftResult.number > right->evalNumber(context);
 }
 
-bool GreaterThanOrEqualExpr::evalBool(const EvalContext& context) const
+bool GreaterThanOrEqualExpr::holds(const Result& leftResult, const EvalContext& context) const
 {
-  const double l = left->evalNumber(context);
-  return l >= right->evalNumber(context);
+  return leftResult.number >= right->evalNumber(context);
 }
 
 } // namespace scripting

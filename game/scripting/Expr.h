@@ -34,6 +34,15 @@ public:
   virtual const Expr* child(std::size_t index) const;
   // Whether the node yields text by nature.
   virtual bool isText() const { return false; }
+
+protected:
+  // Frees the trees one node at a time: a chain of operands may be far longer than the call stack
+  // would take if each node freed its children from its own destructor.
+  static void freeTrees(std::vector<std::unique_ptr<Expr>>& pending);
+
+private:
+  // Moves the node's children to the end of into, leaving it without any.
+  virtual void releaseChildren(std::vector<std::unique_ptr<Expr>>& into) { (void)into; }
 };
 
 using ExprPtr = std::unique_ptr<Expr>;
@@ -88,6 +97,7 @@ class FunctionExpr : public Expr
 public:
   // The query is not owned; it lives in the query registry.
   FunctionExpr(const QueryFunction& query, std::vector<ExprPtr> parameters);
+  ~FunctionExpr() override;
 
   bool evalBool(const EvalContext& context) const override;
   double evalNumber(const EvalContext& context) const override;
@@ -97,6 +107,8 @@ public:
   const QueryFunction& function() const { return query; }
 
 private:
+  void releaseChildren(std::vector<ExprPtr>& into) override;
+
   const QueryFunction& query;
   std::vector<ExprPtr> parameters;
 };
@@ -105,6 +117,7 @@ class NegativeExpr : public Expr
 {
 public:
   explicit NegativeExpr(ExprPtr operand) : operand(std::move(operand)) {}
+  ~NegativeExpr() override;
 
   bool evalBool(const EvalContext& context) const override;
   double evalNumber(const EvalContext& context) const override;
@@ -113,21 +126,57 @@ public:
   const Expr* child(std::size_t index) const override;
 
 private:
+  void releaseChildren(std::vector<ExprPtr>& into) override;
+
   ExprPtr operand;
 };
 
-// The base of the two-operand nodes; the left child is always evaluated before the right one.
+// The base of the two-operand nodes; the left child is always evaluated before the right one. Operator
+// chains such as 1+1+...+1 hang off their left children, as long as the text is: a node walks down
+// its chain of left operands in a loop and then combines the results upward, so only right operands,
+// calls and negations (which the parser bounds) take stack.
 class BinaryExpr : public Expr
 {
 public:
   BinaryExpr(ExprPtr left, ExprPtr right) : left(std::move(left)), right(std::move(right)) {}
+  ~BinaryExpr() override;
 
+  bool evalBool(const EvalContext& context) const final;
+  double evalNumber(const EvalContext& context) const final;
+  std::string evalString(const EvalContext& context) const final;
   std::size_t childCount() const override { return 2; }
   const Expr* child(std::size_t index) const override;
 
 protected:
+  // The kind of result an evaluation asks for.
+  enum class Want
+  {
+    Truth,
+    Number,
+    Text
+  };
+  // One result; only the member of the kind asked for holds it.
+  struct Result
+  {
+    bool truth = false;
+    double number = 0.0;
+    std::string text;
+  };
+
+  // What this node needs of its left operand when asked for that kind.
+  virtual Want leftWant(Want asked) const;
+  // This node's result from its left operand's, evaluating the right operand now.
+  virtual Result combine(Want asked, Result leftResult, const EvalContext& context) const = 0;
+  // The result of an arithmetic value: true within the tolerance of 1, text with six decimals; some
+  // nodes judge or write the value narrowed to single precision.
+  static Result numberResult(Want asked, double value, bool narrowTruth, bool narrowText);
+
   ExprPtr left;
   ExprPtr right;
+
+private:
+  Result evaluate(Want asked, const EvalContext& context) const;
+  void releaseChildren(std::vector<ExprPtr>& into) override;
 };
 
 // Addition; joins the texts when either side is text by nature.
@@ -136,12 +185,12 @@ class SumExpr : public BinaryExpr
 public:
   SumExpr(ExprPtr left, ExprPtr right);
 
-  bool evalBool(const EvalContext& context) const override;
-  double evalNumber(const EvalContext& context) const override;
-  std::string evalString(const EvalContext& context) const override;
   bool isText() const override { return textFlag; }
 
 private:
+  Want leftWant(Want asked) const override;
+  Result combine(Want asked, Result leftResult, const EvalContext& context) const override;
+
   bool textFlag;
 };
 
@@ -149,18 +198,18 @@ class DifferenceExpr : public BinaryExpr
 {
 public:
   using BinaryExpr::BinaryExpr;
-  bool evalBool(const EvalContext& context) const override;
-  double evalNumber(const EvalContext& context) const override;
-  std::string evalString(const EvalContext& context) const override;
+
+private:
+  Result combine(Want asked, Result leftResult, const EvalContext& context) const override;
 };
 
 class ProductExpr : public BinaryExpr
 {
 public:
   using BinaryExpr::BinaryExpr;
-  bool evalBool(const EvalContext& context) const override;
-  double evalNumber(const EvalContext& context) const override;
-  std::string evalString(const EvalContext& context) const override;
+
+private:
+  Result combine(Want asked, Result leftResult, const EvalContext& context) const override;
 };
 
 // Division; a zero divisor gives infinity or not-a-number.
@@ -168,9 +217,9 @@ class QuotientExpr : public BinaryExpr
 {
 public:
   using BinaryExpr::BinaryExpr;
-  bool evalBool(const EvalContext& context) const override;
-  double evalNumber(const EvalContext& context) const override;
-  std::string evalString(const EvalContext& context) const override;
+
+private:
+  Result combine(Want asked, Result leftResult, const EvalContext& context) const override;
 };
 
 // The floating-point remainder, with the sign of the left side.
@@ -178,9 +227,9 @@ class RemainderExpr : public BinaryExpr
 {
 public:
   using BinaryExpr::BinaryExpr;
-  bool evalBool(const EvalContext& context) const override;
-  double evalNumber(const EvalContext& context) const override;
-  std::string evalString(const EvalContext& context) const override;
+
+private:
+  Result combine(Want asked, Result leftResult, const EvalContext& context) const override;
 };
 
 // The comparisons: number 1 or 0, text "1" or "0".
@@ -188,8 +237,13 @@ class ComparisonExpr : public BinaryExpr
 {
 public:
   using BinaryExpr::BinaryExpr;
-  double evalNumber(const EvalContext& context) const override;
-  std::string evalString(const EvalContext& context) const override;
+
+protected:
+  // Whether the comparison holds, from the left operand's result and the right operand.
+  virtual bool holds(const Result& leftResult, const EvalContext& context) const = 0;
+
+private:
+  Result combine(Want asked, Result leftResult, const EvalContext& context) const override;
 };
 
 // Equality through the texts: numbers when they read as numbers, else the bytes.
@@ -197,7 +251,10 @@ class EqualExpr : public ComparisonExpr
 {
 public:
   using ComparisonExpr::ComparisonExpr;
-  bool evalBool(const EvalContext& context) const override;
+
+private:
+  Want leftWant(Want asked) const override;
+  bool holds(const Result& leftResult, const EvalContext& context) const override;
 };
 
 // Inequality of the numbers (two texts both count as 0).
@@ -205,35 +262,45 @@ class NotEqualExpr : public ComparisonExpr
 {
 public:
   using ComparisonExpr::ComparisonExpr;
-  bool evalBool(const EvalContext& context) const override;
+
+private:
+  bool holds(const Result& leftResult, const EvalContext& context) const override;
 };
 
 class LessThanExpr : public ComparisonExpr
 {
 public:
   using ComparisonExpr::ComparisonExpr;
-  bool evalBool(const EvalContext& context) const override;
+
+private:
+  bool holds(const Result& leftResult, const EvalContext& context) const override;
 };
 
 class LessThanOrEqualExpr : public ComparisonExpr
 {
 public:
   using ComparisonExpr::ComparisonExpr;
-  bool evalBool(const EvalContext& context) const override;
+
+private:
+  bool holds(const Result& leftResult, const EvalContext& context) const override;
 };
 
 class GreaterThanExpr : public ComparisonExpr
 {
 public:
   using ComparisonExpr::ComparisonExpr;
-  bool evalBool(const EvalContext& context) const override;
+
+private:
+  bool holds(const Result& leftResult, const EvalContext& context) const override;
 };
 
 class GreaterThanOrEqualExpr : public ComparisonExpr
 {
 public:
   using ComparisonExpr::ComparisonExpr;
-  bool evalBool(const EvalContext& context) const override;
+
+private:
+  bool holds(const Result& leftResult, const EvalContext& context) const override;
 };
 
 } // namespace scripting

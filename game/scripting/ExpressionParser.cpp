@@ -1,6 +1,9 @@
 #include "game/scripting/ExpressionParser.h"
 
+#include "engine/foundation/NestingLimit.h"
 #include "game/scripting/QueryManager.h"
+
+#include <fmt/format.h>
 
 #include <utility>
 #include <vector>
@@ -14,6 +17,47 @@ namespace
 const char* const tooFewWhileBuilding = "Can't parse expression: too few input values.";
 const char* const tooFew = "Can't parse expression: Too few input values.";
 const char* const tooMany = "Can't parse expression: Too many input values.";
+
+std::string tooDeepMessage()
+{
+  return fmt::format("Can't parse expression: nested deeper than {} levels.", engine::MAX_NESTING_DEPTH);
+}
+
+// Whether brackets, those of calls included, open more than the nesting limit inside one another.
+// Checked before parsing, since each call's parameters are parsed one level down the stack.
+bool bracketsTooDeep(const Token* tokens, std::size_t count)
+{
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    if (tokens[i].type == LPAREN && ++depth > engine::MAX_NESTING_DEPTH)
+      return true;
+    if (tokens[i].type == RPAREN && depth > 0)
+      --depth;
+  }
+  return false;
+}
+
+// How deep evaluating the tree goes down the call stack: a two-operand node walks its left operand
+// in a loop, so only right operands, negated operands and call parameters count a level.
+bool treeTooDeep(const Expr& root)
+{
+  std::vector<std::pair<const Expr*, std::size_t>> pending{{&root, 0}};
+  while (!pending.empty())
+  {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (depth > engine::MAX_NESTING_DEPTH)
+      return true;
+    const bool leftIsLoop = dynamic_cast<const BinaryExpr*>(node) != nullptr;
+    for (std::size_t i = 0; i < node->childCount(); ++i)
+    {
+      if (const Expr* child = node->child(i))
+        pending.emplace_back(child, leftIsLoop && i == 0 ? depth : depth + 1);
+    }
+  }
+  return false;
+}
 
 int precedence(int32_t type)
 {
@@ -107,12 +151,6 @@ public:
   ExprPtr parse(std::size_t begin, std::size_t end, std::size_t& consumed)
   {
     consumed = end - begin;
-    for (std::size_t i = begin; i < end; ++i)
-    {
-      if (types[i] == MINUS && (i == begin || !endsOperand(types[i - 1])))
-        types[i] = MINUSUNARY;
-    }
-
     std::vector<Entry> output;
     std::vector<int32_t> stack;
     bool pending = false;
@@ -122,6 +160,10 @@ public:
 
     for (std::size_t i = begin; i < end; ++i)
     {
+      // Marked as the scan reaches it, so that a call's many parameters are not each marked over
+      // the rest of the call.
+      if (types[i] == MINUS && (i == begin || !endsOperand(types[i - 1])))
+        types[i] = MINUSUNARY;
       const int32_t type = types[i];
       if (pending)
       {
@@ -278,8 +320,20 @@ ExprPtr parseExpression(const QueryManager& queries, const Token* first, const T
 {
   error.clear();
   const std::size_t count = first != nullptr && end > first ? static_cast<std::size_t>(end - first) : 0;
+  if (bracketsTooDeep(first, count))
+  {
+    error = tooDeepMessage();
+    consumed = count;
+    return nullptr;
+  }
   Parser parser(queries, first, count, error);
-  return parser.parse(0, count, consumed);
+  ExprPtr tree = parser.parse(0, count, consumed);
+  if (tree && treeTooDeep(*tree))
+  {
+    error = tooDeepMessage();
+    return nullptr;
+  }
+  return tree;
 }
 
 } // namespace scripting

@@ -314,3 +314,16 @@ TEST_F(ScriptTest, ScriptTextIsNeverAFormat)
   EXPECT_TRUE(
       log.contains("warning : Script: trigger '%s%n%d' ignores the tokens after its last ';' (line 1)\n"));
 }
+
+TEST_F(ScriptTest, ConditionsNestedTooDeepRefuseTheScript)
+{
+  std::string deep;
+  for (int i = 0; i < 300000; ++i)
+    deep += "always(";
+  deep += "1";
+  deep += std::string(300000, ')');
+  const std::string head = "trigger(\"T\", StartTurn) { conditions = { return ";
+  EXPECT_EQ(errorOf(head + deep + "; } actions = { say(1); } }"),
+            "Line 1, col " + std::to_string(head.size() + deep.size() + 1) +
+                ": Can't parse expression: nested deeper than 256 levels.");
+}
