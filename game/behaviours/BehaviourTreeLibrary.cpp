@@ -1,5 +1,6 @@
 #include "game/behaviours/BehaviourTreeLibrary.h"
 
+#include "engine/foundation/NestingLimit.h"
 #include "game/behaviours/AdvanceOrRecoilAction.h"
 #include "game/behaviours/AirSupportActions.h"
 #include "game/behaviours/CloseAttackAction.h"
@@ -98,6 +99,12 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& nam
   {
     return nullptr;
   }
+  return buildTree(document, name);
+}
+
+std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::buildTree(const rapidjson::Value& document,
+                                                               const std::string& name)
+{
   if (!document.IsObject())
   {
     logger_log(LOG_LEVEL_WARNING, "BehaviourTreeLibrary: the tree '%s' is not an object", name.c_str());
@@ -105,6 +112,7 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& nam
   }
 
   NodeList nodes;
+  bool tooDeep = false;
   uint32_t counter = 0;
   BehaviourNode* root = nullptr;
   BehaviourNode* arrival = nullptr;
@@ -113,17 +121,26 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& nam
   {
     if (rootMember->value.IsObject())
     {
-      root = buildNode(rootMember->value, counter, nodes, name);
+      root = buildNode(rootMember->value, counter, nodes, name, 1, tooDeep);
     }
     const auto arrivalMember = document.FindMember("arrival");
     if (arrivalMember != document.MemberEnd() && arrivalMember->value.IsObject())
     {
-      arrival = buildNode(arrivalMember->value, counter, nodes, name);
+      arrival = buildNode(arrivalMember->value, counter, nodes, name, 1, tooDeep);
     }
   }
   else
   {
-    root = buildNode(document, counter, nodes, name);
+    root = buildNode(document, counter, nodes, name, 1, tooDeep);
+  }
+  if (tooDeep)
+  {
+    // Every walk of a tree (ticks, events, searches) goes down it by recursion: a tree past the
+    // depth is damaged as a whole, not cut to a shape its author never wrote.
+    logger_log(LOG_LEVEL_WARNING,
+               "BehaviourTreeLibrary: the nodes of the tree '%s' nest deeper than %zu levels", name.c_str(),
+               engine::MAX_NESTING_DEPTH);
+    return nullptr;
   }
   if (root == nullptr)
   {
@@ -133,8 +150,14 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& nam
 }
 
 BehaviourNode* BehaviourTreeLibrary::buildNode(const rapidjson::Value& object, uint32_t& counter,
-                                               NodeList& nodes, const std::string& treeName)
+                                               NodeList& nodes, const std::string& treeName,
+                                               std::size_t depth, bool& tooDeep)
 {
+  if (depth > engine::MAX_NESTING_DEPTH || tooDeep)
+  {
+    tooDeep = true;
+    return nullptr;
+  }
   const auto typeMember = object.FindMember("type");
   if (typeMember == object.MemberEnd() || !typeMember->value.IsString())
   {
@@ -182,7 +205,7 @@ BehaviourNode* BehaviourTreeLibrary::buildNode(const rapidjson::Value& object, u
       {
         continue;
       }
-      if (BehaviourNode* built = buildNode(child, counter, nodes, treeName))
+      if (BehaviourNode* built = buildNode(child, counter, nodes, treeName, depth + 1, tooDeep))
       {
         node->addChild(built);
       }

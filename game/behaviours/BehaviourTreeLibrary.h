@@ -5,6 +5,7 @@
 
 #include "game/behaviours/BehaviourTree.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <rapidjson/fwd.h>
@@ -83,6 +84,9 @@ public:
   // The tree of that name, loaded on first request; null when it cannot be loaded. A failure is
   // remembered: the file is not read again.
   const BehaviourTree* tree(const std::string& name);
+  // Builds the tree of a parsed tree file, uncached; null, with a log line, when the document yields
+  // no tree or its nodes nest deeper than the one nesting depth of outside data.
+  std::unique_ptr<BehaviourTree> buildTree(const rapidjson::Value& document, const std::string& name);
   // True when some loaded tree reacts to the event.
   bool handlesEvent(int32_t event) const { return events_.count(event) != 0; }
   const std::set<int32_t>& events() const { return events_; }
@@ -91,9 +95,10 @@ private:
   using NodeList = std::vector<std::unique_ptr<BehaviourNode>>;
 
   std::unique_ptr<BehaviourTree> load(const std::string& name);
-  // Builds the node of one node object and its subtree; null when the object yields no node.
+  // Builds the node of one node object and its subtree; null when the object yields no node. depth
+  // counts the object's own level; tooDeep is set, and the subtree left out, past the nesting depth.
   BehaviourNode* buildNode(const rapidjson::Value& object, uint32_t& counter, NodeList& nodes,
-                           const std::string& treeName);
+                           const std::string& treeName, std::size_t depth, bool& tooDeep);
   // The node of a type that this build knows; null for a kind that is not built.
   std::unique_ptr<BehaviourNode> makeNode(uint32_t type, uint32_t id, const rapidjson::Value& object,
                                           const std::string& treeName);

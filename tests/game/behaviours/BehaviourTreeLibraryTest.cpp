@@ -5,11 +5,13 @@
 #include "tests/game/components/ComponentRoundTrip.h"
 #include "tests/support/LogLines.h"
 
+#include "engine/foundation/NestingLimit.h"
 #include "game/behaviours/BehaviourTreeComponentFactory.h"
 #include "game/behaviours/HaveOrderCondition.h"
 #include "game/behaviours/SequenceSelector.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
 #include <vector>
@@ -209,6 +211,59 @@ TEST_F(TreeFiles, TreeQueriesFindOrderConditionsAndNodeTypes)
   EXPECT_FALSE(behaviours::treeHasNodeType(*tree, behaviours::Priority));
   EXPECT_FALSE(behaviours::treeHasNodeType(*tree, behaviours::COUNT));
   EXPECT_TRUE(selectors->nodeTypes().none());
+}
+
+// A chain of Sequence nodes, levels deep counting the root, whose last level is a Melee condition;
+// built in memory, as a file this deep is refused by the JSON reader before any node is built.
+void deepTree(rapidjson::Document& document, std::size_t levels)
+{
+  rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+  rapidjson::Value node(rapidjson::kObjectType);
+  node.AddMember("type", "HaveOrder", allocator);
+  node.AddMember("order", "Melee", allocator);
+  for (std::size_t level = 1; level < levels; ++level)
+  {
+    rapidjson::Value children(rapidjson::kArrayType);
+    children.PushBack(node, allocator);
+    rapidjson::Value outer(rapidjson::kObjectType);
+    outer.AddMember("type", "Sequence", allocator);
+    outer.AddMember("children", children, allocator);
+    node = outer;
+  }
+  document.SetObject();
+  document.AddMember("root", node, allocator);
+}
+
+TEST_F(TreeFiles, NodesNestedPastTheDepthRefuseTheTree)
+{
+  const std::size_t limit = engine::MAX_NESTING_DEPTH;
+  rapidjson::Document fits;
+  deepTree(fits, limit);
+  std::unique_ptr<behaviours::BehaviourTree> tree = world.library.buildTree(fits, "deep");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(log.warnings().empty());
+  EXPECT_TRUE(behaviours::treeHandlesOrderType(tree->root(), orders::Melee));
+  EXPECT_TRUE(behaviours::treeHasNodeType(*tree, behaviours::HaveOrder));
+  // A tick goes down to the last level: every sequence on the way keeps its place.
+  const uint32_t unit = world.store.createEntity();
+  components::BehaviourTreeComponent& component = world.giveTree(unit, *tree);
+  world.addTurnCounter(world.store.createEntity());
+  world.step();
+  EXPECT_EQ(component.nodeData.size(), limit - 1);
+  EXPECT_EQ(describe(tree->root()).back(),
+            std::to_string(limit - 1) + ":HaveOrder:" + std::to_string(orders::Melee));
+
+  for (const std::size_t levels : {limit + 1, std::size_t{300000}})
+  {
+    log.clear();
+    rapidjson::Document deeper;
+    deepTree(deeper, levels);
+    EXPECT_EQ(world.library.buildTree(deeper, "deep"), nullptr) << levels;
+    EXPECT_EQ(log.warnings(),
+              (std::vector<std::string>{"BehaviourTreeLibrary: the nodes of the tree 'deep' nest "
+                                        "deeper than 256 levels"}))
+        << levels;
+  }
 }
 
 TEST(NodeTypeNames, NamesRunToCountAndBeyondAreUnknown)
