@@ -1,5 +1,6 @@
 #include "game/armies/ArmySpec.h"
 
+#include "engine/foundation/NestingLimit.h"
 #include "game/armies/EntityGroup.h"
 #include "game/core/log/Logger.h"
 #include "game/staticmodel/SafeName.h"
@@ -51,7 +52,7 @@ bool isSafeSpecName(const std::string& name)
 } // namespace
 
 ArmySpecGroup::ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup* parentGroup,
-                             EntityGroupList& entityGroups)
+                             EntityGroupList& entityGroups, std::size_t depth)
     : parent(parentGroup)
 {
   name = jsonStringMember(object, "name");
@@ -79,10 +80,19 @@ ArmySpecGroup::ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup
   {
     for (const rapidjson::Value& child : children->GetArray())
     {
-      if (child.IsObject())
+      if (!child.IsObject())
       {
-        groups.push_back(std::make_unique<ArmySpecGroup>(child, this, entityGroups));
+        continue;
       }
+      // The groups are built, walked and freed by recursion, one level a group: none is built past
+      // the depth, so that none of these goes deeper.
+      if (depth >= engine::MAX_NESTING_DEPTH)
+      {
+        nestsTooDeep = true;
+        break;
+      }
+      groups.push_back(std::make_unique<ArmySpecGroup>(child, this, entityGroups, depth + 1));
+      nestsTooDeep = nestsTooDeep || groups.back()->nestsTooDeep;
     }
   }
   if (object.HasMember("entities"))
@@ -133,6 +143,15 @@ ArmySpec::ArmySpec(std::string name, const rapidjson::Value& root, EntityGroupLi
       {
         groups_.push_back(std::make_unique<ArmySpecGroup>(group, nullptr, entityGroups));
       }
+    }
+  }
+  for (const auto& group : groups_)
+  {
+    if (group->nestsTooDeep)
+    {
+      logger_log(LOG_LEVEL_WARNING, "ArmySpec '%s': its groups nest deeper than %zu levels", name_.c_str(),
+                 engine::MAX_NESTING_DEPTH);
+      return;
     }
   }
   const std::string side = jsonStringMember(object, "side");

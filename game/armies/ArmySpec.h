@@ -7,6 +7,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,7 +39,10 @@ int32_t chargedArmyPoints(float points);
 class ArmySpecGroup
 {
 public:
-  ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup* parent, EntityGroupList& entityGroups);
+  // Builds the group and its sub-groups; depth is the group's own level, 1 at the top. Sub-groups
+  // past the one nesting depth of outside data are left out and marked in nestsTooDeep.
+  ArmySpecGroup(const rapidjson::Value& object, const ArmySpecGroup* parent, EntityGroupList& entityGroups,
+                std::size_t depth = 1);
   ArmySpecGroup(const ArmySpecGroup&) = delete;
   ArmySpecGroup& operator=(const ArmySpecGroup&) = delete;
 
@@ -57,6 +61,8 @@ public:
   std::vector<std::unique_ptr<ArmySpecGroup>> groups;
   // Null for a top-level group.
   const ArmySpecGroup* parent = nullptr;
+  // Whether some group in this one's subtree had sub-groups past the nesting depth.
+  bool nestsTooDeep = false;
 };
 
 class ArmySpec

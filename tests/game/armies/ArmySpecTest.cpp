@@ -1,8 +1,10 @@
 #include "game/armies/ArmySpec.h"
+#include "engine/foundation/NestingLimit.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "tests/game/armies/ArmiesTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <map>
 #include <string>
@@ -101,6 +103,69 @@ TEST(ArmySpecTest, SlotsAreTheLeavesDepthFirstWithTheirParents)
   EXPECT_EQ(spec->slotAt(-1), nullptr);
   EXPECT_EQ(spec->groupAt(2), nullptr);
   EXPECT_EQ(spec->groupAt(-1), nullptr);
+}
+
+// An army template whose groups nest levels deep, the last one a slot of the entity group "g"; built
+// in memory, as a file this deep is refused by the JSON reader before any group is built.
+void deepSpec(rapidjson::Document& document, std::size_t levels)
+{
+  rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+  rapidjson::Value group(rapidjson::kObjectType);
+  group.AddMember("name", "Slot", allocator);
+  group.AddMember("entities", "g", allocator);
+  for (std::size_t level = 1; level < levels; ++level)
+  {
+    rapidjson::Value groups(rapidjson::kArrayType);
+    groups.PushBack(group, allocator);
+    rapidjson::Value outer(rapidjson::kObjectType);
+    outer.AddMember("name", "Level", allocator);
+    outer.AddMember("groups", groups, allocator);
+    group = outer;
+  }
+  rapidjson::Value groups(rapidjson::kArrayType);
+  groups.PushBack(group, allocator);
+  rapidjson::Value army(rapidjson::kObjectType);
+  army.AddMember("side", "fr", allocator);
+  army.AddMember("groups", groups, allocator);
+  document.SetObject();
+  document.AddMember("army", army, allocator);
+}
+
+TEST(ArmySpecTest, GroupsNestedPastTheDepthMakeTheTemplateInvalid)
+{
+  const std::size_t limit = engine::MAX_NESTING_DEPTH;
+  ArmyData data;
+  data.side("fr", "France");
+  data.unit("u", 3.0);
+  data.entityGroup("g", R"({"entities": [{"blueprint": "u"}]})");
+
+  rapidjson::Document fits;
+  deepSpec(fits, limit);
+  LogCapture quiet;
+  const armies::ArmySpec spec("era/deep", fits, data.groups, data.sides);
+  EXPECT_TRUE(spec.valid());
+  EXPECT_TRUE(quiet.warnings().empty());
+  ASSERT_EQ(spec.slotCount(), 1);
+  EXPECT_EQ(spec.slotAt(0)->cost, 3);
+  std::size_t levels = 0;
+  for (const armies::ArmySpecGroup* group = spec.slotAt(0); group != nullptr; group = group->parent)
+  {
+    ++levels;
+  }
+  EXPECT_EQ(levels, limit);
+
+  for (const std::size_t deeper : {limit + 1, std::size_t{300000}})
+  {
+    rapidjson::Document document;
+    deepSpec(document, deeper);
+    LogCapture log;
+    const armies::ArmySpec refused("era/deep", document, data.groups, data.sides);
+    EXPECT_FALSE(refused.valid()) << deeper;
+    EXPECT_EQ(refused.slotCount(), 0) << deeper;
+    EXPECT_EQ(log.warnings(),
+              std::vector<std::string>{"ArmySpec 'era/deep': its groups nest deeper than 256 levels"})
+        << deeper;
+  }
 }
 
 TEST(ArmySpecTest, InvalidTemplatesAreRefusedOnceAndNeverReadAgain)
