@@ -66,7 +66,7 @@ class ScriptNesting : public ::testing::Test
 protected:
   ScriptNesting()
   {
-    queries.addQuery("f", QueryCallableF([](float x) { return static_cast<double>(x); }));
+    queries.addQuery("f", QueryCallableU([](uint32_t x) { return static_cast<double>(x); }));
   }
 
   QueryManager queries;
@@ -177,4 +177,15 @@ TEST_F(ScriptNesting, CommandTextsAreRefusedWithTheirPlace)
   ASSERT_EQ(commands.size(), 1u);
   ASSERT_EQ(commands[0]->parameterCount(), 1u);
   EXPECT_EQ(commands[0]->parameter(0)->evalNumber(context), 1.0);
+}
+
+TEST_F(ScriptNesting, ACallWithVeryManyParametersReadsThemAll)
+{
+  // Parameters side by side are no nesting; each is read once, not once for every one before it.
+  scriptingtest::Parsed parsed = parse(queries, "f(" + repeated("-1, ", hostile - 1) + "-1)");
+  EXPECT_EQ(parsed.error, "");
+  ASSERT_NE(parsed.tree, nullptr);
+  ASSERT_EQ(parsed.tree->childCount(), hostile);
+  EXPECT_EQ(parsed.tree->child(0)->evalNumber(context), -1.0);
+  EXPECT_EQ(parsed.tree->child(hostile - 1)->evalNumber(context), -1.0);
 }
