@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -791,10 +792,11 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
   }
 }
 
-// A scenario made by hand on the ridge's map, with the French line battalion at (9.8, 37) (32 map units
-// beyond the map's top edge): refused at its start as a damaged scenario is, said on screen, and nothing of
-// it stays for the next start. Its saves would otherwise be refused at every load. A unit less than a hex
-// beyond the map's edge starts.
+// A scenario made by hand on the ridge's map, with the French line battalion on no hex of it (32 map units
+// beyond the map's top edge, or half a hex west of row 3's first hex, which starts half a hex west of the
+// even rows'): refused at its start as a damaged scenario is, said on screen, and nothing of it stays for
+// the next start. Its saves would otherwise be refused at every load. A unit just inside the map's
+// westernmost hex starts.
 TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
 {
   const std::string ridgeFolder = bundle.root() + "data/scenarios/pack-skirmishes/ridge/";
@@ -806,7 +808,7 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
     double y;
     bool starts;
   };
-  for (const Case& c : {Case{9.8, 37.0, false}, Case{-2.0, 3.0, true}})
+  for (const Case& c : {Case{9.8, 37.0, false}, Case{-1.5, 3.0, false}, Case{-1.1, 3.0, true}})
   {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     testsupport::TempFolder scenario("hand-made");
@@ -835,7 +837,9 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
       continue;
     }
     EXPECT_EQ(session.world(), nullptr);
-    EXPECT_TRUE(log.warned("Scenario: unit 10 stands off the map at (9.8, 37)"))
+    char where[64];
+    std::snprintf(where, sizeof where, "(%g, %g)", c.x, c.y);
+    EXPECT_TRUE(log.warned("Scenario: unit 10 stands off the map at " + std::string(where)))
         << ::testing::PrintToString(log.warnings());
     EXPECT_TRUE(has(windows.calls, "show message")) << ::testing::PrintToString(windows.calls);
     EXPECT_TRUE(
@@ -851,7 +855,8 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
 }
 
 // A battle in which a unit stands where a load would refuse it is not written: the slot keeps the game
-// saved before, and the log says why. One less than a hex beyond the map's edge is written and loads.
+// saved before, and the log says why, also for a unit only a little west of the map's first hex. One just
+// inside that hex is written and loads.
 TEST_F(SessionTest, NoSaveIsWrittenThatItsLoadWouldRefuse)
 {
   start(RIDGE);
@@ -868,7 +873,14 @@ TEST_F(SessionTest, NoSaveIsWrittenThatItsLoadWouldRefuse)
   EXPECT_TRUE(log.warned("Saving: unit 10 stands off the map at (-20, 3); 'slot.json' is not written"))
       << ::testing::PrintToString(log.warnings());
 
-  position->position = engine::Vector3F(-2.0f, 0.0f, 0.0f);
+  position->position = engine::Vector3F(-1.5f, 3.0f, 0.0f);
+  log.clear();
+  EXPECT_FALSE(session.writeSave("slot.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("slot.json")), before);
+  EXPECT_TRUE(log.warned("Saving: unit 10 stands off the map at (-1.5, 3); 'slot.json' is not written"))
+      << ::testing::PrintToString(log.warnings());
+
+  position->position = engine::Vector3F(-1.1f, 3.0f, 0.0f);
   ASSERT_TRUE(session.writeSave("edge.json"));
   session.unloadGame();
   EXPECT_TRUE(game.loadSavedGame("edge.json")) << session.loadFailure();
