@@ -114,6 +114,23 @@ std::optional<std::string> readCompressedState(const std::string& path, bool& to
   return state::uncompressState(bytes, path);
 }
 
+// A name read from a file as a message shows it: cut, on a character's first byte, where it would crowd
+// the message out.
+std::string shownName(const std::string& name)
+{
+  constexpr std::size_t MOST_BYTES = 60;
+  if (name.size() <= MOST_BYTES)
+  {
+    return name;
+  }
+  std::size_t end = MOST_BYTES;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0u) == 0x80u)
+  {
+    --end;
+  }
+  return name.substr(0, end) + "...";
+}
+
 // The translated text with each "%s" replaced, in order, by the values; a translation is never used as
 // a format.
 std::string filledIn(const char* text, std::initializer_list<std::string> values)
@@ -769,6 +786,11 @@ bool Session::load(const z2d::utils::DataSource& source)
     {
       logger_log(LOG_LEVEL_WARNING, "Saved game load failed");
       std::string where = misplaced;
+      if (where.empty() && !s_.stateBuilder.missingBlueprint().empty())
+      {
+        where = filledIn("It needs a blueprint called '%s', which the game does not have.",
+                         {shownName(s_.stateBuilder.missingBlueprint())});
+      }
       if (where.empty())
       {
         savedGameParses(loadingName_, where);

@@ -710,11 +710,11 @@ TEST_F(SessionTest, ADamagedAutosaveIsKeptAsideAndResumeSaysWhy)
 }
 
 // A slot refused for any reason (here: the Orchard's hussars at (-500, 900), a blueprint the game lacks,
-// a text cut short) leaves nothing of itself behind. In a running Orchard battle the way back brings
-// the battle as it stood, the autosave it came back from untouched; from the start menu Resume brings
-// back the battle left, and the same battle's sound slot loads. A load that failed before left the
-// off-map slot's templates behind, so that every later load of the Orchard failed and the sound autosave
-// was set aside as damaged.
+// a text cut short) is refused with its reason said and leaves nothing of itself behind. In a running Orchard
+// battle the way back brings the battle as it stood, the autosave it came back from untouched; from the start
+// menu Resume brings back the battle left, and the same battle's sound slot loads. A load that failed before
+// left the off-map slot's templates behind, so that every later load of the Orchard failed and the sound
+// autosave was set aside as damaged.
 TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameBattlesNextLoad)
 {
   start(ORCHARD);
@@ -727,6 +727,10 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
   const std::string hussars = R"("blueprint":"fr-hussars")";
   ASSERT_NE(unknownBlueprint.find(hussars), std::string::npos);
   unknownBlueprint.replace(unknownBlueprint.find(hussars), hussars.size(), R"("blueprint":"no-hussars")");
+  // A name of 70 letters, the last of them two bytes each: the message shows it cut before a letter.
+  const std::string longName = std::string(58, 'h') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
+  std::string longBlueprint = sound;
+  longBlueprint.replace(longBlueprint.find(hussars), hussars.size(), "\"blueprint\":\"" + longName + "\"");
   struct Case
   {
     const char* what;
@@ -743,7 +747,14 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
              core::testing::setVector(entity, document, "pos", {-500.0, 900.0, 0.0});
            }),
        "A unit in it stands off the map.", true},
-      {"a blueprint the game lacks", unknownBlueprint, "damaged or from another version", true},
+      {"a blueprint the game lacks", unknownBlueprint,
+       "The saved game is damaged or from another version. It needs a blueprint called 'no-hussars', which "
+       "the game does not have.",
+       true},
+      {"a blueprint with a long name the game lacks", longBlueprint,
+       "It needs a blueprint called 'hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh\u00e9...', "
+       "which",
+       true},
       {"cut short", sound.substr(0, sound.size() / 2), "It breaks off at line 1", false},
   };
   for (const Case& c : cases)
