@@ -809,6 +809,39 @@ TEST_F(ArmyWindowsTest, AnEditedArmyIsListedWithThePointsItsFileHolds)
   EXPECT_EQ(gameWarnings(log), std::vector<std::string>{});
 }
 
+// An army file with both of an or-chain's slots taken, each value sound (the hussars and the horse
+// battery, one or the other), as no editor writes it: the list mends it as it reads it, keeping the
+// hussars, keeps the file aside and says what was done; the editor shows one of the two selected.
+TEST_F(ArmyWindowsTest, AnArmyWithBothOfAChoiceTakenIsMendedToTheFirst)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  const std::string text =
+      R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": [{"value": 1}, {"value": 1},)"
+      R"( {"value": 0}, {"value": 1}, {"value": 1}, {"value": 0}]})";
+  writeArmyFile("both", text);
+  open("armies-list");
+  EXPECT_EQ(testsupport::readFile(armyFile("both") + ".damaged"), text);
+  frame();
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_EQ(textOf("message", "windowText"),
+            "Army both: only one of Hussar Regiment or Horse Battery may be taken: Hussar Regiment was kept. "
+            "The damaged file was kept as both.json.damaged.");
+  tapControl("message", "okButton");
+
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  const std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  EXPECT_EQ(status[3]->currentCaption(), "Selected") << "the hussars";
+  EXPECT_NE(status[4]->currentCaption(), "Selected") << "the horse battery";
+  std::unique_ptr<armies::ArmySpecChoice> reread = armies::ArmySpecChoice::load("both", specs());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->stateAt(3), armies::Taken);
+  EXPECT_EQ(reread->stateAt(4), armies::NotTaken);
+  EXPECT_FALSE(std::filesystem::exists(armyFile("both") + ".damaged-1"));
+}
+
 // Two hand-edited armies, each with a damaged points limit and slot values, are mended as the list reads
 // them. Each army's notice is told whole, in the 1024 x 768 window: the message holds one army at a time,
 // the next once the player has put the last away, and every line of it, down to the kept file's name,
