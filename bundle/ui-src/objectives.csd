@@ -2,7 +2,7 @@
   <PropertyGroup Name="objectives" Type="Node" Version="1" />
   <Content ctype="GameProjectContent">
     <Content>
-      <ObjectData Name="objectives" ctype="NodeObjectData" UserData="{&quot;cancelAction&quot;:&quot;closeCurrentWindow();&quot;}">
+      <ObjectData Name="objectives" ctype="NodeObjectData" UserData="{&quot;cancelAction&quot;:&quot;objectivesCancel();&quot;}">
         <Size X="1024" Y="768" />
         <Children>
           <AbstractNodeData Name="modalShade" ctype="PanelObjectData" TouchEnable="True" ComboBoxIndex="1" BackColorAlpha="140"><Size X="1024" Y="768" /><SingleColor A="255" R="0" G="0" B="0" /></AbstractNodeData>

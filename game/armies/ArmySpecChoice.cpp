@@ -94,16 +94,42 @@ ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rap
     damaged.resize(states_.size());
   }
   mendDamagedSlots(damaged);
-  damagedValues_ += takeDroppedCompulsorySlots();
+  narrowOrChains();
+  takeDroppedCompulsorySlots();
 }
 
-int32_t ArmySpecChoice::takeDroppedCompulsorySlots()
+void ArmySpecChoice::narrowOrChains()
+{
+  // The editor takes one slot of an or-chain at a time: a file with two taken (both sound) was written
+  // by hand, and would bring both to the battle. The first stays, as a new army takes the first.
+  for (int32_t start = 0; start < stateCount(); start = orChainEnd(start) + 1)
+  {
+    std::vector<int32_t> taken;
+    for (int32_t i = start; i <= orChainEnd(start); ++i)
+    {
+      if (states_[static_cast<std::size_t>(i)] != NotTaken)
+      {
+        taken.push_back(i);
+      }
+    }
+    if (taken.size() < 2)
+    {
+      continue;
+    }
+    for (std::size_t k = 1; k < taken.size(); ++k)
+    {
+      states_[static_cast<std::size_t>(taken[k])] = NotTaken;
+    }
+    narrowedChains_.push_back(std::move(taken));
+  }
+}
+
+void ArmySpecChoice::takeDroppedCompulsorySlots()
 {
   // The editor never lets a compulsory slot go, nor the last taken slot of a chain that holds one: a
   // file with such a chain empty was written by hand, or by a mend of an earlier version that gave a
   // damaged general's slot "not taken" and so lost him for good. The chain gets its first compulsory
   // slot back, as a new army has it.
-  int32_t taken = 0;
   for (int32_t start = 0; start < stateCount(); start = orChainEnd(start) + 1)
   {
     const int32_t end = orChainEnd(start);
@@ -121,10 +147,9 @@ int32_t ArmySpecChoice::takeDroppedCompulsorySlots()
     {
       states_[static_cast<std::size_t>(compulsory)] =
           spec_->slotAt(compulsory)->reserveOnly ? TakenAsReserve : Taken;
-      ++taken;
+      restoredSlots_.push_back(compulsory);
     }
   }
-  return taken;
 }
 
 void ArmySpecChoice::mendDamagedSlots(const std::vector<bool>& damaged)
@@ -212,7 +237,7 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, Ar
     return nullptr;
   }
   auto army = std::make_unique<ArmySpecChoice>(*spec, name, document["state"], maxPointsSize);
-  if (damagedLimit || army->damagedValues_ > 0)
+  if (damagedLimit || army->mended())
   {
     army->mendDamagedFile(path, damagedLimit, notice);
   }
@@ -221,20 +246,49 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, Ar
 
 void ArmySpecChoice::mendDamagedFile(const std::string& path, bool damagedLimit, std::string* notice)
 {
-  std::string what;
-  if (damagedLimit)
+  // Each mend is told as what was done, one clause each.
+  std::vector<std::string> done;
+  if (damagedLimit || damagedValues_ > 0)
   {
-    what = "points limit";
+    std::string what;
+    if (damagedLimit)
+    {
+      what = "points limit";
+    }
+    if (damagedValues_ > 0)
+    {
+      what += std::string(what.empty() ? "" : ", ") + std::to_string(damagedValues_) +
+              (damagedValues_ == 1 ? " unit" : " units");
+    }
+    logger_log(LOG_LEVEL_WARNING, "Army '%s' in '%s' holds damaged values (%s); the defaults are used",
+               name_.c_str(), path.c_str(), what.c_str());
+    done.push_back("values out of range (" + what + ") were reset");
   }
-  if (damagedValues_ > 0)
+  for (const int32_t slot : restoredSlots_)
   {
-    what += std::string(what.empty() ? "" : ", ") + std::to_string(damagedValues_) +
-            (damagedValues_ == 1 ? " unit" : " units");
+    const std::string& slotName = spec_->slotAt(slot)->name;
+    logger_log(LOG_LEVEL_WARNING, "Army '%s' in '%s' leaves out the compulsory '%s'; it is taken again",
+               name_.c_str(), path.c_str(), slotName.c_str());
+    done.push_back(slotName + ", which the army cannot leave out, was restored");
   }
-  logger_log(LOG_LEVEL_WARNING, "Army '%s' in '%s' holds damaged values (%s); the defaults are used",
-             name_.c_str(), path.c_str(), what.c_str());
-  // Short enough for the message window.
-  std::string told = "Army " + name_ + ": values out of range (" + what + ") were reset.";
+  for (const std::vector<int32_t>& chain : narrowedChains_)
+  {
+    std::string names;
+    for (std::size_t k = 0; k < chain.size(); ++k)
+    {
+      names += (k == 0 ? "" : k + 1 == chain.size() ? " or " : ", ") + spec_->slotAt(chain[k])->name;
+    }
+    const std::string& kept = spec_->slotAt(chain.front())->name;
+    logger_log(LOG_LEVEL_WARNING, "Army '%s' in '%s' takes more than one of %s; only '%s' is kept",
+               name_.c_str(), path.c_str(), names.c_str(), kept.c_str());
+    done.push_back("only one of " + names + " may be taken: " + kept + " was kept");
+  }
+  std::string told = "Army " + name_ + ": ";
+  for (std::size_t k = 0; k < done.size(); ++k)
+  {
+    told += (k == 0 ? "" : "; ") + done[k];
+  }
+  told += ".";
   // The file is kept as the player left it before the mended army takes its place.
   std::string kept;
   if (!z2d::utils::keepDamagedCopy(path, kept))
@@ -253,6 +307,8 @@ void ArmySpecChoice::mendDamagedFile(const std::string& path, bool damagedLimit,
             ", but the mended army could not be saved.";
   }
   damagedValues_ = 0;
+  restoredSlots_.clear();
+  narrowedChains_.clear();
   if (notice != nullptr)
   {
     *notice = told;

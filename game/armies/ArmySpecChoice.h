@@ -32,7 +32,9 @@ public:
   // An army read from a file's "state" value: one entry per element, in order, at most one per slot.
   // An element that is not an object with a "value" of 0 to 2 is a damaged value, counted
   // (damagedValues): its slot takes what a new army gives it (a compulsory slot taken, into reserve
-  // where it is reserve-only; a free one not), except that an or-chain keeps a single slot taken.
+  // where it is reserve-only; a free one not), except that an or-chain keeps a single slot taken. Sound
+  // values that no editor writes are mended too, and remembered: an or-chain with more than one slot
+  // taken keeps its first, and a chain of compulsory slots with none taken gets its first back.
   ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
                  int32_t maxPointsSize);
 
@@ -76,8 +78,12 @@ private:
   void mendDamagedFile(const std::string& path, bool damagedLimit, std::string* notice);
   // Gives each damaged slot its default (see the reading constructor); damaged has one flag per state.
   void mendDamagedSlots(const std::vector<bool>& damaged);
-  // Takes the first compulsory slot of each chain of slots left with none taken; returns how many.
-  int32_t takeDroppedCompulsorySlots();
+  // Takes the first compulsory slot of each chain of slots left with none taken (restoredSlots_).
+  void takeDroppedCompulsorySlots();
+  // Keeps only the first taken slot of each or-chain that has more than one (narrowedChains_).
+  void narrowOrChains();
+  // Whether the reading constructor changed anything the file held.
+  bool mended() const { return damagedValues_ > 0 || !restoredSlots_.empty() || !narrowedChains_.empty(); }
   void normaliseOrChains(int32_t kept);
   // The last slot of the or-chain that starts at the slot (the slot itself where it has no "orNext"),
   // within the state list.
@@ -90,6 +96,10 @@ private:
   int32_t maxPointsSize_;
   // Elements of the file's "state" that were no slot value.
   int32_t damagedValues_ = 0;
+  // Compulsory slots the file left out, taken again.
+  std::vector<int32_t> restoredSlots_;
+  // Or-chains the file took more than one slot of: the slots it took, the first of them kept.
+  std::vector<std::vector<int32_t>> narrowedChains_;
 };
 
 // Removes armies/<name>.json; false (with a warning for a name that is not a plain file name) when

@@ -5,6 +5,7 @@
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/core/log/Logger.h"
 #include "game/gameui/EndTurnButton.h"
 #include "game/gameui/SelectOffMapButton.h"
 #include "game/logic/EntityInfo.h"
@@ -54,6 +55,11 @@ void StatusLine::refresh()
   if (!compose(text))
   {
     return;
+  }
+  // Logged as it changes: a run's log then tells what the player was told, and when.
+  if (text != lastText_)
+  {
+    logger_log(LOG_LEVEL_INFO, "Status line: %s", text.c_str());
   }
   lastText_ = text;
   write(text);

@@ -92,6 +92,15 @@ UnitInfoPanel::UnitInfoPanel(engine::Node* root, const art::Frames& frames,
     return;
   }
   active_ = true;
+  for (const engine::Node* node = tipPanelBackground_->readParent(); node != nullptr;
+       node = node->readParent())
+  {
+    if (node == panel_)
+    {
+      stripInPanel_ = true;
+      break;
+    }
+  }
   imageWidth_ = unitImage_->readContentExtent().width;
   imageHeight_ = unitImage_->readContentExtent().height;
   imageScale_ = unitImage_->readScaleX();
@@ -228,8 +237,13 @@ void UnitInfoPanel::layoutForNameHeight(engine::ui::Text* text, float height)
   const float parentHeight = parent != nullptr ? parent->readContentExtent().height : 0.0f;
   const float margin = parentHeight - text->topEdge();
   const float strip = 2.0f * margin + height;
-  panel_->assignContentExtent(
-      engine::Extent2F(panel_->readContentExtent().width, unitImageBack_->topEdge() + strip));
+  // A strip that heads the panel makes the panel grow with it; one that stands elsewhere (the battle
+  // screen's bottom bar, where it speaks also while the panel is hidden) leaves the panel as it is.
+  if (stripInPanel_)
+  {
+    panel_->assignContentExtent(
+        engine::Extent2F(panel_->readContentExtent().width, unitImageBack_->topEdge() + strip));
+  }
   tipPanelBackground_->assignContentExtent(
       engine::Extent2F(tipPanelBackground_->readContentExtent().width, strip));
   // The name keeps its margin below the strip's new top, so the next height change measures the same

@@ -1,6 +1,7 @@
 // The battle screen's small panel that describes the selected entity at a glance, in every era: the
 // picture of its unit kind over the terrain tile it stands on, its side's flag, its armour (front, flank,
-// rear) and its movement allowance. It follows the height of the selected entity's name label.
+// rear) and its movement allowance. The selected entity's name strip may head it or stand elsewhere on the
+// screen; the strip follows the name label's height, and a strip that heads the panel grows the panel.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +61,8 @@ public:
 
   // Fills the panel for the entity, or hides it for -1.
   void showEntity(uint32_t entity);
-  // Sizes the panel and the name strip to the name label's new height; other labels are ignored.
+  // Sizes the name strip to the name label's new height, and the panel too when the strip heads it; other
+  // labels are ignored.
   void layoutForNameHeight(engine::ui::Text* text, float height);
   // The bottom edge of the panel in its parent's space; 0 while the panel is inactive.
   float bottomEdge() const;
@@ -91,6 +93,8 @@ private:
   engine::ui::ImageView* iconSide_ = nullptr;
   engine::ui::Text* entityName_ = nullptr;
   engine::ui::ImageView* tipPanelBackground_ = nullptr;
+  // Whether the name's strip lies inside the panel, which then takes the strip's height above the picture.
+  bool stripInPanel_ = false;
   bool active_ = false;
   float imageWidth_ = 0.0f;
   float imageHeight_ = 0.0f;

@@ -114,6 +114,23 @@ std::optional<std::string> readCompressedState(const std::string& path, bool& to
   return state::uncompressState(bytes, path);
 }
 
+// A name read from a file as a message shows it: cut, on a character's first byte, where it would crowd
+// the message out.
+std::string shownName(const std::string& name)
+{
+  constexpr std::size_t MOST_BYTES = 60;
+  if (name.size() <= MOST_BYTES)
+  {
+    return name;
+  }
+  std::size_t end = MOST_BYTES;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0u) == 0x80u)
+  {
+    --end;
+  }
+  return name.substr(0, end) + "...";
+}
+
 // The translated text with each "%s" replaced, in order, by the values; a translation is never used as
 // a format.
 std::string filledIn(const char* text, std::initializer_list<std::string> values)
@@ -181,12 +198,6 @@ constexpr float AT_REST = 1.1920929e-7f;
 // The most simulation steps a save waits for the actions under way to play out. The behaviour trees
 // cut an action off after 600 steps, so an action and one that follows it both fit.
 constexpr int32_t MAX_SETTLING_STEPS = 1200;
-// How far (map units) beyond the map's edges a unit may stand on no hex: one hex out, as far as a move
-// that ends at the map's edge may carry a unit past it. Reserves that deploy later, aircraft and
-// carried units may wait anywhere, and guns whose fire is called in from off the map do not move (they
-// have no Mobility); any other unit farther out could never be seen, selected or reached again.
-constexpr float OFF_MAP_MARGIN = gamerules::HEX_WIDTH;
-
 bool isMoving(const components::MoveComponent& move)
 {
   for (const engine::Vector3F* v : {&move.velocity, &move.acceleration})
@@ -259,15 +270,16 @@ std::string whereStopped(const StoppedUnit& unit)
 }
 
 // The first unit that stands where no rule of the game puts one: a unit (an entity with Mobility and
-// Position) that no other carries, that neither waits to deploy nor flies, and that stands on no hex of
-// the map and farther off it than OFF_MAP_MARGIN, or at no number at all. Such a unit can never come
-// back into the battle. Null when every unit stands where the game may keep it. A scenario's start, a
-// saved game's load and a save all hold to this one rule, so that no save is written that a load would
-// refuse.
+// Position) that no other carries, that neither waits to deploy nor flies, and whose point lies in no hex
+// of the map (by the grid's own lookup, which every rule reads a unit's hex through), or at no number at
+// all. Such a unit is drawn nowhere and can never be selected or reached again. Reserves that deploy
+// later, aircraft and carried units may wait anywhere, and guns whose fire is called in from off the map
+// do not move (they have no Mobility). Null when every unit stands where the game may keep it. A
+// scenario's start, a saved game's load and a save all hold to this one rule, so that no save is
+// written that a load would refuse.
 std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::EntityManager& store,
                                                                    const staticmodel::World& world)
 {
-  const gamerules::HexGrid& grid = world.gridGeometry();
   for (const auto& [entity, component] : store.componentMap(components::Mobility))
   {
     (void)component;
@@ -282,9 +294,7 @@ std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::
     }
     const engine::Vector3F& p = position->position;
     const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    if (!finite || p.x < grid.lowerCorner().x - OFF_MAP_MARGIN ||
-        p.y < grid.lowerCorner().y - OFF_MAP_MARGIN || p.x > grid.upperCorner().x + OFF_MAP_MARGIN ||
-        p.y > grid.upperCorner().y + OFF_MAP_MARGIN)
+    if (!finite || world.hexAtPosition(p) == nullptr)
     {
       return std::make_pair(entity, p);
     }
@@ -776,6 +786,11 @@ bool Session::load(const z2d::utils::DataSource& source)
     {
       logger_log(LOG_LEVEL_WARNING, "Saved game load failed");
       std::string where = misplaced;
+      if (where.empty() && !s_.stateBuilder.missingBlueprint().empty())
+      {
+        where = filledIn("It needs a blueprint called '%s', which the game does not have.",
+                         {shownName(s_.stateBuilder.missingBlueprint())});
+      }
       if (where.empty())
       {
         savedGameParses(loadingName_, where);

@@ -127,6 +127,7 @@ void StateBuilder::reset()
   netInstanceId_.clear();
   eventLog_.clear();
   eventLogCut_ = false;
+  missingBlueprint_.clear();
 }
 
 void StateBuilder::fail()
@@ -381,6 +382,7 @@ bool StateBuilder::StartObject()
     eventLog_.clear();
     eventLogCut_ = false;
     succeeded_ = true;
+    missingBlueprint_.clear();
     rootRead_ = false;
     awaitingHandOver_ = true;
     return true;
@@ -585,6 +587,10 @@ void StateBuilder::finishEntity()
     else
     {
       logger_log(LOG_LEVEL_WARNING, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
+      if (missingBlueprint_.empty())
+      {
+        missingBlueprint_ = blueprintName;
+      }
       // A unit without its blueprint is not the unit the state describes.
       fail();
     }

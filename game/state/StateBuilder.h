@@ -93,6 +93,9 @@ public:
 
   // True when the last read loaded the whole state, up to the root object's closing brace.
   bool succeeded() const { return succeeded_ && rootRead_; }
+  // The first blueprint an entity of the last read was made from that the game does not have; empty when
+  // none. The reason a refused state is refused, for the one who is told.
+  const std::string& missingBlueprint() const { return missingBlueprint_; }
   // The world the last read built, while it has not been handed over: the caller checks the loaded
   // state against it first, and refuses the read through reset() rather than take it. Null otherwise.
   const staticmodel::World* loadedWorld() const { return awaitingHandOver_ ? world_.get() : nullptr; }
@@ -198,6 +201,7 @@ private:
   uint32_t entityId_ = 0;
   bool automaticId_ = false;
   bool succeeded_ = true;
+  std::string missingBlueprint_;
   // Set when the root object closed; a text that holds no root object loads nothing.
   bool rootRead_ = false;
   // Set from the root's start until the loaded game is handed over or dropped.

@@ -76,7 +76,7 @@ std::string flagFrameOf(const staticmodel::SideSpec& side, const staticmodel::Mo
 ArmiesListController::ArmiesListController(engine::Node* root, scripting::CommandManager& commands,
                                            menuui::WindowManager& windows, armies::ArmySpecList& specs,
                                            const staticmodel::Mod& mod)
-    : root(root), commandManager(commands), windowManager(windows), armySpecs(specs)
+    : root(root), commandManager(commands), windowManager(windows), armySpecs(specs), mod(mod)
 {
   scrollView = menuui::requireScrollView(root, "mainScrollView", kArmiesListOwner);
   confirmPanel = menuui::requireLayout(root, "confirmDeletePanel", kArmiesListOwner);
@@ -124,59 +124,8 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
       {
         row.push_back(rowControl(control, k));
       }
-      auto* rowFlag = dynamic_cast<engine::ui::ImageView*>(row[0]);
-      auto* rowEra = dynamic_cast<engine::ui::Text*>(row[1]);
-      auto* rowPoints = dynamic_cast<engine::ui::Text*>(row[2]);
-      auto* rowName = dynamic_cast<engine::ui::Text*>(row[3]);
-
-      std::int32_t used = 0;
-      std::int32_t limit = 0;
-      std::string notice;
-      const armies::ArmySpec* spec =
-          armies::ArmySpecChoice::readSummary(names[k], used, limit, armySpecs, &notice);
-      if (!notice.empty())
-      {
-        pendingNotices.push_back(notice);
-      }
-      bool usable = spec != nullptr;
-      // A row copied from the first one would show that army's values: an unreadable file says so.
-      if (spec == nullptr)
-      {
-        if (rowEra != nullptr)
-        {
-          rowEra->replaceText("Cannot be read");
-        }
-        if (rowPoints != nullptr)
-        {
-          rowPoints->replaceText("");
-        }
-      }
-      if (spec != nullptr && spec->sideSpec() != nullptr)
-      {
-        if (rowFlag != nullptr)
-        {
-          const std::string frame = flagFrameOf(*spec->sideSpec(), mod);
-          if (!frame.empty())
-          {
-            menuui::setImageViewImage(rowFlag, frame);
-          }
-        }
-        if (rowEra != nullptr)
-        {
-          rowEra->replaceText(armySpecs.getEraTitle(armies::eraOfSpecName(spec->name())));
-        }
-        if (rowPoints != nullptr)
-        {
-          rowPoints->replaceText(std::to_string(used) + "/" + std::to_string(limit));
-        }
-        // A file edited outside the game may take more than its limit; it is not played as it is.
-        if (used > limit)
-        {
-          logger_log(LOG_LEVEL_WARNING, "ArmiesList: army '%s' uses %d points, over its limit of %d",
-                     names[k].c_str(), used, limit);
-          usable = false;
-        }
-      }
+      rows.push_back({dynamic_cast<engine::ui::ImageView*>(row[0]), dynamic_cast<engine::ui::Text*>(row[1]),
+                      dynamic_cast<engine::ui::Text*>(row[2]), row[4], row[6]});
       for (std::size_t c = 0; c < row.size(); ++c)
       {
         if (row[c] == nullptr)
@@ -186,7 +135,7 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
         const float controlY = c == 0 ? y + flagOffset : y;
         row[c]->assignPositionY(controlY);
       }
-      if (rowName != nullptr)
+      if (auto* rowName = dynamic_cast<engine::ui::Text*>(row[3]))
       {
         rowName->replaceText(names[k]);
       }
@@ -201,12 +150,8 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
       if (row[6] != nullptr)
       {
         row[6]->setTouchCallback(rowHandler(&ArmiesListController::useArmy, k));
-        row[6]->assignEnabled(usable);
       }
-      if (row[4] != nullptr)
-      {
-        row[4]->assignEnabled(spec != nullptr);
-      }
+      showSummary(k);
     }
   }
   commands.registerCommand(
@@ -215,6 +160,67 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
       "confirmDelete", [this] { confirmDelete(); }, "", this);
   commands.registerCommand(
       "cancelDelete", [this] { cancelDelete(); }, "", this);
+}
+
+void ArmiesListController::showSummary(std::size_t index)
+{
+  const Row& row = rows[index];
+  std::int32_t used = 0;
+  std::int32_t limit = 0;
+  std::string notice;
+  const armies::ArmySpec* spec =
+      armies::ArmySpecChoice::readSummary(names[index], used, limit, armySpecs, &notice);
+  if (!notice.empty())
+  {
+    pendingNotices.push_back(notice);
+  }
+  bool usable = spec != nullptr;
+  // A row copied from the first one would show that army's values: an unreadable file says so.
+  if (spec == nullptr)
+  {
+    if (row.era != nullptr)
+    {
+      row.era->replaceText("Cannot be read");
+    }
+    if (row.points != nullptr)
+    {
+      row.points->replaceText("");
+    }
+  }
+  if (spec != nullptr && spec->sideSpec() != nullptr)
+  {
+    if (row.flag != nullptr)
+    {
+      const std::string frame = flagFrameOf(*spec->sideSpec(), mod);
+      if (!frame.empty())
+      {
+        menuui::setImageViewImage(row.flag, frame);
+      }
+    }
+    if (row.era != nullptr)
+    {
+      row.era->replaceText(armySpecs.getEraTitle(armies::eraOfSpecName(spec->name())));
+    }
+    if (row.points != nullptr)
+    {
+      row.points->replaceText(std::to_string(used) + "/" + std::to_string(limit));
+    }
+    // A file edited outside the game may take more than its limit; it is not played as it is.
+    if (used > limit)
+    {
+      logger_log(LOG_LEVEL_WARNING, "ArmiesList: army '%s' uses %d points, over its limit of %d",
+                 names[index].c_str(), used, limit);
+      usable = false;
+    }
+  }
+  if (row.use != nullptr)
+  {
+    row.use->assignEnabled(usable);
+  }
+  if (row.edit != nullptr)
+  {
+    row.edit->assignEnabled(spec != nullptr);
+  }
 }
 
 engine::ui::Widget::TouchCallback
@@ -239,7 +245,34 @@ void ArmiesListController::editArmy(std::size_t index)
     // The file could not be read: the reason is in the log, the file stays as it is.
     logger_log(LOG_LEVEL_WARNING, "ArmiesList: army '%s' cannot be edited", name.c_str());
     windowManager.closeWindow("edit-army");
+    return;
   }
+  // The row follows the file through the edits (see update).
+  editedRow = editor != nullptr ? index : static_cast<std::size_t>(-1);
+  editorSaves = editor != nullptr ? editor->savesMade() : 0;
+}
+
+void ArmiesListController::followEditedArmy()
+{
+  if (editedRow >= rows.size())
+  {
+    return;
+  }
+  const auto* editor = dynamic_cast<EditArmyController*>(windowManager.findController("edit-army"));
+  if (editor != nullptr && editor->savesMade() == editorSaves)
+  {
+    return;
+  }
+  const std::size_t row = editedRow;
+  if (editor == nullptr)
+  {
+    editedRow = static_cast<std::size_t>(-1);
+  }
+  else
+  {
+    editorSaves = editor->savesMade();
+  }
+  showSummary(row);
 }
 
 void ArmiesListController::askDeleteArmy(std::size_t index)
@@ -296,6 +329,7 @@ bool ArmiesListController::onScroll(const engine::Vector2F& location, const engi
 void ArmiesListController::update(float dt)
 {
   (void)dt;
+  followEditedArmy();
   // Told once the list is open, above it: an army file whose damaged values were mended while listing.
   // The next army's notice waits until the player has put the last one away.
   if (pendingNotices.empty() || windowManager.isWindowOpen("message"))

@@ -17,6 +17,7 @@ class ArmySpecList;
 }
 namespace engine::ui
 {
+class ImageView;
 class Layout;
 class ScrollView;
 class Text;
@@ -59,6 +60,22 @@ public:
   const std::vector<std::string>& armyNames() const { return names; }
 
 private:
+  // The controls of one army's row that show what its file holds.
+  struct Row
+  {
+    engine::ui::ImageView* flag = nullptr;
+    engine::ui::Text* era = nullptr;
+    engine::ui::Text* points = nullptr;
+    engine::ui::Widget* edit = nullptr;
+    engine::ui::Widget* use = nullptr;
+  };
+
+  // Reads the army of the row from its file and shows it there: flag, era, points against the limit,
+  // and whether it can be edited and used. A notice of a mend waits in pendingNotices.
+  void showSummary(std::size_t index);
+  // The row of the army open in the editor is read again after each change the editor saves, and
+  // once the editor has closed.
+  void followEditedArmy();
   // A touch handler that runs the action for the row when a touch ends on it.
   engine::ui::Widget::TouchCallback rowHandler(void (ArmiesListController::*action)(std::size_t),
                                                std::size_t index);
@@ -70,7 +87,13 @@ private:
   engine::ui::ScrollView* scrollView = nullptr;
   engine::ui::Layout* confirmPanel = nullptr;
   engine::ui::Text* confirmText = nullptr;
+  const staticmodel::Mod& mod;
   std::vector<std::string> names;
+  std::vector<Row> rows;
+  // The row of the army open in the editor (names.size() for none), and the editor's count of saves
+  // the row last showed.
+  std::size_t editedRow = static_cast<std::size_t>(-1);
+  std::int32_t editorSaves = 0;
   std::string pendingDeletion;
   // What the player is to be told of army files mended while the list was built, one notice an army,
   // each shown whole in a message of its own, one after another.

@@ -510,6 +510,7 @@ void EditArmyController::toggleSlot(std::int32_t slot)
     say("The army could not be saved");
     return;
   }
+  ++savesMade_;
   say("");
 }
 

@@ -71,6 +71,9 @@ public:
   engine::Node* rootNode() override { return root; }
 
   const armies::ArmySpecChoice* army() const { return army_.get(); }
+  // How many times this window has written the army's file: a list showing the army reads it again
+  // when this changes.
+  std::int32_t savesMade() const { return savesMade_; }
 
 private:
   struct UnitRow
@@ -108,6 +111,7 @@ private:
   engine::ui::Text* groupTitleTemplate = nullptr;
   UnitRow rowTemplate;
   bool listBuilt = false;
+  std::int32_t savesMade_ = 0;
   // Frame pieces: [0] primary, [1] secondary; each used once before copies are made.
   std::unique_ptr<ImageBorder> borders[2];
   std::unique_ptr<menuui::LineSprite> lines[2];

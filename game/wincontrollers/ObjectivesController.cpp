@@ -65,6 +65,8 @@ ObjectivesController::ObjectivesController(engine::Node* root, scripting::Comman
 {
   commandManager.registerCommand(
       "objectivesContinue", [this] { objectivesContinue(); }, "", this);
+  commandManager.registerCommand(
+      "objectivesCancel", [this] { objectivesCancel(); }, "", this);
   fill();
 }
 
@@ -170,6 +172,24 @@ void ObjectivesController::showContinueButton()
     next->assignVisibility(true);
     back->assignVisibility(false);
   }
+}
+
+void ObjectivesController::objectivesCancel()
+{
+  const components::TurnCounterComponent* counter = turnCounterIn(s.store);
+  // A finished battle goes on only through its result: a window closed without it would leave the
+  // player on a battle that has ended, with nothing left to do and the result never shown.
+  if (counter != nullptr && counter->state == 2)
+  {
+    objectivesContinue();
+    return;
+  }
+  if (windowManager.topWindowController() == this)
+  {
+    windowManager.closeCurrentWindow();
+    return;
+  }
+  windowManager.closeWindow("objectives");
 }
 
 void ObjectivesController::objectivesContinue()

@@ -63,7 +63,7 @@ public:
     const art::Frames* frames = nullptr;
   };
 
-  // Registers "objectivesContinue" and fills the window.
+  // Registers "objectivesContinue" and "objectivesCancel" and fills the window.
   ObjectivesController(engine::Node* root, scripting::CommandManager& commandManager,
                        menuui::WindowManager& windowManager, const Services& services);
   ~ObjectivesController() override;
@@ -74,6 +74,9 @@ public:
   void showContinueButton();
   // At the end of the battle: the report and the score screen; before it: back to the battle.
   void objectivesContinue();
+  // The window's cancel (Escape): before the end of the battle it closes the window; at the end it leads
+  // on as Continue does.
+  void objectivesCancel();
 
 private:
   void fill();

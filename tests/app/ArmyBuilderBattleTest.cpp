@@ -7,7 +7,8 @@
 // on a hex of its side's set-up areas, beside another unit where the mod lets them share a hex, and never
 // outside the areas; the saved game holds every unit where the set-up rules let it stand. Two starts without
 // a die set the battle up differently, two with the same die alike. An army file whose general's slot was
-// damaged by hand is mended with its general, and the battle played with it has him. Needs a display
+// damaged by hand is mended with its general, and the battle played with it has him. The armies list
+// shows an army's points as its file holds them after an edit. Needs a display
 // (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
@@ -357,6 +358,57 @@ TEST_F(ArmyBuilderBattle, AnArmyWhoseGeneralWasDamagedIsMendedWithHimAndPlaysWit
   for (const SavedUnit& unit : units)
     generals += unit.blueprint == "fr-general" ? 1 : 0;
   EXPECT_EQ(generals, 1) << placementOf(units).size() << " units saved";
+}
+
+// The armies list after an edit, by clicks: the player's French corps at 22 of 60 points, opened from the
+// list, the grenadiers (12 points) added, and Back: the list shows the 34 points the file now holds, not
+// the 22 it read as it opened.
+TEST_F(ArmyBuilderBattle, TheArmiesListShowsAnEditedArmysPointsAsItsFileHoldsThem)
+{
+  if (!requireTool("tesseract", "tesseract-ocr", "to read the points the armies list shows") ||
+      !requireTool("convert", "imagemagick", "to cut the list's row out of the picture"))
+    return;
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("tarvel-army-edited-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  const std::filesystem::path armies = libraryIn(home) / "armies";
+  std::filesystem::create_directories(armies);
+  std::ofstream(libraryIn(home) / "config.json") << kWindowSettings;
+  // As the game writes a new corps: its general and line brigade taken, 22 points.
+  std::ofstream(armies / "corps.json")
+      << R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": [{"value": 1}, {"value": 1},)"
+         R"( {"value": 0}, {"value": 0}, {"value": 0}, {"value": 0}]})";
+  constexpr int kListOpen = 12;
+  constexpr int kListAgain = 46;
+  const std::string taps = tap(kStartMenuArmies, 5) + tap(kArmiesEditFirst, 16) + tap(kEditorGrenadiers, 26) +
+                           tap(kEditorBack, 34) + " --frames " + std::to_string(kListAgain + 4);
+  runInTakingSnapshots(home, "army-edited-list", taps, {kListOpen, kListAgain});
+  const std::string saved = readText((armies / "corps.json").string());
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_EQ(warningLines(log), std::vector<std::string>{});
+  // The grenadiers are in the file.
+  rapidjson::Document army;
+  army.Parse(saved.c_str());
+  ASSERT_TRUE(!army.HasParseError() && army.IsObject() && army.HasMember("state") &&
+              army["state"].IsArray() && army["state"].Size() == 6u)
+      << saved;
+  EXPECT_EQ(army["state"][2]["value"].GetInt(), 1) << saved;
+
+  // The first row's points, as the list shows them before the edit and after it.
+  const auto pointsShown = [](int frame)
+  {
+    const std::string shot = snapshotPath("army-edited-list", frame);
+    const std::string row = picturesDir() + "/army-edited-list-points-" + std::to_string(frame) + ".png";
+    if (runTool("convert '" + shot + "' -crop 110x44+320+136 +repage -resize 300% '" + row + "'") != 0)
+      return std::string("(the row could not be cut out of " + shot + ")");
+    return recognisedText(row);
+  };
+  const std::string before = pointsShown(kListOpen);
+  const std::string after = pointsShown(kListAgain);
+  EXPECT_NE(before.find("22/60"), std::string::npos) << before;
+  EXPECT_NE(after.find("34/60"), std::string::npos)
+      << after << " in " << snapshotPath("army-edited-list", kListAgain);
 }
 
 // The army battle's set-up as two starts of the program leave it: the British army made and played from

@@ -1,5 +1,6 @@
 // A saved game the program refuses, as a player meets it: a slot whose hussars stand far off the map
-// (at (-500, 900)), loaded from the battle menu of the running ridge battle and from the start menu. The
+// (at (-500, 900)), or just beside its hexes, loaded from the battle menu of the running ridge battle and
+// from the start menu. The
 // refusal is said on screen; after its OK the running battle is there again and plays on (the hussars
 // ride forward), and from the start menu Resume brings back the battle left. The sound autosave is never
 // set aside. Driven through the window system's own events on a display of its own, each click once the
@@ -80,7 +81,7 @@ protected:
   // The ridge as the program saves it once its objectives are closed (the autosave written as its window
   // closes), and that save with the hussars moved far off the map as the first local slot: the home then
   // holds a sound autosave and a slot the program refuses.
-  void makeRefusedSlot(const std::string& name)
+  void makeRefusedSlot(const std::string& name, double x = -500.0, double y = 900.0)
   {
     {
       RunningProgram program(home, kRidge + "--die 12345", logOf(name));
@@ -91,14 +92,15 @@ protected:
     }
     const std::string sound = readText(autosave().string());
     ASSERT_FALSE(sound.empty()) << readText(logOf(name));
-    const std::string refused = withPositionOf(sound, kHussarsEntity, -500.0, 900.0);
-    ASSERT_NE(refused.find("-500"), std::string::npos);
+    const std::string refused = withPositionOf(sound, kHussarsEntity, x, y);
+    ASSERT_NE(refused, sound);
     std::ofstream(saves() / "save_local_1.json") << refused;
   }
 
   // In the load window shown: the first slot, and the refusal it brings said in the message, closed by
   // its OK; the load window shows again, and its Cancel closes it.
-  void loadTheRefusedSlot(RunningProgram& program, const std::string& name, bool inBattle)
+  void loadTheRefusedSlot(RunningProgram& program, const std::string& name, bool inBattle,
+                          const std::string& where = "(-500, 900)")
   {
     Picture picture;
     ASSERT_NO_FATAL_FAILURE(
@@ -106,8 +108,7 @@ protected:
     ASSERT_TRUE(isButtonBlue(picture.at(262, 190)))
         << "the first slot holds a game: " << pictureOf(name + "-load-window");
     program.click(kSlot1);
-    ASSERT_TRUE(program.waitForLog("Saved game: unit 11 stands off the map at (-500, 900)"))
-        << tailOfLog(name);
+    ASSERT_TRUE(program.waitForLog("Saved game: unit 11 stands off the map at " + where)) << tailOfLog(name);
     ASSERT_NO_FATAL_FAILURE(
         awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
     if (haveTextRecogniser())
@@ -171,6 +172,45 @@ TEST_F(RefusedLoad, ARefusedSlotLoadedInABattleGivesTheBattleBackAndItPlaysOn)
   EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
   expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
   expectNothingSetAside(name);
+}
+
+// The hussars half a hex west of the ridge's row 3, whose first hex starts half a hex west of the even
+// rows': inside the map's bounding box and on none of its hexes, where they would be drawn nowhere and
+// could never be selected again. The slot is refused as one far off the map is, said, and left as it was;
+// the running battle comes back and plays on.
+TEST_F(RefusedLoad, ASlotWithAUnitBesideTheMapsHexesIsRefusedAndTheBattleGoesOn)
+{
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running());
+  ASSERT_NO_FATAL_FAILURE(makeRefusedSlot("beside-the-hexes-saved", -1.5, 3.0));
+  const std::string slot = readText((saves() / "save_local_1.json").string());
+
+  const std::string name = "beside-the-hexes";
+  RunningProgram program(home, kRidge + "--die 12345", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-battle", "the top bar's Menu", buttonShown(at, kTopBarMenu), picture));
+  program.click(kTopBarMenu);
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-menu", "the menu's Load game", buttonShown(at, kMenuLoad), picture));
+  program.click(kMenuLoad);
+  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, true, "(-1.5, 3)"));
+  ASSERT_TRUE(program.waitForLog("Load: back to the game that was running")) << tailOfLog(name);
+
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-back", at));
+  const MapOnScreen map = mapShown(program, name + "-back", picture);
+  ASSERT_TRUE(map.found) << "the battle's map with the French units' marks is not in "
+                         << pictureOf(name + "-back") << "\n"
+                         << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
+  expectNothingSetAside(name);
+  EXPECT_EQ(readText((saves() / "save_local_1.json").string()), slot) << "the refused slot is left as it was";
 }
 
 TEST_F(RefusedLoad, ARefusedSlotLoadedFromTheStartMenuLeavesResumeBringingBackTheBattle)

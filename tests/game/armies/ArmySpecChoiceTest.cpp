@@ -301,6 +301,76 @@ TEST_F(ArmySpecChoiceTest, ADamagedCompulsorySlotIsMendedToTaken)
   }
 }
 
+// Sound values in a state no editor writes: an or-chain with both its slots taken (the editor takes one
+// at a time, and the battle would bring both), a compulsory slot left out. Each is mended as a damaged
+// value is (the file kept aside, the mended army saved in its place) and the notice says what was done,
+// not that values were out of range.
+TEST_F(ArmySpecChoiceTest, SoundValuesNoEditorWritesAreMendedAndToldAsWhatWasDone)
+{
+  const struct
+  {
+    const char* name;
+    const char* state;
+    std::vector<int32_t> mended;
+    const char* told;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"both",
+       R"({"value": 1}, {"value": 1}, {"value": 2}, {"value": 0}, {"value": 1})",
+       {1, 0, 2, 0, 1},
+       "only one of P or Q may be taken: P was kept",
+       {"takes more than one of P or Q; only 'P' is kept"}},
+      {"both in reserve",
+       R"({"value": 2}, {"value": 2}, {"value": 2}, {"value": 0}, {"value": 0})",
+       {2, 0, 2, 0, 0},
+       "only one of P or Q may be taken: P was kept",
+       {"takes more than one of P or Q; only 'P' is kept"}},
+      {"general left out",
+       R"({"value": 1}, {"value": 0}, {"value": 0}, {"value": 1}, {"value": 0})",
+       {1, 0, 2, 1, 0},
+       "R, which the army cannot leave out, was restored",
+       {"leaves out the compulsory 'R'; it is taken again"}},
+      {"all at once",
+       R"({"value": 1}, {"value": 1}, {"value": 0}, {"value": "x"}, {"value": 0})",
+       {1, 0, 2, 0, 0},
+       "values out of range (1 unit) were reset; R, which the army cannot leave out, was restored; only one "
+       "of P or Q may be taken: P was kept",
+       {"holds damaged values (1 unit); the defaults are used",
+        "leaves out the compulsory 'R'; it is taken again",
+        "takes more than one of P or Q; only 'P' is kept"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        std::string(R"({"spec": "era/army", "maxPointsSize": 40, "state": [)") + c.state + "]}";
+    data.savedArmy(c.name, text);
+    const std::string path = data.library.path(std::string("armies/") + c.name + ".json");
+    LogCapture log;
+    int32_t points = -1;
+    int32_t limit = -1;
+    std::string notice;
+    EXPECT_EQ(armies::ArmySpecChoice::readSummary(c.name, points, limit, data.specs, &notice), spec);
+    EXPECT_EQ(notice, "Army " + std::string(c.name) + ": " + c.told + ". The damaged file was kept as " +
+                          c.name + ".json.damaged.");
+    EXPECT_EQ(testsupport::readFile(path + ".damaged"), text);
+    ASSERT_EQ(log.warnings().size(), c.warnings.size()) << ::testing::PrintToString(log.warnings());
+    for (std::size_t k = 0; k < c.warnings.size(); ++k)
+    {
+      EXPECT_EQ(log.warnings()[k], "Army '" + std::string(c.name) + "' in '" + path + "' " + c.warnings[k]);
+    }
+
+    // The editor and the battle load the mended army, quietly, at the points the list counted.
+    std::unique_ptr<armies::ArmySpecChoice> army = armies::ArmySpecChoice::load(c.name, data.specs, &notice);
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(states(*army), c.mended);
+    EXPECT_EQ(army->totalCost(), points);
+    EXPECT_EQ(limit, 40);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1")) << "kept once";
+  }
+}
+
 // A file the game wrote, and a hand-written one within every range (no limit given reads as 50), load
 // as they are: nothing told, nothing kept aside, nothing rewritten.
 TEST_F(ArmySpecChoiceTest, SoundFilesLoadUnchanged)

@@ -35,6 +35,7 @@
 #include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
 #include "game/wincontrollers/TooltipCollection.h"
+#include "tests/game/wincontrollers/LayoutCheck.h"
 
 #include <cmath>
 
@@ -404,6 +405,53 @@ TEST_F(BattleHud, TheStatusLineAndTheNotificationLineSpeakToThePlayer)
   counter.state = 2;
   screen.refreshStatusLine();
   EXPECT_EQ(textOf("selectedEntityName"), "The game is over.");
+}
+
+// The status line speaks while nothing is selected, exactly when the unit panel is hidden: in each state
+// its words, and every node above them, are shown inside the window, while the unit panel stays hidden.
+TEST_F(BattleHud, TheStatusLinesWordsAreOnScreenInEachStateWithNothingSelected)
+{
+  startOnTheMap();
+  core::GameServices& g = game();
+  frames_(1);
+  auto& counter = static_cast<components::TurnCounterComponent&>(
+      *g.store.componentMap(components::TurnCounter).begin()->second);
+  struct State
+  {
+    const char* words;
+    uint32_t phasing;
+    uint32_t stage;
+  };
+  const State states[] = {
+      {"Tap a unit to select it.", FRENCH, counter.state},
+      {"Your enemy is playing...", BRITISH, counter.state},
+      {"The game is over.", BRITISH, 2},
+  };
+  for (const State& state : states)
+  {
+    SCOPED_TRACE(state.words);
+    counter.phasingSide = state.phasing;
+    counter.state = state.stage;
+    screen.refreshStatusLine();
+    frames_(1);
+    EXPECT_EQ(textOf("selectedEntityName"), state.words);
+    EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(), control("selectedEntityName")), "");
+    EXPECT_FALSE(shown("panelUnitModern"));
+  }
+  picture("hud-status-game-over");
+
+  // A selected unit's name stands in the same place, its panel shown; cleared again, the hint is back.
+  counter.phasingSide = FRENCH;
+  counter.state = states[0].stage;
+  g.commands.runText("selectEntity(" + std::to_string(core::testing::FRENCH_LINE) + ");");
+  frames_(1);
+  EXPECT_TRUE(shown("panelUnitModern"));
+  EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(), control("selectedEntityName")), "");
+  g.commands.runText("selectEntity(" + std::to_string(NO_UNIT) + ");");
+  frames_(1);
+  EXPECT_FALSE(shown("panelUnitModern"));
+  EXPECT_EQ(textOf("selectedEntityName"), "Tap a unit to select it.");
+  EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(), control("selectedEntityName")), "");
 }
 
 TEST_F(BattleHud, DiagnosticLinesAreDrawnOverTheMapInItsUnits)

@@ -328,10 +328,19 @@ TEST_P(NapoleonicLayout, TheScreenWithAUnitSelectedAndTheAnalysisShownPassesTheL
   loop(2);
   const std::string before = faults();
   EXPECT_EQ(before, "") << "with nothing selected";
+  // The status line's hint is read with nothing selected, the unit panel hidden.
+  EXPECT_FALSE(shown("panelUnitModern"));
+  EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(),
+                                         menuui::findTextByName(overlayRoot(), "selectedEntityName")),
+            "");
+  keepPicture("layout-napoleonic-nothing-selected");
   showBatteryShotAtLine();
   ASSERT_FALSE(HasFatalFailure());
   keepPicture("layout-napoleonic-analysis");
   EXPECT_EQ(faults(), "");
+  EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(),
+                                         menuui::findTextByName(overlayRoot(), "selectedEntityName")),
+            "");
 }
 
 // The notices of a network game's outage and a refusal, shown on the notification line, stand below the

@@ -4,6 +4,7 @@
 // their weapon groups and tabs, chosen by scripted clicks on the overlay. Each test writes pictures of
 // the panels it shows.
 #include "tests/game/gameui/BattleScreenRig.h"
+#include "tests/game/wincontrollers/LayoutCheck.h"
 
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -233,7 +234,7 @@ TEST_F(NapoleonicPanels, AUnitWithoutRangedWeaponsListsOnlyItsCloseWeapon)
   EXPECT_THAT(panelWarnings(), ::testing::IsEmpty());
 }
 
-TEST_F(NapoleonicPanels, TheNameLabelsHeightSetsTheNameStripAndThePanelsUnderIt)
+TEST_F(NapoleonicPanels, TheNameLabelsHeightSetsItsStripInTheBottomBarAndLeavesTheUnitPanel)
 {
   startRidgeBattle();
   select(unitOf("fr-line-infantry"));
@@ -244,9 +245,18 @@ TEST_F(NapoleonicPanels, TheNameLabelsHeightSetsTheNameStripAndThePanelsUnderIt)
   ASSERT_TRUE(name && strip && back && panel);
   // The label's top lies 6 under the strip's top (a strip 28 high, the label's top at 22).
   const float margin = strip->readContentExtent().height - name->topEdge();
+  const float panelHeight = panel->readContentExtent().height;
+  const float stripBottom = strip->bottomEdge();
   screen.overlayControlResized(name, 30.0f);
   EXPECT_FLOAT_EQ(strip->readContentExtent().height, 2 * margin + 30.0f);
-  EXPECT_FLOAT_EQ(panel->readContentExtent().height, back->topEdge() + 2 * margin + 30.0f);
+  // The name keeps its margin under the strip's top, and the strip grows upwards from where it stands.
+  EXPECT_FLOAT_EQ(strip->readContentExtent().height - name->topEdge(), margin);
+  EXPECT_FLOAT_EQ(strip->bottomEdge(), stripBottom);
+  // The strip stands in the bottom bar, not on the panel: the panel keeps its height, a margin above
+  // the picture as below it, and the weapons still hang under it.
+  EXPECT_FALSE(layoutcheck::isAncestor(panel, strip));
+  EXPECT_FLOAT_EQ(panel->readContentExtent().height, panelHeight);
+  EXPECT_FLOAT_EQ(panelHeight - back->topEdge(), back->bottomEdge());
   EXPECT_FLOAT_EQ(panels().miniWeapons().panel()->readPositionY(), panel->bottomEdge());
   // Another label changes nothing.
   auto* other = dynamic_cast<engine::ui::Text*>(control("turnLabel"));

@@ -96,6 +96,12 @@ TEST_P(OpeningTurnGeneralsTest, NoGeneralStandsInTheReachOfTheOpeningTurn)
     const staticmodel::Area* ground = ai != nullptr && ai->destinationArea != nullptr
                                           ? world.findArea(ai->destinationArea->str())
                                           : nullptr;
+    // Out of every enemy's reach, he stands where nothing better is: the hexes he might have had instead
+    // need no look.
+    if (striking == 0)
+    {
+      continue;
+    }
     std::set<int32_t> candidates;
     for (int32_t other = 0; other < world.hexCount(); ++other)
     {
@@ -106,15 +112,16 @@ TEST_P(OpeningTurnGeneralsTest, NoGeneralStandsInTheReachOfTheOpeningTurn)
         candidates.insert(other);
       }
     }
+    // In reach: no hex he may stand on (of his area, for one sent to hold it) is reached by fewer.
     const int32_t wanted = ground != nullptr ? striking : 1;
     for (int32_t other : candidates)
     {
-      EXPECT_GE(strikes.enemiesStriking(other), wanted)
-          << scenario.name << ": the general " << general << " on hex " << hex << " is where " << striking
-          << " enemy units could fire on or charge him in their opening turn, while "
-          << strikes.enemiesStriking(other) << " could reach hex " << other;
-      if (striking == 0 || strikes.enemiesStriking(other) < wanted)
+      const int32_t reaching = strikes.enemiesStriking(other);
+      if (reaching < wanted)
       {
+        ADD_FAILURE() << scenario.name << ": the general " << general << " on hex " << hex << " is where "
+                      << striking << " enemy units could fire on or charge him in their opening turn, while "
+                      << reaching << " could reach hex " << other;
         break;
       }
     }

@@ -305,9 +305,11 @@ TEST_F(SaveInMotion, AnEarlierSaveOfAUnitOnItsWayLoadsWithTheUnitAtRestOnTheHexI
   expectItPlaysOn(root->game(), "loaded");
 }
 
-// The ridge's map (six columns, five rows) spans x from -1.155 to 6.351 and y from -0.667 to 4.667; a
-// unit that stands on no hex may stand one hex width (1.155) beyond that, as far as a move ending at the
-// map's edge may carry it, and no farther.
+// The ridge's map has six columns and five rows of hexes a hex width (1.155) wide, rows a unit apart; the
+// odd rows start half a hex to the west of the even ones, so the map's edges are notched. A unit that
+// must stand on the map stands in one of its hexes: a point in a notch or a little beyond the edge, inside
+// the map's bounding box or a hex width out, is on no hex, and the unit there could never be seen or
+// reached again.
 TEST_F(SaveInMotion, ASaveWithAUnitOffTheMapIsSaidRefusedAndKeptAside)
 {
   ASSERT_TRUE(searched);
@@ -341,11 +343,19 @@ TEST_F(SaveInMotion, ASaveWithAUnitOffTheMapIsSaidRefusedAndKeptAside)
       {"ten units west", -10.0, 0.0, Kind::Standing, true},
       {"a dozen hexes east", 20.2, 2.0, Kind::Standing, true},
       {"rolled away east", 20.0, 0.0, Kind::Moving, true},
-      {"just past the margin south", 2.0, -1.9, Kind::Standing, true},
-      {"just past the margin east", 7.6, 2.0, Kind::Standing, true},
-      {"just inside the margin west", -2.0, 0.0, Kind::Standing, false},
-      {"just inside the margin south", 2.0, -1.7, Kind::Standing, false},
-      {"just inside the margin east", 7.4, 2.0, Kind::Standing, false},
+      {"a hex width west of row 3", -2.2, 3.0, Kind::Standing, true},
+      {"half a hex west of row 3", -1.5, 3.0, Kind::Standing, true},
+      {"a hex width east of row 2", 7.4, 2.0, Kind::Standing, true},
+      {"a hex width south of row 0", 2.0, -1.7, Kind::Standing, true},
+      {"beside row 0, in the notch of row 1's first hex", -1.0, 0.0, Kind::Standing, true},
+      {"beside row 3's last hex, in the notch of row 2's", 6.3, 3.0, Kind::Standing, true},
+      {"a little north of row 4", 2.31, 4.75, Kind::Standing, true},
+      {"a hex width west of row 2, moving", -2.0, 2.0, Kind::Moving, true},
+      {"just inside row 3's first hex", -1.1, 3.0, Kind::Standing, false},
+      {"just inside row 0's first hex", -0.55, 0.0, Kind::Standing, false},
+      {"just inside row 2's last hex", 6.3, 2.0, Kind::Standing, false},
+      {"just inside row 0's third hex, south", 2.31, -0.6, Kind::Standing, false},
+      {"just inside row 4's third hex, north", 2.31, 4.6, Kind::Standing, false},
       {"far off the map as a reserve", -500.0, 900.0, Kind::Deploys, false},
       {"far off the map in the air", -500.0, 900.0, Kind::Flies, false},
       {"far off the map, carried", -500.0, 900.0, Kind::Carried, false},

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -709,11 +710,11 @@ TEST_F(SessionTest, ADamagedAutosaveIsKeptAsideAndResumeSaysWhy)
 }
 
 // A slot refused for any reason (here: the Orchard's hussars at (-500, 900), a blueprint the game lacks,
-// a text cut short) leaves nothing of itself behind. In a running Orchard battle the way back brings
-// the battle as it stood, the autosave it came back from untouched; from the start menu Resume brings
-// back the battle left, and the same battle's sound slot loads. A load that failed before left the
-// off-map slot's templates behind, so that every later load of the Orchard failed and the sound autosave
-// was set aside as damaged.
+// a text cut short) is refused with its reason said and leaves nothing of itself behind. In a running Orchard
+// battle the way back brings the battle as it stood, the autosave it came back from untouched; from the start
+// menu Resume brings back the battle left, and the same battle's sound slot loads. A load that failed before
+// left the off-map slot's templates behind, so that every later load of the Orchard failed and the sound
+// autosave was set aside as damaged.
 TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameBattlesNextLoad)
 {
   start(ORCHARD);
@@ -726,6 +727,10 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
   const std::string hussars = R"("blueprint":"fr-hussars")";
   ASSERT_NE(unknownBlueprint.find(hussars), std::string::npos);
   unknownBlueprint.replace(unknownBlueprint.find(hussars), hussars.size(), R"("blueprint":"no-hussars")");
+  // A name of 70 letters, the last of them two bytes each: the message shows it cut before a letter.
+  const std::string longName = std::string(58, 'h') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
+  std::string longBlueprint = sound;
+  longBlueprint.replace(longBlueprint.find(hussars), hussars.size(), "\"blueprint\":\"" + longName + "\"");
   struct Case
   {
     const char* what;
@@ -742,7 +747,14 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
              core::testing::setVector(entity, document, "pos", {-500.0, 900.0, 0.0});
            }),
        "A unit in it stands off the map.", true},
-      {"a blueprint the game lacks", unknownBlueprint, "damaged or from another version", true},
+      {"a blueprint the game lacks", unknownBlueprint,
+       "The saved game is damaged or from another version. It needs a blueprint called 'no-hussars', which "
+       "the game does not have.",
+       true},
+      {"a blueprint with a long name the game lacks", longBlueprint,
+       "It needs a blueprint called 'hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh\u00e9...', "
+       "which",
+       true},
       {"cut short", sound.substr(0, sound.size() / 2), "It breaks off at line 1", false},
   };
   for (const Case& c : cases)
@@ -791,10 +803,11 @@ TEST_F(SessionTest, ARefusedSlotLeavesNothingBehindForTheWayBackResumeOrTheSameB
   }
 }
 
-// A scenario made by hand on the ridge's map, with the French line battalion at (9.8, 37) (32 map units
-// beyond the map's top edge): refused at its start as a damaged scenario is, said on screen, and nothing of
-// it stays for the next start. Its saves would otherwise be refused at every load. A unit less than a hex
-// beyond the map's edge starts.
+// A scenario made by hand on the ridge's map, with the French line battalion on no hex of it (32 map units
+// beyond the map's top edge, or half a hex west of row 3's first hex, which starts half a hex west of the
+// even rows'): refused at its start as a damaged scenario is, said on screen, and nothing of it stays for
+// the next start. Its saves would otherwise be refused at every load. A unit just inside the map's
+// westernmost hex starts.
 TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
 {
   const std::string ridgeFolder = bundle.root() + "data/scenarios/pack-skirmishes/ridge/";
@@ -806,7 +819,7 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
     double y;
     bool starts;
   };
-  for (const Case& c : {Case{9.8, 37.0, false}, Case{-2.0, 3.0, true}})
+  for (const Case& c : {Case{9.8, 37.0, false}, Case{-1.5, 3.0, false}, Case{-1.1, 3.0, true}})
   {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     testsupport::TempFolder scenario("hand-made");
@@ -835,7 +848,9 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
       continue;
     }
     EXPECT_EQ(session.world(), nullptr);
-    EXPECT_TRUE(log.warned("Scenario: unit 10 stands off the map at (9.8, 37)"))
+    char where[64];
+    std::snprintf(where, sizeof where, "(%g, %g)", c.x, c.y);
+    EXPECT_TRUE(log.warned("Scenario: unit 10 stands off the map at " + std::string(where)))
         << ::testing::PrintToString(log.warnings());
     EXPECT_TRUE(has(windows.calls, "show message")) << ::testing::PrintToString(windows.calls);
     EXPECT_TRUE(
@@ -851,7 +866,8 @@ TEST_F(SessionTest, AScenarioWithAUnitOffTheMapIsSaidAndRefusedAsADamagedOne)
 }
 
 // A battle in which a unit stands where a load would refuse it is not written: the slot keeps the game
-// saved before, and the log says why. One less than a hex beyond the map's edge is written and loads.
+// saved before, and the log says why, also for a unit only a little west of the map's first hex. One just
+// inside that hex is written and loads.
 TEST_F(SessionTest, NoSaveIsWrittenThatItsLoadWouldRefuse)
 {
   start(RIDGE);
@@ -868,7 +884,14 @@ TEST_F(SessionTest, NoSaveIsWrittenThatItsLoadWouldRefuse)
   EXPECT_TRUE(log.warned("Saving: unit 10 stands off the map at (-20, 3); 'slot.json' is not written"))
       << ::testing::PrintToString(log.warnings());
 
-  position->position = engine::Vector3F(-2.0f, 0.0f, 0.0f);
+  position->position = engine::Vector3F(-1.5f, 3.0f, 0.0f);
+  log.clear();
+  EXPECT_FALSE(session.writeSave("slot.json"));
+  EXPECT_EQ(readFile(core::savedGamePath("slot.json")), before);
+  EXPECT_TRUE(log.warned("Saving: unit 10 stands off the map at (-1.5, 3); 'slot.json' is not written"))
+      << ::testing::PrintToString(log.warnings());
+
+  position->position = engine::Vector3F(-1.1f, 3.0f, 0.0f);
   ASSERT_TRUE(session.writeSave("edge.json"));
   session.unloadGame();
   EXPECT_TRUE(game.loadSavedGame("edge.json")) << session.loadFailure();

@@ -766,6 +766,82 @@ TEST_F(ArmyWindowsTest, AHandEditedArmyOutOfRangeIsMendedToldOnceAndSavesAgain)
   EXPECT_FALSE(std::filesystem::exists(armyFile("hand") + ".damaged-1"));
 }
 
+// The list shows each army as its file holds it after every edit: the French corps at 22 of 60 points,
+// edited from the list with the grenadiers (12 points) added, is listed at 34 while the editor is open
+// over the list and after its Back; the grenadiers dropped again, at 22.
+TEST_F(ArmyWindowsTest, AnEditedArmyIsListedWithThePointsItsFileHolds)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  armies::ArmySpecChoice other(*french, "another", 60);
+  ASSERT_TRUE(other.save());
+  armies::ArmySpecChoice army(*french, "corps", 60);
+  ASSERT_EQ(army.totalCost(), 22);
+  ASSERT_TRUE(army.save());
+  testsupport::LogLines log;
+  open("armies-list");
+  ASSERT_EQ(column("armyNameText"), (std::vector<std::string>{"another", "corps"}));
+  EXPECT_EQ(column("armyPointsText"), (std::vector<std::string>{"22/60", "22/60"}));
+
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(1));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  tapNode(status[2]);
+  EXPECT_EQ(textOf("edit-army", "pointsUsedText"), "34 / 60");
+  frame();
+  EXPECT_EQ(column("armyPointsText"), (std::vector<std::string>{"22/60", "34/60"}));
+  tapControl("edit-army", "backButton");
+  frame();
+  ASSERT_FALSE(windows->isWindowOpen("edit-army"));
+  EXPECT_EQ(column("armyPointsText"), (std::vector<std::string>{"22/60", "34/60"}));
+  picture("armies-list-after-edit");
+
+  // Edited again, and left at once after the change.
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(1));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  tapNode(status[2]);
+  tapControl("edit-army", "backButton");
+  frame();
+  EXPECT_EQ(column("armyPointsText"), (std::vector<std::string>{"22/60", "22/60"}));
+  EXPECT_EQ(gameWarnings(log), std::vector<std::string>{});
+}
+
+// An army file with both of an or-chain's slots taken, each value sound (the hussars and the horse
+// battery, one or the other), as no editor writes it: the list mends it as it reads it, keeping the
+// hussars, keeps the file aside and says what was done; the editor shows one of the two selected.
+TEST_F(ArmyWindowsTest, AnArmyWithBothOfAChoiceTakenIsMendedToTheFirst)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  const std::string text =
+      R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": [{"value": 1}, {"value": 1},)"
+      R"( {"value": 0}, {"value": 1}, {"value": 1}, {"value": 0}]})";
+  writeArmyFile("both", text);
+  open("armies-list");
+  EXPECT_EQ(testsupport::readFile(armyFile("both") + ".damaged"), text);
+  frame();
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_EQ(textOf("message", "windowText"),
+            "Army both: only one of Hussar Regiment or Horse Battery may be taken: Hussar Regiment was kept. "
+            "The damaged file was kept as both.json.damaged.");
+  tapControl("message", "okButton");
+
+  tapNode(buttons("armies-list", "mainScrollView", "editArmyButton").at(0));
+  ASSERT_TRUE(windows->isWindowOpen("edit-army"));
+  const std::vector<engine::ui::Button*> status = editorControls<engine::ui::Button>("unitStatusButton");
+  ASSERT_EQ(status.size(), 6u);
+  EXPECT_EQ(status[3]->currentCaption(), "Selected") << "the hussars";
+  EXPECT_NE(status[4]->currentCaption(), "Selected") << "the horse battery";
+  std::unique_ptr<armies::ArmySpecChoice> reread = armies::ArmySpecChoice::load("both", specs());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->stateAt(3), armies::Taken);
+  EXPECT_EQ(reread->stateAt(4), armies::NotTaken);
+  EXPECT_FALSE(std::filesystem::exists(armyFile("both") + ".damaged-1"));
+}
+
 // Two hand-edited armies, each with a damaged points limit and slot values, are mended as the list reads
 // them. Each army's notice is told whole, in the 1024 x 768 window: the message holds one army at a time,
 // the next once the player has put the last away, and every line of it, down to the kept file's name,

@@ -7,7 +7,9 @@
 #include "game/shell/Session.h"
 #include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/SideSpecList.h"
+#include "game/utils/KeyDescriptions.h"
 #include "game/wincontrollers/ScoreScreenController.h"
+#include "platform/uikit/KeyInput.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogLines.h"
@@ -273,6 +275,50 @@ TEST_F(EndingGameWindowsTest, ObjectivesBeforeTheEndOfferBackAndContinueReturnsT
   frame();
   EXPECT_TRUE(windows->isWindowOpen("map-overlay"));
   EXPECT_FALSE(windows->isWindowOpen("objectives"));
+  EXPECT_NE(game.game().session.world(), nullptr);
+  for (const char* window : {"score-screen-victory", "score-screen-draw", "score-screen-defeat"})
+  {
+    EXPECT_FALSE(windows->isWindowOpen(window)) << window;
+  }
+}
+
+// Escape as the player presses it, on whatever window is on top, and a frame for the key to be read.
+void pressEscape(const std::function<void()>& frame)
+{
+  using platform::uikit::KeyReport;
+  static const int32_t escape = z2d::utils::KeyDescriptions().codeOf("escape");
+  ASSERT_NE(escape, 0);
+  platform::uikit::pushScriptedKey({KeyReport::Kind::Press, escape, 0});
+  frame();
+  platform::uikit::pushScriptedKey({KeyReport::Kind::Release, escape, 0});
+  frame();
+}
+
+// Escape on the objectives that close a battle leads on to the result as their Continue does, with the
+// victory kept; Escape on the result then leaves it standing. Before the end Escape only closes the
+// objectives over the running battle.
+TEST_F(EndingGameWindowsTest, EscapeOnTheClosingObjectivesLeadsToTheResultAndBeforeTheEndOnlyClosesThem)
+{
+  {
+    ComputerBattle& game = finishedOrchard("victory(1);");
+    open("objectives");
+    ASSERT_TRUE(isShown("objectives", "continueButton"));
+    pressEscape([this] { frame(); });
+    EXPECT_FALSE(windows->isWindowOpen("objectives"));
+    ASSERT_TRUE(windows->isWindowOpen("score-screen-victory"));
+    EXPECT_EQ(game.game().session.world(), nullptr);
+    EXPECT_NE(keptScore(), nullptr) << "the victory counts as through Continue";
+    pressEscape([this] { frame(); });
+    EXPECT_TRUE(windows->isWindowOpen("score-screen-victory"));
+    EXPECT_TRUE(isShown("score-screen-victory", "continueButton"));
+  }
+
+  ComputerBattle& game = newBattle();
+  ASSERT_TRUE(game.start(ORCHARD, DIE));
+  open("objectives");
+  pressEscape([this] { frame(); });
+  EXPECT_FALSE(windows->isWindowOpen("objectives"));
+  EXPECT_TRUE(windows->isWindowOpen("map-overlay"));
   EXPECT_NE(game.game().session.world(), nullptr);
   for (const char* window : {"score-screen-victory", "score-screen-draw", "score-screen-defeat"})
   {

@@ -568,4 +568,40 @@ checkCompanionsClearOfButtons(const engine::Node* root, const std::vector<std::s
   return faults;
 }
 
+// Why the text node is not on screen as a player would read it: it is hidden or transparent, or an
+// ancestor up to the root is, it holds no text, or it stands outside the root's area; empty when it is
+// on screen.
+inline std::string offScreenReason(const engine::Node* root, const engine::Node* node)
+{
+  const auto* text = dynamic_cast<const engine::ui::Text*>(node);
+  if (text == nullptr)
+  {
+    return "no such text";
+  }
+  if (text->currentText().empty())
+  {
+    return nameOf(node) + " holds no text";
+  }
+  if (!root->readVisibility())
+  {
+    return "the window is hidden";
+  }
+  for (const engine::Node* at = node; at != nullptr && at != root; at = at->readParent())
+  {
+    if (!at->readVisibility() || at->readOpacity() == 0)
+    {
+      return nameOf(node) + " \"" + text->currentText() + "\" is hidden with " + nameOf(at);
+    }
+    if (at->readParent() == nullptr)
+    {
+      return nameOf(node) + " is not in the window's tree";
+    }
+  }
+  if (!boxOf(node).inside(boxOf(root)))
+  {
+    return nameOf(node) + " " + boxOf(node).text() + " stands outside the window " + boxOf(root).text();
+  }
+  return "";
+}
+
 } // namespace layoutcheck
