@@ -41,9 +41,10 @@ public:
   // Reads armies/<name>.json; null (with a warning) when the file cannot be read or lacks "spec" or
   // "state", names an unknown template, or the name is not a plain file name. A points limit that is
   // not a positive whole number, or a slot's value that is not 0, 1 or 2, is damaged: the default takes
-  // its place (a limit of 50, a slot as a new army has it), a copy of the file is kept beside it as
-  // <name>.json.damaged and the mended army is saved in its place. notice, when given, receives what
-  // the player is to be told of it (empty when the file was sound).
+  // its place (a limit of 50, a slot as a new army has it); so is a state no editor writes (see the
+  // reading constructor). A copy of the file is then kept beside it as <name>.json.damaged and the
+  // mended army is saved in its place. notice, when given, receives what the player is to be told of
+  // it, each mend as what was done (empty when the file was sound).
   static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
                                               std::string* notice = nullptr);
   // For the army list: the template of the saved army, with the points its taken slots cost and its

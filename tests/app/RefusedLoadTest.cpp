@@ -1,6 +1,6 @@
 // A saved game the program refuses, as a player meets it: a slot whose hussars stand far off the map
 // (at (-500, 900)), or just beside its hexes, loaded from the battle menu of the running ridge battle and
-// from the start menu. The
+// from the start menu, and an autosave so resumed. The
 // refusal is said on screen; after its OK the running battle is there again and plays on (the hussars
 // ride forward), and from the start menu Resume brings back the battle left. The sound autosave is never
 // set aside. Driven through the window system's own events on a display of its own, each click once the
@@ -211,6 +211,49 @@ TEST_F(RefusedLoad, ASlotWithAUnitBesideTheMapsHexesIsRefusedAndTheBattleGoesOn)
   expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
   expectNothingSetAside(name);
   EXPECT_EQ(readText((saves() / "save_local_1.json").string()), slot) << "the refused slot is left as it was";
+}
+
+// The autosave with the hussars a hex width east of the ridge's row 2, on no hex of it: Resume, offered
+// for a file that reads, is refused with the reason said and the file's kept name, the autosave is kept
+// aside as it was, and the start menu goes on, with no Resume offered that would fail again.
+TEST_F(RefusedLoad, AnAutosaveWithAUnitBesideTheMapsHexesIsSaidKeptAsideAndTheStartMenuGoesOn)
+{
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running());
+  ASSERT_NO_FATAL_FAILURE(makeRefusedSlot("autosave-beside-the-hexes-saved"));
+  const std::string refused = withPositionOf(readText(autosave().string()), kHussarsEntity, 7.4, 2.0);
+  ASSERT_FALSE(refused.empty());
+  std::ofstream(autosave()) << refused;
+
+  const std::string name = "autosave-beside-the-hexes";
+  RunningProgram program(home, "--die 12345", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuAlone, picture));
+  ASSERT_TRUE(isButtonBlue(picture.at(362, 208))) << "Resume is offered: " << pictureOf(name + "-start-menu");
+  program.click(kResume);
+  ASSERT_TRUE(program.waitForLog("Saved game: unit 11 stands off the map at (7.4, 2)")) << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
+  if (haveTextRecogniser())
+  {
+    // The message's panel alone, as over the load window.
+    const std::string panel = pictureOf(name + "-refused-message");
+    ASSERT_EQ(runTool("convert '" + pictureOf(name + "-refused") + "' -crop 480x280+272+244 +repage '" +
+                      panel + "'"),
+              0);
+    const std::string words = recognisedText(panel);
+    EXPECT_NE(words.find("stands off the map."), std::string::npos) << words;
+    EXPECT_NE(words.find("autosave.json.damaged"), std::string::npos) << words;
+  }
+  EXPECT_FALSE(std::filesystem::exists(autosave()));
+  EXPECT_EQ(readText(autosave().string() + ".damaged"), refused);
+  program.click(kMessageOk);
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-after", "the start menu", startMenuAlone, picture));
+  EXPECT_FALSE(isButtonBlue(picture.at(362, 208)))
+      << "Resume is no longer offered: " << pictureOf(name + "-after");
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
 }
 
 TEST_F(RefusedLoad, ARefusedSlotLoadedFromTheStartMenuLeavesResumeBringingBackTheBattle)

@@ -377,7 +377,8 @@ class RunningProgram
 public:
   RunningProgram(const std::filesystem::path& home, const std::string& arguments, const std::string& log,
                  const std::string& settings = kWindowSettings,
-                 OwnDisplay::Desktop desktop = OwnDisplay::Desktop::Bare)
+                 OwnDisplay::Desktop desktop = OwnDisplay::Desktop::Bare,
+                 const std::string& bundle = TARVEL_BUNDLE_DIR)
       : placeAtTopLeft(desktop == OwnDisplay::Desktop::Bare), logPath(log)
   {
     const std::filesystem::path library = libraryIn(home);
@@ -385,7 +386,7 @@ public:
     if (!std::filesystem::exists(library / "config.json"))
       std::ofstream(library / "config.json") << settings;
     const std::string command = "exec env HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                (home / "share").string() + "' BUNDLE_DIR='" TARVEL_BUNDLE_DIR "/' " +
+                                (home / "share").string() + "' BUNDLE_DIR='" + bundle + "/' " +
                                 "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 '" +
                                 TARVEL_PROGRAM "' " + arguments + " > '" + log + "' 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};

@@ -327,3 +327,20 @@ TEST_F(ScriptTest, ConditionsNestedTooDeepRefuseTheScript)
             "Line 1, col " + std::to_string(head.size() + deep.size() + 1) +
                 ": Can't parse expression: nested deeper than 256 levels.");
 }
+
+TEST_F(ScriptTest, AConditionOfAVeryLongChainIsJudgedAtEveryEvent)
+{
+  std::string chain = "1";
+  for (int i = 1; i < 300000; ++i)
+    chain += "+1";
+  std::unique_ptr<Script> script = load("trigger(\"T\", StartTurn) { conditions = { return " + chain +
+                                            " == 300000; } actions = { say(\"held\"); } }\n"
+                                            "trigger(\"U\", StartTurn) { conditions = { return " +
+                                            chain + " == 299999; } actions = { say(\"wrong\"); } }",
+                                        "");
+  ASSERT_EQ(script->error(), nullptr) << script->error();
+  bus.raise(EventData(events::StartTurn));
+  bus.raise(EventData(events::StartTurn));
+  EXPECT_EQ(said, (std::vector<std::string>{"held", "held"}));
+  bus.setScriptSink(nullptr);
+}
