@@ -14,9 +14,69 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 namespace net
 {
+
+namespace
+{
+
+// The folder of the copies turn uploads read, apart from the records so that no copy is taken for one.
+std::string uploadCopyFolder()
+{
+  return core::savedGamesDirectory() + "uploads/";
+}
+
+// The copy of the state a game's turn upload reads as it leaves (a later autosave may rewrite the
+// session's own file meanwhile). The server sees the copy's name as the file's.
+std::string uploadCopyPath(const std::string& challengeId)
+{
+  return uploadCopyFolder() + "unsent-" + challengeId + "-n.bin";
+}
+
+// The first bytes of a file, at most count of them.
+std::string headOfFile(const std::filesystem::path& path, std::size_t count)
+{
+  std::string head(count, '\0');
+  std::ifstream in(path, std::ios::binary);
+  in.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head;
+}
+
+// The names of the files in the folder (none when it cannot be read).
+std::vector<std::string> fileNamesIn(const std::string& folder)
+{
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error))
+  {
+    if (entry->is_regular_file(error))
+    {
+      names.push_back(entry->path().filename().string());
+    }
+  }
+  return names;
+}
+
+// What stands in the name where the pattern has "--" (its first two dashes' place): the id in a record's
+// "unsent-<id>.bin" or a copy's "unsent-<id>-n.bin"; empty when the name is not of that pattern.
+std::string idOfName(const std::string& name, const std::string& pattern)
+{
+  const std::size_t at = pattern.find('-') + 1;
+  const std::string start = pattern.substr(0, at);
+  const std::string end = pattern.substr(at);
+  if (name.size() <= pattern.size() || name.rfind(start, 0) != 0 ||
+      name.compare(name.size() - end.size(), end.size(), end) != 0)
+  {
+    return "";
+  }
+  return name.substr(start.size(), name.size() - start.size() - end.size());
+}
+
+} // namespace
 
 void OutgoingTurns::loggedOut()
 {
@@ -25,6 +85,7 @@ void OutgoingTurns::loggedOut()
   for (auto& [id, game] : games_)
   {
     game.dropOrders();
+    removeUploadCopy(id);
   }
   games_.clear();
   sendFailures_ = 0;
@@ -47,7 +108,19 @@ void OutgoingTurns::releaseRequests()
   for (auto& [id, game] : games_)
   {
     game.heldTurn.reset();
+    // The turn lives on in its record; the next run sends it from a copy of its own.
+    removeUploadCopy(id);
   }
+}
+
+void OutgoingTurns::removeUploadCopy(const std::string& id)
+{
+  if (!isSafeServerId(id))
+  {
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(uploadCopyPath(id), ignored);
 }
 
 void OutgoingTurns::holdChallenges(std::unordered_set<const Challenge*>& held) const
@@ -212,6 +285,11 @@ void OutgoingTurns::persistUnsentOf(const std::string& id)
     return;
   }
   const OutgoingGame* game = findGame(id);
+  if (game == nullptr || game->turn == nullptr)
+  {
+    // No turn of the game waits: the copy its last upload read has no more use.
+    removeUploadCopy(id);
+  }
   const UnsentRecord record =
       game != nullptr ? game->unsentRecord(client_.userName_) : UnsentRecord{client_.userName_, {}, {}};
   const std::string path = core::savedGamePath(unsentFileName(id));
@@ -262,20 +340,35 @@ void OutgoingTurns::sendKeptOrders()
   }
   // A game may have ended on the server since its turn was kept (the opponent resigned): the log-in lists
   // no finished game, so they are asked for, once, when a record is kept for a game not in play.
-  const std::string prefix = unsentFileName("");
-  const std::string suffix = prefix.substr(prefix.find('.'));
-  const std::string start = prefix.substr(0, prefix.find('.'));
-  std::error_code error;
   bool keptElsewhere = false;
-  for (std::filesystem::directory_iterator entry(core::savedGamesDirectory(), error), end;
-       !error && entry != end && !keptElsewhere; entry.increment(error))
+  for (const std::string& name : fileNamesIn(core::savedGamesDirectory()))
   {
-    const std::string name = entry->path().filename().string();
-    if (name.size() > prefix.size() && name.rfind(start, 0) == 0 &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    const std::string id = idOfName(name, unsentFileName(""));
+    if (!isSafeServerId(id))
     {
-      const std::string id = name.substr(start.size(), name.size() - prefix.size());
-      keptElsewhere = isSafeServerId(id) && inPlay.count(id) == 0;
+      continue;
+    }
+    const std::string path = core::savedGamePath(name);
+    if (!isUnsentRecord(headOfFile(path, UNSENT_RECORD_MAGIC_BYTES)) && id.size() > 2 &&
+        id.compare(id.size() - 2, 2, "-n") == 0)
+    {
+      // Earlier versions kept the copy an upload reads among the records, under the name the record of a
+      // game "<id>-n" would have. It is no record, and no turn reads it again: each send makes its own.
+      logger_log(LOG_LEVEL_INFO, "Removing %s, the copy of a turn upload an earlier run left", name.c_str());
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      continue;
+    }
+    keptElsewhere = keptElsewhere || inPlay.count(id) == 0;
+  }
+  // A copy no turn of this run waits on was left by a run that ended while its upload waited.
+  for (const std::string& name : fileNamesIn(uploadCopyFolder()))
+  {
+    const std::string id = idOfName(name, "unsent--n.bin");
+    if (isSafeServerId(id) && !holdsTurnOf(id))
+    {
+      std::error_code ignored;
+      std::filesystem::remove(uploadCopyFolder() + name, ignored);
     }
   }
   if (keptElsewhere)
@@ -806,6 +899,8 @@ void OutgoingTurns::refuseSending(const std::string& id, const std::string& why)
     game.heldTurn.reset();
   }
   persistUnsentOf(id);
+  // The record holds the turn's state; a send after the next log-in makes a copy of its own.
+  removeUploadCopy(id);
   tellPlayer({id, game.refusal, true});
 }
 
@@ -847,16 +942,18 @@ void OutgoingTurns::postTurn(OutgoingGame& game)
   }
   const TurnUpload& upload = *game.turn;
   const std::string challengeId = upload.challengeId;
-  // The upload reads its file when it leaves: it reads a copy of the turn's own state.
-  const std::string sending = "unsent-" + challengeId + "-n.bin";
-  core::savedGamesDirectory();
-  if (!wire::writeBytes(core::savedGamePath(sending), upload.state))
+  // The upload reads its file when it leaves: it reads a copy of the turn's own state, which lives as
+  // long as the turn waits.
+  const std::string sending = uploadCopyPath(challengeId);
+  std::error_code error;
+  std::filesystem::create_directories(uploadCopyFolder(), error);
+  if (!wire::writeBytes(sending, upload.state))
   {
     logger_log(LOG_LEVEL_WARNING, "Could not store the turn of %s to upload", challengeId.c_str());
   }
   std::shared_ptr<Request> request = client_.acquireRequest();
   request->setUrl(client_.url("GameChallenge/upload"));
-  request->setMultipartFile("File", core::savedGamesDirectory() + sending,
+  request->setMultipartFile("File", sending,
                             {{"SessionID", client_.sessionId_},
                              {"ChallengeID", challengeId},
                              {"PhasingSideIndex", std::to_string(upload.phasingSlot)},
@@ -935,10 +1032,9 @@ void OutgoingTurns::turnReply(uint64_t upload, long status, const std::string& t
   if (own)
   {
     game->turn.reset();
-    std::error_code ignored;
-    std::filesystem::remove(core::savedGamePath("unsent-" + tag + "-n.bin"), ignored);
   }
-  // The game's record loses the turn the server has taken, whichever turn this run holds now.
+  // The game's record loses the turn the server has taken, whichever turn this run holds now (and the
+  // copy goes with the turn).
   persistUnsentOf(tag);
   noteServerReached();
   TurnSent callback = std::move(turnCallback_);

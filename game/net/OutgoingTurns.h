@@ -47,7 +47,8 @@ public:
   void loggedIn();
   // The lists changed: the notices are worded again from them when next read.
   void listsChanged() { ordersNoticeStale_ = true; }
-  // Lets go of every held upload, before the client's requests go.
+  // The program closes: lets go of every held upload, before the client's requests go, and of the copies
+  // the uploads read (each turn waits on in its record).
   void releaseRequests();
   // The challenges the queued steps and awaiting batches point at, which must outlive them.
   void holdChallenges(std::unordered_set<const Challenge*>& held) const;
@@ -97,8 +98,11 @@ private:
   bool loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const;
 
   // Keeps on disk what the game of the id has not got onto the server yet (or removes the file once all
-  // of it is there).
+  // of it is there, and the upload's copy once no turn of the game waits).
   void persistUnsentOf(const std::string& id);
+  // The copy of the state the game's turn upload reads goes: the turn was taken, or it waits in its record
+  // alone (refused, given up with the session, or the program closes).
+  void removeUploadCopy(const std::string& id);
   // A kept record whose turn is not to be sent over the server's game (older than it, after its end, or
   // not to be matched with it) goes beside its name, and the player is told why.
   void setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record,
