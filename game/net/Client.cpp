@@ -809,7 +809,7 @@ void Client::scheduleFrames(int32_t frames, std::function<void()> work)
                           });
 }
 
-std::string Client::gameName(const std::string& id) const
+std::string Client::gameName(const std::string& id, std::optional<int32_t> turn) const
 {
   const Challenge* challenge = challenges_.find(id);
   if (challenge == nullptr)
@@ -841,7 +841,7 @@ std::string Client::gameName(const std::string& id) const
   std::string told;
   for (int32_t detail = 1; detail <= kGameDetails; ++detail)
   {
-    told = gameDetails(*challenge, detail);
+    told = gameDetails(*challenge, detail, turn);
     const bool apart =
         std::none_of(alike.begin(), alike.end(),
                      [&](const Challenge* other) { return gameDetails(*other, detail) == told; });
@@ -861,12 +861,12 @@ std::string Client::plainGameName(const Challenge& challenge) const
   return opponent.empty() ? name : name + " against " + opponent;
 }
 
-std::string Client::gameDetails(const Challenge& challenge, int32_t detail) const
+std::string Client::gameDetails(const Challenge& challenge, int32_t detail, std::optional<int32_t> turn) const
 {
   std::string told;
   if (challenge.stage != ServerChallengeStage::Pregame)
   {
-    told += ", turn " + std::to_string(challenge.turnNumber());
+    told += ", turn " + std::to_string(turn.value_or(challenge.turnNumber()));
   }
   int32_t side = -1;
   for (const ChallengeParticipant& participant : challenge.participants)

@@ -2,6 +2,8 @@
 // The game's link to the multiplayer server: registration, log-in and log-out, the challenge lists
 // of the lobby, issuing, joining and cancelling challenges, state and content-version downloads, the
 // numbered step batches of a running game, the fetch of the opponent's steps and the turn upload.
+// What the games have not got onto the server yet (steps, batches, the waiting turn, their files and
+// notices) is owned by its OutgoingTurns, which the client carries the requests of and forwards to.
 // Every request goes through the engine's HTTP client; every reply is handled on the main thread by
 // the operation that sent it, and every value of a reply is checked before it is used.
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -256,14 +259,16 @@ private:
   void forgetUnheldChallenges();
 
   // The game as the player knows it: its scenario's title and the opponent, else its id; with what tells
-  // it apart from the other games of the user that would be named alike.
-  std::string gameName(const std::string& id) const;
+  // it apart from the other games of the user that would be named alike. The turn, where given, is the
+  // game's own as a battle holds it, in place of the lists' turn.
+  std::string gameName(const std::string& id, std::optional<int32_t> turn = std::nullopt) const;
   // The scenario's title and the opponent.
   std::string plainGameName(const Challenge& challenge) const;
   // The words that tell alike games apart, in the lobby's words: the turn and the user's side (detail 1),
   // the lobby's list the game stands under (2), when it was updated (3), its row in that list (4); each
-  // beginning with ", ".
-  std::string gameDetails(const Challenge& challenge, int32_t detail) const;
+  // beginning with ", ". The turn, where given, stands in place of the listed one.
+  std::string gameDetails(const Challenge& challenge, int32_t detail,
+                          std::optional<int32_t> turn = std::nullopt) const;
   static constexpr int32_t kGameDetails = 4;
   // The participant slot that moves first in each game turn of the challenge; -1 when not known.
   int32_t firstSlotOf(const Challenge& challenge) const;

@@ -231,9 +231,19 @@ const std::string& OutgoingTurns::ordersNotice() const
   return ordersNotice_;
 }
 
-std::string OutgoingTurns::noticeText(const OrdersNotice& notice) const
+std::string OutgoingTurns::noticeText(const OrdersNotice& notice, bool inBattle) const
 {
-  const std::string name = client_.gameName(notice.id);
+  // Told in the battle, the game is named at the turn the battle has reached, which the lists of its
+  // opening no longer show; the rest of its words (the list it stands under, its row) are the lobby's as
+  // the lists last stood.
+  std::optional<int32_t> turn;
+  const OutgoingGame* game = findGame(notice.id);
+  if (inBattle && game != nullptr && game->battleStanding().has_value() &&
+      client_.loadedChallenge_ != nullptr && client_.loadedChallenge_->id() == notice.id)
+  {
+    turn = game->battleStanding()->turnNumber;
+  }
+  const std::string name = client_.gameName(notice.id, turn);
   if (notice.refused)
   {
     return "The server refused the orders of your game " + name + " (" + notice.why +
@@ -271,6 +281,7 @@ void OutgoingTurns::queueOutgoingStep(const orders::Order& order, int32_t stepIn
   }
   OutgoingGame& game = gameOf(client_.loadedChallenge_->id());
   game.queue.push_back({client_.loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
+  game.stepQueued();
   persistUnsentOf(game.id());
   if (!batchTimer_ || game.queue.size() >= Client::BATCH_FLUSH_STEPS)
   {
@@ -532,7 +543,7 @@ void OutgoingTurns::tellPlayer(OrdersNotice notice)
   ordersNoticeStale_ = true;
   if (refusal_)
   {
-    refusal_(noticeText(ordersNotices_.back()));
+    refusal_(noticeText(ordersNotices_.back(), true));
   }
 }
 

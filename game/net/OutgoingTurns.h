@@ -141,7 +141,8 @@ private:
     std::string why;
     bool refused = false;
   };
-  std::string noticeText(const OrdersNotice& notice) const;
+  // In a battle's words (inBattle) or the lobby's.
+  std::string noticeText(const OrdersNotice& notice, bool inBattle = false) const;
   void tellPlayer(OrdersNotice notice);
 
   Client& client_;

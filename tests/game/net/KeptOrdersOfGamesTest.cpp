@@ -990,6 +990,91 @@ TEST_F(KeptOrdersOfGamesTest, NoCopyOfAnUploadOutlivesItsTurn)
   }
 }
 
+// Bob (France, who moves first in each game turn) opens a game and plays on in the battle past the turn the
+// lobby listed it at. What the battle tells him of a refusal names the game at the turn the battle has
+// reached, not at the lists' turn from when he opened it; his other game of the same scenario against ann,
+// at turn 7, is still told apart.
+TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasReached)
+{
+  enum class Refused
+  {
+    Step,
+    Upload,
+  };
+  struct Case
+  {
+    const char* what;
+    // The slot to move in the lobby's list when bob opens w1, at turn 2.
+    int32_t openedAtSlot;
+    // Bob ends his turn 2 (taken by the server), and ann's turn 2 is played on live, before what is refused.
+    bool playsOn;
+    Refused refused;
+    int32_t toldTurn;
+  };
+  const Case cases[] = {
+      {"opened at ann's move: his step in turn 3 is refused", 1, false, Refused::Step, 3},
+      {"opened at ann's move: the upload ending his turn 3 is refused", 1, false, Refused::Upload, 3},
+      {"opened at his move: his step in that turn is refused", 0, false, Refused::Step, 2},
+      {"opened at his move, played on: his step in turn 3 is refused", 0, true, Refused::Step, 3},
+      {"opened at his move, played on: the upload ending his turn 3 is refused", 0, true, Refused::Upload, 3},
+  };
+  int32_t games = 0;
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    // Each case its own pair of games.
+    ++games;
+    const std::string id = "w" + std::to_string(games);
+    setGame(id, test.openedAtSlot, 2, "a turn 2", {"bob", "ann"});
+    setGame("x" + std::to_string(games), 1, 7, "ann's turn 7", {"bob", "ann"});
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    std::unique_ptr<net::Client> bob = run("bob", laterStore, timer);
+    bob->setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    std::string opened;
+    bob->downloadState(*listed(*bob, id), [&](const std::string& name) { opened = name; });
+    ASSERT_TRUE(settle(*bob));
+    ASSERT_FALSE(opened.empty());
+    if (test.playsOn)
+    {
+      bob->queueOutgoingStep(orders::MoveOrder(7, 1), 11);
+      endTurn(*bob, id, 1, 2, "bob's turn 2", 12);
+      runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+      ASSERT_EQ(server.challenge(id)->uploads, 1);
+    }
+    if (test.openedAtSlot == 1 || test.playsOn)
+    {
+      // Ann ends her turn 2 on the server while bob's battle plays it on.
+      setGame(id, 0, 3, "ann's turn 2", {"bob", "ann"});
+    }
+    const Refused refused = test.refused;
+    server.setOverride(
+        [refused, id](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          const bool hit =
+              request.target.find(refused == Refused::Step ? "GameMessage/send" : "GameChallenge/upload") !=
+              std::string::npos;
+          return hit && challengeOf(request) == id ? std::optional(nettest::reply(403, "")) : std::nullopt;
+        });
+    bob->queueOutgoingStep(orders::MoveOrder(7, 2), 21);
+    runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+    if (refused == Refused::Upload)
+    {
+      endTurn(*bob, id, 1, test.toldTurn, "bob's turn 3", 22);
+      runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+    }
+    server.setOverride(nullptr);
+    const std::string words =
+        "The server refused the orders of your game \"" + title() + "\" against ann, turn " +
+        std::to_string(test.toldTurn) +
+        ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
+    EXPECT_EQ(told, std::vector<std::string>{words});
+    // The case's games pass to other players: no later case's battle finds them alike.
+    setGame(id, 0, 9, "dan's turn 9", {"dan", "carl"});
+    setGame("x" + std::to_string(games), 0, 9, "dan's turn 9", {"dan", "carl"});
+  }
+}
+
 // Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn". While
 // he plays, the lists change on the server: ann plays on in c3, later again. The refusal of c3's orders
 // is worded from the lists as the lobby shows them when it is read, not as they stood when the game was
