@@ -1,5 +1,6 @@
 #include "game/net/Client.h"
 
+#include "game/net/ClientWire.h"
 #include "game/net/LobbyTexts.h"
 #include "game/net/UnsentSteps.h"
 
@@ -74,71 +75,6 @@ private:
   JsonWriter writer_;
 };
 
-// A path segment as it goes into a URL: anything but unreserved characters is percent-encoded, so
-// no text of the server or the mod can change the path of a request.
-std::string pathSegment(const std::string& text)
-{
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text)
-  {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain)
-    {
-      out += c;
-    }
-    else
-    {
-      out += '%';
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
-    }
-  }
-  return out;
-}
-
-// The integer of a whole decimal tag; the fallback for anything else.
-int64_t tagNumber(const std::string& tag, int64_t fallback)
-{
-  if (tag.empty() || tag.size() > 20)
-  {
-    return fallback;
-  }
-  char* end = nullptr;
-  const long long value = std::strtoll(tag.c_str(), &end, 10);
-  return end != nullptr && *end == '\0' ? value : fallback;
-}
-
-int32_t resultOf(const rapidjson::Value& object)
-{
-  return object.HasMember("result") && object["result"].IsInt() ? object["result"].GetInt() : -1;
-}
-
-// Parses a reply body; false, with the message logged when one is given, for text that is not
-// JSON or a body beyond the limit.
-bool parseReply(rapidjson::Document& document, const std::string& body, const char* message)
-{
-  if (body.size() > Client::MAX_REPLY_BYTES)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Server reply of %zu bytes refused as too large", body.size());
-    return false;
-  }
-  // Iterative: a reply nested deeper than any real one must not exhaust the call stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
-  if (document.HasParseError())
-  {
-    if (message != nullptr)
-    {
-      logger_log(LOG_LEVEL_WARNING, message, static_cast<int>(document.GetParseError()),
-                 rapidjson::GetParseError_En(document.GetParseError()));
-    }
-    return false;
-  }
-  return true;
-}
-
 // The session id travels in every later request path: only a plain, bounded token is taken.
 bool isSafeSessionId(const std::string& session)
 {
@@ -154,31 +90,12 @@ Client::ReplyFault joinOrCancelFault(long status, const std::string& body)
     return Client::faultOfStatus(status);
   }
   rapidjson::Document reply;
-  if (!body.empty() && parseReply(reply, body, nullptr) && reply.IsObject() && reply.HasMember("result") &&
-      resultOf(reply) != 0)
+  if (!body.empty() && wire::parseReply(reply, body, nullptr) && reply.IsObject() &&
+      reply.HasMember("result") && wire::resultOf(reply) != 0)
   {
     return Client::ReplyFault::Refused;
   }
   return Client::ReplyFault::None;
-}
-
-bool writeBytes(const std::string& path, const std::string& bytes)
-{
-  return z2d::utils::writeFileAtomically(path, bytes);
-}
-
-// The whole of a file of 1 to limit bytes; false otherwise.
-bool readBoundedFile(const std::string& path, std::string& bytes, std::uintmax_t limit)
-{
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > limit)
-  {
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.good() || in.eof();
 }
 
 } // namespace
@@ -193,10 +110,7 @@ Client::~Client()
 {
   // Replies still on their way find their requests gone and are dropped; timer entries find the
   // client gone through alive_.
-  for (auto& [id, game] : games_)
-  {
-    game.heldTurn.reset();
-  }
+  outgoing_.releaseRequests();
   pool_.clear();
 }
 
@@ -262,11 +176,11 @@ Client::ReplyFault Client::faultOfResultReply(long status, const std::string& bo
     return faultOfStatus(status);
   }
   rapidjson::Document reply;
-  if (!parseReply(reply, body, nullptr) || !reply.IsObject())
+  if (!wire::parseReply(reply, body, nullptr) || !reply.IsObject())
   {
     return ReplyFault::Unreadable;
   }
-  return resultOf(reply) == 0 ? ReplyFault::None : ReplyFault::Refused;
+  return wire::resultOf(reply) == 0 ? ReplyFault::None : ReplyFault::Refused;
 }
 
 bool Client::isFinalRefusal(long status, const std::string& body, std::string& why)
@@ -282,7 +196,7 @@ bool Client::isFinalRefusal(long status, const std::string& body, std::string& w
   }
   // Only a readable answer with a result of its own says no; an unreadable one may be a proxy's page.
   rapidjson::Document reply;
-  if (!parseReply(reply, body, nullptr) || !reply.IsObject() || !reply.HasMember("result") ||
+  if (!wire::parseReply(reply, body, nullptr) || !reply.IsObject() || !reply.HasMember("result") ||
       !reply["result"].IsInt())
   {
     return false;
@@ -402,10 +316,10 @@ void Client::registerReply(long status, const std::string& body)
   std::string message;
   rapidjson::Document reply;
   lastFault_ = status == 200 ? ReplyFault::Unreadable : faultOfStatus(status);
-  if (status == 200 && parseReply(reply, body, "Could not parse register response: %d %s") &&
+  if (status == 200 && wire::parseReply(reply, body, "Could not parse register response: %d %s") &&
       reply.IsObject())
   {
-    const int32_t result = resultOf(reply);
+    const int32_t result = wire::resultOf(reply);
     logger_log(LOG_LEVEL_INFO, "Got register response: %s", resultCodeText(result).c_str());
     success = result == 0;
     lastFault_ = success ? ReplyFault::None : ReplyFault::Refused;
@@ -443,9 +357,9 @@ void Client::logInReply(long status, const std::string& body)
   bool versionNotFound = false;
   rapidjson::Document reply;
   lastFault_ = status == 200 ? ReplyFault::Unreadable : faultOfStatus(status);
-  if (status == 200 && parseReply(reply, body, nullptr) && reply.IsObject())
+  if (status == 200 && wire::parseReply(reply, body, nullptr) && reply.IsObject())
   {
-    const int32_t result = resultOf(reply);
+    const int32_t result = wire::resultOf(reply);
     // An answer of the server that names no session (or an error code) says no to these credentials.
     lastFault_ = ReplyFault::Refused;
     const std::string session =
@@ -479,11 +393,7 @@ void Client::logInReply(long status, const std::string& body)
       }
       success = true;
       lastFault_ = ReplyFault::None;
-      // A new session may be let through where the last one was refused; what an earlier session kept
-      // of a game in play leaves now, so that the opponent need not wait for this player to open it.
-      ordersNotices_.clear();
-      ordersNoticeStale_ = true;
-      sendKeptOrders();
+      outgoing_.loggedIn();
     }
   }
   LogInCallback callback = std::move(logInCallback_);
@@ -501,17 +411,7 @@ void Client::forgetUnheldChallenges()
   held.insert(completed_.begin(), completed_.end());
   held.insert(awaitingDownload_);
   held.insert(loadedChallenge_);
-  for (const auto& [id, game] : games_)
-  {
-    for (const OutgoingStep& step : game.queue)
-    {
-      held.insert(step.challenge);
-    }
-    for (const auto& [number, batch] : game.awaiting)
-    {
-      held.insert(batch.challenge);
-    }
-  }
+  outgoing_.holdChallenges(held);
   challenges_.keepOnly(held);
 }
 
@@ -555,7 +455,6 @@ void Client::logOut()
   issueCallback_ = nullptr;
   joinCallback_ = nullptr;
   cancelCallback_ = nullptr;
-  turnCallback_ = nullptr;
   stateCallback_ = nullptr;
   messagesCallback_ = nullptr;
   versionCallback_ = nullptr;
@@ -566,16 +465,7 @@ void Client::logOut()
   myTurn_.clear();
   theirTurn_.clear();
   completed_.clear();
-  // A turn held for the steps of the session that ended must not leave under no session.
-  for (auto& [id, game] : games_)
-  {
-    game.dropOrders();
-  }
-  games_.clear();
-  sendFailures_ = 0;
-  serverUnreachable_ = false;
-  ordersNotices_.clear();
-  ordersNoticeStale_ = true;
+  outgoing_.loggedOut();
   challenges_.clear();
   loadedChallenge_ = nullptr;
   awaitingDownload_ = nullptr;
@@ -586,8 +476,8 @@ void Client::downloadVersion(const z2d::utils::VersionNumber& version, VersionDo
   versionCallback_ = std::move(callback);
   const std::string text = version.toString();
   get(
-      "GameVersion/download/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
-          pathSegment(text),
+      "GameVersion/download/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(product_) + "/" +
+          wire::pathSegment(text),
       text,
       [this](long status, const std::string& tag, const std::string& body)
       { versionReply(tag, status, body); },
@@ -611,7 +501,7 @@ void Client::versionReply(const std::string& versionText, long status, const std
       const std::string folder = z2d::utils::libraryDirectory() + "versions/";
       std::error_code error;
       std::filesystem::create_directories(folder, error);
-      written = writeBytes(folder + "v" + versionText + ".bin", body);
+      written = wire::writeBytes(folder + "v" + versionText + ".bin", body);
     }
   }
   if (callback)
@@ -643,9 +533,9 @@ void Client::issueReply(long status, const std::string& body)
   if (status == 200)
   {
     rapidjson::Document reply;
-    if (parseReply(reply, body, "Could not parse issue-challenge response: %d %s") && reply.IsObject())
+    if (wire::parseReply(reply, body, "Could not parse issue-challenge response: %d %s") && reply.IsObject())
     {
-      const int32_t result = resultOf(reply);
+      const int32_t result = wire::resultOf(reply);
       logger_log(result == 0 ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING, "Got issue-challenge response: %s",
                  resultCodeText(result).c_str());
     }
@@ -672,12 +562,12 @@ void Client::listChallenges(DoneCallback callback, ServerChallengeStage stage)
   listingCallbacks_[number] = std::move(callback);
   lastListingStage_ = number;
   get(
-      "GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
+      "GameChallenge/list/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(product_) + "/" +
           std::to_string(number),
       std::to_string(number),
       [this](long status, const std::string& tag, const std::string& body)
       {
-        const int64_t stageNumber = tagNumber(tag, 0);
+        const int64_t stageNumber = wire::tagNumber(tag, 0);
         listingReply(
             static_cast<ServerChallengeStage>(stageNumber >= 0 && stageNumber <= 2 ? stageNumber : 0), status,
             body);
@@ -692,7 +582,7 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
   // A failed or unreadable listing keeps the lists the player saw: a lost reply says nothing about
   // the challenges on the server.
   lastFault_ = status == 200 ? ReplyFault::Unreadable : faultOfStatus(status);
-  if (status != 200 || !parseReply(reply, body, nullptr))
+  if (status != 200 || !wire::parseReply(reply, body, nullptr))
   {
     logger_log(LOG_LEVEL_WARNING, "Could not parse %s challenges response", serverChallengeStageName(number));
   }
@@ -714,7 +604,7 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
     }
     forgetUnheldChallenges();
     // The notices name games in the lists' words: they follow what the lobby now shows.
-    ordersNoticeStale_ = true;
+    outgoing_.listsChanged();
     if (reply.HasMember("versionChecks") && reply["versionChecks"].IsArray())
     {
       for (const rapidjson::Value& check : reply["versionChecks"].GetArray())
@@ -792,9 +682,9 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
   // A turn an earlier run kept of a game in play is taken up first: the game may have to open on it.
   if (challenge.stage == ServerChallengeStage::Playing)
   {
-    restoreUnsentOf(&challenge);
+    outgoing_.restoreUnsentOf(&challenge);
   }
-  if (!opensOnHeldTurn(challenge))
+  if (!outgoing_.opensOnHeldTurn(challenge))
   {
     requestState(challenge.id());
     return;
@@ -812,15 +702,15 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
                    {
                      return;
                    }
-                   const OutgoingGame* game = findGame(id);
-                   if (game == nullptr || game->turn == nullptr)
+                   const std::string* held = outgoing_.heldStateOf(id);
+                   if (held == nullptr)
                    {
                      // Taken by the server meanwhile: the server's state is the turn's.
                      requestState(id);
                      return;
                    }
                    logger_log(LOG_LEVEL_INFO, "Opening %s on its turn that waits to be uploaded", id.c_str());
-                   const std::string state = game->turn->state;
+                   const std::string state = *held;
                    stateReply(id, 200, state);
                  });
 }
@@ -828,31 +718,10 @@ void Client::downloadState(Challenge& challenge, StateDownloaded callback)
 void Client::requestState(const std::string& challengeId)
 {
   get(
-      "GameChallenge/download/" + pathSegment(sessionId_) + "/" + pathSegment(challengeId), challengeId,
+      "GameChallenge/download/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(challengeId),
+      challengeId,
       [this](long status, const std::string& tag, const std::string& body) { stateReply(tag, status, body); },
       DOWNLOAD_SECONDS);
-}
-
-bool Client::holdsTurnOf(const std::string& challengeId) const
-{
-  const OutgoingGame* game = findGame(challengeId);
-  return game != nullptr && game->turn != nullptr;
-}
-
-bool Client::opensOnHeldTurn(const Challenge& challenge) const
-{
-  const OutgoingGame* game = findGame(challenge.id());
-  if (game == nullptr || game->turn == nullptr || game->turn->state.empty())
-  {
-    return false;
-  }
-  const TurnUpload& held = *game->turn;
-  const UnsentTurn turn{held.phasingSlot, held.turnNumber, held.winnerSlot, held.draw, held.stepIndex, {},
-                        held.playedFrom};
-  // A server's game that holds the turn already, or has ended or gone on without it, is shown as the
-  // server has it.
-  const KeptTurnStanding standing = standingOfKeptTurn(turn, challenge);
-  return standing == KeptTurnStanding::Current || standing == KeptTurnStanding::Unmatched;
 }
 
 void Client::stateReply(const std::string& challengeId, long status, const std::string& body)
@@ -878,7 +747,7 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
   }
   const std::string fileName = downloadedStateName(challengeId);
   core::savedGamesDirectory();
-  if (!writeBytes(core::savedGamePath(fileName), body))
+  if (!wire::writeBytes(core::savedGamePath(fileName), body))
   {
     logger_log(LOG_LEVEL_WARNING, "Could not store the downloaded state for %s", challengeId.c_str());
     return;
@@ -886,7 +755,7 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
   loadedChallenge_ = awaitingDownload_;
   turnSent_ = false;
   awaitingDownload_ = nullptr;
-  gameLoaded();
+  outgoing_.gameLoaded();
   callback(fileName);
 }
 
@@ -894,7 +763,7 @@ void Client::setLoadedChallenge(Challenge* challenge)
 {
   loadedChallenge_ = challenge;
   turnSent_ = false;
-  gameLoaded();
+  outgoing_.gameLoaded();
 }
 
 bool Client::loadedChallengeHasServerState() const
@@ -940,24 +809,7 @@ void Client::scheduleFrames(int32_t frames, std::function<void()> work)
                           });
 }
 
-OutgoingGame& Client::gameOf(const std::string& id)
-{
-  return games_.try_emplace(id, id).first->second;
-}
-
-OutgoingGame* Client::findGame(const std::string& id)
-{
-  const auto found = games_.find(id);
-  return found == games_.end() ? nullptr : &found->second;
-}
-
-const OutgoingGame* Client::findGame(const std::string& id) const
-{
-  const auto found = games_.find(id);
-  return found == games_.end() ? nullptr : &found->second;
-}
-
-std::string Client::gameName(const std::string& id) const
+std::string Client::gameName(const std::string& id, std::optional<int32_t> turn) const
 {
   const Challenge* challenge = challenges_.find(id);
   if (challenge == nullptr)
@@ -989,7 +841,7 @@ std::string Client::gameName(const std::string& id) const
   std::string told;
   for (int32_t detail = 1; detail <= kGameDetails; ++detail)
   {
-    told = gameDetails(*challenge, detail);
+    told = gameDetails(*challenge, detail, turn);
     const bool apart =
         std::none_of(alike.begin(), alike.end(),
                      [&](const Challenge* other) { return gameDetails(*other, detail) == told; });
@@ -1009,12 +861,12 @@ std::string Client::plainGameName(const Challenge& challenge) const
   return opponent.empty() ? name : name + " against " + opponent;
 }
 
-std::string Client::gameDetails(const Challenge& challenge, int32_t detail) const
+std::string Client::gameDetails(const Challenge& challenge, int32_t detail, std::optional<int32_t> turn) const
 {
   std::string told;
   if (challenge.stage != ServerChallengeStage::Pregame)
   {
-    told += ", turn " + std::to_string(challenge.turnNumber());
+    told += ", turn " + std::to_string(turn.value_or(challenge.turnNumber()));
   }
   int32_t side = -1;
   for (const ChallengeParticipant& participant : challenge.participants)
@@ -1068,638 +920,11 @@ std::string Client::gameDetails(const Challenge& challenge, int32_t detail) cons
   return told;
 }
 
-bool Client::loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const
-{
-  if (loadedChallenge_ != nullptr)
-  {
-    const OutgoingGame* game = findGame(loadedChallenge_->id());
-    return game != nullptr && (game->*holds)();
-  }
-  return std::any_of(games_.begin(), games_.end(),
-                     [holds](const auto& entry) { return (entry.second.*holds)(); });
-}
-
-bool Client::hasPendingSteps() const
-{
-  return loadedOrAnyGameHas(&OutgoingGame::hasPendingSteps);
-}
-
-bool Client::hasUnsentOrders() const
-{
-  return loadedOrAnyGameHas(&OutgoingGame::hasUnsentOrders);
-}
-
-std::string Client::sendingRefused() const
-{
-  return loadedChallenge_ != nullptr ? sendingRefusedOf(loadedChallenge_->id()) : std::string();
-}
-
-std::string Client::sendingRefusedOf(const std::string& challengeId) const
-{
-  const OutgoingGame* game = findGame(challengeId);
-  return game != nullptr && game->isRefused() ? noticeText({challengeId, game->refusal, true}) : std::string();
-}
-
-const std::string& Client::ordersNotice() const
-{
-  if (ordersNoticeStale_)
-  {
-    ordersNotice_.clear();
-    for (const OrdersNotice& notice : ordersNotices_)
-    {
-      ordersNotice_ += (ordersNotice_.empty() ? "" : "\n") + noticeText(notice);
-    }
-    ordersNoticeStale_ = false;
-  }
-  return ordersNotice_;
-}
-
-std::string Client::noticeText(const OrdersNotice& notice) const
-{
-  const std::string name = gameName(notice.id);
-  if (notice.refused)
-  {
-    return "The server refused the orders of your game " + name + " (" + notice.why +
-           "): they are kept, and sent again only after you log in again.";
-  }
-  return "Your turn in " + name + " kept from an earlier session was not sent: " + notice.why +
-         ". It is kept aside.";
-}
-
-std::size_t Client::awaitingBatchCount() const
-{
-  std::size_t count = 0;
-  for (const auto& [id, game] : games_)
-  {
-    count += game.awaiting.size();
-  }
-  return count;
-}
-
-std::size_t Client::queuedStepCount() const
-{
-  std::size_t count = 0;
-  for (const auto& [id, game] : games_)
-  {
-    count += game.queue.size();
-  }
-  return count;
-}
-
-void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
-{
-  if (loadedChallenge_ == nullptr)
-  {
-    return;
-  }
-  OutgoingGame& game = gameOf(loadedChallenge_->id());
-  game.queue.push_back({loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
-  persistUnsentOf(game.id());
-  if (!batchTimer_ || game.queue.size() >= BATCH_FLUSH_STEPS)
-  {
-    flushGame(game);
-  }
-}
-
-void Client::persistUnsentOf(const std::string& id)
-{
-  if (!isSafeServerId(id) || userName_.empty())
-  {
-    return;
-  }
-  const OutgoingGame* game = findGame(id);
-  const UnsentRecord record =
-      game != nullptr ? game->unsentRecord(userName_) : UnsentRecord{userName_, {}, {}};
-  const std::string path = core::savedGamePath(unsentFileName(id));
-  if (record.empty())
-  {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return;
-  }
-  core::savedGamesDirectory();
-  if (!writeBytes(path, writeUnsent(record)))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Could not keep the unsent steps of %s", id.c_str());
-  }
-}
-
-void Client::gameLoaded()
-{
-  if (loadedChallenge_ == nullptr)
-  {
-    return;
-  }
-  OutgoingGame& game = gameOf(loadedChallenge_->id());
-  game.noteLoaded(*loadedChallenge_, userName_, firstSlotOf(*loadedChallenge_));
-  restoreUnsentOf(loadedChallenge_);
-  game.openedOnHeldTurn(*loadedChallenge_);
-}
-
 int32_t Client::firstSlotOf(const Challenge& challenge) const
 {
   // A game starts at its scenario's phasing side, which opens every game turn after.
   const staticmodel::ScenarioDetails details("data/" + challenge.scenarioPath(), challenges_.campaigns());
   return details.isReadable() ? challenge.participantIndexOfSide(details.phasingSide()) : -1;
-}
-
-void Client::sendKeptOrders()
-{
-  // A game refused in the session that ended is asked again from what it kept on disk, checked against
-  // the game the server lists now like any other record.
-  for (auto& [id, game] : games_)
-  {
-    if (game.isRefused())
-    {
-      game.dropOrders();
-    }
-  }
-  // Each game has its queue and its upload: every kept record leaves at once, and one the server
-  // refuses again holds up no other.
-  std::unordered_set<std::string> inPlay;
-  for (Challenge* challenge : playing_)
-  {
-    inPlay.insert(challenge->id());
-    restoreUnsentOf(challenge);
-  }
-  // A game may have ended on the server since its turn was kept (the opponent resigned): the log-in lists
-  // no finished game, so they are asked for, once, when a record is kept for a game not in play.
-  const std::string prefix = unsentFileName("");
-  const std::string suffix = prefix.substr(prefix.find('.'));
-  const std::string start = prefix.substr(0, prefix.find('.'));
-  std::error_code error;
-  bool keptElsewhere = false;
-  for (std::filesystem::directory_iterator entry(core::savedGamesDirectory(), error), end;
-       !error && entry != end && !keptElsewhere; entry.increment(error))
-  {
-    const std::string name = entry->path().filename().string();
-    if (name.size() > prefix.size() && name.rfind(start, 0) == 0 &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    {
-      const std::string id = name.substr(start.size(), name.size() - prefix.size());
-      keptElsewhere = isSafeServerId(id) && inPlay.count(id) == 0;
-    }
-  }
-  if (keptElsewhere)
-  {
-    get(
-        "GameChallenge/list/" + pathSegment(sessionId_) + "/" + pathSegment(product_) + "/" +
-            std::to_string(static_cast<int32_t>(ServerChallengeStage::Complete)),
-        "finished", [this](long status, const std::string&, const std::string& body)
-        { finishedGamesReply(status, body); },
-        lobbyReplySeconds_);
-  }
-}
-
-void Client::finishedGamesReply(long status, const std::string& body)
-{
-  rapidjson::Document reply;
-  if (status != 200 || !parseReply(reply, body, nullptr) || !reply.IsObject() || !reply.HasMember("challenges"))
-  {
-    // Settled at the next log-in, or when the player opens the game from Results.
-    logger_log(LOG_LEVEL_WARNING, "Could not list the finished games to settle the orders kept for them");
-    return;
-  }
-  // The lobby's Results list is the server's list of finished games: it is kept as it came.
-  completed_.clear();
-  challenges_.readChallengeList(reply["challenges"], ServerChallengeStage::Complete, completed_);
-  forgetUnheldChallenges();
-  ordersNoticeStale_ = true;
-  for (Challenge* challenge : std::vector<Challenge*>(completed_))
-  {
-    restoreUnsentOf(challenge);
-  }
-}
-
-bool Client::restoreUnsentOf(Challenge* challenge)
-{
-  if (challenge == nullptr || !isSafeServerId(challenge->id()))
-  {
-    return false;
-  }
-  const std::string id = challenge->id();
-  // What this run still holds of the game is newer than any file.
-  const OutgoingGame* held = findGame(id);
-  if (held != nullptr && held->hasUnsentOrders())
-  {
-    return false;
-  }
-  const std::string path = core::savedGamePath(unsentFileName(id));
-  std::string bytes;
-  // A record holds one state and the steps of a turn or so; anything far larger is not one.
-  if (!std::filesystem::exists(path) ||
-      !readBoundedFile(path, bytes, 2 * MAX_UNSENT_STATE_BYTES + (1u << 24)))
-  {
-    return false;
-  }
-  std::optional<UnsentRecord> record = readUnsent(bytes);
-  if (!record.has_value())
-  {
-    // Kept beside, for whoever looks into it; it is not read again.
-    std::error_code ignored;
-    std::filesystem::rename(path, path + ".damaged", ignored);
-    return false;
-  }
-  if (record->userName != userName_ || record->empty())
-  {
-    return false;
-  }
-  if (record->turn.has_value())
-  {
-    const KeptTurnStanding standing = standingOfKeptTurn(*record->turn, *challenge);
-    switch (standing)
-    {
-    case KeptTurnStanding::Older:
-    case KeptTurnStanding::Ended:
-    case KeptTurnStanding::Unmatched:
-      setAsideOlderRecord(path, *challenge, *record, standing);
-      return false;
-    case KeptTurnStanding::AlreadyTaken:
-      logger_log(LOG_LEVEL_INFO, "The turn of %s kept from an earlier run is on the server already",
-                 id.c_str());
-      record->turn.reset();
-      break;
-    case KeptTurnStanding::Current:
-      break;
-    }
-  }
-  OutgoingGame& game = gameOf(id);
-  if (record->empty())
-  {
-    persistUnsentOf(id);
-    return false;
-  }
-  logger_log(LOG_LEVEL_INFO, "Sending %zu steps%s of %s kept from an earlier run", record->steps.size(),
-             record->turn.has_value() ? " and the turn" : "", id.c_str());
-  for (auto& [index, step] : record->steps)
-  {
-    game.queue.push_back({challenge, std::move(step), index});
-  }
-  if (record->turn.has_value())
-  {
-    UnsentTurn& turn = *record->turn;
-    game.turn =
-        std::make_unique<TurnUpload>(TurnUpload{std::move(turn.state), id, turn.phasingSlot, turn.turnNumber,
-                                                turn.winnerSlot, turn.draw, turn.stepIndex, turn.playedFrom});
-    ++game.turnUploads;
-    turnSent_ = true;
-  }
-  if (!game.queue.empty() && !batchTimer_)
-  {
-    flushGame(game);
-  }
-  postTurn(game);
-  return true;
-}
-
-void Client::setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record,
-                                 KeptTurnStanding standing)
-{
-  const std::string& id = listed.id();
-  // Never over an earlier record set aside: each stays for whoever looks into it.
-  std::string aside = path + ".older";
-  std::error_code error;
-  for (int32_t n = 2; std::filesystem::exists(aside, error) && n < 1000; ++n)
-  {
-    aside = path + ".older-" + std::to_string(n);
-  }
-  std::filesystem::rename(path, aside, error);
-  if (error)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Could not set the kept orders of %s aside: %s", id.c_str(),
-               error.message().c_str());
-    return;
-  }
-  const std::string name = gameName(id);
-  // Said as far as it is known: a record of an earlier version does not say where its turn was played
-  // from, and at its own turn number the server's game may be waiting for it or have gone past it.
-  const char* why = standing == KeptTurnStanding::Unmatched ? "could not be matched to"
-                    : standing == KeptTurnStanding::Ended   ? "came after the end of"
-                                                            : "is older than";
-  logger_log(
-      LOG_LEVEL_WARNING,
-      "The turn of %s (%s) kept from an earlier run, handing it to slot %d at turn %d, %s the server's "
-      "game, at turn %d with slot %d to move: not sent, kept aside as %s",
-      id.c_str(), name.c_str(), record.turn->phasingSlot, record.turn->turnNumber, why, listed.turnNumber(),
-      listed.phasingSlot(), std::filesystem::path(aside).filename().string().c_str());
-  const char* told =
-      standing == KeptTurnStanding::Unmatched
-          ? "it was kept by an earlier version of the game, which did not note where the turn was "
-            "played from, and it could not be matched to the game on the server"
-      : standing == KeptTurnStanding::Ended ? "the game on the server is over"
-                                            : "the game on the server has gone on since";
-  tellPlayer({id, told, false});
-}
-
-void Client::tellPlayer(OrdersNotice notice)
-{
-  ordersNotices_.push_back(std::move(notice));
-  ordersNoticeStale_ = true;
-  if (refusal_)
-  {
-    refusal_(noticeText(ordersNotices_.back()));
-  }
-}
-
-void Client::flushOutgoingSteps()
-{
-  for (auto& [id, game] : games_)
-  {
-    flushGame(game);
-  }
-}
-
-bool Client::flushGame(OutgoingGame& game)
-{
-  // After a refusal the game's steps stay queued (and kept on disk) until the next log-in.
-  if (game.queue.empty() || game.isRefused())
-  {
-    return false;
-  }
-  const Challenge* challenge = game.queue.front().challenge;
-  for (const OutgoingStep& step : game.queue)
-  {
-    if (step.challenge != challenge)
-    {
-      logger_log(LOG_LEVEL_WARNING,
-                 "Found outgoing steps for more than one Challenge. This is not supported");
-      return false;
-    }
-    if (step.bytes.size() > MAX_STEP_LENGTH)
-    {
-      logger_log(LOG_LEVEL_WARNING, "Step length too long!");
-      return false;
-    }
-  }
-  OutgoingStepBatch batch;
-  batch.challenge = challenge;
-  batch.challengeId = game.id();
-  for (const OutgoingStep& step : game.queue)
-  {
-    const auto index = static_cast<uint32_t>(step.stepIndex);
-    const auto length = static_cast<uint16_t>(step.bytes.size());
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-      batch.bytes.push_back(static_cast<uint8_t>(index >> shift));
-    }
-    batch.bytes.push_back(static_cast<uint8_t>(length & 0xFF));
-    batch.bytes.push_back(static_cast<uint8_t>(length >> 8));
-    batch.bytes.insert(batch.bytes.end(), step.bytes.begin(), step.bytes.end());
-  }
-  const int32_t number = nextBatchNumber_;
-  nextBatchNumber_ = nextBatchNumber_ == INT_MAX ? 0 : nextBatchNumber_ + 1;
-  game.awaiting[number] = std::move(batch);
-  game.queue.clear();
-  sendStepBatch(number, game.awaiting[number]);
-  return true;
-}
-
-void Client::sendStepBatch(int32_t number, const OutgoingStepBatch& batch)
-{
-  std::shared_ptr<Request> request = acquireRequest();
-  request->setUrl(url("GameMessage/send"));
-  request->setMultipartData("Content", reinterpret_cast<const char*>(batch.bytes.data()), batch.bytes.size(),
-                            {{"SessionID", sessionId_}, {"ChallengeID", batch.challengeId}});
-  request->setTaggedBodyCallback(std::to_string(number),
-                                 [this](long status, const std::string& tag, const std::string& body)
-                                 { sendStepBatchResponse(status, tag, body); });
-  batchTimer_ = true;
-  request->send();
-  scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
-}
-
-void Client::nextBatch()
-{
-  bool sent = false;
-  bool waiting = false;
-  for (auto& [id, game] : games_)
-  {
-    // A refused game waits for the next log-in; the others go on.
-    if (game.isRefused())
-    {
-      continue;
-    }
-    if (!game.queue.empty() && (game.queue.size() >= BATCH_FLUSH_STEPS || game.awaiting.empty()))
-    {
-      sent = flushGame(game) || sent;
-    }
-    waiting = waiting || game.hasPendingSteps();
-  }
-  // A send schedules its own check. A flush that refused to pack a queue sends nothing: checking goes on
-  // so that the queue is not left without a timer.
-  if (sent)
-  {
-    return;
-  }
-  batchTimer_ = waiting;
-  if (waiting)
-  {
-    scheduleFrames(BATCH_CHECK_FRAMES, [this] { nextBatch(); });
-  }
-}
-
-void Client::sendStepBatchResponse(long status, const std::string& tag, const std::string& body)
-{
-  const int64_t parsed = tagNumber(tag, -1);
-  bool acknowledged = false;
-  bool duplicate = false;
-  bool readable = false;
-  std::string why;
-  const bool refused = isFinalRefusal(status, body, why);
-  if (status == 200)
-  {
-    rapidjson::Document reply;
-    if (parseReply(reply, body, "Could not parse send-batch response: %d %s") && reply.IsObject())
-    {
-      readable = true;
-      const int32_t result = resultOf(reply);
-      acknowledged = result == 0;
-      duplicate = result == 9;
-    }
-  }
-  else if (!serverUnreachable_ || refused)
-  {
-    // Said once for an outage; the resends that follow are logged as they go.
-    logger_log(LOG_LEVEL_WARNING, "Got code %ld when trying to send batch %s", status, tag.c_str());
-  }
-  else
-  {
-    logger_log(LOG_LEVEL_INFO, "Got code %ld when trying to send batch %s", status, tag.c_str());
-  }
-  // A 200 that does not read came from something else (a proxy's page): the orders are held as in an
-  // outage, and the player is told so.
-  if (!readable && !refused)
-  {
-    noteServerUnreachable(status == 200);
-  }
-  OutgoingGame* game = nullptr;
-  if (parsed >= 0 && parsed <= INT_MAX)
-  {
-    for (auto& [id, candidate] : games_)
-    {
-      if (candidate.awaiting.count(static_cast<int32_t>(parsed)) != 0)
-      {
-        game = &candidate;
-        break;
-      }
-    }
-  }
-  if (game != nullptr)
-  {
-    const auto number = static_cast<int32_t>(parsed);
-    const std::string id = game->id();
-    if (acknowledged)
-    {
-      game->awaiting.erase(number);
-      sendFailures_ = 0;
-      persistUnsentOf(id);
-    }
-    else if (duplicate)
-    {
-      sendFailures_ = 0;
-      checkDuplicateBatch(number, id);
-    }
-    else if (refused)
-    {
-      // Asking again would be refused again: the batch stays kept, and nothing more of the game is sent.
-      sendFailures_ = 0;
-      refuseSending(id, why);
-    }
-    else
-    {
-      retryBatch(number, id);
-    }
-    releaseHeldTurn(*game);
-  }
-  // A refusal is the server's answer: it can be reached. Whether the outage is over is told once what
-  // the reply settled is counted.
-  if (readable || refused)
-  {
-    noteServerReached();
-  }
-}
-
-namespace
-{
-// The lowest index of the steps (0 for none).
-int32_t firstStepOf(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& steps)
-{
-  int32_t first = steps.empty() ? 0 : steps.front().first;
-  for (const auto& step : steps)
-  {
-    first = std::min(first, step.first);
-  }
-  return std::max(first, 0);
-}
-} // namespace
-
-void Client::retryBatch(int32_t number, const std::string& challengeId)
-{
-  // A server that is down is not asked every two seconds for as long as it stays down.
-  ++sendFailures_;
-  scheduleFrames(retryFrames(sendFailures_),
-                 [this, id = challengeId, number]
-                 {
-                   OutgoingGame* again = findGame(id);
-                   if (again == nullptr || again->isRefused())
-                   {
-                     return;
-                   }
-                   const auto found = again->awaiting.find(number);
-                   if (found != again->awaiting.end())
-                   {
-                     logger_log(LOG_LEVEL_INFO, "Retrying sending batch %d", number);
-                     sendStepBatch(number, found->second);
-                   }
-                 });
-}
-
-void Client::checkDuplicateBatch(int32_t number, const std::string& challengeId)
-{
-  const OutgoingGame* game = findGame(challengeId);
-  if (game == nullptr || game->awaiting.count(number) == 0)
-  {
-    return;
-  }
-  const int32_t first = firstStepOf(stepsOfBatch(game->awaiting.at(number).bytes));
-  get(
-      "GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(challengeId) + "/" +
-          std::to_string(first),
-      std::to_string(first),
-      [this, number, challengeId](long status, const std::string&, const std::string& body)
-      { duplicateBatchChecked(number, challengeId, status, body); },
-      0);
-}
-
-void Client::duplicateBatchChecked(int32_t number, const std::string& challengeId, long status,
-                                   const std::string& body)
-{
-  OutgoingGame* game = findGame(challengeId);
-  if (game == nullptr || game->isRefused())
-  {
-    return;
-  }
-  const auto found = game->awaiting.find(number);
-  if (found == game->awaiting.end())
-  {
-    return;
-  }
-  const std::vector<std::pair<int32_t, std::vector<uint8_t>>> steps = stepsOfBatch(found->second.bytes);
-  rapidjson::Document reply;
-  if (status != 200 || !parseReply(reply, body, nullptr) || !reply.IsArray() || steps.empty())
-  {
-    // Not known yet whether the server holds these very steps: the batch goes again later.
-    noteServerUnreachable(status == 200);
-    retryBatch(number, challengeId);
-    return;
-  }
-  std::map<int32_t, std::vector<uint8_t>> held;
-  for (StepMessage& message : readMessages(firstStepOf(steps), body))
-  {
-    held.emplace(message.stepIndex, std::move(message.content));
-  }
-  bool missing = false;
-  for (const auto& [index, bytes] : steps)
-  {
-    const auto there = held.find(index);
-    if (there == held.end())
-    {
-      missing = true;
-      continue;
-    }
-    if (there->second != bytes)
-    {
-      // The server holds another play of this step: taken, the steps and the upload would tell two plays.
-      logger_log(LOG_LEVEL_WARNING, "The server holds another step %d of %s than this machine played", index,
-                 challengeId.c_str());
-      sendFailures_ = 0;
-      refuseSending(challengeId,
-                    "it holds other orders at step " + std::to_string(index) + " than this machine played");
-      noteServerReached();
-      return;
-    }
-  }
-  if (missing)
-  {
-    // Said held and not listed: asked again later.
-    retryBatch(number, challengeId);
-    return;
-  }
-  game->awaiting.erase(found);
-  sendFailures_ = 0;
-  persistUnsentOf(challengeId);
-  releaseHeldTurn(*game);
-  noteServerReached();
-}
-
-void Client::releaseHeldTurn(OutgoingGame& game)
-{
-  if (!game.hasPendingSteps() && game.heldTurn != nullptr)
-  {
-    std::shared_ptr<Request> held = std::move(game.heldTurn);
-    game.heldTurn.reset();
-    held->send();
-  }
 }
 
 int32_t Client::retryFrames(int32_t failures)
@@ -1712,208 +937,41 @@ int32_t Client::retryFrames(int32_t failures)
   return std::min(frames, BATCH_RETRY_MAX_FRAMES);
 }
 
-void Client::noteServerUnreachable(bool unreadable)
+bool Client::holdsTurnOf(const std::string& challengeId) const
 {
-  if (serverUnreachable_)
-  {
-    return;
-  }
-  serverUnreachable_ = true;
-  logger_log(LOG_LEVEL_WARNING, unreadable
-                                    ? "The server's replies can't be read (something else answers for it); "
-                                      "orders will be sent when it can be reached"
-                                    : "The server can't be reached; orders will be sent when it can be");
-  if (reachability_)
-  {
-    reachability_(false);
-  }
+  return outgoing_.holdsTurnOf(challengeId);
 }
 
-void Client::noteServerReached()
+bool Client::hasPendingSteps() const
 {
-  // A reply that reads says the server can be reached, but the outage the player was told of is over
-  // only once what it held up has gone: a page in the way of one kind of request alone (the turn
-  // upload) lets the others through.
-  if (!serverUnreachable_ || ordersWaiting())
-  {
-    return;
-  }
-  serverUnreachable_ = false;
-  logger_log(LOG_LEVEL_INFO, "The server can be reached again");
-  if (reachability_)
-  {
-    reachability_(true);
-  }
+  return outgoing_.hasPendingSteps();
 }
 
-bool Client::ordersWaiting() const
+bool Client::hasUnsentOrders() const
 {
-  // A refused game's orders wait for the next log-in, not for the server.
-  return std::any_of(games_.begin(), games_.end(),
-                     [](const auto& entry)
-                     { return !entry.second.isRefused() && entry.second.hasUnsentOrders(); });
+  return outgoing_.hasUnsentOrders();
 }
 
-void Client::refuseSending(const std::string& id, const std::string& why)
+std::string Client::sendingRefused() const
 {
-  OutgoingGame& game = gameOf(id);
-  if (game.isRefused())
-  {
-    return;
-  }
-  const std::string name = gameName(id);
-  logger_log(LOG_LEVEL_WARNING,
-             "The server refused the orders of %s (%s, %s): they are kept and not sent again before the next "
-             "log-in",
-             id.c_str(), name.c_str(), why.c_str());
-  // The words name the game when they are read, in the lists' words of that moment.
-  game.refusal = why.empty() ? std::string("refused") : why;
-  if (game.heldTurn != nullptr)
-  {
-    game.heldTurn->abandon();
-    game.heldTurn.reset();
-  }
-  persistUnsentOf(id);
-  tellPlayer({id, game.refusal, true});
+  return loadedChallenge_ != nullptr ? sendingRefusedOf(loadedChallenge_->id()) : std::string();
+}
+
+std::string Client::sendingRefusedOf(const std::string& challengeId) const
+{
+  return outgoing_.sendingRefusedOf(challengeId);
+}
+
+void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
+{
+  outgoing_.queueOutgoingStep(order, stepIndex);
 }
 
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                       int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback)
 {
-  turnCallback_ = std::move(callback);
-  std::string state;
-  if (!isSafeServerId(challengeId) ||
-      !readBoundedFile(core::savedGamesDirectory() + fileName, state, MAX_UNSENT_STATE_BYTES))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Could not read the turn %s to upload", fileName.c_str());
-    return;
-  }
-  OutgoingGame& game = gameOf(challengeId);
-  const std::optional<GamePosition> from = game.turnEnded(phasingSlot, turnNumber);
-  game.turn = std::make_unique<TurnUpload>(
-      TurnUpload{std::move(state), challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex, from});
-  ++game.turnUploads;
-  if (loadedChallenge_ != nullptr && loadedChallenge_->id() != challengeId)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Sending turn for a challenge other than the loaded one");
-  }
-  else if (loadedChallenge_ == nullptr)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Sending turn without loaded challenge");
-  }
-  turnSent_ = true;
-  persistUnsentOf(challengeId);
-  postTurn(game);
-}
-
-void Client::postTurn(OutgoingGame& game)
-{
-  if (game.turn == nullptr || game.isRefused())
-  {
-    return;
-  }
-  const TurnUpload& upload = *game.turn;
-  const std::string challengeId = upload.challengeId;
-  // The upload reads its file when it leaves: it reads a copy of the turn's own state.
-  const std::string sending = "unsent-" + challengeId + "-n.bin";
-  core::savedGamesDirectory();
-  if (!writeBytes(core::savedGamePath(sending), upload.state))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Could not store the turn of %s to upload", challengeId.c_str());
-  }
-  std::shared_ptr<Request> request = acquireRequest();
-  request->setUrl(url("GameChallenge/upload"));
-  request->setMultipartFile("File", core::savedGamesDirectory() + sending,
-                            {{"SessionID", sessionId_},
-                             {"ChallengeID", challengeId},
-                             {"PhasingSideIndex", std::to_string(upload.phasingSlot)},
-                             {"TurnNumber", std::to_string(upload.turnNumber)},
-                             {"StepIndex", std::to_string(upload.stepIndex)},
-                             {"WinnerSideIndex", std::to_string(upload.winnerSlot)},
-                             {"Draw", upload.draw ? "1" : "0"}});
-  request->setTaggedBodyCallback(
-      challengeId,
-      [this, sent = game.turnUploads](long status, const std::string& tag, const std::string& body)
-      { turnReply(sent, status, tag, body); });
-  if (game.hasPendingSteps())
-  {
-    // A newer turn replaces the one still held; the older request goes back to the pool.
-    if (game.heldTurn != nullptr)
-    {
-      game.heldTurn->abandon();
-    }
-    game.heldTurn = request;
-  }
-  else
-  {
-    request->send();
-  }
-}
-
-void Client::turnReply(uint64_t upload, long status, const std::string& tag, const std::string& body)
-{
-  OutgoingGame* game = findGame(tag);
-  // Whether the game still holds the turn this reply is for, not a newer one made since.
-  const bool own = game != nullptr && game->turn != nullptr && game->turnUploads == upload;
-  std::string why;
-  if (isFinalRefusal(status, body, why))
-  {
-    // The server has answered no: the turn stays kept, and is not sent again in this session.
-    logger_log(LOG_LEVEL_WARNING, "Got %s when trying to send the turn of %s", why.c_str(), tag.c_str());
-    sendFailures_ = 0;
-    turnCallback_ = nullptr;
-    refuseSending(tag, why);
-    noteServerReached();
-    return;
-  }
-  rapidjson::Document reply;
-  const bool readable = status == 200 &&
-                        parseReply(reply, body, "Could not parse send-turn response: %d %s") &&
-                        reply.IsObject();
-  if (!readable)
-  {
-    // The turn did not reach the server (or something else answered for it): the opponent would never
-    // get it. It is sent again, later and later while the server stays away; a newer turn or a log-out
-    // replaces it.
-    if (status != 200)
-    {
-      logger_log(serverUnreachable_ ? LOG_LEVEL_INFO : LOG_LEVEL_WARNING,
-                 "Got code %ld when trying to send the turn of %s", status, tag.c_str());
-    }
-    noteServerUnreachable(status == 200);
-    if (own)
-    {
-      ++sendFailures_;
-      scheduleFrames(retryFrames(sendFailures_),
-                     [this, tag, upload]
-                     {
-                       OutgoingGame* again = findGame(tag);
-                       if (again != nullptr && again->turn != nullptr && again->turnUploads == upload &&
-                           !again->isRefused())
-                       {
-                         logger_log(LOG_LEVEL_INFO, "Retrying sending the turn of %s", tag.c_str());
-                         postTurn(*again);
-                       }
-                     });
-    }
-    return;
-  }
-  sendFailures_ = 0;
-  if (own)
-  {
-    game->turn.reset();
-    std::error_code ignored;
-    std::filesystem::remove(core::savedGamePath("unsent-" + tag + "-n.bin"), ignored);
-  }
-  // The game's record loses the turn the server has taken, whichever turn this run holds now.
-  persistUnsentOf(tag);
-  noteServerReached();
-  TurnSent callback = std::move(turnCallback_);
-  turnCallback_ = nullptr;
-  if (resultOf(reply) == 0 && callback)
-  {
-    callback(tag);
-  }
+  outgoing_.sendTurn(fileName, challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex,
+                     std::move(callback));
 }
 
 void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
@@ -1926,11 +984,11 @@ void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
   messagesCallback_ = std::move(callback);
   const std::string first = std::to_string(firstStepIndex);
   get(
-      "GameMessage/check/" + pathSegment(sessionId_) + "/" + pathSegment(loadedChallenge_->id()) + "/" +
-          first,
+      "GameMessage/check/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(loadedChallenge_->id()) +
+          "/" + first,
       first,
       [this](long status, const std::string& tag, const std::string& body)
-      { messagesReply(static_cast<int32_t>(tagNumber(tag, 0)), status, body); },
+      { messagesReply(static_cast<int32_t>(wire::tagNumber(tag, 0)), status, body); },
       0);
 }
 
@@ -1939,14 +997,14 @@ void Client::messagesReply(int32_t firstIndex, long status, const std::string& b
   std::vector<StepMessage> messages;
   rapidjson::Document reply;
   // A 200 that does not read as a list of steps came from something else than the server.
-  if (status == 200 && parseReply(reply, body, nullptr) && reply.IsArray())
+  if (status == 200 && wire::parseReply(reply, body, nullptr) && reply.IsArray())
   {
-    noteServerReached();
+    outgoing_.noteServerReached();
     messages = readMessages(firstIndex, body);
   }
   else
   {
-    noteServerUnreachable(status == 200);
+    outgoing_.noteServerUnreachable(status == 200);
   }
   StepsReply callback = std::move(messagesCallback_);
   messagesCallback_ = nullptr;
@@ -1960,7 +1018,7 @@ std::vector<StepMessage> Client::readMessages(int32_t firstIndex, const std::str
 {
   std::vector<StepMessage> messages;
   rapidjson::Document reply;
-  if (parseReply(reply, body, "Could not parse messages response: %d %s") && reply.IsArray())
+  if (wire::parseReply(reply, body, "Could not parse messages response: %d %s") && reply.IsArray())
   {
     for (const rapidjson::Value& entry : reply.GetArray())
     {
@@ -2011,9 +1069,7 @@ bool Client::hasRequestInFlight() const
 {
   for (const std::shared_ptr<Request>& request : pool_)
   {
-    const bool held = std::any_of(games_.begin(), games_.end(),
-                                  [&](const auto& entry) { return entry.second.heldTurn == request; });
-    if (!request->isIdle() && !held)
+    if (!request->isIdle() && !outgoing_.holdsRequest(request))
     {
       return true;
     }

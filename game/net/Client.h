@@ -2,11 +2,14 @@
 // The game's link to the multiplayer server: registration, log-in and log-out, the challenge lists
 // of the lobby, issuing, joining and cancelling challenges, state and content-version downloads, the
 // numbered step batches of a running game, the fetch of the opponent's steps and the turn upload.
+// What the games have not got onto the server yet (steps, batches, the waiting turn, their files and
+// notices) is owned by its OutgoingTurns, which the client carries the requests of and forwards to.
 // Every request goes through the engine's HTTP client; every reply is handled on the main thread by
 // the operation that sent it, and every value of a reply is checked before it is used.
 
 #include "game/net/Challenge.h"
 #include "game/net/OutgoingGame.h"
+#include "game/net/OutgoingTurns.h"
 #include "game/net/Request.h"
 #include "game/net/StepMessage.h"
 
@@ -14,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -164,7 +168,7 @@ public:
 
   // Steps of the local side of a network game, sent in numbered batches until acknowledged.
   virtual void queueOutgoingStep(const orders::Order& order, int32_t stepIndex);
-  void flushOutgoingSteps();
+  void flushOutgoingSteps() { outgoing_.flushOutgoingSteps(); }
   // Of the loaded game (of any game when none is loaded).
   virtual bool hasPendingSteps() const;
   // Uploads the saved game (a name in the saved-games folder) once every step is acknowledged.
@@ -178,19 +182,22 @@ public:
   // the server, or was answered by something that is not the server (a reply that does not read), and
   // the orders it held up have not all been taken since: the steps and the turn wait and are sent again
   // later. A reply that reads ends it only once no order of a game that is not refused waits.
-  bool serverUnreachable() const { return serverUnreachable_; }
-  void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
+  bool serverUnreachable() const { return outgoing_.serverUnreachable(); }
+  void setReachabilityCallback(Reachability callback)
+  {
+    outgoing_.setReachabilityCallback(std::move(callback));
+  }
   // Why the server refused the loaded game's steps or turn in this session (empty when it has not):
   // nothing more of that game is sent until the next log-in, and what was refused stays kept on disk.
   // Other games' orders go on as before. The game is named as the lists stand when this is asked.
   std::string sendingRefused() const;
   std::string sendingRefusedOf(const std::string& challengeId) const;
-  void setRefusalCallback(Refusal callback) { refusal_ = std::move(callback); }
+  void setRefusalCallback(Refusal callback) { outgoing_.setRefusalCallback(std::move(callback)); }
   // What the player is to be told of this session's orders held back: each refused game and each kept
   // turn set aside, one sentence each on a line of its own; empty when there is nothing. Each game is
   // named in the words of the lists as they stand now, so the words follow the lobby as it refreshes.
-  const std::string& ordersNotice() const;
-  std::size_t ordersNoticeCount() const { return ordersNotices_.size(); }
+  const std::string& ordersNotice() const { return outgoing_.ordersNotice(); }
+  std::size_t ordersNoticeCount() const { return outgoing_.ordersNoticeCount(); }
   // Steps or a turn of the loaded game (of any game when none is loaded) have not reached the server
   // yet (they are kept on disk and sent when it can be reached, or after the next log-in).
   bool hasUnsentOrders() const;
@@ -202,9 +209,9 @@ public:
   static int32_t retryFrames(int32_t failures);
 
   // For tests and the lobby's diagnostics.
-  std::size_t awaitingBatchCount() const;
-  std::size_t queuedStepCount() const;
-  int32_t nextBatchNumber() const { return nextBatchNumber_; }
+  std::size_t awaitingBatchCount() const { return outgoing_.awaitingBatchCount(); }
+  std::size_t queuedStepCount() const { return outgoing_.queuedStepCount(); }
+  int32_t nextBatchNumber() const { return outgoing_.nextBatchNumber(); }
   std::size_t requestPoolSize() const { return pool_.size(); }
   bool hasConnection() const { return connection_ != nullptr; }
   // A request was sent and its reply has not been handled yet.
@@ -215,13 +222,19 @@ public:
   static std::vector<StepMessage> readMessages(int32_t firstIndex, const std::string& body);
   // The reply of a step batch (its number as the tag): acknowledged batches are forgotten, others
   // sent again later.
-  void sendStepBatchResponse(long status, const std::string& tag, const std::string& body);
+  void sendStepBatchResponse(long status, const std::string& tag, const std::string& body)
+  {
+    outgoing_.sendStepBatchResponse(status, tag, body);
+  }
 
 protected:
   // A client whose user is set directly (test stand-ins of the session).
   void assignUserName(const std::string& user) { userName_ = user; }
 
 private:
+  // The outgoing half sends through the client's requests and names games in the lists' words.
+  friend class OutgoingTurns;
+
   std::shared_ptr<Request> acquireRequest();
   std::string url(const std::string& endpoint) const;
   void postJson(const std::string& endpoint, const std::string& body,
@@ -239,82 +252,26 @@ private:
   void listingReply(ServerChallengeStage stage, long status, const std::string& body);
   void stateReply(const std::string& challengeId, long status, const std::string& body);
   void requestState(const std::string& challengeId);
-  // The game's held turn is the one to open it on: the server's game still stands before it.
-  bool opensOnHeldTurn(const Challenge& challenge) const;
   void versionReply(const std::string& versionText, long status, const std::string& body);
   void splitPregame();
   void splitPlaying();
   // Frees the challenge records that no list, download, loaded game or queued step holds.
   void forgetUnheldChallenges();
 
-  OutgoingGame& gameOf(const std::string& id);
-  OutgoingGame* findGame(const std::string& id);
-  const OutgoingGame* findGame(const std::string& id) const;
-  // Whether the loaded game (any game when none is loaded) has what the question asks of it.
-  bool loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const;
   // The game as the player knows it: its scenario's title and the opponent, else its id; with what tells
-  // it apart from the other games of the user that would be named alike.
-  std::string gameName(const std::string& id) const;
+  // it apart from the other games of the user that would be named alike. The turn, where given, is the
+  // game's own as a battle holds it, in place of the lists' turn.
+  std::string gameName(const std::string& id, std::optional<int32_t> turn = std::nullopt) const;
   // The scenario's title and the opponent.
   std::string plainGameName(const Challenge& challenge) const;
   // The words that tell alike games apart, in the lobby's words: the turn and the user's side (detail 1),
   // the lobby's list the game stands under (2), when it was updated (3), its row in that list (4); each
-  // beginning with ", ".
-  std::string gameDetails(const Challenge& challenge, int32_t detail) const;
+  // beginning with ", ". The turn, where given, stands in place of the listed one.
+  std::string gameDetails(const Challenge& challenge, int32_t detail,
+                          std::optional<int32_t> turn = std::nullopt) const;
   static constexpr int32_t kGameDetails = 4;
-  // The loaded game has become the one given: where its next turn is played from, and what an earlier
-  // run kept of it.
-  void gameLoaded();
   // The participant slot that moves first in each game turn of the challenge; -1 when not known.
   int32_t firstSlotOf(const Challenge& challenge) const;
-  // Packs a game's queue into a batch and sends it; false when nothing was sent.
-  bool flushGame(OutgoingGame& game);
-  // Sends a game's kept turn upload, or holds it until every step of that game is acknowledged.
-  void postTurn(OutgoingGame& game);
-  // Sends a held turn upload once its game has no step left to acknowledge.
-  void releaseHeldTurn(OutgoingGame& game);
-  // Keeps on disk what the game of the id has not got onto the server yet (or removes the file once all
-  // of it is there), and queues again what an earlier run kept for it.
-  void persistUnsentOf(const std::string& id);
-  // True when something kept for the challenge was queued again.
-  bool restoreUnsentOf(Challenge* challenge);
-  // A kept record whose turn is not to be sent over the server's game (older than it, after its end, or
-  // not to be matched with it) goes beside its name, and the player is told why.
-  void setAsideOlderRecord(const std::string& path, const Challenge& listed, const UnsentRecord& record,
-                           KeptTurnStanding standing);
-  // After a log-in: sends what an earlier session kept of each of the user's games in play, and asks for
-  // the finished games when a record is kept for a game no longer in play.
-  void sendKeptOrders();
-  // The finished games' listing asked for at log-in: each record kept for one of them is settled.
-  void finishedGamesReply(long status, const std::string& body);
-  void refuseSending(const std::string& id, const std::string& why);
-  // What the player is told of a game's orders held back, kept so that its words are made again from
-  // the lists whenever they are read.
-  struct OrdersNotice
-  {
-    std::string id;
-    // The server's refusal ("HTTP 403"), or, for a kept turn set aside, why it was not sent.
-    std::string why;
-    bool refused = false;
-  };
-  std::string noticeText(const OrdersNotice& notice) const;
-  void tellPlayer(OrdersNotice notice);
-  // Unreadable: the reply came but could not be read (most often a page of something between this
-  // machine and the server), which holds the orders as an outage does.
-  void noteServerUnreachable(bool unreadable = false);
-  void noteServerReached();
-  // Steps or a turn of a game the server has not refused still wait to be taken.
-  bool ordersWaiting() const;
-
-  void sendStepBatch(int32_t number, const OutgoingStepBatch& batch);
-  // The server answered that it holds steps of the batch already: the batch is taken only once the
-  // server's steps at its indexes are found to be these very steps; other steps there are a conflict.
-  void checkDuplicateBatch(int32_t number, const std::string& challengeId);
-  void duplicateBatchChecked(int32_t number, const std::string& challengeId, long status,
-                             const std::string& body);
-  void retryBatch(int32_t number, const std::string& challengeId);
-  void nextBatch();
-  void turnReply(uint64_t upload, long status, const std::string& tag, const std::string& body);
   void messagesReply(int32_t firstIndex, long status, const std::string& body);
   void scheduleFrames(int32_t frames, std::function<void()> work);
 
@@ -337,7 +294,6 @@ private:
   DoneCallback issueCallback_;
   DoneCallback joinCallback_;
   DoneCallback cancelCallback_;
-  TurnSent turnCallback_;
   StateDownloaded stateCallback_;
   StepsReply messagesCallback_;
   VersionDownloaded versionCallback_;
@@ -361,19 +317,6 @@ private:
   std::unordered_map<std::string, uint64_t> versionChecks_;
   int32_t lastListingStage_ = 0;
 
-  // What each game of this session has not got onto the server yet, by challenge id.
-  std::map<std::string, OutgoingGame> games_;
-  bool batchTimer_ = false;
-  int32_t nextBatchNumber_ = 0;
-  // Failed batch and turn-upload replies in a row; the outage is told once.
-  int32_t sendFailures_ = 0;
-  bool serverUnreachable_ = false;
-  Reachability reachability_;
-  Refusal refusal_;
-  std::vector<OrdersNotice> ordersNotices_;
-  // The notices' words as the lists stood when they were last made; made again once the lists change.
-  mutable std::string ordersNotice_;
-  mutable bool ordersNoticeStale_ = false;
   bool loggedOut_ = false;
   ReplyFault lastFault_ = ReplyFault::None;
   int32_t lobbyConnectSeconds_ = LOBBY_CONNECT_SECONDS;
@@ -381,6 +324,8 @@ private:
   // Counts log-outs: replies to requests sent before the last one are dropped.
   uint64_t generation_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Declared last: its held uploads go before the pool of requests they came from.
+  OutgoingTurns outgoing_{*this};
 };
 
 } // namespace net

@@ -73,6 +73,7 @@ void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userNa
 {
   userSlot_ = -1;
   nextTurnFrom_.reset();
+  battleStanding_ = GamePosition{listed.phasingSlot(), listed.turnNumber(), listed.hasGameState()};
   for (std::size_t slot = 0; slot < listed.participants.size(); ++slot)
   {
     if (!userName.empty() && listed.participants[slot].userName == userName)
@@ -105,6 +106,7 @@ void OutgoingGame::noteLoaded(const Challenge& listed, const std::string& userNa
 
 std::optional<GamePosition> OutgoingGame::turnEnded(int32_t phasingSlot, int32_t turnNumber)
 {
+  battleStanding_ = GamePosition{phasingSlot, turnNumber, true};
   if (!nextTurnFrom_.has_value())
   {
     return std::nullopt;
@@ -144,6 +146,16 @@ void OutgoingGame::openedOnHeldTurn(const Challenge& listed)
   if (before)
   {
     turnEnded(turn->phasingSlot, turn->turnNumber);
+  }
+}
+
+void OutgoingGame::stepQueued()
+{
+  // The user's steps belong to the turn the user plays now, which is where the next one is played from
+  // until it ends.
+  if (nextTurnFrom_.has_value())
+  {
+    battleStanding_ = *nextTurnFrom_;
   }
 }
 

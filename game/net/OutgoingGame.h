@@ -91,6 +91,13 @@ public:
   // turn was played from, the user's next turn comes after it.
   void openedOnHeldTurn(const Challenge& listed);
 
+  // A step of the local side was queued: the battle is in the user's turn.
+  void stepQueued();
+  // Where the running battle of the game stands as far as its orders tell: as listed when it was opened,
+  // in the user's turn while the user gives orders, and where the user's last ended turn handed the game
+  // on. Nothing before it was opened in this run.
+  const std::optional<GamePosition>& battleStanding() const { return battleStanding_; }
+
   // What of this game is unsent, as it is kept on disk for the user.
   UnsentRecord unsentRecord(const std::string& userName) const;
   // Lets go of every step, batch and turn (the held upload is abandoned); the refusal goes with them.
@@ -113,6 +120,7 @@ private:
   // The user's slot in the game, -1 when not known.
   int32_t userSlot_ = -1;
   std::optional<GamePosition> nextTurnFrom_;
+  std::optional<GamePosition> battleStanding_;
 };
 
 } // namespace net

@@ -9,6 +9,7 @@ namespace
 {
 
 constexpr char MAGIC[] = {'T', 'V', 'U', 'N'};
+static_assert(sizeof MAGIC == UNSENT_RECORD_MAGIC_BYTES);
 constexpr uint8_t VERSION = 2;
 // Version 1 records lack the position a turn was played from.
 constexpr uint8_t FIRST_VERSION = 1;
@@ -110,6 +111,11 @@ std::string writeUnsent(const UnsentRecord& record)
     out.append(bytes.begin(), bytes.end());
   }
   return out;
+}
+
+bool isUnsentRecord(const std::string& bytes)
+{
+  return bytes.size() >= sizeof MAGIC && bytes.compare(0, sizeof MAGIC, MAGIC, sizeof MAGIC) == 0;
 }
 
 std::optional<UnsentRecord> readUnsent(const std::string& bytes)

@@ -66,5 +66,9 @@ inline std::string unsentFileName(const std::string& challengeId)
 std::string writeUnsent(const UnsentRecord& record);
 // The record of those bytes, or nothing after a warning naming what is wrong.
 std::optional<UnsentRecord> readUnsent(const std::string& bytes);
+// Whether bytes (a file's first UNSENT_RECORD_MAGIC_BYTES are enough) begin as every record does: what
+// tells a record from any other file of the saved-games folder.
+inline constexpr std::size_t UNSENT_RECORD_MAGIC_BYTES = 4;
+bool isUnsentRecord(const std::string& bytes);
 
 } // namespace net

@@ -822,6 +822,259 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameThatEndedOnTheServerIsSetAsideAndT
   EXPECT_EQ(later.ordersNotice(), "");
 }
 
+// The state a turn upload reads is a copy of the turn's own, made as it leaves. Whatever becomes of the
+// turn, no copy outlives it: while the turn waits the saved-games folder holds the game's record of it,
+// once the game has ended the record set aside, and nothing else of the turn; and no log-in takes a copy
+// for the record of a game "<id>-n" that is not in play, so none asks for the finished games in vain. A
+// copy an earlier version left beside the record is known for one, and goes; a record of a game whose id
+// ends like a copy's name is still a record.
+TEST_F(KeptOrdersOfGamesTest, NoCopyOfAnUploadOutlivesItsTurn)
+{
+  enum class Upload
+  {
+    Refused,
+    AnsweredByAPage,
+    RefusedAsEnded,
+    KeptByAnEarlierVersion,
+  };
+  struct Case
+  {
+    const char* what;
+    const char* id;
+    Upload upload;
+    // The game ends on the server (ann wins) before the next log-in.
+    bool ends;
+    // Files of the game in the saved-games folder after each later log-in has settled.
+    std::set<std::string> afterLogIn;
+  };
+  const Case cases[] = {
+      {"the server refuses the upload", "cp-refused", Upload::Refused, false, {"out-cp-refused-n.bin"}},
+      {"a proxy's page answers the upload until the program closes",
+       "cp-closed",
+       Upload::AnsweredByAPage,
+       false,
+       {"out-cp-closed-n.bin"}},
+      {"the program closes while the upload waits, and the game ends meanwhile",
+       "cp-gone",
+       Upload::AnsweredByAPage,
+       true,
+       {"out-cp-gone-n.bin", "unsent-cp-gone.bin.older"}},
+      {"the server refuses the upload as the game has ended",
+       "cp-ended",
+       Upload::RefusedAsEnded,
+       true,
+       {"out-cp-ended-n.bin", "unsent-cp-ended.bin.older"}},
+      {"an earlier version left its copy beside the record",
+       "cp-early",
+       Upload::KeptByAnEarlierVersion,
+       false,
+       {}},
+      {"a record of another game is named as an earlier version's copy of this one",
+       "cp",
+       Upload::KeptByAnEarlierVersion,
+       false,
+       {}},
+  };
+  // The files under the saved-games folder (its subfolders too) that name the game.
+  const auto filesOf = [](const std::string& id)
+  {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(core::savedGamesDirectory()))
+    {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && (name.find("-" + id + ".") != std::string::npos ||
+                                      name.find("-" + id + "-n.") != std::string::npos))
+      {
+        found.insert(name);
+      }
+    }
+    return found;
+  };
+  const auto finishedListings = [this]
+  {
+    std::size_t count = 0;
+    for (const LocalHttpRequest& request : requestsTo("GameChallenge/list/"))
+    {
+      count += request.target.size() >= 2 && request.target.compare(request.target.size() - 2, 2, "/2") == 0;
+    }
+    return count;
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    const std::string id = test.id;
+    // Bob's move at turn 4; his turn hands the game to ann at turn 5.
+    setGame(id, 1, 4, "ann's turn 4");
+    if (test.upload == Upload::KeptByAnEarlierVersion)
+    {
+      testsupport::writeFile(core::savedGamePath(net::unsentFileName(id)),
+                             nettest::firstVersionRecord("bob", 0, 5, "bob's turn 4"));
+      if (id == "cp")
+      {
+        // The name an earlier version's copy of this game's upload would have is the record of the game
+        // "cp-n", which is in play and kept a turn of its own.
+        setGame("cp-n", 1, 4, "ann's turn 4");
+        testsupport::writeFile(core::savedGamePath(net::unsentFileName("cp-n")),
+                               nettest::firstVersionRecord("bob", 0, 5, "bob's other turn 4"));
+      }
+      else
+      {
+        testsupport::writeFile(core::savedGamePath("unsent-" + id + "-n.bin"), "bob's turn 4");
+      }
+    }
+    else
+    {
+      net::ChallengeStore firstStore{campaigns};
+      std::unique_ptr<net::Client> first = run("bob", firstStore, timer);
+      first->setLoadedChallenge(listed(*first, id));
+      const Upload upload = test.upload;
+      server.setOverride(
+          [id, upload](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+          {
+            if (request.target.find("GameChallenge/upload") == std::string::npos ||
+                challengeOf(request) != id)
+            {
+              return std::nullopt;
+            }
+            return upload == Upload::Refused          ? nettest::reply(403, "")
+                   : upload == Upload::RefusedAsEnded ? nettest::reply(200, "{\"result\":5}")
+                                                      : nettest::reply(200, "<html>Bad gateway</html>");
+          });
+      endTurn(*first, id, 0, 5, "bob's turn 4", 21);
+      runFrames(*first, net::Client::BATCH_RETRY_FRAMES + 1);
+      ASSERT_TRUE(first->holdsTurnOf(id));
+      ASSERT_EQ(server.challenge(id)->uploads, 0);
+      if (upload != Upload::AnsweredByAPage)
+      {
+        EXPECT_EQ(filesOf(id), (std::set<std::string>{"out-" + id + "-n.bin", net::unsentFileName(id)}))
+            << "refused, the turn is its record alone";
+      }
+      if (test.ends)
+      {
+        FakeMultiplayerServer::ServerChallenge ended = *server.challenge(id);
+        ended.stage = 2;
+        ended.winnerSlot = 0;
+        server.addChallenge(ended);
+      }
+      server.setOverride(nullptr);
+    }
+    // The program closes; it is opened and logged in again, twice.
+    for (const int logIn : {1, 2})
+    {
+      SCOPED_TRACE(logIn == 1 ? "the next log-in" : "the log-in after");
+      const std::size_t finishedBefore = finishedListings();
+      net::ChallengeStore laterStore{campaigns};
+      std::unique_ptr<net::Client> later = run("bob", laterStore, timer);
+      runFrames(*later, net::Client::BATCH_CHECK_FRAMES * 3);
+      const bool asks = test.ends && logIn == 1;
+      EXPECT_EQ(finishedListings() - finishedBefore, asks ? 1u : 0u)
+          << "the finished games are asked for once for the ended game's record, else never";
+      EXPECT_EQ(filesOf(id), test.afterLogIn);
+      EXPECT_FALSE(later->hasUnsentOrders());
+    }
+    if (test.ends)
+    {
+      EXPECT_EQ(server.challenge(id)->uploads, 0);
+    }
+    else
+    {
+      EXPECT_EQ(server.challenge(id)->uploads, 1);
+      EXPECT_EQ(server.challenge(id)->state, "bob's turn 4");
+    }
+    if (id == "cp")
+    {
+      EXPECT_EQ(server.challenge("cp-n")->state, "bob's other turn 4")
+          << "the record named like a copy was sent";
+      EXPECT_EQ(filesOf("cp-n"), std::set<std::string>{});
+    }
+  }
+}
+
+// Bob (France, who moves first in each game turn) opens a game and plays on in the battle past the turn the
+// lobby listed it at. What the battle tells him of a refusal names the game at the turn the battle has
+// reached, not at the lists' turn from when he opened it; his other game of the same scenario against ann,
+// at turn 7, is still told apart.
+TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasReached)
+{
+  enum class Refused
+  {
+    Step,
+    Upload,
+  };
+  struct Case
+  {
+    const char* what;
+    // The slot to move in the lobby's list when bob opens w1, at turn 2.
+    int32_t openedAtSlot;
+    // Bob ends his turn 2 (taken by the server), and ann's turn 2 is played on live, before what is refused.
+    bool playsOn;
+    Refused refused;
+    int32_t toldTurn;
+  };
+  const Case cases[] = {
+      {"opened at ann's move: his step in turn 3 is refused", 1, false, Refused::Step, 3},
+      {"opened at ann's move: the upload ending his turn 3 is refused", 1, false, Refused::Upload, 3},
+      {"opened at his move: his step in that turn is refused", 0, false, Refused::Step, 2},
+      {"opened at his move, played on: his step in turn 3 is refused", 0, true, Refused::Step, 3},
+      {"opened at his move, played on: the upload ending his turn 3 is refused", 0, true, Refused::Upload, 3},
+  };
+  int32_t games = 0;
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    // Each case its own pair of games.
+    ++games;
+    const std::string id = "w" + std::to_string(games);
+    setGame(id, test.openedAtSlot, 2, "a turn 2", {"bob", "ann"});
+    setGame("x" + std::to_string(games), 1, 7, "ann's turn 7", {"bob", "ann"});
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    std::unique_ptr<net::Client> bob = run("bob", laterStore, timer);
+    bob->setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    std::string opened;
+    bob->downloadState(*listed(*bob, id), [&](const std::string& name) { opened = name; });
+    ASSERT_TRUE(settle(*bob));
+    ASSERT_FALSE(opened.empty());
+    if (test.playsOn)
+    {
+      bob->queueOutgoingStep(orders::MoveOrder(7, 1), 11);
+      endTurn(*bob, id, 1, 2, "bob's turn 2", 12);
+      runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+      ASSERT_EQ(server.challenge(id)->uploads, 1);
+    }
+    if (test.openedAtSlot == 1 || test.playsOn)
+    {
+      // Ann ends her turn 2 on the server while bob's battle plays it on.
+      setGame(id, 0, 3, "ann's turn 2", {"bob", "ann"});
+    }
+    const Refused refused = test.refused;
+    server.setOverride(
+        [refused, id](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          const bool hit =
+              request.target.find(refused == Refused::Step ? "GameMessage/send" : "GameChallenge/upload") !=
+              std::string::npos;
+          return hit && challengeOf(request) == id ? std::optional(nettest::reply(403, "")) : std::nullopt;
+        });
+    bob->queueOutgoingStep(orders::MoveOrder(7, 2), 21);
+    runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+    if (refused == Refused::Upload)
+    {
+      endTurn(*bob, id, 1, test.toldTurn, "bob's turn 3", 22);
+      runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+    }
+    server.setOverride(nullptr);
+    const std::string words =
+        "The server refused the orders of your game \"" + title() + "\" against ann, turn " +
+        std::to_string(test.toldTurn) +
+        ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
+    EXPECT_EQ(told, std::vector<std::string>{words});
+    // The case's games pass to other players: no later case's battle finds them alike.
+    setGame(id, 0, 9, "dan's turn 9", {"dan", "carl"});
+    setGame("x" + std::to_string(games), 0, 9, "dan's turn 9", {"dan", "carl"});
+  }
+}
+
 // Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn". While
 // he plays, the lists change on the server: ann plays on in c3, later again. The refusal of c3's orders
 // is worded from the lists as the lobby shows them when it is read, not as they stood when the game was
@@ -871,7 +1124,8 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
   const Change changes[] = {
       {"ann played on: both games stand under My Turn, c3 updated later", "2020-04-15T12:00:00Z",
        ", turn 1, as Britain, updated Apr 2020, under \"My Turn\""},
-      {"c3 updated again", "2020-05-15T12:00:00Z", ", turn 1, as Britain, updated May 2020, under \"My Turn\""},
+      {"c3 updated again", "2020-05-15T12:00:00Z",
+       ", turn 1, as Britain, updated May 2020, under \"My Turn\""},
   };
   for (const Change& change : changes)
   {
