@@ -387,5 +387,84 @@ TEST_F(WindowSystemInput, ANoticeTallerThanTheWindowIsReadToItsLastLineByTheWhee
   ASSERT_TRUE(program.close());
 }
 
+// How far the rows of the manual's content moved up from one picture to the next: the shift of the
+// content's area (a 1024 x 768 window's) that matches the two best, in pixels.
+int contentShift(const Picture& before, const Picture& after)
+{
+  constexpr int kLeft = 330;
+  constexpr int kRight = 930;
+  constexpr int kTop = 110;
+  constexpr int kBottom = 520;
+  int best = -1;
+  long bestDifference = -1;
+  for (int shift = 0; shift <= 150; ++shift)
+  {
+    long difference = 0;
+    for (int y = kTop; y < kBottom; y += 2)
+      for (int x = kLeft; x < kRight; x += 3)
+        difference += colourDistance(before.at(x, y + shift), after.at(x, y));
+    if (bestDifference < 0 || difference < bestDifference)
+    {
+      bestDifference = difference;
+      best = shift;
+    }
+  }
+  return best;
+}
+
+// The manual opened from the start menu's Help: a real wheel notch over its content moves the text
+// several lines (as a desktop program moves it), and a click on another topic marks that topic, and
+// it alone.
+TEST_F(WindowSystemInput, TheManualMovesSomeLinesANotchAndMarksTheTopicClicked)
+{
+  const std::string name = "window-system-manual";
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running()) << display.failure();
+  RunningProgram program(home, "", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  Picture menu;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
+  program.click("662,208");
+  Picture manual;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-opened", "the manual", buttonShown(at, "185,708"), manual));
+
+  // The topic marked: its panel in the marked colour, a point clear of its name.
+  constexpr std::array<int, 4> kMarked{68, 92, 142, 255};
+  const auto markedTopics = [&kMarked](const Picture& shown)
+  {
+    std::vector<int> marked;
+    for (int topic = 0; topic < 4; ++topic)
+      if (colourDistance(shown.at(270, 110 + 44 * topic), kMarked) < 24)
+        marked.push_back(topic);
+    return marked;
+  };
+  EXPECT_EQ(markedTopics(manual), std::vector<int>{0}) << pictureOf(name + "-opened");
+
+  ASSERT_TRUE(program.xdotool("mousemove --window " + program.window() + " 640 400 click 5"));
+  Picture turned;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-a-notch", "the manual's content moved by the wheel",
+      [&manual](const Picture& shown) { return contentShift(manual, shown) > 0; }, turned));
+  // Three lines of its paragraphs (16 point type, some 19 pixels a line); a few pixels before.
+  const int shift = contentShift(manual, turned);
+  EXPECT_GE(shift, 45) << pictureOf(name + "-a-notch");
+  EXPECT_LE(shift, 70) << pictureOf(name + "-a-notch");
+
+  // A click on the third topic marks it, and the first no longer.
+  program.click("175,210");
+  Picture third;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-third-topic", "the third topic marked",
+      [&](const Picture& shown) { return markedTopics(shown) == std::vector<int>{2}; }, third));
+  program.click("175,122");
+  Picture first;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-first-topic", "the first topic marked again",
+      [&](const Picture& shown) { return markedTopics(shown) == std::vector<int>{0}; }, first));
+  ASSERT_TRUE(program.close());
+}
+
 } // namespace windowsystem
 } // namespace
