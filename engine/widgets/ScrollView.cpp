@@ -8,6 +8,7 @@
 #include "engine/runtime/Touch.h"
 #include "engine/widgets/ScrollViewBar.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -222,6 +223,64 @@ void ScrollView::followWithBars(const Vector2F& overrun)
     verticalBarNode->followScroll(overrun);
   if (horizontalBarNode != nullptr)
     horizontalBarNode->followScroll(overrun);
+  showIndicator();
+}
+
+void ScrollView::showIndicator()
+{
+  if (!indicator || verticalBarNode == nullptr)
+    return;
+  // Not fading: drawn at the bar's own opacity while there is more to see.
+  verticalBarNode->showSteadily();
+  verticalBarNode->assignVisibility(hasMoreThanShown());
+}
+
+bool ScrollView::hasMoreThanShown() const
+{
+  return content->readContentExtent().height > contentExtent.height + 0.5f;
+}
+
+void ScrollView::assignScrollIndicator(bool on)
+{
+  indicator = on;
+  if (verticalBarNode == nullptr)
+    return;
+  if (on)
+  {
+    showIndicator();
+    return;
+  }
+  verticalBarNode->assignVisibility(true);
+  verticalBarNode->assignAutoHide(true);
+}
+
+// ---- The wheel ----
+
+void ScrollView::assignWheelLineHeight(float height)
+{
+  if (height > 0.0f && std::isfinite(height))
+    wheelLineHeight = height;
+}
+
+float ScrollView::wheelStep() const
+{
+  const float lines = kWheelLines * wheelLineHeight;
+  // A short view keeps one line of what it showed, and moves at least one line.
+  return std::fmin(lines, std::fmax(wheelLineHeight, contentExtent.height - wheelLineHeight));
+}
+
+bool ScrollView::turnWheel(float notches)
+{
+  if (notches == 0.0f || !std::isfinite(notches) || axis == ScrollAxis::None ||
+      axis == ScrollAxis::Horizontal || !hasMoreThanShown())
+    return false;
+  const float lowest = contentExtent.height - content->readContentExtent().height;
+  const Vector2F& position = content->readPosition();
+  const float target = std::clamp(position.y + notches * wheelStep(), lowest, 0.0f);
+  // A wheel turn takes over from a glide still running.
+  gliding = false;
+  shiftContent(Vector2F(0.0f, target - position.y), false);
+  return true;
 }
 
 // ---- Content geometry ----
@@ -351,6 +410,7 @@ void ScrollView::prepareScrollBars()
     if (horizontalBarNode != nullptr)
       attachProtectedChildAtDepth(horizontalBarNode, 2);
   }
+  showIndicator();
 }
 
 void ScrollView::discardScrollBars()
@@ -999,6 +1059,7 @@ void ScrollView::copyKindProperties(Widget* model)
   scrollCallback = view->scrollCallback;
   eventCallback = view->eventCallback;
   clockSource = view->clockSource;
+  wheelLineHeight = view->wheelLineHeight;
   showScrollBars(view->scrollBarsEnabled);
   if (!scrollBarsEnabled)
     return;
@@ -1018,6 +1079,7 @@ void ScrollView::copyKindProperties(Widget* model)
     bar->assignAutoHide(source->readAutoHide());
     bar->assignFadeTime(source->readFadeTime());
   }
+  assignScrollIndicator(view->indicator);
 }
 
 } // namespace engine::ui

@@ -2,7 +2,8 @@
 // moves inside the view. Touches drag the content (also touches that began on a child, once they
 // travel far enough), a quick release glides on with inertia, content dragged past its bounds brakes
 // and springs back, and scroll bars follow the content. Programs move the content to an edge or a
-// percentage at once or with a timed glide.
+// percentage at once or with a timed glide. A wheel notch moves the content a few of its lines, and the
+// view can keep its bar shown as an indicator whenever there is more than it shows.
 #pragma once
 
 #include "engine/widgets/Layout.h"
@@ -55,6 +56,10 @@ public:
   static constexpr float kBrakingFactor = 0.05f;
   static constexpr float kInertiaFactor = 0.7f;
   static constexpr std::size_t kTouchSamples = 5;
+  // What one wheel notch moves, in lines of the content, as desktop programs move text.
+  static constexpr float kWheelLines = 3.0f;
+  // The line a content of unknown text is measured in, in design points.
+  static constexpr float kDefaultWheelLineHeight = 20.0f;
 
   ScrollView();
   ~ScrollView() override;
@@ -154,6 +159,22 @@ public:
   void assignScrollBarOpacity(std::uint8_t opacity);
   void assignScrollBarAutoHide(bool on);
   void assignScrollBarAutoHideTime(float seconds);
+  // The indicator: the vertical bar stays shown (no fading) while the content is taller than the view, so
+  // that the player sees there is more and where the view stands, and is hidden while it all fits.
+  void assignScrollIndicator(bool on);
+  bool readScrollIndicator() const { return indicator; }
+  // Whether the content is taller than the view, by more than rounding.
+  bool hasMoreThanShown() const;
+
+  // The wheel. A notch moves the content kWheelLines lines of this height (a view shorter than four
+  // lines keeps one line of what it showed); the filler of the view sets the height of its text's line.
+  void assignWheelLineHeight(float height);
+  float readWheelLineHeight() const { return wheelLineHeight; }
+  float wheelStep() const;
+  // Turns the content by notches of the wheel, positive toward the user (what lies below comes into
+  // view): at once, kept between the two ends, with the bars following. False, and nothing moved, for a
+  // turn without notches, a view that does not scroll vertically, or content that fits in the view.
+  bool turnWheel(float notches);
   ScrollViewBar* verticalBar() const { return verticalBarNode; }
   ScrollViewBar* horizontalBar() const { return horizontalBarNode; }
 
@@ -178,6 +199,7 @@ public:
 protected:
   void raiseEvent(ScrollEventKind kind);
   void followWithBars(const Vector2F& overrun);
+  void showIndicator();
   std::int64_t now() const;
   // The drag delta of a touch in this view's node space; false when either point misses.
   bool touchDelta(Touch* touch, Vector2F* delta) const;
@@ -206,6 +228,8 @@ protected:
   Vector2F cachedOverrun;
   bool overrunStale = true;
   bool scrollBarsEnabled = true;
+  bool indicator = false;
+  float wheelLineHeight = kDefaultWheelLineHeight;
   ScrollViewBar* verticalBarNode = nullptr;
   ScrollViewBar* horizontalBarNode = nullptr;
   ScrollCallback scrollCallback;

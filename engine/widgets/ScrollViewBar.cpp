@@ -125,6 +125,14 @@ void ScrollViewBar::assignAutoHide(bool on)
     showDrawn(shownOpacity);
 }
 
+void ScrollViewBar::showSteadily()
+{
+  autoHide = false;
+  touching = false;
+  remaining = 0.0f;
+  showDrawn(shownOpacity);
+}
+
 void ScrollViewBar::noteTouchBegan()
 {
   if (autoHide)

@@ -48,6 +48,8 @@ public:
   bool readAutoHide() const { return autoHide; }
   void assignFadeTime(float seconds) { fadeTime = seconds; }
   float readFadeTime() const { return fadeTime; }
+  // Stops fading for good, a fade under way included, and shows the bar at its opacity.
+  void showSteadily();
   void noteTouchBegan();
   void noteTouchEnded();
 

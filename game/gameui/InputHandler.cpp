@@ -288,6 +288,8 @@ void InputHandler::mouseScrolled(engine::EventMouse* event)
     d.x = -d.x;
   if (config_.getBool("invert-scroll-y"))
     d.y = -d.y;
+  // A window's text moves by lines a notch; the sensitivity is the map's.
+  const float notches = d.y;
   d.x *= config_.getFloat("scroll-sensitivity-x");
   d.y *= config_.getFloat("scroll-sensitivity-y");
   const engine::Vector2F c = event->cursor;
@@ -295,7 +297,7 @@ void InputHandler::mouseScrolled(engine::EventMouse* event)
   const float designHeight = director != nullptr && director->readView() != nullptr
                                  ? director->readView()->readDesignResolution().height
                                  : 0.0f;
-  if (windowManager_.handleScroll(engine::Vector2F(c.x, designHeight - c.y), d))
+  if (windowManager_.handleWheel(engine::Vector2F(c.x, designHeight - c.y), notches, d))
     return;
   if (config_.getBool("mouse-wheel-zoom"))
     zoomAt(c, 1.0f - 0.01f * d.y);

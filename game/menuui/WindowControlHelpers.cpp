@@ -1,8 +1,10 @@
 #include "game/menuui/WindowControlHelpers.h"
 
 #include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/ScrollView.h"
+#include "engine/widgets/ScrollViewBar.h"
 #include "engine/widgets/Text.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
@@ -11,6 +13,23 @@
 
 namespace menuui
 {
+
+namespace
+{
+
+constexpr float kScrollBarWidth = 8.0f;
+
+bool wheelHits(engine::ui::ScrollView* view, const engine::Vector2F& location, WheelHitTest hitTest)
+{
+  if (hitTest == WheelHitTest::HorizontalOnly)
+  {
+    const float left = view->readPosition().x;
+    return location.x >= left && location.x <= left + view->readContentExtent().width;
+  }
+  return hitTest != WheelHitTest::Full || nodeContainsPoint(view, location);
+}
+
+} // namespace
 
 bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location,
                    const engine::Vector2F& delta, WheelHitTest hitTest)
@@ -21,19 +40,7 @@ bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& locatio
   }
   const float viewHeight = view->readContentExtent().height;
   const float innerHeight = view->contentAreaSize().height;
-  if (viewHeight >= innerHeight)
-  {
-    return false;
-  }
-  if (hitTest == WheelHitTest::HorizontalOnly)
-  {
-    const float left = view->readPosition().x;
-    if (location.x < left || location.x > left + view->readContentExtent().width)
-    {
-      return false;
-    }
-  }
-  else if (hitTest == WheelHitTest::Full && !nodeContainsPoint(view, location))
+  if (viewHeight >= innerHeight || !wheelHits(view, location, hitTest))
   {
     return false;
   }
@@ -41,6 +48,40 @@ bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& locatio
   const float target = std::clamp(view->contentAreaPosition().y + delta.y, lowest, 0.0f);
   view->snapToPercentVertical(100.0f - target / lowest * 100.0f);
   return true;
+}
+
+bool turnWheelOver(engine::ui::ScrollView* view, const engine::Vector2F& location, float notches,
+                   WheelHitTest hitTest)
+{
+  return view != nullptr && view->hasMoreThanShown() && wheelHits(view, location, hitTest) &&
+         view->turnWheel(notches);
+}
+
+void showScrolling(engine::ui::ScrollView* view, engine::ui::Text* lines)
+{
+  if (view == nullptr)
+  {
+    return;
+  }
+  if (lines != nullptr)
+  {
+    const engine::Label* label = lines->readLabel();
+    const float measured = label != nullptr ? label->readLineHeight() : 0.0f;
+    view->assignWheelLineHeight(measured > 0.0f ? measured : 1.2f * lines->currentFontSize());
+  }
+  view->showScrollBars(true);
+  view->assignScrollIndicator(true);
+  if (engine::ui::ScrollViewBar* bar = view->verticalBar())
+  {
+    // The windows' text colour, clear on their dark panels.
+    bar->assignColour(engine::ByteRGB{240, 232, 210});
+    bar->assignOpacity(200);
+    // Narrow, along the view's right edge: the text keeps clear of its last 12 points.
+    bar->assignBarWidth(kScrollBarWidth);
+    bar->assignCornerOffset(engine::Vector2F(kScrollBarWidth / 2.0f + 2.0f, 4.0f));
+    bar->followScroll(engine::Vector2F());
+    bar->showSteadily();
+  }
 }
 
 std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list,

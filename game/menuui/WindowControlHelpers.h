@@ -39,6 +39,17 @@ enum class WheelHitTest
 bool scrollByWheel(engine::ui::ScrollView* view, const engine::Vector2F& location,
                    const engine::Vector2F& delta, WheelHitTest hitTest);
 
+// A wheel turn of some notches on the view, as the view moves its lines (a few a notch); false (nothing
+// scrolled) for a null view, content that fits, a turn without notches or a pointer the hit test rejects.
+bool turnWheelOver(engine::ui::ScrollView* view, const engine::Vector2F& location, float notches,
+                   WheelHitTest hitTest);
+
+// Makes the view show that it scrolls, in the windows' colours: its bar stays in sight while its content
+// is taller than it, and the wheel moves it by lines of the text's font (the text it shows, or one like
+// it). The bar stands in the view's last kScrollBarRoom points at the right, which the text leaves free.
+constexpr float kScrollBarRoom = 12.0f;
+void showScrolling(engine::ui::ScrollView* view, engine::ui::Text* lines);
+
 // Fills the list with one row per text: row 0 is the template itself, the others full copies of it
 // added to the list, stacked downwards from the top of an inner area of 2h + max(h (n - 1), view
 // height). Each row's text control named textName gets its text (local depth 10), and a touch that

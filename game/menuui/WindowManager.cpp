@@ -1035,6 +1035,21 @@ bool WindowManager::handleScroll(const engine::Vector2F& location, const engine:
   return windows.size() > 1;
 }
 
+bool WindowManager::handleWheel(const engine::Vector2F& location, float notches,
+                                const engine::Vector2F& delta)
+{
+  if (commandInterface != nullptr && commandInterface->scroll(location, delta))
+  {
+    return true;
+  }
+  wincontrollers::WindowController* top = topWindowController();
+  if (top != nullptr && top->onWheel(location, notches))
+  {
+    return true;
+  }
+  return handleScroll(location, delta);
+}
+
 void WindowManager::handlePinch(const engine::Vector2F& location, float scale)
 {
   if (wincontrollers::WindowController* top = topWindowController())

@@ -177,6 +177,10 @@ public:
 
   // A scroll from the in-game input: true when it was consumed and the map must not pan or zoom.
   bool handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta);
+  // A wheel turn from the in-game input: its notches (the player's inversion applied), and the scroll it
+  // makes with the player's sensitivity, for what scrolls by distance. The top window takes the notches
+  // first; true as handleScroll.
+  bool handleWheel(const engine::Vector2F& location, float notches, const engine::Vector2F& delta);
   void handlePinch(const engine::Vector2F& location, float scale);
   // A hovering pointer (scene point) over the top window: the enabled button under it lights up and the
   // control under it shows its tool tip, which goes when the pointer leaves the window's controls. True

@@ -1,11 +1,14 @@
 #include "game/wincontrollers/DocumentationController.h"
 
+#include "engine/text/Label.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
 #include "game/menuui/ControlLookup.h"
+#include "game/menuui/WidgetImages.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/staticmodel/Documentation.h"
 
 #include <algorithm>
@@ -22,6 +25,11 @@ namespace
 constexpr const char* kDocumentationOwner = "DocumentationController";
 constexpr const char* kLinkPrefix = "panelLink";
 constexpr int kSectionTag = 7000;
+// A link's panel, plain and marked as the one last clicked.
+constexpr engine::ByteRGB kLinkColour{60, 52, 40};
+constexpr std::uint8_t kLinkOpacity = 90;
+constexpr engine::ByteRGB kMarkedLinkColour{68, 92, 142};
+constexpr std::uint8_t kMarkedLinkOpacity = 255;
 
 void docCopyPlacement(engine::Node* copy, const engine::Node* model)
 {
@@ -30,13 +38,18 @@ void docCopyPlacement(engine::Node* copy, const engine::Node* model)
   copy->assignPosition(model->readPosition());
 }
 
-// A new text with the model's placement, font and name (not its text).
+// A new text with the model's placement, font, colour and name (not its text).
 engine::ui::Text* docCopyText(const engine::ui::Text* model)
 {
   engine::ui::Text* copy =
       engine::ui::Text::makeWithText("", model->currentFontName(), model->currentFontSize());
   docCopyPlacement(copy, model);
   copy->assignName(model->readName());
+  // In the model's colour: every section's title and link looks as the designed one does.
+  if (model->readLabel() != nullptr)
+  {
+    copy->setTextColour(model->readLabel()->readTextColour());
+  }
   return copy;
 }
 
@@ -210,6 +223,30 @@ void DocumentationController::buildContent()
   {
     linkList->showScrollBars(false);
   }
+  else
+  {
+    menuui::showScrolling(linkList, menuui::findNamedText(linkPanel, "txt"));
+  }
+  menuui::showScrolling(contentList, contentText);
+  // The manual opens at its first section.
+  markLink(0);
+}
+
+void DocumentationController::markLink(std::size_t k)
+{
+  const std::vector<engine::ui::Widget*>& links = linkList->allItems();
+  for (std::size_t index = 0; index < links.size(); ++index)
+  {
+    auto* link = dynamic_cast<engine::ui::Layout*>(links[index]);
+    if (link == nullptr)
+    {
+      continue;
+    }
+    const bool marked = index == k;
+    link->setBackdropFillKind(engine::ui::Layout::BackdropFillKind::Solid);
+    link->setBackdropColor(marked ? kMarkedLinkColour : kLinkColour);
+    link->setBackdropOpacity(marked ? kMarkedLinkOpacity : kLinkOpacity);
+  }
 }
 
 engine::ui::Layout* DocumentationController::copySectionTemplate()
@@ -249,6 +286,10 @@ void DocumentationController::onLinkTouched(engine::Ref* sender, engine::ui::Wid
   const std::string& name = link->readName();
   const std::string digits = name.size() > 9 ? name.substr(9) : std::string();
   const int k = std::atoi(digits.c_str());
+  if (k >= 0)
+  {
+    markLink(static_cast<std::size_t>(k));
+  }
   const std::vector<engine::ui::Widget*>& items = contentList->allItems();
   for (std::size_t index = 0; index < items.size(); ++index)
   {
@@ -258,6 +299,15 @@ void DocumentationController::onLinkTouched(engine::Ref* sender, engine::ui::Wid
                                engine::Vector2F(0.0f, 1.0f));
     }
   }
+}
+
+bool DocumentationController::onWheel(const engine::Vector2F& location, float notches)
+{
+  if (linkList != nullptr && menuui::nodeContainsPoint(linkList, location) && linkList->hasMoreThanShown())
+  {
+    return menuui::turnWheelOver(linkList, location, notches, menuui::WheelHitTest::Full);
+  }
+  return menuui::turnWheelOver(contentList, location, notches, menuui::WheelHitTest::None);
 }
 
 bool DocumentationController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

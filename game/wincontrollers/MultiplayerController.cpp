@@ -231,6 +231,7 @@ MultiplayerController::MultiplayerController(engine::Node* root, scripting::Comm
   turnText_ = menuui::findNamedText(root, "textTurn");
   messageText_ = menuui::findNamedText(root, "textLobbyMessage");
   messageView_ = menuui::findNamedScrollView(root, "scrollLobbyMessage");
+  menuui::showScrolling(messageView_, messageText_);
   showMessage("");
 
   engine::ui::ImageView* listsBackground = menuui::findNamedImageView(root, "imgListsBackground");
@@ -297,7 +298,8 @@ void MultiplayerController::showMessage(const std::string& text)
 
 namespace
 {
-constexpr float kMessageBarRoom = 16.0f;
+// The lines leave the view's bar its room, and a little air.
+constexpr float kMessageBarRoom = menuui::kScrollBarRoom + 4.0f;
 } // namespace
 
 void MultiplayerController::fitMessage()
@@ -919,6 +921,12 @@ void MultiplayerController::update(float dt)
   }
   spinner_->assignVisibility(busy);
   spinner_->update(dt);
+}
+
+bool MultiplayerController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return messageView_ != nullptr && messageView_->readVisibility() &&
+         menuui::turnWheelOver(messageView_, location, notches, menuui::WheelHitTest::Full);
 }
 
 bool MultiplayerController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -92,6 +92,8 @@ public:
 
   void windowClosing() override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Over the lobby's message, when it is longer than its view, a few of its lines a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root_; }
   void update(float dt) override;
 

@@ -46,6 +46,15 @@ public:
     (void)delta;
     return false;
   }
+  // A turn of the mouse wheel over the top window, in notches (positive toward the user), before the
+  // window is offered it as a scroll; true when the window took it. A window whose text scrolls by the
+  // wheel moves it a few lines a notch, however fast or slow the wheel turns.
+  virtual bool onWheel(const engine::Vector2F& location, float notches)
+  {
+    (void)location;
+    (void)notches;
+    return false;
+  }
   virtual void onPinch(const engine::Vector2F& location, float scale)
   {
     (void)location;

@@ -290,5 +290,181 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
   expectSavedOn(kLineEntity, kLineStart, "the battalion is", name);
 }
 
+// Where the message window's bar stands in a picture of a 1024 x 768 window: the first and last rows
+// of its light run in the column right of the message's lines (the lines wrap short of it); {-1, -1}
+// when the column has none.
+std::array<int, 2> messageBarRows(const Picture& picture)
+{
+  constexpr int kBarColumn = 706;
+  std::array<int, 2> rows{-1, -1};
+  if (picture.width != 1024 || picture.height != 768)
+    return rows;
+  for (int y = 40; y < 680; ++y)
+  {
+    const std::array<int, 4> c = picture.at(kBarColumn, y);
+    if (c[0] > 150 && c[1] > 150 && c[2] > 140)
+    {
+      rows[0] = rows[0] < 0 ? y : rows[0];
+      rows[1] = y;
+    }
+  }
+  return rows;
+}
+
+// A settings file a player edited by hand with fifty key bindings written as numbers, in a 1024 x 768
+// window: the start menu's notice of them is far taller than the window. It opens at its first line,
+// inside the window, with a bar that shows there is more below; real wheel turns over it (the X
+// server's wheel buttons) move it three lines a notch, so that some fifteen notches bring its last line,
+// which names the kept file, into view; its OK then closes it.
+TEST_F(WindowSystemInput, ANoticeTallerThanTheWindowIsReadToItsLastLineByTheWheel)
+{
+  const std::string name = "window-system-long-notice";
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running()) << display.failure();
+  const char* const actions[] = {"End Turn", "Select Next Unit", "Selected Unit Info",
+                                 "Toggle Combat Analysis", "Face Anti-Clockwise"};
+  std::string settings = R"({"screen-res": "1024x768", "full-screen": "0")";
+  for (int n = 1; n <= 50; ++n)
+    settings += ", \"keyboard-alternate-" + std::string(actions[n % 5]) + " " + std::to_string(n) +
+                "\": " + std::to_string(100 + n);
+  settings += "}";
+  RunningProgram program(home, "", logOf(name), settings);
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+
+  // The notice, shown from its first line: the bar at the top of the message's view, short of its
+  // bottom (there is more below).
+  Picture first;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-opened", "the notice with its bar at the top of its view",
+      [](const Picture& shown)
+      {
+        const std::array<int, 2> bar = messageBarRows(shown);
+        return bar[0] >= 0 && bar[0] < 100 && bar[1] < 600;
+      },
+      first));
+  const std::array<int, 2> opened = messageBarRows(first);
+  // The OK button below the view, inside the window.
+  EXPECT_TRUE(isButtonBlue(first.at(512, 700))) << pictureOf(name + "-opened");
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(pictureOf(name + "-opened"));
+    EXPECT_NE(words.find("Damaged settings were reset"), std::string::npos) << words;
+    EXPECT_EQ(words.find("config.json.damaged"), std::string::npos) << "the end shows at once: " << words;
+  }
+
+  // Wheel notches toward the player over the message, each once the program has drawn frames after the
+  // last, until the bar stands at the bottom of the view.
+  Picture turned;
+  int notches = 0;
+  std::array<int, 2> bar = opened;
+  while (notches < 40 && bar[1] < 640)
+  {
+    ASSERT_TRUE(program.xdotool("mousemove --window " + program.window() + " 512 400 click 5"));
+    ++notches;
+    ASSERT_TRUE(program.drawsFrames(3));
+    ASSERT_TRUE(program.capture(turned, pictureOf(name + "-turned")));
+    bar = messageBarRows(turned);
+    if (notches == 1)
+    {
+      // Three lines of the message's sixty and more move the bar along its track by about 25 pixels;
+      // four pixels of text, as a notch moved it before, by one or two.
+      EXPECT_GE(bar[0] - opened[0], 10) << pictureOf(name + "-turned");
+    }
+  }
+  EXPECT_GE(bar[1], 640) << "the bar did not reach the bottom of the view: " << pictureOf(name + "-turned");
+  // About fifteen notches of three lines; at four pixels a notch, some two hundred and fifty.
+  EXPECT_LE(notches, 20) << "it took " << notches << " notches to reach the last line";
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(pictureOf(name + "-turned"));
+    EXPECT_NE(words.find("kept as config.json.damaged."), std::string::npos) << words;
+  }
+
+  program.click("512,710");
+  Picture menu;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-closed", "the start menu after OK",
+                                      startMenuShown(Placement::inWindow(1024, 768)), menu));
+  ASSERT_TRUE(program.close());
+}
+
+// How far the rows of the manual's content moved up from one picture to the next: the shift of the
+// content's area (a 1024 x 768 window's) that matches the two best, in pixels.
+int contentShift(const Picture& before, const Picture& after)
+{
+  constexpr int kLeft = 330;
+  constexpr int kRight = 930;
+  constexpr int kTop = 110;
+  constexpr int kBottom = 520;
+  int best = -1;
+  long bestDifference = -1;
+  for (int shift = 0; shift <= 150; ++shift)
+  {
+    long difference = 0;
+    for (int y = kTop; y < kBottom; y += 2)
+      for (int x = kLeft; x < kRight; x += 3)
+        difference += colourDistance(before.at(x, y + shift), after.at(x, y));
+    if (bestDifference < 0 || difference < bestDifference)
+    {
+      bestDifference = difference;
+      best = shift;
+    }
+  }
+  return best;
+}
+
+// The manual opened from the start menu's Help: a real wheel notch over its content moves the text
+// several lines (as a desktop program moves it), and a click on another topic marks that topic, and
+// it alone.
+TEST_F(WindowSystemInput, TheManualMovesSomeLinesANotchAndMarksTheTopicClicked)
+{
+  const std::string name = "window-system-manual";
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running()) << display.failure();
+  RunningProgram program(home, "", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  Picture menu;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
+  program.click("662,208");
+  Picture manual;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-opened", "the manual", buttonShown(at, "185,708"), manual));
+
+  // The topic marked: its panel in the marked colour, a point clear of its name.
+  constexpr std::array<int, 4> kMarked{68, 92, 142, 255};
+  const auto markedTopics = [&kMarked](const Picture& shown)
+  {
+    std::vector<int> marked;
+    for (int topic = 0; topic < 4; ++topic)
+      if (colourDistance(shown.at(270, 110 + 44 * topic), kMarked) < 24)
+        marked.push_back(topic);
+    return marked;
+  };
+  EXPECT_EQ(markedTopics(manual), std::vector<int>{0}) << pictureOf(name + "-opened");
+
+  ASSERT_TRUE(program.xdotool("mousemove --window " + program.window() + " 640 400 click 5"));
+  Picture turned;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-a-notch", "the manual's content moved by the wheel",
+      [&manual](const Picture& shown) { return contentShift(manual, shown) > 0; }, turned));
+  // Three lines of its paragraphs (16 point type, some 19 pixels a line); a few pixels before.
+  const int shift = contentShift(manual, turned);
+  EXPECT_GE(shift, 45) << pictureOf(name + "-a-notch");
+  EXPECT_LE(shift, 70) << pictureOf(name + "-a-notch");
+
+  // A click on the third topic marks it, and the first no longer.
+  program.click("175,210");
+  Picture third;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-third-topic", "the third topic marked",
+      [&](const Picture& shown) { return markedTopics(shown) == std::vector<int>{2}; }, third));
+  program.click("175,122");
+  Picture first;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-first-topic", "the first topic marked again",
+      [&](const Picture& shown) { return markedTopics(shown) == std::vector<int>{0}; }, first));
+  ASSERT_TRUE(program.close());
+}
+
 } // namespace windowsystem
 } // namespace

@@ -382,4 +382,113 @@ TEST_F(ScrollViewTest, ScrollBarsFollowTheAxisAndComeBackWithDefaults)
   EXPECT_NEAR(view->horizontalBar()->readBarWidth(), 12.0f, 1e-3f);
 }
 
+// The wheel moves any content by lines of its text, whatever its height, and the indicator shows
+// whenever there is more than the view holds, and where the view stands.
+TEST_F(ScrollViewTest, AWheelNotchMovesAFewLinesAndTheIndicatorShowsWhatLiesBeyondTheView)
+{
+  struct Case
+  {
+    const char* name;
+    float viewHeight;
+    float contentHeight;
+    float lineHeight;
+    float notches;
+    // Where the content stands after the turn, as a distance below its top; negative: not taken.
+    float scrolledBy;
+  };
+  const Case cases[] = {
+      {"a text of a few lines", 100.0f, 60.0f, 20.0f, 1.0f, -1.0f},
+      {"exactly one view", 100.0f, 100.0f, 20.0f, 1.0f, -1.0f},
+      {"a line more than the view", 100.0f, 120.0f, 20.0f, 1.0f, 20.0f},
+      {"many views, one notch", 100.0f, 1000.0f, 20.0f, 1.0f, 60.0f},
+      {"many views, a fine turn", 100.0f, 1000.0f, 20.0f, 0.5f, 30.0f},
+      {"many views, small print", 100.0f, 1000.0f, 12.0f, 1.0f, 36.0f},
+      {"many views, far down", 100.0f, 1000.0f, 20.0f, 40.0f, 900.0f},
+      {"many views, away at the top", 100.0f, 1000.0f, 20.0f, -1.0f, 0.0f},
+      // Three lines would skip what it shows: one line stays in sight.
+      {"a view of two lines", 40.0f, 1000.0f, 20.0f, 1.0f, 20.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ScrollView* view = makeView();
+    view->assignContentExtent(Extent2F(200.0f, c.viewHeight));
+    view->resizeContentArea(Extent2F(200.0f, c.contentHeight));
+    view->assignWheelLineHeight(c.lineHeight);
+    view->assignScrollIndicator(true);
+    ui::ScrollViewBar* bar = view->verticalBar();
+    ASSERT_NE(bar, nullptr);
+    const float inner = view->contentAreaSize().height;
+    const float top = c.viewHeight - inner;
+    ASSERT_FLOAT_EQ(view->contentAreaPosition().y, top) << "shown from the top";
+    const bool more = c.scrolledBy >= 0.0f;
+    EXPECT_EQ(bar->readVisibility(), more) << "the indicator shows only where there is more";
+    const float barAtTop = bar->readPositionY();
+    events.clear();
+
+    EXPECT_EQ(view->turnWheel(c.notches), more);
+    EXPECT_FLOAT_EQ(view->contentAreaPosition().y, more ? top + c.scrolledBy : top);
+    if (more)
+    {
+      // Steady, not fading, and short of the whole track while the view holds part of the content.
+      view->stepFrame(5.0f);
+      bar->stepFrame(5.0f);
+      EXPECT_EQ(bar->drawnOpacity(), bar->readOpacity());
+      EXPECT_LT(bar->barLength(), c.viewHeight);
+      // (A view of two lines has no track between the bar's end margins.)
+      if (c.scrolledBy > 0.0f && c.viewHeight >= 100.0f)
+      {
+        EXPECT_LT(bar->readPositionY(), barAtTop) << "the bar goes down with the view";
+      }
+    }
+    EXPECT_EQ(events.empty(), !more || c.scrolledBy == 0.0f);
+  }
+}
+
+TEST_F(ScrollViewTest, TheIndicatorFollowsTheContentAndTheWheelStopsAtBothEnds)
+{
+  ScrollView* view = makeView();
+  view->assignScrollIndicator(true);
+  ui::ScrollViewBar* bar = view->verticalBar();
+  ASSERT_NE(bar, nullptr);
+  // A fade under way when the indicator is asked for does not leave the bar hidden.
+  view->snapToBottom();
+  view->snapToTop();
+  EXPECT_TRUE(bar->readVisibility());
+  EXPECT_EQ(bar->drawnOpacity(), bar->readOpacity());
+
+  // Content 300 in a view of 100: the bottom is 200 below the top, 60 a notch.
+  for (int notch = 1; notch <= 4; ++notch)
+  {
+    EXPECT_TRUE(view->turnWheel(1.0f));
+    EXPECT_FLOAT_EQ(view->contentAreaPosition().y, std::fmin(0.0f, -200.0f + 60.0f * notch));
+  }
+  EXPECT_NEAR(bar->readPositionY(), 20.0f, 1e-3f) << "the bar at the bottom of its track";
+  EXPECT_TRUE(view->turnWheel(1.0f)) << "at the end the wheel still belongs to the view";
+  EXPECT_FLOAT_EQ(view->contentAreaPosition().y, 0.0f);
+  EXPECT_TRUE(view->turnWheel(-10.0f));
+  EXPECT_FLOAT_EQ(view->contentAreaPosition().y, -200.0f);
+  EXPECT_NEAR(bar->readPositionY(), 60.0f, 1e-3f) << "the bar at the top of its track";
+
+  // A wheel turn ends a glide still running: the glide does not pull the content back afterwards.
+  view->startGlide(Vector2F(0.0f, 150.0f), 1.0f, false);
+  EXPECT_TRUE(view->turnWheel(1.0f));
+  view->stepFrame(0.5f);
+  EXPECT_FLOAT_EQ(view->contentAreaPosition().y, -140.0f);
+
+  // Content cut to fit: the indicator goes; grown again, it comes back.
+  view->resizeContentArea(Extent2F(200.0f, 80.0f));
+  EXPECT_FALSE(bar->readVisibility());
+  EXPECT_FALSE(view->turnWheel(1.0f));
+  view->resizeContentArea(Extent2F(200.0f, 500.0f));
+  EXPECT_TRUE(bar->readVisibility());
+
+  // Turned off, the bar fades as before; a horizontal view takes no wheel.
+  view->assignScrollIndicator(false);
+  view->snapToBottom();
+  bar->stepFrame(5.0f);
+  EXPECT_EQ(bar->drawnOpacity(), 0);
+  EXPECT_FALSE(makeView(Axis::Horizontal)->turnWheel(1.0f));
+}
+
 } // namespace scrollview_test

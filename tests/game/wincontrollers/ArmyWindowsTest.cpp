@@ -8,6 +8,7 @@
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/ScrollView.h"
+#include "engine/widgets/ScrollViewBar.h"
 #include "engine/widgets/Text.h"
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
@@ -904,6 +905,97 @@ TEST_F(ArmyWindowsTest, TwoMendedArmiesAreEachToldWhole)
   wincontrollerstest::expectMessageShownWhole(text, control("message", "windowTitle"),
                                               control("message", "okButton"),
                                               control("message", "windowPanel"), kWidth, kHeight);
+}
+
+// A message taller than the window's shown area keeps the panel inside the window and scrolls in its
+// view: it opens at its first line with the view's bar in sight, a wheel notch moves it three lines, the
+// wheel and a drag bring its last word into the view, and a short message after it needs no bar.
+TEST_F(ArmyWindowsTest, AMessageTallerThanTheWindowScrollsToItsLastWord)
+{
+  std::string longest;
+  for (int line = 1; line <= 60; ++line)
+  {
+    longest += "Line " + std::to_string(line) + " of the notice.\n";
+  }
+  longest += "The last word.";
+  windows->showWindow("message");
+  windows->setControlText("message", "windowText", longest);
+  frame();
+  auto* text = dynamic_cast<engine::ui::Text*>(control("message", "windowText"));
+  auto* view = dynamic_cast<engine::ui::ScrollView*>(control("message", "windowTextScroll"));
+  engine::Node* panel = control("message", "windowPanel");
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(text->currentText(), longest);
+  const wincontrollerstest::SceneBox viewBox = wincontrollerstest::sceneBoxOf(*view);
+  const wincontrollerstest::SceneBox panelBox = wincontrollerstest::sceneBoxOf(*panel);
+  wincontrollerstest::expectInside(viewBox, panelBox, "the view");
+  wincontrollerstest::expectInside(panelBox, {0.0f, 0.0f, kWidth, kHeight}, "the panel");
+  wincontrollerstest::expectInside(wincontrollerstest::sceneBoxOf(*control("message", "okButton")), panelBox,
+                                   "the button");
+  EXPECT_GT(viewBox.top - viewBox.bottom, 400.0f) << "the view takes the window's height";
+  // Every line laid out, in a text taller than its view.
+  engine::Label* label = text->readLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->readLineCount(), 61);
+  EXPECT_GT(label->readTextHeight(), viewBox.top - viewBox.bottom + 200.0f);
+  const auto textTop = [&] { return wincontrollerstest::sceneBoxOf(*text).top; };
+  const auto textBottom = [&] { return wincontrollerstest::sceneBoxOf(*text).bottom; };
+  EXPECT_NEAR(textTop(), viewBox.top, 0.5f) << "it opens at its first line";
+  ASSERT_NE(view->verticalBar(), nullptr);
+  EXPECT_TRUE(view->verticalBar()->readVisibility()) << "the bar shows there is more below";
+  EXPECT_GT(view->verticalBar()->drawnOpacity(), 100);
+  picture("message-taller-than-the-window");
+
+  // The wheel over the window, as the input handler hands it on (notches, and 4 points a notch).
+  const engine::Vector2F middle((viewBox.left + viewBox.right) / 2.0f, (viewBox.bottom + viewBox.top) / 2.0f);
+  const float line = label->readTextHeight() / 61.0f;
+  EXPECT_TRUE(windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f)));
+  frame();
+  EXPECT_NEAR(textTop() - viewBox.top, 3.0f * line, 1.5f) << "a notch moves three lines";
+  int taken = 0;
+  for (int notch = 0; notch < 40; ++notch)
+  {
+    taken += windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f)) ? 1 : 0;
+  }
+  EXPECT_EQ(taken, 40) << "the message takes the wheel, at its end too";
+  frame();
+  EXPECT_NEAR(textBottom(), viewBox.bottom, 0.5f) << "the last line shows";
+  const std::size_t last = label->readUtf32Text().size() - 1;
+  ASSERT_LT(last, label->readLetterRecords().size());
+  EXPECT_TRUE(label->readLetterRecords()[last].drawn);
+  picture("message-scrolled-to-its-end");
+
+  // A drag: the finger going down brings the first lines back.
+  const float before = textTop();
+  frame();
+  frame();
+  platform::uikit::pushScriptedTouch({1, middle.x, kHeight - middle.y, platform::uikit::TouchPhase::Began});
+  frame();
+  for (int step = 1; step <= 5; ++step)
+  {
+    platform::uikit::pushScriptedTouch(
+        {1, middle.x, kHeight - (middle.y - 20.0f * step), platform::uikit::TouchPhase::Moved});
+    frame();
+  }
+  platform::uikit::pushScriptedTouch(
+      {1, middle.x, kHeight - (middle.y - 100.0f), platform::uikit::TouchPhase::Ended});
+  frame();
+  EXPECT_LT(textTop(), before - 50.0f) << "the drag moved the message";
+  EXPECT_TRUE(windows->isWindowOpen("message")) << "a drag is no click";
+
+  // A short message after it: the laid-out window, nothing to scroll and no bar.
+  windows->setControlText("message", "windowText", "Short.");
+  frame();
+  EXPECT_FLOAT_EQ(view->readContentExtent().height, 100.0f);
+  EXPECT_FLOAT_EQ(panel->readContentExtent().height, 280.0f);
+  EXPECT_FALSE(view->verticalBar()->readVisibility());
+  windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f));
+  frame();
+  EXPECT_NEAR(textTop(), wincontrollerstest::sceneBoxOf(*view).top, 0.5f);
+  wincontrollerstest::expectMessageShownWhole(text, control("message", "windowTitle"),
+                                              control("message", "okButton"), panel, kWidth, kHeight);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/ListView.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/ScrollViewBar.h"
 #include "engine/widgets/TextField.h"
 #include "game/art/FrameAnimation.h"
 #include "game/core/SavedGames.h"
@@ -991,10 +993,27 @@ TEST_F(MultiplayerWindowsTest, EveryNoticeOfALogInIsShownWholeInTheLobby)
       engine::Vector2F(view->readContentExtent().width, view->readContentExtent().height));
   EXPECT_GE(viewBottom.y, 0.0f);
   EXPECT_LE(viewTop.y, static_cast<float>(kHeight));
-  const auto textTop = [&] { return text->mapLocalToWorld(engine::Vector2F(0.0f, text->readContentExtent().height)).y; };
+  const auto textTop = [&]
+  { return text->mapLocalToWorld(engine::Vector2F(0.0f, text->readContentExtent().height)).y; };
   const auto textBottom = [&] { return text->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f)).y; };
   EXPECT_NEAR(textTop(), viewTop.y, 0.5f) << "the first line shows first";
   const engine::Vector2F middle((viewBottom.x + viewTop.x) / 2.0f, (viewBottom.y + viewTop.y) / 2.0f);
+  // Its bar shows that it goes on below; a wheel notch over it (as the input hands it on: a notch, and
+  // four points with the default sensitivity) moves it three of its lines, and the bar with it.
+  auto* scroll = dynamic_cast<engine::ui::ScrollView*>(view);
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_NE(scroll->verticalBar(), nullptr);
+  EXPECT_TRUE(scroll->verticalBar()->readVisibility());
+  EXPECT_GT(scroll->verticalBar()->drawnOpacity(), 100);
+  const float barAtTop = scroll->verticalBar()->readPositionY();
+  EXPECT_TRUE(windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f)));
+  frame();
+  EXPECT_NEAR(textTop() - viewTop.y, 3.0f * label->readLineHeight(), 0.5f);
+  EXPECT_LT(scroll->verticalBar()->readPositionY(), barAtTop);
+  picture("multiplayer-lobby-notices-a-notch-down");
+  EXPECT_TRUE(windows->handleWheel(middle, -1.0f, engine::Vector2F(0.0f, -4.0f)));
+  frame();
+  EXPECT_NEAR(textTop(), viewTop.y, 0.5f);
   EXPECT_TRUE(windows->handleScroll(middle, engine::Vector2F(0.0f, 100000.0f)));
   frame();
   EXPECT_NEAR(textBottom(), viewBottom.y, 0.5f) << "the last line shows";

@@ -10,6 +10,7 @@
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/PageView.h"
 #include "engine/widgets/ScrollView.h"
+#include "engine/widgets/ScrollViewBar.h"
 #include "engine/widgets/Text.h"
 #include "game/wincontrollers/DocumentationController.h"
 #include "game/wincontrollers/HowToController.h"
@@ -39,13 +40,13 @@ protected:
       return;
     }
     // The wheel reaches the windows as the battle screen's input layer hands it on: the cursor
-    // turned to y up, the host's amount times a sensitivity.
+    // turned to y up, the host's notches, and those times a sensitivity for what scrolls by distance.
     wheel = engine::EventListenerMouse::make();
     wheel->onScroll = [this](engine::EventMouse* event)
     {
       const engine::Vector2F delta(event->scrollX * kSensitivity, event->scrollY * kSensitivity);
-      consumed.push_back(
-          windows->handleScroll(engine::Vector2F(event->cursor.x, kHeight - event->cursor.y), delta));
+      consumed.push_back(windows->handleWheel(engine::Vector2F(event->cursor.x, kHeight - event->cursor.y),
+                                              event->scrollY, delta));
     };
     director->readEventDispatcher()->addListenerWithPriority(wheel, 1);
   }
@@ -174,6 +175,79 @@ TEST_F(ReferenceWindowsTest, TheManualHasAPanelPerLineAndALinkPerSectionAndALink
   ASSERT_FALSE(consumed.empty());
   EXPECT_TRUE(consumed.back());
   EXPECT_NEAR(topOf(content->itemAt(0)), topOf(content), 1.0f);
+}
+
+// The manual as a reader meets it: a wheel notch moves its text three lines (not a few points), its
+// bar shows where the view stands, and the topic clicked last is the one marked in the list.
+TEST_F(ReferenceWindowsTest, AWheelNotchMovesTheManualSomeLinesAndTheClickedTopicIsTheMarkedOne)
+{
+  open("documentation");
+  auto* content = find<engine::ui::ListView>("documentation", "listContent");
+  auto* links = find<engine::ui::ListView>("documentation", "listLinks");
+  auto* paragraph = find<engine::ui::Text>("documentation", "txtContent");
+  ASSERT_NE(content, nullptr);
+  ASSERT_NE(links, nullptr);
+  ASSERT_NE(paragraph, nullptr);
+  ASSERT_NE(paragraph->readLabel(), nullptr);
+  const float line = paragraph->readLabel()->readLineHeight();
+  ASSERT_GT(line, 10.0f);
+  ASSERT_NE(content->verticalBar(), nullptr);
+  EXPECT_TRUE(content->verticalBar()->readVisibility()) << "the manual is longer than its view";
+  const float barAtTop = content->verticalBar()->readPositionY();
+
+  // Toward the reader, over the content: three lines a notch, the bar going down with the view.
+  const engine::Vector2F over = content->mapLocalToWorld(engine::Vector2F(100, 100));
+  const float top = content->contentAreaPosition().y;
+  turnWheel(over.x, over.y, -1.0f);
+  ASSERT_FALSE(consumed.empty());
+  EXPECT_TRUE(consumed.back());
+  EXPECT_NEAR(content->contentAreaPosition().y - top, 3.0f * line, 0.5f);
+  EXPECT_LT(content->verticalBar()->readPositionY(), barAtTop);
+  turnWheel(over.x, over.y, -2.0f);
+  EXPECT_NEAR(content->contentAreaPosition().y - top, 9.0f * line, 0.5f);
+  picture("documentation-wheel");
+  // Back away from the reader to the top, and no farther.
+  turnWheel(over.x, over.y, 5.0f);
+  EXPECT_FLOAT_EQ(content->contentAreaPosition().y, top);
+
+  // The first topic is marked as the manual opens; a click marks the one clicked, and only it.
+  const auto marked = [&]
+  {
+    std::vector<std::size_t> found;
+    for (std::size_t k = 0; k < links->allItems().size(); ++k)
+    {
+      auto* link = dynamic_cast<engine::ui::Layout*>(links->allItems()[k]);
+      if (link != nullptr && link->backdropOpacity() > 200)
+      {
+        found.push_back(k);
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(marked(), std::vector<std::size_t>{0});
+  // Every topic's name in the one colour: none stands out but the marked one.
+  for (engine::ui::Widget* link : links->allItems())
+  {
+    auto* name = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(link, "txt"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->readLabel(), nullptr);
+    const engine::ByteRGBA colour = name->readLabel()->readTextColour();
+    const engine::ByteRGBA first =
+        dynamic_cast<engine::ui::Text*>(menuui::findTextByName(links->itemAt(0), "txt"))
+            ->readLabel()
+            ->readTextColour();
+    EXPECT_TRUE(colour.r == first.r && colour.g == first.g && colour.b == first.b) << link->readName();
+  }
+  for (const std::size_t k : {std::size_t{1}, std::size_t{3}, std::size_t{0}})
+  {
+    tapControl("documentation", "panelLink" + std::to_string(k));
+    frames(10);
+    EXPECT_EQ(marked(), std::vector<std::size_t>{k}) << "after a click on topic " << k;
+  }
+  tapControl("documentation", "panelLink2");
+  frames(90);
+  EXPECT_EQ(marked(), std::vector<std::size_t>{2});
+  picture("documentation-third-topic-marked");
 }
 
 // The drawn lines of a text, bottom and top in window coordinates: a text of its own size spans its
