@@ -116,6 +116,47 @@ TEST_F(ReplaySystemTest, LocalOrdersOfANetworkGameBecomeNumberedSteps)
   EXPECT_EQ(replay.endTurnStepIndex(), 7);
 }
 
+// A local step that started no action once the battle ran on (a move that stopped on an enemy found in
+// the fog) is taken as played, as the replay skips it: the next order goes out under the next index,
+// never under the index the server already holds. A step whose action started, or one the battle has
+// not run on from yet, leaves the count as the actions make it.
+TEST_F(ReplaySystemTest, ALocalStepThatStartedNoActionIsCountedBeforeTheNextOrderIsSent)
+{
+  struct Case
+  {
+    const char* what;
+    int steps;
+    bool actionStarted;
+    int32_t secondStep;
+    int32_t counted;
+  };
+  const Case cases[] = {
+      {"no action, the battle ran on", 5, false, 8, 7},
+      {"no action yet, the battle did not run on", 0, false, 7, 6},
+      {"the action started", 5, true, 8, 7},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    client.queued.clear();
+    networkGame();
+    rig.counter().phasingSide = kLocal;
+    rig.counter().stepIndex = 6;
+    replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 4), kLocal, false);
+    if (c.actionStarted)
+    {
+      ++rig.counter().stepIndex;
+    }
+    gameSteps(c.steps);
+    replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 5), kLocal, false);
+    ASSERT_EQ(client.queued.size(), 2u);
+    EXPECT_EQ(client.queued[0].stepIndex, 7);
+    EXPECT_EQ(client.queued[1].stepIndex, c.secondStep);
+    EXPECT_EQ(rig.counter().stepIndex, c.counted);
+    replay.gameClosed();
+  }
+}
+
 TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
 {
   testsupport::LogLines log;

@@ -4,10 +4,14 @@
 // player sees the opponent's moves, and arrives exactly at the state bob's machine uploaded; a kept
 // state that no longer loads gives way to the server's.
 
+#include "game/components/AllegianceComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/SavedGames.h"
 #include "game/net/Client.h"
+#include "game/orders/BasicOrders.h"
+#include "game/orders/MoveOrder.h"
+#include "game/orders/PossibleOrders.h"
 #include "game/replay/CompressedState.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/QueryManager.h"
@@ -17,9 +21,11 @@
 #include "tests/game/shell/ComparableState.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/shell/NetworkStation.h"
+#include "tests/game/shell/PlacedRidge.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,12 +52,19 @@ using battletest::Station;
 
 // This machine starts the ridge (the computer's sides at the set-up's difficulties) and saves its opening
 // ("opening.json"), from which the server's game starts.
-void saveOpening(core::Config& config, const state::StartSetup& setup = {})
+void saveOpening(core::Config& config, const state::StartSetup& setup = {},
+                 const std::string& scenario = battletest::RIDGE)
 {
   engine::Director::singleton();
   ComputerBattle opening(config);
-  ASSERT_TRUE(opening.start(battletest::RIDGE, REPLAY_DIE, setup));
-  ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+  ASSERT_TRUE(opening.start(scenario, REPLAY_DIE, setup));
+  if (scenario == battletest::RIDGE)
+  {
+    ASSERT_TRUE(opening.game().session.writeSave("opening.json"));
+    return;
+  }
+  // A copy of the ridge is written as naming the bundled ridge's files, as the server's game does.
+  testsupport::writeFile(core::savedGamePath("opening.json"), opening.writeState());
 }
 
 // Ann's and bob's machines and the server of their game.
@@ -390,5 +403,195 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
   }
   EXPECT_EQ(server.challenge(GAME)->turnNumber, kTurns + 1);
 }
+
+// The hex every unit stands on, by entity (-1 for one off the map).
+std::map<uint32_t, int32_t> unitHexes(ComputerBattle& battle)
+{
+  std::map<uint32_t, int32_t> hexes;
+  for (const auto& [id, component] : battle.game().store.componentMap(components::Allegiance))
+  {
+    const staticmodel::Hex* hex = battle.game().positions.hexOfEntity(id);
+    hexes[id] = hex != nullptr ? hex->getIndex() : -1;
+  }
+  return hexes;
+}
+
+// No computer plays any side of a battle made with this side: the test gives the orders.
+constexpr uint32_t NO_COMPUTER_SIDE = 99;
+
+// A French unit sent into the fog, with the ridge's units placed for it, and a unit given an order
+// after it.
+struct FoggedMove
+{
+  const char* name;
+  uint32_t unit;
+  int32_t sentTo;
+  std::vector<std::pair<uint32_t, int32_t>> placements;
+  uint32_t next;
+};
+void PrintTo(const FoggedMove& moved, std::ostream* out)
+{
+  *out << moved.name;
+}
+
+class FoggedMoveReplay : public NetworkTurnReplayTest, public testing::WithParamInterface<FoggedMove>
+{
+};
+
+// The first move offered to the unit to the hex given (any hex for -1); null when none is.
+std::shared_ptr<orders::Order> offeredMove(orders::PossibleOrders& list, uint32_t unit, int32_t hex)
+{
+  list.selectEntity(unit);
+  for (const auto& entry : list.orders())
+  {
+    if (entry->order->type() == orders::Move &&
+        (hex < 0 || static_cast<const orders::MoveOrder&>(*entry->order).destinationHex() == hex))
+    {
+      return entry->order;
+    }
+  }
+  return nullptr;
+}
+
+// A French unit is sent into the fog past the British line, which the French do not see: on its way it
+// finds the line, and the move ends as that finding leaves it (a charge made and fallen back from, or a
+// stop before the line with the charge offered), and another unit of hers moves after it. Reopened from
+// the server's state, on her machine (the half-played turn's own steps) and on his (the whole turn),
+// the replay carries every step out as play did: the battle reaches the state play left, and no step is
+// refused or sent under another's index.
+TEST_P(FoggedMoveReplay, AMoveThatFoundAChargeTargetInTheFogReplaysToWherePlayLeftTheBattle)
+{
+  ASSERT_TRUE(searched);
+  constexpr uint32_t LINE = 20;
+  const FoggedMove& moved = GetParam();
+  testsupport::TempFolder scenarios{"fog-charge-replay"};
+  const std::string placed = battletest::placedRidge(scenarios, "ridge", moved.placements);
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config, {}, placed));
+  TwoMachines machines(config);
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
+  testsupport::FakeMultiplayerServer& server = machines.server;
+  Station& ann = machines.ann;
+  Station& bob = machines.bob;
+  const std::string kept = core::savedGamePath("out-" + GAME + "-n.bin");
+  const auto idle = [](ComputerBattle& battle, Station& station)
+  {
+    return battle.counter()->actingEntities.empty() && !station.client.hasPendingSteps() &&
+           !station.client.hasRequestInFlight() && !battle.game().replaySystem.replayInProgress();
+  };
+  // Runs the battle on until it is idle, some frames after an order was given.
+  const auto settleOrder = [&](ComputerBattle& battle, Station& station)
+  {
+    const int64_t from = battle.frames() + 200;
+    return runUntil(battle, station, [&] { return battle.frames() > from && idle(battle, station); });
+  };
+  const auto refusals = [](const testsupport::LogLines& lines)
+  {
+    std::vector<std::string> refused;
+    for (const std::string& line : lines.warnings())
+    {
+      if (line.find("Refused an order") != std::string::npos ||
+          line.find("holds another step") != std::string::npos || line.find("refused") != std::string::npos)
+      {
+        refused.push_back(line);
+      }
+    }
+    return refused;
+  };
+
+  // Ann sends her unit into the fog, where it finds the line; then she moves another unit.
+  std::map<uint32_t, int32_t> afterMoves;
+  std::string afterMovesState;
+  int32_t lastStep = 0;
+  {
+    testsupport::LogLines lines;
+    ComputerBattle annTurn(config, &ann.client, NO_COMPUTER_SIDE);
+    ASSERT_TRUE(annTurn.resume(download(ann, true), ""));
+    ASSERT_TRUE(runUntil(annTurn, ann, [&] { return idle(annTurn, ann); }));
+    ASSERT_EQ(annTurn.counter()->phasingSide, 0u);
+    orders::PossibleOrders* list = annTurn.game().players.possibleOrdersOf(0);
+    ASSERT_NE(list, nullptr);
+    const std::shared_ptr<orders::Order> move = offeredMove(*list, moved.unit, moved.sentTo);
+    ASSERT_NE(move, nullptr) << "the unit is offered no move into the fog";
+    list->issueOrder(move);
+    ASSERT_TRUE(settleOrder(annTurn, ann));
+    const std::vector<std::string> told = lines.at(LOG_LEVEL_INFO);
+    ASSERT_NE(std::find(told.begin(), told.end(),
+                        "Active entity " + std::to_string(moved.unit) +
+                            ": Found charge target in Fog of War: " + std::to_string(LINE)),
+              told.end());
+    const std::map<uint32_t, int32_t> beforeNext = unitHexes(annTurn);
+    const std::shared_ptr<orders::Order> next = offeredMove(*list, moved.next, -1);
+    ASSERT_NE(next, nullptr) << "unit " << moved.next << " is offered no move";
+    list->issueOrder(next);
+    ASSERT_TRUE(settleOrder(annTurn, ann));
+    afterMoves = unitHexes(annTurn);
+    ASSERT_NE(afterMoves.at(moved.next), beforeNext.at(moved.next)) << "the second move moved nothing";
+    afterMovesState = battletest::comparableState(annTurn.writeState());
+    EXPECT_THAT(refusals(lines), testing::IsEmpty());
+    EXPECT_EQ(ann.client.sendingRefused(), "");
+    ASSERT_FALSE(server.challenge(GAME)->steps.empty());
+    lastStep = server.challenge(GAME)->steps.rbegin()->first;
+  }
+
+  // She opens the game again on the server's state: her own steps are replayed.
+  std::filesystem::remove(kept);
+  std::map<uint32_t, int32_t> atTurnEnd;
+  std::string atTurnEndState;
+  std::shared_ptr<bool> proxy;
+  {
+    testsupport::LogLines lines;
+    ComputerBattle annAgain(config, &ann.client, NO_COMPUTER_SIDE);
+    ASSERT_TRUE(annAgain.resume(download(ann, true), ""));
+    ASSERT_TRUE(runUntil(annAgain, ann,
+                         [&] { return annAgain.counter()->stepIndex >= lastStep && idle(annAgain, ann); }));
+    EXPECT_EQ(annAgain.counter()->phasingSide, 0u);
+    EXPECT_EQ(unitHexes(annAgain), afterMoves);
+    EXPECT_EQ(battletest::comparableState(annAgain.writeState()), afterMovesState);
+    EXPECT_THAT(refusals(lines), testing::IsEmpty());
+
+    // She ends the turn; its upload waits behind a proxy's page, so the server keeps the turn's start.
+    proxy = server.putProxyPageBefore("GameChallenge/upload");
+    const uint32_t counterEntity = annAgain.game().store.componentMap(components::TurnCounter).begin()->first;
+    annAgain.game().dispatcher.dispatch(std::make_shared<orders::EndTurnOrder>(counterEntity), 0, false);
+    ASSERT_TRUE(runUntil(annAgain, ann,
+                         [&] { return annAgain.counter()->phasingSide == 1u && idle(annAgain, ann); }));
+    atTurnEnd = unitHexes(annAgain);
+    atTurnEndState = battletest::comparableState(annAgain.writeState());
+  }
+  ASSERT_EQ(server.challenge(GAME)->phasingSlot, 0) << "the upload waits";
+
+  // Bob views her turn, replayed from the server's steps, to the start of his.
+  std::filesystem::remove(kept);
+  testsupport::LogLines lines;
+  ComputerBattle bobViews(config, &bob.client, NO_COMPUTER_SIDE);
+  ASSERT_TRUE(bobViews.resume(download(bob, false), ""));
+  ASSERT_EQ(bobViews.counter()->phasingSide, 0u);
+  ASSERT_TRUE(
+      runUntil(bobViews, bob, [&] { return bobViews.counter()->phasingSide == 1u && idle(bobViews, bob); }));
+  EXPECT_EQ(unitHexes(bobViews), atTurnEnd);
+  EXPECT_EQ(battletest::comparableState(bobViews.writeState()), atTurnEndState);
+  EXPECT_THAT(refusals(lines), testing::IsEmpty());
+  *proxy = false;
+}
+
+// The ridge's hexes: the hill before the high ground, the hex beyond it the British line holds (with
+// its general), the hex in the fog past the line, and a hex of the high ground off the way, where the
+// battery keeps the ridge so that the turn's end wins nothing.
+constexpr int32_t HILL = 8;
+constexpr int32_t LINE_HEX = 10;
+constexpr int32_t SENT_TO = 16;
+constexpr int32_t RIDGE_KEPT = 21;
+// The hussars charge the line they find and fall back; the supply wagon (with its grenadiers aboard)
+// cannot charge, and its move stops before the line. The French line infantry moves after either.
+const FoggedMove FOGGED_MOVES[] = {
+    {"Hussars", 11, SENT_TO, {{11, HILL}, {20, LINE_HEX}, {23, LINE_HEX}, {22, RIDGE_KEPT}}, 10},
+    {"SupplyWagon",
+     14,
+     SENT_TO,
+     {{14, HILL}, {15, HILL}, {20, LINE_HEX}, {23, LINE_HEX}, {22, RIDGE_KEPT}},
+     10},
+};
+INSTANTIATE_TEST_SUITE_P(Units, FoggedMoveReplay, testing::ValuesIn(FOGGED_MOVES),
+                         [](const testing::TestParamInfo<FoggedMove>& info) { return info.param.name; });
 
 } // namespace
