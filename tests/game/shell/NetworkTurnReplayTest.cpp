@@ -318,6 +318,10 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
   Station& ann = machines.ann;
   Station& bob = machines.bob;
   std::shared_ptr<bool> proxy;
+  // What the sides saw as the turn began, and how many hexes the reopening machine's side saw then and
+  // no longer saw once the turn had been replayed to its end (counted over every reopening).
+  std::map<uint32_t, std::vector<bool>> turnStart;
+  int lostFromSight = 0;
 
   // The player plays the turn with the upload held; the game is then opened again by each player from
   // the server's state, and played on until the next side's turn begins.
@@ -330,6 +334,7 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
       ComputerBattle turn(config, &player.client, side);
       ASSERT_TRUE(turn.resume(download(player, true), ""));
       ASSERT_EQ(turn.counter()->phasingSide, side);
+      turnStart = visibleSets(turn);
       ASSERT_TRUE(runUntil(turn, player,
                            [&]
                            {
@@ -375,6 +380,15 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
             << "side " << viewer;
         EXPECT_EQ(replayed.at(viewer), hexes) << "side " << viewer;
       }
+      // Play and the replay run the same fog, so the two alike do not show that either worked the view
+      // out again at the turn's end: the hexes this machine's side saw as the turn began and sees no
+      // longer (a unit of its own lost or driven back) are counted, and some must be.
+      const std::vector<bool>& before = turnStart.at(again.side);
+      const std::vector<bool>& now = replayed.at(again.side);
+      for (std::size_t hex = 0; hex < now.size() && hex < before.size(); ++hex)
+      {
+        lostFromSight += before[hex] && !now[hex] ? 1 : 0;
+      }
     }
     // The proxy goes: the held upload is taken, and the game is the next side's on the server.
     *proxy = false;
@@ -402,6 +416,9 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
     }
   }
   EXPECT_EQ(server.challenge(GAME)->turnNumber, kTurns + 1);
+  // The replayed turns took hexes out of the sight of the side that watched them: a view never worked
+  // out again at the turn's end would show them still.
+  EXPECT_GT(lostFromSight, 0);
 }
 
 // The hex every unit stands on, by entity (-1 for one off the map).
