@@ -73,6 +73,8 @@ ReplaySystem::~ReplaySystem()
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);
   cancelTimer(localStepTimer_);
+  // The client may outlive this system: a reply to its check must not call back into it.
+  client_.cancelMessageCheck();
 }
 
 components::TurnCounterComponent* ReplaySystem::turnCounter() const
@@ -148,7 +150,16 @@ void ReplaySystem::schedulePollSteps(int32_t steps)
 void ReplaySystem::askServerFrom(int32_t stepIndex)
 {
   client_.checkMessages(stepIndex,
-                        [this](const std::vector<net::StepMessage>& messages) { netMessages(messages); });
+                        [this, generation = battleGeneration_](const std::vector<net::StepMessage>& messages)
+                        {
+                          // The battle that asked has closed since: its steps are not this one's.
+                          if (generation != battleGeneration_)
+                          {
+                            logger_log(LOG_LEVEL_INFO, "Dropped the steps asked for by a closed battle");
+                            return;
+                          }
+                          netMessages(messages);
+                        });
 }
 
 void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t side, bool fromRemote)
@@ -354,6 +365,7 @@ void ReplaySystem::checkForOrderFailure(int32_t stepIndex)
 void ReplaySystem::scenarioLoaded(const staticmodel::World&)
 {
   lastLocalStep_ = NO_STEP;
+  ++battleGeneration_;
   lastLocalStepRan_ = false;
   cancelTimer(localStepTimer_);
   remoteSteps_.clear();
@@ -370,6 +382,7 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
 void ReplaySystem::gameClosed()
 {
   lastLocalStep_ = NO_STEP;
+  ++battleGeneration_;
   lastLocalStepRan_ = false;
   cancelTimer(localStepTimer_);
   dropAdvanceOffer();

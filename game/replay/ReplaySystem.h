@@ -333,6 +333,9 @@ private:
   // The index of the last step this side played and sent in a network game, and whether the battle
   // has run on since, so that the step's action would have started by now.
   int32_t lastLocalStep_ = NO_STEP;
+  // Counts the battles opened and closed: a reply to a check for steps asked in an earlier one is
+  // dropped.
+  uint32_t battleGeneration_ = 0;
   bool lastLocalStepRan_ = false;
   uint32_t localStepTimer_;
 };

@@ -194,6 +194,35 @@ TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
   EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 1.0f)));
 }
 
+// The reply to a check for steps can come after the battle that asked for it has closed, with no battle
+// open or with the next one open: it is dropped, so it neither dispatches the closed battle's steps nor
+// sets the poll going again, while the next battle's own check is answered as ever.
+TEST_F(ReplaySystemTest, AReplyToACheckOfAClosedBattleIsDropped)
+{
+  networkGame();
+  gameSteps(10);
+  ASSERT_THAT(client.requests, ElementsAre(1));
+  const net::Client::StepsReply late = client.lastReply;
+  const std::vector<net::StepMessage> steps = {step(1, orders::FaceOrder(remoteUnit, 0.5f))};
+  replay.gameClosed();
+
+  late(steps);
+  EXPECT_EQ(rig.tree(remoteUnit).order, nullptr);
+  frames(2 * systems::ReplaySystem::IDLE_POLL_FRAMES);
+  gameSteps(20);
+  EXPECT_THAT(client.requests, ElementsAre(1)) << "the poll of the closed battle was set going again";
+
+  networkGame();
+  gameSteps(10);
+  ASSERT_THAT(client.requests, ElementsAre(1, 1));
+  const net::Client::StepsReply own = client.lastReply;
+  late(steps);
+  EXPECT_EQ(rig.tree(remoteUnit).order, nullptr);
+  own(steps);
+  ASSERT_NE(rig.tree(remoteUnit).order, nullptr);
+  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 0.5f)));
+}
+
 TEST_F(ReplaySystemTest, AStepThatStartsItsActionIsNotRetried)
 {
   testsupport::LogLines log;

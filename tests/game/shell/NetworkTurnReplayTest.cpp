@@ -31,10 +31,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace
@@ -419,6 +422,146 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
   // The replayed turns took hexes out of the sight of the side that watched them: a view never worked
   // out again at the turn's end would show them still.
   EXPECT_GT(lostFromSight, 0);
+}
+
+// The server holds its reply to a battle's check for steps until the battle has gone: left for the
+// lobby and opened again from its file before the reply comes, left for the lobby again, and last with
+// the battle's root itself ended (the client outlives it, as the lobby's does). Each late reply is
+// dropped: it acts in no battle, calls back into nothing freed (the sanitizers watch), and the game
+// opened afterwards replays and plays on from its own replies to the same start of bob's turn.
+TEST_F(NetworkTurnReplayTest, RepliesThatComeAfterTheBattleThatAskedHasGoneAreDropped)
+{
+  ASSERT_TRUE(searched);
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config));
+  TwoMachines machines(config);
+  ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
+  testsupport::FakeMultiplayerServer& server = machines.server;
+  Station& ann = machines.ann;
+  Station& bob = machines.bob;
+  const std::string kept = core::savedGamePath("out-" + GAME + "-n.bin");
+  {
+    ComputerBattle annTurn(config, &ann.client, 0);
+    ASSERT_TRUE(annTurn.resume(download(ann, true), ""));
+    ASSERT_TRUE(runUntil(annTurn, ann, [&] { return server.challenge(GAME)->phasingSlot == 1; }));
+  }
+  std::filesystem::remove(kept);
+
+  // Holds the server's next reply to a check for steps, once armed, until released.
+  struct Hold
+  {
+    std::mutex lock;
+    std::condition_variable released;
+    bool armed = false;
+    bool held = false;
+  } hold;
+  const auto arm = [&]
+  {
+    std::lock_guard<std::mutex> guard(hold.lock);
+    hold.armed = true;
+  };
+  const auto isHeld = [&]
+  {
+    std::lock_guard<std::mutex> guard(hold.lock);
+    return hold.held;
+  };
+  const auto release = [&]
+  {
+    {
+      std::lock_guard<std::mutex> guard(hold.lock);
+      hold.held = false;
+    }
+    hold.released.notify_all();
+  };
+  server.setOverride(
+      [&](const testsupport::LocalHttpRequest& request) -> std::optional<testsupport::LocalHttpReply>
+      {
+        std::unique_lock<std::mutex> guard(hold.lock);
+        if (hold.armed && request.target.find("GameMessage/check") != std::string::npos)
+        {
+          hold.armed = false;
+          hold.held = true;
+          hold.released.wait(guard, [&] { return !hold.held; });
+        }
+        return std::nullopt;
+      });
+  const auto checksAsked = [&]
+  {
+    int count = 0;
+    for (const testsupport::LocalHttpRequest& request : server.requests())
+    {
+      count += request.target.find("GameMessage/check") != std::string::npos ? 1 : 0;
+    }
+    return count;
+  };
+  // Runs the battle until its check has reached the server and is held there.
+  const auto untilHeld = [&](ComputerBattle& battle)
+  {
+    arm();
+    return enginetest::pumpMainThreadUntil(
+        [&]
+        {
+          battle.playToEnd(battle.frames() + 1);
+          bob.timer.tickFrame();
+          return isHeld();
+        });
+  };
+
+  const std::string opened = download(bob, true);
+  ASSERT_FALSE(opened.empty());
+  const auto bobsTurnBegun = [&](ComputerBattle& battle)
+  {
+    return battle.counter()->phasingSide == 1u && !battle.game().replaySystem.replayInProgress() &&
+           battle.counter()->actingEntities.empty();
+  };
+  std::string played;
+  {
+    ComputerBattle bobTurn(config, &bob.client, 1);
+    ASSERT_TRUE(bobTurn.resume(opened, ""));
+    ASSERT_TRUE(untilHeld(bobTurn));
+    // Back to the lobby with the reply under way, and the game opened again from its file on the same
+    // root before the reply comes: its own check waits behind it and is held in its turn.
+    bobTurn.game().closeGame();
+    ASSERT_TRUE(bobTurn.resume(opened, ""));
+    arm();
+    release();
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil(
+        [&]
+        {
+          bobTurn.playToEnd(bobTurn.frames() + 1);
+          bob.timer.tickFrame();
+          return isHeld();
+        }));
+    // Left again: that reply comes to the lobby, where no battle is open for some frames.
+    bobTurn.game().closeGame();
+    release();
+    ASSERT_TRUE(settle(bob));
+    for (int frame = 0; frame < 2 * systems::ReplaySystem::IDLE_POLL_FRAMES; ++frame)
+    {
+      bobTurn.game().runFrames(1);
+      bob.timer.tickFrame();
+    }
+    ASSERT_TRUE(settle(bob));
+    ASSERT_TRUE(bobTurn.resume(opened, ""));
+    ASSERT_TRUE(runUntil(bobTurn, bob, [&] { return bobsTurnBegun(bobTurn); }));
+    played = battletest::comparableState(bobTurn.writeState());
+  }
+  // The battle's root goes while its check is held at the server.
+  std::filesystem::remove(kept);
+  {
+    ComputerBattle bobAgain(config, &bob.client, 1);
+    ASSERT_TRUE(bobAgain.resume(opened, ""));
+    ASSERT_TRUE(untilHeld(bobAgain));
+  }
+  release();
+  ASSERT_TRUE(settle(bob));
+
+  // Opened once more, the game replays to the same start of bob's turn from its own replies.
+  std::filesystem::remove(kept);
+  ComputerBattle bobLast(config, &bob.client, 1);
+  ASSERT_TRUE(bobLast.resume(opened, ""));
+  ASSERT_TRUE(runUntil(bobLast, bob, [&] { return bobsTurnBegun(bobLast); }));
+  EXPECT_EQ(battletest::comparableState(bobLast.writeState()), played);
+  server.setOverride(nullptr);
 }
 
 // The hex every unit stands on, by entity (-1 for one off the map).
