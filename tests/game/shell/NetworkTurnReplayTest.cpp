@@ -20,6 +20,7 @@
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComparableState.h"
 #include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/shell/HeldReplies.h"
 #include "tests/game/shell/NetworkStation.h"
 #include "tests/game/shell/PlacedRidge.h"
 #include "tests/game/utils/JsonTestSupport.h"
@@ -31,13 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace
@@ -446,53 +444,11 @@ TEST_F(NetworkTurnReplayTest, RepliesThatComeAfterTheBattleThatAskedHasGoneAreDr
   }
   std::filesystem::remove(kept);
 
-  // Holds the server's next reply to a check for steps, once armed, until released.
-  struct Hold
-  {
-    std::mutex lock;
-    std::condition_variable released;
-    bool armed = false;
-    bool held = false;
-  } hold;
-  const auto arm = [&]
-  {
-    std::lock_guard<std::mutex> guard(hold.lock);
-    hold.armed = true;
-  };
-  const auto isHeld = [&]
-  {
-    std::lock_guard<std::mutex> guard(hold.lock);
-    return hold.held;
-  };
-  const auto release = [&]
-  {
-    {
-      std::lock_guard<std::mutex> guard(hold.lock);
-      hold.held = false;
-    }
-    hold.released.notify_all();
-  };
-  server.setOverride(
-      [&](const testsupport::LocalHttpRequest& request) -> std::optional<testsupport::LocalHttpReply>
-      {
-        std::unique_lock<std::mutex> guard(hold.lock);
-        if (hold.armed && request.target.find("GameMessage/check") != std::string::npos)
-        {
-          hold.armed = false;
-          hold.held = true;
-          hold.released.wait(guard, [&] { return !hold.held; });
-        }
-        return std::nullopt;
-      });
-  const auto checksAsked = [&]
-  {
-    int count = 0;
-    for (const testsupport::LocalHttpRequest& request : server.requests())
-    {
-      count += request.target.find("GameMessage/check") != std::string::npos ? 1 : 0;
-    }
-    return count;
-  };
+  // The server's replies to checks for steps, held when armed.
+  battletest::HeldReplies held(server, "GameMessage/check");
+  const auto arm = [&] { held.arm(); };
+  const auto isHeld = [&] { return held.isHeld(); };
+  const auto release = [&] { held.release(); };
   // Runs the battle until its check has reached the server and is held there.
   const auto untilHeld = [&](ComputerBattle& battle)
   {
@@ -561,7 +517,6 @@ TEST_F(NetworkTurnReplayTest, RepliesThatComeAfterTheBattleThatAskedHasGoneAreDr
   ASSERT_TRUE(bobLast.resume(opened, ""));
   ASSERT_TRUE(runUntil(bobLast, bob, [&] { return bobsTurnBegun(bobLast); }));
   EXPECT_EQ(battletest::comparableState(bobLast.writeState()), played);
-  server.setOverride(nullptr);
 }
 
 // The hex every unit stands on, by entity (-1 for one off the map).
