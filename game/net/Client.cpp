@@ -982,14 +982,28 @@ void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)
     return;
   }
   messagesCallback_ = std::move(callback);
+  const uint64_t asked = ++messagesAsked_;
   const std::string first = std::to_string(firstStepIndex);
   get(
       "GameMessage/check/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(loadedChallenge_->id()) +
           "/" + first,
       first,
-      [this](long status, const std::string& tag, const std::string& body)
-      { messagesReply(static_cast<int32_t>(wire::tagNumber(tag, 0)), status, body); },
+      [this, asked](long status, const std::string& tag, const std::string& body)
+      {
+        if (asked != messagesAsked_)
+        {
+          logger_log(LOG_LEVEL_INFO, "Dropped the reply to an earlier check for steps from %s", tag.c_str());
+          return;
+        }
+        messagesReply(static_cast<int32_t>(wire::tagNumber(tag, 0)), status, body);
+      },
       0);
+}
+
+void Client::cancelMessageCheck()
+{
+  messagesCallback_ = nullptr;
+  ++messagesAsked_;
 }
 
 void Client::messagesReply(int32_t firstIndex, long status, const std::string& body)

@@ -177,6 +177,9 @@ public:
                         TurnSent callback);
   // Fetches the steps at or after the index; the callback gets them, checked, in reply order.
   virtual void checkMessages(int32_t firstStepIndex, StepsReply callback);
+  // Forgets the callback of the check under way: its reply, when it comes, is dropped (the battle or
+  // the replay that asked has gone).
+  void cancelMessageCheck();
 
   // Whether a request of the running game (a batch, a turn upload or a message check) failed to reach
   // the server, or was answered by something that is not the server (a reply that does not read), and
@@ -296,6 +299,9 @@ private:
   DoneCallback cancelCallback_;
   StateDownloaded stateCallback_;
   StepsReply messagesCallback_;
+  // Counts the checks for steps asked: only the reply to the latest is handed to its callback, so a
+  // late reply to a check that a closed battle asked never answers the next battle's.
+  uint64_t messagesAsked_ = 0;
   VersionDownloaded versionCallback_;
 
   std::vector<Challenge*> pregame_;

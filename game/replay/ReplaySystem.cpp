@@ -36,7 +36,8 @@ ReplaySystem::ReplaySystem(state::EntityManager& store, state::EntityFactory& en
                            net::Client& client, replay::RemoteStepQueue& remoteSteps)
     : weapons_(weapons), store_(store), entityFactory_(entityFactory), combatInfo_(combatInfo), timer_(timer),
       die_(die), client_(client), remoteSteps_(remoteSteps), events_(events),
-      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER)
+      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER),
+      localStepTimer_(scripting::Timer::NO_TIMER)
 {
   using namespace scripting::events;
   events_.subscribeUUUS(
@@ -71,6 +72,9 @@ ReplaySystem::~ReplaySystem()
   }
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);
+  cancelTimer(localStepTimer_);
+  // The client may outlive this system: a reply to its check must not call back into it.
+  client_.cancelMessageCheck();
 }
 
 components::TurnCounterComponent* ReplaySystem::turnCounter() const
@@ -146,7 +150,16 @@ void ReplaySystem::schedulePollSteps(int32_t steps)
 void ReplaySystem::askServerFrom(int32_t stepIndex)
 {
   client_.checkMessages(stepIndex,
-                        [this](const std::vector<net::StepMessage>& messages) { netMessages(messages); });
+                        [this, generation = battleGeneration_](const std::vector<net::StepMessage>& messages)
+                        {
+                          // The battle that asked has closed since: its steps are not this one's.
+                          if (generation != battleGeneration_)
+                          {
+                            logger_log(LOG_LEVEL_INFO, "Dropped the steps asked for by a closed battle");
+                            return;
+                          }
+                          netMessages(messages);
+                        });
 }
 
 void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t side, bool fromRemote)
@@ -158,10 +171,28 @@ void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t si
   lastOrderRemote_ = fromRemote;
   if (!fromRemote)
   {
-    const components::TurnCounterComponent* counter = turnCounter();
+    components::TurnCounterComponent* counter = turnCounter();
     if (counter != nullptr && isNetworkGame() && side == localSide())
     {
+      // A step sent that started no action (a move that stopped on an enemy found in the fog) is one
+      // the replay skips after its retry: it is taken as played here too, or the next order would be
+      // sent under its index and the two battles would count their steps apart.
+      if (lastLocalStep_ > counter->stepIndex && lastLocalStepRan_ && counter->actingEntities.empty())
+      {
+        logger_log(LOG_LEVEL_INFO, "Step %d started no action; the next order is step %d", lastLocalStep_,
+                   lastLocalStep_ + 1);
+        counter->stepIndex = lastLocalStep_;
+      }
       const int32_t step = counter->stepIndex + 1;
+      lastLocalStep_ = step;
+      lastLocalStepRan_ = false;
+      cancelTimer(localStepTimer_);
+      localStepTimer_ = timer_.addGameStepCallback(LOCAL_STEP_START_STEPS,
+                                                   [this]
+                                                   {
+                                                     localStepTimer_ = scripting::Timer::NO_TIMER;
+                                                     lastLocalStepRan_ = true;
+                                                   });
       client_.queueOutgoingStep(*order->clone(), step);
       if (order->type() == orders::EndTurn)
       {
@@ -333,6 +364,10 @@ void ReplaySystem::checkForOrderFailure(int32_t stepIndex)
 
 void ReplaySystem::scenarioLoaded(const staticmodel::World&)
 {
+  lastLocalStep_ = NO_STEP;
+  ++battleGeneration_;
+  lastLocalStepRan_ = false;
+  cancelTimer(localStepTimer_);
   remoteSteps_.clear();
   remoteTurnStarted_ = false;
   cancelTimer(pollTimer_);
@@ -346,6 +381,10 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
 
 void ReplaySystem::gameClosed()
 {
+  lastLocalStep_ = NO_STEP;
+  ++battleGeneration_;
+  lastLocalStepRan_ = false;
+  cancelTimer(localStepTimer_);
   dropAdvanceOffer();
   remoteSteps_.clear();
   endTurnStepIndex_ = NO_STEP;

@@ -116,6 +116,47 @@ TEST_F(ReplaySystemTest, LocalOrdersOfANetworkGameBecomeNumberedSteps)
   EXPECT_EQ(replay.endTurnStepIndex(), 7);
 }
 
+// A local step that started no action once the battle ran on (a move that stopped on an enemy found in
+// the fog) is taken as played, as the replay skips it: the next order goes out under the next index,
+// never under the index the server already holds. A step whose action started, or one the battle has
+// not run on from yet, leaves the count as the actions make it.
+TEST_F(ReplaySystemTest, ALocalStepThatStartedNoActionIsCountedBeforeTheNextOrderIsSent)
+{
+  struct Case
+  {
+    const char* what;
+    int steps;
+    bool actionStarted;
+    int32_t secondStep;
+    int32_t counted;
+  };
+  const Case cases[] = {
+      {"no action, the battle ran on", 5, false, 8, 7},
+      {"no action yet, the battle did not run on", 0, false, 7, 6},
+      {"the action started", 5, true, 8, 7},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    client.queued.clear();
+    networkGame();
+    rig.counter().phasingSide = kLocal;
+    rig.counter().stepIndex = 6;
+    replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 4), kLocal, false);
+    if (c.actionStarted)
+    {
+      ++rig.counter().stepIndex;
+    }
+    gameSteps(c.steps);
+    replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 5), kLocal, false);
+    ASSERT_EQ(client.queued.size(), 2u);
+    EXPECT_EQ(client.queued[0].stepIndex, 7);
+    EXPECT_EQ(client.queued[1].stepIndex, c.secondStep);
+    EXPECT_EQ(rig.counter().stepIndex, c.counted);
+    replay.gameClosed();
+  }
+}
+
 TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
 {
   testsupport::LogLines log;
@@ -151,6 +192,35 @@ TEST_F(ReplaySystemTest, RemoteStepsAreFetchedDispatchedRetriedAndSkipped)
   EXPECT_EQ(rig.counter().stepIndex, 1);
   frames(15);
   EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 1.0f)));
+}
+
+// The reply to a check for steps can come after the battle that asked for it has closed, with no battle
+// open or with the next one open: it is dropped, so it neither dispatches the closed battle's steps nor
+// sets the poll going again, while the next battle's own check is answered as ever.
+TEST_F(ReplaySystemTest, AReplyToACheckOfAClosedBattleIsDropped)
+{
+  networkGame();
+  gameSteps(10);
+  ASSERT_THAT(client.requests, ElementsAre(1));
+  const net::Client::StepsReply late = client.lastReply;
+  const std::vector<net::StepMessage> steps = {step(1, orders::FaceOrder(remoteUnit, 0.5f))};
+  replay.gameClosed();
+
+  late(steps);
+  EXPECT_EQ(rig.tree(remoteUnit).order, nullptr);
+  frames(2 * systems::ReplaySystem::IDLE_POLL_FRAMES);
+  gameSteps(20);
+  EXPECT_THAT(client.requests, ElementsAre(1)) << "the poll of the closed battle was set going again";
+
+  networkGame();
+  gameSteps(10);
+  ASSERT_THAT(client.requests, ElementsAre(1, 1));
+  const net::Client::StepsReply own = client.lastReply;
+  late(steps);
+  EXPECT_EQ(rig.tree(remoteUnit).order, nullptr);
+  own(steps);
+  ASSERT_NE(rig.tree(remoteUnit).order, nullptr);
+  EXPECT_TRUE(rig.tree(remoteUnit).order->equals(orders::FaceOrder(remoteUnit, 0.5f)));
 }
 
 TEST_F(ReplaySystemTest, AStepThatStartsItsActionIsNotRetried)

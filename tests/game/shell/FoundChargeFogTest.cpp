@@ -18,18 +18,13 @@
 #include "game/staticmodel/World.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/HeldClock.h"
+#include "tests/game/shell/PlacedRidge.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +39,7 @@ constexpr uint32_t HUSSARS = 11;
 constexpr uint32_t BRITISH_LINE = 20;
 constexpr uint32_t BRITISH_GENERAL = 23;
 constexpr uint32_t BRITISH_BATTERY = 22;
-constexpr int32_t COLUMNS = 6;
+constexpr int32_t COLUMNS = battletest::RIDGE_COLUMNS;
 // The ridge's hexes the check uses: the hill the hussars start on; the high ground's top beside it, from
 // which they charge; the hex the line holds beyond it; the hex they are sent to, in the fog past the
 // line; the hex behind the woods that no French unit sees from there.
@@ -58,53 +53,15 @@ constexpr int32_t RIDGE_KEPT = 21;
 // The rule die's state, so that the melee goes the same way every run.
 constexpr const char* DIE_STATE = "12345";
 
-void place(rapidjson::Document& state, uint32_t entity, int32_t hex)
-{
-  rapidjson::Value& entities = state["entities"];
-  // Entities are listed as an id followed by its components.
-  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
-  {
-    if (!entities[i].IsUint() || entities[i].GetUint() != entity || !entities[i + 1].IsObject())
-    {
-      continue;
-    }
-    const engine::Vector2F centre = staticmodel::World::hexCentre(hex % COLUMNS, hex / COLUMNS);
-    rapidjson::Value& position = entities[i + 1]["pos"];
-    position[0].SetDouble(centre.x);
-    position[1].SetDouble(centre.y);
-    return;
-  }
-  ADD_FAILURE() << "no entity " << entity << " in the ridge";
-}
-
 // The ridge in a folder of its own with the hussars and the British line (and its general) on the hexes
 // given; the path of its state file.
 std::string ridgeWith(const testsupport::TempFolder& folder, int32_t hussars, int32_t line)
 {
-  const std::filesystem::path ridge = bundleRoot() + "data/scenarios/pack-skirmishes/ridge";
-  const std::filesystem::path copy = folder.root() / ("ridge-" + std::to_string(hussars));
-  std::filesystem::create_directories(copy);
-  for (const auto& entry : std::filesystem::directory_iterator(ridge))
-  {
-    std::filesystem::copy(entry.path(), copy / entry.path().filename());
-  }
-  std::ifstream in(ridge / "state.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  rapidjson::Document state;
-  state.Parse(text.str().c_str());
-  EXPECT_FALSE(state.HasParseError());
-  place(state, HUSSARS, hussars);
-  place(state, BRITISH_LINE, line);
-  place(state, BRITISH_GENERAL, line);
   // The battery keeps the ridge for the Allies away from the hussars' way, so that the French turn's
   // end does not win the battle before the next turn starts.
-  place(state, BRITISH_BATTERY, RIDGE_KEPT);
-  rapidjson::StringBuffer written;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(written);
-  state.Accept(writer);
-  std::ofstream(copy / "state.json", std::ios::trunc) << written.GetString();
-  return (copy / "state.json").string();
+  return battletest::placedRidge(
+      folder, "ridge-" + std::to_string(hussars),
+      {{HUSSARS, hussars}, {BRITISH_LINE, line}, {BRITISH_GENERAL, line}, {BRITISH_BATTERY, RIDGE_KEPT}});
 }
 
 std::vector<bool> frenchSight(core::GameServices& game)

@@ -40,6 +40,7 @@
 #include "tests/engine/runtime/MainThreadPump.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
+#include "tests/game/shell/HeldReplies.h"
 #include "tests/game/shell/NetworkStation.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/GLStage.h"
@@ -284,6 +285,54 @@ TEST_F(ProgramGameTest, HeldPanKeysOfTheRootsKeyMapScrollTheBattleThroughItsScre
   frame();
   EXPECT_FLOAT_EQ(game().camera.scrollVelocity().x, 0.065625f);
   EXPECT_EQ(game().camera.scrollVelocity().y, 0.0f);
+}
+
+// Ann leaves her network battle for the lobby while the server holds its reply to the battle's check
+// for steps; the reply comes to the lobby, which shows her games, and she opens the game again and plays
+// on: nothing the late reply reaches is gone (the sanitizers watch), and it answers no check of the
+// battle opened again.
+TEST_F(ProgramGameTest, ABattleLeftForTheLobbyWithItsReplyUnderWayOpensAgainAndPlaysOn)
+{
+  testsupport::FakeMultiplayerServer server;
+  battletest::HeldReplies held(server, "GameMessage/check");
+  held.arm();
+  ASSERT_NO_FATAL_FAILURE(openNetworkBattle(server));
+  net::Client& ann = game().client;
+  ASSERT_TRUE(enginetest::pumpMainThreadUntil(
+      [&]
+      {
+        frame();
+        return held.isHeld();
+      }))
+      << "the battle never checked for steps";
+  ASSERT_TRUE(game().replaySystem.replayInProgress());
+
+  ASSERT_TRUE(game().commands.runText("closeGame();"));
+  frames(2);
+  ASSERT_TRUE(game().windows.isWindowOpen("multiplayer"));
+  held.release();
+  ASSERT_TRUE(
+      framesUntil(600, [&] { return !ann.hasRequestInFlight() && ann.playingChallengeCount(true) == 1u; }))
+      << "the lobby never listed the game";
+  frames(2 * systems::ReplaySystem::IDLE_POLL_FRAMES);
+  EXPECT_TRUE(game().windows.isWindowOpen("multiplayer"));
+  EXPECT_EQ(orders::findTurnCounter(game().store), nullptr) << "a battle is open behind the lobby";
+
+  std::string downloaded;
+  ann.downloadState(*ann.playingChallenge(true, 0), [&](const std::string& name) { downloaded = name; });
+  ASSERT_TRUE(framesUntil(600, [&] { return !downloaded.empty(); }));
+  bool loaded = false;
+  game().session.loadGame(core::resolveSaveFilePath(downloaded), [&](bool ok) { loaded = ok; });
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(framesUntil(600,
+                          [&] {
+                            return battleInputActive() && !game().replaySystem.replayInProgress() &&
+                                   !ann.hasRequestInFlight();
+                          }))
+      << "the battle opened again never finished its replay";
+  EXPECT_EQ(orders::findTurnCounter(game().store)->phasingSide, kAnnSide);
+  game().closeGame();
+  frames(2);
 }
 
 TEST_F(ProgramGameTest, TheOnlineClientsFramesGoOnWhileTheBattleScreenRunsANetworkBattle)
