@@ -13,19 +13,24 @@
 namespace z2d::utils
 {
 
-bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName)
+bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName,
+                  bool* tooDeep)
 {
+  if (tooDeep != nullptr)
+  {
+    *tooDeep = false;
+  }
   if (fullPath.empty())
   {
     logger_log(LOG_LEVEL_WARNING, "%s: cannot find '%s'", readerName.c_str(), fullPath.c_str());
     return false;
   }
   // A file that cannot be opened reads as empty text and so fails as "The document is empty.".
-  return parseJsonText(document, readTextFile(fullPath), readerName, bundleRelativePath(fullPath));
+  return parseJsonText(document, readTextFile(fullPath), readerName, bundleRelativePath(fullPath), tooDeep);
 }
 
 bool parseJsonText(rapidjson::Document& document, const std::string& text, const std::string& readerName,
-                   const std::string& name)
+                   const std::string& name, bool* tooDeep)
 {
   // The parser takes a NUL byte for the end of the text; whatever follows one is content after
   // the document, which a whole-file read must refuse.
@@ -37,6 +42,10 @@ bool parseJsonText(rapidjson::Document& document, const std::string& text, const
     return true;
   }
   document.SetNull();
+  if (tooDeep != nullptr)
+  {
+    *tooDeep = result.tooDeep;
+  }
 
   int line = 1;
   int column = 1;

@@ -126,9 +126,9 @@ TEST_F(DeepFiles, ALoadWindowWithADeepSlotOpensAndClosesAndTheSlotStays)
   EXPECT_FALSE(isButtonBlue(shot.at(512, 628))) << "the load window closed: " << picture;
 }
 
-// The armies list reads every army file as it opens: one nested too deep is listed as one that cannot be
-// read, beside the armies that can, and the list works on.
-TEST_F(DeepFiles, TheArmiesListWithADeepArmyFileOpens)
+// The armies list reads every army file as it opens: one nested too deep is listed once as one that
+// cannot be read and kept aside, and the list works on; at the next visit it lists no such army.
+TEST_F(DeepFiles, TheArmiesListWithADeepArmyFileSaysItOnceAndKeepsItAside)
 {
   const std::string deep = R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": )" +
                            testsupport::nestedArrays(300000) + "}";
@@ -136,11 +136,24 @@ TEST_F(DeepFiles, TheArmiesListWithADeepArmyFileOpens)
   runInTakingSnapshots(home, "deep-army", tap(kStartMenuArmies, 6) + " --frames 20", {});
   ASSERT_EQ(status, 0) << log.substr(0, 4000);
   EXPECT_NE(log.find("deep.json' nests deeper than 256 levels"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(libraryIn(home) / "armies" / "deep.json"));
+  EXPECT_EQ(readText((libraryIn(home) / "armies" / "deep.json.damaged").string()), deep);
   ASSERT_TRUE(read) << picture;
   if (haveTextRecogniser())
   {
     const std::string words = recognisedText(picture);
     EXPECT_NE(words.find("Cannot be read"), std::string::npos) << words;
+  }
+
+  runInTakingSnapshots(home, "deep-army-again", tap(kStartMenuArmies, 6) + " --frames 20", {});
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_EQ(log.find("ArmySpecChoice"), std::string::npos) << log;
+  ASSERT_TRUE(read) << picture;
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(picture);
+    EXPECT_EQ(words.find("Cannot be read"), std::string::npos) << words;
+    EXPECT_EQ(words.find("deep"), std::string::npos) << words;
   }
 }
 
