@@ -11,6 +11,7 @@
 #include "engine/editor/WidgetPropertiesReader.h"
 #include "engine/editor/widgetreaders/WidgetReaderProtocol.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/JsonNesting.h"
 #include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/particles/ParticleSystemQuad.h"
@@ -196,14 +197,16 @@ Node* LayoutLoader::makeNodeFromJsonText(const std::string& text)
 Node* LayoutLoader::makeNodeFromJsonDocument(const std::string& text)
 {
   rapidjson::Document document;
-  // The iterative parser keeps deep nesting in damaged files off the call stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (document.HasParseError() || !document.IsObject())
+  // Read without recursing and within the nesting limit: deep nesting in a damaged file stays off
+  // the call stack, here and in the walks over the nodes.
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, text);
+  if (!parsed.ok() || !document.IsObject())
   {
     printLog("LayoutLoader: a JSON layout does not parse (%s at %zu); refused",
-             document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
-                                      : "not an object",
-             document.GetErrorOffset());
+             parsed.tooDeep ? engine::jsonNestingRefusal("the layout").c_str()
+             : !parsed.ok() ? rapidjson::GetParseError_En(parsed.parse.Code())
+                            : "not an object",
+             parsed.parse.Offset());
     return nullptr;
   }
   const editor::JsonFieldReader* fields = jsonFields();
@@ -489,11 +492,7 @@ Node* LayoutLoader::makeJsonWidget(const rapidjson::Value& options)
       propertiesReader->applyWidgetOptions(reader, widget, options);
       rapidjson::Document custom;
       const std::string customText = jsonText(options, "customProperty");
-      custom.Parse<rapidjson::kParseIterativeFlag>(customText.data(), customText.size());
-      if (custom.HasParseError())
-      {
-        custom.SetNull();
-      }
+      engine::parseJsonDocument(custom, customText);
       propertiesReader->applyCustomProperties(className, widget, custom);
     }
   }

@@ -3,6 +3,7 @@
 #include "engine/editor/JsonFieldReader.h"
 #include "engine/editor/LayoutSourceConverter.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/JsonNesting.h"
 #include "engine/foundation/graphics/BlendFactorMapping.h"
 #include "engine/runtime/PrintLog.h"
 
@@ -409,10 +410,12 @@ ActionTimeline* TimelineStore::loadActionFromJsonText(const std::string& fileNam
     return found->second;
   }
   rapidjson::Document document;
-  document.Parse(jsonText.c_str(), jsonText.size());
-  if (document.HasParseError())
+  // A text that does not parse reads as no members: the action is made empty. One nested past the
+  // limit is said first.
+  if (engine::parseJsonDocument(document, jsonText).tooDeep)
   {
-    document.SetNull();
+    engine::printLog("TimelineStore: %s; its action is made empty",
+                     engine::jsonNestingRefusal(fileName).c_str());
   }
   ActionTimeline* action = ActionTimeline::make();
   if (action == nullptr)

@@ -1,4 +1,5 @@
 #include "engine/editor/WidgetPropertiesReader.h"
+#include "engine/foundation/JsonNesting.h"
 #include "engine/foundation/LoadBudget.h"
 
 #include "engine/editor/ActionManagerEx.h"
@@ -229,11 +230,8 @@ void WidgetPropertiesReader0300::applyCustomClass(const std::string& className, 
   }
   rapidjson::Document custom;
   const char* text = customText != nullptr ? customText : "";
-  custom.Parse<rapidjson::kParseIterativeFlag>(text, std::strlen(text));
-  if (custom.HasParseError())
-  {
-    custom.SetNull();
-  }
+  // A text that does not parse, or nests past the limit, gives no custom properties.
+  engine::parseJsonDocument(custom, text, std::strlen(text));
   applyCustomProperties(className, widget, custom);
 }
 

@@ -4,11 +4,14 @@
 // deeper input is refused as damaged like any other instead of ending the program.
 #pragma once
 
+#include "platform/foundation/NestingLimit.h"
+
 #include <cstddef>
 
 namespace engine
 {
 
-inline constexpr std::size_t MAX_NESTING_DEPTH = 256;
+// The platform layer under the engine reads property lists to the same depth.
+inline constexpr std::size_t MAX_NESTING_DEPTH = platform::foundation::MAX_NESTING_DEPTH;
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/foundation/Matrix4F.h"
+#include "engine/foundation/NestingLimit.h"
 
 #include <rapidjson/document.h>
 
@@ -150,6 +151,6 @@ inline bool jsonInteger(const JsonValue& value, std::int64_t& out)
 
 // Deepest nesting of node or bone objects the readers follow; deeper files are refused rather than
 // risking the stack.
-inline constexpr int MAX_TREE_DEPTH = 256;
+inline constexpr int MAX_TREE_DEPTH = static_cast<int>(MAX_NESTING_DEPTH);
 
 } // namespace engine::bundle3ddetail

@@ -1,5 +1,6 @@
 #include "game/armies/ArmyHistory.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/log/Logger.h"
 #include "game/utils/Paths.h"
 
@@ -28,11 +29,16 @@ ArmyHistory::ArmyHistory(const std::string& path, components::BlueprintManager& 
   }
   const std::string text = z2d::utils::readTextFile(path);
   rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  if (document.HasParseError())
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, text);
+  if (parsed.tooDeep)
+  {
+    logger_log(LOG_LEVEL_WARNING, "ArmyHistory: Error parsing %s", engine::jsonNestingRefusal(path).c_str());
+    return;
+  }
+  if (!parsed.ok())
   {
     logger_log(LOG_LEVEL_WARNING, "ArmyHistory: Error parsing '%s': %u", path.c_str(),
-               static_cast<unsigned>(document.GetParseError()));
+               static_cast<unsigned>(parsed.parse.Code()));
     return;
   }
   if (!document.IsObject())

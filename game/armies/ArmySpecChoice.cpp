@@ -36,7 +36,19 @@ bool readArmyFile(const std::string& name, rapidjson::Document& document, std::s
     return false;
   }
   path = armyFilePath(name);
-  return z2d::utils::readJsonFile(document, path, "ArmySpecChoice");
+  bool tooDeep = false;
+  if (z2d::utils::readJsonFile(document, path, "ArmySpecChoice", &tooDeep))
+  {
+    return true;
+  }
+  // No edit can make a file nested past the limit readable again: it is kept aside, so that the list
+  // says it cannot be read once and the next visit is quiet.
+  std::string kept;
+  if (tooDeep && z2d::utils::keepDamagedFile(path, kept))
+  {
+    logger_log(LOG_LEVEL_WARNING, "ArmySpecChoice: kept the unreadable army file as '%s'", kept.c_str());
+  }
+  return false;
 }
 
 } // namespace

@@ -38,16 +38,8 @@ ChangeLog parseChangeLog(const std::string& text)
     return log;
   }
   rapidjson::Document document;
-  // The iterative parser keeps deep nesting off the stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (document.HasParseError())
+  if (!z2d::utils::parseJsonText(document, text, kReaderName, kChangeLogFile))
   {
-    int line = 1;
-    int column = 1;
-    z2d::utils::locateJsonError(text, document.GetErrorOffset(), line, column);
-    const int code = static_cast<int>(document.GetParseError());
-    logger_log(LOG_LEVEL_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", kReaderName,
-               kChangeLogFile, code, z2d::utils::jsonParseErrorText(code), line, column);
     return log;
   }
   if (!document.IsObject())

@@ -1,5 +1,6 @@
 #include "game/core/Config.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/WritableFolder.h"
 #include "game/core/log/Logger.h"
 #include "game/scripting/CommandManager.h"
@@ -212,18 +213,20 @@ bool Config::load()
     return false;
   const std::string text = z2d::utils::readTextFile(path);
   rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  if (document.HasParseError())
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, text);
+  if (!parsed.ok() || !document.IsObject())
   {
-    logger_log(LOG_LEVEL_WARNING, "Config: Error parsing '%s': %u at offset %zu", path.c_str(),
-               static_cast<unsigned>(document.GetParseError()), document.GetErrorOffset());
-    keepDamagedFile(path, kUnreadable);
-    return false;
-  }
-  if (!document.IsObject())
-  {
-    logger_log(LOG_LEVEL_WARNING, "Config: '%s' does not hold a JSON object", path.c_str());
-    keepDamagedFile(path, kUnreadable);
+    if (parsed.tooDeep)
+      logger_log(LOG_LEVEL_WARNING, "Config: %s (at offset %zu); the defaults apply",
+                 engine::jsonNestingRefusal(path).c_str(), parsed.parse.Offset());
+    else if (!parsed.ok())
+      logger_log(LOG_LEVEL_WARNING, "Config: Error parsing '%s': %u at offset %zu", path.c_str(),
+                 static_cast<unsigned>(parsed.parse.Code()), parsed.parse.Offset());
+    else
+      logger_log(LOG_LEVEL_WARNING, "Config: '%s' does not hold a JSON object", path.c_str());
+    const std::string kept = keepDamagedFile(path, kUnreadable);
+    if (!kept.empty())
+      dropPasswordFromKeptText(text, kept);
     return false;
   }
 
@@ -259,7 +262,8 @@ bool Config::load()
   }
   if (!damaged.empty())
   {
-    // The file is kept as the player left it; what is written in its place has the defaults.
+    // The file is kept as the player left it, less a clear-text password; what is written in its
+    // place has the defaults.
     const std::string kept = keepDamagedFile(path, "Damaged settings were reset: " + damaged);
     if (passwordInFile && !kept.empty())
       dropPasswordFromKeptCopy(document, kept);
@@ -268,28 +272,35 @@ bool Config::load()
   return passwordInFile;
 }
 
-bool Config::isUsableValue(const std::string& key, const std::string& value) const
+const char* Config::refusalOf(const std::string& key, const std::string& value)
 {
   const auto& table = defaultTable();
   const auto row =
       std::find_if(table.begin(), table.end(), [&key](const auto& entry) { return entry.first == key; });
+  if (row == table.end())
+    return nullptr;
   // Settings whose default is a number hold numbers (switches, speeds, sensitivities): a text that reads
   // as none would be taken as 0, which stops the map scrolling or slows the game to its least speed.
-  if (row != table.end() && readsAsNumber(row->second, true) && !readsAsNumber(value))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', not a number; the default '%s' is used",
-               key.c_str(), configPath().c_str(), value.c_str(), row->second.c_str());
-    return false;
-  }
+  if (readsAsNumber(row->second, true) && !readsAsNumber(value))
+    return "not a number";
   // A value outside what the game can show or set (a window no display has, a speed it does not offer)
   // is as damaged as one that is no number.
-  if (row != table.end() && !isInRange(key, value))
-  {
-    logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', out of its range; the default '%s' is used",
-               key.c_str(), configPath().c_str(), value.c_str(), row->second.c_str());
-    return false;
-  }
-  return true;
+  if (!isInRange(key, value))
+    return "out of its range";
+  return nullptr;
+}
+
+bool Config::isUsableValue(const std::string& key, const std::string& value) const
+{
+  const char* refusal = refusalOf(key, value);
+  if (refusal == nullptr)
+    return true;
+  const auto& table = defaultTable();
+  const auto row =
+      std::find_if(table.begin(), table.end(), [&key](const auto& entry) { return entry.first == key; });
+  logger_log(LOG_LEVEL_WARNING, "Config: '%s' in '%s' is '%s', %s; the default '%s' is used", key.c_str(),
+             configPath().c_str(), value.c_str(), refusal, row->second.c_str());
+  return false;
 }
 
 bool keepDamagedFile(const std::string& path, std::string& kept)
@@ -306,6 +317,42 @@ void Config::dropPasswordFromKeptCopy(rapidjson::Document& document, const std::
   rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
   document.Accept(writer);
   if (!z2d::utils::writeFileAtomically(kept, buffer.GetString()))
+    logger_log(LOG_LEVEL_ERROR, "Config: could not take the clear-text password out of '%s'", kept.c_str());
+}
+
+void Config::dropPasswordFromKeptText(const std::string& text, const std::string& kept)
+{
+  const std::string key = std::string("\"") + passwordKey + "\"";
+  std::string scrubbed = text;
+  bool found = false;
+  for (std::size_t at = scrubbed.find(key); at != std::string::npos; at = scrubbed.find(key, at + 1))
+  {
+    std::size_t i = scrubbed.find_first_not_of(" \t\r\n", at + key.size());
+    if (i == std::string::npos || scrubbed[i] != ':')
+      continue;
+    found = true;
+    i = scrubbed.find_first_not_of(" \t\r\n", i + 1);
+    if (i == std::string::npos)
+      break;
+    if (scrubbed[i] != '"')
+    {
+      // Not text as an older version wrote it: whatever stands up to the next member goes.
+      const std::size_t end = std::min(scrubbed.find_first_of(",}]", i), scrubbed.size());
+      scrubbed.replace(i, end - i, "\"\"");
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < scrubbed.size() && scrubbed[end] != '"')
+      end += scrubbed[end] == '\\' ? 2 : 1;
+    if (end >= scrubbed.size())
+    {
+      // The text breaks off inside the password: nothing after its first quote is kept.
+      scrubbed.resize(i + 1);
+      break;
+    }
+    scrubbed.erase(i + 1, end - i - 1);
+  }
+  if (found && !z2d::utils::writeFileAtomically(kept, scrubbed))
     logger_log(LOG_LEVEL_ERROR, "Config: could not take the clear-text password out of '%s'", kept.c_str());
 }
 
@@ -356,7 +403,7 @@ void Config::setCommandManager(scripting::CommandManager& commands)
     return;
   commandManager_ = &commands;
   commands.registerCommandSS(
-      "set", [this](const std::string& key, const std::string& value) { setString(key, value); },
+      "set", [this](const std::string& key, const std::string& value) { trySetString(key, value); },
       helpText_ ? *helpText_ : std::string(), this);
   commands.registerCommandS(
       "toggleSetting", [this](const std::string& key) { toggle(key); }, std::string(), this);
@@ -428,6 +475,18 @@ void Config::saveAndNotify(const std::string& key)
 void Config::setString(const std::string& key, const std::string& value)
 {
   storeAndNotify(key, value);
+}
+
+bool Config::trySetString(const std::string& key, const std::string& value)
+{
+  if (const char* refusal = refusalOf(key, value))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Config: '%s' cannot be set to '%s', %s; it stays '%s'", key.c_str(),
+               value.c_str(), refusal, getString(key).c_str());
+    return false;
+  }
+  storeAndNotify(key, value);
+  return true;
 }
 
 void Config::setBool(const std::string& key, bool value)

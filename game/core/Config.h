@@ -59,6 +59,11 @@ public:
   float getFloat(const std::string& key);
 
   void setString(const std::string& key, const std::string& value);
+  // As setString, for text from outside the game's own windows (the "set" command, typed or run by a
+  // script): false, with a log line and the value left as it was, for a value the next start would
+  // refuse as damaged (no number where the setting is a number, or out of its range: a switch
+  // holding 2).
+  bool trySetString(const std::string& key, const std::string& value);
   // Does nothing when the key already holds exactly "1" or "0" as asked.
   void setBool(const std::string& key, bool value);
   void setInt(const std::string& key, int value);
@@ -99,9 +104,15 @@ private:
   // The kept copy of a file that held the password in clear text is written again without it, so that
   // the password leaves the disk as it does when the file is sound.
   static void dropPasswordFromKeptCopy(rapidjson::Document& document, const std::string& kept);
+  // The same for a kept copy that does not read as settings (it does not parse, or is no object):
+  // the text stays as it was but for the password's value, which is emptied.
+  static void dropPasswordFromKeptText(const std::string& text, const std::string& kept);
   // A value of a numeric setting that is no number, or a value out of its setting's range (a switch's
   // range is 0 and 1), is reported and the default kept.
   bool isUsableValue(const std::string& key, const std::string& value) const;
+  // Why a read of the file would refuse the value ("not a number", "out of its range"), or null when
+  // it would take it.
+  static const char* refusalOf(const std::string& key, const std::string& value);
   void storeAndNotify(const std::string& key, std::string value);
   void saveAndNotify(const std::string& key);
   // Reads the key with the given parser; on failure logs, stores the repair text and gives 0.

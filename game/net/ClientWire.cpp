@@ -2,6 +2,8 @@
 
 #include "game/net/Client.h"
 
+#include "engine/foundation/JsonNesting.h"
+
 #include "game/core/log/Logger.h"
 #include "game/utils/Paths.h"
 
@@ -61,14 +63,20 @@ bool parseReply(rapidjson::Document& document, const std::string& body, const ch
     logger_log(LOG_LEVEL_WARNING, "Server reply of %zu bytes refused as too large", body.size());
     return false;
   }
-  // Iterative: a reply nested deeper than any real one must not exhaust the call stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
-  if (document.HasParseError())
+  // A reply nested deeper than any real one must not exhaust the call stack.
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, body);
+  if (parsed.tooDeep)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Server reply refused: it nests deeper than %zu levels",
+               engine::MAX_NESTING_DEPTH);
+    return false;
+  }
+  if (!parsed.ok())
   {
     if (message != nullptr)
     {
-      logger_log(LOG_LEVEL_WARNING, message, static_cast<int>(document.GetParseError()),
-                 rapidjson::GetParseError_En(document.GetParseError()));
+      logger_log(LOG_LEVEL_WARNING, message, static_cast<int>(parsed.parse.Code()),
+                 rapidjson::GetParseError_En(parsed.parse.Code()));
     }
     return false;
   }

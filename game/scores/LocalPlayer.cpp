@@ -1,5 +1,6 @@
 #include "game/scores/LocalPlayer.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/log/Logger.h"
 #include "game/scores/LegacyScores.h"
 #include "game/staticmodel/RelativePath.h"
@@ -66,14 +67,20 @@ bool LocalPlayer::load(const std::string& text, std::unique_ptr<rapidjson::Docum
                        std::string& problem)
 {
   document = std::make_unique<rapidjson::Document>();
-  // Iterative: a file of deeply nested values cannot exhaust the stack.
-  document->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (document->HasParseError())
+  // A file of deeply nested values can exhaust neither the parse's stack nor the writer's later.
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(*document, text);
+  if (parsed.tooDeep)
+  {
+    logger_log(LOG_LEVEL_WARNING, "LocalPlayer: %s", engine::jsonNestingRefusal(filePath()).c_str());
+    problem = "it nests deeper than " + std::to_string(engine::MAX_NESTING_DEPTH) + " levels";
+    return false;
+  }
+  if (!parsed.ok())
   {
     logger_log(LOG_LEVEL_WARNING, "LocalPlayer: Error parsing '%s': %d", filePath().c_str(),
-               static_cast<int>(document->GetParseError()));
-    problem = std::string("it does not parse (") + rapidjson::GetParseError_En(document->GetParseError()) +
-              " at offset " + std::to_string(document->GetErrorOffset()) + ")";
+               static_cast<int>(parsed.parse.Code()));
+    problem = std::string("it does not parse (") + rapidjson::GetParseError_En(parsed.parse.Code()) +
+              " at offset " + std::to_string(parsed.parse.Offset()) + ")";
     return false;
   }
   if (!document->IsObject())

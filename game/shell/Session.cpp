@@ -1,6 +1,7 @@
 #include "game/shell/Session.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/JsonNesting.h"
 #include "game/ai/ReachableRegionCache.h"
 #include "game/armies/ArmySession.h"
 #include "game/art/WorldRepresentation.h"
@@ -56,6 +57,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,9 +175,9 @@ std::optional<StatePoint> readStatePoint(const std::string& name)
     return std::nullopt;
   }
   rapidjson::Document state;
-  state.Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
-  if (state.HasParseError() || !state.IsObject() || !state.HasMember("netInstanceID") ||
-      !state["netInstanceID"].IsString() || !state.HasMember("entities") || !state["entities"].IsArray())
+  if (!engine::parseJsonDocument(state, *text).ok() || !state.IsObject() ||
+      !state.HasMember("netInstanceID") || !state["netInstanceID"].IsString() ||
+      !state.HasMember("entities") || !state["entities"].IsArray())
   {
     return std::nullopt;
   }
@@ -689,18 +691,27 @@ bool Session::savedGameParses(const std::string& name, std::string& where)
     std::ifstream in(path, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  rapidjson::Reader reader;
+  // The same parse, within the same nesting limit, as the load itself: a file this passes never fails
+  // the load on its nesting, and one the load refuses for it is refused here too.
   rapidjson::BaseReaderHandler<> ignore;
-  rapidjson::StringStream stream(text.c_str());
-  const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, ignore);
+  const engine::JsonNestingResult result =
+      engine::parseJsonTextWithinLimit(text.c_str(), std::strlen(text.c_str()), ignore);
   const std::size_t nul = text.find('\0');
-  if (!result.IsError() && nul == std::string::npos)
+  if (result.ok() && nul == std::string::npos)
   {
     return true;
   }
   int line = 1;
   int column = 1;
-  z2d::utils::locateJsonError(text, result.IsError() ? result.Offset() : nul, line, column);
+  z2d::utils::locateJsonError(text, result.ok() ? nul : result.parse.Offset(), line, column);
+  if (result.tooDeep)
+  {
+    logger_log(LOG_LEVEL_WARNING, "Session: %s", engine::jsonNestingRefusal(name).c_str());
+    where =
+        filledIn("It nests deeper than %s levels at line %s, column %s.",
+                 {std::to_string(engine::MAX_NESTING_DEPTH), std::to_string(line), std::to_string(column)});
+    return false;
+  }
   where = filledIn("It breaks off at line %s, column %s.", {std::to_string(line), std::to_string(column)});
   return false;
 }

@@ -1,6 +1,7 @@
 #include "game/state/ContentHash.h"
 
 #include "engine/foundation/BlockCompression.h"
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/log/Logger.h"
 #include "game/staticmodel/RelativePath.h"
 #include "game/staticmodel/SafeName.h"
@@ -167,7 +168,17 @@ private:
     std::string text;
     const bool read = readSmallFile(z2d::utils::bundleDirectory() + path, text);
     const size_t skip = startsWith(text, "\xEF\xBB\xBF") ? 3 : 0;
-    if (!read || document.Parse(text.c_str() + skip, text.size() - skip).HasParseError())
+    const engine::JsonNestingResult parsed =
+        read ? engine::parseJsonDocument(document, text.c_str() + skip, text.size() - skip)
+             : engine::JsonNestingResult{rapidjson::ParseResult(rapidjson::kParseErrorDocumentEmpty, 0),
+                                         false};
+    if (parsed.tooDeep)
+    {
+      logger_log(LOG_LEVEL_WARNING, "ContentHash: %s; it is not hashed",
+                 engine::jsonNestingRefusal(path).c_str());
+      return false;
+    }
+    if (!parsed.ok())
     {
       logger_log(LOG_LEVEL_WARNING, "ContentHash: Error parsing '%s'", path.c_str());
       return false;

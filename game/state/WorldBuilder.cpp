@@ -1,5 +1,6 @@
 #include "game/state/WorldBuilder.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/base/HexGrid.h"
 #include "game/staticmodel/Mod.h"
@@ -783,14 +784,20 @@ std::unique_ptr<staticmodel::World> WorldBuilder::build(const char* text, const 
     text = "";
   }
   MapHandler handler(mod_, staticItemSpecs_);
-  rapidjson::Reader reader;
-  rapidjson::StringStream stream(text);
-  const rapidjson::ParseResult result = reader.Parse(stream, handler);
+  const engine::JsonNestingResult limited =
+      engine::parseJsonTextWithinLimit(text, std::strlen(text), handler);
+  const rapidjson::ParseResult result = limited.parse;
   if (result.IsError())
   {
     int line = 1;
     int column = 1;
     lineAndColumn(text, result.Offset(), line, column);
+    if (limited.tooDeep)
+    {
+      logger_log(LOG_LEVEL_WARNING, "WorldBuilder: %s; the map is refused   line %d, col %d",
+                 engine::jsonNestingRefusal(name).c_str(), line, column);
+      return nullptr;
+    }
     logger_log(LOG_LEVEL_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d",
                name.c_str(), rapidjson::GetParseError_En(result.Code()), line, column);
     return nullptr;

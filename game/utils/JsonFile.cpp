@@ -1,6 +1,7 @@
 #include "game/utils/JsonFile.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/log/Logger.h"
 #include "game/utils/Paths.h"
 
@@ -12,36 +13,53 @@
 namespace z2d::utils
 {
 
-bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName)
+bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName,
+                  bool* tooDeep)
 {
+  if (tooDeep != nullptr)
+  {
+    *tooDeep = false;
+  }
   if (fullPath.empty())
   {
     logger_log(LOG_LEVEL_WARNING, "%s: cannot find '%s'", readerName.c_str(), fullPath.c_str());
     return false;
   }
   // A file that cannot be opened reads as empty text and so fails as "The document is empty.".
-  const std::string text = readTextFile(fullPath);
-  document.Parse(text.c_str());
+  return parseJsonText(document, readTextFile(fullPath), readerName, bundleRelativePath(fullPath), tooDeep);
+}
+
+bool parseJsonText(rapidjson::Document& document, const std::string& text, const std::string& readerName,
+                   const std::string& name, bool* tooDeep)
+{
   // The parser takes a NUL byte for the end of the text; whatever follows one is content after
   // the document, which a whole-file read must refuse.
   const std::size_t nul = text.find('\0');
-  if (!document.HasParseError() && nul == std::string::npos)
+  const engine::JsonNestingResult result =
+      engine::parseJsonDocument(document, text.data(), nul == std::string::npos ? text.size() : nul);
+  if (result.ok() && nul == std::string::npos)
   {
     return true;
   }
-  const bool trailing = !document.HasParseError();
-  if (trailing)
+  document.SetNull();
+  if (tooDeep != nullptr)
   {
-    document.SetNull();
+    *tooDeep = result.tooDeep;
   }
 
   int line = 1;
   int column = 1;
-  locateJsonError(text, trailing ? nul : document.GetErrorOffset(), line, column);
+  locateJsonError(text, result.ok() ? nul : result.parse.Offset(), line, column);
+  if (result.tooDeep)
+  {
+    logger_log(LOG_LEVEL_WARNING, "%s: Error parsing %s   line %d col %d", readerName.c_str(),
+               engine::jsonNestingRefusal(name).c_str(), line, column);
+    return false;
+  }
   const int code =
-      static_cast<int>(trailing ? rapidjson::kParseErrorDocumentRootNotSingular : document.GetParseError());
+      static_cast<int>(result.ok() ? rapidjson::kParseErrorDocumentRootNotSingular : result.parse.Code());
   logger_log(LOG_LEVEL_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", readerName.c_str(),
-             bundleRelativePath(fullPath).c_str(), code, jsonParseErrorText(code), line, column);
+             name.c_str(), code, jsonParseErrorText(code), line, column);
   return false;
 }
 

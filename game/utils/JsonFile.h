@@ -9,8 +9,16 @@
 namespace z2d::utils
 {
 
-// Parses one file (by full path) into the document; false, with a located warning, on failure.
-bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName);
+// Parses one file (by full path) into the document; false, with a located warning, on failure. The
+// flag given, when there is one, tells whether the file was refused for nesting past the limit.
+bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName,
+                  bool* tooDeep = nullptr);
+// Parses text from outside into the document, iteratively and within engine::MAX_NESTING_DEPTH;
+// on failure the document is null and one warning names the reader, the file and the fault (the
+// nesting limit, or the parser's code and text with line and column). A NUL byte ends the text: what
+// follows it is refused as content after the document.
+bool parseJsonText(rapidjson::Document& document, const std::string& text, const std::string& readerName,
+                   const std::string& name, bool* tooDeep = nullptr);
 // Resolves a resource name (such as "data/mod.json") through the engine's search paths and reads it.
 bool readJsonResource(rapidjson::Document& document, const std::string& resourceName,
                       const std::string& readerName);

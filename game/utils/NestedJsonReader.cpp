@@ -1,10 +1,13 @@
 #include "game/utils/NestedJsonReader.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/core/log/Logger.h"
 #include "game/utils/JsonFile.h"
 #include "game/utils/Paths.h"
 
 #include <rapidjson/reader.h>
+
+#include <cstring>
 
 namespace z2d::utils
 {
@@ -137,10 +140,9 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
   attachHooks(root);
   current_ = root;
 
-  rapidjson::Reader parser;
-  rapidjson::StringStream stream(text);
   Events events(*this);
-  rapidjson::ParseResult result = parser.Parse(stream, events);
+  const engine::JsonNestingResult limited = engine::parseJsonTextWithinLimit(text, std::strlen(text), events);
+  rapidjson::ParseResult result = limited.parse;
   // The parser takes a NUL byte for the end of the text; a file holding one has content after the
   // document that it read.
   const std::size_t nul = fromFile ? fileText.find('\0') : std::string::npos;
@@ -161,7 +163,12 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     locateJsonError(fileText, result.Offset(), line, column);
   }
 
-  if (result.Code() == rapidjson::kParseErrorTermination && !error_.empty())
+  if (limited.tooDeep)
+  {
+    error_ = engine::jsonNestingRefusal(source.name);
+    logger_log(LOG_LEVEL_WARNING, "Can't parse: %s   line %d, col %d", error_.c_str(), line, column);
+  }
+  else if (result.Code() == rapidjson::kParseErrorTermination && !error_.empty())
   {
     logger_log(LOG_LEVEL_WARNING, "Can't parse '%s': %s   line %d, col %d", source.name.c_str(),
                error_.c_str(), line, column);

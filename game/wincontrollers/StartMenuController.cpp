@@ -1,5 +1,6 @@
 #include "game/wincontrollers/StartMenuController.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/wincontrollers/CampaignMenuController.h"
 
 #include "engine/device/Application.h"
@@ -182,11 +183,12 @@ void StartMenuController::onNewsFeedResponse(engine::network::HttpClient* client
   rapidjson::Document document;
   // A failed transfer or an error page ends here with the parser's code; the iterative parser keeps
   // a hostile answer's nesting off the stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
-  if (document.HasParseError())
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, body);
+  if (!parsed.ok())
   {
-    logger_log(LOG_LEVEL_WARNING, "StartMenuController: Error parsing http response: %d",
-               static_cast<int>(document.GetParseError()));
+    logger_log(LOG_LEVEL_WARNING, "StartMenuController: Error parsing http response: %d%s",
+               static_cast<int>(parsed.parse.Code()),
+               parsed.tooDeep ? (" (" + engine::jsonNestingRefusal(newsServer) + ")").c_str() : "");
     return;
   }
   if (tag != "newsfeed" || !document.IsObject())

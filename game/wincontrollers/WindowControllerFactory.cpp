@@ -1,6 +1,7 @@
 #include "game/wincontrollers/WindowControllerFactory.h"
 
 #include "engine/editor/ComExtensionData.h"
+#include "engine/foundation/JsonNesting.h"
 #include "engine/scene/Node.h"
 #include "game/core/log/Logger.h"
 #include "game/staticmodel/Mod.h"
@@ -132,12 +133,18 @@ bool matches(const ControllerRow& row, std::string_view name)
 
 } // namespace
 
-WindowActions readWindowActions(const std::string& text)
+WindowActions readWindowActions(const std::string& text, const std::string& windowName)
 {
   WindowActions actions;
   rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  if (document.HasParseError() || !document.IsObject())
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, text);
+  if (parsed.tooDeep)
+  {
+    logger_log(
+        LOG_LEVEL_WARNING, "WindowControllerFactory: %s; the window has no actions",
+        engine::jsonNestingRefusal((windowName.empty() ? "the window" : windowName) + " actions").c_str());
+  }
+  if (!parsed.ok() || !document.IsObject())
   {
     return actions;
   }
@@ -271,7 +278,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(const 
       extension = data->readCustomProperty();
     }
   }
-  WindowActions actions = readWindowActions(extension);
+  WindowActions actions = readWindowActions(extension, windowName);
   controller->continueAction = std::move(actions.continueAction);
   controller->cancelAction = std::move(actions.cancelAction);
   controller->tooltips = std::make_unique<TooltipCollection>(root);

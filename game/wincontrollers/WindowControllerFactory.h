@@ -114,7 +114,7 @@ struct WindowActions
   std::string continueAction;
   std::string cancelAction;
 };
-WindowActions readWindowActions(const std::string& text);
+WindowActions readWindowActions(const std::string& text, const std::string& windowName = std::string());
 
 class ScreenModes;
 

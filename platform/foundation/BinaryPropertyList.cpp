@@ -1,4 +1,5 @@
 #include "platform/foundation/BinaryPropertyList.h"
+#include "platform/foundation/NestingLimit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace
 {
 
 constexpr std::size_t kTrailerSize = 32;
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = static_cast<int>(MAX_NESTING_DEPTH);
 // Writers share equal objects (keys, small numbers) between any number of references, so a list
 // may rightly yield far more values than it has objects; but each value read needs a reference
 // of at least one byte in the file, unless containers are shared, which can make the tree grow

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BinaryPropertyList.h"
+#include "platform/foundation/NestingLimit.h"
 
 #include <charconv>
 #include <cstdio>
@@ -121,7 +122,7 @@ namespace
 {
 
 // Deeper documents are refused rather than risking the stack.
-constexpr int maxDepth = 256;
+constexpr int maxDepth = static_cast<int>(MAX_NESTING_DEPTH);
 
 const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

@@ -9,6 +9,7 @@
 #include "engine/editor/armature/BoneTransformMath.h"
 #include "engine/editor/armature/DataReaderHelper.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/JsonNesting.h"
 #include "engine/foundation/LoadBudget.h"
 #include "engine/foundation/graphics/BlendFactorMapping.h"
 #include "engine/runtime/PrintLog.h"
@@ -127,15 +128,22 @@ void DataReaderHelper::readJsonText(const std::string& text, ReadContext& contex
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
       static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
     start = 3;
-  // The iterative parser reads the same documents without recursing, so deep nesting in a damaged
-  // file cannot exhaust the stack.
+  // Read without recursing and within the nesting limit, so deep nesting in a damaged file cannot
+  // exhaust the stack, here or in the walks over what was read.
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag>(text.data() + start, text.size() - start);
-  if (document.HasParseError())
+  const engine::JsonNestingResult parsed =
+      engine::parseJsonDocument(document, text.data() + start, text.size() - start);
+  if (parsed.tooDeep)
+  {
+    engine::printLog("DataReaderHelper: %s; nothing read",
+                     engine::jsonNestingRefusal(context.fileName).c_str());
+    return;
+  }
+  if (!parsed.ok())
   {
     engine::printLog("DataReaderHelper: '%s' is not a whole JSON document (%s at byte %zu); nothing read",
-                     context.fileName.c_str(), rapidjson::GetParseError_En(document.GetParseError()),
-                     document.GetErrorOffset() + start);
+                     context.fileName.c_str(), rapidjson::GetParseError_En(parsed.parse.Code()),
+                     parsed.parse.Offset() + start);
     return;
   }
   if (!document.IsObject())

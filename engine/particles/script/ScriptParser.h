@@ -3,6 +3,7 @@
 // node), properties (a keyword with its values), import and set statements.
 #pragma once
 
+#include "engine/foundation/NestingLimit.h"
 #include "engine/particles/script/ScriptScanner.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
   // Deepest chain of parsed nodes a file may build. Real effects nest a few objects deep; a file
   // beyond this is hostile or broken, and refusing it keeps every later walk of the tree (conversion,
   // destruction, copies) within a bounded stack.
-  static constexpr std::uint32_t maxNestingDepth = 256;
+  static constexpr std::uint32_t maxNestingDepth = static_cast<std::uint32_t>(MAX_NESTING_DEPTH);
 
   // Walks the tokens once and appends the top-level parsed nodes to the list. Syntax problems are
   // printed to standard output and the parse goes on with what was read. Returns false, with

@@ -3,6 +3,7 @@
 // defaults, and the cache that parses a file once and hands each caller its own copy.
 #include "engine/editor/TimelineStore.h"
 #include "tests/engine/editor/EditorTestSupport.h"
+#include "tests/support/DeepJson.h"
 
 #include "engine/editor/LayoutFile_generated.h"
 
@@ -264,11 +265,14 @@ TEST_F(TimelineStoreTest, JsonActionsCarryOnlyTheirDurationAndSpeed)
       {R"({"action":{"duration":12}})", 12, 1.0f},
       {R"({"action":)", 0, 1.0f},
       {"", 0, 1.0f},
+      // Nested past the readers' limit the action is made empty; just within it, it reads.
+      {R"({"action":{"duration":9,"timelines":)" + testsupport::nestedArrays(300000) + "}}", 0, 1.0f},
+      {R"({"action":{"duration":9,"x":)" + testsupport::nestedArrays(254) + "}}", 9, 1.0f},
   };
   int n = 0;
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     const std::string name = uniqueName("action" + std::to_string(n++) + ".json");
     ActionTimeline* action = TimelineStore::singleton()->makeActionFromJsonText(name, c.text);
     ASSERT_NE(action, nullptr);

@@ -1,6 +1,7 @@
 #include "game/armies/ArmySpecChoice.h"
 #include "game/armies/ArmySpec.h"
 #include "tests/game/armies/ArmiesTestSupport.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,44 @@ TEST_F(ArmySpecChoiceTest, FilesMissingKeysOrNamingUnknownSpecsGiveNothing)
   LogCapture log;
   EXPECT_EQ(armies::ArmySpecChoice::load("absent", data.specs), nullptr);
   EXPECT_FALSE(log.warnings().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// An army file nested past the readers' limit is one that cannot be read: nothing loads, one line names
+// it and the depth, and the file is kept aside, so that the next read finds no army of that name and
+// says nothing. Within the limit the same army loads as written.
+TEST_F(ArmySpecChoiceTest, AnArmyFileNestedPastTheLimitIsUnreadableAndOneWithinItLoads)
+{
+  const std::string path = data.library.path("armies/deep.json");
+  const std::string deep =
+      R"({"spec": "era/army", "state": [{"value": 1}], "x": )" + testsupport::nestedArrays(300000) + "}";
+  data.savedArmy("deep", deep);
+  LogCapture log;
+  int32_t points = -1;
+  int32_t limit = -1;
+  EXPECT_EQ(armies::ArmySpecChoice::readSummary("deep", points, limit, data.specs), nullptr);
+  ASSERT_EQ(log.warnings().size(), 2u);
+  EXPECT_EQ(log.warnings()[0].rfind("ArmySpecChoice: Error parsing '", 0), 0u) << log.warnings()[0];
+  EXPECT_NE(log.warnings()[0].find("deep.json' nests deeper than 256 levels"), std::string::npos)
+      << log.warnings()[0];
+  EXPECT_EQ(log.warnings()[1], "ArmySpecChoice: kept the unreadable army file as '" + path + ".damaged'");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(testsupport::readFile(path + ".damaged"), deep);
+  log.clear();
+  EXPECT_EQ(armies::ArmySpecChoice::load("deep", data.specs), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+
+  data.savedArmy("inside", R"({"spec": "era/army", "state": [{"value": 1}], "x": )" +
+                               testsupport::nestedArrays(255) + "}");
+  log.clear();
+  std::unique_ptr<armies::ArmySpecChoice> army = armies::ArmySpecChoice::load("inside", data.specs);
+  ASSERT_NE(army, nullptr);
+  EXPECT_EQ(army->totalCost(), 2);
+  EXPECT_TRUE(log.warnings().empty());
 }
 
 } // namespace

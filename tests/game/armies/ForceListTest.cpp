@@ -9,6 +9,7 @@
 #include "game/systems/SystemManager.h"
 #include "game/utils/InternedString.h"
 #include "tests/game/armies/ArmiesTestSupport.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,26 @@ TEST_F(ForceListTest, AMissingHistoryIsEmptyAndSilentWhileABrokenOneWarnsWithThe
   armies::ArmyHistory broken(historyPath(), data.blueprints);
   EXPECT_EQ(broken.entryFor("x"), nullptr);
   EXPECT_EQ(log.warnings().size(), 1u);
+}
+
+// A history nested past the readers' limit is refused with a line that names it and the depth; one
+// at the limit reads, its lists intact.
+TEST_F(ForceListTest, AHistoryNestedPastTheLimitIsRefusedAndOneWithinItReads)
+{
+  LogCapture log;
+  testsupport::writeFile(historyPath(), R"({"h": {"data/c/a.json": {"e": [{"b": "guns", "hp": 2}]}, "x": )" +
+                                            testsupport::nestedArrays(300000) + "}}");
+  armies::ArmyHistory deep(historyPath(), data.blueprints);
+  EXPECT_EQ(deep.entryFor("data/c/a.json"), nullptr);
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{"ArmyHistory: Error parsing '" + historyPath() +
+                                                     "' nests deeper than 256 levels"});
+
+  log.clear();
+  testsupport::writeFile(historyPath(), R"({"h": {"data/c/a.json": {"e": [{"b": "guns", "hp": 2}]}, "x": )" +
+                                            testsupport::nestedArrays(254) + "}}");
+  armies::ArmyHistory inside(historyPath(), data.blueprints);
+  ASSERT_NE(inside.entryFor("data/c/a.json"), nullptr);
+  EXPECT_EQ(describe(*inside.entryFor("data/c/a.json")), std::vector<std::string>{"guns/2/-"});
 }
 
 TEST_F(ForceListTest, StoringReplacesTheKeysListAndSlotInsertsAnEmptyOne)

@@ -358,3 +358,43 @@ TEST_F(BehaviourTreeComponentJson, AMissingTreeFailsEveryReadButIsLookedForOnce)
 }
 
 } // namespace
+
+namespace
+{
+
+// A Priority node holding one child, `levels` deep: two JSON levels a node, an object and its
+// children array.
+std::string chainOfPriorities(std::size_t levels)
+{
+  std::string text;
+  for (std::size_t i = 1; i < levels; ++i)
+  {
+    text += R"({"type": "Priority", "children": [)";
+  }
+  text += R"({"type": "Priority"})";
+  for (std::size_t i = 1; i < levels; ++i)
+  {
+    text += "]}";
+  }
+  return text;
+}
+
+TEST_F(TreeFiles, ATreeNestedPastTheLimitIsRefusedAndTheDeepestWithinItLoads)
+{
+  world.bundle.writeTree("deep", chainOfPriorities(150000));
+  EXPECT_EQ(world.library.tree("deep"), nullptr);
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_NE(log.warnings()[0].find("data/behaviours/deep.json' nests deeper than 256 levels"),
+            std::string::npos)
+      << log.warnings()[0];
+
+  // 128 nodes take 255 levels.
+  world.bundle.writeTree("deepest", chainOfPriorities(128));
+  const behaviours::BehaviourTree* tree = world.library.tree("deepest");
+  ASSERT_NE(tree, nullptr);
+  const std::vector<std::string> nodes = describe(tree->root());
+  EXPECT_EQ(nodes.size(), 128u);
+  EXPECT_EQ(nodes.back(), "127:Priority");
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "game/scripting/CommandManager.h"
 
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,155 @@ TEST_F(ConfigTest, BrokenFileIsKeptBesideAndNeverOverwritten)
   Config fine;
   EXPECT_EQ(fine.takeLoadNotice(), "");
   EXPECT_EQ(fine.getString("music-enabled"), "0");
+}
+
+// A file nested past the reader's limit is damaged like any other: said once, kept aside byte for byte,
+// the defaults apply, and a start after it is quiet. Just inside the limit the file still reads.
+TEST_F(ConfigTest, AFileNestedTooDeepIsKeptAsideAndTheNextStartIsQuiet)
+{
+  const std::string damaged = configPath() + ".damaged";
+  const std::string deepText = R"({"music-enabled": "0", "x": )" + testsupport::nestedArrays(300000) + "}";
+  installConfig(deepText);
+  {
+    Config config;
+    ASSERT_FALSE(log.warnings().empty());
+    EXPECT_EQ(log.warnings()[0], "Config: '" + configPath() +
+                                     "' nests deeper than 256 levels (at offset 283); the defaults apply");
+    EXPECT_EQ(config.getString("music-enabled"), "1");
+    EXPECT_EQ(readFile(damaged), deepText);
+    EXPECT_EQ(config.takeLoadNotice(),
+              "Your settings could not be read: the defaults apply. The damaged file "
+              "was kept as config.json.damaged.");
+    config.setString("music-enabled", "0");
+  }
+  log.clear();
+  {
+    Config again;
+    EXPECT_EQ(again.takeLoadNotice(), "");
+    EXPECT_EQ(log.count(LOG_LEVEL_WARNING), 0u);
+    EXPECT_EQ(again.getString("music-enabled"), "0");
+  }
+
+  // 255 arrays inside the settings object: 256 levels, the deepest the reader takes.
+  std::filesystem::remove(damaged);
+  installConfig(R"({"music-enabled": "0", "x": )" + testsupport::nestedArrays(255) + "}");
+  Config inside;
+  EXPECT_EQ(inside.takeLoadNotice(), "Damaged settings were reset: x. The damaged file was kept as "
+                                     "config.json.damaged.")
+      << "read, and its one member of another type said as such";
+  EXPECT_EQ(inside.getString("music-enabled"), "0");
+}
+
+// A file that does not read as settings is kept aside as it was, but for the clear-text password an
+// older version wrote, which no kept copy holds.
+TEST_F(ConfigTest, AKeptCopyOfAnUnreadableFileHoldsNoPassword)
+{
+  struct Case
+  {
+    const char* what;
+    std::string text;
+    std::string kept;
+  };
+  const std::string deep = testsupport::nestedArrays(300000);
+  const Case cases[] = {
+      {"nested too deep", R"({"password": "hunter2", "x": )" + deep + "}",
+       R"({"password": "", "x": )" + deep + "}"},
+      {"cut short", "{\"username\": \"ann\",\n \"password\" :\t\"hun\\\"ter2\", \"game-speed\": \"",
+       "{\"username\": \"ann\",\n \"password\" :\t\"\", \"game-speed\": \""},
+      {"cut inside the password", R"({"password": "hunte)", R"({"password": ")"},
+      {"not an object", R"([{"password": "hunter2"}, {"password":"x2"}])",
+       R"([{"password": ""}, {"password":""}])"},
+      {"not text", R"({"password": 1234, "a": [)", R"({"password": "", "a": [)"},
+      {"the word elsewhere", R"({"password-hint": "hunter2", "note": "password", )",
+       R"({"password-hint": "hunter2", "note": "password", )"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(configPath() + ".damaged");
+    installConfig(c.text);
+    Config config;
+    EXPECT_EQ(readFile(configPath() + ".damaged"), c.kept);
+    EXPECT_EQ(log.count(LOG_LEVEL_ERROR), 0u);
+  }
+}
+
+// "set" stores nothing the next start would refuse: the value stays, the file is untouched, the store
+// says why and answers false. The game's own windows store only what they offer, through setString.
+TEST_F(ConfigTest, SetRefusesWhatTheNextReadWouldRefuse)
+{
+  struct Case
+  {
+    const char* key;
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"full-screen", "2", false},
+      {"full-screen", "-1", false},
+      {"full-screen", "on", false},
+      {"full-screen", "0", true},
+      {"game-speed", "3", false},
+      {"game-speed", "2", true},
+      {"scroll-sensitivity-x", "0.5", false},
+      {"scroll-sensitivity-x", "100", true},
+      {"screen-res", "1280", false},
+      {"screen-res", "100x100", false},
+      {"screen-res", "1024x768", true},
+      {"last-run-version", "abc", false},
+      {"last-run-version", "1.2.0", true},
+      {"texture-res", "anything", true},
+      {"bind-ingame end-turn", "e", true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    std::filesystem::remove(configPath());
+    log.clear();
+    Config config;
+    const std::string before = config.getString(c.key);
+    int calls = 0;
+    config.addListener(c.key, this, [&calls](const std::string&) { ++calls; });
+    EXPECT_EQ(config.trySetString(c.key, c.value), c.taken);
+    EXPECT_EQ(config.getString(c.key), c.taken ? c.value : before);
+    EXPECT_EQ(calls, c.taken ? 1 : 0);
+    EXPECT_EQ(configWritten(), c.taken);
+    if (c.taken)
+    {
+      // What was written reads again without a word.
+      log.clear();
+      Config next;
+      EXPECT_EQ(next.getString(c.key), c.value);
+      EXPECT_EQ(next.takeLoadNotice(), "");
+    }
+    else
+    {
+      ASSERT_EQ(log.count(LOG_LEVEL_WARNING), 1u);
+      EXPECT_EQ(
+          log.warnings()[0].rfind("Config: '" + std::string(c.key) + "' cannot be set to '" + c.value, 0), 0u)
+          << log.warnings()[0];
+    }
+  }
+
+  // The command holds to the same rule.
+  std::filesystem::remove(configPath());
+  scripting::ParserContext parser;
+  scripting::CommandManager commands(parser);
+  Config config;
+  config.setCommandManager(commands);
+  std::string error;
+  log.clear();
+  EXPECT_TRUE(commands.runText(R"(set("full-screen", "2"); set("game-speed", "fast"))", &error)) << error;
+  EXPECT_EQ(config.getString("full-screen"), "1");
+  EXPECT_EQ(config.getString("game-speed"), "1");
+  EXPECT_FALSE(configWritten());
+  const std::vector<std::string> said = {
+      "Config: 'full-screen' cannot be set to '2', out of its range; it stays '1'",
+      "Config: 'game-speed' cannot be set to 'fast', not a number; it stays '1'",
+  };
+  EXPECT_EQ(log.warnings(), said);
+  EXPECT_TRUE(commands.runText(R"(set("full-screen", "0"))", &error)) << error;
+  EXPECT_EQ(Config().getString("full-screen"), "0");
 }
 
 // A damaged file that cannot be moved aside stays as it is: changes live in memory only, said in the

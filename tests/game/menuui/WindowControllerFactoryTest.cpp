@@ -7,6 +7,8 @@
 #include "engine/widgets/Text.h"
 #include "game/wincontrollers/StandardWindowController.h"
 #include "tests/game/menuui/WindowRig.h"
+#include "tests/support/DeepJson.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ TEST(WindowControllerFactoryTable, ActionsAreStringMembersOfAJsonObjectAndNothin
 {
   const struct
   {
-    const char* text;
+    std::string text;
     const char* continueAction;
     const char* cancelAction;
   } cases[] = {
@@ -64,13 +66,26 @@ TEST(WindowControllerFactoryTable, ActionsAreStringMembersOfAJsonObjectAndNothin
       {R"({"continueAction":"x")", "", ""},
       {"", "", ""},
       {"showWindow(\"about\");", "", ""},
+      // Nested past the readers' limit, and just within it.
+      {testsupport::nestedObjects(300000, "continueAction"), "", ""},
+      {R"({"cancelAction":"closeCurrentWindow();","x":)" + testsupport::nestedArrays(255) + "}", "",
+       "closeCurrentWindow();"},
   };
+  testsupport::LogLines log;
   for (const auto& c : cases)
   {
     const wincontrollers::WindowActions actions = wincontrollers::readWindowActions(c.text);
-    EXPECT_EQ(actions.continueAction, c.continueAction) << c.text;
-    EXPECT_EQ(actions.cancelAction, c.cancelAction) << c.text;
+    EXPECT_EQ(actions.continueAction, c.continueAction) << c.text.substr(0, 80);
+    EXPECT_EQ(actions.cancelAction, c.cancelAction) << c.text.substr(0, 80);
   }
+  EXPECT_EQ(log.warnings(),
+            std::vector<std::string>{"WindowControllerFactory: 'the window actions' nests deeper "
+                                     "than 256 levels; the window has no actions"});
+  log.clear();
+  wincontrollers::readWindowActions(testsupport::nestedArrays(300000), "results");
+  EXPECT_EQ(log.warnings(),
+            std::vector<std::string>{"WindowControllerFactory: 'results actions' nests deeper "
+                                     "than 256 levels; the window has no actions"});
 }
 
 // Windows written for the test, converted into a folder searched before the bundle's windows. The

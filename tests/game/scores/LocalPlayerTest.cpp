@@ -2,6 +2,7 @@
 // a corrupt file kept aside, and the store's reader under truncation and mutation.
 #include "game/scores/LocalPlayer.h"
 #include "tests/game/scores/ScoresRig.h"
+#include "tests/support/DeepJson.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,12 +89,15 @@ TEST_F(LocalPlayerTest, AScenarioNamedTwiceInTheFileKeepsItsFirstCollection)
 // a fresh store begins and the legacy scores are not imported over it.
 TEST_F(LocalPlayerTest, AnUnusableFileIsKeptAsideAndAFreshStoreBegins)
 {
+  const std::string deep = testsupport::nestedArrays(300000);
   const struct
   {
-    const char* content;
+    std::string content;
     const char* reason;
   } cases[] = {
       {"{\"collection\": {", "it does not parse"},
+      // Well formed, but nested far past the readers' limit: it would be written back as deep.
+      {R"({"collection": {}, "x": )" + deep + "}", "it nests deeper than 256 levels"},
       {"", "it does not parse"},
       {"[1, 2]", "it has no 'collection' object"},
       {R"({"stats": {}})", "it has no 'collection' object"},
@@ -106,7 +110,7 @@ TEST_F(LocalPlayerTest, AnUnusableFileIsKeptAsideAndAFreshStoreBegins)
   writeLibraryFile("local-scores.xml", "legacy bytes that must not be read");
   for (const auto& c : cases)
   {
-    SCOPED_TRACE(c.content);
+    SCOPED_TRACE(c.content.substr(0, 80));
     std::filesystem::remove(library("local-scores.json.corrupt"));
     writeLibraryFile("local-scores.json", c.content);
     log.clear();

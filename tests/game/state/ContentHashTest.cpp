@@ -4,6 +4,8 @@
 #include "game/utils/VersionNumber.h"
 #include "tests/game/utils/JsonTestSupport.h"
 
+#include "tests/support/DeepJson.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -114,6 +116,32 @@ TEST_F(ContentHashTest, BrokenBlueprintIsHashedButNotFollowed)
             (std::vector{entry("data/blueprints/broken.json"), entry("data/scenarios/s/state.json")}));
   EXPECT_EQ(log.warnings(),
             (std::vector<std::string>{"ContentHash: Error parsing 'data/blueprints/broken.json'"}));
+}
+
+// A blueprint or state nested past the readers' limit is hashed but not followed, said with its
+// depth; one at the limit is followed as usual.
+TEST_F(ContentHashTest, AFileNestedPastTheLimitIsHashedButNotFollowed)
+{
+  write("data/scenarios/s/state.json",
+        R"({"entities": [{"blueprint": "deep"}, {"blueprint": "deepest"}], "x": )" +
+            testsupport::nestedArrays(253) + "}");
+  write("data/blueprints/deep.json", R"({"components": {"cw": )" + testsupport::nestedObjects(300000) + "}}");
+  write("data/blueprints/deepest.json",
+        R"({"children": {"0": "base"}, "x": )" + testsupport::nestedArrays(255) + "}");
+  write("data/blueprints/base.json", "{}");
+  LogCapture log;
+  const ContentHash list("data/scenarios/s/state.json");
+  EXPECT_EQ(listOf(list),
+            (std::vector{entry("data/blueprints/base.json"), entry("data/blueprints/deep.json"),
+                         entry("data/blueprints/deepest.json"), entry("data/scenarios/s/state.json")}));
+  EXPECT_EQ(log.warnings(),
+            (std::vector<std::string>{"ContentHash: 'data/blueprints/deep.json' nests deeper than "
+                                      "256 levels; it is not hashed"}));
+
+  write("data/scenarios/t/state.json", testsupport::nestedArrays(300000));
+  log.clear();
+  const ContentHash deepState("data/scenarios/t/state.json");
+  EXPECT_EQ(listOf(deepState), (std::vector{entry("data/scenarios/t/state.json")}));
 }
 
 // States come from other players: a name must not lead the list out of its folder.

@@ -8,7 +8,9 @@
 #include "game/utils/InternedString.h"
 #include "tests/game/staticmodel/WorldTestSupport.h"
 
+#include "tests/support/DeepJson.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 namespace state
@@ -211,14 +213,27 @@ TEST_F(WorldBuilderTest, RefusesMalformedAndInconsistentMapsWithAMessage)
        "WorldBuilder: A map has one hexes array"},
       {plainMap(1, 1, R"(, "staticitems": [{"spec": ""}])"), "Empty string for spec"},
       {plainMap(1, 1, R"(, "things": [])"), "WorldBuilder: Can't parse 'map.json': error 'Terminate parsing "
-                                            "due to Handler error.'   line 1, col 59"},
+                                            "due to Handler error.'   line 1, col 58"},
+      // Nested past the readers' limit inside a member the reader passes over.
+      {R"({"comment": )" + testsupport::nestedObjects(300000) + ", " + plainMap(1, 1).substr(1),
+       "WorldBuilder: 'map.json' nests deeper than 256 levels; the map is refused   line 1, col 1288"},
   };
   for (const Case& c : cases)
   {
     LogCapture log;
-    EXPECT_EQ(build(c.text), nullptr) << c.text;
-    EXPECT_THAT(log.warnings(), Contains(c.warning)) << c.text;
+    EXPECT_EQ(build(c.text), nullptr) << c.text.substr(0, 80);
+    EXPECT_THAT(log.warnings(), Contains(c.warning)) << c.text.substr(0, 80);
   }
+}
+
+// Just inside the limit an unknown member is passed over as any other, and the map still builds.
+TEST_F(WorldBuilderTest, AnUnknownMemberNestedToTheLimitIsPassedOver)
+{
+  LogCapture log;
+  const auto world =
+      build(R"({"comment": )" + testsupport::nestedObjects(255) + ", " + plainMap(1, 1).substr(1));
+  ASSERT_NE(world, nullptr) << ::testing::PrintToString(log.warnings());
+  EXPECT_EQ(world->hexCount(), 1);
 }
 
 // The bundled sample mod's first scenario map, read the way a game start reads it.

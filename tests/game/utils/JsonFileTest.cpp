@@ -1,6 +1,7 @@
 #include "game/utils/JsonFile.h"
 
 #include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -103,6 +104,68 @@ TEST(ReadJsonResource, ResolvesTheNameThroughTheSearchDirectories)
                 "ModBuilder: Error parsing 'data/broken.json': 5 'Missing a colon after a name of "
                 "object member.'   line 2 col 5",
                 "SideSpecList: cannot find 'data/missing.json' (no full path)"}));
+}
+
+// A file nested past the limit is refused with one line naming it and the depth, and the document
+// is left null; one at the limit reads whole.
+TEST(ReadJsonFile, RefusesAFileNestedPastTheLimitAndReadsOneAtIt)
+{
+  TempFolder folder;
+  ScopedEnv bundle("BUNDLE_DIR", folder.path());
+  const std::pair<const char*, std::string> refused[] = {
+      {"data/arrays.json", testsupport::nestedArrays(300000)},
+      {"data/objects.json", testsupport::nestedObjects(300000)},
+      {"data/one-past.json", "{\"a\":\n" + testsupport::nestedArrays(256) + "}"},
+  };
+  for (const auto& [name, text] : refused)
+  {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    rapidjson::Document document;
+    document.SetObject();
+    EXPECT_FALSE(readJsonFile(document, folder.writeFile(name, text), "ArmySpecChoice"));
+    EXPECT_TRUE(document.IsNull());
+    ASSERT_EQ(log.warnings().size(), 1u);
+    // Where the first bracket past the limit stands.
+    const std::string where = name == std::string("data/one-past.json")  ? "line 2 col 256"
+                              : name == std::string("data/objects.json") ? "line 1 col 1281"
+                                                                         : "line 1 col 257";
+    EXPECT_EQ(log.warnings()[0], "ArmySpecChoice: Error parsing '" + std::string(name) +
+                                     "' nests deeper than 256 levels   " + where);
+  }
+
+  LogCapture log;
+  rapidjson::Document document;
+  ASSERT_TRUE(readJsonFile(document,
+                           folder.writeFile("data/deepest.json", testsupport::nestedArrays(256, "1")),
+                           "ArmySpecChoice"));
+  const rapidjson::Value* inner = &document;
+  for (int level = 1; level < 256; ++level)
+  {
+    ASSERT_TRUE(inner->IsArray() && inner->Size() == 1u) << level;
+    inner = &(*inner)[0];
+  }
+  ASSERT_TRUE(inner->IsArray());
+  EXPECT_EQ((*inner)[0].GetInt(), 1);
+  EXPECT_TRUE(log.warnings().empty());
+}
+
+// Text from elsewhere than a file (a saved game's summary, a history) is held to the same limit.
+TEST(ParseJsonText, HoldsTextToTheSameLimitAndTheSameMessages)
+{
+  LogCapture log;
+  rapidjson::Document document;
+  EXPECT_FALSE(parseJsonText(document, testsupport::nestedObjects(300000), "ArmyHistory", "history.json"));
+  EXPECT_TRUE(parseJsonText(document, testsupport::nestedObjects(256), "ArmyHistory", "history.json"));
+  EXPECT_FALSE(parseJsonText(document, std::string("{}\0{}", 5), "ArmyHistory", "history.json"));
+  EXPECT_TRUE(document.IsNull());
+  const std::vector<std::string> expected = {
+      "ArmyHistory: Error parsing 'history.json' nests deeper than 256 levels   line 1 col 1281",
+      "ArmyHistory: Error parsing 'history.json': 2 'The document root must not be followed by other "
+      "values.'   "
+      "line 1 col 3",
+  };
+  EXPECT_EQ(log.warnings(), expected);
 }
 
 TEST(JsonParseErrorText, UsesTheParserTableAndAFallback)

@@ -1,6 +1,7 @@
 #include "game/utils/NestedJsonReader.h"
 
 #include "tests/game/utils/JsonTestSupport.h"
+#include "tests/support/DeepJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/error/en.h>
@@ -565,6 +566,41 @@ TEST(NestedJsonReader, ReadFileNamesTheSourceRelativeToTheBundle)
   Recorder another("Another", trace);
   EXPECT_FALSE(reader.readFile(elsewhere.writeFile("bad.json", "[1,]"), &another));
   EXPECT_EQ(log.warnings().at(0).rfind("Can't parse '" + elsewhere.path("bad.json") + "'", 0), 0u);
+}
+
+} // namespace
+} // namespace z2d::utils
+
+namespace z2d::utils
+{
+namespace
+{
+
+// A streamed read stops at the first bracket past the limit: the handlers waiting are abandoned as
+// on any failure, and one line names the source and the depth. At the limit the read goes through.
+TEST(NestedJsonReader, StopsAtTheNestingLimitAndReadsUpToIt)
+{
+  for (const std::string& text : {testsupport::nestedArrays(300000), testsupport::nestedObjects(300000)})
+  {
+    LogCapture log;
+    std::vector<std::string> trace;
+    Recorder root("Root", trace);
+    NestedJsonReader reader;
+    EXPECT_FALSE(reader.read(DataSource(text.c_str(), "Uncompressed file from saves/deep.bin"), &root));
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{"Can't parse: 'Uncompressed file from saves/deep.bin' "
+                                                       "nests deeper than 256 levels   line 1, col 1"});
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), text[0] == '[' ? "Root.StartArray" : "Root.StartObject"),
+              256);
+  }
+
+  LogCapture log;
+  std::vector<std::string> trace;
+  Recorder root("Root", trace);
+  NestedJsonReader reader;
+  const std::string deepest = testsupport::nestedArrays(256);
+  EXPECT_TRUE(reader.read(DataSource(deepest.c_str(), "text"), &root));
+  EXPECT_TRUE(log.warnings().empty());
+  EXPECT_EQ(trace.back(), "Root.EndArray(1)") << "closed down to the outermost array";
 }
 
 } // namespace
