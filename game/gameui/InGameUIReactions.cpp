@@ -234,6 +234,8 @@ void InGameUI::gameOver()
   targetOrders_.clear();
   showRangeOutline(kNoUnit); // area outline
   markReadyUnits(kNoUnit);
+  // The status line says that the game is over, until its objectives and result take the screen.
+  refreshStatusLine();
 
   const components::TurnCounterComponent* counter = orders::findTurnCounter(s.entities);
   if (counter != nullptr && s.sounds != nullptr)

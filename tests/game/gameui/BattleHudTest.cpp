@@ -452,6 +452,12 @@ TEST_F(BattleHud, TheStatusLinesWordsAreOnScreenInEachStateWithNothingSelected)
   EXPECT_FALSE(shown("panelUnitModern"));
   EXPECT_EQ(textOf("selectedEntityName"), "Tap a unit to select it.");
   EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(), control("selectedEntityName")), "");
+
+  // A battle the scenario's command ends says so at once, before its objectives open.
+  ASSERT_TRUE(g.commands.runText("victory(0);"));
+  frames_(1);
+  EXPECT_EQ(textOf("selectedEntityName"), "The game is over.");
+  EXPECT_EQ(layoutcheck::offScreenReason(overlayRoot(), control("selectedEntityName")), "");
 }
 
 TEST_F(BattleHud, DiagnosticLinesAreDrawnOverTheMapInItsUnits)
