@@ -280,8 +280,9 @@ TEST_F(WindowSystemInput, AClickOnTheTerrainPanelOverAHexGivesNoOrder)
   program.drawsFrames(3);
   Picture after;
   ASSERT_TRUE(program.capture(after, pictureOf(name)));
-  // The selected unit's panel and the event log's lines are as they were.
-  EXPECT_LT(changedPixels(before, after, 776, 74, 1016, 270, 30), 200)
+  // The selected unit's panel and the event log's lines are as they were. The panel's box ends above
+  // the map's drifting clouds, whose pixels change between any two pictures.
+  EXPECT_LT(changedPixels(before, after, 776, 74, 1016, 244, 30), 200)
       << "the battalion's panel went: " << pictureOf(name);
   EXPECT_LT(changedPixels(before, after, 8, 146, 248, 330, 30), 200)
       << "the event log changed: " << pictureOf(name);
