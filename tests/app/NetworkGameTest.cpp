@@ -148,8 +148,8 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
   // The lobby's first challenge row (x0, y0, x1, y1).
   constexpr std::array<int, 4> kRow{305, 150, 800, 185};
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge under;
   under.id = kKept;
@@ -244,8 +244,8 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
 {
   constexpr const char* kHeld = "net-held";
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge fresh;
   fresh.id = kHeld;
@@ -323,8 +323,8 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
 {
   constexpr const char* kHeld = "net-viewed";
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge fresh;
   fresh.id = kHeld;
@@ -405,8 +405,8 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
 {
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   server.nameNextChallenge(kChallenge);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/utils/KeyDescriptions.h"
+#include "tests/support/ContinuousIntegration.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -454,13 +455,7 @@ inline void makeBundleWithStartFile(const std::filesystem::path& path, const cha
 // of a tool fails rather than skips.
 inline bool underContinuousIntegration()
 {
-  const char* ci = std::getenv("CI");
-  if (ci == nullptr)
-    return false;
-  std::string value(ci);
-  std::transform(value.begin(), value.end(), value.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return value == "true" || value == "1" || value == "yes";
+  return testsupport::underContinuousIntegration();
 }
 
 // Whether a command is on the PATH.
