@@ -5,6 +5,7 @@
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/core/log/Logger.h"
 #include "game/gameui/EndTurnButton.h"
 #include "game/gameui/SelectOffMapButton.h"
 #include "game/logic/EntityInfo.h"
@@ -54,6 +55,12 @@ void StatusLine::refresh()
   if (!compose(text))
   {
     return;
+  }
+  // Logged as it changes: a run's log then tells when the player was told what to do, above all when a
+  // replay stopped holding the player's orders.
+  if (text != lastText_)
+  {
+    logger_log(LOG_LEVEL_INFO, "Status line: %s", text.c_str());
   }
   lastText_ = text;
   write(text);

@@ -151,9 +151,10 @@ struct MapOnScreen
   }
 };
 
-// The middles of the picture's areas of tinted ground (joined by their sides) of at least the size
-// given, top first.
-inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, int least)
+// The middles of the picture's areas of pixels whose colours the test takes (joined by their sides) of at
+// least the size given, top first.
+template <class Takes>
+std::vector<std::array<double, 2>> areasOf(const Picture& picture, int least, const Takes& takes)
 {
   std::vector<char> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
                          0);
@@ -166,7 +167,7 @@ inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, in
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
     {
-      if (seen[index(x, y)] != 0 || !isTintedGround(picture.at(x, y)))
+      if (seen[index(x, y)] != 0 || !takes(picture.at(x, y)))
         continue;
       std::vector<std::array<int, 2>> stack{{x, y}};
       seen[index(x, y)] = 1;
@@ -185,7 +186,7 @@ inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, in
           const int nx = px + dx;
           const int ny = py + dy;
           if (nx < 0 || ny < 0 || nx >= picture.width || ny >= picture.height || seen[index(nx, ny)] != 0 ||
-              !isTintedGround(picture.at(nx, ny)))
+              !takes(picture.at(nx, ny)))
             continue;
           seen[index(nx, ny)] = 1;
           stack.push_back({nx, ny});
@@ -196,6 +197,13 @@ inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, in
     }
   std::sort(middles.begin(), middles.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
   return middles;
+}
+
+// The middles of the picture's areas of tinted ground (the marks of the units that can still act) of at
+// least the size given, top first.
+inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, int least)
+{
+  return areasOf(picture, least, isTintedGround);
 }
 
 inline MapOnScreen findMap(const Picture& picture)
