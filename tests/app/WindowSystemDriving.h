@@ -271,11 +271,8 @@ public:
     sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
     queryExtension = reinterpret_cast<int (*)(void*, int*, int*)>(dlsym(damage, "XDamageQueryExtension"));
     create = reinterpret_cast<unsigned long (*)(void*, unsigned long, int)>(dlsym(damage, "XDamageCreate"));
-    subtract = reinterpret_cast<void (*)(void*, unsigned long, unsigned long, unsigned long)>(
-        dlsym(damage, "XDamageSubtract"));
     if (openDisplay == nullptr || closeDisplay == nullptr || pending == nullptr || nextEvent == nullptr ||
-        connectionNumber == nullptr || sync == nullptr || queryExtension == nullptr || create == nullptr ||
-        subtract == nullptr)
+        connectionNumber == nullptr || sync == nullptr || queryExtension == nullptr || create == nullptr)
       return;
     display = openDisplay(nullptr);
     // The window, and with it the damage watched on it, goes when the program ends: the errors the server
@@ -290,9 +287,12 @@ public:
     int errorBase = 0;
     if (display == nullptr || queryExtension(display, &eventBase, &errorBase) == 0)
       return;
-    // One report each time the window's damage goes from empty to not empty.
-    constexpr int kReportNonEmpty = 3;
-    handle = create(display, std::strtoul(window.c_str(), nullptr, 10), kReportNonEmpty);
+    // One report for each drawing operation on the window, whatever its damage held before. (A report
+    // only when the damage goes from empty to not empty, with the damage emptied before each wait, loses
+    // a frame for good when its report arrives between the emptying and the wait: the damage is then
+    // never empty again, and the wait counts nothing however many frames follow.)
+    constexpr int kReportRawRectangles = 0;
+    handle = create(display, std::strtoul(window.c_str(), nullptr, 10), kReportRawRectangles);
     sync(display, 0);
   }
   ~DrawnFrames()
@@ -319,30 +319,41 @@ public:
     if (!available())
       return 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (int drawn = 0; drawn < count; ++drawn)
+    // What was drawn before now is forgotten: the reports counted are of frames drawn after it.
+    sync(display, 0);
+    while (pending(display) > 0)
     {
-      // What was drawn before now is forgotten: the next report is of a frame drawn after it.
-      subtract(display, handle, 0, 0);
-      sync(display, 0);
-      while (pending(display) > 0)
-      {
-        Event event{};
-        nextEvent(display, &event);
-      }
+      Event event{};
+      nextEvent(display, &event);
+    }
+    for (int drawn = 0; drawn < count; ++drawn)
       if (!waitForReport(deadline, giveUp))
         return drawn;
-    }
     return count;
   }
 
 private:
-  // An X event: its type first, then the rest of the largest event's bytes.
+  // An X event: its type first, then the rest of the largest event's bytes; a damage report as the
+  // Damage library lays it out.
   union Event
   {
     int type;
+    struct
+    {
+      int type;
+      unsigned long serial;
+      int sendEvent;
+      void* display;
+      unsigned long drawable;
+      unsigned long damage;
+      int level;
+      int more;
+    } damage;
     long pad[24];
   };
 
+  // Waits for the last report of one drawing operation (a frame shown is one: its picture put on the
+  // window whole).
   bool waitForReport(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& giveUp)
   {
     while (std::chrono::steady_clock::now() < deadline && !giveUp())
@@ -351,7 +362,7 @@ private:
       {
         Event event{};
         nextEvent(display, &event);
-        if (event.type == eventBase)
+        if (event.type == eventBase && event.damage.more == 0)
           return true;
       }
       pollfd ready{connectionNumber(display), POLLIN, 0};
@@ -373,7 +384,6 @@ private:
   int (*sync)(void*, int) = nullptr;
   int (*queryExtension)(void*, int*, int*) = nullptr;
   unsigned long (*create)(void*, unsigned long, int) = nullptr;
-  void (*subtract)(void*, unsigned long, unsigned long, unsigned long) = nullptr;
 };
 
 // The program on the display in a home of its own, running until its window closes. A home without
