@@ -536,18 +536,36 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   ASSERT_GE(unit[0], 0.0) << "no marked hex holds a French counter: " << pictureOf(name + "-her-turn");
   program.click(kWindowMap.point(onWindowMap(unit)));
   ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(
-      program, name + "-moves", "the hexes the selected unit may go to",
-      [](const Picture& shown) { return !driving::areasOf(shown, 400, isMoveMarkedGround).empty(); },
-      picture));
-  std::array<double, 2> to{-1.0, -1.0};
-  for (const std::array<double, 2>& marked : driving::areasOf(picture, 400, isMoveMarkedGround))
+  // A hex beside hers (neighbours in a row stand 100 pixels apart, in the rows above and below 50 to the
+  // side and 65 up or down) that her selection marks as one she may go to, its middle open ground with no
+  // counter on it. The hexes are taken by where they stand: the marks of neighbouring hexes run into one
+  // another, and the middle of marks run together is no hex's.
+  const auto openHexBeside = [&unit](const Picture& shown)
   {
-    const double away = std::hypot(marked[0] - unit[0], marked[1] - unit[1]);
-    if (to[0] < 0.0 && away > 70.0 && away < 130.0 &&
-        kWindowMap.counterNear(picture, onWindowMap(marked)).empty())
-      to = marked;
-  }
+    constexpr std::array<std::array<double, 2>, 6> kBeside{
+        {{100.0, 0.0}, {-100.0, 0.0}, {50.0, -65.0}, {-50.0, -65.0}, {50.0, 65.0}, {-50.0, 65.0}}};
+    for (const std::array<double, 2>& step : kBeside)
+    {
+      const std::array<double, 2> hex{unit[0] + step[0], unit[1] + step[1]};
+      int marked = 0;
+      int all = 0;
+      for (int y = static_cast<int>(hex[1]) - 12; y <= static_cast<int>(hex[1]) + 12; y += 3)
+        for (int x = static_cast<int>(hex[0]) - 12; x <= static_cast<int>(hex[0]) + 12; x += 3)
+        {
+          if (x < 0 || y < 0 || x >= shown.width || y >= shown.height)
+            continue;
+          ++all;
+          marked += isMoveMarkedGround(shown.at(x, y)) ? 1 : 0;
+        }
+      if (all > 0 && marked * 4 >= all * 3 && kWindowMap.counterNear(shown, onWindowMap(hex)).empty())
+        return hex;
+    }
+    return std::array<double, 2>{-1.0, -1.0};
+  };
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-moves", "an open hex beside hers that the selected unit may go to",
+      [&openHexBeside](const Picture& shown) { return openHexBeside(shown)[0] >= 0.0; }, picture));
+  const std::array<double, 2> to = openHexBeside(picture);
   ASSERT_GE(to[0], 0.0) << "the unit at " << shownPoint(unit)
                         << " has no marked open hex beside it: " << pictureOf(name + "-moves");
   const int movesBefore = driving::countInLog(program.logFile(), "Dispatched an order: Move");
