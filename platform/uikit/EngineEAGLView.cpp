@@ -304,17 +304,14 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
                                                          nullptr);
     break;
   case SDL_WINDOWEVENT:
+    noteHeadlessVisibility(event.window.event);
+    // An event says what happened at some moment, not what holds now: under load the window system's
+    // events come late and in another order (a map before the unmap it undoes, a change of state that
+    // comes back as another kind), so whether frames run is read from the window's state at each one.
+    followVisibility();
     if (event.window.event == SDL_WINDOWEVENT_CLOSE)
     {
       closeRequested = true;
-    }
-    else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
-    {
-      assignApplicationActive(false);
-    }
-    else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
-    {
-      assignApplicationActive(true);
     }
     else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
     {
@@ -460,6 +457,55 @@ void EngineEAGLView::handleEvent(const SDL_Event& event)
   }
 }
 
+bool EngineEAGLView::isVisible() const
+{
+  if (window == nullptr)
+  {
+    return !headlessHidden && !headlessMinimised;
+  }
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+void EngineEAGLView::noteHeadlessVisibility(std::uint8_t kind)
+{
+  if (window != nullptr)
+  {
+    return;
+  }
+  // A view without a window keeps the state its events tell, as the window system keeps a window's.
+  switch (kind)
+  {
+  case SDL_WINDOWEVENT_HIDDEN:
+    headlessHidden = true;
+    break;
+  case SDL_WINDOWEVENT_SHOWN:
+    headlessHidden = false;
+    break;
+  case SDL_WINDOWEVENT_MINIMIZED:
+    headlessMinimised = true;
+    break;
+  case SDL_WINDOWEVENT_RESTORED:
+  case SDL_WINDOWEVENT_MAXIMIZED:
+    headlessMinimised = false;
+    break;
+  default:
+    break;
+  }
+}
+
+void EngineEAGLView::followVisibility()
+{
+  const bool visible = isVisible();
+  if (visible == isApplicationActive())
+  {
+    return;
+  }
+  std::fprintf(stderr,
+               visible ? "EngineEAGLView: the window can be seen: the frames run\n"
+                       : "EngineEAGLView: the window cannot be seen (hidden or minimised): no frame runs\n");
+  assignApplicationActive(visible);
+}
+
 void EngineEAGLView::deliverKey(const SDL_Event& event)
 {
   // A held key's repeats are not presses of their own.
@@ -559,6 +605,9 @@ bool EngineEAGLView::pumpEvents()
     followWindowManagersFullScreen();
     placeWhenFramed();
   }
+  // Each pass, with or without events: a window seen again whose event was lost or came first starts
+  // the frames again.
+  followVisibility();
   for (const TouchReport& report : takeTouchReports())
   {
     if (delegate == nullptr)

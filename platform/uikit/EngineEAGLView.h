@@ -171,8 +171,13 @@ public:
   bool isKeyboardShown() const { return keyboardShown; }
   EngineInputView& textInputView() { return inputView; }
 
-  // Handles every host event that arrived; false once the window has been asked to close.
+  // Handles every host event that arrived; false once the window has been asked to close. The
+  // application is active (its frames run) exactly while the window can be seen, shown and not
+  // minimised, as the window's state says at each event and each pass, whatever order the events came
+  // in; each change is logged.
   bool pumpEvents();
+  // Whether the window is shown and not minimised (a view without a window: as its events last said).
+  bool isVisible() const;
   // Handles one host event (exposed so tests can hand events over directly).
   void handleEvent(const SDL_Event& event);
   bool isCloseRequested() const { return closeRequested; }
@@ -191,6 +196,9 @@ private:
   void deliverWheel(const WheelReport& report);
   void deliverPinch(float x, float y, float scale);
   void deliverTypedText(const char* utf8);
+  void noteHeadlessVisibility(std::uint8_t kind);
+  // Makes the application active while the window can be seen, inactive while not.
+  void followVisibility();
   // Sizes and places the window, not yet shown, so that it fits with its frame; what it got.
   ViewRect placeFirstWindow(const ViewRect& asked);
   // The frame around the window when it stands in its place on the desktop (none without a window
@@ -239,6 +247,8 @@ private:
   bool multipleTouch = false;
   bool keyboardShown = false;
   bool closeRequested = false;
+  bool headlessHidden = false;
+  bool headlessMinimised = false;
   bool mouseDown = false;
   struct Finger
   {

@@ -3,6 +3,7 @@
 // not come up is quoted in the failure, and the wait for the program's frames fails, saying why, as soon
 // as the program has ended or has stopped drawing.
 #include "tests/app/WindowSystemDriving.h"
+#include "tests/support/PrivateKeyring.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -117,6 +120,76 @@ TEST_F(CheckRigFrames, TheWaitForFramesFailsSayingWhyWhenTheProgramStopsOrEnds)
   EXPECT_TRUE(program.ended());
   // Said at once, not at the wait's limit (a margin any machine keeps).
   EXPECT_LT(std::chrono::steady_clock::now() - before, kScreenLimit / 2);
+}
+
+// What a call reports to the test (failures and skips), caught rather than reported.
+std::vector<::testing::TestPartResult> reportsOf(const std::function<void()>& call)
+{
+  ::testing::TestPartResultArray caught;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &caught);
+    call();
+  }
+  std::vector<::testing::TestPartResult> reports;
+  for (int i = 0; i < caught.size(); ++i)
+    reports.push_back(caught.GetTestPartResult(i));
+  return reports;
+}
+
+// A keyring whose daemons cannot be found (a PATH without them) fails a check under continuous
+// integration, naming the daemon and the set-up script, and only skips it elsewhere; either way the
+// process's own bus stays its own.
+TEST(CheckRigKeyring, AKeyringThatCannotStartFailsUnderContinuousIntegrationAndSkipsElsewhere)
+{
+  const char* oldPath = std::getenv("PATH");
+  const char* oldCi = std::getenv("CI");
+  const std::string path = oldPath != nullptr ? oldPath : "";
+  const std::string ci = oldCi != nullptr ? oldCi : "";
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("tarvel-no-daemons-" + std::to_string(getpid()));
+  std::filesystem::create_directories(empty);
+  const char* oldBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string bus = oldBus != nullptr ? oldBus : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/check-rig-bus", 1);
+  struct Case
+  {
+    const char* ci;
+    ::testing::TestPartResult::Type expected;
+  };
+  for (const Case& c :
+       {Case{"true", ::testing::TestPartResult::kFatalFailure}, Case{"", ::testing::TestPartResult::kSkip}})
+  {
+    SCOPED_TRACE(std::string("CI=") + c.ci);
+    setenv("CI", c.ci, 1);
+    setenv("PATH", empty.c_str(), 1);
+    bool required = true;
+    const std::vector<::testing::TestPartResult> reports = reportsOf(
+        [&required]
+        {
+          testsupport::PrivateKeyring keyring;
+          required = testsupport::requireKeyring(keyring);
+        });
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(required);
+    // The process's own bus is left to it.
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nonexistent/check-rig-bus");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].type(), c.expected) << reports[0].message();
+    EXPECT_NE(std::string(reports[0].message()).find("dbus-daemon did not start"), std::string::npos)
+        << reports[0].message();
+    EXPECT_NE(std::string(reports[0].message()).find("scripts/setup-deps.sh"), std::string::npos)
+        << reports[0].message();
+  }
+  std::filesystem::remove_all(empty);
+  if (oldBus != nullptr)
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (oldCi != nullptr)
+    setenv("CI", ci.c_str(), 1);
+  else
+    unsetenv("CI");
 }
 
 } // namespace checkrig

@@ -344,6 +344,37 @@ std::string storedSetting(const std::filesystem::path& home, const char* key)
   return settings[key].GetString();
 }
 
+// Whether two colours are alike, as the picture's compression leaves a painted colour.
+bool alike(const std::array<int, 4>& a, const std::array<int, 4>& b)
+{
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 12;
+}
+
+// Whether the program has painted the whole window, not only the part a window of another size had: at
+// full screen (the layout fits the display exactly) the right-hand and bottom edges show the background
+// of the top edge's middle; in a window, the bars beside the layout are alike on the left and the right.
+// What the window system leaves in a window nobody has drawn yet (the desktop, a frame) is neither.
+bool paintedWhole(const Picture& picture, bool fullScreen)
+{
+  if (picture.width < 8 || picture.height < 8)
+    return false;
+  if (!fullScreen)
+  {
+    for (int y = 0; y < picture.height; y += 4)
+      if (!alike(picture.at(2, y), picture.at(picture.width - 3, y)))
+        return false;
+    return true;
+  }
+  const std::array<int, 4> background = picture.at(picture.width / 2, 2);
+  for (int y = 0; y < picture.height; y += 4)
+    if (!alike(picture.at(picture.width - 3, y), background))
+      return false;
+  for (int x = 0; x < picture.width; x += 4)
+    if (!alike(picture.at(x, picture.height - 3), background))
+      return false;
+  return true;
+}
+
 class DesktopWindow : public WindowSystemTest
 {
 protected:
@@ -522,6 +553,58 @@ TEST_F(DesktopWindow, TheFirstWindowAndTheSizesOfferedFitWithTheFrame)
   EXPECT_TRUE(fullScreenTicked(fullOffered, fullAt))
       << "the full-screen box is not ticked in " << pictureOf(name + "-full-screen-offered");
   EXPECT_EQ(tickPixels(windowOffered, at), 0) << "the full-screen box is ticked in a window";
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
+}
+
+// The window manager takes the window to its own full screen and gives it back its place, again and again:
+// after each change the program draws at the size the window then has (the start menu laid out over the
+// whole display, then in the window), frame after frame; a frame loop that stops after one of the changes
+// would leave the player a window that never comes back.
+TEST_F(DesktopWindow, FullScreenTakenAndGivenBackManyTimesIsDrawnAfterEachChange)
+{
+  constexpr int kWidth = 1366;
+  constexpr int kHeight = 768;
+  constexpr int kChanges = 8;
+  OwnDisplay display(kWidth, kHeight, OwnDisplay::Desktop::WindowManager);
+  ASSERT_TRUE(display.running());
+  const std::string name = "desktop-full-screen-again-and-again";
+  DesktopProgram program(home, "", R"({"screen-res": "1024x768", "full-screen": "0"})", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  // The start menu drawn whole at the window's size as the X server has it now.
+  const auto drawnAtWindowSize = [&program](const Picture& shown)
+  {
+    const Geometry g = program.geometry();
+    return g.width > 0 && shown.width == g.width && shown.height == g.height &&
+           startMenuShown(Placement::inWindow(g.width, g.height))(shown);
+  };
+  ASSERT_TRUE(program.waitUntilShowing(picture, pictureOf(name + "-window"),
+                                       [&](const Picture& shown)
+                                       { return drawnAtWindowSize(shown) && paintedWhole(shown, false); }))
+      << pictureOf(name + "-window");
+  // The window as it first stands, with its frame on the display: the place full screen gives back.
+  const Geometry window = program.geometry();
+  ASSERT_FALSE(coversDisplay(window, kWidth, kHeight)) << window;
+  for (int change = 1; change <= kChanges; ++change)
+  {
+    SCOPED_TRACE("change " + std::to_string(change));
+    const bool full = change % 2 == 1;
+    const std::string shot = name + "-" + std::to_string(change) + (full ? "-full-screen" : "-window");
+    program.wmctrl(full ? "-b add,fullscreen" : "-b remove,fullscreen");
+    const Geometry now = waitForGeometry(program,
+                                         [full, &window](const Geometry& g) {
+                                           return full ? coversDisplay(g, kWidth, kHeight)
+                                                       : g.width == window.width && g.height == window.height;
+                                         });
+    ASSERT_EQ(coversDisplay(now, kWidth, kHeight), full) << "the window manager did not change it: " << now;
+    // Frames drawn after the change, then a picture of what they show.
+    ASSERT_TRUE(program.drawsFrames(30)) << "no frames after the change";
+    ASSERT_TRUE(program.waitUntilShowing(picture, pictureOf(shot),
+                                         [&](const Picture& shown)
+                                         { return drawnAtWindowSize(shown) && paintedWhole(shown, full); }))
+        << "the start menu is not drawn over the whole window after the change: " << pictureOf(shot);
+  }
   ASSERT_TRUE(program.close());
   EXPECT_EQ(program.exitStatus, 0) << readText(logOf(name));
 }

@@ -9,6 +9,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "game/state/ContentHash.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/WindowSystemDriving.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/PublishedContentList.h"
@@ -17,6 +18,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,6 +53,7 @@ constexpr const char* kMenuResign = "512,300";
 constexpr const char* kConfirmResign = "397,468";
 constexpr const char* kMenuToLobby = "512,492";
 constexpr const char* kStatusTheirTurn = "150,286";
+constexpr const char* kLogOut = "150,598";
 // Frames a run from the lobby has for loading the game, the computer's turn and its upload.
 constexpr int kTurnFrames = 800;
 
@@ -79,7 +83,9 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   return found;
 }
 
-class NetworkGame : public ProgramTest
+// The suite's checks run the program mostly by clicks placed on frames; the one that plays a turn by hand
+// drives it through the window system, waiting for what the screen shows before each click.
+class NetworkGame : public driving::WindowSystemTest
 {
 protected:
   // One machine's run from the start menu, in its home, with the computer playing its side.
@@ -88,10 +94,10 @@ protected:
   {
     const std::string settings =
         R"({"screen-res": "1024x768", "full-screen": "0", "multiplayer-server": ")" + server.root() + "\"}";
-    runInTakingSnapshots(home(who), name, arguments, snapshots, settings.c_str());
+    runInTakingSnapshots(homeOf(who), name, arguments, snapshots, settings.c_str());
     ASSERT_EQ(status, 0) << name << "\n" << log;
   }
-  std::filesystem::path home(const std::string& who)
+  std::filesystem::path homeOf(const std::string& who)
   {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("tarvel-net-" + std::to_string(getpid()) + "-" + who);
@@ -102,6 +108,7 @@ protected:
   {
     for (const std::filesystem::path& path : homes)
       std::filesystem::remove_all(path);
+    driving::WindowSystemTest::TearDown();
   }
   // ann and bob on the server, which publishes this build's list of game files for version 1.0.0.
   void publishUsersAndGameFiles()
@@ -148,8 +155,8 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
   // The lobby's first challenge row (x0, y0, x1, y1).
   constexpr std::array<int, 4> kRow{305, 150, 800, 185};
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge under;
   under.id = kKept;
@@ -172,7 +179,7 @@ TEST_F(NetworkGame, OrdersKeptThroughAnOutageLeaveAtTheNextLogIn)
         down.status = 503;
         return down;
       });
-  const std::filesystem::path ann = home("ann");
+  const std::filesystem::path ann = homeOf("ann");
   play("ann", "net-ann-kept",
        "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames + 100) +
            toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
@@ -244,8 +251,8 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
 {
   constexpr const char* kHeld = "net-held";
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge fresh;
   fresh.id = kHeld;
@@ -323,8 +330,8 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
 {
   constexpr const char* kHeld = "net-viewed";
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   testsupport::FakeMultiplayerServer::ServerChallenge fresh;
   fresh.id = kHeld;
@@ -402,11 +409,261 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
       << log;
 }
 
+// The ridge's hexes as a 1024 x 768 window draws them (the map fits the window and does not scroll): a
+// map unit across is 86.6 pixels (neighbours in a row stand 100 apart), one down 65 (a row). A window
+// point (x, y) is the map position (x / 86.6, -y / 65) on it, so that the rig's waits for a French counter
+// take window points.
+const driving::MapOnScreen kWindowMap{true, 0.0, 0.0, 86.6, 65.0};
+
+std::array<double, 2> onWindowMap(const std::array<double, 2>& windowPoint)
+{
+  return {windowPoint[0] / kWindowMap.pixelsPerX, -windowPoint[1] / kWindowMap.pixelsPerY};
+}
+
+std::string shownPoint(const std::array<double, 2>& point)
+{
+  return "(" + std::to_string(std::lround(point[0])) + ", " + std::to_string(std::lround(point[1])) + ")";
+}
+
+// Ann views bob's turn, which waits to leave behind a proxy's page, and plays part of her turn 2 herself:
+// a unit of hers clicked and sent to a hex its selection marks. She goes back to the lobby through the
+// battle menu and views the game again: it opens on the server's state, from before bob's turn, replays
+// his turn and then her own step, and only then takes her orders. Her unit stands where she sent it, her
+// end of turn follows the step she played, and the server's steps of her turn are one play; once the
+// proxy is gone both turns are taken, each once, and bob's battle replays hers to where she left it.
+TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
+{
+  constexpr const char* kHalf = "net-half";
+  // The lobby's first challenge row (x0, y0, x1, y1).
+  static constexpr std::array<int, 4> kRow{305, 150, 800, 185};
+  testsupport::PrivateKeyring keyring;
+  if (!testsupport::requireKeyring(keyring))
+    return;
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running()) << display.failure();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kHalf;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+
+  play("ann", "net-half-ann-first",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250),
+       {});
+  ASSERT_EQ(server.challenge(kHalf)->phasingSlot, 1) << log;
+  const int32_t annsUploads = server.challenge(kHalf)->uploads;
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  play("bob", "net-half-bob-waits",
+       "--ai-test on --frames " + std::to_string(kTurnFrames) + toLobby("bob", "bob-secret-2", true) +
+           tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175),
+       {});
+  ASSERT_EQ(server.challenge(kHalf)->phasingSlot, 1) << "bob's turn waits to leave";
+  const int32_t bobsEnd = server.challenge(kHalf)->steps.rbegin()->first;
+  const auto stepsOfHerTurn = [&]
+  {
+    std::map<int32_t, std::string> steps = server.challenge(kHalf)->steps;
+    steps.erase(steps.begin(), steps.upper_bound(bobsEnd));
+    return steps;
+  };
+
+  const std::string name = "net-half-ann-by-hand";
+  const Placement at = Placement::inWindow(1024, 768);
+  driving::RunningProgram program(homeOf("ann"), "--die 777", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuShown(at), picture));
+  program.click(driving::layoutPoint(at, kOnlinePlay));
+  // The game opened from the lobby's Opponent's Turn list with View, once the list shows it.
+  const auto viewTheGame = [&](const std::string& shot)
+  {
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, shot + "-lobby", "the lobby's Log out", buttonShown(at, kLogOut), picture));
+    program.click(driving::layoutPoint(at, kStatusTheirTurn));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(
+        program, shot + "-listed", "the game under Opponent's Turn with View",
+        [&at](const Picture& shown)
+        { return lightPixels(shown, kRow) > 100 && buttonShown(at, kLobbyAction)(shown); },
+        picture));
+    program.click(driving::layoutPoint(at, kLobbyAction));
+  };
+  // The battle takes her orders once its status line bids her select a unit after the turn came to her
+  // (the times given) and after any replay of her own steps began: no longer "Replay in progress...",
+  // which it says while her orders are held.
+  const auto awaitOrdersTaken = [&](int turnsComeToHer)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + kRigLimit;
+    for (;;)
+    {
+      const std::string text = readText(logOf(name));
+      std::size_t from = std::string::npos;
+      for (int i = 0; i < turnsComeToHer; ++i)
+        from = text.find("It is now Turn 2, Side 0 phasing", from == std::string::npos ? 0 : from + 1);
+      if (from != std::string::npos &&
+          text.find("Replaying this side's own steps", from) != std::string::npos)
+        from = text.find("Replaying this side's own steps", from);
+      const std::vector<std::string> said = from == std::string::npos
+                                                ? std::vector<std::string>()
+                                                : linesWith(text.substr(from), "Status line: ");
+      if (!said.empty() && said.back() == "Status line: Click a unit to select it.")
+        return;
+      ASSERT_FALSE(program.endedWhile("waited for the battle to take her orders"));
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the battle did not take her orders within " << kRigLimit.count() << " s\n"
+          << tailOfLog(name);
+      driving::pause(100);
+    }
+  };
+
+  ASSERT_NO_FATAL_FAILURE(viewTheGame(name + "-first"));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing")) << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitOrdersTaken(1));
+
+  // Her units that can act are marked; the first with a French counter on its hex is selected, and sent
+  // to a marked hex beside it, open ground with no counter on it.
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-her-turn", "her units' marks",
+      [](const Picture& shown) { return !driving::tintedAreas(shown, 400).empty(); }, picture));
+  std::array<double, 2> unit{-1.0, -1.0};
+  for (const std::array<double, 2>& marked : driving::tintedAreas(picture, 400))
+    if (unit[0] < 0.0 && !kWindowMap.counterNear(picture, onWindowMap(marked)).empty())
+      unit = marked;
+  ASSERT_GE(unit[0], 0.0) << "no marked hex holds a French counter: " << pictureOf(name + "-her-turn");
+  program.click(kWindowMap.point(onWindowMap(unit)));
+  ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
+  // A hex beside hers (neighbours in a row stand 100 pixels apart, in the rows above and below 50 to the
+  // side and 65 up or down) that her selection marks as one she may go to, its middle open ground with no
+  // counter on it. The hexes are taken by where they stand: the marks of neighbouring hexes run into one
+  // another, and the middle of marks run together is no hex's.
+  const auto openHexBeside = [&unit](const Picture& shown)
+  {
+    constexpr std::array<std::array<double, 2>, 6> kBeside{
+        {{100.0, 0.0}, {-100.0, 0.0}, {50.0, -65.0}, {-50.0, -65.0}, {50.0, 65.0}, {-50.0, 65.0}}};
+    for (const std::array<double, 2>& step : kBeside)
+    {
+      const std::array<double, 2> hex{unit[0] + step[0], unit[1] + step[1]};
+      int marked = 0;
+      int all = 0;
+      for (int y = static_cast<int>(hex[1]) - 12; y <= static_cast<int>(hex[1]) + 12; y += 3)
+        for (int x = static_cast<int>(hex[0]) - 12; x <= static_cast<int>(hex[0]) + 12; x += 3)
+        {
+          if (x < 0 || y < 0 || x >= shown.width || y >= shown.height)
+            continue;
+          ++all;
+          marked += isMoveMarkedGround(shown.at(x, y)) ? 1 : 0;
+        }
+      if (all > 0 && marked * 4 >= all * 3 && kWindowMap.counterNear(shown, onWindowMap(hex)).empty())
+        return hex;
+    }
+    return std::array<double, 2>{-1.0, -1.0};
+  };
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-moves", "an open hex beside hers that the selected unit may go to",
+      [&openHexBeside](const Picture& shown) { return openHexBeside(shown)[0] >= 0.0; }, picture));
+  const std::array<double, 2> to = openHexBeside(picture);
+  ASSERT_GE(to[0], 0.0) << "the unit at " << shownPoint(unit)
+                        << " has no marked open hex beside it: " << pictureOf(name + "-moves");
+  const int movesBefore = driving::countInLog(program.logFile(), "Dispatched an order: Move");
+  program.click(kWindowMap.point(onWindowMap(to)));
+  ASSERT_TRUE(program.waitForLog("Dispatched an order: Move", movesBefore + 1))
+      << "no order was given by the click at " << shownPoint(to) << "\n"
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name + "-sent", kWindowMap, onWindowMap(to)));
+  // Her step has reached the server.
+  const auto sentDeadline = std::chrono::steady_clock::now() + kRigLimit;
+  while (stepsOfHerTurn().empty())
+  {
+    ASSERT_LT(std::chrono::steady_clock::now(), sentDeadline) << "her move did not reach the server\n"
+                                                              << tailOfLog(name);
+    driving::pause(100);
+  }
+  const std::map<int32_t, std::string> halfPlayed = stepsOfHerTurn();
+
+  // Back to the lobby through the battle menu, and View again.
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu-button", "the battle's Menu",
+                                      buttonShown(at, kTopBarMenu), picture));
+  program.click(driving::layoutPoint(at, kTopBarMenu));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the battle menu's way to the lobby",
+                                      buttonShown(at, kMenuToLobby), picture));
+  program.click(driving::layoutPoint(at, kMenuToLobby));
+  ASSERT_NO_FATAL_FAILURE(viewTheGame(name + "-again"));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing", 2)) << tailOfLog(name);
+  // Her step reaches the battle again: replayed, or (as before the mend) ignored.
+  const auto stepMet = [&]
+  {
+    return driving::countInLog(program.logFile(), "Replaying this side's own steps") >= 2 ||
+           driving::countInLog(program.logFile(), "Ignoring remote step") > 0;
+  };
+  const auto metDeadline = std::chrono::steady_clock::now() + kRigLimit;
+  while (!stepMet() && std::chrono::steady_clock::now() < metDeadline && !program.ended())
+    driving::pause(100);
+  const std::string reopened = readText(logOf(name));
+  ASSERT_EQ(linesWith(reopened, "Ignoring remote step"), std::vector<std::string>())
+      << "her own step was not replayed\n"
+      << tailOfLog(name);
+  ASSERT_EQ(linesWith(reopened, "Replaying this side's own steps"),
+            (std::vector<std::string>(2, "Replaying this side's own steps from step " +
+                                             std::to_string(bobsEnd + 1))))
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name + "-replayed", kWindowMap, onWindowMap(to)));
+  ASSERT_NO_FATAL_FAILURE(awaitOrdersTaken(2));
+  EXPECT_EQ(stepsOfHerTurn(), halfPlayed) << "her step is not played a second time";
+
+  // She plays on: her end of turn, by its button and its question.
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-end-turn", "the end-turn button",
+                                      buttonShown(at, ridge::kEndTurn), picture));
+  program.click(driving::layoutPoint(at, ridge::kEndTurn));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-end-turn-question", "the end turn's confirmation",
+                                      buttonShown(at, ridge::kConfirmEndTurn), picture));
+  program.click(driving::layoutPoint(at, ridge::kConfirmEndTurn));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 1 phasing")) << tailOfLog(name);
+  ASSERT_TRUE(program.waitForLog("Retrying sending the turn of " + std::string(kHalf))) << tailOfLog(name);
+  ASSERT_TRUE(program.capture(picture, pictureOf(name + "-turn-ended")));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  const std::string ann = readText(logOf(name));
+  EXPECT_EQ(linesWith(ann, "It is now Turn"),
+            (std::vector<std::string>{"It is now Turn 2, Side 0 phasing", "It is now Turn 2, Side 0 phasing",
+                                      "It is now Turn 2, Side 1 phasing"}));
+  EXPECT_TRUE(linesWith(ann, "holds another step").empty()) << ann;
+  // Her turn's steps on the server: the step she played first, then the rest of one play, each index once.
+  const std::map<int32_t, std::string> played = stepsOfHerTurn();
+  ASSERT_GT(played.size(), halfPlayed.size()) << ann;
+  EXPECT_EQ(played.begin()->first, bobsEnd + 1);
+  EXPECT_EQ(static_cast<std::size_t>(played.rbegin()->first - played.begin()->first + 1), played.size());
+  for (const auto& [index, step] : halfPlayed)
+    EXPECT_EQ(played.at(index), step) << "step " << index;
+  EXPECT_EQ(server.challenge(kHalf)->uploads, annsUploads);
+  const std::map<int32_t, std::string> steps = server.challenge(kHalf)->steps;
+
+  // The proxy is gone: bob's log-in sends his turn, ann's hers, each once, over the steps of her one play.
+  *proxy = false;
+  play("bob", "net-half-bob-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  EXPECT_EQ(server.challenge(kHalf)->uploads, annsUploads + 1) << log;
+  play("ann", "net-half-ann-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  std::optional<testsupport::FakeMultiplayerServer::ServerChallenge> game = server.challenge(kHalf);
+  EXPECT_EQ(game->uploads, annsUploads + 2) << log;
+  EXPECT_EQ(game->phasingSlot, 1) << log;
+  EXPECT_EQ(game->steps, steps);
+  EXPECT_EQ(lastUploadOf(server, kHalf)["StepIndex"], std::to_string(steps.rbegin()->first));
+
+  // Bob's machine replays her turn from the state it kept and arrives where hers did.
+  play("bob", "net-half-bob-replays", "--frames 700" + myTurnGame(), {});
+  EXPECT_EQ(linesWith(log, "Replaying steps").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 1 phasing"}))
+      << log;
+}
+
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
 {
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   publishUsersAndGameFiles();
   server.nameNextChallenge(kChallenge);
 

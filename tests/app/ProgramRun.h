@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/utils/KeyDescriptions.h"
+#include "tests/support/ContinuousIntegration.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -176,6 +177,35 @@ inline bool isTintedGround(const std::array<int, 4>& c)
       return false;
   }
   return true;
+}
+
+// Whether a colour of the open ground lies on the line from the ground's green toward the colour given,
+// at a strength from the least given up to the colour itself: the ground as a mark drawn in that colour
+// tints it, by a strength that pulses. The strength is read on the channel the tint moves most.
+inline bool isGroundTintedToward(const std::array<int, 4>& c, const std::array<int, 3>& toward, float least)
+{
+  int widest = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::abs(toward[i] - kOpenGround[i]) > std::abs(toward[widest] - kOpenGround[widest]))
+      widest = i;
+  const float strength = static_cast<float>(c[widest] - kOpenGround[widest]) /
+                         static_cast<float>(toward[widest] - kOpenGround[widest]);
+  if (strength < least || strength > 1.0f)
+    return false;
+  for (int i = 0; i < 3; ++i)
+  {
+    const float expected = kOpenGround[i] + strength * static_cast<float>(toward[i] - kOpenGround[i]);
+    if (std::abs(static_cast<float>(c[i]) - expected) > 6.0f)
+      return false;
+  }
+  return true;
+}
+
+// The open ground as the marks of the hexes the selected unit may move to tint it: toward white, or toward
+// light green, as the hexes beyond its first reach are marked.
+inline bool isMoveMarkedGround(const std::array<int, 4>& c)
+{
+  return isGroundTintedToward(c, {255, 255, 255}, 0.05f) || isGroundTintedToward(c, {191, 255, 191}, 0.05f);
 }
 
 inline std::string readText(const std::string& path)
@@ -454,13 +484,7 @@ inline void makeBundleWithStartFile(const std::filesystem::path& path, const cha
 // of a tool fails rather than skips.
 inline bool underContinuousIntegration()
 {
-  const char* ci = std::getenv("CI");
-  if (ci == nullptr)
-    return false;
-  std::string value(ci);
-  std::transform(value.begin(), value.end(), value.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return value == "true" || value == "1" || value == "yes";
+  return testsupport::underContinuousIntegration();
 }
 
 // Whether a command is on the PATH.

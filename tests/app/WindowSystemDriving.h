@@ -151,9 +151,10 @@ struct MapOnScreen
   }
 };
 
-// The middles of the picture's areas of tinted ground (joined by their sides) of at least the size
-// given, top first.
-inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, int least)
+// The middles of the picture's areas of pixels whose colours the test takes (joined by their sides) of at
+// least the size given, top first.
+template <class Takes>
+std::vector<std::array<double, 2>> areasOf(const Picture& picture, int least, const Takes& takes)
 {
   std::vector<char> seen(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
                          0);
@@ -166,7 +167,7 @@ inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, in
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
     {
-      if (seen[index(x, y)] != 0 || !isTintedGround(picture.at(x, y)))
+      if (seen[index(x, y)] != 0 || !takes(picture.at(x, y)))
         continue;
       std::vector<std::array<int, 2>> stack{{x, y}};
       seen[index(x, y)] = 1;
@@ -185,7 +186,7 @@ inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, in
           const int nx = px + dx;
           const int ny = py + dy;
           if (nx < 0 || ny < 0 || nx >= picture.width || ny >= picture.height || seen[index(nx, ny)] != 0 ||
-              !isTintedGround(picture.at(nx, ny)))
+              !takes(picture.at(nx, ny)))
             continue;
           seen[index(nx, ny)] = 1;
           stack.push_back({nx, ny});
@@ -196,6 +197,13 @@ inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, in
     }
   std::sort(middles.begin(), middles.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
   return middles;
+}
+
+// The middles of the picture's areas of tinted ground (the marks of the units that can still act) of at
+// least the size given, top first.
+inline std::vector<std::array<double, 2>> tintedAreas(const Picture& picture, int least)
+{
+  return areasOf(picture, least, isTintedGround);
 }
 
 inline MapOnScreen findMap(const Picture& picture)
@@ -263,11 +271,8 @@ public:
     sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
     queryExtension = reinterpret_cast<int (*)(void*, int*, int*)>(dlsym(damage, "XDamageQueryExtension"));
     create = reinterpret_cast<unsigned long (*)(void*, unsigned long, int)>(dlsym(damage, "XDamageCreate"));
-    subtract = reinterpret_cast<void (*)(void*, unsigned long, unsigned long, unsigned long)>(
-        dlsym(damage, "XDamageSubtract"));
     if (openDisplay == nullptr || closeDisplay == nullptr || pending == nullptr || nextEvent == nullptr ||
-        connectionNumber == nullptr || sync == nullptr || queryExtension == nullptr || create == nullptr ||
-        subtract == nullptr)
+        connectionNumber == nullptr || sync == nullptr || queryExtension == nullptr || create == nullptr)
       return;
     display = openDisplay(nullptr);
     // The window, and with it the damage watched on it, goes when the program ends: the errors the server
@@ -282,9 +287,12 @@ public:
     int errorBase = 0;
     if (display == nullptr || queryExtension(display, &eventBase, &errorBase) == 0)
       return;
-    // One report each time the window's damage goes from empty to not empty.
-    constexpr int kReportNonEmpty = 3;
-    handle = create(display, std::strtoul(window.c_str(), nullptr, 10), kReportNonEmpty);
+    // One report for each drawing operation on the window, whatever its damage held before. (A report
+    // only when the damage goes from empty to not empty, with the damage emptied before each wait, loses
+    // a frame for good when its report arrives between the emptying and the wait: the damage is then
+    // never empty again, and the wait counts nothing however many frames follow.)
+    constexpr int kReportRawRectangles = 0;
+    handle = create(display, std::strtoul(window.c_str(), nullptr, 10), kReportRawRectangles);
     sync(display, 0);
   }
   ~DrawnFrames()
@@ -311,30 +319,41 @@ public:
     if (!available())
       return 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (int drawn = 0; drawn < count; ++drawn)
+    // What was drawn before now is forgotten: the reports counted are of frames drawn after it.
+    sync(display, 0);
+    while (pending(display) > 0)
     {
-      // What was drawn before now is forgotten: the next report is of a frame drawn after it.
-      subtract(display, handle, 0, 0);
-      sync(display, 0);
-      while (pending(display) > 0)
-      {
-        Event event{};
-        nextEvent(display, &event);
-      }
+      Event event{};
+      nextEvent(display, &event);
+    }
+    for (int drawn = 0; drawn < count; ++drawn)
       if (!waitForReport(deadline, giveUp))
         return drawn;
-    }
     return count;
   }
 
 private:
-  // An X event: its type first, then the rest of the largest event's bytes.
+  // An X event: its type first, then the rest of the largest event's bytes; a damage report as the
+  // Damage library lays it out.
   union Event
   {
     int type;
+    struct
+    {
+      int type;
+      unsigned long serial;
+      int sendEvent;
+      void* display;
+      unsigned long drawable;
+      unsigned long damage;
+      int level;
+      int more;
+    } damage;
     long pad[24];
   };
 
+  // Waits for the last report of one drawing operation (a frame shown is one: its picture put on the
+  // window whole).
   bool waitForReport(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& giveUp)
   {
     while (std::chrono::steady_clock::now() < deadline && !giveUp())
@@ -343,7 +362,7 @@ private:
       {
         Event event{};
         nextEvent(display, &event);
-        if (event.type == eventBase)
+        if (event.type == eventBase && event.damage.more == 0)
           return true;
       }
       pollfd ready{connectionNumber(display), POLLIN, 0};
@@ -365,7 +384,6 @@ private:
   int (*sync)(void*, int) = nullptr;
   int (*queryExtension)(void*, int*, int*) = nullptr;
   unsigned long (*create)(void*, unsigned long, int) = nullptr;
-  void (*subtract)(void*, unsigned long, unsigned long, unsigned long) = nullptr;
 };
 
 // The program on the display in a home of its own, running until its window closes. A home without

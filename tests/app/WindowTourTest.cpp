@@ -88,8 +88,8 @@ constexpr const char* kLobbyClose = "150,668";
 TEST_F(WindowTour, OnlinePlayRefusesBadNamesOnScreenThenLogsInToTheLobbyAndLeadsBack)
 {
   testsupport::PrivateKeyring keyring;
-  if (!keyring.available())
-    GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+  if (!testsupport::requireKeyring(keyring))
+    return;
   testsupport::FakeMultiplayerServer server;
   server.addUser("ann", "ann-secret-1");
   // Bob's challenge waits in the lobby.

@@ -2,10 +2,13 @@
 // with a test password) whose files live in a fresh folder under /tmp. The process's session bus
 // address points at it for the object's life, so that nothing a test stores can reach the user's
 // real keyring. Where the daemons are not installed or do not start, available() is false and
-// reason() says why, for a clear skip message.
+// reason() says why; requireKeyring() turns that into the test's failure or skip.
 #pragma once
 
+#include "tests/support/ContinuousIntegration.h"
+
 #include <gio/gio.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -50,9 +53,14 @@ public:
   {
     stop(keyringPid_);
     stop(busPid_);
-    restore("DBUS_SESSION_BUS_ADDRESS", savedBus_);
-    restore("XDG_DATA_HOME", savedData_);
-    restore("XDG_RUNTIME_DIR", savedRuntime_);
+    // The variables are given back only where the bus took them over: a keyring that did not start
+    // leaves the process's own as they are.
+    if (environmentTaken_)
+    {
+      restore("DBUS_SESSION_BUS_ADDRESS", savedBus_);
+      restore("XDG_DATA_HOME", savedData_);
+      restore("XDG_RUNTIME_DIR", savedRuntime_);
+    }
     if (!folder_.empty())
     {
       std::error_code ignored;
@@ -172,6 +180,7 @@ private:
     savedBus_ = save("DBUS_SESSION_BUS_ADDRESS");
     savedData_ = save("XDG_DATA_HOME");
     savedRuntime_ = save("XDG_RUNTIME_DIR");
+    environmentTaken_ = true;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (folder_ + "/run").c_str(), 1);
@@ -256,6 +265,23 @@ private:
   Saved savedBus_;
   Saved savedData_;
   Saved savedRuntime_;
+  bool environmentTaken_ = false;
 };
+
+// Whether the keyring runs. Where it does not, the test fails under continuous integration, naming why
+// (the daemons scripts/setup-deps.sh installs are missing or did not start), and skips elsewhere, saying
+// so; the caller returns on false.
+inline bool requireKeyring(const PrivateKeyring& keyring)
+{
+  if (keyring.available())
+    return true;
+  const std::string missing = "no private secret service could start: " + keyring.reason() +
+                              "; scripts/setup-deps.sh installs dbus-daemon and gnome-keyring";
+  if (underContinuousIntegration())
+    [&missing] { GTEST_FAIL() << missing; }();
+  else
+    [&missing] { GTEST_SKIP() << "skipped: " << missing; }();
+  return false;
+}
 
 } // namespace testsupport
