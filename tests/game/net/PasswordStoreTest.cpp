@@ -16,9 +16,10 @@ class PasswordStoreTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    if (!keyring.available())
+    // Fails under CI, naming why; skips elsewhere.
+    if (!testsupport::requireKeyring(keyring))
     {
-      GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+      return;
     }
   }
   testsupport::PrivateKeyring& keyring = testsupport::PrivateKeyring::processKeyring();

@@ -76,9 +76,10 @@ class MultiplayerWindowsTest : public wincontrollerstest::GameWindowsRig
 protected:
   void SetUp() override
   {
-    if (!keyring.available())
+    // Fails under CI, naming why; skips elsewhere.
+    if (!testsupport::requireKeyring(keyring))
     {
-      GTEST_SKIP() << "No private secret service could start: " << keyring.reason();
+      return;
     }
     serverRoot = server.root();
     GameWindowsRig::SetUp();
