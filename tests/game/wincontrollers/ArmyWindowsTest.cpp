@@ -19,6 +19,7 @@
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/MessageShownWhole.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -1039,6 +1040,55 @@ TEST_F(ArmyWindowsTest, AWheelNotchMovesTheArmiesListThreeRows)
   picture("armies-list-a-notch");
   EXPECT_TRUE(windows->handleWheel(middle, -1.0f, engine::Vector2F(0.0f, -4.0f)));
   EXPECT_NEAR(view->contentAreaPosition().y, top, 0.5f);
+}
+
+// A unit's information opened from the army editor, its help longer than the card shows: a wheel notch
+// moves the card three lines of the help, and the bar shows there is more.
+TEST_F(ArmyWindowsTest, AWheelNotchMovesALongUnitInformationThreeLines)
+{
+  std::string help;
+  for (int line = 1; line <= 40; ++line)
+  {
+    help += "Hussars scout ahead and harry the enemy's flanks, note " + std::to_string(line) + ".\\n";
+  }
+  testsupport::TempFolder own{"unit-information"};
+  own.writeFile("data/documentation/blueprinthelp.json", R"({"fr-hussars": {"helpText": ")" + help + R"("}})");
+  std::vector<std::string> folders = searchFolders();
+  folders.insert(folders.begin(), own.path(""));
+  engine::FileUtils::shared()->assignSearchDirectories(folders);
+
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  open("edit-army");
+  auto* editor = dynamic_cast<wincontrollers::EditArmyController*>(windows->findController("edit-army"));
+  ASSERT_NE(editor, nullptr);
+  editor->startNewArmy(*french, 40);
+  frame();
+  tapNode(editorControls<engine::ui::Button>("unitInfoButton").at(3));
+  ASSERT_TRUE(windows->isWindowOpen("unit-info"));
+  auto* view = dynamic_cast<engine::ui::ScrollView*>(control("unit-info", "mainScrollView"));
+  auto* label = dynamic_cast<engine::ui::Text*>(control("unit-info", "mainHelpLabel"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(label->readLabel(), nullptr);
+  const float line = label->readLabel()->readLineHeight();
+  ASSERT_GT(line, 8.0f);
+  ASSERT_GT(view->contentAreaSize().height, view->readContentExtent().height + 3.0f * line)
+      << "the help is longer than the card";
+  ASSERT_NE(view->verticalBar(), nullptr);
+  EXPECT_TRUE(view->verticalBar()->readVisibility()) << "the bar shows there is more";
+
+  const float top = view->contentAreaPosition().y;
+  const engine::Vector2F middle = view->mapLocalToWorld(
+      engine::Vector2F(view->readContentExtent().width / 2.0f, view->readContentExtent().height / 2.0f));
+  EXPECT_TRUE(windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f)));
+  frame();
+  EXPECT_NEAR(view->contentAreaPosition().y - top, 3.0f * line, 0.5f) << "a notch moves three lines";
+  picture("unit-info-a-notch");
+  windows->closeWindow("unit-info");
+  windows->closeWindow("edit-army");
+  frame();
+  engine::FileUtils::shared()->assignSearchDirectories(searchFolders());
 }
 
 } // namespace
