@@ -52,6 +52,7 @@ TextListSelection::TextListSelection(engine::Node* root, const std::string& list
   detachFromWindow(templateRow_, listView_);
   highlight_->addReference();
   detachFromWindow(highlight_, listView_);
+  listView_->assignWheelLineHeight(templateRow_->readContentExtent().height + listView_->itemsMargin());
 }
 
 TextListSelection::~TextListSelection()
@@ -133,6 +134,11 @@ void TextListSelection::clear()
 bool TextListSelection::handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
   return isValid() && scrollByWheel(listView_, location, delta, WheelHitTest::Full);
+}
+
+bool TextListSelection::handleWheel(const engine::Vector2F& location, float notches)
+{
+  return isValid() && turnWheelOver(listView_, location, notches, WheelHitTest::Full);
 }
 
 } // namespace menuui

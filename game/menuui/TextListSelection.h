@@ -49,6 +49,9 @@ public:
   // The list's share of a window's scroll hook: scrolls the list when the point lies in it and its
   // rows do not fit; true when the scroll was taken.
   bool handleScroll(const engine::Vector2F& location, const engine::Vector2F& delta);
+  // The list's share of a window's wheel hook: over the list, when its rows do not fit, a few rows a
+  // notch; true when the turn was taken.
+  bool handleWheel(const engine::Vector2F& location, float notches);
 
 private:
   engine::ui::ListView* listView_ = nullptr;

@@ -84,6 +84,16 @@ void showScrolling(engine::ui::ScrollView* view, engine::ui::Text* lines)
   }
 }
 
+void showRowScrolling(engine::ui::ScrollView* list, float rowHeight)
+{
+  if (list == nullptr)
+  {
+    return;
+  }
+  list->assignWheelLineHeight(rowHeight);
+  showScrolling(list, nullptr);
+}
+
 std::vector<engine::ui::Widget*> fillTemplateRows(engine::ui::ScrollView* list,
                                                   engine::ui::Widget* templateRow,
                                                   const std::vector<std::string>& texts,
@@ -167,11 +177,21 @@ void showWrappedTextInScroll(engine::ui::Text* text, engine::ui::ScrollView* vie
   text->assignIgnoreContentSize(true);
   text->setWrapArea(engine::Extent2F(shown.width, 0.0f));
   text->replaceText(value);
+  if (text->readContentExtent().height > shown.height)
+  {
+    // Too long for the view: the lines leave its bar room.
+    text->setWrapArea(engine::Extent2F(std::max(1.0f, shown.width - kScrollBarRoom), 0.0f));
+  }
   const engine::Extent2F size = text->readContentExtent();
   const engine::Extent2F inner(size.width, std::max(size.height, shown.height));
   text->assignIgnoreContentSize(false);
   text->assignContentExtent(inner);
+  // The text keeps its place below the content's top edge as the content grows or shrinks: a text
+  // hung from the top of the laid-out content would otherwise stay at the old top, under the lines
+  // the view shows first.
+  const float before = view->contentAreaSize().height;
   view->resizeContentArea(inner);
+  text->assignPositionY(text->readPositionY() + view->contentAreaSize().height - before);
   view->snapToTop();
 }
 

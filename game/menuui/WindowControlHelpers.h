@@ -49,6 +49,8 @@ bool turnWheelOver(engine::ui::ScrollView* view, const engine::Vector2F& locatio
 // it). The bar stands in the view's last kScrollBarRoom points at the right, which the text leaves free.
 constexpr float kScrollBarRoom = 12.0f;
 void showScrolling(engine::ui::ScrollView* view, engine::ui::Text* lines);
+// As showScrolling, for a list of rows of a height: the wheel moves it by rows.
+void showRowScrolling(engine::ui::ScrollView* list, float rowHeight);
 
 // Fills the list with one row per text: row 0 is the template itself, the others full copies of it
 // added to the list, stacked downwards from the top of an inner area of 2h + max(h (n - 1), view

@@ -6,6 +6,7 @@
 #include "engine/widgets/Text.h"
 #include "game/core/LogHistory.h"
 #include "game/core/log/Logger.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/Timer.h"
@@ -61,6 +62,14 @@ bool AboutController::onScroll(const engine::Vector2F& location, const engine::V
   return true;
 }
 
+bool AboutController::onWheel(const engine::Vector2F& location, float notches)
+{
+  // The wheel's reversals count as the scroll's do; a turn left to the scroll counts again with the
+  // same sign, which is no reversal.
+  countMovement(notches);
+  return menuui::turnWheelOver(infoView, location, notches, menuui::WheelHitTest::None);
+}
+
 void AboutController::onPinch(const engine::Vector2F& location, float scale)
 {
   (void)location;
@@ -113,6 +122,7 @@ void AboutController::showSystemInfo()
   infoView->resizeContentArea(
       engine::Extent2F(textSize.width, std::max(textSize.height, infoView->readContentExtent().height)));
   infoView->snapToBottom();
+  menuui::showScrolling(infoView, text);
   infoView->setTouchCallback([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type)
                              { touchCallback(sender, static_cast<std::int32_t>(type)); });
 }

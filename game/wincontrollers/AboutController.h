@@ -43,6 +43,8 @@ public:
                   menuui::WindowManager& windowManager, scripting::Timer& timer);
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Counts toward the information view as a scroll does; once it shows, a few of its lines a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   void onPinch(const engine::Vector2F& location, float scale) override;
   engine::Node* rootNode() override { return root; }
   void windowClosing() override {}

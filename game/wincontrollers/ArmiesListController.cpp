@@ -105,6 +105,7 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
     const float flagOffset = flag != nullptr ? flag->readPositionY() - y0 : 0.0f;
     const float extra = std::max(e * (count - 1.0f), view.height - 2.0f * e);
     scrollView->resizeContentArea(engine::Extent2F(view.width, 2.0f * e + extra));
+    menuui::showRowScrolling(scrollView, e);
 
     if (names.empty())
     {
@@ -324,6 +325,11 @@ void ArmiesListController::newArmy()
 bool ArmiesListController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
   return menuui::scrollByWheel(scrollView, location, delta, menuui::WheelHitTest::None);
+}
+
+bool ArmiesListController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(scrollView, location, notches, menuui::WheelHitTest::None);
 }
 
 void ArmiesListController::update(float dt)

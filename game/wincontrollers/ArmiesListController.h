@@ -55,6 +55,8 @@ public:
   void windowClosing() override {}
   void update(float dt) override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few of the list's rows a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   const std::vector<std::string>& armyNames() const { return names; }

@@ -6,6 +6,7 @@
 #include "engine/widgets/Text.h"
 #include "game/core/ChangeLog.h"
 #include "game/menuui/ControlLookup.h"
+#include "game/menuui/WindowControlHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ ChangeLogController::ChangeLogController(engine::Node* root) : root(root)
   if (listItem != nullptr && bullet != nullptr && versionTitle != nullptr && mainScrollView != nullptr)
   {
     layOut(versionTitle, bullet, listItem);
+    menuui::showScrolling(mainScrollView, listItem);
   }
 }
 
@@ -109,6 +111,11 @@ void ChangeLogController::setUpdatedVersion(const std::string& version)
   {
     title->replaceText("Updated to " + version);
   }
+}
+
+bool ChangeLogController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(mainScrollView, location, notches, menuui::WheelHitTest::None);
 }
 
 bool ChangeLogController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

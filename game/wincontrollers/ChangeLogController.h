@@ -23,6 +23,8 @@ public:
 
   void setUpdatedVersion(const std::string& version);
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few lines of the log a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
 private:

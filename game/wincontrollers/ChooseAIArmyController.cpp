@@ -11,6 +11,7 @@
 #include "game/core/log/Logger.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WidgetImages.h"
+#include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
 #include "game/staticmodel/SideSpecList.h"
 #include "game/wincontrollers/ChooseArmyBuilderScenarioController.h"
@@ -73,6 +74,7 @@ ChooseAIArmyController::ChooseAIArmyController(engine::Node* root, armies::ArmyS
   const engine::Extent2F view = nationView->readContentExtent();
   const float height = std::max(nationRowHeight * static_cast<float>(sides.size()), view.height);
   nationView->resizeContentArea(engine::Extent2F(view.width, height));
+  menuui::showRowScrolling(nationView, nationRowHeight);
   firstNationY = label->readPositionY() + (height - nationRowHeight);
   for (std::size_t i = 0; i < sides.size(); ++i)
   {
@@ -177,6 +179,7 @@ void ChooseAIArmyController::updateSpecsList()
     const engine::Extent2F view = specsView->readContentExtent();
     const float height = std::max(rowHeight * static_cast<float>(listed.size()), view.height);
     specsView->resizeContentArea(engine::Extent2F(view.width, height));
+    menuui::showRowScrolling(specsView, rowHeight);
     firstY = rowNames[0]->readPositionY() + (height - rowHeight);
   }
   for (std::size_t i = 0; i < listed.size(); ++i)
@@ -234,6 +237,12 @@ void ChooseAIArmyController::chooseSpec(std::size_t index)
       next->setArmies(player, computer);
     }
   }
+}
+
+bool ChooseAIArmyController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(specsView, location, notches, menuui::WheelHitTest::Full) ||
+         menuui::turnWheelOver(nationView, location, notches, menuui::WheelHitTest::Full);
 }
 
 bool ChooseAIArmyController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -42,6 +42,8 @@ public:
   void chooseSpec(std::size_t index);
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Over one of the lists, a few of its rows a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   const std::vector<const armies::ArmySpec*>& listedSpecs() const { return listed; }

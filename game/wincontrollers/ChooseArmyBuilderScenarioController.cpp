@@ -44,6 +44,7 @@ ChooseArmyBuilderScenarioController::ChooseArmyBuilderScenarioController(
     rowHeight = entry->readContentExtent().height;
     rows = menuui::fillTemplateRows(list, entry, titles, "lblTitle",
                                     [this](std::size_t i) { selectType(static_cast<std::int32_t>(i)); });
+    menuui::showRowScrolling(list, rowHeight);
   }
   selectType(0);
   commands.registerCommand(
@@ -98,6 +99,11 @@ bool ChooseArmyBuilderScenarioController::onScroll(const engine::Vector2F& locat
                                                    const engine::Vector2F& delta)
 {
   return menuui::scrollByWheel(list, location, delta, menuui::WheelHitTest::HorizontalOnly);
+}
+
+bool ChooseArmyBuilderScenarioController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(list, location, notches, menuui::WheelHitTest::HorizontalOnly);
 }
 
 } // namespace wincontrollers

@@ -59,6 +59,8 @@ public:
   void confirmScenarioChoice();
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Over the list's column: a few of its rows a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   std::int32_t selectedType() const { return selectedIndex; }

@@ -74,6 +74,7 @@ void ChooseMapController::setup(const std::string& playerArmy, const std::string
     }
     rows = menuui::fillTemplateRows(list, entry, titles, "lblTitle",
                                     [this](std::size_t i) { selectMap(static_cast<std::int32_t>(i)); });
+    menuui::showRowScrolling(list, rowHeight);
   }
   selectedIndex = 0;
   refresh();
@@ -238,6 +239,11 @@ void ChooseMapController::confirmMapChoice()
 bool ChooseMapController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
   return menuui::scrollByWheel(list, location, delta, menuui::WheelHitTest::HorizontalOnly);
+}
+
+bool ChooseMapController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(list, location, notches, menuui::WheelHitTest::HorizontalOnly);
 }
 
 } // namespace wincontrollers

@@ -87,6 +87,8 @@ public:
   void confirmMapChoice();
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Over the list's column: a few of its rows a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   const std::vector<std::string>& listedMaps() const { return maps; }

@@ -121,6 +121,7 @@ CombinedNewGameController::CombinedNewGameController(
       rows.push_back(row);
     }
     scenarioList->runLayout();
+    menuui::showRowScrolling(scenarioList, rowHeight + scenarioList->itemsMargin());
     selectScenario(0);
     setDifficulty(1);
   }
@@ -143,6 +144,12 @@ CombinedNewGameController::~CombinedNewGameController()
 const staticmodel::ScenarioPack* CombinedNewGameController::firstPack() const
 {
   return mod.scenarioPacks().packAt(0);
+}
+
+bool CombinedNewGameController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(scenarioList, location, notches, menuui::WheelHitTest::HorizontalOnly) ||
+         menuui::turnWheelOver(scrollDescription, location, notches, menuui::WheelHitTest::Full);
 }
 
 bool CombinedNewGameController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
@@ -180,6 +187,7 @@ void CombinedNewGameController::selectSide(uint32_t index)
 void CombinedNewGameController::showDescription(const std::string& description)
 {
   menuui::showWrappedTextInScroll(missionDescription, scrollDescription, description);
+  menuui::showScrolling(scrollDescription, missionDescription);
 }
 
 void CombinedNewGameController::showWhoMovesFirst()

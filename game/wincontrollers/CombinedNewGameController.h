@@ -58,6 +58,8 @@ public:
   engine::Node* rootNode() override { return root; }
   void windowClosing() override {}
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Over the list's column a few of its rows a notch; over the mission, a few of its lines.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
 
   // 0 Casual, 1 Standard, anything else Hard.
   void setDifficulty(uint32_t level);

@@ -268,6 +268,7 @@ void EditArmyController::showChoice()
   const engine::Extent2F view = scrollView->readContentExtent();
   const float extra = std::max(h * static_cast<float>(rows - 1), view.height - 2.0f * h);
   scrollView->resizeContentArea(engine::Extent2F(view.width, extra + 2.0f * h));
+  menuui::showRowScrolling(scrollView, h);
   // The list's first line stands on the window file's first unit row: the file shows its group-title
   // template one row higher, apart from the unit row it would otherwise cover.
   float cursor = rowTemplate.nameText->readPositionY() + extra;
@@ -539,6 +540,11 @@ void EditArmyController::showUnitInfo(std::int32_t slot, std::int32_t unitKind)
 bool EditArmyController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)
 {
   return menuui::scrollByWheel(scrollView, location, delta, menuui::WheelHitTest::None);
+}
+
+bool EditArmyController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(scrollView, location, notches, menuui::WheelHitTest::None);
 }
 
 } // namespace wincontrollers

@@ -68,6 +68,8 @@ public:
 
   void windowClosing() override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few of the list's rows a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   const armies::ArmySpecChoice* army() const { return army_.get(); }

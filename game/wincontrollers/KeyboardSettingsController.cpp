@@ -133,6 +133,7 @@ void KeyboardSettingsController::buildRows(const staticmodel::Mod& mod)
   const float width = shortcutList->contentAreaSize().width;
   const float keyWidth = std::round(width * 0.2f);
   const float inset = std::round((rowHeight - fontSize) * 0.5f);
+  shortcutList->assignWheelLineHeight(rowHeight);
 
   const std::vector<menuui::ConfigurableKeys::Entry>& entries = rebindable.entries();
   for (std::size_t i = 0; i < entries.size(); ++i)
@@ -286,6 +287,13 @@ void KeyboardSettingsController::resetShortcuts()
   }
   keyMap.reload();
   refreshKeyLabels();
+}
+
+bool KeyboardSettingsController::onWheel(const engine::Vector2F& location, float notches)
+{
+  // Through the scroll, which keeps the slider in step with the list: a few rows a notch.
+  return shortcutList != nullptr &&
+         onScroll(location, engine::Vector2F(0.0f, notches * shortcutList->wheelStep()));
 }
 
 bool KeyboardSettingsController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -58,6 +58,8 @@ public:
 
   void windowClosing() override;
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // A few rows of the list a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   // The text a binding stores and a label shows: "ctrl + " and "cmd + " for the modifier bits, then

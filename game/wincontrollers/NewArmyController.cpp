@@ -119,6 +119,7 @@ void NewArmyController::buildPointsList(const staticmodel::Mod& mod)
   const float stacked = std::max(h * steps, view.height);
   const float inner = 2.0f * h + stacked;
   pointsScrollView->resizeContentArea(engine::Extent2F(view.width, inner));
+  menuui::showRowScrolling(pointsScrollView, h);
   pointsTop = label->readPositionY() + h + stacked;
   const float x = selectArmyButton != nullptr ? selectArmyButton->readPositionX() : label->readPositionX();
   float defaultY = 0.0f;
@@ -169,6 +170,7 @@ void NewArmyController::buildEraList()
   const engine::Extent2F view = eraScrollView->readContentExtent();
   const float inner = std::max(h * static_cast<float>(eras.size()), view.height);
   eraScrollView->resizeContentArea(engine::Extent2F(view.width, inner));
+  menuui::showRowScrolling(eraScrollView, h);
   eraTop = label->readPositionY() + inner - h;
   for (std::size_t i = 0; i < eras.size(); ++i)
   {
@@ -318,6 +320,7 @@ void NewArmyController::updateSpecsList()
   if (mainScrollView != nullptr)
   {
     mainScrollView->resizeContentArea(engine::Extent2F(mainScrollView->contentAreaSize().width, stacked));
+    menuui::showRowScrolling(mainScrollView, h);
   }
   float y = firstButtonY + stacked - h;
   for (std::size_t i = 0; i < specs.size(); ++i)
@@ -380,6 +383,14 @@ void NewArmyController::chooseSpec(std::size_t index)
   {
     editor->startNewArmy(*spec, limit);
   }
+}
+
+bool NewArmyController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(mainScrollView, location, notches, menuui::WheelHitTest::Full) ||
+         menuui::turnWheelOver(pointsScrollView, location, notches, menuui::WheelHitTest::Full) ||
+         nationList.handleWheel(location, notches) ||
+         menuui::turnWheelOver(eraScrollView, location, notches, menuui::WheelHitTest::Full);
 }
 
 bool NewArmyController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -141,6 +141,7 @@ void ScenarioBriefingController::showDescription(const std::string& text)
   {
     slider->assignVisibility(false);
   }
+  menuui::showScrolling(descriptionScroll, description);
   const engine::Extent2F view = descriptionScroll->readContentExtent();
   if (view.height >= descriptionScroll->contentAreaSize().height)
   {
@@ -203,6 +204,11 @@ void ScenarioBriefingController::showPreview()
     const engine::Extent2F size = sprite->readContentExtent();
     border->assignContentExtent(engine::Extent2F(scale * size.width + 10.0f, scale * size.height + 10.0f));
   }
+}
+
+bool ScenarioBriefingController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(descriptionScroll, location, notches, menuui::WheelHitTest::None);
 }
 
 bool ScenarioBriefingController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -73,6 +73,8 @@ public:
 
   engine::Node* rootNode() override { return root; }
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few lines of the description a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
 
   // The scenario's path relative to data/, its campaign (or null), the computer's difficulty and
   // whether losses are not smoothed: fills the title, the description and the map preview.

@@ -197,6 +197,7 @@ void ScreenResController::fillList(const std::vector<Resolution>& resolutions)
   const float height =
       std::max(kRowHeight * static_cast<float>(listed.size()), resolutionList->readContentExtent().height);
   resolutionList->resizeContentArea(engine::Extent2F(width, height));
+  resolutionList->assignWheelLineHeight(kRowHeight);
   const float fontSize = static_cast<float>(std::max(mod.generalUiFontSize(), 8));
   const engine::ByteRGB& colour = mod.generalUiFontColour();
   for (std::size_t i = 0; i < listed.size(); ++i)
@@ -287,6 +288,13 @@ void ScreenResController::showStatus(const std::string& text)
   {
     status->replaceText(text);
   }
+}
+
+bool ScreenResController::onWheel(const engine::Vector2F& location, float notches)
+{
+  // Through the scroll, which keeps the slider in step with the list: a few rows a notch.
+  return resolutionList != nullptr &&
+         onScroll(location, engine::Vector2F(0.0f, notches * resolutionList->wheelStep()));
 }
 
 bool ScreenResController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

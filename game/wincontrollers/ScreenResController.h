@@ -56,6 +56,8 @@ public:
                       const staticmodel::Mod& mod, core::Config& config, ScreenModes& screenModes);
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // A few rows of the list a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   const Resolution& selectedResolution() const { return selected; }

@@ -2,6 +2,7 @@
 
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Slider.h"
+#include "engine/widgets/Text.h"
 #include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowControlHelpers.h"
 
@@ -16,6 +17,24 @@ StandardWindowController::StandardWindowController(engine::Node* root)
   {
     mainSlider->assignVisibility(false);
   }
+  if (mainScrollView != nullptr)
+  {
+    // The wheel moves lines of the first text the view holds.
+    engine::ui::Text* lines = nullptr;
+    for (engine::Node* child : mainScrollView->contentArea()->readChildren())
+    {
+      if ((lines = dynamic_cast<engine::ui::Text*>(child)) != nullptr)
+      {
+        break;
+      }
+    }
+    menuui::showScrolling(mainScrollView, lines);
+  }
+}
+
+bool StandardWindowController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(mainScrollView, location, notches, menuui::WheelHitTest::None);
 }
 
 bool StandardWindowController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -20,6 +20,8 @@ public:
   explicit StandardWindowController(engine::Node* root);
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few lines of the view's text a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
 private:

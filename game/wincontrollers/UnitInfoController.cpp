@@ -447,6 +447,12 @@ void UnitInfoController::fitScrollArea(float runningY)
   {
     child->assignPositionY(child->readPositionY() + rise);
   }
+  menuui::showScrolling(scrollView, menuui::findNamedText(root, "mainHelpLabel"));
+}
+
+bool UnitInfoController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(scrollView, location, notches, menuui::WheelHitTest::None);
 }
 
 bool UnitInfoController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -69,6 +69,8 @@ public:
 
   void windowClosing() override {}
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few lines of the help a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
   uint32_t shownEntity() const { return currentEntity; }

@@ -105,6 +105,7 @@ WeaponsChartController::WeaponsChartController(engine::Node* root, scripting::Co
   const float oldHeight = scrollView->contentAreaSize().height;
   const float newHeight = std::max(rowHeight * static_cast<float>(charted.size()), view.height);
   scrollView->resizeContentArea(engine::Extent2F(scrollView->contentAreaSize().width, newHeight));
+  menuui::showScrolling(scrollView, nameText);
   const float growth = newHeight - oldHeight;
   float nameY = nameText->readPositionY() + growth;
   float softY = vsSoft->readPositionY() + growth;
@@ -168,6 +169,11 @@ WeaponsChartController::WeaponsChartController(engine::Node* root, scripting::Co
       rowArmoured->assignVisibility(false);
     }
   }
+}
+
+bool WeaponsChartController::onWheel(const engine::Vector2F& location, float notches)
+{
+  return menuui::turnWheelOver(scrollView, location, notches, menuui::WheelHitTest::None);
 }
 
 bool WeaponsChartController::onScroll(const engine::Vector2F& location, const engine::Vector2F& delta)

@@ -33,6 +33,8 @@ public:
                          staticmodel::WeaponSpecManager& weapons, const staticmodel::Mod& mod);
 
   bool onScroll(const engine::Vector2F& location, const engine::Vector2F& delta) override;
+  // Anywhere over the window: a few lines of the chart a notch.
+  bool onWheel(const engine::Vector2F& location, float notches) override;
   engine::Node* rootNode() override { return root; }
 
 private:

@@ -467,5 +467,69 @@ TEST_F(WindowSystemInput, TheManualMovesSomeLinesANotchAndMarksTheTopicClicked)
   ASSERT_TRUE(program.close());
 }
 
+// How far the armies list's rows moved up from one picture to the next: the shift of the list's area
+// (a 1024 x 768 window's, left of its buttons) that matches the two best, in pixels.
+int armiesListShift(const Picture& before, const Picture& after)
+{
+  constexpr int kLeft = 90;
+  constexpr int kRight = 660;
+  constexpr int kTop = 145;
+  constexpr int kBottom = 470;
+  int best = -1;
+  long bestDifference = -1;
+  for (int shift = 0; shift <= 150; ++shift)
+  {
+    long difference = 0;
+    for (int y = kTop; y < kBottom; y += 2)
+      for (int x = kLeft; x < kRight; x += 3)
+        difference += colourDistance(before.at(x, y + shift), after.at(x, y));
+    if (bestDifference < 0 || difference < bestDifference)
+    {
+      bestDifference = difference;
+      best = shift;
+    }
+  }
+  return best;
+}
+
+// The armies list opened from the start menu with more armies than it shows: a real wheel notch over it
+// moves it three of its rows (32 pixels each), as a desktop program moves a list.
+TEST_F(WindowSystemInput, TheArmiesListMovesThreeRowsANotch)
+{
+  const std::string name = "window-system-armies-list";
+  const std::filesystem::path armies = libraryIn(home) / "armies";
+  std::filesystem::create_directories(armies);
+  for (int army = 10; army < 30; ++army)
+    std::ofstream(armies / ("army-" + std::to_string(army) + ".json"))
+        << R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": [{"value": 1}, {"value": 1},)"
+           R"( {"value": 0}, {"value": 0}, {"value": 0}, {"value": 0}]})";
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running()) << display.failure();
+  RunningProgram program(home, "", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  Picture menu;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
+  program.click("362,508");
+  // Its New army and Back buttons, and the first row's Play.
+  const auto newArmy = buttonShown(at, "400,698");
+  const auto back = buttonShown(at, "624,698");
+  const auto firstPlay = buttonShown(at, "896,158");
+  Picture list;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-opened", "the armies list",
+      [&](const Picture& shown) { return newArmy(shown) && back(shown) && firstPlay(shown); }, list));
+
+  ASSERT_TRUE(program.xdotool("mousemove --window " + program.window() + " 400 400 click 5"));
+  Picture turned;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-a-notch", "the armies list moved by the wheel",
+      [&list](const Picture& shown) { return armiesListShift(list, shown) > 0; }, turned));
+  const int shift = armiesListShift(list, turned);
+  EXPECT_GE(shift, 92) << pictureOf(name + "-a-notch");
+  EXPECT_LE(shift, 100) << pictureOf(name + "-a-notch");
+  ASSERT_TRUE(program.close());
+}
+
 } // namespace windowsystem
 } // namespace

@@ -19,12 +19,14 @@
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/MessageShownWhole.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace
@@ -996,6 +998,97 @@ TEST_F(ArmyWindowsTest, AMessageTallerThanTheWindowScrollsToItsLastWord)
   EXPECT_NEAR(textTop(), wincontrollerstest::sceneBoxOf(*view).top, 0.5f);
   wincontrollerstest::expectMessageShownWhole(text, control("message", "windowTitle"),
                                               control("message", "okButton"), panel, kWidth, kHeight);
+}
+
+// A list longer than its view moves three of its rows a wheel notch, not the few points a scroll by
+// distance gives, and shows its bar while there is more.
+TEST_F(ArmyWindowsTest, AWheelNotchMovesTheArmiesListThreeRows)
+{
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  for (int army = 10; army < 30; ++army)
+  {
+    armies::ArmySpecChoice choice(*french, "army-" + std::to_string(army), 5000);
+    ASSERT_TRUE(choice.save());
+  }
+  open("armies-list");
+  auto* view = dynamic_cast<engine::ui::ScrollView*>(control("armies-list", "mainScrollView"));
+  ASSERT_NE(view, nullptr);
+  std::vector<float> rows;
+  for (engine::Node* child : view->contentArea()->readChildren())
+  {
+    if (child->readName() == "armyNameText")
+    {
+      rows.push_back(child->readPositionY());
+    }
+  }
+  ASSERT_EQ(rows.size(), 20u);
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  const float row = rows[0] - rows[1];
+  ASSERT_GT(row, 10.0f);
+  ASSERT_GT(view->contentAreaSize().height, view->readContentExtent().height + 3.0f * row);
+  ASSERT_NE(view->verticalBar(), nullptr);
+  EXPECT_TRUE(view->verticalBar()->readVisibility()) << "the bar shows there is more";
+
+  const float top = view->contentAreaPosition().y;
+  const engine::Vector2F middle = view->mapLocalToWorld(
+      engine::Vector2F(view->readContentExtent().width / 2.0f, view->readContentExtent().height / 2.0f));
+  // As the input handler hands the wheel on: notches toward the player, and 4 points a notch.
+  EXPECT_TRUE(windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f)));
+  frame();
+  EXPECT_NEAR(view->contentAreaPosition().y - top, 3.0f * row, 0.5f) << "a notch moves three rows";
+  picture("armies-list-a-notch");
+  EXPECT_TRUE(windows->handleWheel(middle, -1.0f, engine::Vector2F(0.0f, -4.0f)));
+  EXPECT_NEAR(view->contentAreaPosition().y, top, 0.5f);
+}
+
+// A unit's information opened from the army editor, its help longer than the card shows: a wheel notch
+// moves the card three lines of the help, and the bar shows there is more.
+TEST_F(ArmyWindowsTest, AWheelNotchMovesALongUnitInformationThreeLines)
+{
+  std::string help;
+  for (int line = 1; line <= 40; ++line)
+  {
+    help += "Hussars scout ahead and harry the enemy's flanks, note " + std::to_string(line) + ".\\n";
+  }
+  testsupport::TempFolder own{"unit-information"};
+  own.writeFile("data/documentation/blueprinthelp.json", R"({"fr-hussars": {"helpText": ")" + help + R"("}})");
+  std::vector<std::string> folders = searchFolders();
+  folders.insert(folders.begin(), own.path(""));
+  engine::FileUtils::shared()->assignSearchDirectories(folders);
+
+  const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
+  ASSERT_NE(french, nullptr);
+  open("edit-army");
+  auto* editor = dynamic_cast<wincontrollers::EditArmyController*>(windows->findController("edit-army"));
+  ASSERT_NE(editor, nullptr);
+  editor->startNewArmy(*french, 40);
+  frame();
+  tapNode(editorControls<engine::ui::Button>("unitInfoButton").at(3));
+  ASSERT_TRUE(windows->isWindowOpen("unit-info"));
+  auto* view = dynamic_cast<engine::ui::ScrollView*>(control("unit-info", "mainScrollView"));
+  auto* label = dynamic_cast<engine::ui::Text*>(control("unit-info", "mainHelpLabel"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(label->readLabel(), nullptr);
+  const float line = label->readLabel()->readLineHeight();
+  ASSERT_GT(line, 8.0f);
+  ASSERT_GT(view->contentAreaSize().height, view->readContentExtent().height + 3.0f * line)
+      << "the help is longer than the card";
+  ASSERT_NE(view->verticalBar(), nullptr);
+  EXPECT_TRUE(view->verticalBar()->readVisibility()) << "the bar shows there is more";
+
+  const float top = view->contentAreaPosition().y;
+  const engine::Vector2F middle = view->mapLocalToWorld(
+      engine::Vector2F(view->readContentExtent().width / 2.0f, view->readContentExtent().height / 2.0f));
+  EXPECT_TRUE(windows->handleWheel(middle, 1.0f, engine::Vector2F(0.0f, 4.0f)));
+  frame();
+  EXPECT_NEAR(view->contentAreaPosition().y - top, 3.0f * line, 0.5f) << "a notch moves three lines";
+  picture("unit-info-a-notch");
+  windows->closeWindow("unit-info");
+  windows->closeWindow("edit-army");
+  frame();
+  engine::FileUtils::shared()->assignSearchDirectories(searchFolders());
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/ScrollViewBar.h"
 #include "engine/widgets/Text.h"
+#include "game/core/LogHistory.h"
+#include "game/wincontrollers/AboutController.h"
 #include "game/wincontrollers/DocumentationController.h"
 #include "game/wincontrollers/HowToController.h"
+#include "game/wincontrollers/ScenarioBriefingController.h"
 #include "game/wincontrollers/WeaponsChartController.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
@@ -24,6 +27,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 
 namespace
@@ -248,6 +254,134 @@ TEST_F(ReferenceWindowsTest, AWheelNotchMovesTheManualSomeLinesAndTheClickedTopi
   frames(90);
   EXPECT_EQ(marked(), std::vector<std::size_t>{2});
   picture("documentation-third-topic-marked");
+}
+
+// A text or list window longer than its view, as the player scrolls it: the view that scrolls and the
+// height of its line (a list's row).
+struct Scrolled
+{
+  engine::ui::ScrollView* view = nullptr;
+  float line = 0.0f;
+};
+
+float lineOf(engine::ui::Text* text)
+{
+  return text != nullptr && text->readLabel() != nullptr ? text->readLabel()->readLineHeight() : 0.0f;
+}
+
+// Every window whose text or list scrolls moves it some three lines (rows) a wheel notch, as the manual
+// does, and not the few points a scroll by distance gives: from the top, a notch away from the reader
+// and one back.
+TEST_F(ReferenceWindowsTest, AWheelNotchMovesEveryScrollingWindowSomeThreeLines)
+{
+  core::LogHistory& history = core::LogHistory::createShared("reference-windows.log");
+  for (int line = 1; line <= 80; ++line)
+  {
+    history.addText("A line of the run log, number " + std::to_string(line) + ".");
+  }
+  const std::vector<std::pair<std::string, std::function<Scrolled()>>> windowsThatScroll{
+      {"changelog",
+       [&]
+       {
+         std::string lines;
+         for (int line = 1; line <= 30; ++line)
+         {
+           lines += std::string(line > 1 ? "," : "") + "\"Change number " + std::to_string(line) + ".\"";
+         }
+         useFile("data/changelog.json", R"({"versions":[{"title":"v2.1.0","lines":[)" + lines + "]}]}");
+         open("changelog");
+         return Scrolled{find<engine::ui::ScrollView>("changelog", "mainScrollView"),
+                         lineOf(find<engine::ui::Text>("changelog", "txtListItem"))};
+       }},
+      {"chart-ranged-weapons",
+       [&]
+       {
+         // More rifles than the chart shows at once.
+         std::ifstream rifle(std::string(TARVEL_BUNDLE_DIR) + "/data/weapons/rifle.json");
+         const std::string spec((std::istreambuf_iterator<char>(rifle)), std::istreambuf_iterator<char>());
+         for (int copy = 1; copy <= 16; ++copy)
+         {
+           useFile("data/weapons/rifle-" + std::to_string(copy) + ".json", spec);
+         }
+         z2d::utils::testing::ScopedEnv weaponsFolder{"BUNDLE_DIR", own.path("") + "/"};
+         open("chart-ranged-weapons");
+         return Scrolled{find<engine::ui::ScrollView>("chart-ranged-weapons", "mainScrollView"),
+                         lineOf(find<engine::ui::Text>("chart-ranged-weapons", "weaponNameText0"))};
+       }},
+      {"scenario-briefing",
+       [&]
+       {
+         std::string brief;
+         for (int line = 1; line <= 40; ++line)
+         {
+           brief += "Order number " + std::to_string(line) + " of the brief.\\n";
+         }
+         useFile("data/scenarios/long-brief/state.json",
+                 R"({"title": "The Long Brief", "desc": ")" + brief + R"("})");
+         open("scenario-briefing");
+         wincontrollers::ScenarioBriefingController* briefing =
+             windows->findScenarioBriefingController("scenario-briefing");
+         if (briefing == nullptr)
+         {
+           return Scrolled{};
+         }
+         briefing->setScenario("scenarios/long-brief/state.json", nullptr, 1, false);
+         frame();
+         auto* view = find<engine::ui::ScrollView>("scenario-briefing", "scroll");
+         auto* text = find<engine::ui::Text>("scenario-briefing", "descriptionLabel");
+         if (view != nullptr && text != nullptr)
+         {
+           EXPECT_NEAR(topOf(text), topOf(view), 1.0f) << "the brief opens at its first line";
+         }
+         return Scrolled{view, lineOf(text)};
+       }},
+      {"about",
+       [&]
+       {
+         open("about");
+         auto* about = dynamic_cast<wincontrollers::AboutController*>(windows->findController("about"));
+         if (about == nullptr)
+         {
+           return Scrolled{};
+         }
+         about->showSystemInfo();
+         engine::ui::ScrollView* view = about->informationView();
+         engine::ui::Text* text = nullptr;
+         if (view != nullptr && !view->contentArea()->readChildren().empty())
+         {
+           text = dynamic_cast<engine::ui::Text*>(view->contentArea()->readChildren().front());
+         }
+         return Scrolled{view, lineOf(text)};
+       }},
+  };
+  for (const auto& [name, openWindow] : windowsThatScroll)
+  {
+    SCOPED_TRACE(name);
+    const Scrolled scrolled = openWindow();
+    engine::ui::ScrollView* view = scrolled.view;
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(scrolled.line, 8.0f) << "a line some points tall";
+    frame();
+    ASSERT_GT(view->contentAreaSize().height, view->readContentExtent().height + 3.0f * scrolled.line)
+        << "more than a notch below the view";
+    view->snapToTop();
+    frame();
+    const float top = view->contentAreaPosition().y;
+    const engine::Vector2F over = view->mapLocalToWorld(
+        engine::Vector2F(view->readContentExtent().width / 2.0f, view->readContentExtent().height / 2.0f));
+    consumed.clear();
+    turnWheel(over.x, over.y, -1.0f);
+    ASSERT_EQ(consumed, std::vector<bool>{true});
+    EXPECT_NEAR(view->contentAreaPosition().y - top, 3.0f * scrolled.line, 1.0f)
+        << "view " << view->readContentExtent().height << " of " << view->contentAreaSize().height;
+    ASSERT_NE(view->verticalBar(), nullptr);
+    EXPECT_TRUE(view->verticalBar()->readVisibility()) << "the bar shows there is more";
+    picture("wheel-notch-" + name);
+    turnWheel(over.x, over.y, 1.0f);
+    EXPECT_NEAR(view->contentAreaPosition().y, top, 0.5f) << "a notch back is where it began";
+    windows->closeAllWindows();
+    frame();
+  }
 }
 
 // The drawn lines of a text, bottom and top in window coordinates: a text of its own size spans its
