@@ -70,11 +70,7 @@ protected:
   void playTheRidge(RunningProgram& program, const std::string& name, const Placement& at)
   {
     Picture picture;
-    ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, name + "-start-menu", "the start menu's New game", startMenuShown(at), picture));
-    program.click(layoutPoint(at, kStartMenuNewGame));
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-new-game", "the new game's Play",
-                                        buttonShown(at, kNewGamePlay), picture));
+    ASSERT_NO_FATAL_FAILURE(openNewGame(program, name, at, picture));
     program.click(layoutPoint(at, kNewGamePlay));
   }
 };

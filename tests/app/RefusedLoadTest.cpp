@@ -137,6 +137,37 @@ protected:
     EXPECT_EQ(log.find("Kept the damaged saved game"), std::string::npos) << log;
     EXPECT_EQ(countInLog(logOf(name), "Saved game load failed"), 1) << log;
   }
+
+  // The ridge's battle started from the command line, its objectives closed, Menu > Load game and the
+  // refused first slot loaded, said and cancelled; the running battle is there again, greeting with its
+  // objectives as a loaded battle does, and plays on: the hussars ride forward and are saved there.
+  void refuseTheSlotInTheBattleAndPlayOn(const std::string& name, const std::string& where)
+  {
+    RunningProgram program(home, kRidge + "--die 12345", logOf(name));
+    ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
+    const Placement at = Placement::inWindow(1024, 768);
+    ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-battle", "the top bar's Menu", buttonShown(at, kTopBarMenu), picture));
+    program.click(kTopBarMenu);
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-menu", "the menu's Load game", buttonShown(at, kMenuLoad), picture));
+    program.click(kMenuLoad);
+    ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, true, where));
+    ASSERT_TRUE(program.waitForLog("Load: back to the game that was running")) << tailOfLog(name);
+
+    ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-back", at));
+    const MapOnScreen map = mapShown(program, name + "-back", picture);
+    ASSERT_TRUE(map.found) << "the battle's map with the French units' marks is not in "
+                           << pictureOf(name + "-back") << "\n"
+                           << tailOfLog(name);
+    ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
+    ASSERT_TRUE(program.close());
+    EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+    expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
+    expectNothingSetAside(name);
+  }
 };
 
 TEST_F(RefusedLoad, ARefusedSlotLoadedInABattleGivesTheBattleBackAndItPlaysOn)
@@ -144,34 +175,7 @@ TEST_F(RefusedLoad, ARefusedSlotLoadedInABattleGivesTheBattleBackAndItPlaysOn)
   OwnDisplay display(1024, 768);
   ASSERT_TRUE(display.running());
   ASSERT_NO_FATAL_FAILURE(makeRefusedSlot("refused-in-battle-saved"));
-
-  const std::string name = "refused-in-battle";
-  RunningProgram program(home, kRidge + "--die 12345", logOf(name));
-  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
-  const Placement at = Placement::inWindow(1024, 768);
-  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
-  Picture picture;
-  ASSERT_NO_FATAL_FAILURE(
-      awaitScreen(program, name + "-battle", "the top bar's Menu", buttonShown(at, kTopBarMenu), picture));
-  program.click(kTopBarMenu);
-  ASSERT_NO_FATAL_FAILURE(
-      awaitScreen(program, name + "-menu", "the menu's Load game", buttonShown(at, kMenuLoad), picture));
-  program.click(kMenuLoad);
-  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, true));
-  ASSERT_TRUE(program.waitForLog("Load: back to the game that was running")) << tailOfLog(name);
-
-  // The running battle is there again, greeting with its objectives as a loaded battle does, and plays
-  // on: the hussars ride forward.
-  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-back", at));
-  const MapOnScreen map = mapShown(program, name + "-back", picture);
-  ASSERT_TRUE(map.found) << "the battle's map with the French units' marks is not in "
-                         << pictureOf(name + "-back") << "\n"
-                         << tailOfLog(name);
-  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
-  ASSERT_TRUE(program.close());
-  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
-  expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
-  expectNothingSetAside(name);
+  ASSERT_NO_FATAL_FAILURE(refuseTheSlotInTheBattleAndPlayOn("refused-in-battle", "(-500, 900)"));
 }
 
 // The hussars half a hex west of the ridge's row 3, whose first hex starts half a hex west of the even
@@ -185,31 +189,7 @@ TEST_F(RefusedLoad, ASlotWithAUnitBesideTheMapsHexesIsRefusedAndTheBattleGoesOn)
   ASSERT_NO_FATAL_FAILURE(makeRefusedSlot("beside-the-hexes-saved", -1.5, 3.0));
   const std::string slot = readText((saves() / "save_local_1.json").string());
 
-  const std::string name = "beside-the-hexes";
-  RunningProgram program(home, kRidge + "--die 12345", logOf(name));
-  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
-  const Placement at = Placement::inWindow(1024, 768);
-  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name, at));
-  Picture picture;
-  ASSERT_NO_FATAL_FAILURE(
-      awaitScreen(program, name + "-battle", "the top bar's Menu", buttonShown(at, kTopBarMenu), picture));
-  program.click(kTopBarMenu);
-  ASSERT_NO_FATAL_FAILURE(
-      awaitScreen(program, name + "-menu", "the menu's Load game", buttonShown(at, kMenuLoad), picture));
-  program.click(kMenuLoad);
-  ASSERT_NO_FATAL_FAILURE(loadTheRefusedSlot(program, name, true, "(-1.5, 3)"));
-  ASSERT_TRUE(program.waitForLog("Load: back to the game that was running")) << tailOfLog(name);
-
-  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-back", at));
-  const MapOnScreen map = mapShown(program, name + "-back", picture);
-  ASSERT_TRUE(map.found) << "the battle's map with the French units' marks is not in "
-                         << pictureOf(name + "-back") << "\n"
-                         << tailOfLog(name);
-  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
-  ASSERT_TRUE(program.close());
-  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
-  expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
-  expectNothingSetAside(name);
+  ASSERT_NO_FATAL_FAILURE(refuseTheSlotInTheBattleAndPlayOn("beside-the-hexes", "(-1.5, 3)"));
   EXPECT_EQ(readText((saves() / "save_local_1.json").string()), slot) << "the refused slot is left as it was";
 }
 

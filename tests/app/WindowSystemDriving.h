@@ -791,17 +791,23 @@ protected:
         << "the objectives did not close: " << pictureOf(name + "-objectives-closed");
   }
 
+  // New game clicked once the start menu shows it, and its window shown with Play.
+  void openNewGame(RunningProgram& program, const std::string& name, const Placement& at, Picture& picture)
+  {
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-start-menu", "the start menu's New game", startMenuShown(at), picture));
+    program.click(layoutPoint(at, kStartMenuNewGame));
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-new-game", "the new game's Play",
+                                        buttonShown(at, kNewGamePlay), picture));
+  }
+
   // A new game of the ridge started from the start menu by clicks (New game, France, the easy computer,
   // Play), each once the window shows it, and the objectives that greet the battle closed by a click; the
   // placement gives where the window shows the menus' points.
   void startRidgeFromMenu(RunningProgram& program, const std::string& name, const Placement& at)
   {
     Picture picture;
-    ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, name + "-start-menu", "the start menu's New game", startMenuShown(at), picture));
-    program.click(layoutPoint(at, kStartMenuNewGame));
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-new-game", "the new game's Play",
-                                        buttonShown(at, kNewGamePlay), picture));
+    ASSERT_NO_FATAL_FAILURE(openNewGame(program, name, at, picture));
     // France is the side chosen when the window opens; the easy computer's box is ticked by its click.
     program.click(layoutPoint(at, kNewGameFrance));
     program.click(layoutPoint(at, kNewGameEasy));
