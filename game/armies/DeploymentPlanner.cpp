@@ -669,7 +669,19 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
   {
     reaching = enemyReach_->unitsReaching(*world_, side, unit);
   }
+  // How many of them see each hex from where they stand: among hexes in equal reach, one hidden behind
+  // his line or the ground leaves the units that fire without moving nothing to fire at.
+  std::map<int32_t, int32_t> seeing;
+  if (reachKnown)
+  {
+    seeing = enemyReach_->unitsSeeing(*world_, side);
+  }
   const auto outOfReach = [&](int32_t hex) { return reachKnown && reaching.count(hex) == 0; };
+  const auto seenBy = [&](int32_t hex)
+  {
+    const auto found = seeing.find(hex);
+    return found == seeing.end() ? 0 : found->second;
+  };
   const auto exposure = [&](int32_t hex)
   {
     const auto found = reaching.find(hex);
@@ -709,13 +721,14 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
     bool safe = false;
     bool joined = false;
     int32_t exposure = 0;
+    int32_t seen = 0;
     float distance = 0.0f;
     bool aloneOnMarked = false;
     int32_t hex = -1;
   };
   // Out of the enemy's reach first, then with a unit of his side, then where the fewest enemy units reach,
-  // then the farthest back (a band's width counting as the same), then not alone on a marked hex, then
-  // the lower hex.
+  // then where the fewest see him now, then the farthest back (a band's width counting as the same), then not
+  // alone on a marked hex, then the lower hex.
   const auto better = [](const Choice& a, const Choice& b)
   {
     if (a.safe != b.safe)
@@ -731,6 +744,10 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
     if (!a.safe && !a.joined && a.exposure != b.exposure)
     {
       return a.exposure < b.exposure;
+    }
+    if (!a.safe && !a.joined && a.seen != b.seen)
+    {
+      return a.seen < b.seen;
     }
     if (std::fabs(a.distance - b.distance) > BAND_WIDTH)
     {
@@ -752,7 +769,7 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
         continue;
       }
       const bool joined = troops.count(hex) != 0;
-      const Choice choice{outOfReach(hex),        joined, exposure(hex), distanceFromEnemy(hex),
+      const Choice choice{outOfReach(hex),        joined, exposure(hex), seenBy(hex), distanceFromEnemy(hex),
                           !joined && marked(hex), hex};
       if (!best.has_value() || better(choice, *best))
       {
@@ -808,7 +825,7 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
     }
   }
   // The first area with a hex out of reach; else the first where he joins his troops; else the first
-  // area's hex of those the fewest enemy units reach.
+  // area's hex of those the fewest enemy units reach, the fewest seeing it among them.
   for (bool (*wanted)(const Choice&) :
        {+[](const Choice& c) { return c.safe; }, +[](const Choice& c) { return c.joined; }})
   {
@@ -818,8 +835,10 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
       return found->hex;
     }
   }
-  const auto leastExposed = std::min_element(
-      bests.begin(), bests.end(), [](const Choice& a, const Choice& b) { return a.exposure < b.exposure; });
+  const auto leastExposed =
+      std::min_element(bests.begin(), bests.end(),
+                       [](const Choice& a, const Choice& b)
+                       { return a.exposure != b.exposure ? a.exposure < b.exposure : a.seen < b.seen; });
   return leastExposed == bests.end() ? -1 : leastExposed->hex;
 }
 

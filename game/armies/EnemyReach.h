@@ -26,6 +26,17 @@ public:
   virtual std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side,
                                                    uint32_t general) = 0;
 
+  // For each hex of the map, how many units of the other sides see it from where they stand now, the
+  // ground and the units between blocking as they block fire; hexes none sees are absent. Fire needs
+  // its side to see the target: a general no enemy sees at the start is found only by one that moves.
+  // Without the rules to ask, every hex counts as unseen.
+  virtual std::map<int32_t, int32_t> unitsSeeing(const staticmodel::World& world, uint32_t side)
+  {
+    (void)world;
+    (void)side;
+    return {};
+  }
+
 protected:
   EnemyReach() = default;
   EnemyReach(const EnemyReach&) = default;

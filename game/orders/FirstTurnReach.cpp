@@ -7,7 +7,9 @@
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
+#include "game/gamerules/LineOfSight.h"
 #include "game/gamerules/base/HexFacing.h"
+#include "game/gamerules/base/HexGrid.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/ChargeOrder.h"
@@ -52,10 +54,8 @@ bool isPermanentPart(const state::EntityManager& store, uint32_t entity)
 
 } // namespace
 
-std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::World& world, uint32_t side,
-                                                         uint32_t general)
+std::vector<uint32_t> FirstTurnReach::enemiesOf(uint32_t side) const
 {
-  std::map<int32_t, int32_t> reaching;
   std::vector<uint32_t> enemies;
   for (const auto& [id, component] : store_.componentMap(components::Allegiance))
   {
@@ -67,7 +67,14 @@ std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::Worl
       enemies.push_back(id);
     }
   }
-  for (uint32_t enemy : enemies)
+  return enemies;
+}
+
+std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::World& world, uint32_t side,
+                                                         uint32_t general)
+{
+  std::map<int32_t, int32_t> reaching;
+  for (uint32_t enemy : enemiesOf(side))
   {
     std::set<int32_t> hexes;
     unitReach(enemy, general, world, hexes);
@@ -77,6 +84,27 @@ std::map<int32_t, int32_t> FirstTurnReach::unitsReaching(const staticmodel::Worl
     }
   }
   return reaching;
+}
+
+std::map<int32_t, int32_t> FirstTurnReach::unitsSeeing(const staticmodel::World& world, uint32_t side)
+{
+  std::map<int32_t, int32_t> seeing;
+  // Soft blockers count: a line of troops hides what stands behind it as it stops direct fire.
+  gamerules::StandardLineOfSightRule rule(world, store_, positions_, true);
+  for (uint32_t enemy : enemiesOf(side))
+  {
+    const staticmodel::Hex* from = positions_.hexOfEntity(enemy);
+    for (int32_t hex = 0; hex < world.hexCount(); ++hex)
+    {
+      const staticmodel::Hex* to = world.hexAt(hex);
+      if (to != nullptr && world.gridGeometry().traceLineOfSight(from->getIndex(), hex, from->getElevation(),
+                                                                 to->getElevation(), rule))
+      {
+        ++seeing[hex];
+      }
+    }
+  }
+  return seeing;
 }
 
 void FirstTurnReach::unitReach(uint32_t unit, uint32_t general, const staticmodel::World& world,

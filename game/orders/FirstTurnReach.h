@@ -8,6 +8,7 @@
 #include "game/armies/EnemyReach.h"
 
 #include <set>
+#include <vector>
 
 namespace state
 {
@@ -45,6 +46,7 @@ public:
 
   std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side,
                                            uint32_t general) override;
+  std::map<int32_t, int32_t> unitsSeeing(const staticmodel::World& world, uint32_t side) override;
 
   // The hexes the unit could fire on or charge into in its first turn (see above), the general standing
   // in for the target of a charge (none: charges are not counted); positions and facing are as they were
@@ -52,6 +54,8 @@ public:
   void unitReach(uint32_t unit, uint32_t general, const staticmodel::World& world, std::set<int32_t>& hexes);
 
 private:
+  // The units of the sides other than the given one that stand on the map and act by themselves.
+  std::vector<uint32_t> enemiesOf(uint32_t side) const;
   // Adds the hexes the unit could charge the general on: each hex a charge of it could strike, with the
   // general put there and its side seeing every hex (a unit that moves finds him), where the charges the
   // rules list for it name him.

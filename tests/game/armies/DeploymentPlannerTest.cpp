@@ -321,6 +321,16 @@ TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
   {
     fewerOnRow1[hex] = hex / DeploymentRig::COLUMNS == 1 ? 1 : 2;
   }
+  std::map<int32_t, int32_t> twoEverywhere;
+  std::map<int32_t, int32_t> seenOnRow1;
+  for (int32_t hex : everyHex)
+  {
+    twoEverywhere[hex] = 2;
+    if (hex / DeploymentRig::COLUMNS == 1)
+    {
+      seenOnRow1[hex] = 3;
+    }
+  }
   struct Case
   {
     const char* name;
@@ -331,13 +341,15 @@ TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
     bool generalsJoin;
     // Empty: he stands on a troop's hex.
     std::set<int32_t> allowed;
+    // How many enemy units see each hex from where they stand.
+    std::map<int32_t, int32_t> seen;
   };
   const Case cases[] = {
-      {"nothing in reach, no rear area", false, true, {}, {}, true, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"nothing in reach, a rear area", true, true, {}, {}, true, {2, 3, 4}},
-      {"the rear in reach, one hex of his area out of it", true, true, allButHex6, {}, true, {6}},
-      {"every hex in reach", true, true, everyHex, {}, true, {}},
-      {"the reach unknown", true, false, {}, {}, true, {}},
+      {"nothing in reach, no rear area", false, true, {}, {}, true, {0, 1, 2, 3, 4, 5, 6, 7}, {}},
+      {"nothing in reach, a rear area", true, true, {}, {}, true, {2, 3, 4}, {}},
+      {"the rear in reach, one hex of his area out of it", true, true, allButHex6, {}, true, {6}, {}},
+      {"every hex in reach", true, true, everyHex, {}, true, {}, {}},
+      {"the reach unknown", true, false, {}, {}, true, {}, {}},
       // Where the rules let no general stand with a unit, he stands where the fewest enemy units reach,
       // even ahead of the rear.
       {"every hex in reach, fewer on the front rank, no unit to join",
@@ -346,8 +358,26 @@ TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
        {},
        fewerOnRow1,
        false,
-       {8, 9, 10, 11, 12, 13, 14, 15}},
-  };
+       {8, 9, 10, 11, 12, 13, 14, 15},
+       {}},
+      // In equal reach, the rear hex the enemy does not see now: those that fire without moving have
+      // nothing to fire at. Sight does not outweigh reach.
+      {"every hex in reach alike, two of the rear's three seen, no unit to join",
+       true,
+       true,
+       {},
+       twoEverywhere,
+       false,
+       {3},
+       {{2, 3}, {4, 1}}},
+      {"fewer reach the front rank, every hex but the front rank's unseen",
+       true,
+       true,
+       {},
+       fewerOnRow1,
+       false,
+       {8, 9, 10, 11, 12, 13, 14, 15},
+       seenOnRow1}};
   for (const Case& c : cases)
   {
     for (uint32_t seed : {1u, 7u, 977u, 48271u, 2000000000u})
@@ -375,6 +405,7 @@ TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
       armiestest::FixedReach reach;
       reach.hexes = c.reach;
       reach.counts = c.counts;
+      reach.seeing = c.seen;
       if (c.reachKnown)
       {
         rig.planner.setEnemyReach(&reach);

@@ -104,9 +104,12 @@ public:
     }
     return reaching;
   }
+  std::map<int32_t, int32_t> unitsSeeing(const staticmodel::World&, uint32_t) override { return seeing; }
   // Hexes one enemy unit reaches, and hexes a number of them reach.
   std::set<int32_t> hexes;
   std::map<int32_t, int32_t> counts;
+  // Hexes a number of enemy units see from where they stand.
+  std::map<int32_t, int32_t> seeing;
   std::set<uint32_t> asked;
 };
 

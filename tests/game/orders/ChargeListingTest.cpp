@@ -8,6 +8,7 @@
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/ObstructionComponent.h"
 #include "game/components/SideComponent.h"
+#include "game/components/SightBlockComponent.h"
 #include "game/gamerules/NapoleonicCloseCombat.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/FirstTurnReach.h"
@@ -307,6 +308,31 @@ TEST_F(ChargeListing, TheFirstTurnReachHoldsEveryHexAChargeCouldStrike)
     set(false);
   }
   EXPECT_EQ(reach.unitsReaching(*rig.rules.world, 2, general), ringsTwoToFive) << "allowed again";
+}
+
+// What the planner weighs among hexes in equal reach: the hexes the other sides' units see from where they
+// stand. A unit of the general's side in the line hides the hexes behind it as it stops direct fire, and
+// only the other sides' units count as watching.
+TEST_F(ChargeListing, TheEnemysSightStopsAtTheGeneralsLine)
+{
+  orders::FirstTurnReach reach(rig.rules.store, *rig.rules.mod, rig.combatInfo, rig.entityInfo,
+                               rig.rules.positions, rig.moveInfo, rig.replay);
+  infantry(at(8, 8));
+  const uint32_t line = infantry(at(3, 4));
+  rig.rules.add<components::SightBlockComponent>(line).blocksSight = false;
+  const std::map<int32_t, int32_t> screened = reach.unitsSeeing(*rig.rules.world, 2);
+  for (const auto& [hex, count] : screened)
+  {
+    EXPECT_EQ(count, 1) << "hex " << hex << ": only the hussars watch side 2";
+  }
+  EXPECT_EQ(screened.count(at(2, 4)), 1u) << "in front of the line";
+  EXPECT_EQ(screened.count(at(1, 7)), 1u) << "off to the side";
+  EXPECT_EQ(screened.count(at(5, 4)), 0u) << "behind the line";
+  EXPECT_EQ(screened.count(at(7, 4)), 0u) << "far behind the line";
+
+  rig.rules.store.removeComponent(line, components::SightBlock);
+  const std::map<int32_t, int32_t> open = reach.unitsSeeing(*rig.rules.world, 2);
+  EXPECT_EQ(open.count(at(5, 4)), 1u) << "with nothing between, the hussars see it";
 }
 
 } // namespace
