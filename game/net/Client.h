@@ -303,6 +303,8 @@ private:
   // late reply to a check that a closed battle asked never answers the next battle's.
   uint64_t messagesAsked_ = 0;
   VersionDownloaded versionCallback_;
+  // The version the callback waits for: a late reply for another one leaves the callback to its own.
+  std::string versionAsked_;
 
   std::vector<Challenge*> pregame_;
   std::vector<Challenge*> sent_;
