@@ -645,6 +645,7 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 {
   logger_log(LOG_LEVEL_INFO, "About to join challenge '%s'", challenge.id().c_str());
   joinCallback_ = std::move(callback);
+  const uint64_t ask = ++joinAsked_;
   const z2d::utils::VersionNumber version =
       challenge.version().has_value() && !(*challenge.version() < version_) ? *challenge.version() : version_;
   postJson("GameChallenge/join",
@@ -653,8 +654,13 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
                .text("ChallengeID", challenge.id())
                .text("Version", version.toString())
                .done(),
-           [this](long status, const std::string& body)
+           [this, ask](long status, const std::string& body)
            {
+             if (ask != joinAsked_)
+             {
+               // Asked by a window that has closed since: the callback is the later ask's.
+               return;
+             }
              lastFault_ = joinOrCancelFault(status, body);
              DoneCallback done = std::move(joinCallback_);
              joinCallback_ = nullptr;
@@ -668,10 +674,15 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
 {
   cancelCallback_ = std::move(callback);
+  const uint64_t ask = ++cancelAsked_;
   postJson("GameChallenge/cancel",
            JsonBody().text("SessionID", sessionId_).text("ChallengeID", challenge.id()).done(),
-           [this](long status, const std::string& body)
+           [this, ask](long status, const std::string& body)
            {
+             if (ask != cancelAsked_)
+             {
+               return;
+             }
              lastFault_ = joinOrCancelFault(status, body);
              DoneCallback done = std::move(cancelCallback_);
              cancelCallback_ = nullptr;

@@ -354,9 +354,9 @@ TEST_F(ClientTest, VersionDownloadWritesTheVersionsFileOrReportsFailure)
   EXPECT_FALSE(std::filesystem::exists(z2d::utils::libraryDirectory() + "versions/v2.0.0.bin"));
 }
 
-// A window asks for a download, closes, and the next window asks for another one before the first
-// reply comes: the first reply, when it comes, is dropped, and the later ask still gets its own answer.
-TEST_F(ClientTest, ALateReplyToAnEarlierDownloadLeavesTheLaterAskItsAnswer)
+// A window asks for a download or a cancel, closes, and the next window asks for another one before
+// the first reply comes: that reply, when it comes, is dropped, and the later ask gets its own answer.
+TEST_F(ClientTest, ALateReplyToAClosedWindowsAskLeavesTheLaterAskItsAnswer)
 {
   ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
   for (const char* id : {"ridge-a", "ridge-b"})
@@ -395,6 +395,7 @@ TEST_F(ClientTest, ALateReplyToAnEarlierDownloadLeavesTheLaterAskItsAnswer)
     std::string answer;
     std::function<bool()> stored;
   };
+  bool cancelAsked = false;
   const Case cases[] = {
       {"the state that opens a game", "/ridge-a", "/ridge-b",
        [&](const std::string& gate, std::function<void(const std::string&)> told)
@@ -416,6 +417,18 @@ TEST_F(ClientTest, ALateReplyToAnEarlierDownloadLeavesTheLaterAskItsAnswer)
        "ok",
        [&]
        { return testsupport::readFile(z2d::utils::libraryDirectory() + "versions/v2.0.0.bin") == "second"; }},
+      // The server refuses the cancel of a challenge it does not know (the first) and takes the other's.
+      {"the cancel of a challenge", "GameChallenge/cancel", "GameChallenge/cancel",
+       [&](const std::string&, std::function<void(const std::string&)> told)
+       {
+         static const net::Challenge unknown;
+         const bool first = !cancelAsked;
+         cancelAsked = true;
+         client.cancelChallenge(
+             first ? unknown : sent("ridge-a"), [this, told]
+             { told(client.lastReplyFault() == net::Client::ReplyFault::None ? "taken" : "refused"); });
+       },
+       "taken", [&] { return !server.challenge("ridge-a").has_value(); }},
   };
   for (const Case& test : cases)
   {
