@@ -475,6 +475,7 @@ void Client::downloadVersion(const z2d::utils::VersionNumber& version, VersionDo
 {
   versionCallback_ = std::move(callback);
   const std::string text = version.toString();
+  versionAsked_ = text;
   get(
       "GameVersion/download/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(product_) + "/" +
           wire::pathSegment(text),
@@ -486,6 +487,12 @@ void Client::downloadVersion(const z2d::utils::VersionNumber& version, VersionDo
 
 void Client::versionReply(const std::string& versionText, long status, const std::string& body)
 {
+  if (versionText != versionAsked_)
+  {
+    // Asked by a window that has closed since: the callback waits for the version asked after it.
+    logger_log(LOG_LEVEL_INFO, "Dropped the late reply to the download of v%s", versionText.c_str());
+    return;
+  }
   VersionDownloaded callback = std::move(versionCallback_);
   versionCallback_ = nullptr;
   bool written = false;
@@ -638,6 +645,7 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 {
   logger_log(LOG_LEVEL_INFO, "About to join challenge '%s'", challenge.id().c_str());
   joinCallback_ = std::move(callback);
+  const uint64_t ask = ++joinAsked_;
   const z2d::utils::VersionNumber version =
       challenge.version().has_value() && !(*challenge.version() < version_) ? *challenge.version() : version_;
   postJson("GameChallenge/join",
@@ -646,8 +654,13 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
                .text("ChallengeID", challenge.id())
                .text("Version", version.toString())
                .done(),
-           [this](long status, const std::string& body)
+           [this, ask](long status, const std::string& body)
            {
+             if (ask != joinAsked_)
+             {
+               // Asked by a window that has closed since: the callback is the later ask's.
+               return;
+             }
              lastFault_ = joinOrCancelFault(status, body);
              DoneCallback done = std::move(joinCallback_);
              joinCallback_ = nullptr;
@@ -661,10 +674,15 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
 {
   cancelCallback_ = std::move(callback);
+  const uint64_t ask = ++cancelAsked_;
   postJson("GameChallenge/cancel",
            JsonBody().text("SessionID", sessionId_).text("ChallengeID", challenge.id()).done(),
-           [this](long status, const std::string& body)
+           [this, ask](long status, const std::string& body)
            {
+             if (ask != cancelAsked_)
+             {
+               return;
+             }
              lastFault_ = joinOrCancelFault(status, body);
              DoneCallback done = std::move(cancelCallback_);
              cancelCallback_ = nullptr;
@@ -726,6 +744,13 @@ void Client::requestState(const std::string& challengeId)
 
 void Client::stateReply(const std::string& challengeId, long status, const std::string& body)
 {
+  if (awaitingDownload_ == nullptr || awaitingDownload_->id() != challengeId)
+  {
+    // Asked for a game that is no longer awaited (its window closed, another game was asked since): the
+    // callback, if any, waits for its own game's state.
+    logger_log(LOG_LEVEL_INFO, "Dropped the late reply to the download of %s", challengeId.c_str());
+    return;
+  }
   StateDownloaded callback = std::move(stateCallback_);
   stateCallback_ = nullptr;
   lastFault_ = status == 200 && body.empty() ? ReplyFault::Unreadable : faultOfStatus(status);
@@ -739,8 +764,7 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
     return;
   }
   // The id names the file: one that could leave the saved-games folder is never used.
-  if (!isSafeServerId(challengeId) || body.size() > MAX_REPLY_BYTES || awaitingDownload_ == nullptr ||
-      awaitingDownload_->id() != challengeId)
+  if (!isSafeServerId(challengeId) || body.size() > MAX_REPLY_BYTES)
   {
     logger_log(LOG_LEVEL_WARNING, "Refused the downloaded state for %s", challengeId.c_str());
     return;

@@ -297,12 +297,18 @@ private:
   DoneCallback issueCallback_;
   DoneCallback joinCallback_;
   DoneCallback cancelCallback_;
+  // Count the joins and cancels asked: only the reply to the latest is handed to its callback, so a
+  // late reply to a closed window's ask never answers the next window's.
+  uint64_t joinAsked_ = 0;
+  uint64_t cancelAsked_ = 0;
   StateDownloaded stateCallback_;
   StepsReply messagesCallback_;
   // Counts the checks for steps asked: only the reply to the latest is handed to its callback, so a
   // late reply to a check that a closed battle asked never answers the next battle's.
   uint64_t messagesAsked_ = 0;
   VersionDownloaded versionCallback_;
+  // The version the callback waits for: a late reply for another one leaves the callback to its own.
+  std::string versionAsked_;
 
   std::vector<Challenge*> pregame_;
   std::vector<Challenge*> sent_;

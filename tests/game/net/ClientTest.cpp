@@ -6,6 +6,7 @@
 #include "game/orders/MoveOrder.h"
 #include "game/utils/Paths.h"
 #include "tests/game/net/NetRig.h"
+#include "tests/game/shell/HeldReplies.h"
 
 #include <gmock/gmock.h>
 
@@ -351,6 +352,102 @@ TEST_F(ClientTest, VersionDownloadWritesTheVersionsFileOrReportsFailure)
   ASSERT_TRUE(settle());
   EXPECT_FALSE(result);
   EXPECT_FALSE(std::filesystem::exists(z2d::utils::libraryDirectory() + "versions/v2.0.0.bin"));
+}
+
+// A window asks for a download or a cancel, closes, and the next window asks for another one before
+// the first reply comes: that reply, when it comes, is dropped, and the later ask gets its own answer.
+TEST_F(ClientTest, ALateReplyToAClosedWindowsAskLeavesTheLaterAskItsAnswer)
+{
+  ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+  for (const char* id : {"ridge-a", "ridge-b"})
+  {
+    server.nameNextChallenge(id);
+    client.issueChallenge(0, 0, RIDGE_PATH, nullptr);
+    ASSERT_TRUE(settle());
+    server.setState(id, std::string("{\"state\":\"") + id + "\"}");
+  }
+  client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(client.sentChallengeCount(), 2u);
+  const auto sent = [this](const std::string& id) -> net::Challenge&
+  {
+    for (int64_t i = 0; client.sentChallenge(i) != nullptr; ++i)
+    {
+      if (client.sentChallenge(i)->id() == id)
+      {
+        return *client.sentChallenge(i);
+      }
+    }
+    ADD_FAILURE() << "no challenge " << id;
+    return *client.sentChallenge(0);
+  };
+  server.setVersionFile("1.3.0", "first");
+  server.setVersionFile("2.0.0", "second");
+
+  struct Case
+  {
+    const char* name;
+    const char* first;
+    const char* second;
+    // Asks for the one the path names; the callback tells what came, "" for a failure.
+    std::function<void(const std::string&, std::function<void(const std::string&)>)> ask;
+    // What the second ask is to be answered with.
+    std::string answer;
+    std::function<bool()> stored;
+  };
+  bool cancelAsked = false;
+  const Case cases[] = {
+      {"the state that opens a game", "/ridge-a", "/ridge-b",
+       [&](const std::string& gate, std::function<void(const std::string&)> told)
+       { client.downloadState(sent(gate.substr(1)), told); },
+       "instance-ridge-b-n.bin",
+       [&]
+       {
+         return client.loadedChallenge() != nullptr && client.loadedChallenge()->id() == "ridge-b" &&
+                testsupport::readFile(core::savedGamePath("instance-ridge-b-n.bin")) ==
+                    "{\"state\":\"ridge-b\"}";
+       }},
+      {"the list of game files of a version", "/1.3.0", "/2.0.0",
+       [&](const std::string& gate, std::function<void(const std::string&)> told)
+       {
+         client.downloadVersion(gate == "/1.3.0" ? z2d::utils::VersionNumber(1, 3, 0)
+                                                 : z2d::utils::VersionNumber(2, 0, 0),
+                                [told](bool ok) { told(ok ? "ok" : ""); });
+       },
+       "ok",
+       [&]
+       { return testsupport::readFile(z2d::utils::libraryDirectory() + "versions/v2.0.0.bin") == "second"; }},
+      // The server refuses the cancel of a challenge it does not know (the first) and takes the other's.
+      {"the cancel of a challenge", "GameChallenge/cancel", "GameChallenge/cancel",
+       [&](const std::string&, std::function<void(const std::string&)> told)
+       {
+         static const net::Challenge unknown;
+         const bool first = !cancelAsked;
+         cancelAsked = true;
+         client.cancelChallenge(
+             first ? unknown : sent("ridge-a"), [this, told]
+             { told(client.lastReplyFault() == net::Client::ReplyFault::None ? "taken" : "refused"); });
+       },
+       "taken", [&] { return !server.challenge("ridge-a").has_value(); }},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    battletest::HeldReplies held(server, test.first);
+    held.arm();
+    std::vector<std::string> firstTold;
+    std::vector<std::string> secondTold;
+    test.ask(test.first, [&](const std::string& what) { firstTold.push_back(what); });
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return held.isHeld(); }));
+    // The first window closes; the next one asks, and its request goes once the first is answered.
+    client.cancelLobbyCallbacks();
+    test.ask(test.second, [&](const std::string& what) { secondTold.push_back(what); });
+    held.release();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(firstTold.empty());
+    EXPECT_EQ(secondTold, std::vector<std::string>{test.answer});
+    EXPECT_TRUE(test.stored());
+  }
 }
 
 TEST_F(ClientTest, LogOutForgetsEverythingAndNoEarlierCallbackRuns)

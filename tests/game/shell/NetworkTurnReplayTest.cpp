@@ -427,6 +427,55 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
 // the battle's root itself ended (the client outlives it, as the lobby's does). Each late reply is
 // dropped: it acts in no battle, calls back into nothing freed (the sanitizers watch), and the game
 // opened afterwards replays and plays on from its own replies to the same start of bob's turn.
+// The upload of a turn is under way when the battle that played it goes, left for the lobby or with
+// its whole program: the reply, when it comes, reaches no battle, and the turn is on the server.
+TEST_F(NetworkTurnReplayTest, ATurnUploadAnsweredAfterItsBattleHasGoneReachesNothing)
+{
+  ASSERT_TRUE(searched);
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config));
+  struct Case
+  {
+    const char* name;
+    bool programGoes;
+  };
+  for (const Case& test : {Case{"the battle is left for the lobby", false}, Case{"the program goes", true}})
+  {
+    SCOPED_TRACE(test.name);
+    TwoMachines machines(config);
+    ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
+    Station& ann = machines.ann;
+    battletest::HeldReplies held(machines.server, "GameChallenge/upload");
+    held.arm();
+    auto annTurn = std::make_unique<ComputerBattle>(config, &ann.client, 0);
+    ASSERT_TRUE(annTurn->resume(download(ann, true), ""));
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil(
+        [&]
+        {
+          annTurn->playToEnd(annTurn->frames() + 1);
+          ann.timer.tickFrame();
+          return held.isHeld();
+        }));
+    if (test.programGoes)
+    {
+      annTurn.reset();
+    }
+    else
+    {
+      annTurn->game().closeGame();
+    }
+    held.release();
+    ASSERT_TRUE(settle(ann));
+    if (annTurn != nullptr)
+    {
+      annTurn->game().runFrames(2);
+      EXPECT_EQ(annTurn->game().world(), nullptr);
+    }
+    EXPECT_EQ(machines.server.challenge(GAME)->phasingSlot, 1);
+    EXPECT_FALSE(ann.client.hasUnsentOrders());
+    std::filesystem::remove(core::savedGamePath("out-" + GAME + "-n.bin"));
+  }
+}
+
 TEST_F(NetworkTurnReplayTest, RepliesThatComeAfterTheBattleThatAskedHasGoneAreDropped)
 {
   ASSERT_TRUE(searched);

@@ -26,6 +26,7 @@
 #include "platform/uikit/KeyInput.h"
 #include "platform/uikit/Pasteboard.h"
 #include "tests/engine/runtime/MainThreadPump.h"
+#include "tests/game/shell/HeldReplies.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/LogLines.h"
@@ -1318,6 +1319,126 @@ TEST_F(MultiplayerWindowsTest, RepliesThatArriveAfterTheirWindowClosedReachNothi
   EXPECT_FALSE(windows->isWindowOpen("multiplayer-login"));
   EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
   server.setOverride(nullptr);
+}
+
+// Each request the lobby sends with a reply for the window: the window closes while the server holds
+// the reply, and the reply, when it comes, reaches nothing (the windows' controllers are gone by then,
+// so a reply that reached one would be read from freed memory under the sanitizers).
+TEST_F(MultiplayerWindowsTest, EveryLobbyReplyThatComesAfterTheLobbyClosedReachesNothing)
+{
+  ASSERT_NO_FATAL_FAILURE(acceptBobsRidgeChallenge(
+      [&]
+      {
+        server.setState("c1", "{}");
+        publishVersion(true);
+      }));
+  const auto openLobby = [this]
+  {
+    if (!windows->isWindowOpen("multiplayer"))
+    {
+      open("multiplayer");
+    }
+    ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+    ASSERT_TRUE(settled());
+    frame();
+  };
+  const auto showGamesInPlay = [&]
+  {
+    openLobby();
+    tapStatus(wincontrollers::MultiplayerController::MyTurn);
+    ASSERT_TRUE(settled());
+    frame();
+    ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  };
+  const auto chooseRidge = [&]
+  {
+    openLobby();
+    tapControl("multiplayer", "btnNewChallenge");
+    wincontrollers::IssueChallengeView* view = lobby()->issueChallengeView();
+    ASSERT_NE(view, nullptr);
+    for (std::size_t i = 0; i < view->scenarioPaths().size(); ++i)
+    {
+      if (view->scenarioPaths()[i].ends_with(kRidgeScenario))
+      {
+        tapRow("multiplayer", "listScenarios", static_cast<int>(i));
+        return;
+      }
+    }
+    FAIL() << "no ridge scenario to issue";
+  };
+  const auto showSentChallenges = [&]
+  {
+    openLobby();
+    tapStatus(wincontrollers::MultiplayerController::SentChallenges);
+    ASSERT_TRUE(settled());
+    frame();
+    ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  };
+  const auto bobIssues = [&]
+  {
+    bool issued = false;
+    server.nameNextChallenge("c3");
+    bob->issueChallenge(1, 0, kRidgeScenario, [&] { issued = true; });
+    ASSERT_TRUE(framesUntil([&] { return issued; }));
+    openLobby();
+    ASSERT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), 1u);
+  };
+  const auto tap = [this](const char* button)
+  { return [this, button] { tapControl("multiplayer", button); }; };
+  struct Case
+  {
+    const char* name;
+    const char* held;
+    std::function<void()> reach;
+    std::function<void()> ask;
+  };
+  const Case cases[] = {
+      {"the open challenges the lobby lists as it opens", "GameChallenge/list",
+       [this]
+       {
+         windows->closeAllWindows();
+         frame();
+       },
+       [this] { open("multiplayer"); }},
+      {"the games in play", "GameChallenge/list", openLobby,
+       [this] { tapStatus(wincontrollers::MultiplayerController::MyTurn); }},
+      {"the finished games", "GameChallenge/list", openLobby,
+       [this] { tapStatus(wincontrollers::MultiplayerController::Results); }},
+      {"the refresh that Play asks for", "GameChallenge/list", showGamesInPlay, tap("btnPlay")},
+      {"the list of game files Play downloads", "GameVersion/download", showGamesInPlay, tap("btnPlay")},
+      {"the state that opens the game", "GameChallenge/download", showGamesInPlay, tap("btnPlay")},
+      {"a new challenge", "GameChallenge/issue", chooseRidge, tap("btnIssue")},
+      {"the cancel of a sent challenge", "GameChallenge/cancel", showSentChallenges, tap("btnPlay")},
+      {"the accept of an open challenge", "GameChallenge/join", bobIssues, tap("btnPlay")},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    if (test.reach)
+    {
+      ASSERT_NO_FATAL_FAILURE(test.reach());
+    }
+    battletest::HeldReplies held(server, test.held);
+    held.arm();
+    test.ask();
+    ASSERT_TRUE(framesUntil([&] { return held.isHeld(); }));
+    windows->closeAllWindows();
+    frame();
+    frame();
+    ASSERT_EQ(lobby(), nullptr);
+    held.release();
+    ASSERT_TRUE(settled());
+    framesUntil([] { return false; }, 10);
+    EXPECT_FALSE(windows->isWindowOpen("multiplayer"));
+    EXPECT_FALSE(windows->isWindowOpen("multiplayer-login"));
+    EXPECT_FALSE(windows->isWindowOpen("scenario-briefing"));
+    EXPECT_EQ(battle->game().world(), nullptr);
+    EXPECT_EQ(client->loadedChallenge(), nullptr);
+    for (const auto& [level, message] : log.messages())
+    {
+      EXPECT_EQ(message.find("Loaded multiplayer state"), std::string::npos) << message;
+    }
+  }
 }
 
 TEST(LogInControllerTest, EmailAddressesAreTrimmedAndChecked)
