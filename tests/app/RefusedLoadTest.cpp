@@ -97,6 +97,17 @@ protected:
     std::ofstream(saves() / "save_local_1.json") << refused;
   }
 
+  // The words of the refusal's message in the picture "<name>-refused", read from its panel alone: over
+  // the dimmed window below it the recogniser takes the page for that one.
+  void readRefusal(const std::string& name, std::string& words)
+  {
+    const std::string panel = pictureOf(name + "-refused-message");
+    ASSERT_EQ(runTool("convert '" + pictureOf(name + "-refused") + "' -crop 480x280+272+244 +repage '" +
+                      panel + "'"),
+              0);
+    words = recognisedText(panel);
+  }
+
   // In the load window shown: the first slot, and the refusal it brings said in the message, closed by
   // its OK; the load window shows again, and its Cancel closes it.
   void loadTheRefusedSlot(RunningProgram& program, const std::string& name, bool inBattle,
@@ -113,12 +124,8 @@ protected:
         awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
     if (haveTextRecogniser())
     {
-      // The message's panel alone: over the dimmed load window the recogniser takes the page for that one.
-      const std::string panel = pictureOf(name + "-refused-message");
-      ASSERT_EQ(runTool("convert '" + pictureOf(name + "-refused") + "' -crop 480x280+272+244 +repage '" +
-                        panel + "'"),
-                0);
-      const std::string words = recognisedText(panel);
+      std::string words;
+      ASSERT_NO_FATAL_FAILURE(readRefusal(name, words));
       EXPECT_NE(words.find("Cannot load"), std::string::npos) << words;
       EXPECT_NE(words.find("stands off the map."), std::string::npos) << words;
       EXPECT_EQ(words.find("Your battle goes on.") != std::string::npos, inBattle) << words;
@@ -217,12 +224,8 @@ TEST_F(RefusedLoad, AnAutosaveWithAUnitBesideTheMapsHexesIsSaidKeptAsideAndTheSt
   ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
   if (haveTextRecogniser())
   {
-    // The message's panel alone, as over the load window.
-    const std::string panel = pictureOf(name + "-refused-message");
-    ASSERT_EQ(runTool("convert '" + pictureOf(name + "-refused") + "' -crop 480x280+272+244 +repage '" +
-                      panel + "'"),
-              0);
-    const std::string words = recognisedText(panel);
+    std::string words;
+    ASSERT_NO_FATAL_FAILURE(readRefusal(name, words));
     EXPECT_NE(words.find("stands off the map."), std::string::npos) << words;
     EXPECT_NE(words.find("autosave.json.damaged"), std::string::npos) << words;
   }

@@ -388,21 +388,25 @@ TEST_F(WindowSystemInput, ANoticeTallerThanTheWindowIsReadToItsLastLineByTheWhee
   ASSERT_TRUE(program.close());
 }
 
-// How far the rows of the manual's content moved up from one picture to the next: the shift of the
-// content's area (a 1024 x 768 window's) that matches the two best, in pixels.
-int contentShift(const Picture& before, const Picture& after)
+// How far the rows inside an area of a 1024 x 768 window moved up from one picture to the next: the
+// shift of that area that matches the two best, in pixels.
+struct ShiftArea
 {
-  constexpr int kLeft = 330;
-  constexpr int kRight = 930;
-  constexpr int kTop = 110;
-  constexpr int kBottom = 520;
+  int left;
+  int right;
+  int top;
+  int bottom;
+};
+
+int rowsShift(const Picture& before, const Picture& after, const ShiftArea& area)
+{
   int best = -1;
   long bestDifference = -1;
   for (int shift = 0; shift <= 150; ++shift)
   {
     long difference = 0;
-    for (int y = kTop; y < kBottom; y += 2)
-      for (int x = kLeft; x < kRight; x += 3)
+    for (int y = area.top; y < area.bottom; y += 2)
+      for (int x = area.left; x < area.right; x += 3)
         difference += colourDistance(before.at(x, y + shift), after.at(x, y));
     if (bestDifference < 0 || difference < bestDifference)
     {
@@ -411,6 +415,12 @@ int contentShift(const Picture& before, const Picture& after)
     }
   }
   return best;
+}
+
+// The manual's content.
+int contentShift(const Picture& before, const Picture& after)
+{
+  return rowsShift(before, after, {330, 930, 110, 520});
 }
 
 // The manual opened from the start menu's Help: a real wheel notch over its content moves the text
@@ -467,29 +477,10 @@ TEST_F(WindowSystemInput, TheManualMovesSomeLinesANotchAndMarksTheTopicClicked)
   ASSERT_TRUE(program.close());
 }
 
-// How far the armies list's rows moved up from one picture to the next: the shift of the list's area
-// (a 1024 x 768 window's, left of its buttons) that matches the two best, in pixels.
+// The armies list's rows, left of its buttons.
 int armiesListShift(const Picture& before, const Picture& after)
 {
-  constexpr int kLeft = 90;
-  constexpr int kRight = 660;
-  constexpr int kTop = 145;
-  constexpr int kBottom = 470;
-  int best = -1;
-  long bestDifference = -1;
-  for (int shift = 0; shift <= 150; ++shift)
-  {
-    long difference = 0;
-    for (int y = kTop; y < kBottom; y += 2)
-      for (int x = kLeft; x < kRight; x += 3)
-        difference += colourDistance(before.at(x, y + shift), after.at(x, y));
-    if (bestDifference < 0 || difference < bestDifference)
-    {
-      bestDifference = difference;
-      best = shift;
-    }
-  }
-  return best;
+  return rowsShift(before, after, {90, 660, 145, 470});
 }
 
 // The armies list opened from the start menu with more armies than it shows: a real wheel notch over it
