@@ -278,6 +278,8 @@ void InGameUI::registerCommands()
       "showMainMenu", [this] { showMainMenu(); }, "", this);
   commands.registerCommand(
       "confirmResign", [this] { confirmResign(); }, "", this);
+  commands.registerCommand(
+      "leaveBattle", [this] { leaveBattle(); }, "", this);
   // Unit panels: the disclosure triangles swap the two weapon panels.
   commands.registerCommand(
       "showFullWeaponsView",
@@ -551,6 +553,27 @@ void InGameUI::openObjectivesAtStart()
       back->assignVisibility(false);
     }
   }
+}
+
+void InGameUI::leaveBattle()
+{
+  if (!screen_)
+  {
+    return;
+  }
+  Screen& s = *screen_;
+  const components::TurnCounterComponent* counter = orders::findTurnCounter(s.entities);
+  // Between a battle's end and its objectives (a moment's pause, or the opponent's last steps still
+  // replaying in a network game) the menu can be open: leaving there would drop the result, the
+  // campaign's record of a victory and the score. The objectives' Continue carries all of them.
+  if (counter == nullptr || counter->state != 2 || s.replay.replayInProgress())
+  {
+    s.commands.runText("closeGame();");
+    return;
+  }
+  logger_log(LOG_LEVEL_INFO, "Leaving a finished battle through its result");
+  showObjectives();
+  s.commands.runText("objectivesContinue();");
 }
 
 void InGameUI::showObjectives()

@@ -319,6 +319,9 @@ public:
   void entitySpawned(uint32_t entity, uint32_t spawnType);
   // The commands "showMainMenu" and "confirmResign".
   void showMainMenu();
+  // The battle menu's Leave battle: a finished battle is left through its result, as its objectives'
+  // Continue leaves it; any other is closed.
+  void leaveBattle();
   void confirmResign();
   // Commands "showFriendlyForces" and "showEnemyForces": the unit-information window on the listed
   // side's first own unit or its first enemy unit.

@@ -153,6 +153,46 @@ int tintedAbout(const Picture& shot, std::array<int, 2> middle)
 // moves (it has acted: its mark goes) and the others have not; the battle is saved, left for the start
 // menu and loaded there by clicks, and the same hexes are marked as before the save; so too when the
 // program is started again and the slot loaded from its first start menu.
+// A battle won while the menu is open (from the developer's console over it), left by the menu's Leave
+// battle before its closing objectives come up: the battle goes on to its result, as their Continue
+// leads, and the victory is kept in the player's scores; the objectives, whose pause was cut short, do
+// not open over the result afterwards. Leave battle took the player to the start menu before, the
+// victory never told nor kept. The program counts the objectives' pause in frames (120 after the end),
+// so the taps at fixed frames fall inside it on any machine.
+TEST_F(BattleMenu, LeaveBattleBetweenTheEndAndTheObjectivesLeadsToTheResult)
+{
+  const int console = keyCode("`");
+  std::string steps = kRidge + tap(kObjectivesContinue, 5) + tap(kTopBarMenu, 30) + snapshot("won-menu", 36) +
+                      key(console, 40) + type("victory(0);", 46) + key(console, 70) + tap(kMenuLeave, 80) +
+                      snapshot("won-left", 150) + " --frames 300 --screenshot '" + picturesDir() +
+                      "/battle-menu-won-end.png'";
+  KeptHome home;
+  const std::string log = picturesDir() + "/battle-menu-won-left.log";
+  const int status = home.run(steps, log, kWindowSettings);
+  const std::string text = readText(log);
+  ASSERT_EQ(status, 0) << text;
+  const std::size_t won = text.find("Status line: The game is over.");
+  ASSERT_NE(won, std::string::npos) << "the console's victory ended the battle\n" << text;
+  const std::size_t left = text.find("Leaving a finished battle through its result", won);
+  ASSERT_NE(left, std::string::npos) << text;
+  EXPECT_NE(text.find("localUserOutcome=Victory", left), std::string::npos) << text;
+  EXPECT_NE(readText((home.library() / "local-scores.json").string()).find("ridge"), std::string::npos)
+      << "the victory is kept in the scores";
+
+  Picture menu, after, end;
+  ASSERT_TRUE(readSnapshot("won-menu", menu));
+  ASSERT_TRUE(readSnapshot("won-left", after));
+  ASSERT_TRUE(readPicture(picturesDir() + "/battle-menu-won-end.png", end));
+  EXPECT_TRUE(isButtonBlue(menu.at(512, 556))) << "Leave battle";
+  // The Victory window's Continue stands where the score screens have it, then and at the end, with no
+  // objectives window over it.
+  for (const Picture* shot : {&after, &end})
+  {
+    EXPECT_TRUE(isButtonBlue(shot->at(632, 508))) << "the Victory window's Continue";
+    EXPECT_FALSE(isButtonBlue(shot->at(512, 567))) << "the objectives' Continue";
+  }
+}
+
 TEST_F(BattleMenu, ALoadedBattleMarksTheUnitsThatCanStillActAsTheSavedOneDid)
 {
   // Window points of the French unit at the ridge's north-west corner, the open hex east of it where it

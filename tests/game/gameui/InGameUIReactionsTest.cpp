@@ -187,6 +187,37 @@ TEST_F(ReactionsTest, TheEndOfALocalBattleRunsTheAutosaveAtOnceAndShowsTheObject
   EXPECT_TRUE(objectivesShown());
 }
 
+// The battle menu's Leave battle between the battle's end and its objectives goes on as the objectives'
+// Continue does (its result, the campaign's record, the score), and the objectives' pause is over; in a
+// battle still being played it closes the game.
+TEST_F(ReactionsTest, LeavingAFinishedBattleFromTheMenuGoesOnThroughItsResult)
+{
+  ASSERT_TRUE(game().commands.runText("leaveBattle();"));
+  EXPECT_EQ(game().world(), nullptr) << "a battle in play is closed";
+  EXPECT_FALSE(objectivesShown());
+  ASSERT_TRUE(game().startScenario(core::testing::bundleRoot() + core::testing::RIDGE));
+  game().runFrames(40);
+
+  // The objectives' Continue, which the window's controller registers while it is open.
+  int continued = 0;
+  game().commands.registerCommand(
+      "objectivesContinue", [&continued] { ++continued; }, "", &continued);
+  counter().winnerSide = FRENCH;
+  counter().state = 2;
+  raise(ev::GameOver);
+  game().runFrames(30);
+  ASSERT_FALSE(objectivesShown());
+  ASSERT_TRUE(game().commands.runText("leaveBattle();"));
+  EXPECT_EQ(continued, 1);
+  EXPECT_TRUE(objectivesShown());
+  EXPECT_NE(game().world(), nullptr) << "the result closes the game, not the menu";
+  EXPECT_EQ(screen.objectivesTimer(), -1);
+  windows.calls.clear();
+  game().runFrames(200);
+  EXPECT_FALSE(objectivesShown()) << "the pause that was cut short opens nothing later";
+  game().commands.removeOwner(&continued);
+}
+
 TEST_F(ReactionsTest, ALostBattlePlaysTheDefeat)
 {
   counter().winnerSide = 1;
