@@ -521,6 +521,7 @@ void Client::issueChallenge(int32_t challengerSlot, int32_t phasingSlot, const s
                             DoneCallback callback)
 {
   issueCallback_ = std::move(callback);
+  const uint64_t ask = ++issueAsked_;
   postJson("GameChallenge/issue",
            JsonBody()
                .text("SessionID", sessionId_)
@@ -531,7 +532,14 @@ void Client::issueChallenge(int32_t challengerSlot, int32_t phasingSlot, const s
                .text("MultiplayerProduct", product_)
                .text("Version", version_.toString())
                .done(),
-           [this](long status, const std::string& body) { issueReply(status, body); });
+           [this, ask](long status, const std::string& body)
+           {
+             // Asked by a window that has closed since: the callback is the later ask's.
+             if (ask == issueAsked_)
+             {
+               issueReply(status, body);
+             }
+           });
 }
 
 void Client::issueReply(long status, const std::string& body)

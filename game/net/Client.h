@@ -299,6 +299,7 @@ private:
   DoneCallback cancelCallback_;
   // Count the joins and cancels asked: only the reply to the latest is handed to its callback, so a
   // late reply to a closed window's ask never answers the next window's.
+  uint64_t issueAsked_ = 0;
   uint64_t joinAsked_ = 0;
   uint64_t cancelAsked_ = 0;
   StateDownloaded stateCallback_;

@@ -10,7 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 namespace
 {
@@ -448,6 +450,50 @@ TEST_F(ClientTest, ALateReplyToAClosedWindowsAskLeavesTheLaterAskItsAnswer)
     EXPECT_EQ(secondTold, std::vector<std::string>{test.answer});
     EXPECT_TRUE(test.stored());
   }
+}
+
+// The lobby issues a challenge, is closed, and the next one issues another before the first reply
+// comes; the server refuses the first and takes the second. The later lobby is told once, when its own
+// reply is in, and hears that it was taken, not the first one's refusal.
+TEST_F(ClientTest, ALateRefusalOfAClosedLobbysChallengeIsNotTheLaterLobbysAnswer)
+{
+  ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+  std::mutex lock;
+  std::condition_variable released;
+  bool held = false;
+  bool release = false;
+  server.setOverride(
+      [&](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        std::unique_lock<std::mutex> guard(lock);
+        if (request.target.find("GameChallenge/issue") == std::string::npos || held)
+        {
+          return std::nullopt;
+        }
+        held = true;
+        released.wait(guard, [&] { return release; });
+        return nettest::reply(500, "");
+      });
+  int firstTold = 0;
+  std::vector<net::Client::ReplyFault> secondTold;
+  client.issueChallenge(0, 0, RIDGE_PATH, [&] { ++firstTold; });
+  ASSERT_TRUE(enginetest::pumpMainThreadUntil(
+      [&]
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        return held;
+      }));
+  client.cancelLobbyCallbacks();
+  client.issueChallenge(0, 0, RIDGE_PATH, [&] { secondTold.push_back(client.lastReplyFault()); });
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(settle());
+  server.setOverride(nullptr);
+  EXPECT_EQ(firstTold, 0);
+  EXPECT_EQ(secondTold, std::vector<net::Client::ReplyFault>{net::Client::ReplyFault::None});
 }
 
 TEST_F(ClientTest, LogOutForgetsEverythingAndNoEarlierCallbackRuns)
