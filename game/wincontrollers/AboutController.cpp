@@ -6,6 +6,7 @@
 #include "engine/widgets/Text.h"
 #include "game/core/LogHistory.h"
 #include "game/core/log/Logger.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/menuui/WindowControlHelpers.h"
 #include "game/menuui/WindowManager.h"
 #include "game/scripting/CommandManager.h"
@@ -13,6 +14,7 @@
 #include "game/staticmodel/Mod.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wincontrollers
 {
@@ -22,6 +24,34 @@ AboutController::AboutController(engine::Node* root, const staticmodel::Mod& mod
                                  menuui::WindowManager& windowManager, scripting::Timer& timer)
     : root(root), mod(mod), commandManager(commandManager), windowManager(windowManager), timer(timer)
 {
+  fitText();
+}
+
+void AboutController::fitText()
+{
+  mainView = menuui::findNamedScrollView(root, "mainScrollView");
+  engine::ui::Text* text = menuui::findNamedText(root, "mainText");
+  if (mainView == nullptr || text == nullptr)
+  {
+    return;
+  }
+  // The window file gives the text a fixed box, shorter than its lines: the view's content grows to
+  // them, with the margins the file gives, so that the wheel and a drag reach the last line, and the
+  // lines leave the view's bar its room.
+  const engine::Extent2F view = mainView->readContentExtent();
+  const float left = text->readPositionX();
+  const float top = std::max(0.0f, mainView->contentAreaSize().height - text->readPositionY());
+  const float width = std::max(1.0f, view.width - 2.0f * left - menuui::kScrollBarRoom);
+  text->setWrapArea(engine::Extent2F(width, 0.0f));
+  const engine::Label* label = text->readLabel();
+  const float lines = std::ceil(label != nullptr ? label->readContentExtent().height : 0.0f);
+  const float height = std::max(view.height, lines + 2.0f * top);
+  text->setWrapArea(engine::Extent2F(width, lines));
+  mainView->resizeContentArea(engine::Extent2F(view.width, height));
+  text->assignAnchor(engine::Vector2F(0.0f, 1.0f));
+  text->assignPosition(engine::Vector2F(left, height - top));
+  mainView->snapToTop();
+  menuui::showScrolling(mainView, text);
 }
 
 void AboutController::countMovement(float movement)
@@ -67,7 +97,8 @@ bool AboutController::onWheel(const engine::Vector2F& location, float notches)
   // The wheel's reversals count as the scroll's do; a turn left to the scroll counts again with the
   // same sign, which is no reversal.
   countMovement(notches);
-  return menuui::turnWheelOver(infoView, location, notches, menuui::WheelHitTest::None);
+  return menuui::turnWheelOver(infoView != nullptr ? infoView : mainView, location, notches,
+                               menuui::WheelHitTest::None);
 }
 
 void AboutController::onPinch(const engine::Vector2F& location, float scale)

@@ -56,6 +56,8 @@ public:
 
 private:
   void countMovement(float movement);
+  // The window's own text grown into its view, which then scrolls it with its bar.
+  void fitText();
 
   engine::Node* root;
   const staticmodel::Mod& mod;
@@ -66,6 +68,8 @@ private:
   // -1 once the view has been shown.
   std::int32_t reversals = 0;
   engine::ui::ScrollView* infoView = nullptr;
+  // The window file's view of its own text; null when the file has none.
+  engine::ui::ScrollView* mainView = nullptr;
   bool moved = false;
 };
 

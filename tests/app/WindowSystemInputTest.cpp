@@ -522,5 +522,65 @@ TEST_F(WindowSystemInput, TheArmiesListMovesThreeRowsANotch)
   ASSERT_TRUE(program.close());
 }
 
+// About's text, left of its bar.
+int aboutShift(const Picture& before, const Picture& after)
+{
+  return rowsShift(before, after, {210, 780, 230, 520});
+}
+
+// The rows of About's bar (along the text's right edge, in the windows' text colour over the dark box)
+// between two heights of the window.
+int aboutBarRows(const Picture& shown, int top, int bottom)
+{
+  constexpr std::array<int, 4> kBar{192, 188, 173, 255};
+  int rows = 0;
+  for (int y = top; y < bottom; ++y)
+    rows += colourDistance(shown.at(826, y), kBar) < 40 ? 1 : 0;
+  return rows;
+}
+
+// About opened from the start menu: its text, longer than its box, shows a bar at its top, moves three
+// lines a real wheel notch, and the wheel reaches its last line, the licence files' place, with the
+// bar at the box's bottom.
+TEST_F(WindowSystemInput, AboutMovesThreeLinesANotchAndIsReadToItsLastLine)
+{
+  const std::string name = "window-system-about";
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running()) << display.failure();
+  RunningProgram program(home, "", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  Picture menu;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
+  program.click("662,268");
+  Picture about;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-opened", "About and its Close", buttonShown(at, "512,594"), about));
+  EXPECT_GT(aboutBarRows(about, 200, 300), 60)
+      << "no bar shows that the text goes on: " << pictureOf(name + "-opened");
+
+  ASSERT_TRUE(program.xdotool("mousemove --window " + program.window() + " 500 400 click 5"));
+  Picture turned;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-a-notch", "About's text moved by the wheel",
+      [&about](const Picture& shown) { return aboutShift(about, shown) > 0; }, turned));
+  // Three lines of its 18 point text, some 22 pixels a line.
+  const int shift = aboutShift(about, turned);
+  EXPECT_GE(shift, 55) << pictureOf(name + "-a-notch");
+  EXPECT_LE(shift, 75) << pictureOf(name + "-a-notch");
+
+  ASSERT_TRUE(
+      program.xdotool("mousemove --window " + program.window() + " 500 400 click --repeat 20 --delay 60 5"));
+  Picture end;
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-end", "About at its end, its bar at the box's bottom",
+      [](const Picture& shown)
+      { return aboutBarRows(shown, 450, 548) > 60 && aboutBarRows(shown, 200, 300) == 0; },
+      end));
+  const std::string words = recognisedText(pictureOf(name + "-end"));
+  EXPECT_NE(words.find("LICENSE"), std::string::npos) << words;
+  ASSERT_TRUE(program.close());
+}
+
 } // namespace windowsystem
 } // namespace

@@ -335,9 +335,32 @@ TEST_F(ReferenceWindowsTest, AWheelNotchMovesEveryScrollingWindowSomeThreeLines)
          }
          return Scrolled{view, lineOf(text)};
        }},
+      {"about's own text",
+       [&]
+       {
+         open("about");
+         auto* view = find<engine::ui::ScrollView>("about", "mainScrollView");
+         auto* text = find<engine::ui::Text>("about", "mainText");
+         if (view == nullptr || text == nullptr || text->readLabel() == nullptr)
+         {
+           return Scrolled{};
+         }
+         // Its last line is within reach: at the view's end it is drawn above the view's bottom edge.
+         view->snapToBottom();
+         frame();
+         const float drawnBottom = topOf(text) - text->readLabel()->readTextHeight();
+         EXPECT_GE(drawnBottom + 0.5f, view->mapLocalToWorld(engine::Vector2F(0.0f, 0.0f)).y)
+             << "the window's last line lies below the end of its view";
+         view->snapToTop();
+         frame();
+         EXPECT_NEAR(topOf(text) + 0.5f, topOf(view), 17.0f) << "it opens at its first line";
+         return Scrolled{view, lineOf(text)};
+       }},
       {"about",
        [&]
        {
+         windows->closeAllWindows();
+         frame();
          open("about");
          auto* about = dynamic_cast<wincontrollers::AboutController*>(windows->findController("about"));
          if (about == nullptr)
