@@ -33,6 +33,7 @@ protected:
   void TearDown() override
   {
     ridge.reset();
+    program.reset();
     display.reset();
     WindowSystemTest::TearDown();
   }
@@ -48,6 +49,19 @@ protected:
     ASSERT_NO_FATAL_FAILURE(closeObjectives(*ridge, name, Placement::inWindow(1024, 768)));
   }
 
+  // The program in a 1024 x 768 window on a display of its own (no window manager), once its start menu
+  // is drawn: `program`.
+  void openStartMenu(const std::string& name)
+  {
+    display = std::make_unique<OwnDisplay>(1024, 768);
+    ASSERT_TRUE(display->running()) << display->failure();
+    program = std::make_unique<RunningProgram>(home, "", logOf(name));
+    ASSERT_NO_FATAL_FAILURE(waitUntilShown(*program, name, "the start menu's first frame"));
+    Picture menu;
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(*program, name + "-menu", "the start menu",
+                                        startMenuShown(Placement::inWindow(1024, 768)), menu));
+  }
+
   // The line battalion selected by a click on its hex, once its panel shows.
   void selectLine(const std::string& name)
   {
@@ -57,6 +71,7 @@ protected:
 
   std::unique_ptr<OwnDisplay> display;
   std::unique_ptr<RunningProgram> ridge;
+  std::unique_ptr<RunningProgram> program;
 };
 
 // A window resized by the window system in the middle of a battle (a 1024 x 768 window made 1280 x 720,
@@ -429,13 +444,9 @@ int contentShift(const Picture& before, const Picture& after)
 TEST_F(WindowSystemInput, TheManualMovesSomeLinesANotchAndMarksTheTopicClicked)
 {
   const std::string name = "window-system-manual";
-  OwnDisplay display(1024, 768);
-  ASSERT_TRUE(display.running()) << display.failure();
-  RunningProgram program(home, "", logOf(name));
-  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  ASSERT_NO_FATAL_FAILURE(openStartMenu(name));
+  RunningProgram& program = *this->program;
   const Placement at = Placement::inWindow(1024, 768);
-  Picture menu;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
   program.click("662,208");
   Picture manual;
   ASSERT_NO_FATAL_FAILURE(
@@ -494,13 +505,9 @@ TEST_F(WindowSystemInput, TheArmiesListMovesThreeRowsANotch)
     std::ofstream(armies / ("army-" + std::to_string(army) + ".json"))
         << R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": [{"value": 1}, {"value": 1},)"
            R"( {"value": 0}, {"value": 0}, {"value": 0}, {"value": 0}]})";
-  OwnDisplay display(1024, 768);
-  ASSERT_TRUE(display.running()) << display.failure();
-  RunningProgram program(home, "", logOf(name));
-  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  ASSERT_NO_FATAL_FAILURE(openStartMenu(name));
+  RunningProgram& program = *this->program;
   const Placement at = Placement::inWindow(1024, 768);
-  Picture menu;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
   program.click("362,508");
   // Its New army and Back buttons, and the first row's Play.
   const auto newArmy = buttonShown(at, "400,698");
@@ -545,13 +552,9 @@ int aboutBarRows(const Picture& shown, int top, int bottom)
 TEST_F(WindowSystemInput, AboutMovesThreeLinesANotchAndIsReadToItsLastLine)
 {
   const std::string name = "window-system-about";
-  OwnDisplay display(1024, 768);
-  ASSERT_TRUE(display.running()) << display.failure();
-  RunningProgram program(home, "", logOf(name));
-  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  ASSERT_NO_FATAL_FAILURE(openStartMenu(name));
+  RunningProgram& program = *this->program;
   const Placement at = Placement::inWindow(1024, 768);
-  Picture menu;
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the start menu", startMenuShown(at), menu));
   program.click("662,268");
   Picture about;
   ASSERT_NO_FATAL_FAILURE(
