@@ -12,6 +12,7 @@
 #include "game/components/SelectableComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
+#include "game/core/SavedGames.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/LeaderOrders.h"
@@ -79,7 +80,7 @@ protected:
     state::StartSetup setup;
     setup.aiDifficulties = {{0u, static_cast<uint32_t>(components::AIDifficulty::Standard)},
                             {1u, static_cast<uint32_t>(components::AIDifficulty::Standard)}};
-    ASSERT_TRUE(game().startScenario(bundleRoot() + core::testing::CROSSING, setup));
+    ASSERT_TRUE(game().startScenario(core::testing::CROSSING, setup));
     ASSERT_TRUE(game().die.restoreStateText("12345"));
     game().runFrames(60);
     ASSERT_EQ(counter().state, 1u);
@@ -241,6 +242,44 @@ protected:
     ADD_FAILURE() << "no move onto hex " << hex << " is offered";
   }
 
+  // The French general joined to the French line, and the British line and dragoons brought beside
+  // them, in the British turn: a British player's chance at the joined battalion.
+  void britishFaceTheJoinedLine()
+  {
+    start();
+    // Open ground on the west bank: the French at 61, the British line beside them at 62, the dragoons
+    // three hexes off at 84.
+    place(FRENCH_LINE, 61);
+    place(FRENCH_GENERAL, 61);
+    join(FRENCH_GENERAL, FRENCH_LINE);
+    expectJoined(FRENCH_GENERAL, FRENCH_LINE, "joined");
+    endTurn();
+    ASSERT_EQ(counter().phasingSide, BRITISH);
+    place(BRITISH_LINE, 62);
+    place(DRAGOONS, 84);
+    seeEverything();
+  }
+  // The entity the order attacks; none for an order that attacks nobody.
+  static uint32_t attacked(const orders::Order& order)
+  {
+    switch (order.type())
+    {
+    case orders::RangedAttack:
+      return static_cast<const orders::RangedAttackOrder&>(order).targetEntity();
+    case orders::Charge:
+      return static_cast<const orders::ChargeOrder&>(order).targetEntity();
+    case orders::Melee:
+      return static_cast<const orders::MeleeOrder&>(order).targetEntity();
+    default:
+      return state::NO_ENTITY;
+    }
+  }
+  std::shared_ptr<orders::Order> attackOn(uint32_t attacker, orders::OrderType type, uint32_t target)
+  {
+    return offered(attacker, type,
+                   [target](const orders::Order& order) { return attacked(order) == target; });
+  }
+
   std::unique_ptr<core::GameRoot> root;
 };
 
@@ -351,6 +390,114 @@ TEST_F(JoinedGeneral, TheBattalionCarriesHimThroughEveryFormationAndGivesHimBack
     }
   }
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
+// A save while joined, and the autosave the battle's close writes, give back the joined battalion where
+// it stood, in its form, naming its general, and the same state written again.
+TEST_F(JoinedGeneral, ASaveAndTheAutosaveGiveBackTheJoinedBattalion)
+{
+  start();
+  join(FRENCH_GENERAL, FRENCH_LINE);
+  issue(offered(FRENCH_LINE, orders::Move));
+  issue(offered(FRENCH_LINE, orders::Morph));
+  expectJoined(FRENCH_GENERAL, FRENCH_LINE, "before the save");
+  const std::string form = blueprintName(FRENCH_LINE);
+  const int32_t hex = hexIndexOf(FRENCH_LINE);
+  ASSERT_EQ(form, "fr-line-infantry-line-leader");
+  ASSERT_TRUE(game().session.writeSave("joined.json"));
+  // Leaving the battle keeps it in the autosave, which Resume brings back.
+  game().session.closeGame();
+  ASSERT_EQ(game().world(), nullptr);
+
+  const auto expectAsSaved = [&](const std::string& name)
+  {
+    SCOPED_TRACE(name);
+    const std::string saved = testsupport::readFile(core::savedGamePath(name));
+    ASSERT_NE(game().world(), nullptr);
+    game().runFrames(10);
+    EXPECT_EQ(blueprintName(FRENCH_LINE), form);
+    EXPECT_EQ(hexIndexOf(FRENCH_LINE), hex);
+    expectJoined(FRENCH_GENERAL, FRENCH_LINE, "loaded");
+    ASSERT_TRUE(game().session.writeSave("again.json"));
+    EXPECT_EQ(testsupport::readFile(core::savedGamePath("again.json")), saved);
+    // Loaded, he is given back in the loaded form.
+    issue(offered(FRENCH_GENERAL, orders::Unjoin));
+    EXPECT_EQ(blueprintName(FRENCH_LINE), "fr-line-infantry-line");
+    expectFree(FRENCH_GENERAL, FRENCH_LINE, "unjoined after the load");
+  };
+  const std::string autosaved = testsupport::readFile(core::savedGamePath("autosave.json"));
+  game().session.resumeGame();
+  expectAsSaved("autosave.json");
+  game().closeGame();
+  testsupport::writeFile(core::savedGamePath("autosave.json"), autosaved);
+  ASSERT_TRUE(game().loadSavedGame("joined.json"));
+  expectAsSaved("joined.json");
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
+// No British order names the joined general by himself: fire, charge and melee go at his battalion.
+TEST_F(JoinedGeneral, NoEnemyListingNamesTheJoinedGeneral)
+{
+  britishFaceTheJoinedLine();
+  std::set<int32_t> kinds;
+  for (const uint32_t attacker : {BRITISH_LINE, DRAGOONS, 22u})
+  {
+    for (const auto& order : listed(attacker))
+    {
+      EXPECT_NE(attacked(*order), FRENCH_GENERAL) << order->describe();
+      if (attacked(*order) == FRENCH_LINE)
+      {
+        kinds.insert(order->type());
+      }
+    }
+  }
+  // The battalion itself is offered to fire and to the charge (the only melee of these rules), so
+  // that the listing was looked at.
+  EXPECT_EQ(kinds, (std::set<int32_t>{orders::RangedAttack, orders::Charge}));
+}
+
+// Fire that destroys the joined battalion leaves its general alive and free, standing on a hex of the
+// map; the melee of a charge that destroys it takes him with it.
+TEST_F(JoinedGeneral, FireThatDestroysTheBattalionLeavesHimAliveAMeleeTakesHimWithIt)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t attacker;
+    orders::OrderType attack;
+    bool survives;
+  };
+  for (const Case c : {Case{"fire", BRITISH_LINE, orders::RangedAttack, true},
+                       Case{"a charge's melee", DRAGOONS, orders::Charge, false}})
+  {
+    SCOPED_TRACE(c.name);
+    bool destroyed = false;
+    // The die states tried until one destroys the battalion.
+    for (int seed = 1; seed < 40 && !destroyed; ++seed)
+    {
+      britishFaceTheJoinedLine();
+      part<components::HitPointsComponent>(FRENCH_LINE, components::HitPoints)->current = 1;
+      auto order = attackOn(c.attacker, c.attack, FRENCH_LINE);
+      ASSERT_NE(order, nullptr);
+      ASSERT_TRUE(game().die.restoreStateText(std::to_string(seed * 7919)));
+      issue(order, 1200);
+      destroyed = !game().store.entityExists(FRENCH_LINE);
+    }
+    ASSERT_TRUE(destroyed) << "some die state destroys the battalion";
+    if (!c.survives)
+    {
+      EXPECT_FALSE(game().store.entityExists(FRENCH_GENERAL)) << "he falls with his battalion";
+      continue;
+    }
+    ASSERT_TRUE(game().store.entityExists(FRENCH_GENERAL)) << "he outlives his battalion";
+    EXPECT_EQ(parentOf(FRENCH_GENERAL), state::NO_ENTITY);
+    const staticmodel::Hex* hex = hexOf(FRENCH_GENERAL);
+    ASSERT_NE(hex, nullptr) << "he stands on the map";
+    const auto* position = part<components::PositionComponent>(FRENCH_GENERAL, components::Position);
+    EXPECT_NEAR(position->position.x, hex->getPosition().x, 1e-3f) << "at rest on a hex's centre";
+    EXPECT_NEAR(position->position.y, hex->getPosition().y, 1e-3f);
+    EXPECT_EQ(offered(FRENCH_GENERAL, orders::Unjoin), nullptr);
+  }
 }
 
 } // namespace joinedgeneral
