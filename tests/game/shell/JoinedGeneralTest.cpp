@@ -500,4 +500,71 @@ TEST_F(JoinedGeneral, FireThatDestroysTheBattalionLeavesHimAliveAMeleeTakesHimWi
   }
 }
 
+// A joined unit that charges, and a joined battalion that is charged, carry their general wherever the
+// melee sends them: to the hex they struck from, back in a recoil, or under with the unit. (The
+// charged battalion with its general holds against the dragoons at every die state tried.)
+TEST_F(JoinedGeneral, HeGoesWithHisUnitThroughAChargeAndItsFallBack)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t joined;
+    uint32_t attacker;
+    uint32_t defender;
+  };
+  const Case cases[] = {{"the joined hussars charge", HUSSARS, HUSSARS, BRITISH_LINE},
+                        {"the joined line is charged", FRENCH_LINE, DRAGOONS, FRENCH_LINE}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    int32_t fellBack = 0;
+    for (int seed = 1; seed <= 12; ++seed)
+    {
+      SCOPED_TRACE("die " + std::to_string(seed));
+      start();
+      // The charger three hexes off at 84, its target at 61; the general joins the unit of his side.
+      const int32_t joinedHex = c.attacker == c.joined ? 84 : 61;
+      place(c.attacker, 84);
+      place(c.defender, 61);
+      place(FRENCH_GENERAL, joinedHex);
+      join(FRENCH_GENERAL, c.joined);
+      expectJoined(FRENCH_GENERAL, c.joined, "joined");
+      if (sideOf(c.attacker) == BRITISH)
+      {
+        endTurn();
+      }
+      int32_t struckAt = -1;
+      game().events.subscribeAll(
+          [&](const scripting::EventData* event)
+          {
+            if (event->event == scripting::events::CloseCombat)
+            {
+              struckAt = hexIndexOf(c.joined);
+            }
+          });
+      auto charge = attackOn(c.attacker, orders::Charge, c.defender);
+      ASSERT_NE(charge, nullptr);
+      ASSERT_TRUE(game().die.restoreStateText(std::to_string(seed * 104729)));
+      issue(charge, 1500);
+      ASSERT_NE(struckAt, -1) << "the charge comes to a melee";
+      if (!game().store.entityExists(c.joined))
+      {
+        EXPECT_FALSE(game().store.entityExists(FRENCH_GENERAL)) << "he falls with his unit";
+        continue;
+      }
+      expectJoined(FRENCH_GENERAL, c.joined, "after the melee");
+      fellBack += hexIndexOf(c.joined) != struckAt ? 1 : 0;
+      const auto* position = part<components::PositionComponent>(FRENCH_GENERAL, components::Position);
+      const staticmodel::Hex* hex = hexOf(c.joined);
+      EXPECT_NEAR(position->position.x, hex->getPosition().x, 0.05f) << "he stands with his unit";
+      EXPECT_NEAR(position->position.y, hex->getPosition().y, 0.05f);
+    }
+    if (c.attacker == c.joined)
+    {
+      EXPECT_GT(fellBack, 0) << "some die state sends the joined charger back from where it struck";
+    }
+  }
+  EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
 } // namespace joinedgeneral
