@@ -26,6 +26,7 @@
 #include "game/staticmodel/World.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/shell/HeldClock.h"
 #include "tests/support/TempFolder.h"
 
@@ -326,6 +327,14 @@ TEST_F(JoinedGeneral, JoinsFromHisListingAndByAMoveOntoTheUnitsHex)
     EXPECT_EQ(offered(c.general, orders::Join), nullptr) << "a joined general is offered no join";
     EXPECT_NE(offered(c.general, orders::Unjoin), nullptr);
   }
+  // A battery has places for its guns only, and no form with a general: he is not offered to join it.
+  start();
+  constexpr uint32_t frenchBattery = 12;
+  place(FRENCH_GENERAL, hexIndexOf(frenchBattery));
+  EXPECT_EQ(offered(FRENCH_GENERAL, orders::Join,
+                    [](const orders::Order& order)
+                    { return static_cast<const orders::JoinOrder&>(order).joinedUnit() == frenchBattery; }),
+            nullptr);
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }
 
@@ -565,6 +574,49 @@ TEST_F(JoinedGeneral, HeGoesWithHisUnitThroughAChargeAndItsFallBack)
     }
   }
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
+}
+
+// The computer's general looks for a unit to join: in the Ridge played by the computer on both sides,
+// each general ends his side's first turn joined to a battalion or squadron and standing with it, not
+// alone where the enemy can reach him.
+TEST_F(JoinedGeneral, TheComputersGeneralsJoinAUnitInTheirFirstTurn)
+{
+  ASSERT_TRUE(searched);
+  battletest::ComputerBattle battle(config);
+  ASSERT_TRUE(battle.start(core::testing::RIDGE, battletest::DIE));
+  state::EntityManager& store = battle.game().store;
+  const auto parentIn = [&store](uint32_t entity)
+  {
+    const auto* link = static_cast<const components::ParentLinkComponent*>(
+        store.getComponent(entity, components::ParentLink));
+    return link != nullptr ? link->parent : state::NO_ENTITY;
+  };
+  std::set<uint32_t> checked;
+  battle.playToEnd(battletest::FRAME_CAP,
+                   [&](int32_t turn, uint32_t side)
+                   {
+                     // Each side's first turn is over when the other's begins.
+                     const bool britishDone = turn == 2 && side == 0;
+                     const bool frenchDone = turn == 1 && side == BRITISH;
+                     if (!britishDone && !frenchDone)
+                     {
+                       return;
+                     }
+                     const uint32_t general = frenchDone ? 13u : BRITISH_GENERAL;
+                     SCOPED_TRACE(frenchDone ? "the French general" : "the British general");
+                     checked.insert(general);
+                     ASSERT_TRUE(store.entityExists(general));
+                     const uint32_t unit = parentIn(general);
+                     ASSERT_NE(unit, state::NO_ENTITY) << "he joined a unit";
+                     const auto* links = static_cast<const components::ChildLinksComponent*>(
+                         store.getComponent(unit, components::ChildLinks));
+                     ASSERT_NE(links, nullptr);
+                     EXPECT_EQ(links->leader, general);
+                     EXPECT_TRUE(endsWith(store.blueprintOf(unit)->name(), "-leader"));
+                     EXPECT_EQ(battle.game().positions.hexIndexOfEntity(general),
+                               battle.game().positions.hexIndexOfEntity(unit));
+                   });
+  EXPECT_EQ(checked, (std::set<uint32_t>{13u, BRITISH_GENERAL})) << "both first turns were played";
 }
 
 } // namespace joinedgeneral
