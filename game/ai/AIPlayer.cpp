@@ -17,10 +17,8 @@
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/logic/ComponentLookup.h"
-#include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/BasicOrders.h"
-#include "game/orders/LeaderOrders.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrders.h"
 #include "game/orders/UnitState.h"
@@ -221,19 +219,6 @@ void AIPlayer::giveOrder()
   possibleOrders_.collectUnitsWithOrders(ready, true);
 
   std::shared_ptr<orders::Order> chosen;
-  // A free leader joins the unit he stands with before it marches off without him.
-  for (int32_t i = 0; i < units_.count() && chosen == nullptr; ++i)
-  {
-    const uint32_t unit = units_.unitAt(i);
-    if (ready.contains(unit))
-    {
-      chosen = joinWhereHeStands(unit);
-      if (chosen != nullptr && stalledOrders_.contains(chosen->describe()))
-      {
-        chosen = nullptr;
-      }
-    }
-  }
   for (int32_t i = 0; i < units_.count() && chosen == nullptr; ++i)
   {
     const uint32_t unit = units_.unitAt(i);
@@ -581,25 +566,6 @@ std::shared_ptr<orders::Order> AIPlayer::controlPointChoice(uint32_t unit, int32
     return nullptr;
   }
   return chosen->order;
-}
-
-std::shared_ptr<orders::Order> AIPlayer::joinWhereHeStands(uint32_t unit)
-{
-  if (!logic::isLeader(store_, unit) || logic::parentOf(store_, unit) != state::NO_ENTITY)
-  {
-    return nullptr;
-  }
-  possibleOrders_.selectEntity(unit);
-  for (const auto& offered : possibleOrders_.orders())
-  {
-    if (orderTypeOf(*offered) == orders::Join &&
-        entityInfo_.leaderVariantBlueprint(
-            static_cast<const orders::JoinOrder&>(*offered->order).joinedUnit()) != nullptr)
-    {
-      return offered->order;
-    }
-  }
-  return nullptr;
 }
 
 std::shared_ptr<orders::Order> AIPlayer::leaderChoice(uint32_t unit, int32_t hex,

@@ -90,8 +90,6 @@ private:
                                                  const orders::PossibleOrderList& candidates);
   std::shared_ptr<orders::Order> controlPointChoice(uint32_t unit, int32_t hex,
                                                     const orders::PossibleOrderList& candidates);
-  // The join of a free leader with a unit of his hex that has a form with a leader; null otherwise.
-  std::shared_ptr<orders::Order> joinWhereHeStands(uint32_t unit);
   std::shared_ptr<orders::Order> leaderChoice(uint32_t unit, int32_t hex,
                                               const orders::PossibleOrderList& candidates);
   bool holdsPosition(uint32_t unit, int32_t hex);

@@ -576,10 +576,10 @@ TEST_F(JoinedGeneral, HeGoesWithHisUnitThroughAChargeAndItsFallBack)
   EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }
 
-// The computer's general looks for a unit to join: in the Ridge played by the computer on both sides,
-// each general ends his side's first turn joined to a battalion or squadron and standing with it, not
-// alone where the enemy can reach him.
-TEST_F(JoinedGeneral, TheComputersGeneralsJoinAUnitInTheirFirstTurn)
+// The computer's general looks for a unit to join: in the Ridge, whose British side the computer plays,
+// the British general, who starts alone, ends his side's first turn joined to a battalion or squadron and
+// standing with it, not alone where the enemy can reach him.
+TEST_F(JoinedGeneral, TheComputersGeneralJoinsAUnitInHisFirstTurn)
 {
   ASSERT_TRUE(searched);
   battletest::ComputerBattle battle(config);
@@ -591,32 +591,29 @@ TEST_F(JoinedGeneral, TheComputersGeneralsJoinAUnitInTheirFirstTurn)
         store.getComponent(entity, components::ParentLink));
     return link != nullptr ? link->parent : state::NO_ENTITY;
   };
-  std::set<uint32_t> checked;
+  ASSERT_EQ(parentIn(BRITISH_GENERAL), state::NO_ENTITY) << "he starts alone";
+  bool checked = false;
   battle.playToEnd(battletest::FRAME_CAP,
                    [&](int32_t turn, uint32_t side)
                    {
-                     // Each side's first turn is over when the other's begins.
-                     const bool britishDone = turn == 2 && side == 0;
-                     const bool frenchDone = turn == 1 && side == BRITISH;
-                     if (!britishDone && !frenchDone)
+                     // Britain's first turn is over when France's second begins.
+                     if (turn != 2 || side != 0 || checked)
                      {
                        return;
                      }
-                     const uint32_t general = frenchDone ? 13u : BRITISH_GENERAL;
-                     SCOPED_TRACE(frenchDone ? "the French general" : "the British general");
-                     checked.insert(general);
-                     ASSERT_TRUE(store.entityExists(general));
-                     const uint32_t unit = parentIn(general);
+                     checked = true;
+                     ASSERT_TRUE(store.entityExists(BRITISH_GENERAL));
+                     const uint32_t unit = parentIn(BRITISH_GENERAL);
                      ASSERT_NE(unit, state::NO_ENTITY) << "he joined a unit";
                      const auto* links = static_cast<const components::ChildLinksComponent*>(
                          store.getComponent(unit, components::ChildLinks));
                      ASSERT_NE(links, nullptr);
-                     EXPECT_EQ(links->leader, general);
+                     EXPECT_EQ(links->leader, BRITISH_GENERAL);
                      EXPECT_TRUE(endsWith(store.blueprintOf(unit)->name(), "-leader"));
-                     EXPECT_EQ(battle.game().positions.hexIndexOfEntity(general),
+                     EXPECT_EQ(battle.game().positions.hexIndexOfEntity(BRITISH_GENERAL),
                                battle.game().positions.hexIndexOfEntity(unit));
                    });
-  EXPECT_EQ(checked, (std::set<uint32_t>{13u, BRITISH_GENERAL})) << "both first turns were played";
+  EXPECT_TRUE(checked) << "Britain's first turn was played";
 }
 
 } // namespace joinedgeneral

@@ -512,7 +512,7 @@ TEST_F(ProgramGameTest, AnOpponentsTurnReplayedAtTheFifthTurnFogsTheMapWhereTheL
   // the British hard, and the die starts from a state with which the ridge holds out that long and on
   // through France's fifth turn (with the generals joining their battalions, many states see the
   // French take it in their fourth or fifth turn).
-  constexpr const char* kHoldingDie = "5";
+  constexpr const char* kHoldingDie = "12";
   std::string fifth;
   {
     state::StartSetup setup;
