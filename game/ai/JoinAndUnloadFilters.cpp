@@ -12,6 +12,7 @@
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
+#include "game/orders/LeaderOrders.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
 
@@ -64,7 +65,22 @@ void JoinFriendlyUnit::scoreOrders(const orders::PossibleOrderList& candidates, 
     }
     return;
   }
+  // A free leader standing with a unit he can join joins it where he stands.
   bool joins = false;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+  {
+    if (orderTypeOf(*candidates[i]) == orders::Join &&
+        entityInfo_.leaderVariantBlueprint(
+            static_cast<const orders::JoinOrder&>(*candidates[i]->order).joinedUnit()) != nullptr)
+    {
+      scores[i] = GOAL;
+      joins = true;
+    }
+  }
+  if (joins)
+  {
+    return;
+  }
   for (std::size_t i = 0; i < candidates.size(); ++i)
   {
     if (isMove(*candidates[i]))

@@ -728,6 +728,12 @@ void MorphAction::rebuildChildLinks(BehaviourContext& context, uint32_t entity,
     if (!link.permanent)
     {
       link.entity = nextPassenger < passengers.size() ? passengers[nextPassenger++] : state::NO_ENTITY;
+      // A joined leader stays joined through a change of form as long as he keeps his place: the new
+      // form's links come from its blueprint, which names nobody.
+      if (link.entity != state::NO_ENTITY && link.entity == old.leader)
+      {
+        rebuilt->leader = old.leader;
+      }
     }
   }
 

@@ -297,6 +297,26 @@ void JoinButtons::unjoin()
       return;
     }
   }
+  // A unit whose own orders hold no unjoin (its tree leaves that to the general) shows the button all
+  // the same, as the pair's unjoin: its click gives the joined general's.
+  const auto* links = selected >= 0 ? logic::componentOf<components::ChildLinksComponent>(
+                                          entities_, static_cast<uint32_t>(selected), components::ChildLinks)
+                                    : nullptr;
+  if (links == nullptr || links->leader == kNoOrderUnit || !entities_.entityExists(links->leader))
+  {
+    return;
+  }
+  possibleOrders_->selectEntity(links->leader);
+  for (const auto& entry : possibleOrders_->orders())
+  {
+    if (entry != nullptr && entry->order != nullptr && entry->order->type() == orders::Unjoin &&
+        entry->order->entity() == links->leader)
+    {
+      possibleOrders_->issueOrder(entry->order);
+      return;
+    }
+  }
+  possibleOrders_->selectEntity(static_cast<uint32_t>(selected));
 }
 
 void JoinButtons::join(uint32_t index)

@@ -10,10 +10,13 @@
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/logic/ComponentLookup.h"
+#include "game/logic/EntityInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/OrderRecordTable.h"
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -59,6 +62,20 @@ uint32_t leaderOf(const state::EntityManager& store, uint32_t id)
   return children == nullptr ? state::NO_ENTITY : children->leader;
 }
 
+// A unit whose links are all the places of its own figures (a battery's guns) and that has no form with
+// a leader has no place for one: a leader "joined" to it would ride in no slot and be forgotten when it
+// is destroyed.
+bool hasPlaceForLeader(const state::EntityManager& store, logic::EntityInfo& entityInfo, uint32_t unit)
+{
+  const auto* children = componentOf<components::ChildLinksComponent>(store, unit, components::ChildLinks);
+  if (children == nullptr || entityInfo.leaderVariantBlueprint(unit) != nullptr || children->links.empty())
+  {
+    return children != nullptr;
+  }
+  return std::any_of(children->links.begin(), children->links.end(),
+                     [](const components::ChildLink& link) { return !link.permanent; });
+}
+
 } // namespace
 
 std::string JoinOrder::describe() const
@@ -82,8 +99,8 @@ uint32_t JoinOrder::writeRecord(flatbuffers::FlatBufferBuilder& builder, uint8_t
 }
 
 void JoinOrder::appendPossibleJoins(uint32_t entity, state::EntityManager& store, const staticmodel::Mod&,
-                                    const staticmodel::World&, PossibleOrderList& out, logic::EntityInfo&,
-                                    logic::PositionInfo& positions)
+                                    const staticmodel::World&, PossibleOrderList& out,
+                                    logic::EntityInfo& entityInfo, logic::PositionInfo& positions)
 {
   const staticmodel::Hex* hex = positions.hexOfEntity(entity);
   const auto* allegiance =
@@ -95,9 +112,9 @@ void JoinOrder::appendPossibleJoins(uint32_t entity, state::EntityManager& store
   const bool leader = isLeader(store, entity);
   if (leader ? parentOf(store, entity) != state::NO_ENTITY
              : (store.getComponent(entity, components::ChildLinks) == nullptr ||
-                leaderOf(store, entity) != state::NO_ENTITY))
+                leaderOf(store, entity) != state::NO_ENTITY || !hasPlaceForLeader(store, entityInfo, entity)))
   {
-    return; // already joined, or (without ChildLinks) a unit that cannot take a leader
+    return; // already joined, or a unit that cannot take a leader
   }
   std::vector<uint32_t> others;
   positions.entitiesInHex(hex->getIndex(),
@@ -120,7 +137,8 @@ void JoinOrder::appendPossibleJoins(uint32_t entity, state::EntityManager& store
     {
       const auto* children =
           componentOf<components::ChildLinksComponent>(store, other, components::ChildLinks);
-      if (children != nullptr && children->leader == state::NO_ENTITY)
+      if (children != nullptr && children->leader == state::NO_ENTITY &&
+          hasPlaceForLeader(store, entityInfo, other))
       {
         out.push_back(
             std::make_shared<PossibleJoin>(std::make_shared<JoinOrder>(entity, other), entity, other));

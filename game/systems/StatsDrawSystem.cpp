@@ -556,8 +556,9 @@ void StatsDrawSystem::drawUnitType(uint32_t entity, UnitOverlay& overlay)
 
 void StatsDrawSystem::drawLeader(uint32_t entity, UnitOverlay& overlay)
 {
+  // The mark tells the player which unit carries a general, in every mod where one may join.
   const auto* links = componentOf<components::ChildLinksComponent>(store_, entity, components::ChildLinks);
-  if (links == nullptr || !mod_.usesActionPoints())
+  if (links == nullptr)
   {
     return;
   }

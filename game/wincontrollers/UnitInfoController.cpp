@@ -409,7 +409,15 @@ float UnitInfoController::fillHelp(const components::Blueprint& named, float run
     return runningY;
   }
   const z2d::utils::InternedString* text = nullptr;
-  if (const auto* entry = blueprintHelp.find(z2d::utils::InternedString::internString(named.name())))
+  // A unit's form with a general joined reads as the unit it is made from, unless it has help of its own.
+  const components::Blueprint* kind = &named;
+  const auto* entry = blueprintHelp.find(z2d::utils::InternedString::internString(kind->name()));
+  while (entry == nullptr && kind->parent() != nullptr && kind->name().ends_with("-leader"))
+  {
+    kind = kind->parent();
+    entry = blueprintHelp.find(z2d::utils::InternedString::internString(kind->name()));
+  }
+  if (entry != nullptr)
   {
     // An entry without text does not fall back to the blueprint's own help.
     text = entry->helpText;

@@ -337,8 +337,10 @@ constexpr const char* kAskEveryTime = "400,437";
 constexpr const char* kConfirmEndTurn = "397,503";
 // The state the rule die of the play-through's game starts from (else seeded from the clock), so that
 // the battle, the computer's turns among it, goes the same way every run and the clicks of the second
-// turn find the units where they were when the clicks were chosen.
-constexpr const char* kDieState = "12345";
+// turn find the units where they were when the clicks were chosen. With it the British line, its general
+// joined, charges France's battery on the hill in the computer's first turn and leaves it standing, as
+// most other states do not.
+constexpr const char* kDieState = "3";
 // The first French turn of the play-through from the frame given on: the hussars ride onto the high
 // ground, where they see the British on the ridge, the battery is drawn up to the hill beside it, each
 // by two clicks, and the turn is ended. The computer's turn that follows is over by frame 460 on a

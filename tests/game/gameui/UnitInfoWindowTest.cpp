@@ -11,11 +11,12 @@
 #include "engine/widgets/Text.h"
 #include "game/components/Blueprint.h"
 #include "game/components/ComponentType.h"
+#include "game/orders/LeaderOrders.h"
 #include "game/systems/System.h"
 #include "game/wincontrollers/UnitInfoController.h"
+#include "tests/game/gameui/EraModRig.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/game/gameui/EraModRig.h"
 
 #include <map>
 
@@ -159,6 +160,23 @@ TEST_F(UnitInfoWindow, TheUnitInfoButtonShowsTheSelectedUnitWithTheValuesOfItsDa
   picture("unit-info-ligne-battalion");
 }
 
+// The battalion with its general joined is in its form with a general, whose card reads as the plain
+// battalion's: the same title and the help file's text for the battalion.
+TEST_F(UnitInfoWindow, AJoinedBattalionsCardReadsAsThePlainBattalions)
+{
+  startPlaying();
+  testsupport::LogLines log;
+  game().dispatcher.dispatch(std::make_shared<orders::JoinOrder>(13, 10), 0, false);
+  frames_(10);
+  ASSERT_EQ(game().store.blueprintOf(10)->name(), "fr-line-infantry-leader");
+  openCardFor(10);
+  EXPECT_EQ(text("titleLabel"), "France Ligne Battalion");
+  EXPECT_EQ(text("mainHelpLabel"),
+            "Line infantry fight in line to fire, in column to move and in square against cavalry.");
+  EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+  picture("unit-info-joined-battalion");
+}
+
 // Next and previous step through the French kinds in byte order of their names (foot battery, general,
 // general's escort, hussars, line infantry, its grenadier variant, supply wagon), one unit per kind, wrapping
 // at both ends; each fill replaces the last one's rows.
@@ -264,10 +282,7 @@ protected:
   {
     return std::string(TARVEL_BUNDLE_DIR) + "/../bundle-eras/" + GetParam().era + "/";
   }
-  bool searchEra()
-  {
-    return searchEraBundle(eraRoot());
-  }
+  bool searchEra() { return searchEraBundle(eraRoot()); }
 
   z2d::utils::testing::ScopedEnv eraVariable{"BUNDLE_DIR", eraRoot()};
   bool eraSearched = searchEra();

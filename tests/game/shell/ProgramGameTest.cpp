@@ -509,14 +509,17 @@ TEST_F(ProgramGameTest, AnOpponentsTurnReplayedAtTheFifthTurnFogsTheMapWhereTheL
   server.addUser("bob", "bob-pass");
 
   // The ridge played by the computer to the start of France's fifth turn: the French play casually and
-  // the British hard, so that the ridge holds out that long and on through France's fifth turn.
+  // the British hard, and the die starts from a state with which the ridge holds out that long and on
+  // through France's fifth turn (with the generals joining their battalions, many states see the
+  // French take it in their fourth or fifth turn).
+  constexpr const char* kHoldingDie = "12";
   std::string fifth;
   {
     state::StartSetup setup;
     setup.aiDifficulties = {{0u, static_cast<uint32_t>(components::AIDifficulty::Casual)},
                             {1u, static_cast<uint32_t>(components::AIDifficulty::Hard)}};
     battletest::ComputerBattle battle(config);
-    ASSERT_TRUE(battle.start(core::testing::RIDGE, battletest::DIE, setup));
+    ASSERT_TRUE(battle.start(core::testing::RIDGE, kHoldingDie, setup));
     while (fifth.empty() && battle.frames() < battletest::FRAME_CAP && battle.counter()->state != 2)
     {
       battle.playToEnd(battle.frames() + 1,
@@ -565,7 +568,8 @@ TEST_F(ProgramGameTest, AnOpponentsTurnReplayedAtTheFifthTurnFogsTheMapWhereTheL
                                               (turn.counter()->phasingSide == kBobSide &&
                                                !ann.client.hasPendingSteps());
                                      }));
-    ASSERT_NE(turn.counter()->state, 2) << "France's fifth turn ended the battle";
+    ASSERT_NE(turn.counter()->state, 2)
+        << "France's fifth turn ended the battle, won by side " << turn.counter()->winnerSide;
   }
   ASSERT_EQ(server.challenge(id)->phasingSlot, 0) << "the upload waits";
   ASSERT_FALSE(server.challenge(id)->steps.empty());

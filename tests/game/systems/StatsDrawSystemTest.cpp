@@ -4,6 +4,7 @@
 #include "game/systems/StatsDrawSystem.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/components/BuffComponent.h"
+#include "game/components/ChildLinksComponent.h"
 #include "game/components/HitPointsComponent.h"
 #include "game/components/MoralePointsComponent.h"
 #include "game/components/QualityComponent.h"
@@ -431,6 +432,29 @@ TEST_F(StatsDrawSystemTest, AMorphShowsTheUnchangedBuffsAgain)
   const auto shown = shownSlots(FRENCH_LINE);
   ASSERT_EQ(shown.size(), 1u) << "the unchanged buff shows again after the morph";
   EXPECT_EQ(shown[0]->sprite->readFrame(), frameNamed("buff-alert.png"));
+}
+
+// A unit that carries a joined general shows the joined mark, at its offset, in a mod without action
+// points as well; a unit without one shows none, and the mark goes when he leaves.
+TEST_F(StatsDrawSystemTest, AUnitWithAJoinedGeneralShowsTheJoinedMark)
+{
+  ASSERT_FALSE(battle->game().mod.usesActionPoints());
+  constexpr uint32_t general = 13;
+  auto& links = ensure<components::ChildLinksComponent>(FRENCH_LINE, components::ChildLinks);
+  links.leader = general;
+  draw();
+  const engine::Sprite* mark = overlay(FRENCH_LINE).leaderIcon;
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->readFrame(), frameNamed("icon-leader-joined.png"));
+  EXPECT_TRUE(mark->readVisibility());
+  const staticmodel::Mod& mod = battle->game().mod;
+  EXPECT_FLOAT_EQ(mark->readPositionX(), mod.hexSize().width * mod.joinedIconOffset().x);
+  const engine::Sprite* other = overlay(BRITISH_LINE).leaderIcon;
+  EXPECT_TRUE(other == nullptr || !other->readVisibility());
+
+  links.leader = 0xFFFFFFFF;
+  draw();
+  EXPECT_FALSE(overlay(FRENCH_LINE).leaderIcon->readVisibility());
 }
 
 } // namespace
