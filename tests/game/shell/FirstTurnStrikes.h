@@ -113,13 +113,27 @@ public:
   }
 
   // How many enemy units could charge the unit where it stands, or attack it hand to hand from where they
-  // stand or from a hex their move listing offers within the allowance, in their first turn.
-  int32_t enemiesClosing()
+  // stand or from a hex their move listing offers within the allowance, in their first turn; with a
+  // general given, he stands with the unit while they are asked (a unit is not met with a general as it
+  // is alone).
+  int32_t enemiesClosing(uint32_t general = state::NO_ENTITY)
   {
+    components::PositionComponent* companion = general != state::NO_ENTITY ? position(general) : nullptr;
+    const engine::Vector3F kept = companion != nullptr ? companion->position : engine::Vector3F{};
+    if (companion != nullptr)
+    {
+      companion->position = position(unit_)->position;
+      game_.positions.invalidateOccupancy();
+    }
     int32_t closing = 0;
     for (uint32_t enemy : enemies_)
     {
       closing += closesIn(enemy) ? 1 : 0;
+    }
+    if (companion != nullptr)
+    {
+      companion->position = kept;
+      game_.positions.invalidateOccupancy();
     }
     return closing;
   }

@@ -122,7 +122,7 @@ protected:
   {
     if (unit != state::NO_ENTITY)
     {
-      return FirstTurnStrikes(game, unit).enemiesClosing();
+      return FirstTurnStrikes(game, unit).enemiesClosing(general);
     }
     return FirstTurnStrikes(game, general).enemiesStriking(hex);
   }
