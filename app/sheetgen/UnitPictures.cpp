@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace sheetgen
@@ -111,6 +112,10 @@ void addRider(std::vector<Shape>& shapes, Colour coat, Shape hat)
 
 UnitKind unitKindOf(const std::string& name)
 {
+  // A unit's form with a general joined to it is pictured as the unit: the panel shows the battalion.
+  constexpr std::string_view joined = "-leader";
+  if (name.size() > joined.size() && name.ends_with(joined))
+    return unitKindOf(name.substr(0, name.size() - joined.size()));
   const auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
   if (has("general") || has("leader"))
     return UnitKind::General;

@@ -580,6 +580,9 @@ TEST_F(OverlayButtons, ClicksOnHiddenOrDisabledButtonsGiveNoOrder)
   ASSERT_NE(rally, nullptr);
   EXPECT_FALSE(rally->readEnabled());
 
+  // The hussars stand alone, so no command below has anything to act on (the general shares the line's
+  // hex, where the join command would join them).
+  select(11);
   for (const char* text :
        {"joinUnit(1);", "selectWeapon(4000000000);", "selectCargo(99);", "unitTab(7);", "loadUnload();",
         "selectTransport();", "forceMarch();", "changeFormation();", "mergeLeader();", "selectLeader();",
