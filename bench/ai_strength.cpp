@@ -1,9 +1,12 @@
 // How strong each difficulty of the computer player is: every bundled scenario, and the battle of
 // each era's mod beside the bundle, is played between computer sides at every pair of difficulties, seated
-// both ways, over a fixed list of dice. Each row is one scenario with one difficulty on side 0 and one on
-// side 1: the wins of each side, the draws, the battles not over within the step cap, the mean game turn and
-// steps at the end, the units each side lost on average, and the warnings and errors logged. A summary at
-// the end folds the two seatings of each pair together. It reports; it does not pass or fail.
+// both ways, over a fixed list of dice; the river bend, which holds no unit of its own, is also played as
+// the army builder's battles, each nation's army as the player's, the planner placing both. Each row is one
+// scenario with one difficulty on side 0 and one on side 1: the wins of each side, the draws, the battles not
+// over within the step cap, the mean game turn and steps at the end, the units each side lost on average, and
+// the warnings and errors logged. A summary at the end folds the two seatings of each pair together. It
+// reports; it does not pass or fail.
+#include "bench/ArmyBattles.h"
 #include "game/components/SideComponent.h"
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
@@ -35,6 +38,9 @@ struct StrengthScenario
   // era's mod beside it (the era is a setting of the whole mod).
   const char* mod;
   const char* path;
+  // For an army battle on the river bend: the army (by its place in the list of templates) the player
+  // brings; -1 for a scenario played from its own state.
+  int army = -1;
 };
 
 const StrengthScenario STRENGTH_SCENARIOS[] = {
@@ -44,6 +50,8 @@ const StrengthScenario STRENGTH_SCENARIOS[] = {
     {"crossing", "", "data/scenarios/campaign-danube/crossing/state.json"},
     {"village", "", "data/scenarios/campaign-danube/village/state.json"},
     {"riverbend", "", "data/data-packs/rhine/scenarios/meeting/river-bend/state.json"},
+    {"riverbend-army1", "", "", 0},
+    {"riverbend-army2", "", "", 1},
     {"marchfeld", "", "data/scenarios/pack-battles/marchfeld/state.json"},
     {"ancient", "ancient", "data/scenarios/field/state.json"},
     {"tank", "tank", "data/scenarios/crossroads/state.json"},
@@ -205,6 +213,18 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
     state.SkipWithError("no file service");
     return;
   }
+  const StrengthScenario& entry = STRENGTH_SCENARIOS[scenario];
+  std::string bendPath;
+  std::vector<std::string> armyNames;
+  if (entry.army >= 0)
+  {
+    armyNames = benchbattles::saveArmies(env.config, bendPath);
+    if (bendPath.empty() || armyNames.size() < 2)
+    {
+      state.SkipWithError("no river bend or armies");
+      return;
+    }
+  }
   StrengthRow row;
   for (auto _ : state)
   {
@@ -214,8 +234,17 @@ void BM_AIStrength(benchmark::State& state, int scenario, int first, int second)
       const state::StartSetup setup = battletest::computerSides(
           static_cast<components::AIDifficulty>(first), static_cast<components::AIDifficulty>(second));
       const LoggedCounts before = logged();
-      auto battle = std::make_unique<battletest::ComputerBattle>(env.config);
-      if (!battle->start(scenarioPath(scenario, root), std::to_string(7919 * die + 17), setup))
+      const std::string dieText = std::to_string(7919 * die + 17);
+      // An army battle's placement shuffle follows the die, as the program draws it for each start.
+      auto battle = std::make_unique<battletest::ComputerBattle>(
+          env.config, nullptr, std::nullopt, nullptr, entry.army >= 0 ? static_cast<uint32_t>(die) : 1u);
+      const bool started =
+          entry.army >= 0
+              ? benchbattles::startArmyBattle(*battle, bendPath, armyNames, entry.army, dieText,
+                                              [&](state::StartSetup& armySetup)
+                                              { armySetup.aiDifficulties = setup.aiDifficulties; })
+              : battle->start(scenarioPath(scenario, root), dieText, setup);
+      if (!started)
       {
         state.SkipWithError("the scenario did not start");
         return;

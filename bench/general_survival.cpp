@@ -4,17 +4,11 @@
 // turn opens after the enemy's second turn has begun and ended with him still on the map. It reports; it
 // does not pass or fail. STRENGTH_DICE and STRENGTH_FIRST_DIE split the dice as they do for the strength
 // benchmark.
-#include "game/armies/ArmyBuilderScenarioList.h"
-#include "game/armies/ArmySpec.h"
-#include "game/armies/ArmySpecChoice.h"
+#include "bench/ArmyBattles.h"
 #include "game/components/QualityComponent.h"
 #include "game/core/Config.h"
 #include "game/core/log/Logger.h"
 #include "game/logic/ComponentLookup.h"
-#include "game/staticmodel/DataPackList.h"
-#include "game/staticmodel/ScenarioDetails.h"
-#include "game/staticmodel/SideSpecList.h"
-#include "game/wincontrollers/ChooseMapController.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/utils/JsonTestSupport.h"
@@ -97,56 +91,6 @@ SurvivalEnvironment& environment(const std::string& root)
   return *current;
 }
 
-// Saves one army of each template with every slot the largest limit allows, as "army-" + its number from
-// 1, and returns the templates' names; the river bend's path goes to bendPath.
-std::vector<std::string> saveArmies(SurvivalEnvironment& env, std::string& bendPath)
-{
-  battletest::ComputerBattle lister(env.config);
-  armies::ArmyBuilderScenarioList typeList(lister.game().dataPacks);
-  std::vector<const armies::ArmyBuilderScenarioType*> offered;
-  typeList.scenarioTypes(offered);
-  for (const armies::ArmyBuilderScenarioType* type : offered)
-  {
-    std::vector<std::string> folders;
-    lister.game().dataPacks.listScenarioFolders(folders, type->dir);
-    for (const std::string& folder : folders)
-    {
-      const std::string full = lister.game().dataPacks.scenarioFolder(folder, type->dir);
-      if (full.find("river-bend") != std::string::npos)
-      {
-        bendPath = full.substr(full.find("data/data-packs/")) + "state.json";
-      }
-    }
-  }
-  std::vector<std::string> names;
-  std::vector<const staticmodel::SideSpec*> nations;
-  lister.game().armySpecs.getSides(nations);
-  std::vector<std::string> eras;
-  lister.game().armySpecs.getEraDirs(eras);
-  for (const std::string& era : eras)
-  {
-    for (const staticmodel::SideSpec* nation : nations)
-    {
-      std::vector<const armies::ArmySpec*> specs;
-      lister.game().armySpecs.getSpecsFor(specs, nation, era);
-      for (const armies::ArmySpec* spec : specs)
-      {
-        names.push_back(spec->name());
-        armies::ArmySpecChoice army(*spec, "army-" + std::to_string(names.size()), 400);
-        for (int32_t slot = 0; slot < spec->slotCount(); ++slot)
-        {
-          if (army.stateAt(slot) == armies::NotTaken)
-          {
-            army.toggle(slot);
-          }
-        }
-        army.save();
-      }
-    }
-  }
-  return names;
-}
-
 void BM_GeneralSurvival(benchmark::State& state, int scenario)
 {
   const SurvivalScenario& entry = SURVIVAL_SCENARIOS[scenario];
@@ -164,7 +108,7 @@ void BM_GeneralSurvival(benchmark::State& state, int scenario)
   std::vector<std::string> armyNames;
   if (army)
   {
-    armyNames = saveArmies(env, bendPath);
+    armyNames = benchbattles::saveArmies(env.config, bendPath);
     if (bendPath.empty() || armyNames.size() < 2)
     {
       state.SkipWithError("no river bend or armies");
@@ -186,11 +130,7 @@ void BM_GeneralSurvival(benchmark::State& state, int scenario)
       bool started = false;
       if (army)
       {
-        const std::string name = "army-" + std::to_string(entry.player + 1);
-        const staticmodel::ScenarioDetails details(bendPath, battle->game().mod.campaigns());
-        const std::string nation = battle->game().armySession.nationOfArmy(name);
-        battle->game().armySession.setArmyChoices(name, armyNames[entry.player == 0 ? 1 : 0]);
-        started = battle->start(bendPath, dieText, wincontrollers::armyBuilderSetup(details, nation));
+        started = benchbattles::startArmyBattle(*battle, bendPath, armyNames, entry.player, dieText);
       }
       else
       {

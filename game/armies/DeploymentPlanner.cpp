@@ -69,6 +69,8 @@ constexpr float BAND_WIDTH = 0.1f;
 constexpr float MAX_RESERVE_PERCENTAGE = 100.0f;
 // chooseHex found no hex of the side where the unit may stand.
 constexpr int32_t NO_ROOM = -2;
+// How many times the generals are placed again at most once every army stands.
+constexpr int32_t GENERAL_ROUNDS = 3;
 
 template <typename T> T* entityPart(const state::EntityManager& entities, uint32_t id, ComponentType type)
 {
@@ -308,12 +310,38 @@ void DeploymentPlanner::deployArmies(const std::vector<std::pair<const ArmySpecC
       }
     }
   }
-  for (Plan& plan : plans)
+  std::vector<std::vector<std::pair<uint32_t, std::string>>> placedGenerals(plans.size());
+  for (std::size_t p = 0; p < plans.size(); ++p)
   {
+    Plan& plan = plans[p];
     for (const Deferred& general : plan.generals)
     {
+      const std::size_t before = plan.placed.ids.size();
       deployUnit(general.entity->blueprintName, general.entity->draft, general.area, plan.side,
                  general.quality, false, plan.placed, plan.ranking);
+      if (plan.placed.ids.size() > before)
+      {
+        placedGenerals[p].emplace_back(plan.placed.ids.back(), general.area);
+      }
+    }
+  }
+  // A general joined to a unit changes what his side's troops reach, and where he stands changes the
+  // ground others cross: the generals placed before the last army's are placed again against the enemy
+  // as it now stands, until no choice changes.
+  for (int32_t round = 0; round < GENERAL_ROUNDS && reachKnown(); ++round)
+  {
+    bool changed = false;
+    for (std::size_t p = 0; p < plans.size(); ++p)
+    {
+      for (const auto& [general, area] : placedGenerals[p])
+      {
+        changed =
+            placeGeneralAgain(general, area, plans[p].side, plans[p].placed, plans[p].ranking) || changed;
+      }
+    }
+    if (!changed)
+    {
+      break;
     }
   }
   for (const Plan& plan : plans)
@@ -499,10 +527,12 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   }
   bool load = false;
   bool waiting = false;
+  uint32_t joining = state::NO_ENTITY;
   if (!reserve && !air)
   {
-    int32_t hex =
-        isGeneral(unit) ? chooseGeneralHex(unit, *blueprint, areaName, side, placed, ranking, load) : -1;
+    int32_t hex = isGeneral(unit)
+                      ? chooseGeneralHex(unit, *blueprint, areaName, side, placed, ranking, load, joining)
+                      : -1;
     if (hex < 0)
     {
       hex = chooseHex(unit, *blueprint, areaName, side, placed, ranking, load);
@@ -535,6 +565,10 @@ void DeploymentPlanner::deployUnit(const std::string& blueprintName, const Compo
   if (load)
   {
     boardTransport(unit, side);
+  }
+  else if (joining != state::NO_ENTITY)
+  {
+    joinGeneral(unit, joining);
   }
 }
 
@@ -641,6 +675,41 @@ int32_t DeploymentPlanner::boardingHex(const Blueprint& blueprint, const staticm
   return -1;
 }
 
+bool DeploymentPlanner::placeGeneralAgain(uint32_t general, const std::string& areaName, uint32_t side,
+                                          const PlacedUnits& placed, const HexRanking& ranking)
+{
+  const uint32_t parent = entityPart<ParentLinkComponent>(entities_, general, ParentLink) != nullptr
+                              ? entityPart<ParentLinkComponent>(entities_, general, ParentLink)->parent
+                              : state::NO_ENTITY;
+  const auto* hostLinks =
+      parent != state::NO_ENTITY ? entityPart<ChildLinksComponent>(entities_, parent, ChildLinks) : nullptr;
+  const Blueprint* blueprint = entities_.blueprintOf(general);
+  const int32_t was = positions_.hexIndexOfEntity(general);
+  // A general a transport took stays aboard; one left off the map stays there.
+  if (blueprint == nullptr || was < 0 ||
+      (parent != state::NO_ENTITY && (hostLinks == nullptr || hostLinks->leader != general)))
+  {
+    return false;
+  }
+  unjoinGeneral(general);
+  moveUnit(general, RESERVE_POSITION);
+  bool load = false;
+  uint32_t joining = state::NO_ENTITY;
+  int32_t hex = chooseGeneralHex(general, *blueprint, areaName, side, placed, ranking, load, joining);
+  if (hex < 0 || load)
+  {
+    // Nothing new fits him: he goes back where he stood.
+    hex = was;
+    joining = parent;
+  }
+  moveUnit(general, world_->hexAt(hex)->positionRef());
+  if (joining != state::NO_ENTITY)
+  {
+    joinGeneral(general, joining);
+  }
+  return hex != was || joining != parent;
+}
+
 bool DeploymentPlanner::isGeneral(uint32_t unit) const
 {
   const auto* quality = entityPart<QualityComponent>(entities_, unit, Quality);
@@ -658,7 +727,8 @@ bool DeploymentPlanner::isGeneralEntry(const std::string& blueprintName, const C
 
 int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blueprint,
                                             const std::string& areaName, uint32_t side,
-                                            const PlacedUnits& placed, const HexRanking& ranking, bool& load)
+                                            const PlacedUnits& placed, const HexRanking& ranking, bool& load,
+                                            uint32_t& joining)
 {
   const gamerules::HexGrid& grid = world_->gridGeometry();
   // How many enemy units could fire on or charge into each hex in their first turn. Without the rules to ask,
@@ -824,6 +894,75 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
       return boarding;
     }
   }
+  // Joined, he is no target of fire by himself and falls only with his unit in melee: he joins the unit
+  // the fewest enemy units could close with where no hex is out of reach, or where none could close with it.
+  struct Host
+  {
+    int arm = 0;
+    int32_t closing = 0;
+    int32_t exposure = 0;
+    float distance = 0.0f;
+    uint32_t id = state::NO_ENTITY;
+  };
+  std::optional<Host> host;
+  for (uint32_t id : reachKnown ? placed.ids : std::vector<uint32_t>{})
+  {
+    const int32_t hex = positions_.hexIndexOfEntity(id);
+    const auto* links = entityPart<ChildLinksComponent>(entities_, id, ChildLinks);
+    const logic::TroopCategory category = entityInfo_.troopCategory(id);
+    if (hex < 0 || isGeneral(id) || links == nullptr || links->leader != state::NO_ENTITY ||
+        (entityPart<ParentLinkComponent>(entities_, id, ParentLink) != nullptr &&
+         entityPart<ParentLinkComponent>(entities_, id, ParentLink)->parent != state::NO_ENTITY) ||
+        category == logic::TroopCategory::Artillery || entityInfo_.leaderVariantBlueprint(id) == nullptr ||
+        !mayStandOn(unit, hex))
+    {
+      continue;
+    }
+    // Asked with him joined to it: a unit a general stands with is not met as the same unit alone.
+    const engine::Vector3F away = entityPart<PositionComponent>(entities_, unit, Position)->position;
+    int32_t closing = -1;
+    if (joinGeneral(unit, id))
+    {
+      closing = enemyReach_->unitsClosing(*world_, side, id);
+      unjoinGeneral(unit);
+    }
+    moveUnit(unit, away);
+    if (closing < 0)
+    {
+      continue;
+    }
+    const Host candidate{category == logic::TroopCategory::Infantry ? 0 : 1, closing, exposure(hex),
+                         distanceFromEnemy(hex), id};
+    const auto fitter = [](const Host& a, const Host& b)
+    {
+      if (a.arm != b.arm)
+      {
+        return a.arm < b.arm;
+      }
+      if (a.closing != b.closing)
+      {
+        return a.closing < b.closing;
+      }
+      if (a.exposure != b.exposure)
+      {
+        return a.exposure < b.exposure;
+      }
+      if (std::fabs(a.distance - b.distance) > BAND_WIDTH)
+      {
+        return a.distance > b.distance;
+      }
+      return a.id < b.id;
+    };
+    if (!host.has_value() || fitter(candidate, *host))
+    {
+      host = candidate;
+    }
+  }
+  if (host.has_value() && (!safeHexExists || host->closing == 0))
+  {
+    joining = host->id;
+    return positions_.hexIndexOfEntity(host->id);
+  }
   // The first area with a hex out of reach; else the first where he joins his troops; else the first
   // area's hex of those the fewest enemy units reach, the fewest seeing it among them.
   for (bool (*wanted)(const Choice&) :
@@ -840,6 +979,70 @@ int32_t DeploymentPlanner::chooseGeneralHex(uint32_t unit, const Blueprint& blue
                        [](const Choice& a, const Choice& b)
                        { return a.exposure != b.exposure ? a.exposure < b.exposure : a.seen < b.seen; });
   return leastExposed == bests.end() ? -1 : leastExposed->hex;
+}
+
+void DeploymentPlanner::takeForm(uint32_t unit, const Blueprint* was, const Blueprint& form)
+{
+  // The form's own parts replace the other form's; what the unit's slot set (its quality, its points)
+  // stays where the two forms agree.
+  for (const auto& [type, model] : form.components())
+  {
+    const Component* old = was != nullptr ? was->component(type) : nullptr;
+    if (model == nullptr || (old != nullptr && old->equals(*model)))
+    {
+      continue;
+    }
+    entities_.removeComponent(unit, type);
+    entities_.addComponent(model->clone(), unit);
+  }
+  entities_.setBlueprint(unit, &form);
+  entities_.notifyEntityChanged(unit);
+}
+
+void DeploymentPlanner::unjoinGeneral(uint32_t general)
+{
+  auto* parent = entityPart<ParentLinkComponent>(entities_, general, ParentLink);
+  const uint32_t unit = parent != nullptr ? parent->parent : state::NO_ENTITY;
+  auto* links =
+      unit != state::NO_ENTITY ? entityPart<ChildLinksComponent>(entities_, unit, ChildLinks) : nullptr;
+  if (links == nullptr || links->leader != general)
+  {
+    return;
+  }
+  parent->parent = state::NO_ENTITY;
+  if (const Blueprint* plain = entityInfo_.withoutLeaderBlueprint(unit))
+  {
+    takeForm(unit, entities_.blueprintOf(unit), *plain);
+  }
+}
+
+bool DeploymentPlanner::joinGeneral(uint32_t general, uint32_t unit)
+{
+  const Blueprint* plain = entities_.blueprintOf(unit);
+  const Blueprint* form = entityInfo_.leaderVariantBlueprint(unit);
+  auto* position = entityPart<PositionComponent>(entities_, unit, Position);
+  const auto* formLinks =
+      form != nullptr ? static_cast<const ChildLinksComponent*>(form->component(ChildLinks)) : nullptr;
+  const auto freeSlot = [](const ChildLink& link)
+  { return !link.permanent && link.entity == state::NO_ENTITY; };
+  if (formLinks == nullptr || position == nullptr ||
+      std::none_of(formLinks->links.begin(), formLinks->links.end(), freeSlot))
+  {
+    return false;
+  }
+  takeForm(unit, plain, *form);
+  auto* links = entityPart<ChildLinksComponent>(entities_, unit, ChildLinks);
+  std::find_if(links->links.begin(), links->links.end(), freeSlot)->entity = general;
+  links->leader = general;
+  auto* parent = entityPart<ParentLinkComponent>(entities_, general, ParentLink);
+  if (parent == nullptr)
+  {
+    entities_.addComponent(std::make_unique<ParentLinkComponent>(), general);
+    parent = entityPart<ParentLinkComponent>(entities_, general, ParentLink);
+  }
+  parent->parent = unit;
+  moveUnit(general, position->position);
+  return true;
 }
 
 bool DeploymentPlanner::mayStandOn(uint32_t unit, int32_t hex)

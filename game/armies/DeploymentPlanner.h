@@ -146,9 +146,25 @@ private:
   // A general's hex: out of the enemy's first-turn reach where his side has such a hex (his side's rear
   // area first, then his own area, then any of his side's hexes), else with a unit of his side; a
   // transport placed before him takes him (load) unless it stands in reach while a hex out of it is left.
-  // Of equal hexes the farthest from the enemy. -1 when no area has a hex for him.
+  // Where the rules say what could close with his troops, he joins one of them (joining) where no hex is
+  // out of reach or where nothing could close with it: not a battery, foot before horse (a squadron
+  // seeks the charges that take him into melee), the fewest enemy units closing with it, then the fewest
+  // reaching its hex. Of equal hexes the farthest from the enemy. -1 when no area has a hex for him.
   int32_t chooseGeneralHex(uint32_t unit, const components::Blueprint& blueprint, const std::string& areaName,
-                           uint32_t side, const PlacedUnits& placed, const HexRanking& ranking, bool& load);
+                           uint32_t side, const PlacedUnits& placed, const HexRanking& ranking, bool& load,
+                           uint32_t& joining);
+  // Joins the general to the unit as the join order leaves them: the unit in its form that takes a general,
+  // he in its free slot and linked to it, on its hex. False, and nothing changed, where the unit has no
+  // such form or slot.
+  bool joinGeneral(uint32_t general, uint32_t unit);
+  // Gives the unit he leads its form without a general back, and frees both; nothing where he leads none.
+  void unjoinGeneral(uint32_t general);
+  // Gives the unit the parts of the form where they differ from those of the form it had.
+  void takeForm(uint32_t unit, const components::Blueprint* was, const components::Blueprint& form);
+  // Chooses the placed general's hex (and unit) again as the battle now stands; true when it changed.
+  bool placeGeneralAgain(uint32_t general, const std::string& areaName, uint32_t side,
+                         const PlacedUnits& placed, const HexRanking& ranking);
+  bool reachKnown() const { return enemyReach_ != nullptr; }
   // The first hex of the area where a transport placed before stands that the unit may board.
   // -1 when there is none.
   int32_t boardingHex(const components::Blueprint& blueprint, const staticmodel::Area& area, uint32_t side,

@@ -1,6 +1,6 @@
 // What the deployment planner asks before it places a general: which hexes the units of the other sides
-// could fire on or charge into in their first turn. The rules that answer stand above the armies, so the
-// composition root hands the planner an answer made from them.
+// could fire on or charge into in their first turn, and what could close with a unit he might join. The rules
+// that answer stand above the armies, so the composition root hands the planner an answer made from them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,18 @@ public:
     (void)world;
     (void)side;
     return {};
+  }
+
+  // How many units of the sides other than the given one could charge the unit where it stands, or attack
+  // it hand to hand from where they stand or from a hex they could move to, in their first turn: a general
+  // joined to it is no target of fire by himself and falls with it only in melee. -1 when the rules to ask
+  // are not there.
+  virtual int32_t unitsClosing(const staticmodel::World& world, uint32_t side, uint32_t unit)
+  {
+    (void)world;
+    (void)side;
+    (void)unit;
+    return -1;
   }
 
 protected:

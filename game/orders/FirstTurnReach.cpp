@@ -4,6 +4,7 @@
 #include "game/components/ChildLinksComponent.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/MobilityComponent.h"
 #include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
@@ -13,12 +14,14 @@
 #include "game/logic/CombatInfo.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/ChargeOrder.h"
+#include "game/orders/MeleeOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/RangedAttackOrder.h"
 #include "game/orders/UnitState.h"
 #include "game/staticmodel/Hex.h"
 #include "game/staticmodel/World.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -105,6 +108,95 @@ std::map<int32_t, int32_t> FirstTurnReach::unitsSeeing(const staticmodel::World&
     }
   }
   return seeing;
+}
+
+int32_t FirstTurnReach::unitsClosing(const staticmodel::World& world, uint32_t side, uint32_t unit)
+{
+  if (positions_.hexOfEntity(unit) == nullptr)
+  {
+    return -1;
+  }
+  int32_t closing = 0;
+  for (uint32_t enemy : enemiesOf(side))
+  {
+    closing += closesWith(enemy, unit, world) ? 1 : 0;
+  }
+  return closing;
+}
+
+bool FirstTurnReach::meleesWith(uint32_t enemy, uint32_t unit, const staticmodel::World& world)
+{
+  PossibleOrderList melees;
+  MeleeOrder::appendPossibleMelees(enemy, store_, mod_, world, melees, combatInfo_, entityInfo_, positions_);
+  return std::any_of(melees.begin(), melees.end(),
+                     [&](const auto& possible)
+                     {
+                       return possible->order != nullptr && possible->order->type() == Melee &&
+                              static_cast<const MeleeOrder&>(*possible->order).targetEntity() == unit;
+                     });
+}
+
+bool FirstTurnReach::closesWith(uint32_t enemy, uint32_t unit, const staticmodel::World& world)
+{
+  const auto* allegiance =
+      componentOf<components::AllegianceComponent>(store_, enemy, components::Allegiance);
+  auto* sight = allegiance != nullptr
+                    ? componentOf<components::SideComponent>(store_, allegiance->side, components::Side)
+                    : nullptr;
+  auto* position = componentOf<components::PositionComponent>(store_, enemy, components::Position);
+  if (sight == nullptr || position == nullptr)
+  {
+    return false;
+  }
+  // A unit that moves finds what it closes with: its side sees every hex while it is asked.
+  const std::vector<bool> seen = sight->visibleHexes;
+  sight->visibleHexes.assign(static_cast<std::size_t>(world.hexCount()), true);
+  PossibleOrderList charges;
+  ChargeOrder::appendPossibleCharges(enemy, store_, world, charges, entityInfo_, combatInfo_, positions_,
+                                     moveInfo_, mod_);
+  bool closes = std::any_of(charges.begin(), charges.end(),
+                            [&](const auto& possible)
+                            {
+                              return possible->order != nullptr && possible->order->type() == Charge &&
+                                     static_cast<const ChargeOrder&>(*possible->order).targetEntity() == unit;
+                            }) ||
+                meleesWith(enemy, unit, world);
+  auto* mobility = componentOf<components::MobilityComponent>(store_, enemy, components::Mobility);
+  if (!closes && mobility != nullptr)
+  {
+    PossibleOrderList moves;
+    MoveOrder::appendPossibleMoves(enemy, store_, world, moves, entityInfo_, positions_, moveInfo_, mod_,
+                                   replay_);
+    const engine::Vector3F home = position->position;
+    const components::MovedThisTurn moved = mobility->movedThisTurn;
+    for (const auto& possible : moves)
+    {
+      const auto& move = static_cast<const PossibleMove&>(*possible);
+      // A move past the allowance takes more than the first turn.
+      if (move.firstFlag || move.order == nullptr || move.order->type() != Move)
+      {
+        continue;
+      }
+      const staticmodel::Hex* to = world.hexAt(static_cast<const MoveOrder&>(*move.order).destinationHex());
+      if (to == nullptr)
+      {
+        continue;
+      }
+      position->position = to->positionRef();
+      mobility->movedThisTurn = components::MovedThisTurn::Normal;
+      positions_.invalidateOccupancy();
+      closes = meleesWith(enemy, unit, world);
+      if (closes)
+      {
+        break;
+      }
+    }
+    position->position = home;
+    mobility->movedThisTurn = moved;
+    positions_.invalidateOccupancy();
+  }
+  sight->visibleHexes = seen;
+  return closes;
 }
 
 void FirstTurnReach::unitReach(uint32_t unit, uint32_t general, const staticmodel::World& world,

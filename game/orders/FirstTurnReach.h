@@ -47,6 +47,7 @@ public:
   std::map<int32_t, int32_t> unitsReaching(const staticmodel::World& world, uint32_t side,
                                            uint32_t general) override;
   std::map<int32_t, int32_t> unitsSeeing(const staticmodel::World& world, uint32_t side) override;
+  int32_t unitsClosing(const staticmodel::World& world, uint32_t side, uint32_t unit) override;
 
   // The hexes the unit could fire on or charge into in its first turn (see above), the general standing
   // in for the target of a charge (none: charges are not counted); positions and facing are as they were
@@ -61,6 +62,11 @@ private:
   // rules list for it name him.
   void chargeReach(uint32_t unit, uint32_t general, const staticmodel::World& world,
                    std::set<int32_t>& hexes);
+  // May the enemy, seeing every hex, charge the unit or attack it hand to hand in its first turn (see
+  // unitsClosing)? Positions and sight are as they were afterwards.
+  bool closesWith(uint32_t enemy, uint32_t unit, const staticmodel::World& world);
+  // Does a melee the enemy may make from where it stands now name the unit?
+  bool meleesWith(uint32_t enemy, uint32_t unit, const staticmodel::World& world);
   // Adds the hexes the unit's weapons reach from where it stands, turned to each facing in turn;
   // afterMovingOnly keeps to the weapons that fire after the unit moved.
   void reachFromHere(uint32_t unit, const staticmodel::World& world, bool afterMovingOnly,

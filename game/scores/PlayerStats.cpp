@@ -7,16 +7,22 @@
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/AchievementDefinitions.h"
+#include "game/utils/Strings.h"
 
 #include <rapidjson/document.h>
 
 #include <climits>
+#include <string>
+#include <string_view>
 
 namespace scores
 {
 
 namespace
 {
+
+// The suffix of a unit's form that carries a general.
+constexpr std::string_view LEADER_FORM = "-leader";
 
 const components::AllegianceComponent* statsAllegianceOf(const state::EntityManager& store, uint32_t id)
 {
@@ -120,7 +126,10 @@ void PlayerStats::entityWillBeDestroyed(uint32_t entity, uint32_t attacker)
     const components::Blueprint* named = recorded == nullptr ? nullptr : recorded->namedAncestor();
     if (named != nullptr)
     {
-      const std::string& name = named->name();
+      // A battalion that carries a general is the same battalion: its form with him is counted as it.
+      const std::string& form = named->name();
+      const std::string name =
+          z2d::utils::endsWith(form, LEADER_FORM) ? form.substr(0, form.size() - LEADER_FORM.size()) : form;
       for (const staticmodel::UnitsDestroyedAchievement& entry : definitions_.unitsDestroyedAchievements())
       {
         if (entry.blueprintName() != name)

@@ -281,7 +281,10 @@ TEST_F(ArmyBuilderBattle, UnitsArePlacedByHandOnlyWhereTheSetUpRulesLetThemStand
   EXPECT_EQ(unitsOn(units, kLigneBattalionHex.index), std::vector<std::string>{});
   std::vector<std::string> joined = unitsOn(units, kGrenadiersHex.index);
   std::sort(joined.begin(), joined.end());
-  EXPECT_EQ(joined, (std::vector<std::string>{"fr-line-infantry", "fr-line-infantry_grenadiers"}));
+  // The planner joined the general to the grenadiers, the unit of his side the fewest enemies could
+  // close with: the battalion placed by hand stands with them both.
+  EXPECT_EQ(joined, (std::vector<std::string>{"fr-general", "fr-line-infantry",
+                                              "fr-line-infantry_grenadiers-leader"}));
   EXPECT_EQ(brokenSetUpRules(units), std::vector<std::string>{});
 }
 
@@ -302,7 +305,9 @@ std::vector<std::string> placementOf(const std::vector<SavedUnit>& units)
 constexpr const char* kMessageOk = "512,474";
 constexpr const char* kArmiesEditFirst = "716,158";
 // Below the set-up list's two rows (the battalions and the general).
-constexpr const char* kEndDeploymentBelowTwoRows = "128,172";
+// The set-up lists the battalion that carries the general in a row of its own, below the row of its
+// kind: the two battalions and the general take three rows.
+constexpr const char* kEndDeploymentBelowThreeRows = "128,216";
 
 TEST_F(ArmyBuilderBattle, AnArmyWhoseGeneralWasDamagedIsMendedWithHimAndPlaysWithHim)
 {
@@ -322,7 +327,7 @@ TEST_F(ArmyBuilderBattle, AnArmyWhoseGeneralWasDamagedIsMendedWithHimAndPlaysWit
   const std::string taps = std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kMessageOk, 14) +
                            tap(kArmiesEditFirst, 22) + tap(kEditorBack, 38) + tap(kArmiesPlayFirst, 54) +
                            tap(kComputerFirstBritishArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) +
-                           tap(kObjectivesContinue, 102) + tap(kEndDeploymentBelowTwoRows, kPlaced + 2) +
+                           tap(kObjectivesContinue, 102) + tap(kEndDeploymentBelowThreeRows, kPlaced + 2) +
                            " --frames " + std::to_string(kPlaying + 2);
   runInTakingSnapshots(home, "army-mended-general", taps, {10, kEditorOpen, kSettingUp});
   const std::vector<SavedUnit> units = savedUnits(libraryIn(home) / "savedgames" / "autosave.json");
@@ -417,12 +422,14 @@ TEST_F(ArmyBuilderBattle, TheArmiesListShowsAnEditedArmysPointsAsItsFileHoldsThe
 // battle up anew; with the same die, a scripted run repeats its set-up.
 TEST_F(ArmyBuilderBattle, EachStartSetsAnArmyBattleUpAnewUnlessTheDieIsGiven)
 {
-  const std::string taps = tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
-                           tap(kNewArmyBritishDivision, 18) + tap(kEditorFreeSlot, 26) +
-                           tap(kEditorBack, 32) + tap(kNewArmyBack, 40) + tap(kArmiesPlayFirst, 48) +
-                           tap(kComputerFrance, 56) + tap(kComputerFirstArmy, 60) + tap(kContinue, 66) +
-                           tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
-                           tap(kEndDeployment, kSettingUp + 2) + " --frames " + std::to_string(kPlaying + 2);
+  // The British battalions' rows, the row of the one that carries the general, and the general's.
+  constexpr const char* kEndDeploymentBelowFourRows = "128,260";
+  const std::string taps =
+      tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) + tap(kNewArmyBritishDivision, 18) +
+      tap(kEditorFreeSlot, 26) + tap(kEditorBack, 32) + tap(kNewArmyBack, 40) + tap(kArmiesPlayFirst, 48) +
+      tap(kComputerFrance, 56) + tap(kComputerFirstArmy, 60) + tap(kContinue, 66) + tap(kContinue, 72) +
+      tap(kObjectivesContinue, 102) + tap(kEndDeploymentBelowFourRows, kSettingUp + 2) + " --frames " +
+      std::to_string(kPlaying + 2);
   // The placement a start left in its autosave, the game saved as its log says play began.
   const auto setUpBy = [&](const std::string& name, const std::string& die)
   {

@@ -441,6 +441,111 @@ TEST(DeploymentPlannerTest, AGeneralStandsOutOfTheEnemysReachElseWithHisTroops)
   }
 }
 
+// Where the rules say what could close with his troops, a general joins the unit of his side the fewest
+// enemy units could close with, asked with him joined to it, where no hex is out of reach or none could
+// close with it, and the battle holds what the join order leaves: the unit in its form with a general,
+// its leader and slot him, he linked to it on its hex. A unit with no such form takes no general.
+TEST(DeploymentPlannerTest, AGeneralJoinsTheUnitTheFewestEnemiesCouldCloseWith)
+{
+  std::set<int32_t> everyHex;
+  for (int32_t hex = 0; hex < DeploymentRig::COLUMNS * DeploymentRig::ROWS; ++hex)
+  {
+    everyHex.insert(hex);
+  }
+  struct Case
+  {
+    const char* name;
+    std::set<int32_t> reach;
+    std::map<std::string, int32_t> closing;
+    // Empty: he joins no unit.
+    const char* host;
+  };
+  const Case cases[] = {
+      {"every hex in reach", everyHex, {{"near-leader", 2}, {"mid-leader", 1}, {"far-leader", 3}}, "mid"},
+      {"every hex in reach, none closing with two",
+       everyHex,
+       {{"near-leader", 0}, {"mid-leader", 1}, {"far-leader", 2}},
+       "near"},
+      {"a hex out of reach, each unit closed with",
+       {},
+       {{"near-leader", 2}, {"mid-leader", 1}, {"far-leader", 3}},
+       ""},
+      {"a hex out of reach, none closing with one",
+       {},
+       {{"near-leader", 2}, {"mid-leader", 1}, {"far-leader", 0}},
+       "far"},
+      {"every hex in reach, the rules silent", everyHex, {}, ""},
+      // Asked about without him, the unit is not met as it is with a general.
+      {"every hex in reach, asked plain", everyHex, {{"near", 0}, {"mid", 0}, {"far", 0}}, ""},
+  };
+  for (const Case& c : cases)
+  {
+    for (uint32_t seed : {1u, 977u})
+    {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      DeploymentRig rig;
+      for (const char* name : {"near", "mid", "far"})
+      {
+        rig.unit(name, 5, 10, R"(, "chil": {"l": []})");
+        rig.write(std::string("data/blueprints/") + name + "-leader.json",
+                  std::string(R"({"components": {"blueprint": ")") + name +
+                      R"(", "chil": {"l": [{"p": false}]}}})");
+      }
+      rig.write(
+          "data/blueprints/general.json",
+          R"({"components": {"pos": [0, 0, 0], "face": [0, 1], "mobi": {}, "qual": {"q": "Elite", "l": true},
+                    "vp": {"ap": 6}, "hp": {"c": 1, "f": 1}}})");
+      rig.entityGroup("staff", R"({"blueprint": "general"})");
+      rig.entityGroup("three", R"({"blueprint": "near"}, {"blueprint": "mid"}, {"blueprint": "far"})");
+      rig.spec("era/staffed", R"({"name": "Staff", "deploymentArea": "front", "entities": "staff"},
+                                 {"name": "Line", "deploymentArea": "front", "entities": "three"})");
+      rig.makeBattle(DeploymentRig::standardAreas());
+      rig.ability.generalsJoin = true;
+      armiestest::FixedReach reach;
+      reach.hexes = c.reach;
+      reach.closing = c.closing;
+      reach.store = &rig.orders.rules.store;
+      rig.planner.setEnemyReach(&reach);
+      rig.planner.setShuffleSeed(seed);
+      rig.planner.deployArmy(rig.army("era/staffed", {0, 1}), 0);
+      uint32_t general = state::NO_ENTITY;
+      std::map<std::string, uint32_t> units;
+      for (uint32_t id : rig.unitsOf(0))
+      {
+        if (rig.get<components::QualityComponent>(id, components::Quality)->leader)
+        {
+          general = id;
+        }
+        else
+        {
+          units[rig.orders.rules.store.blueprintOf(id)->name()] = id;
+        }
+      }
+      ASSERT_NE(general, state::NO_ENTITY);
+      const auto* parent = rig.get<components::ParentLinkComponent>(general, components::ParentLink);
+      const uint32_t joined = parent != nullptr ? parent->parent : state::NO_ENTITY;
+      if (*c.host == '\0')
+      {
+        EXPECT_EQ(joined, state::NO_ENTITY);
+        EXPECT_EQ(units.size(), 3u) << "a unit took its form with a general";
+        continue;
+      }
+      const std::string form = std::string(c.host) + "-leader";
+      ASSERT_EQ(units.count(form), 1u) << "no unit took the form " << form;
+      const uint32_t host = units.at(form);
+      EXPECT_EQ(joined, host);
+      EXPECT_EQ(rig.hexOf(general), rig.hexOf(host));
+      const auto* links = rig.get<components::ChildLinksComponent>(host, components::ChildLinks);
+      ASSERT_NE(links, nullptr);
+      EXPECT_EQ(links->leader, general);
+      ASSERT_EQ(links->links.size(), 1u);
+      EXPECT_EQ(links->links[0].entity, general);
+      // The others keep their form without one.
+      EXPECT_EQ(units.size(), 3u);
+    }
+  }
+}
+
 TEST(DeploymentPlannerTest, AnUnknownAreaLeavesTheUnitAtTheDefaultPointWithAWarning)
 {
   DeploymentRig rig;

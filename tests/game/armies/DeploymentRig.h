@@ -105,6 +105,16 @@ public:
     return reaching;
   }
   std::map<int32_t, int32_t> unitsSeeing(const staticmodel::World&, uint32_t) override { return seeing; }
+  int32_t unitsClosing(const staticmodel::World&, uint32_t, uint32_t unit) override
+  {
+    const components::Blueprint* form = store != nullptr ? store->blueprintOf(unit) : nullptr;
+    const auto found = form != nullptr ? closing.find(form->name()) : closing.end();
+    return found != closing.end() ? found->second : -1;
+  }
+  // How many enemy units could close with a unit, by its blueprint's name; a unit of none, or with no
+  // store to look it up in, is one the rules cannot answer for.
+  const state::EntityManager* store = nullptr;
+  std::map<std::string, int32_t> closing;
   // Hexes one enemy unit reaches, and hexes a number of them reach.
   std::set<int32_t> hexes;
   std::map<int32_t, int32_t> counts;

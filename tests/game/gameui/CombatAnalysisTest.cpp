@@ -13,6 +13,8 @@
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "game/components/Blueprint.h"
+#include "game/components/ChildLinksComponent.h"
+#include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/RangedWeaponComponent.h"
 #include "game/components/SideComponent.h"
@@ -285,7 +287,19 @@ TEST_F(AnalysisRig, TheShotAtTheGeneralBesideTheLineShowsTheOddsOfItsDie)
   loop(40);
   const staticmodel::Hex* lineHex = game().positions.hexOfEntity(BRITISH_LINE);
   ASSERT_NE(lineHex, nullptr);
-  // The general starts out of the battery's reach; he is drawn up with the line.
+  // The general starts joined to the line, where no shot is aimed at him: he is taken from it, as his
+  // unjoin leaves him, and stands beside it.
+  auto* link = game().store.getComponent(kBritishGeneral, components::ParentLink);
+  ASSERT_NE(link, nullptr);
+  static_cast<components::ParentLinkComponent*>(link)->parent = state::NO_ENTITY;
+  auto* links = static_cast<components::ChildLinksComponent*>(
+      game().store.getComponent(BRITISH_LINE, components::ChildLinks));
+  ASSERT_NE(links, nullptr);
+  links->leader = state::NO_ENTITY;
+  for (components::ChildLink& slot : links->links)
+  {
+    slot.entity = slot.entity == kBritishGeneral ? state::NO_ENTITY : slot.entity;
+  }
   standOn(kBritishGeneral, lineHex->getIndex());
   loop(2);
   ASSERT_EQ(game().positions.hexOfEntity(kBritishGeneral), lineHex);

@@ -44,6 +44,15 @@ namespace gameuitest
 namespace
 {
 
+// The name of a unit's form without a general, from that of the form with one.
+std::string plainForm(const std::string& name)
+{
+  const std::string suffix = "-leader";
+  return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0
+             ? name.substr(0, name.size() - suffix.size())
+             : name;
+}
+
 const std::string OUTPOST = "data/scenarios/pack-skirmishes/outpost/state.json";
 constexpr uint32_t FRENCH_LINE_UNIT = 10;
 constexpr uint32_t FRENCH_HUSSARS = 11;
@@ -470,7 +479,8 @@ TEST_F(DeploymentRig, AnArmysRowsCostWhatTheArmyEditorCharged)
   {
     const components::Blueprint* blueprint = game().store.blueprintOf(view().rowUnits()[row].front());
     ASSERT_NE(blueprint, nullptr);
-    costs[blueprint->name()] = rowText(row, "cost");
+    // A unit that carries the general is listed in its form with him; it costs what the unit does.
+    costs[plainForm(blueprint->name())] = rowText(row, "cost");
   }
   EXPECT_EQ(costs["fr-line-infantry_grenadiers"], "12");
   EXPECT_EQ(costs["fr-foot-battery"], "10");
@@ -517,7 +527,7 @@ TEST_F(DeploymentRig, UnitsTheArmyEditorChargedDifferentlyKeepRowsOfTheirOwn)
   {
     const components::Blueprint* blueprint = game().store.blueprintOf(view().rowUnits()[row].front());
     ASSERT_NE(blueprint, nullptr);
-    if (blueprint->name() == "br-line-infantry")
+    if (plainForm(blueprint->name()) == "br-line-infantry")
     {
       rows.insert({rowText(row, "quantity"), rowText(row, "cost")});
       names.insert(rowText(row, "name"));

@@ -310,6 +310,28 @@ TEST_F(ChargeListing, TheFirstTurnReachHoldsEveryHexAChargeCouldStrike)
   EXPECT_EQ(reach.unitsReaching(*rig.rules.world, 2, general), ringsTwoToFive) << "allowed again";
 }
 
+// What could close with a unit a general might join: the hussars charge a battalion anywhere a charge of
+// theirs could strike it, though they do not see it; one beyond their allowance they cannot reach; and nothing while the rules forbid them to charge. Their sight and
+// place are as they were afterwards.
+TEST_F(ChargeListing, TheUnitsClosingAreThoseThatCouldChargeOrMeleeIt)
+{
+  orders::FirstTurnReach reach(rig.rules.store, *rig.rules.mod, rig.combatInfo, rig.entityInfo,
+                               rig.rules.positions, rig.moveInfo, rig.replay);
+  const uint32_t inReach = infantry(at(4, 4));
+  const uint32_t far = infantry(at(8, 8));
+  rig.rules.get<components::SideComponent>(1, components::Side)->visibleHexes.assign(81, false);
+  EXPECT_EQ(reach.unitsClosing(*rig.rules.world, 2, inReach), 1);
+  EXPECT_EQ(reach.unitsClosing(*rig.rules.world, 2, far), 0);
+  EXPECT_EQ(rig.rules.positions.hexIndexOfEntity(hussars), at(1, 4))
+      << "the hussars are back where they stood";
+  EXPECT_EQ(rig.rules.get<components::SideComponent>(1, components::Side)->visibleHexes,
+            std::vector<bool>(81, false))
+      << "the hussars' sight is as it was";
+  rig.counter().ceasefire = true;
+  EXPECT_EQ(reach.unitsClosing(*rig.rules.world, 2, inReach), 0) << "ceasefire";
+  rig.counter().ceasefire = false;
+}
+
 // What the planner weighs among hexes in equal reach: the hexes the other sides' units see from where they
 // stand. A unit of the general's side in the line hides the hexes behind it as it stops direct fire, and
 // only the other sides' units count as watching.

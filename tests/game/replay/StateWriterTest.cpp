@@ -276,8 +276,8 @@ TEST_F(StateWriterTest, TheSameStateWritesTheSameText)
 
   const std::string grown = saved.text(kScenario);
   EXPECT_EQ(saved.text(kScenario), grown);
-  EXPECT_EQ(grown.size(), 7797u);
-  EXPECT_EQ(textHash(grown), 2066970833612686707ull);
+  EXPECT_EQ(grown.size(), 10841u);
+  EXPECT_EQ(textHash(grown), 9169968529399332128ull);
 
   for (size_t i = 3; i < copies.size(); ++i)
   {

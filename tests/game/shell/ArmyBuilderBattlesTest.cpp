@@ -10,6 +10,8 @@
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
 #include "game/components/AllegianceComponent.h"
+#include "game/components/Blueprint.h"
+#include "game/components/ChildLinksComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/FacingComponent.h"
 #include "game/components/ObjectiveComponent.h"
@@ -19,6 +21,7 @@
 #include "game/gamerules/base/HexFacing.h"
 #include "game/logic/CombatInfo.h"
 #include "game/logic/ComponentLookup.h"
+#include "game/logic/EntityInfo.h"
 #include "game/orders/DeploymentOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrder.h"
@@ -29,6 +32,7 @@
 #include "game/staticmodel/SideSpecList.h"
 #include "game/staticmodel/World.h"
 #include "game/utils/InternedString.h"
+#include "game/utils/Strings.h"
 #include "game/wincontrollers/ChooseMapController.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
@@ -196,10 +200,12 @@ protected:
 
   // Where the planner put each general, against the enemy units that could attack him in their first
   // turn, found by playing that turn through the rules' order listings (FirstTurnStrikes). A general stands
-  // out of that reach where his side has a free hex out of it that the set-up would let him take; else with a
-  // unit of his side where the set-up lets him join one; else on a hex as few enemy units reach as any free
-  // hex of his side. Out of reach, he takes his side's rear area where it has such a hex; and he never holds
-  // a hex the scenario's objectives name alone.
+  // out of that reach where his side has a free hex out of it that the set-up would let him take; else
+  // joined to a unit of his side where one has a form that takes him, as the join order leaves them (the
+  // unit in that form, he in its slot, on its hex), foot before horse, never a battery, and the one the
+  // fewest enemy units could close with; else on a hex as few enemy units reach as any free hex of his
+  // side. Out of reach, he takes his side's rear area where it has such a hex; and he never holds a hex the
+  // scenario's objectives name alone.
   static std::vector<std::string> generalFaultsOf(ComputerBattle& battle, const std::string& folder)
   {
     core::GameServices& game = battle.game();
@@ -259,12 +265,40 @@ protected:
             }
           }
         }
+        const uint32_t host = logic::parentOf(game.store, general);
+        const std::vector<uint32_t> hosts = hostsFor(game, general);
+        const auto arm = [&](uint32_t unit)
+        { return game.entityInfo.troopCategory(unit) == logic::TroopCategory::Infantry ? 0 : 1; };
+        if (host != state::NO_ENTITY)
+        {
+          const std::vector<std::string> broken = joinFaultsOf(game, general, host);
+          faults.insert(faults.end(), broken.begin(), broken.end());
+          const int32_t closing = FirstTurnStrikes(game, host).enemiesClosing(general);
+          for (uint32_t other : hosts)
+          {
+            if (other == host)
+            {
+              continue;
+            }
+            const int32_t otherClosing =
+                arm(other) == arm(host) ? FirstTurnStrikes(game, other).enemiesClosing(general) : 0;
+            if (arm(other) < arm(host) || (arm(other) == arm(host) && otherClosing < closing))
+            {
+              faults.push_back(
+                  who + " is joined to " + std::to_string(host) + ", which " + std::to_string(closing) +
+                  " enemy units could close with, while he could join " + std::to_string(other) +
+                  (arm(other) < arm(host) ? ", foot"
+                                          : ", which " + std::to_string(otherClosing) + " could close with"));
+              break;
+            }
+          }
+        }
         FirstTurnStrikes strikes(game, general);
         const auto unitsReaching = [&](int32_t other) { return strikes.enemiesStriking(other); };
         const auto safe =
             std::find_if(open.begin(), open.end(), [&](int32_t other) { return unitsReaching(other) == 0; });
-        const bool joined = troopHexes[side].count(hex) != 0;
-        if (unitsReaching(hex) > 0 && !joined)
+        const bool joined = host != state::NO_ENTITY || troopHexes[side].count(hex) != 0;
+        if (unitsReaching(hex) > 0 && host == state::NO_ENTITY)
         {
           const auto leastReached =
               std::min_element(open.begin(), open.end(),
@@ -274,7 +308,13 @@ protected:
             faults.push_back(who + " stands in the enemy's first-turn reach while hex " +
                              std::to_string(*safe) + " is out of it");
           }
-          else if (!joinable.empty())
+          else if (!hosts.empty())
+          {
+            faults.push_back(who +
+                             " stands unjoined in the enemy's first-turn reach while he may join the unit " +
+                             std::to_string(hosts.front()));
+          }
+          else if (!joined && !joinable.empty())
           {
             faults.push_back(
                 who + " stands alone in the enemy's first-turn reach while he may join the unit on hex " +
@@ -302,6 +342,66 @@ protected:
           faults.push_back(who + " is not on his side's rear area, which has a hex out of reach");
         }
       }
+    }
+    return faults;
+  }
+
+  // The units of the general's side he could join, or has joined: on the map, carried by nothing, not a
+  // battery, with a form that takes a general (or carrying him), on a hex the set-up lets him take.
+  static std::vector<uint32_t> hostsFor(core::GameServices& game, uint32_t general)
+  {
+    std::vector<uint32_t> hosts;
+    const uint32_t side = logic::sideOf(game.store, general);
+    for (const auto& [id, component] : game.store.componentMap(components::ChildLinks))
+    {
+      const auto& links = static_cast<const components::ChildLinksComponent&>(*component);
+      const int32_t hex = game.positions.hexIndexOfEntity(id);
+      if (logic::sideOf(game.store, id) != side || logic::isLeader(game.store, id) || hex < 0 ||
+          logic::hasParent(game.store, id) ||
+          game.entityInfo.troopCategory(id) == logic::TroopCategory::Artillery)
+      {
+        continue;
+      }
+      if (links.leader == general ||
+          (links.leader == state::NO_ENTITY && game.entityInfo.leaderVariantBlueprint(id) != nullptr &&
+           orders::DeploymentOrder::mayStandOnHex(general, hex, game.store, *game.world(), game.positions,
+                                                  game.entityInfo)))
+      {
+        hosts.push_back(id);
+      }
+    }
+    return hosts;
+  }
+
+  // What differs from what the join order leaves: the unit in its form that takes a general, its leader and
+  // a slot of it the general, both on one hex, and no battery.
+  static std::vector<std::string> joinFaultsOf(core::GameServices& game, uint32_t general, uint32_t host)
+  {
+    std::vector<std::string> faults;
+    const std::string who = "the general " + std::to_string(general) + " joined to " + std::to_string(host);
+    const auto* links =
+        logic::componentOf<const components::ChildLinksComponent>(game.store, host, components::ChildLinks);
+    if (links == nullptr || links->leader != general ||
+        std::none_of(links->links.begin(), links->links.end(),
+                     [&](const components::ChildLink& link)
+                     { return !link.permanent && link.entity == general; }))
+    {
+      faults.push_back(who + " is not its leader in a slot of it");
+    }
+    const components::Blueprint* form = game.store.blueprintOf(host);
+    if (form == nullptr || !z2d::utils::endsWith(form->name(), "-leader") ||
+        game.entityInfo.leaderVariantBlueprint(host) != nullptr)
+    {
+      faults.push_back(who + ": the unit keeps its form without a general, " +
+                       (form != nullptr ? form->name() : std::string("none")));
+    }
+    if (game.positions.hexIndexOfEntity(host) != game.positions.hexIndexOfEntity(general))
+    {
+      faults.push_back(who + " stands on another hex");
+    }
+    if (game.entityInfo.troopCategory(host) == logic::TroopCategory::Artillery)
+    {
+      faults.push_back(who + ", a battery");
     }
     return faults;
   }

@@ -3,7 +3,9 @@
 // each enemy lists the charges it may make, the shots it may fire turned each way from where it stands,
 // and the shots it may fire turned each way from every hex its move listing offers within its allowance.
 // An enemy counts when one of those orders names the unit. Each side is given sight of every hex while it
-// is asked: a general hidden at the start is found by the first unit that looks.
+// is asked: a general hidden at the start is found by the first unit that looks. A general joined to a
+// unit is asked about as if he stood alone (the listings pass over a joined one); enemiesClosing asks
+// instead what may reach a unit hand to hand, the only way a general joined to it is hurt.
 #pragma once
 
 #include "game/components/AllegianceComponent.h"
@@ -15,6 +17,7 @@
 #include "game/gamerules/base/HexFacing.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/orders/ChargeOrder.h"
+#include "game/orders/MeleeOrder.h"
 #include "game/orders/MoveOrder.h"
 #include "game/orders/PossibleOrder.h"
 #include "game/orders/RangedAttackOrder.h"
@@ -59,6 +62,13 @@ public:
       }
     }
     home_ = position(unit)->position;
+    if (auto* link =
+            logic::componentOf<components::ParentLinkComponent>(game.store, unit, components::ParentLink);
+        link != nullptr && link->parent != state::NO_ENTITY)
+    {
+      parent_ = link->parent;
+      link->parent = state::NO_ENTITY;
+    }
   }
 
   ~FirstTurnStrikes()
@@ -68,6 +78,11 @@ public:
       logic::componentOf<components::SideComponent>(game_.store, id, components::Side)->visibleHexes = seen;
     }
     position(unit_)->position = home_;
+    if (parent_ != state::NO_ENTITY)
+    {
+      logic::componentOf<components::ParentLinkComponent>(game_.store, unit_, components::ParentLink)
+          ->parent = parent_;
+    }
     game_.positions.invalidateOccupancy();
   }
 
@@ -97,13 +112,42 @@ public:
     return counted[hex] = striking;
   }
 
+  // How many enemy units could charge the unit where it stands, or attack it hand to hand from where they
+  // stand or from a hex their move listing offers within the allowance, in their first turn; with a
+  // general given, he stands with the unit while they are asked (a unit is not met with a general as it
+  // is alone).
+  int32_t enemiesClosing(uint32_t general = state::NO_ENTITY)
+  {
+    components::PositionComponent* companion = general != state::NO_ENTITY ? position(general) : nullptr;
+    const engine::Vector3F kept = companion != nullptr ? companion->position : engine::Vector3F{};
+    if (companion != nullptr)
+    {
+      companion->position = position(unit_)->position;
+      game_.positions.invalidateOccupancy();
+    }
+    int32_t closing = 0;
+    for (uint32_t enemy : enemies_)
+    {
+      closing += closesIn(enemy) ? 1 : 0;
+    }
+    if (companion != nullptr)
+    {
+      companion->position = kept;
+      game_.positions.invalidateOccupancy();
+    }
+    return closing;
+  }
+
 private:
   components::PositionComponent* position(uint32_t id)
   {
     return logic::componentOf<components::PositionComponent>(game_.store, id, components::Position);
   }
 
-  bool names(const orders::PossibleOrderList& listed) const
+  bool names(const orders::PossibleOrderList& listed) const { return namesAny(listed, false); }
+
+  // Does a charge or shot of the list (with melees true, a charge or hand-to-hand attack) name the unit?
+  bool namesAny(const orders::PossibleOrderList& listed, bool melees) const
   {
     for (const auto& entry : listed)
     {
@@ -114,8 +158,10 @@ private:
       }
       if ((order->type() == orders::Charge &&
            static_cast<const orders::ChargeOrder&>(*order).targetEntity() == unit_) ||
-          (order->type() == orders::RangedAttack &&
-           static_cast<const orders::RangedAttackOrder&>(*order).targetEntity() == unit_))
+          (!melees && order->type() == orders::RangedAttack &&
+           static_cast<const orders::RangedAttackOrder&>(*order).targetEntity() == unit_) ||
+          (melees && order->type() == orders::Melee &&
+           static_cast<const orders::MeleeOrder&>(*order).targetEntity() == unit_))
       {
         return true;
       }
@@ -198,8 +244,62 @@ private:
     return fires;
   }
 
+  bool meleesHere(uint32_t enemy)
+  {
+    orders::PossibleOrderList listed;
+    orders::MeleeOrder::appendPossibleMelees(enemy, game_.store, game_.mod, *game_.world(), listed,
+                                             game_.combatInfo, game_.entityInfo, game_.positions);
+    return namesAny(listed, true);
+  }
+
+  bool closesIn(uint32_t enemy)
+  {
+    const staticmodel::World& world = *game_.world();
+    orders::PossibleOrderList charges;
+    orders::ChargeOrder::appendPossibleCharges(enemy, game_.store, world, charges, game_.entityInfo,
+                                               game_.combatInfo, game_.positions, game_.moveInfo, game_.mod);
+    if (namesAny(charges, true) || meleesHere(enemy))
+    {
+      return true;
+    }
+    auto* mobility =
+        logic::componentOf<components::MobilityComponent>(game_.store, enemy, components::Mobility);
+    if (mobility == nullptr)
+    {
+      return false;
+    }
+    orders::PossibleOrderList moves;
+    orders::MoveOrder::appendPossibleMoves(enemy, game_.store, world, moves, game_.entityInfo,
+                                           game_.positions, game_.moveInfo, game_.mod, game_.replaySystem);
+    const engine::Vector3F from = position(enemy)->position;
+    const components::MovedThisTurn moved = mobility->movedThisTurn;
+    bool closes = false;
+    for (const auto& possible : moves)
+    {
+      const auto& move = static_cast<const orders::PossibleMove&>(*possible);
+      if (move.firstFlag || move.order == nullptr || move.order->type() != orders::Move)
+      {
+        continue;
+      }
+      position(enemy)->position =
+          world.hexAt(static_cast<const orders::MoveOrder&>(*move.order).destinationHex())->positionRef();
+      mobility->movedThisTurn = components::MovedThisTurn::Normal;
+      game_.positions.invalidateOccupancy();
+      closes = meleesHere(enemy);
+      if (closes)
+      {
+        break;
+      }
+    }
+    position(enemy)->position = from;
+    mobility->movedThisTurn = moved;
+    game_.positions.invalidateOccupancy();
+    return closes;
+  }
+
   core::GameServices& game_;
   uint32_t unit_;
+  uint32_t parent_ = state::NO_ENTITY;
   std::map<uint32_t, std::vector<bool>> sight_;
   std::vector<uint32_t> enemies_;
   engine::Vector3F home_;

@@ -88,7 +88,8 @@ inline std::string download(Station& station, bool myTurn)
 }
 
 // Runs the battle frame by frame, its client's timer and replies with it, until done says so; false
-// when the frame cap or a wait for a reply ran out first.
+// when the frame cap or a wait for a reply ran out first, or the battle ended (its frames stop counting
+// then, so the cap would never come).
 inline bool runUntil(ComputerBattle& battle, Station& station, const std::function<bool()>& done,
                      int64_t frameCap = 60000)
 {
@@ -98,7 +99,11 @@ inline bool runUntil(ComputerBattle& battle, Station& station, const std::functi
     {
       return false;
     }
-    battle.playToEnd(battle.frames() + 1);
+    if (battle.playToEnd(battle.frames() + 1) && !done())
+    {
+      ADD_FAILURE() << "the battle ended after " << battle.frames() << " steps while it was waited on";
+      return false;
+    }
     station.timer.tickFrame();
     if (!settle(station))
     {

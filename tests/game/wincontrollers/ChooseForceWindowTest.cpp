@@ -181,7 +181,8 @@ TEST_F(ChooseForceWindowTest, TheChosenSupportForceTakesTheFieldBesideTheCoreFor
       DIE));
   const std::map<std::string, int> after = frenchUnits();
   EXPECT_EQ(after.at("fr-foot-battery"), 3) << "the scenario's, the core force's and the guns'";
-  EXPECT_EQ(after.at("fr-line-infantry"), 3) << "the scenario's two and the core force's";
+  EXPECT_EQ(after.at("fr-line-infantry") + after.at("fr-line-infantry-leader"), 3)
+      << "the scenario's two, one of them carrying the general, and the core force's";
   EXPECT_EQ(after.at("fr-hussars"), 2) << "the scenario's and the core force's: the horse was not chosen";
   EXPECT_EQ(log.warnings(), std::vector<std::string>{});
 }
