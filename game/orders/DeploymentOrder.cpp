@@ -3,6 +3,7 @@
 #include "game/components/AllegianceComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/MobilityComponent.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/orders/OrderRecordTable.h"
 #include "game/orders/UnitState.h"
@@ -129,6 +130,12 @@ void DeploymentOrder::appendPossibleDeployments(uint32_t entity, state::EntityMa
                                           components::componentBit(BehaviourTree) |
                                           components::componentBit(Obstruction) |
                                           components::componentBit(components::Deployment)))
+  {
+    return;
+  }
+  // A general joined to a unit is set up where his unit is: placed by himself he would stand apart from
+  // the unit that still carries him.
+  if (logic::isLeader(store, entity) && logic::hasParent(store, entity))
   {
     return;
   }

@@ -552,6 +552,65 @@ TEST_F(ArmyBuilderBattlesTest, GeneralsStandOutOfTheEnemysFirstTurnReachWhatever
   }
 }
 
+// A general the planner joined to a unit is set up with it: he is offered no hex of his own, and the
+// unit, set up on another hex by the player, takes him there, still joined.
+TEST_F(ArmyBuilderBattlesTest, AJoinedGeneralIsSetUpWhereHisUnitIsSetUp)
+{
+  ASSERT_TRUE(searched);
+  std::vector<std::string> maps;
+  std::vector<std::string> specNames;
+  listMapsAndSaveArmies(maps, specNames);
+  ASSERT_GE(specNames.size(), 2u);
+  int joined = 0;
+  int setUpAgain = 0;
+  for (const std::string& folder : maps)
+  {
+    SCOPED_TRACE(folder);
+    ComputerBattle battle(config);
+    ASSERT_TRUE(startArmyBattle(battle, statePathOf(folder), 0, specNames[1]));
+    core::GameServices& g = battle.game();
+    ASSERT_EQ(battle.counter()->state, 0u) << "the set-up";
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (const auto& [id, component] : g.store.componentMap(components::ParentLink))
+    {
+      const auto& parent = static_cast<const components::ParentLinkComponent&>(*component);
+      if (parent.parent != state::NO_ENTITY && logic::isLeader(g.store, id))
+      {
+        pairs.emplace_back(id, parent.parent);
+      }
+    }
+    for (const auto& [general, unit] : pairs)
+    {
+      ++joined;
+      orders::PossibleOrderList own;
+      orders::DeploymentOrder::appendPossibleDeployments(general, g.store, g.mod, *g.world(), own,
+                                                         g.positions, g.entityInfo);
+      EXPECT_TRUE(own.empty()) << "the joined general " << general << " is offered " << own.size()
+                               << " hexes";
+      orders::PossibleOrderList units;
+      orders::DeploymentOrder::appendPossibleDeployments(unit, g.store, g.mod, *g.world(), units, g.positions,
+                                                         g.entityInfo);
+      if (units.empty() || logic::sideOf(g.store, unit) != battle.counter()->phasingSide)
+      {
+        continue;
+      }
+      const int32_t to = static_cast<const orders::DeploymentOrder&>(*units.back()->order).targetHex();
+      g.dispatcher.dispatch(units.back()->order, logic::sideOf(g.store, unit), false);
+      g.runFrames(120);
+      ++setUpAgain;
+      EXPECT_EQ(g.positions.hexIndexOfEntity(unit), to);
+      EXPECT_EQ(g.positions.hexIndexOfEntity(general), to) << "the general went with his unit";
+      const auto* links =
+          logic::componentOf<const components::ChildLinksComponent>(g.store, unit, components::ChildLinks);
+      ASSERT_NE(links, nullptr);
+      EXPECT_EQ(links->leader, general);
+      EXPECT_EQ(logic::parentOf(g.store, general), unit);
+    }
+  }
+  EXPECT_GT(joined, 0) << "the planner joined no general";
+  EXPECT_GT(setUpAgain, 0) << "no joined general's unit was set up again";
+}
+
 // The root seeds the planner's shuffles with the placement seed it is given (the program draws it from
 // the clock, or from the die given): two seeds set an army battle up differently, one seed alike.
 TEST_F(ArmyBuilderBattlesTest, ThePlacementSeedDecidesHowAnArmyBattleIsSetUp)
