@@ -308,11 +308,17 @@ TEST_F(NetworkTurnReplayTest, AReplayedTurnLeavesEverySideTheFogThatPlayLeft)
 {
   ASSERT_TRUE(searched);
   // The French play hard and the British casually: the ridge holds out past the fifth turn, whose
-  // start brings the British reserves, and the later turns bring fights, losses and retreats.
+  // start brings the British reserves, and the later turns bring fights, losses and retreats. It does
+  // so with the Allied general free behind the line, as the ridge was set up before he started joined
+  // to it (joined, the line's counter-charges lose the ridge by the third turn).
   state::StartSetup setup;
   setup.aiDifficulties = {{0u, static_cast<uint32_t>(components::AIDifficulty::Hard)},
                           {1u, static_cast<uint32_t>(components::AIDifficulty::Casual)}};
-  ASSERT_NO_FATAL_FAILURE(saveOpening(config, setup));
+  testsupport::TempFolder scenarios{"fog-replay-ridge"};
+  const std::string ridge = battletest::placedRidge(
+      scenarios, "ridge", {},
+      [](rapidjson::Document& state) { battletest::freeGeneralOnRidge(state, 23, 2.8868, 3.0); });
+  ASSERT_NO_FATAL_FAILURE(saveOpening(config, setup, ridge));
   TwoMachines machines(config);
   ASSERT_NO_FATAL_FAILURE(startOnTheServer(machines));
   testsupport::FakeMultiplayerServer& server = machines.server;

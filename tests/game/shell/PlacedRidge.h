@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -45,10 +46,43 @@ inline void placeOnRidge(rapidjson::Document& state, uint32_t entity, int32_t he
   ADD_FAILURE() << "no entity " << entity << " in the ridge";
 }
 
+// Sets the general free of the unit he starts joined to, standing at the point given: the unit takes
+// its plain form, as the unjoin order leaves it.
+inline void freeGeneralOnRidge(rapidjson::Document& state, uint32_t general, double x, double y)
+{
+  rapidjson::Value& entities = state["entities"];
+  uint32_t unit = 0;
+  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+  {
+    if (entities[i].IsUint() && entities[i].GetUint() == general && entities[i + 1].IsObject())
+    {
+      rapidjson::Value& components = entities[i + 1];
+      unit = components["parl"].GetUint();
+      components.RemoveMember("parl");
+      components["pos"][0].SetDouble(x);
+      components["pos"][1].SetDouble(y);
+    }
+  }
+  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+  {
+    if (entities[i].IsUint() && entities[i].GetUint() == unit && entities[i + 1].IsObject())
+    {
+      rapidjson::Value& components = entities[i + 1];
+      std::string blueprint = components["blueprint"].GetString();
+      blueprint.erase(blueprint.size() - std::string("-leader").size());
+      components["blueprint"].SetString(blueprint.c_str(), state.GetAllocator());
+      components.RemoveMember("chil");
+      return;
+    }
+  }
+  ADD_FAILURE() << "the general " << general << " starts joined to no unit of the ridge";
+}
+
 // The ridge copied into a sub-folder of the folder given, named by the copy's name, with each entity
 // of the list on its hex; the path of the copy's state file.
 inline std::string placedRidge(const testsupport::TempFolder& folder, const std::string& name,
-                               const std::vector<std::pair<uint32_t, int32_t>>& placements)
+                               const std::vector<std::pair<uint32_t, int32_t>>& placements,
+                               const std::function<void(rapidjson::Document&)>& edit = {})
 {
   const std::filesystem::path ridge = core::testing::bundleRoot() + "data/scenarios/pack-skirmishes/ridge";
   const std::filesystem::path copy = folder.root() / name;
@@ -67,6 +101,10 @@ inline std::string placedRidge(const testsupport::TempFolder& folder, const std:
   for (const auto& [entity, hex] : placements)
   {
     placeOnRidge(state, entity, hex);
+  }
+  if (edit)
+  {
+    edit(state);
   }
   rapidjson::StringBuffer written;
   rapidjson::Writer<rapidjson::StringBuffer> writer(written);
