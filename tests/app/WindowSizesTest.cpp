@@ -369,7 +369,9 @@ constexpr const char* kArmyPlayFirst = "896,158";
 constexpr const char* kArmyComputerFrance = "172,204";
 constexpr const char* kArmyComputerFirst = "862,166";
 constexpr const char* kArmyContinue = "632,656";
-constexpr const char* kArmyEndDeployment = "128,216";
+// Below the set-up list's rows: the British battalions, the one that carries the general (a row of its
+// own) and the general.
+constexpr const char* kArmyEndDeployment = "128,260";
 constexpr const char* kFrenchOnTheRoad = "487,383";
 constexpr const char* kBritishInTheOpen = "737,449";
 
