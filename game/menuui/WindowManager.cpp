@@ -1077,10 +1077,24 @@ bool takesTouches(engine::Node& node)
          widget->isSwallowingTouches();
 }
 
+// Whether the node and every node above it are visible.
+bool shownInItsTree(const engine::Node& node)
+{
+  for (const engine::Node* at = &node; at != nullptr; at = at->readParent())
+  {
+    if (!at->readVisibility())
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 bool WindowManager::handlePointerMove(const engine::Vector2F& location)
 {
+  restingPointer = location;
   wincontrollers::WindowController* top = topWindowController();
   if (top == nullptr || top->rootNode() == nullptr)
   {
@@ -1258,6 +1272,10 @@ void WindowManager::followVisibleSize()
 void WindowManager::update(float dt)
 {
   followVisibleSize();
+  if (hovered != nullptr && restingPointer.has_value() && !shownInItsTree(*hovered))
+  {
+    handlePointerMove(*restingPointer);
+  }
   if (commandInterface != nullptr)
   {
     commandInterface->refresh();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -185,6 +186,8 @@ public:
   // A hovering pointer (scene point) over the top window: the enabled button under it lights up and the
   // control under it shows its tool tip, which goes when the pointer leaves the window's controls. True
   // when the pointer is over a control that would take a touch there, so the map under it is not hovered.
+  // The pointer is walked again, where it rests, when the lit button under it is hidden (its unit
+  // deselected): its light and its tip go with it, not at the pointer's next move.
   bool handlePointerMove(const engine::Vector2F& location);
   // The button the last pointer move lit up, or null.
   engine::ui::Button* hoveredButton() const { return hovered; }
@@ -266,6 +269,8 @@ private:
   // anew) before the manager next touches it. Its window's controller, not owned.
   engine::ui::Button* hovered = nullptr;
   wincontrollers::WindowController* hoveredOwner = nullptr;
+  // Where the pointer rests, once it has moved over a window.
+  std::optional<engine::Vector2F> restingPointer;
 };
 
 } // namespace menuui

@@ -174,6 +174,32 @@ TEST_F(PointerHover, TheButtonUnderThePointerShowsItsToolTipAndLightsUpUntilTheP
   EXPECT_EQ(game().windows.hoveredButton(), nullptr);
 }
 
+// The general joined by a click on his join button, the pointer resting there: the button hides with
+// the selection, and its light and its tip go with it at the next frame, the pointer not moved.
+TEST_F(PointerHover, ALitButtonHiddenUnderTheRestingPointerTakesItsTipAndLightAlong)
+{
+  startPlaying();
+  select(FRENCH_GENERAL);
+  engine::ui::Button* join = overlayButton("unitJoinButton0");
+  ASSERT_NE(join, nullptr);
+  ASSERT_TRUE(join->readVisibility());
+  wincontrollers::TooltipCollection& tips = overlayTips();
+  const engine::Vector2F over = middleOf(*join);
+  hoverAt(over.x, over.y);
+  ASSERT_EQ(tips.label()->currentText(), "Join Unit");
+  ASSERT_TRUE(lit(*join));
+
+  ASSERT_TRUE(game().commands.runText("selectEntity(4294967295);"));
+  frames_(1);
+  ASSERT_FALSE(join->readVisibility() && join->readParent() != nullptr &&
+               join->readParent()->readVisibility())
+      << "the join button hides with nothing selected";
+  EXPECT_EQ(tips.label()->currentText(), "") << "the hidden button's tip stays over the bar";
+  EXPECT_FALSE(tips.background()->readVisibility());
+  EXPECT_EQ(game().windows.hoveredButton(), nullptr);
+  EXPECT_FALSE(lit(*join));
+}
+
 // The line's weapons are named by the pointer, not on a strip over the map: resting on a weapon's button
 // shows its name one label height below the pointer, and the name strip at the map's bottom left, which
 // covered the player's units there, stays hidden.
