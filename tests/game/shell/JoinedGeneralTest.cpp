@@ -28,6 +28,7 @@
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/shell/HeldClock.h"
+#include "tests/game/shell/PlacedRidge.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ namespace joinedgeneral
 using core::testing::bundleRoot;
 
 constexpr uint32_t BRITISH = 1;
-// The Crossing's units: each side's line battalion starts on its general's hex.
+// The Crossing's units: each side's line battalion starts on its general's hex (the French general
+// joined to it).
 constexpr uint32_t FRENCH_LINE = 10;
 constexpr uint32_t HUSSARS = 11;
 constexpr uint32_t FRENCH_GENERAL = 13;
@@ -86,6 +88,14 @@ protected:
     game().runFrames(60);
     ASSERT_EQ(counter().state, 1u);
     seeEverything();
+    // The French general starts joined to his line: he is given back first, by his own Unjoin, so
+    // that every case starts from a free general beside the line.
+    if (parentOf(FRENCH_GENERAL) != state::NO_ENTITY)
+    {
+      issue(offered(FRENCH_GENERAL, orders::Unjoin));
+    }
+    ASSERT_EQ(parentOf(FRENCH_GENERAL), state::NO_ENTITY);
+    ASSERT_EQ(blueprintName(FRENCH_LINE), "fr-line-infantry");
   }
   void seeEverything()
   {
@@ -577,13 +587,17 @@ TEST_F(JoinedGeneral, HeGoesWithHisUnitThroughAChargeAndItsFallBack)
 }
 
 // The computer's general looks for a unit to join: in the Ridge, whose British side the computer plays,
-// the British general, who starts alone, ends his side's first turn joined to a battalion or squadron and
-// standing with it, not alone where the enemy can reach him.
+// the British general, set free behind the line he starts joined to, ends his side's first turn joined
+// to a battalion or squadron and standing with it, not alone where the enemy can reach him.
 TEST_F(JoinedGeneral, TheComputersGeneralJoinsAUnitInHisFirstTurn)
 {
   ASSERT_TRUE(searched);
+  testsupport::TempFolder scenarios{"joined-general-free"};
+  const std::string ridge = battletest::placedRidge(
+      scenarios, "ridge", {},
+      [](rapidjson::Document& state) { battletest::freeGeneralOnRidge(state, 23, 2.8868, 3.0); });
   battletest::ComputerBattle battle(config);
-  ASSERT_TRUE(battle.start(core::testing::RIDGE, battletest::DIE));
+  ASSERT_TRUE(battle.start(ridge, battletest::DIE));
   state::EntityManager& store = battle.game().store;
   const auto parentIn = [&store](uint32_t entity)
   {

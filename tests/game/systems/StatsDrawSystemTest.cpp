@@ -449,7 +449,13 @@ TEST_F(StatsDrawSystemTest, AUnitWithAJoinedGeneralShowsTheJoinedMark)
   EXPECT_TRUE(mark->readVisibility());
   const staticmodel::Mod& mod = battle->game().mod;
   EXPECT_FLOAT_EQ(mark->readPositionX(), mod.hexSize().width * mod.joinedIconOffset().x);
-  const engine::Sprite* other = overlay(BRITISH_LINE).leaderIcon;
+  // The hussars carry no general (the Allied line starts with its own joined to it).
+  constexpr uint32_t hussars = 11;
+  ASSERT_EQ(logic::componentOf<components::ChildLinksComponent>(battle->game().store, hussars,
+                                                                components::ChildLinks)
+                ->leader,
+            0xFFFFFFFFu);
+  const engine::Sprite* other = overlay(hussars).leaderIcon;
   EXPECT_TRUE(other == nullptr || !other->readVisibility());
 
   links.leader = 0xFFFFFFFF;
