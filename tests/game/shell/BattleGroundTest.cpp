@@ -16,6 +16,7 @@
 #include "game/staticmodel/TerrainTypes.h"
 #include "game/staticmodel/World.h"
 #include "tests/game/shell/BundledRootTest.h"
+#include "tests/game/shell/ComputerBattle.h"
 #include "tests/game/shell/HeldClock.h"
 
 #include <gtest/gtest.h>
@@ -333,8 +334,8 @@ std::set<int32_t> hexesDrawing(const staticmodel::World& world, std::initializer
   for (int32_t i = 0; i < world.staticItemCount(); ++i)
   {
     const staticmodel::StaticItem& item = world.staticItemAt(i);
-    if (item.spec() == nullptr ||
-        std::none_of(kinds.begin(), kinds.end(), [&](const char* kind) { return item.spec()->name() == kind; }))
+    if (item.spec() == nullptr || std::none_of(kinds.begin(), kinds.end(),
+                                               [&](const char* kind) { return item.spec()->name() == kind; }))
     {
       continue;
     }
@@ -396,7 +397,10 @@ bool isFarm(const staticmodel::World& world, int32_t index)
   return farmhouses.count(index) != 0 || touches(world, index, farmhouses);
 }
 
-bool isRaised(const staticmodel::World& world, int32_t index) { return world.hexAt(index)->getElevation() > 0; }
+bool isRaised(const staticmodel::World& world, int32_t index)
+{
+  return world.hexAt(index)->getElevation() > 0;
+}
 
 bool isWindmillHill(const staticmodel::World& world, int32_t index)
 {
@@ -404,7 +408,10 @@ bool isWindmillHill(const staticmodel::World& world, int32_t index)
   return isRaised(world, index) && (windmills.count(index) != 0 || touches(world, index, windmills));
 }
 
-bool hasRoad(const staticmodel::Hex& hex) { return hex.hasSideTerrainOnAnySide(staticmodel::kRoadSide); }
+bool hasRoad(const staticmodel::Hex& hex)
+{
+  return hex.hasSideTerrainOnAnySide(staticmodel::kRoadSide);
+}
 
 // A water hex that a road crosses.
 bool isBridge(const staticmodel::World& world, int32_t index)
@@ -488,7 +495,10 @@ bool isCrossroads(const staticmodel::World& world, int32_t index)
   return meetings.count(index) != 0 || touches(world, index, meetings);
 }
 
-bool isWestEdge(const staticmodel::World& world, int32_t index) { return world.hexAt(index)->getColumn() == 0; }
+bool isWestEdge(const staticmodel::World& world, int32_t index)
+{
+  return world.hexAt(index)->getColumn() == 0;
+}
 
 bool isEastEdge(const staticmodel::World& world, int32_t index)
 {
@@ -532,7 +542,8 @@ const NamedGround* namedGroundOf(std::string name)
   {
     return whole;
   }
-  if (name.size() > 2 && name[name.size() - 2] == '-' && std::isdigit(static_cast<unsigned char>(name.back())))
+  if (name.size() > 2 && name[name.size() - 2] == '-' &&
+      std::isdigit(static_cast<unsigned char>(name.back())))
   {
     name.resize(name.size() - 2);
     if (const NamedGround* sided = find(name))
@@ -611,17 +622,7 @@ protected:
     ASSERT_EQ(counter().state, 1u);
   }
   // Puts a unit on the hex's centre, as if it had marched there.
-  void place(uint32_t unit, int32_t hex)
-  {
-    auto* position =
-        static_cast<components::PositionComponent*>(game().store.getComponent(unit, components::Position));
-    ASSERT_NE(position, nullptr);
-    const engine::Vector2F centre = game().world()->hexAt(hex)->getPosition();
-    position->position.x = centre.x;
-    position->position.y = centre.y;
-    game().positions.invalidateOccupancy();
-    ASSERT_EQ(game().positions.hexIndexOfEntity(unit), hex);
-  }
+  void place(uint32_t unit, int32_t hex) { battletest::placeOnHexCentre(game(), unit, hex); }
   void endTurn()
   {
     auto* tree = static_cast<components::BehaviourTreeComponent*>(
@@ -707,7 +708,8 @@ TEST_F(CrossingWonTest, AWagonAndTheGrenadiersRidingInItAreOneOfTheThreeUnits)
   constexpr uint32_t kLine = 10, kHussars = 11, kWagon = 14, kGrenadiers = 15;
   for (const bool hussarsAcross : {false, true})
   {
-    SCOPED_TRACE(hussarsAcross ? "the line, the loaded wagon and the hussars" : "the line and the loaded wagon");
+    SCOPED_TRACE(hussarsAcross ? "the line, the loaded wagon and the hussars"
+                               : "the line and the loaded wagon");
     root.reset();
     root.emplace(config, core::testing::withHeldComputerClock());
     start();

@@ -9,13 +9,18 @@
 #include "game/components/AllegianceComponent.h"
 #include "game/components/BehaviourTreeComponent.h"
 #include "game/components/HitPointsComponent.h"
+#include "game/components/PositionComponent.h"
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/menuui/WindowManager.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/scripting/EventData.h"
 #include "game/shell/GameRoot.h"
+#include "game/staticmodel/Hex.h"
+#include "game/staticmodel/World.h"
 #include "game/systems/System.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -311,6 +316,19 @@ inline state::StartSetup computerSides(components::AIDifficulty first, component
 
 // The die of the battles the root's tests play through, and a step cap that reaches well past
 // their ends.
+// Puts a unit on the hex's centre, as if it had marched there.
+inline void placeOnHexCentre(core::GameServices& game, uint32_t unit, int32_t hex)
+{
+  auto* position =
+      static_cast<components::PositionComponent*>(game.store.getComponent(unit, components::Position));
+  ASSERT_NE(position, nullptr);
+  const engine::Vector2F centre = game.world()->hexAt(hex)->getPosition();
+  position->position.x = centre.x;
+  position->position.y = centre.y;
+  game.positions.invalidateOccupancy();
+  ASSERT_EQ(game.positions.hexIndexOfEntity(unit), hex);
+}
+
 inline const std::string DIE = "20261214";
 inline constexpr int64_t FRAME_CAP = 400000;
 

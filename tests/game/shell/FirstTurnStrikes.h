@@ -26,6 +26,7 @@
 #include "game/staticmodel/World.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -208,6 +209,15 @@ private:
     {
       return true;
     }
+    // Or from a hex it can move to first.
+    return afterAnyMove(enemy, [this, enemy] { return firesTurningAnyWay(enemy); });
+  }
+
+  // Whether the test holds with the enemy put on some hex its move listing offers within its allowance,
+  // as having moved there this turn; the enemy is put back where it stood.
+  bool afterAnyMove(uint32_t enemy, const std::function<bool()>& holds)
+  {
+    const staticmodel::World& world = *game_.world();
     orders::PossibleOrderList moves;
     orders::MoveOrder::appendPossibleMoves(enemy, game_.store, world, moves, game_.entityInfo,
                                            game_.positions, game_.moveInfo, game_.mod, game_.replaySystem);
@@ -219,7 +229,7 @@ private:
     }
     const engine::Vector3F from = position(enemy)->position;
     const components::MovedThisTurn moved = mobility->movedThisTurn;
-    bool fires = false;
+    bool found = false;
     for (const auto& possible : moves)
     {
       const auto& move = static_cast<const orders::PossibleMove&>(*possible);
@@ -232,8 +242,8 @@ private:
           world.hexAt(static_cast<const orders::MoveOrder&>(*move.order).destinationHex())->positionRef();
       mobility->movedThisTurn = components::MovedThisTurn::Normal;
       game_.positions.invalidateOccupancy();
-      fires = firesTurningAnyWay(enemy);
-      if (fires)
+      found = holds();
+      if (found)
       {
         break;
       }
@@ -241,7 +251,7 @@ private:
     position(enemy)->position = from;
     mobility->movedThisTurn = moved;
     game_.positions.invalidateOccupancy();
-    return fires;
+    return found;
   }
 
   bool meleesHere(uint32_t enemy)
@@ -262,39 +272,7 @@ private:
     {
       return true;
     }
-    auto* mobility =
-        logic::componentOf<components::MobilityComponent>(game_.store, enemy, components::Mobility);
-    if (mobility == nullptr)
-    {
-      return false;
-    }
-    orders::PossibleOrderList moves;
-    orders::MoveOrder::appendPossibleMoves(enemy, game_.store, world, moves, game_.entityInfo,
-                                           game_.positions, game_.moveInfo, game_.mod, game_.replaySystem);
-    const engine::Vector3F from = position(enemy)->position;
-    const components::MovedThisTurn moved = mobility->movedThisTurn;
-    bool closes = false;
-    for (const auto& possible : moves)
-    {
-      const auto& move = static_cast<const orders::PossibleMove&>(*possible);
-      if (move.firstFlag || move.order == nullptr || move.order->type() != orders::Move)
-      {
-        continue;
-      }
-      position(enemy)->position =
-          world.hexAt(static_cast<const orders::MoveOrder&>(*move.order).destinationHex())->positionRef();
-      mobility->movedThisTurn = components::MovedThisTurn::Normal;
-      game_.positions.invalidateOccupancy();
-      closes = meleesHere(enemy);
-      if (closes)
-      {
-        break;
-      }
-    }
-    position(enemy)->position = from;
-    mobility->movedThisTurn = moved;
-    game_.positions.invalidateOccupancy();
-    return closes;
+    return afterAnyMove(enemy, [this, enemy] { return meleesHere(enemy); });
   }
 
   core::GameServices& game_;

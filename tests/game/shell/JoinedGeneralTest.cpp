@@ -13,6 +13,7 @@
 #include "game/components/SideComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/SavedGames.h"
+#include "game/gameui/CombatAnalysis.h"
 #include "game/orders/BasicOrders.h"
 #include "game/orders/ChargeOrder.h"
 #include "game/orders/LeaderOrders.h"
@@ -106,16 +107,7 @@ protected:
     }
   }
   // Puts a unit on the hex's centre, as if it had marched there.
-  void place(uint32_t unit, int32_t hex)
-  {
-    auto* position = part<components::PositionComponent>(unit, components::Position);
-    ASSERT_NE(position, nullptr);
-    const engine::Vector2F centre = game().world()->hexAt(hex)->getPosition();
-    position->position.x = centre.x;
-    position->position.y = centre.y;
-    game().positions.invalidateOccupancy();
-    ASSERT_EQ(game().positions.hexIndexOfEntity(unit), hex);
-  }
+  void place(uint32_t unit, int32_t hex) { battletest::placeOnHexCentre(game(), unit, hex); }
   void endTurn()
   {
     part<components::BehaviourTreeComponent>(turnEntity(), components::BehaviourTree)->order =
@@ -270,21 +262,9 @@ protected:
     place(DRAGOONS, 84);
     seeEverything();
   }
-  // The entity the order attacks; none for an order that attacks nobody.
-  static uint32_t attacked(const orders::Order& order)
-  {
-    switch (order.type())
-    {
-    case orders::RangedAttack:
-      return static_cast<const orders::RangedAttackOrder&>(order).targetEntity();
-    case orders::Charge:
-      return static_cast<const orders::ChargeOrder&>(order).targetEntity();
-    case orders::Melee:
-      return static_cast<const orders::MeleeOrder&>(order).targetEntity();
-    default:
-      return state::NO_ENTITY;
-    }
-  }
+  // The entity the order attacks, as the battle screen's analysis reads it; none for an order that
+  // attacks nobody.
+  static uint32_t attacked(const orders::Order& order) { return gameui::CombatAnalysis::attackTarget(order); }
   std::shared_ptr<orders::Order> attackOn(uint32_t attacker, orders::OrderType type, uint32_t target)
   {
     return offered(attacker, type,
