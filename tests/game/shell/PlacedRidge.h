@@ -26,56 +26,63 @@ namespace battletest
 // The ridge's map is six hexes wide.
 constexpr int32_t RIDGE_COLUMNS = 6;
 
-// Moves the entity of the ridge's state to the centre of the hex.
-inline void placeOnRidge(rapidjson::Document& state, uint32_t entity, int32_t hex)
+// The components of the entity in the ridge's state; null when the state lists no such entity.
+inline rapidjson::Value* componentsOnRidge(rapidjson::Document& state, uint32_t entity)
 {
   rapidjson::Value& entities = state["entities"];
   // Entities are listed as an id followed by its components.
   for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
   {
-    if (!entities[i].IsUint() || entities[i].GetUint() != entity || !entities[i + 1].IsObject())
+    if (entities[i].IsUint() && entities[i].GetUint() == entity && entities[i + 1].IsObject())
     {
-      continue;
+      return &entities[i + 1];
     }
-    const engine::Vector2F centre = staticmodel::World::hexCentre(hex % RIDGE_COLUMNS, hex / RIDGE_COLUMNS);
-    rapidjson::Value& position = entities[i + 1]["pos"];
-    position[0].SetDouble(centre.x);
-    position[1].SetDouble(centre.y);
+  }
+  return nullptr;
+}
+
+// Moves the entity of the ridge's state to the centre of the hex.
+inline void placeOnRidge(rapidjson::Document& state, uint32_t entity, int32_t hex)
+{
+  rapidjson::Value* components = componentsOnRidge(state, entity);
+  if (components == nullptr)
+  {
+    ADD_FAILURE() << "no entity " << entity << " in the ridge";
     return;
   }
-  ADD_FAILURE() << "no entity " << entity << " in the ridge";
+  const engine::Vector2F centre = staticmodel::World::hexCentre(hex % RIDGE_COLUMNS, hex / RIDGE_COLUMNS);
+  rapidjson::Value& position = (*components)["pos"];
+  position[0].SetDouble(centre.x);
+  position[1].SetDouble(centre.y);
 }
 
 // Sets the general free of the unit he starts joined to, standing at the point given: the unit takes
 // its plain form, as the unjoin order leaves it.
 inline void freeGeneralOnRidge(rapidjson::Document& state, uint32_t general, double x, double y)
 {
-  rapidjson::Value& entities = state["entities"];
-  uint32_t unit = 0;
-  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+  rapidjson::Value* leader = componentsOnRidge(state, general);
+  if (leader == nullptr || !leader->HasMember("parl") || !(*leader)["parl"].IsUint())
   {
-    if (entities[i].IsUint() && entities[i].GetUint() == general && entities[i + 1].IsObject())
-    {
-      rapidjson::Value& components = entities[i + 1];
-      unit = components["parl"].GetUint();
-      components.RemoveMember("parl");
-      components["pos"][0].SetDouble(x);
-      components["pos"][1].SetDouble(y);
-    }
+    ADD_FAILURE() << "the general " << general << " starts joined to no unit of the ridge";
+    return;
   }
-  for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+  rapidjson::Value* unit = componentsOnRidge(state, (*leader)["parl"].GetUint());
+  const std::string joined = "-leader";
+  std::string blueprint = unit != nullptr && unit->HasMember("blueprint") && (*unit)["blueprint"].IsString()
+                              ? (*unit)["blueprint"].GetString()
+                              : "";
+  if (blueprint.size() <= joined.size() ||
+      blueprint.compare(blueprint.size() - joined.size(), joined.size(), joined) != 0)
   {
-    if (entities[i].IsUint() && entities[i].GetUint() == unit && entities[i + 1].IsObject())
-    {
-      rapidjson::Value& components = entities[i + 1];
-      std::string blueprint = components["blueprint"].GetString();
-      blueprint.erase(blueprint.size() - std::string("-leader").size());
-      components["blueprint"].SetString(blueprint.c_str(), state.GetAllocator());
-      components.RemoveMember("chil");
-      return;
-    }
+    ADD_FAILURE() << "the general " << general << " is joined to no unit in its form with a general";
+    return;
   }
-  ADD_FAILURE() << "the general " << general << " starts joined to no unit of the ridge";
+  leader->RemoveMember("parl");
+  (*leader)["pos"][0].SetDouble(x);
+  (*leader)["pos"][1].SetDouble(y);
+  blueprint.erase(blueprint.size() - joined.size());
+  (*unit)["blueprint"].SetString(blueprint.c_str(), state.GetAllocator());
+  unit->RemoveMember("chil");
 }
 
 // The ridge copied into a sub-folder of the folder given, named by the copy's name, with each entity
