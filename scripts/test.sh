@@ -28,8 +28,10 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   if [ -s "$displayfile" ]; then
     export DISPLAY=":$(head -n1 "$displayfile")"
   else
-    echo "test.sh: Xvfb did not start; the window check will be skipped" >&2
+    echo "test.sh: Xvfb did not start; the window checks fail under CI (CI=true) and skip elsewhere" >&2
   fi
+elif [ -z "${DISPLAY:-}" ]; then
+  echo "test.sh: Xvfb is missing (scripts/setup-deps.sh installs it); the window checks fail under CI (CI=true) and skip elsewhere" >&2
 fi
 status=0
 # The large battle is played to its end over three dice, each in a process of its own, from this

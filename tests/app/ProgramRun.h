@@ -522,12 +522,7 @@ inline bool requireTool(const std::string& command, const std::string& package, 
 {
   if (haveCommand(command))
     return true;
-  const std::string missing = missingTool(command, package) + "; the check needs it " + purpose;
-  if (underContinuousIntegration())
-    [&missing] { GTEST_FAIL() << missing; }();
-  else
-    [&missing] { GTEST_SKIP() << "skipped: " << missing; }();
-  return false;
+  return testsupport::requireOrSkip(false, missingTool(command, package) + "; the check needs it " + purpose);
 }
 
 // Whether the text recogniser that reads the words of the program's pictures is installed (the

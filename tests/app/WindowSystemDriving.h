@@ -703,14 +703,8 @@ protected:
       dlclose(library);
       return true;
     }
-    const std::string missing =
-        "the library libXdamage.so.1 (package libxdamage1, installed by "
-        "scripts/setup-deps.sh) is missing; the check counts the frames drawn with it";
-    if (underContinuousIntegration())
-      [&missing] { GTEST_FAIL() << missing; }();
-    else
-      [&missing] { GTEST_SKIP() << "skipped: " << missing; }();
-    return false;
+    return testsupport::requireOrSkip(false, "the library libXdamage.so.1 (package libxdamage1, installed by "
+                                "scripts/setup-deps.sh) is missing; the check counts the frames drawn with it");
   }
 
   std::string logOf(const std::string& name) const { return picturesDir() + "/" + name + ".log"; }

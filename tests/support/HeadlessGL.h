@@ -8,6 +8,7 @@
 #include "engine/render/backend/DeviceMTL.h"
 #include "platform/metal/GLContext.h"
 #include "platform/metal/MetalDevice.h"
+#include "tests/support/ContinuousIntegration.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,9 @@ inline GLAvailability headlessGL(std::string* reason = nullptr)
   {                                                                                                          \
     std::string glReason;                                                                                    \
     const auto glAvailability = testsupport::headlessGL(&glReason);                                          \
-    if (glAvailability == testsupport::GLAvailability::NoEglDisplay)                                         \
-      GTEST_SKIP() << "no EGL display on this machine: " << glReason;                                        \
+    if (glAvailability == testsupport::GLAvailability::NoEglDisplay &&                                       \
+        !testsupport::requireOrSkip(false, "no EGL display on this machine: " + glReason))                   \
+      return;                                                                                                \
     ASSERT_EQ(glAvailability, testsupport::GLAvailability::Ready) << glReason;                               \
   } while (false)
 

@@ -275,13 +275,8 @@ inline bool requireKeyring(const PrivateKeyring& keyring)
 {
   if (keyring.available())
     return true;
-  const std::string missing = "no private secret service could start: " + keyring.reason() +
-                              "; scripts/setup-deps.sh installs dbus-daemon and gnome-keyring";
-  if (underContinuousIntegration())
-    [&missing] { GTEST_FAIL() << missing; }();
-  else
-    [&missing] { GTEST_SKIP() << "skipped: " << missing; }();
-  return false;
+  return requireOrSkip(false, "no private secret service could start: " + keyring.reason() +
+                                  "; scripts/setup-deps.sh installs dbus-daemon and gnome-keyring");
 }
 
 } // namespace testsupport

@@ -4,6 +4,9 @@
 #include "platform/uikit/EngineEAGLView.h"
 
 #include <SDL.h>
+#include "tests/platform/uikit/NoDisplay.h"
+#include "tests/support/ContinuousIntegration.h"
+
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -31,7 +34,8 @@ protected:
     view = EngineEAGLView::viewWithFrame({0, 0, 320, 200}, ContextRequest{}, "window modes");
     if (view == nullptr)
     {
-      GTEST_SKIP() << "no display can be had (set DISPLAY or run through scripts/test.sh, which starts Xvfb)";
+      testsupport::requireOrSkip(false, noDisplay());
+      return;
     }
     view->pumpEvents();
   }

@@ -1,5 +1,8 @@
 #include "platform/uikit/EngineEAGLView.h"
 
+#include "tests/platform/uikit/NoDisplay.h"
+#include "tests/support/ContinuousIntegration.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -7,6 +10,8 @@
 #endif
 
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,7 +62,8 @@ TEST(Window, OpensClearsAndReadsBackItsColour)
       EngineEAGLView::viewWithFrame({0, 0, 320, 200}, ContextRequest{}, "window check");
   if (view == nullptr)
   {
-    GTEST_SKIP() << "no display can be had (set DISPLAY or run through scripts/test.sh, which starts Xvfb)";
+    testsupport::requireOrSkip(false, noDisplay());
+    return;
   }
   ASSERT_TRUE(view->hasWindow());
   EXPECT_GE(view->getWidth(), 320);
@@ -83,6 +89,41 @@ TEST(Window, OpensClearsAndReadsBackItsColour)
   EXPECT_EQ(rgba[0], 51);
   EXPECT_EQ(rgba[1], 102);
   EXPECT_EQ(rgba[2], 204);
+}
+
+// The window checks above run this binary's own check again with no display: under continuous
+// integration it fails, naming why, and elsewhere it skips, saying so. A check that skipped under CI
+// would pass a run that never opened a window.
+TEST(Window, WithoutADisplayFailsUnderContinuousIntegrationAndSkipsElsewhere)
+{
+  struct Case
+  {
+    const char* ci;
+    bool fails;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"true", true, "Failure"},
+      {"", false, "skipped: no window can be had: DISPLAY is not set"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string("CI=") + c.ci);
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY CI='") + c.ci +
+                                "' /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=Window.OpensClearsAndReadsBackItsColour 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+      output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status) != 0, c.fails) << output;
+    EXPECT_NE(output.find("DISPLAY is not set"), std::string::npos) << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  }
 }
 
 } // namespace

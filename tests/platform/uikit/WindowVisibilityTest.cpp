@@ -7,6 +7,9 @@
 #include "platform/uikit/EngineEAGLView.h"
 
 #include <SDL.h>
+#include "tests/platform/uikit/NoDisplay.h"
+#include "tests/support/ContinuousIntegration.h"
+
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -61,7 +64,8 @@ protected:
     view = EngineEAGLView::viewWithFrame({0, 0, 320, 200}, ContextRequest{}, "window visibility");
     if (view == nullptr)
     {
-      GTEST_SKIP() << "no display can be had (set DISPLAY or run through scripts/test.sh, which starts Xvfb)";
+      testsupport::requireOrSkip(false, noDisplay());
+      return;
     }
     window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(window, nullptr);
