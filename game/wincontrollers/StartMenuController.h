@@ -6,6 +6,7 @@
 
 #include "game/wincontrollers/WindowController.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -68,11 +69,23 @@ public:
   void checkChangeLog();
   // Tells the player, once, that the settings file could not be read and was kept aside.
   void showSettingsNotice();
+  // Shows the next notice of the start (a damaged settings file, a damaged autosave) once the message
+  // window is free.
+  void update(float dt) override;
   // The news server's answer: a newer news item lights the notifying news button; the ids received
   // are remembered, and never lowered.
   void onNewsFeedResponse(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 
 private:
+  struct Notice
+  {
+    std::string title;
+    std::string text;
+  };
+  // Adds a notice for the message window, shown at once when the window is free.
+  void queueNotice(const std::string& title, const std::string& text);
+  void showNextNotice();
+
   const staticmodel::Mod& mod;
   engine::Node* root;
   core::Session& session;
@@ -91,6 +104,8 @@ private:
   // Set while the controller lives; the one-frame check reads it, because a start menu closed within
   // its first frame is gone by then.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  // What the start has still to tell the player, in order.
+  std::deque<Notice> pendingNotices;
 };
 
 } // namespace wincontrollers
