@@ -332,6 +332,7 @@ void StartMenuController::showNextNotice()
   }
   const Notice notice = std::move(pendingNotices.front());
   pendingNotices.pop_front();
+  logger_log(LOG_LEVEL_INFO, "StartMenuController: telling the player \"%s\"", notice.title.c_str());
   windowManager.showWindow("message");
   windowManager.setControlText("message", "windowTitle", notice.title);
   windowManager.setControlText("message", "windowText", notice.text);
