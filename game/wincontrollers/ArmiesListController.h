@@ -105,8 +105,8 @@ private:
   std::size_t editedRow = static_cast<std::size_t>(-1);
   std::int32_t editorSaves = 0;
   std::string pendingDeletion;
-  // What the player is to be told of army files mended while the list was built, one notice an army,
-  // each shown whole in a message of its own, one after another.
+  // What the player is to be told of army files mended or set aside while the list was built, one notice
+  // an army, each shown whole in a message of its own, one after another.
   std::deque<Notice> pendingNotices;
 };
 

@@ -1,7 +1,8 @@
 // The controller of the first window the player sees: it enables the resume button when an autosave
 // exists and resumes the last game or campaign, asks the news server whether there is news the player
-// has not been told of, opens the publisher's pages, starts the menu music, and once after an update
-// shows what changed.
+// has not been told of, opens the publisher's pages, starts the menu music, once after an update
+// shows what changed, and tells the player, one notice after another, of the damaged files the start set
+// aside (the settings, the autosave).
 #pragma once
 
 #include "game/wincontrollers/WindowController.h"
