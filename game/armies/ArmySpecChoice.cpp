@@ -1,5 +1,6 @@
 #include "game/armies/ArmySpecChoice.h"
 
+#include "engine/foundation/JsonNesting.h"
 #include "game/armies/ArmySpec.h"
 #include "game/core/log/Logger.h"
 #include "game/staticmodel/SafeName.h"
@@ -28,8 +29,10 @@ std::string armyFilePath(const std::string& name)
   return armiesDirectory() + name + ".json";
 }
 
-// The file holding the named army, or null after a warning when the name could leave the folder.
-bool readArmyFile(const std::string& name, rapidjson::Document& document, std::string& path)
+// The file holding the named army, or null after a warning when the name could leave the folder. A file
+// nested too deep to be read is kept aside, and notice (when given) says so.
+bool readArmyFile(const std::string& name, rapidjson::Document& document, std::string& path,
+                  std::string* notice)
 {
   if (!staticmodel::acceptPlainResourceName(name, "army"))
   {
@@ -42,11 +45,16 @@ bool readArmyFile(const std::string& name, rapidjson::Document& document, std::s
     return true;
   }
   // No edit can make a file nested past the limit readable again: it is kept aside, so that the list
-  // says it cannot be read once and the next visit is quiet.
+  // says it cannot be read once and the next visit is quiet. The player is told where it went.
   std::string kept;
   if (tooDeep && z2d::utils::keepDamagedFile(path, kept))
   {
     logger_log(LOG_LEVEL_WARNING, "ArmySpecChoice: kept the unreadable army file as '%s'", kept.c_str());
+    if (notice != nullptr)
+    {
+      *notice = "Army " + name + " cannot be read: " + engine::jsonNestingRefusal(name + ".json") +
+                ". The file was set aside as " + kept.substr(kept.rfind('/') + 1) + ".";
+    }
   }
   return false;
 }
@@ -221,7 +229,7 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, Ar
   }
   rapidjson::Document document;
   std::string path;
-  if (!readArmyFile(name, document, path))
+  if (!readArmyFile(name, document, path, notice))
   {
     return nullptr;
   }
@@ -486,6 +494,16 @@ bool ArmySpecChoice::save()
   writer.EndArray();
   writer.EndObject();
   return z2d::utils::writeFileAtomically(armyFilePath(name_), buffer.GetString());
+}
+
+bool armyFileExists(const std::string& name)
+{
+  if (!staticmodel::acceptPlainResourceName(name, "army"))
+  {
+    return false;
+  }
+  std::error_code error;
+  return std::filesystem::exists(armyFilePath(name), error);
 }
 
 bool deleteArmyFile(const std::string& name)

@@ -43,8 +43,9 @@ public:
   // not a positive whole number, or a slot's value that is not 0, 1 or 2, is damaged: the default takes
   // its place (a limit of 50, a slot as a new army has it); so is a state no editor writes (see the
   // reading constructor). A copy of the file is then kept beside it as <name>.json.damaged and the
-  // mended army is saved in its place. notice, when given, receives what the player is to be told of
-  // it, each mend as what was done (empty when the file was sound).
+  // mended army is saved in its place. A file nested too deep to be read is moved aside as
+  // <name>.json.damaged. notice, when given, receives what the player is to be told of it, each mend as
+  // what was done, or where the unreadable file went (empty when the file was sound).
   static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
                                               std::string* notice = nullptr);
   // For the army list: the template of the saved army, with the points its taken slots cost and its
@@ -103,6 +104,8 @@ private:
   std::vector<std::vector<int32_t>> narrowedChains_;
 };
 
+// Whether armies/<name>.json is on disk (false for a name that is not a plain file name).
+bool armyFileExists(const std::string& name);
 // Removes armies/<name>.json; false (with a warning for a name that is not a plain file name) when
 // nothing was removed.
 bool deleteArmyFile(const std::string& name);

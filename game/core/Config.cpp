@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace core
 {
@@ -209,7 +211,10 @@ Config::Config()
 bool Config::load()
 {
   const std::string path = configPath();
-  if (!z2d::utils::fileExists(path))
+  // The file is looked for where save writes it. The engine's lookup would take a relative path (a
+  // relative HOME) through the bundle's search folders, never find it, and let the defaults overwrite it.
+  std::error_code unused;
+  if (!std::filesystem::exists(path, unused))
     return false;
   const std::string text = z2d::utils::readTextFile(path);
   rapidjson::Document document;

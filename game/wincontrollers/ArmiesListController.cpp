@@ -126,7 +126,7 @@ ArmiesListController::ArmiesListController(engine::Node* root, scripting::Comman
         row.push_back(rowControl(control, k));
       }
       rows.push_back({dynamic_cast<engine::ui::ImageView*>(row[0]), dynamic_cast<engine::ui::Text*>(row[1]),
-                      dynamic_cast<engine::ui::Text*>(row[2]), row[4], row[6]});
+                      dynamic_cast<engine::ui::Text*>(row[2]), row[4], row[5], row[6]});
       for (std::size_t c = 0; c < row.size(); ++c)
       {
         if (row[c] == nullptr)
@@ -171,9 +171,12 @@ void ArmiesListController::showSummary(std::size_t index)
   std::string notice;
   const armies::ArmySpec* spec =
       armies::ArmySpecChoice::readSummary(names[index], used, limit, armySpecs, &notice);
+  // A file that cannot be read may have been set aside as it was read (nested too deep): the row says
+  // so, and offers no Delete, since nothing is left under its name to remove.
+  const bool setAside = spec == nullptr && !armies::armyFileExists(names[index]);
   if (!notice.empty())
   {
-    pendingNotices.push_back(notice);
+    pendingNotices.push_back({spec != nullptr ? "Army mended" : "Army set aside", notice});
   }
   bool usable = spec != nullptr;
   // A row copied from the first one would show that army's values: an unreadable file says so.
@@ -181,7 +184,7 @@ void ArmiesListController::showSummary(std::size_t index)
   {
     if (row.era != nullptr)
     {
-      row.era->replaceText("Cannot be read");
+      row.era->replaceText(setAside ? "Set aside" : "Cannot be read");
     }
     if (row.points != nullptr)
     {
@@ -221,6 +224,10 @@ void ArmiesListController::showSummary(std::size_t index)
   if (row.edit != nullptr)
   {
     row.edit->assignEnabled(spec != nullptr);
+  }
+  if (row.remove != nullptr)
+  {
+    row.remove->assignEnabled(!setAside);
   }
 }
 
@@ -291,11 +298,21 @@ void ArmiesListController::askDeleteArmy(std::size_t index)
 
 void ArmiesListController::confirmDelete()
 {
-  armies::deleteArmyFile(pendingDeletion);
+  const std::string name = pendingDeletion;
+  const bool removed = armies::deleteArmyFile(name);
   cancelDelete();
-  // The list is rebuilt by opening the window afresh.
-  windowManager.closeWindow("armies-list");
-  windowManager.showWindow("armies-list");
+  // The list is rebuilt by opening the window afresh; this controller is gone after the close.
+  menuui::WindowManager& windows = windowManager;
+  windows.closeWindow("armies-list");
+  windows.showWindow("armies-list");
+  // The rebuilt list still shows an army whose file stayed: the player is told it was not deleted.
+  if (!removed && armies::armyFileExists(name))
+  {
+    logger_log(LOG_LEVEL_WARNING, "ArmiesList: the army '%s' could not be deleted", name.c_str());
+    windows.showWindow("message");
+    windows.setControlText("message", "windowTitle", "Not deleted");
+    windows.setControlText("message", "windowText", "Army " + name + " could not be deleted.");
+  }
 }
 
 void ArmiesListController::cancelDelete()
@@ -342,11 +359,11 @@ void ArmiesListController::update(float dt)
   {
     return;
   }
-  const std::string notice = std::move(pendingNotices.front());
+  const Notice notice = std::move(pendingNotices.front());
   pendingNotices.pop_front();
   windowManager.showWindow("message");
-  windowManager.setControlText("message", "windowTitle", "Army mended");
-  windowManager.setControlText("message", "windowText", notice);
+  windowManager.setControlText("message", "windowTitle", notice.title);
+  windowManager.setControlText("message", "windowText", notice.text);
 }
 
 } // namespace wincontrollers

@@ -69,11 +69,19 @@ private:
     engine::ui::Text* era = nullptr;
     engine::ui::Text* points = nullptr;
     engine::ui::Widget* edit = nullptr;
+    engine::ui::Widget* remove = nullptr;
     engine::ui::Widget* use = nullptr;
+  };
+  // What the player is told above the list: a title and its text.
+  struct Notice
+  {
+    std::string title;
+    std::string text;
   };
 
   // Reads the army of the row from its file and shows it there: flag, era, points against the limit,
-  // and whether it can be edited and used. A notice of a mend waits in pendingNotices.
+  // and whether it can be edited, deleted and used. A notice of a mend, or of a file set aside, waits in
+  // pendingNotices.
   void showSummary(std::size_t index);
   // The row of the army open in the editor is read again after each change the editor saves, and
   // once the editor has closed.
@@ -97,9 +105,9 @@ private:
   std::size_t editedRow = static_cast<std::size_t>(-1);
   std::int32_t editorSaves = 0;
   std::string pendingDeletion;
-  // What the player is to be told of army files mended while the list was built, one notice an army,
-  // each shown whole in a message of its own, one after another.
-  std::deque<std::string> pendingNotices;
+  // What the player is to be told of army files mended or set aside while the list was built, one notice
+  // an army, each shown whole in a message of its own, one after another.
+  std::deque<Notice> pendingNotices;
 };
 
 } // namespace wincontrollers

@@ -23,14 +23,22 @@ inline void showFailedStartMessage(menuui::WindowManager& windows, const std::st
                                      : why);
 }
 
+// The title and text that tell why a saved game did not load.
+inline std::string failedLoadTitle()
+{
+  return ::MessageCatalogue::translate("Cannot load");
+}
+inline std::string failedLoadText(const std::string& why)
+{
+  return why.empty() ? ::MessageCatalogue::translate("The saved game could not be loaded.") : why;
+}
+
 // Tells the player, above the open windows, why a saved game did not load.
 inline void showFailedLoadMessage(menuui::WindowManager& windows, const std::string& why)
 {
   windows.showWindow("message");
-  windows.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Cannot load"));
-  windows.setControlText("message", "windowText",
-                         why.empty() ? ::MessageCatalogue::translate("The saved game could not be loaded.")
-                                     : why);
+  windows.setControlText("message", "windowTitle", failedLoadTitle());
+  windows.setControlText("message", "windowText", failedLoadText(why));
 }
 
 inline void reportFailedStart(menuui::WindowManager& windows, const std::string& backTo,

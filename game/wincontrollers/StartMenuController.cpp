@@ -141,7 +141,7 @@ StartMenuController::StartMenuController(engine::Node* root, core::Session& sess
                              showSettingsNotice();
                              if (damagedAutosave)
                              {
-                               showFailedLoadMessage(this->windowManager, this->session.loadFailure());
+                               queueNotice(failedLoadTitle(), failedLoadText(this->session.loadFailure()));
                              }
                            }
                          });
@@ -304,13 +304,38 @@ void StartMenuController::showSettingsNotice()
 {
   // A settings file that could not be read was put aside at start-up; the player hears of it once.
   const std::string notice = config.takeLoadNotice();
-  if (notice.empty())
+  if (!notice.empty())
+  {
+    queueNotice(::MessageCatalogue::translate("Settings reset"), notice);
+  }
+}
+
+void StartMenuController::queueNotice(const std::string& title, const std::string& text)
+{
+  pendingNotices.push_back({title, text});
+  showNextNotice();
+}
+
+void StartMenuController::update(float dt)
+{
+  (void)dt;
+  showNextNotice();
+}
+
+void StartMenuController::showNextNotice()
+{
+  // The one message window holds one notice: the next waits until the player has put the last away, so
+  // that a start with several damaged files tells each of them.
+  if (pendingNotices.empty() || windowManager.isWindowOpen("message"))
   {
     return;
   }
+  const Notice notice = std::move(pendingNotices.front());
+  pendingNotices.pop_front();
+  logger_log(LOG_LEVEL_INFO, "StartMenuController: telling the player \"%s\"", notice.title.c_str());
   windowManager.showWindow("message");
-  windowManager.setControlText("message", "windowTitle", ::MessageCatalogue::translate("Settings reset"));
-  windowManager.setControlText("message", "windowText", notice);
+  windowManager.setControlText("message", "windowTitle", notice.title);
+  windowManager.setControlText("message", "windowText", notice.text);
 }
 
 } // namespace wincontrollers

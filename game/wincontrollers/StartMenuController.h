@@ -1,11 +1,13 @@
 // The controller of the first window the player sees: it enables the resume button when an autosave
 // exists and resumes the last game or campaign, asks the news server whether there is news the player
-// has not been told of, opens the publisher's pages, starts the menu music, and once after an update
-// shows what changed.
+// has not been told of, opens the publisher's pages, starts the menu music, once after an update
+// shows what changed, and tells the player, one notice after another, of the damaged files the start set
+// aside (the settings, the autosave).
 #pragma once
 
 #include "game/wincontrollers/WindowController.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -68,11 +70,23 @@ public:
   void checkChangeLog();
   // Tells the player, once, that the settings file could not be read and was kept aside.
   void showSettingsNotice();
+  // Shows the next notice of the start (a damaged settings file, a damaged autosave) once the message
+  // window is free.
+  void update(float dt) override;
   // The news server's answer: a newer news item lights the notifying news button; the ids received
   // are remembered, and never lowered.
   void onNewsFeedResponse(engine::network::HttpClient* client, engine::network::HttpResponse* response);
 
 private:
+  struct Notice
+  {
+    std::string title;
+    std::string text;
+  };
+  // Adds a notice for the message window, shown at once when the window is free.
+  void queueNotice(const std::string& title, const std::string& text);
+  void showNextNotice();
+
   const staticmodel::Mod& mod;
   engine::Node* root;
   core::Session& session;
@@ -91,6 +105,8 @@ private:
   // Set while the controller lives; the one-frame check reads it, because a start menu closed within
   // its first frame is gone by then.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  // What the start has still to tell the player, in order.
+  std::deque<Notice> pendingNotices;
 };
 
 } // namespace wincontrollers

@@ -27,6 +27,9 @@ constexpr const char* kStartMenuLoad = "362,388";
 constexpr const char* kStartMenuArmies = "362,508";
 constexpr const char* kSlot1 = "262,208";
 constexpr const char* kLoadCancel = "512,628";
+// The message's OK, and the armies list's first row's Delete.
+constexpr const char* kMessageOk = "512,474";
+constexpr const char* kFirstRowDelete = "806,157";
 
 // 300,000 arrays inside a member of an object.
 std::string deepObject(const std::string& before)
@@ -126,23 +129,35 @@ TEST_F(DeepFiles, ALoadWindowWithADeepSlotOpensAndClosesAndTheSlotStays)
   EXPECT_FALSE(isButtonBlue(shot.at(512, 628))) << "the load window closed: " << picture;
 }
 
-// The armies list reads every army file as it opens: one nested too deep is listed once as one that
-// cannot be read and kept aside, and the list works on; at the next visit it lists no such army.
+// The armies list reads every army file as it opens: one nested too deep is kept aside, its row says it
+// was set aside, offers no Delete, and the player is told where the file went; the list works on; at the
+// next visit it lists no such army.
 TEST_F(DeepFiles, TheArmiesListWithADeepArmyFileSaysItOnceAndKeepsItAside)
 {
   const std::string deep = R"({"spec": "napoleonic/french-corps", "maxPointsSize": 60, "state": )" +
                            testsupport::nestedArrays(300000) + "}";
   prepareHomeWith("armies/deep.json", deep);
-  runInTakingSnapshots(home, "deep-army", tap(kStartMenuArmies, 6) + " --frames 20", {});
+  // The notice at frame 14, the list under it once its OK is pressed, and the row's Delete pressed.
+  runInTakingSnapshots(
+      home, "deep-army",
+      tap(kStartMenuArmies, 6) + tap(kMessageOk, 16) + tap(kFirstRowDelete, 22) + " --frames 30", {14});
   ASSERT_EQ(status, 0) << log.substr(0, 4000);
   EXPECT_NE(log.find("deep.json' nests deeper than 256 levels"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists(libraryIn(home) / "armies" / "deep.json"));
   EXPECT_EQ(readText((libraryIn(home) / "armies" / "deep.json.damaged").string()), deep);
+  ASSERT_TRUE(shots.count(14) != 0 && shots[14].width == 1024) << snapshotPath("deep-army", 14);
+  EXPECT_TRUE(isButtonBlue(shots[14].at(512, 474))) << "the notice's OK: " << snapshotPath("deep-army", 14);
   ASSERT_TRUE(read) << picture;
+  EXPECT_FALSE(isButtonBlue(shot.at(512, 474))) << "the notice was put away: " << picture;
+  EXPECT_FALSE(isButtonBlue(shot.at(806, 157))) << "the set-aside row offers no Delete: " << picture;
+  EXPECT_TRUE(isButtonBlue(shot.at(400, 698))) << "no confirmation covers the list: " << picture;
   if (haveTextRecogniser())
   {
+    const std::string told = recognisedText(snapshotPath("deep-army", 14));
+    EXPECT_NE(told.find("deep.json.damaged"), std::string::npos) << told;
     const std::string words = recognisedText(picture);
-    EXPECT_NE(words.find("Cannot be read"), std::string::npos) << words;
+    EXPECT_NE(words.find("Set aside"), std::string::npos) << words;
+    EXPECT_EQ(words.find("Delete 'deep'?"), std::string::npos) << words;
   }
 
   runInTakingSnapshots(home, "deep-army-again", tap(kStartMenuArmies, 6) + " --frames 20", {});

@@ -253,10 +253,10 @@ TEST_F(ArmySpecChoiceTest, DamagedValuesAreMendedKeptAsideAndCountedAlike)
 }
 
 // A damaged value of a compulsory slot is mended to taken, never to a state the editor could not undo
-// (it greys a compulsory slot's button), and so is a compulsory slot found not taken: of an or-chain the slot is taken only where no sound slot of the
-// chain is, so the file's own choice of alternative stands and the chain keeps one slot. Whatever was
-// damaged, the mended army holds every compulsory slot outside a chain, and one slot of each chain of
-// compulsory slots.
+// (it greys a compulsory slot's button), and so is a compulsory slot found not taken: of an or-chain the slot
+// is taken only where no sound slot of the chain is, so the file's own choice of alternative stands and the
+// chain keeps one slot. Whatever was damaged, the mended army holds every compulsory slot outside a chain,
+// and one slot of each chain of compulsory slots.
 TEST_F(ArmySpecChoiceTest, ADamagedCompulsorySlotIsMendedToTaken)
 {
   const struct
@@ -279,7 +279,8 @@ TEST_F(ArmySpecChoiceTest, ADamagedCompulsorySlotIsMendedToTaken)
       {"short", R"({"value": 1}, {"value": 0}, {"value": 7})", {1, 0, 2, 0, 0}},
       // Sound values with a compulsory slot dropped: an earlier version mended a damaged general so.
       {"dropped", R"({"value": 1}, {"value": 0}, {"value": 0}, {"value": 1}, {"value": 0})", {1, 0, 2, 1, 0}},
-      {"none of the chain", R"({"value": 0}, {"value": 0}, {"value": 2}, {"value": 0}, {"value": 0})",
+      {"none of the chain",
+       R"({"value": 0}, {"value": 0}, {"value": 2}, {"value": 0}, {"value": 0})",
        {1, 0, 2, 0, 0}},
   };
   for (const auto& c : cases)
@@ -470,7 +471,13 @@ TEST_F(ArmySpecChoiceTest, AnArmyFileNestedPastTheLimitIsUnreadableAndOneWithinI
   LogCapture log;
   int32_t points = -1;
   int32_t limit = -1;
-  EXPECT_EQ(armies::ArmySpecChoice::readSummary("deep", points, limit, data.specs), nullptr);
+  std::string notice;
+  EXPECT_TRUE(armies::armyFileExists("deep"));
+  EXPECT_EQ(armies::ArmySpecChoice::readSummary("deep", points, limit, data.specs, &notice), nullptr);
+  // The player is told where the file went, as the log is.
+  EXPECT_EQ(notice, "Army deep cannot be read: 'deep.json' nests deeper than 256 levels. The file was set "
+                    "aside as deep.json.damaged.");
+  EXPECT_FALSE(armies::armyFileExists("deep"));
   ASSERT_EQ(log.warnings().size(), 2u);
   EXPECT_EQ(log.warnings()[0].rfind("ArmySpecChoice: Error parsing '", 0), 0u) << log.warnings()[0];
   EXPECT_NE(log.warnings()[0].find("deep.json' nests deeper than 256 levels"), std::string::npos)
@@ -479,7 +486,8 @@ TEST_F(ArmySpecChoiceTest, AnArmyFileNestedPastTheLimitIsUnreadableAndOneWithinI
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(testsupport::readFile(path + ".damaged"), deep);
   log.clear();
-  EXPECT_EQ(armies::ArmySpecChoice::load("deep", data.specs), nullptr);
+  EXPECT_EQ(armies::ArmySpecChoice::load("deep", data.specs, &notice), nullptr);
+  EXPECT_EQ(notice, "") << "told once";
   EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
 
   data.savedArmy("inside", R"({"spec": "era/army", "state": [{"value": 1}], "x": )" +

@@ -311,6 +311,52 @@ TEST_F(ConfigTest, BrokenFileIsKeptBesideAndNeverOverwritten)
   EXPECT_EQ(fine.getString("music-enabled"), "0");
 }
 
+// A writable folder given relative to the working folder (a relative HOME) is read where the store
+// writes it: sound settings come back as they were left, and a damaged file is said and kept aside
+// there, not replaced by the defaults without a word.
+TEST_F(ConfigTest, ARelativeWritableFolderIsReadWhereItIsWritten)
+{
+  testsupport::TempFolder working("relative-home");
+  struct InFolder
+  {
+    explicit InFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~InFolder() { std::filesystem::current_path(before); }
+    const std::filesystem::path before = std::filesystem::current_path();
+  } inWorking(working.root());
+  engine::FileUtils::shared()->assignWritablePath("home/Documents/");
+  const std::string relativePath = "home/Library/config.json";
+  struct Case
+  {
+    const char* what;
+    std::string text;
+    std::string music;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"sound", R"({"music-enabled": "0", "screen-res": "1024x768"})", "0", false},
+      {"cut short", R"({"music-enabled": "0", "screen-res": "1024x7)", "1", true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("home");
+    writeFile(relativePath, c.text);
+    {
+      Config config;
+      EXPECT_EQ(config.getString("music-enabled"), c.music);
+      EXPECT_EQ(std::filesystem::exists(relativePath + ".damaged"), c.keptAside);
+      EXPECT_EQ(config.takeLoadNotice().find("config.json.damaged") != std::string::npos, c.keptAside);
+      config.setString("last-run-version", "1.0.0");
+    }
+    if (c.keptAside)
+      EXPECT_EQ(readFile(relativePath + ".damaged"), c.text);
+    Config again;
+    EXPECT_EQ(again.getString("music-enabled"), c.music) << "the next start reads what this one wrote";
+    EXPECT_EQ(again.getString("last-run-version"), "1.0.0");
+    EXPECT_EQ(again.takeLoadNotice(), "");
+  }
+}
+
 // A file nested past the reader's limit is damaged like any other: said once, kept aside byte for byte,
 // the defaults apply, and a start after it is quiet. Just inside the limit the file still reads.
 TEST_F(ConfigTest, AFileNestedTooDeepIsKeptAsideAndTheNextStartIsQuiet)

@@ -18,6 +18,7 @@
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/MessageShownWhole.h"
+#include "tests/support/DeepJson.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
@@ -668,6 +669,67 @@ TEST_F(ArmyWindowsTest, ADamagedArmyFileIsRefusedForEditingAndLeftAsItIs)
   EXPECT_EQ(testsupport::readFile(armyFile("broken")), damaged);
 }
 
+// What the list shows and what its Delete does agree with the files: an army file nested too deep is set
+// aside as the list reads it, and its row says so, with no Delete where nothing is left to remove, and
+// the player is told where it went; a file that cannot be read but stays is deleted from disk; and a
+// deletion that fails is said, not passed off as done.
+TEST_F(ArmyWindowsTest, TheListAndItsDeleteAgreeWithTheFilesOfArmiesThatCannotBeRead)
+{
+  writeArmyFile("deep",
+                R"({"spec": "napoleonic/french-corps", "state": )" + testsupport::nestedArrays(300000) + "}");
+  writeArmyFile("notes", "not an army");
+  // A folder where an army file should be: listed, unreadable, and no removal takes it away.
+  testsupport::writeFile(armyFile("stuck") + "/inside.txt", "held");
+
+  open("armies-list");
+  EXPECT_EQ(column("armyNameText"), (std::vector<std::string>{"deep", "notes", "stuck"}));
+  EXPECT_EQ(column("armyEraText"),
+            (std::vector<std::string>{"Set aside", "Cannot be read", "Cannot be read"}));
+  EXPECT_FALSE(armyExists("deep"));
+  EXPECT_TRUE(std::filesystem::exists(armyFile("deep") + ".damaged"));
+  std::vector<engine::ui::Button*> deletes = buttons("armies-list", "mainScrollView", "deleteArmyButton");
+  ASSERT_EQ(deletes.size(), 3u);
+  EXPECT_FALSE(deletes[0]->readEnabled());
+  EXPECT_TRUE(deletes[1]->readEnabled());
+  EXPECT_TRUE(deletes[2]->readEnabled());
+
+  frame();
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_EQ(textOf("message", "windowTitle"), "Army set aside");
+  EXPECT_EQ(textOf("message", "windowText"), "Army deep cannot be read: 'deep.json' nests deeper than 256 "
+                                             "levels. The file was set aside as deep.json.damaged.");
+  picture("armies-list-set-aside");
+  tapControl("message", "okButton");
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("message"));
+
+  // Pressed anyway, the set-aside row's Delete asks nothing.
+  tapNode(buttons("armies-list", "mainScrollView", "deleteArmyButton").at(0));
+  EXPECT_FALSE(isShown("armies-list", "confirmDeletePanel"));
+
+  // The unreadable file that stayed is deleted from disk; the list is built again from the disk.
+  tapNode(buttons("armies-list", "mainScrollView", "deleteArmyButton").at(1));
+  EXPECT_EQ(textOf("armies-list", "confirmDeleteText"), "Delete 'notes'?");
+  tapControl("armies-list", "confirmDeleteButton");
+  frame();
+  EXPECT_FALSE(armyExists("notes"));
+  ASSERT_TRUE(windows->isWindowOpen("armies-list"));
+  EXPECT_EQ(column("armyNameText"), (std::vector<std::string>{"stuck"}));
+  EXPECT_TRUE(std::filesystem::exists(armyFile("deep") + ".damaged")) << "the kept file stays";
+
+  // A removal that fails leaves the row, and the player is told.
+  testsupport::LogLines log;
+  tapNode(buttons("armies-list", "mainScrollView", "deleteArmyButton").at(0));
+  tapControl("armies-list", "confirmDeleteButton");
+  frame();
+  EXPECT_TRUE(armyExists("stuck"));
+  EXPECT_EQ(column("armyNameText"), (std::vector<std::string>{"stuck"}));
+  ASSERT_TRUE(windows->isWindowOpen("message"));
+  EXPECT_EQ(textOf("message", "windowTitle"), "Not deleted");
+  EXPECT_EQ(textOf("message", "windowText"), "Army stuck could not be deleted.");
+  EXPECT_EQ(gameWarnings(log).back(), "ArmiesList: the army 'stuck' could not be deleted");
+}
+
 TEST_F(ArmyWindowsTest, AnArmyOverItsLimitIsShownButNotSavedUntilWithinIt)
 {
   const armies::ArmySpec* french = specs().getSpec("napoleonic/french-corps");
@@ -1052,7 +1114,8 @@ TEST_F(ArmyWindowsTest, AWheelNotchMovesALongUnitInformationThreeLines)
     help += "Hussars scout ahead and harry the enemy's flanks, note " + std::to_string(line) + ".\\n";
   }
   testsupport::TempFolder own{"unit-information"};
-  own.writeFile("data/documentation/blueprinthelp.json", R"({"fr-hussars": {"helpText": ")" + help + R"("}})");
+  own.writeFile("data/documentation/blueprinthelp.json",
+                R"({"fr-hussars": {"helpText": ")" + help + R"("}})");
   std::vector<std::string> folders = searchFolders();
   folders.insert(folders.begin(), own.path(""));
   engine::FileUtils::shared()->assignSearchDirectories(folders);

@@ -5,6 +5,7 @@
 #include "game/wincontrollers/StartMenuController.h"
 #include "tests/game/wincontrollers/GameWindowsRig.h"
 #include "tests/game/wincontrollers/MessageShownWhole.h"
+#include "tests/support/DeepJson.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
@@ -378,5 +379,56 @@ TEST_F(StartMenuDamagedSettingsTest, TheSettingsNoticeIsShownWholeDownToTheKeptF
   frame();
   EXPECT_FALSE(windows->isWindowOpen("message"));
 }
+
+// A start with two damaged files, the settings and the autosave: the one message window tells them one
+// after the other, the settings first, and the second waits until the player has put the first away.
+class StartMenuTwoDamagedFilesTest : public StartMenuDamagedSettingsTest,
+                                     public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(StartMenuTwoDamagedFilesTest, EachNoticeIsShownInTurn)
+{
+  newBattle();
+  const std::string autosave = core::savedGamePath(core::autosaveFileName());
+  const std::string damaged = std::string(GetParam()) == "deep"
+                                  ? "{\"x\": " + testsupport::nestedArrays(300000) + "}"
+                                  : std::string(R"({"version": 3, "entities": [1, {"pos": [2,)");
+  testsupport::writeFile(autosave, damaged);
+  openStartMenu();
+  EXPECT_FALSE(isEnabled("start-menu", "resumeGameButton"));
+  ASSERT_TRUE(framesUntil(
+      [&]
+      {
+        timer->tickFrame();
+        return windows->isWindowOpen("message");
+      }));
+  EXPECT_EQ(textOf("message", "windowTitle"), "Settings reset");
+  EXPECT_NE(textOf("message", "windowText").find("config.json.damaged"), std::string::npos);
+  // The autosave's notice does not take the settings' place while they are shown.
+  for (int i = 0; i < 3; ++i)
+  {
+    timer->tickFrame();
+    frame();
+  }
+  EXPECT_EQ(textOf("message", "windowTitle"), "Settings reset");
+
+  tapControl("message", "okButton");
+  ASSERT_TRUE(framesUntil(
+      [&] { return windows->isWindowOpen("message") && textOf("message", "windowTitle") == "Cannot load"; }))
+      << "the autosave's notice follows";
+  EXPECT_NE(textOf("message", "windowText").find("autosave.json.damaged"), std::string::npos)
+      << textOf("message", "windowText");
+  EXPECT_EQ(testsupport::readFile(autosave + ".damaged"), damaged);
+  picture(std::string("start-menu-two-damaged-files-") + GetParam());
+
+  tapControl("message", "okButton");
+  frame();
+  frame();
+  EXPECT_FALSE(windows->isWindowOpen("message"));
+  EXPECT_TRUE(windows->isWindowOpen("start-menu"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DeepOrCut, StartMenuTwoDamagedFilesTest, ::testing::Values("deep", "cut"));
 
 } // namespace
