@@ -93,6 +93,13 @@ protected:
     EXPECT_TRUE(logIn(*made, user, user == "ann" ? "ann-secret-1" : "bob-secret-2"));
     return made;
   }
+  // The games in play as the lobby lists them after a log-in: only then does it show their rows.
+  void listInPlay(net::Client& which)
+  {
+    bool done = false;
+    which.listChallenges([&] { done = true; }, net::ServerChallengeStage::Playing);
+    ASSERT_TRUE(settle(which) && done);
+  }
   net::Challenge* listed(net::Client& which, const std::string& id)
   {
     for (const bool mine : {true, false})
@@ -534,7 +541,8 @@ TEST_F(KeptOrdersOfGamesTest, ATurnKeptByAnEarlierVersionIsSetAsideWhereItsTurnN
     ASSERT_EQ(told.size(), test.setAside ? 1u : 0u);
     if (test.setAside)
     {
-      EXPECT_THAT(told[0], testing::HasSubstr("Your turn in \"" + title() + "\" against ann"));
+      // Bob moves second in each game turn: his turn 4 hands the game to ann at turn 5.
+      EXPECT_THAT(told[0], testing::HasSubstr("Your turn 4 in \"" + title() + "\" against ann"));
       EXPECT_THAT(told[0], testing::EndsWith(test.told));
     }
   }
@@ -585,9 +593,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusedGameHoldsUpNoOtherInTheSession)
 }
 
 // Bob plays two games of the Ridge against ann, and the server refuses the orders of both: each line
-// that names a game says which of the two it is in what the lobby shows of it (the turn and the side he
-// plays, the list it stands under, when it was updated, its row in that list), the first of these that
-// tells the two apart.
+// that names a game says which of the two it is in what the lobby shows of it (the turn its row stands at
+// and the side he plays, the list it stands under, when it was updated, its row in that list), the first
+// of these that tells the two apart.
 TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApart)
 {
   struct Game
@@ -610,29 +618,29 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
   const std::string april = "2020-04-15T12:00:00Z";
   const Case cases[] = {
       {"at different turns",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain"},
-       {6, {"ann", "bob"}, true, march, ", turn 6, as Britain"}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain"},
+       {6, {"ann", "bob"}, true, march, ", now at turn 6, as Britain"}},
       {"on different sides",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain"},
-       {4, {"bob", "ann"}, true, march, ", turn 4, as France"}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain"},
+       {4, {"bob", "ann"}, true, march, ", now at turn 4, as France"}},
       {"under different lists",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain, under \"My Turn\""},
-       {4, {"ann", "bob"}, false, march, ", turn 4, as Britain, under \"Opponent's Turn\""}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain, under \"My Turn\""},
+       {4, {"ann", "bob"}, false, march, ", now at turn 4, as Britain, under \"Opponent's Turn\""}},
       // Long ago, the lobby shows the month and the year.
       {"updated at different times",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain, updated Mar 2020, under \"My Turn\""},
-       {4, {"ann", "bob"}, true, april, ", turn 4, as Britain, updated Apr 2020, under \"My Turn\""}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain, updated Mar 2020, under \"My Turn\""},
+       {4, {"ann", "bob"}, true, april, ", now at turn 4, as Britain, updated Apr 2020, under \"My Turn\""}},
       {"alike but for their rows",
        {4,
         {"ann", "bob"},
         true,
         march,
-        ", turn 4, as Britain, updated Mar 2020, listed 1st under \"My Turn\""},
+        ", now at turn 4, as Britain, updated Mar 2020, listed 1st under \"My Turn\""},
        {4,
         {"ann", "bob"},
         true,
         march,
-        ", turn 4, as Britain, updated Mar 2020, listed 2nd under \"My Turn\""}},
+        ", now at turn 4, as Britain, updated Mar 2020, listed 2nd under \"My Turn\""}},
   };
   server.setOverride(
       [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
@@ -661,6 +669,7 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
     bob.setServerRoot(server.root());
     bob.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
     ASSERT_TRUE(logIn(bob, "bob", "bob-secret-2"));
+    listInPlay(bob);
     for (const char* id : {"c3", "c4"})
     {
       bob.setLoadedChallenge(listed(bob, id));
@@ -800,9 +809,9 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameThatEndedOnTheServerIsSetAsideAndT
     runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
 
     // c10, of the same scenario against ann and in play, is told apart by the list each stands under.
-    const std::string words = "Your turn in \"" + title() +
-                              "\" against ann, turn 4, as Britain, under \"Results\" kept from an earlier "
-                              "session was not sent: the game on the server is over. It is kept aside.";
+    const std::string words = "Your turn 4 in \"" + title() +
+                              "\" against ann, now at turn 4, as Britain, under \"Results\" kept from an "
+                              "earlier session was not sent: the game on the server is over. It is kept aside.";
     EXPECT_EQ(told, std::vector<std::string>{words});
     EXPECT_EQ(later.ordersNotice(), words);
     EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore);
@@ -991,10 +1000,10 @@ TEST_F(KeptOrdersOfGamesTest, NoCopyOfAnUploadOutlivesItsTurn)
 }
 
 // Bob (France, who moves first in each game turn) opens a game and plays on in the battle past the turn the
-// lobby listed it at. What the battle tells him of a refusal names the game at the turn the battle has
-// reached, not at the lists' turn from when he opened it; his other game of the same scenario against ann,
-// at turn 7, is still told apart.
-TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasReached)
+// lobby listed it at. What the battle tells him of a refusal names the turn the refused orders are for, not
+// the lists' turn from when he opened it; the game's row is named as the lists stand, which still tells it
+// apart from his other game of the same scenario against ann, at turn 7.
+TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnOfTheRefusedOrders)
 {
   enum class Refused
   {
@@ -1030,6 +1039,7 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasRea
     std::vector<std::string> told;
     net::ChallengeStore laterStore{campaigns};
     std::unique_ptr<net::Client> bob = run("bob", laterStore, timer);
+    listInPlay(*bob);
     bob->setRefusalCallback([&](const std::string& why) { told.push_back(why); });
     std::string opened;
     bob->downloadState(*listed(*bob, id), [&](const std::string& name) { opened = name; });
@@ -1065,9 +1075,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasRea
     }
     server.setOverride(nullptr);
     const std::string words =
-        "The server refused the orders of your game \"" + title() + "\" against ann, turn " +
-        std::to_string(test.toldTurn) +
-        ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
+        "The server refused the orders of turn " + std::to_string(test.toldTurn) + " of your game \"" +
+        title() + "\" against ann, now at turn 2, as France (HTTP 403): they are kept, and sent again only " +
+        "after you log in again.";
     EXPECT_EQ(told, std::vector<std::string>{words});
     // The case's games pass to other players: no later case's battle finds them alike.
     setGame(id, 0, 9, "dan's turn 9", {"dan", "carl"});
@@ -1075,10 +1085,12 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasRea
   }
 }
 
-// Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn". While
-// he plays, the lists change on the server: ann plays on in c3, later again. The refusal of c3's orders
-// is worded from the lists as the lobby shows them when it is read, not as they stood when the game was
-// opened, so that bob finds the row it speaks of.
+// Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn", before
+// the lobby has listed the games in play (the log-in's lists alone hold them). While he plays, the lists
+// change on the server: ann plays on in c3, later again. The refusal of c3's orders names the turn they
+// are for, and no row the lobby has not listed; once it lists them, the game is worded from the lists as
+// the lobby shows them when it is read, not as they stood when the game was opened, so that bob finds the
+// row it speaks of.
 TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
 {
   const auto setUpdated = [this](const std::string& id, int32_t phasingSlot, const std::string& updated)
@@ -1103,14 +1115,16 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
   client.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
   ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
   client.setLoadedChallenge(listed(client, "c3"));
-  const std::string name = "The server refused the orders of your game \"" + title() + "\" against ann";
+  const std::string name =
+      "The server refused the orders of turn 1 of your game \"" + title() + "\" against ann";
   const std::string after = " (HTTP 403): they are kept, and sent again only after you log in again.";
 
   // Told in the battle as the lists stand then.
   setUpdated("c3", 1, "2020-04-15T12:00:00Z");
   client.queueOutgoingStep(orders::MoveOrder(7, 1), 11);
   ASSERT_TRUE(settle());
-  const std::string whenOpened = name + ", turn 1, as Britain, under \"Opponent's Turn\"" + after;
+  // Only the side: the lobby has listed no row of it yet.
+  const std::string whenOpened = name + ", as Britain" + after;
   EXPECT_EQ(told, std::vector<std::string>{whenOpened});
   EXPECT_EQ(client.ordersNotice(), whenOpened);
 
@@ -1123,9 +1137,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
   };
   const Change changes[] = {
       {"ann played on: both games stand under My Turn, c3 updated later", "2020-04-15T12:00:00Z",
-       ", turn 1, as Britain, updated Apr 2020, under \"My Turn\""},
+       ", now at turn 1, as Britain, updated Apr 2020, under \"My Turn\""},
       {"c3 updated again", "2020-05-15T12:00:00Z",
-       ", turn 1, as Britain, updated May 2020, under \"My Turn\""},
+       ", now at turn 1, as Britain, updated May 2020, under \"My Turn\""},
   };
   for (const Change& change : changes)
   {
