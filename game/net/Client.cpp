@@ -957,7 +957,8 @@ std::string Client::gameDetails(const Challenge& challenge, int32_t detail, bool
         std::tuple{&theirTurn_, LobbyList::OpponentsTurn, ServerChallengeStage::Playing},
         std::tuple{&completed_, LobbyList::Results, ServerChallengeStage::Complete}})
   {
-    if ((!listedOnly || stageListed(stage)) && std::find(candidate->begin(), candidate->end(), &challenge) != candidate->end())
+    if ((!listedOnly || stageListed(stage)) &&
+        std::find(candidate->begin(), candidate->end(), &challenge) != candidate->end())
     {
       list = candidate;
       listed = name;

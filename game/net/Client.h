@@ -251,7 +251,8 @@ private:
     int32_t firstSlotOf(const Challenge& challenge) const override { return client_.firstSlotOf(challenge); }
     std::shared_ptr<Request> acquireRequest() override { return client_.acquireRequest(); }
     std::string url(const std::string& endpoint) const override { return client_.url(endpoint); }
-    void get(const std::string& endpoint, const std::string& tag, Reply reply, int32_t transferSeconds) override
+    void get(const std::string& endpoint, const std::string& tag, Reply reply,
+             int32_t transferSeconds) override
     {
       client_.get(endpoint, tag, std::move(reply), transferSeconds);
     }

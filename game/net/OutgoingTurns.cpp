@@ -217,11 +217,11 @@ std::string OutgoingTurns::sendingRefusedOf(const std::string& challengeId) cons
   {
     return "";
   }
-  const auto told = std::find_if(ordersNotices_.begin(), ordersNotices_.end(),
-                                 [&](const OrdersNotice& notice)
-                                 { return notice.refused && notice.id == challengeId; });
-  return noticeText(told != ordersNotices_.end() ? *told
-                                                 : OrdersNotice{challengeId, game->refusal, true, std::nullopt});
+  const auto told =
+      std::find_if(ordersNotices_.begin(), ordersNotices_.end(),
+                   [&](const OrdersNotice& notice) { return notice.refused && notice.id == challengeId; });
+  return noticeText(
+      told != ordersNotices_.end() ? *told : OrdersNotice{challengeId, game->refusal, true, std::nullopt});
 }
 
 const std::string& OutgoingTurns::ordersNotice() const
@@ -260,7 +260,8 @@ std::string OutgoingTurns::noticeText(const OrdersNotice& notice) const
 
 std::optional<int32_t> OutgoingTurns::turnPlayedOf(const UnsentTurn& turn, const Challenge* listed) const
 {
-  if (turn.playedFrom.has_value())
+  // A game the server holds no state of has not counted a turn yet: its place says nothing of the turn.
+  if (turn.playedFrom.has_value() && turn.playedFrom->hasState)
   {
     return turn.playedFrom->turnNumber;
   }
@@ -288,21 +289,25 @@ std::optional<int32_t> OutgoingTurns::turnPlayedOf(const UnsentTurn& turn, const
 
 std::optional<int32_t> OutgoingTurns::ordersTurnOf(const OutgoingGame& game) const
 {
+  // The game as the lists hold it: the loaded one, or one in play whose kept orders left at the log-in.
   const Challenge* listed = client_.loadedGame();
   if (listed == nullptr || listed->id() != game.id())
   {
-    listed = nullptr;
+    const std::vector<Challenge*>& inPlay = client_.gamesInPlay();
+    const auto found = std::find_if(inPlay.begin(), inPlay.end(),
+                                    [&](const Challenge* each) { return each->id() == game.id(); });
+    listed = found != inPlay.end() ? *found : nullptr;
   }
   if (game.turn != nullptr)
   {
     const TurnUpload& held = *game.turn;
-    return turnPlayedOf({held.phasingSlot, held.turnNumber, held.winnerSlot, held.draw, held.stepIndex, {},
-                         held.playedFrom},
-                        listed);
+    return turnPlayedOf(
+        {held.phasingSlot, held.turnNumber, held.winnerSlot, held.draw, held.stepIndex, {}, held.playedFrom},
+        listed);
   }
   // Steps with no turn after them belong to the turn the battle plays, while it is the user's move there.
   const std::optional<GamePosition>& standing = game.battleStanding();
-  if (listed == nullptr || !standing.has_value() || standing->phasingSlot < 0 ||
+  if (listed == nullptr || !standing.has_value() || !standing->hasState || standing->phasingSlot < 0 ||
       static_cast<std::size_t>(standing->phasingSlot) >= listed->participants.size() ||
       client_.user().empty() ||
       listed->participants[static_cast<std::size_t>(standing->phasingSlot)].userName != client_.user())
@@ -362,8 +367,7 @@ void OutgoingTurns::persistUnsentOf(const std::string& id)
     // No turn of the game waits: the copy its last upload read has no more use.
     removeUploadCopy(id);
   }
-  const UnsentRecord record =
-      game != nullptr ? game->unsentRecord(user) : UnsentRecord{user, {}, {}};
+  const UnsentRecord record = game != nullptr ? game->unsentRecord(user) : UnsentRecord{user, {}, {}};
   const std::string path = core::savedGamePath(unsentFileName(id));
   if (record.empty())
   {

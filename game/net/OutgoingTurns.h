@@ -55,7 +55,8 @@ public:
   virtual std::shared_ptr<Request> acquireRequest() = 0;
   virtual std::string url(const std::string& endpoint) const = 0;
   // A GET of the endpoint; transfer seconds 0 keep the engine client's limits.
-  virtual void get(const std::string& endpoint, const std::string& tag, Reply reply, int32_t transferSeconds) = 0;
+  virtual void get(const std::string& endpoint, const std::string& tag, Reply reply,
+                   int32_t transferSeconds) = 0;
   virtual void scheduleFrames(int32_t frames, std::function<void()> work) = 0;
 };
 

@@ -809,9 +809,10 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameThatEndedOnTheServerIsSetAsideAndT
     runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
 
     // c10, of the same scenario against ann and in play, is told apart by the list each stands under.
-    const std::string words = "Your turn 4 in \"" + title() +
-                              "\" against ann, now at turn 4, as Britain, under \"Results\" kept from an "
-                              "earlier session was not sent: the game on the server is over. It is kept aside.";
+    const std::string words =
+        "Your turn 4 in \"" + title() +
+        "\" against ann, now at turn 4, as Britain, under \"Results\" kept from an "
+        "earlier session was not sent: the game on the server is over. It is kept aside.";
     EXPECT_EQ(told, std::vector<std::string>{words});
     EXPECT_EQ(later.ordersNotice(), words);
     EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore);
@@ -1170,7 +1171,8 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheTurnOfItsOrdersAfterTheGameWentOn)
     Upload,
   };
   const std::string game = "of turn 3 of your game \"" + title() + "\" against ann, now at turn ";
-  const std::string after = ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
+  const std::string after =
+      ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
   for (const Refused refused : {Refused::Step, Refused::Upload})
   {
     SCOPED_TRACE(refused == Refused::Step ? "a step refused" : "the upload refused");
@@ -1206,8 +1208,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheTurnOfItsOrdersAfterTheGameWentOn)
     EXPECT_EQ(told, std::vector<std::string>{"The server refused the orders " + game + "3" + after});
     EXPECT_EQ(warningsWith("The server refused the orders of " + id),
               std::vector<std::string>{"The server refused the orders of " + id + " (turn 3 of your game \"" +
-                                       title() + "\" against ann, now at turn 3, as France, HTTP 403): they "
-                                                 "are kept and not sent again before the next log-in"});
+                                       title() +
+                                       "\" against ann, now at turn 3, as France, HTTP 403): they "
+                                       "are kept and not sent again before the next log-in"});
 
     // The game goes on without them (ann's turn 3, say, and the server's own), and the lobby lists it again.
     setGame(id, 0, 4, "ann's turn 3", {"bob", "ann"});
