@@ -966,7 +966,7 @@ std::string Client::gameDetails(const Challenge& challenge, int32_t detail, bool
     }
   }
   std::string told;
-  if (list != nullptr && challenge.stage != ServerChallengeStage::Pregame)
+  if ((list != nullptr || !listedOnly) && challenge.stage != ServerChallengeStage::Pregame)
   {
     told += ", now at turn " + std::to_string(challenge.turnNumber());
   }

@@ -3,7 +3,8 @@
 // of the lobby, issuing, joining and cancelling challenges, state and content-version downloads, the
 // numbered step batches of a running game, the fetch of the opponent's steps and the turn upload.
 // What the games have not got onto the server yet (steps, batches, the waiting turn, their files and
-// notices) is owned by its OutgoingTurns, which the client carries the requests of and forwards to.
+// notices) is owned by its OutgoingTurns, which the client carries the requests of and forwards to; they
+// ask the client only through its Link, and every list of the client is written by the client alone.
 // Every request goes through the engine's HTTP client; every reply is handled on the main thread by
 // the operation that sent it, and every value of a reply is checked before it is used.
 
