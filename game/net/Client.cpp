@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace net
 {
@@ -391,9 +392,13 @@ void Client::logInReply(long status, const std::string& body)
         splitPlaying();
         forgetUnheldChallenges();
       }
+      // The log-in's lists are not the lobby's: its rows are named once it lists them in this session.
+      listed_[static_cast<int32_t>(ServerChallengeStage::Pregame)] = false;
+      listed_[static_cast<int32_t>(ServerChallengeStage::Playing)] = false;
       success = true;
       lastFault_ = ReplyFault::None;
       outgoing_.loggedIn();
+      noteLoadedTurnHeld();
     }
   }
   LogInCallback callback = std::move(logInCallback_);
@@ -465,6 +470,7 @@ void Client::logOut()
   myTurn_.clear();
   theirTurn_.clear();
   completed_.clear();
+  std::fill(std::begin(listed_), std::end(listed_), false);
   outgoing_.loggedOut();
   challenges_.clear();
   loadedChallenge_ = nullptr;
@@ -604,22 +610,7 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
   else if (reply.IsObject() && reply.HasMember("challenges"))
   {
     lastFault_ = ReplyFault::None;
-    std::vector<Challenge*>& list = stage == ServerChallengeStage::Pregame   ? pregame_
-                                    : stage == ServerChallengeStage::Playing ? playing_
-                                                                             : completed_;
-    list.clear();
-    challenges_.readChallengeList(reply["challenges"], stage, list);
-    if (stage == ServerChallengeStage::Pregame)
-    {
-      splitPregame();
-    }
-    else if (stage == ServerChallengeStage::Playing)
-    {
-      splitPlaying();
-    }
-    forgetUnheldChallenges();
-    // The notices name games in the lists' words: they follow what the lobby now shows.
-    outgoing_.listsChanged();
+    replaceList(stage, reply["challenges"]);
     if (reply.HasMember("versionChecks") && reply["versionChecks"].IsArray())
     {
       for (const rapidjson::Value& check : reply["versionChecks"].GetArray())
@@ -646,6 +637,68 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
   if (callback && number == lastListingStage_)
   {
     callback();
+  }
+}
+
+void Client::replaceList(ServerChallengeStage stage, const rapidjson::Value& challenges)
+{
+  std::vector<Challenge*>& list = stage == ServerChallengeStage::Pregame   ? pregame_
+                                  : stage == ServerChallengeStage::Playing ? playing_
+                                                                           : completed_;
+  list.clear();
+  challenges_.readChallengeList(challenges, stage, list);
+  if (stage == ServerChallengeStage::Pregame)
+  {
+    splitPregame();
+  }
+  else if (stage == ServerChallengeStage::Playing)
+  {
+    splitPlaying();
+  }
+  listed_[static_cast<int32_t>(stage)] = true;
+  forgetUnheldChallenges();
+  // The notices name games in the lists' words: they follow what the lobby now shows.
+  outgoing_.listsChanged();
+}
+
+void Client::listFinishedGames()
+{
+  get(
+      "GameChallenge/list/" + wire::pathSegment(sessionId_) + "/" + wire::pathSegment(product_) + "/" +
+          std::to_string(static_cast<int32_t>(ServerChallengeStage::Complete)),
+      "finished",
+      [this](long status, const std::string&, const std::string& body) { finishedGamesReply(status, body); },
+      lobbyReplySeconds_);
+}
+
+void Client::finishedGamesReply(long status, const std::string& body)
+{
+  rapidjson::Document reply;
+  if (status != 200 || !wire::parseReply(reply, body, nullptr) || !reply.IsObject() ||
+      !reply.HasMember("challenges"))
+  {
+    // Settled at the next log-in, or when the player opens the game from Results; the Results list stays
+    // as the player saw it.
+    logger_log(LOG_LEVEL_WARNING, "Could not list the finished games to settle the orders kept for them");
+    return;
+  }
+  // The lobby's Results list is the server's list of finished games: it is kept as it came.
+  replaceList(ServerChallengeStage::Complete, reply["challenges"]);
+  outgoing_.finishedGamesListed(completed_);
+  noteLoadedTurnHeld();
+}
+
+bool Client::stageListed(ServerChallengeStage stage) const
+{
+  const auto number = static_cast<int32_t>(stage);
+  return number >= 0 && number <= 2 && listed_[number];
+}
+
+void Client::noteLoadedTurnHeld()
+{
+  if (loadedChallenge_ != nullptr && outgoing_.holdsTurnOf(loadedChallenge_->id()))
+  {
+    turnSent_ = true;
   }
 }
 
@@ -785,17 +838,15 @@ void Client::stateReply(const std::string& challengeId, long status, const std::
     return;
   }
   loadedChallenge_ = awaitingDownload_;
-  turnSent_ = false;
   awaitingDownload_ = nullptr;
-  outgoing_.gameLoaded();
+  turnSent_ = outgoing_.gameLoaded();
   callback(fileName);
 }
 
 void Client::setLoadedChallenge(Challenge* challenge)
 {
   loadedChallenge_ = challenge;
-  turnSent_ = false;
-  outgoing_.gameLoaded();
+  turnSent_ = outgoing_.gameLoaded();
 }
 
 bool Client::loadedChallengeHasServerState() const
@@ -841,7 +892,7 @@ void Client::scheduleFrames(int32_t frames, std::function<void()> work)
                           });
 }
 
-std::string Client::gameName(const std::string& id, std::optional<int32_t> turn) const
+std::string Client::gameName(const std::string& id) const
 {
   const Challenge* challenge = challenges_.find(id);
   if (challenge == nullptr)
@@ -870,19 +921,19 @@ std::string Client::gameName(const std::string& id, std::optional<int32_t> turn)
   {
     return name;
   }
-  std::string told;
-  for (int32_t detail = 1; detail <= kGameDetails; ++detail)
+  // What tells the games apart is what they are on the server; what is named of the game's row is what the
+  // lobby has listed of it.
+  int32_t detail = 1;
+  for (; detail < kGameDetails; ++detail)
   {
-    told = gameDetails(*challenge, detail, turn);
-    const bool apart =
-        std::none_of(alike.begin(), alike.end(),
-                     [&](const Challenge* other) { return gameDetails(*other, detail) == told; });
-    if (apart)
+    const std::string own = gameDetails(*challenge, detail, false);
+    if (std::none_of(alike.begin(), alike.end(),
+                     [&](const Challenge* other) { return gameDetails(*other, detail, false) == own; }))
     {
       break;
     }
   }
-  return told.empty() ? name : name + told;
+  return name + gameDetails(*challenge, detail, true);
 }
 
 std::string Client::plainGameName(const Challenge& challenge) const
@@ -893,12 +944,31 @@ std::string Client::plainGameName(const Challenge& challenge) const
   return opponent.empty() ? name : name + " against " + opponent;
 }
 
-std::string Client::gameDetails(const Challenge& challenge, int32_t detail, std::optional<int32_t> turn) const
+std::string Client::gameDetails(const Challenge& challenge, int32_t detail, bool listedOnly) const
 {
-  std::string told;
-  if (challenge.stage != ServerChallengeStage::Pregame)
+  // The lobby shows when a game in play was last updated, and lists every game under one of its lists, in
+  // the server's order; a row the lobby has not listed yet is not named.
+  const std::vector<Challenge*>* list = nullptr;
+  LobbyList listed = LobbyList::OpenChallenges;
+  for (const auto& [candidate, name, stage] :
+       {std::tuple{&open_, LobbyList::OpenChallenges, ServerChallengeStage::Pregame},
+        std::tuple{&sent_, LobbyList::SentChallenges, ServerChallengeStage::Pregame},
+        std::tuple{&myTurn_, LobbyList::MyTurn, ServerChallengeStage::Playing},
+        std::tuple{&theirTurn_, LobbyList::OpponentsTurn, ServerChallengeStage::Playing},
+        std::tuple{&completed_, LobbyList::Results, ServerChallengeStage::Complete}})
   {
-    told += ", turn " + std::to_string(turn.value_or(challenge.turnNumber()));
+    if ((!listedOnly || stageListed(stage)) &&
+        std::find(candidate->begin(), candidate->end(), &challenge) != candidate->end())
+    {
+      list = candidate;
+      listed = name;
+      break;
+    }
+  }
+  std::string told;
+  if ((list != nullptr || !listedOnly) && challenge.stage != ServerChallengeStage::Pregame)
+  {
+    told += ", now at turn " + std::to_string(challenge.turnNumber());
   }
   int32_t side = -1;
   for (const ChallengeParticipant& participant : challenge.participants)
@@ -917,22 +987,6 @@ std::string Client::gameDetails(const Challenge& challenge, int32_t detail, std:
     const staticmodel::SideSpecList sides;
     const staticmodel::SideSpec* spec = sides.getSideSpec(code->second);
     told += ", as " + (spec != nullptr && !spec->displayName().empty() ? spec->displayName() : code->second);
-  }
-  // The lobby shows when a game in play was last updated, and lists every game under one of its lists, in
-  // the server's order.
-  const std::vector<Challenge*>* list = nullptr;
-  LobbyList listed = LobbyList::OpenChallenges;
-  for (const auto& [candidate, name] :
-       {std::pair{&open_, LobbyList::OpenChallenges}, std::pair{&sent_, LobbyList::SentChallenges},
-        std::pair{&myTurn_, LobbyList::MyTurn}, std::pair{&theirTurn_, LobbyList::OpponentsTurn},
-        std::pair{&completed_, LobbyList::Results}})
-  {
-    if (std::find(candidate->begin(), candidate->end(), &challenge) != candidate->end())
-    {
-      list = candidate;
-      listed = name;
-      break;
-    }
   }
   const bool inPlay = listed == LobbyList::MyTurn || listed == LobbyList::OpponentsTurn;
   if (detail >= 3 && inPlay && challenge.lastUpdate() > 0)
@@ -1002,8 +1056,11 @@ void Client::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                       int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback)
 {
-  outgoing_.sendTurn(fileName, challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex,
-                     std::move(callback));
+  if (outgoing_.sendTurn(fileName, challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex,
+                         std::move(callback)))
+  {
+    turnSent_ = true;
+  }
 }
 
 void Client::checkMessages(int32_t firstStepIndex, StepsReply callback)

@@ -3,7 +3,8 @@
 // of the lobby, issuing, joining and cancelling challenges, state and content-version downloads, the
 // numbered step batches of a running game, the fetch of the opponent's steps and the turn upload.
 // What the games have not got onto the server yet (steps, batches, the waiting turn, their files and
-// notices) is owned by its OutgoingTurns, which the client carries the requests of and forwards to.
+// notices) is owned by its OutgoingTurns, which the client carries the requests of and forwards to; they
+// ask the client only through its Link, and every list of the client is written by the client alone.
 // Every request goes through the engine's HTTP client; every reply is handled on the main thread by
 // the operation that sent it, and every value of a reply is checked before it is used.
 
@@ -192,13 +193,15 @@ public:
   }
   // Why the server refused the loaded game's steps or turn in this session (empty when it has not):
   // nothing more of that game is sent until the next log-in, and what was refused stays kept on disk.
-  // Other games' orders go on as before. The game is named as the lists stand when this is asked.
+  // Other games' orders go on as before. The orders are named by the turn they are for, the game as the
+  // lists stand when this is asked.
   std::string sendingRefused() const;
   std::string sendingRefusedOf(const std::string& challengeId) const;
   void setRefusalCallback(Refusal callback) { outgoing_.setRefusalCallback(std::move(callback)); }
   // What the player is to be told of this session's orders held back: each refused game and each kept
-  // turn set aside, one sentence each on a line of its own; empty when there is nothing. Each game is
-  // named in the words of the lists as they stand now, so the words follow the lobby as it refreshes.
+  // turn set aside, one sentence each on a line of its own; empty when there is nothing. Each names the
+  // turn of the orders, and the game in the words of the lists as they stand now, so the words follow the
+  // lobby as it refreshes; a row is named only once the lobby has listed it.
   const std::string& ordersNotice() const { return outgoing_.ordersNotice(); }
   std::size_t ordersNoticeCount() const { return outgoing_.ordersNoticeCount(); }
   // Steps or a turn of the loaded game (of any game when none is loaded) have not reached the server
@@ -235,8 +238,33 @@ protected:
   void assignUserName(const std::string& user) { userName_ = user; }
 
 private:
-  // The outgoing half sends through the client's requests and names games in the lists' words.
-  friend class OutgoingTurns;
+  // What the outgoing turns ask of the client, and no more: they write none of its lists.
+  class Link final : public OutgoingLink
+  {
+  public:
+    explicit Link(Client& client) : client_(client) {}
+    const Challenge* loadedGame() const override { return client_.loadedChallenge_; }
+    const std::string& user() const override { return client_.userName_; }
+    const std::string& session() const override { return client_.sessionId_; }
+    const std::vector<Challenge*>& gamesInPlay() const override { return client_.playing_; }
+    void listFinishedGames() override { client_.listFinishedGames(); }
+    std::string gameName(const std::string& id) const override { return client_.gameName(id); }
+    int32_t firstSlotOf(const Challenge& challenge) const override { return client_.firstSlotOf(challenge); }
+    std::shared_ptr<Request> acquireRequest() override { return client_.acquireRequest(); }
+    std::string url(const std::string& endpoint) const override { return client_.url(endpoint); }
+    void get(const std::string& endpoint, const std::string& tag, Reply reply,
+             int32_t transferSeconds) override
+    {
+      client_.get(endpoint, tag, std::move(reply), transferSeconds);
+    }
+    void scheduleFrames(int32_t frames, std::function<void()> work) override
+    {
+      client_.scheduleFrames(frames, std::move(work));
+    }
+
+  private:
+    Client& client_;
+  };
 
   std::shared_ptr<Request> acquireRequest();
   std::string url(const std::string& endpoint) const;
@@ -253,6 +281,12 @@ private:
   void logInReply(long status, const std::string& body);
   void issueReply(long status, const std::string& body);
   void listingReply(ServerChallengeStage stage, long status, const std::string& body);
+  // The stage's list (pregame, playing or completed) becomes the challenges of a reply, split for the lobby.
+  void replaceList(ServerChallengeStage stage, const rapidjson::Value& challenges);
+  // The finished games, asked at log-in to settle the orders kept for them: listed under Results as they
+  // came, then handed to the outgoing turns.
+  void listFinishedGames();
+  void finishedGamesReply(long status, const std::string& body);
   void stateReply(const std::string& challengeId, long status, const std::string& body);
   void requestState(const std::string& challengeId);
   void versionReply(const std::string& versionText, long status, const std::string& body);
@@ -262,16 +296,19 @@ private:
   void forgetUnheldChallenges();
 
   // The game as the player knows it: its scenario's title and the opponent, else its id; with what tells
-  // it apart from the other games of the user that would be named alike. The turn, where given, is the
-  // game's own as a battle holds it, in place of the lists' turn.
-  std::string gameName(const std::string& id, std::optional<int32_t> turn = std::nullopt) const;
+  // it apart from the other games of the user that would be named alike, as the lists stand.
+  std::string gameName(const std::string& id) const;
   // The scenario's title and the opponent.
   std::string plainGameName(const Challenge& challenge) const;
-  // The words that tell alike games apart, in the lobby's words: the turn and the user's side (detail 1),
-  // the lobby's list the game stands under (2), when it was updated (3), its row in that list (4); each
-  // beginning with ", ". The turn, where given, stands in place of the listed one.
-  std::string gameDetails(const Challenge& challenge, int32_t detail,
-                          std::optional<int32_t> turn = std::nullopt) const;
+  // The words that tell alike games apart, in the lobby's words: the turn its row stands at and the
+  // user's side (detail 1), the lobby's list the game stands under (2), when it was updated (3), its row in
+  // that list (4); each beginning with ", ". With listedOnly, of a row the lobby has not listed yet in this
+  // session (the log-in's lists alone hold it) only the side is told.
+  std::string gameDetails(const Challenge& challenge, int32_t detail, bool listedOnly) const;
+  // Whether the lobby has listed the stage in this session (a listing reply, not the log-in's lists).
+  bool stageListed(ServerChallengeStage stage) const;
+  // A turn of the loaded game waits to be sent, taken up from what an earlier session kept.
+  void noteLoadedTurnHeld();
   static constexpr int32_t kGameDetails = 4;
   // The participant slot that moves first in each game turn of the challenge; -1 when not known.
   int32_t firstSlotOf(const Challenge& challenge) const;
@@ -329,6 +366,8 @@ private:
   bool turnSent_ = false;
   std::unordered_map<std::string, uint64_t> versionChecks_;
   int32_t lastListingStage_ = 0;
+  // The stages a listing reply has come for in this session, by stage number.
+  bool listed_[3] = {false, false, false};
 
   bool loggedOut_ = false;
   ReplyFault lastFault_ = ReplyFault::None;
@@ -337,8 +376,9 @@ private:
   // Counts log-outs: replies to requests sent before the last one are dropped.
   uint64_t generation_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Link link_{*this};
   // Declared last: its held uploads go before the pool of requests they came from.
-  OutgoingTurns outgoing_{*this};
+  OutgoingTurns outgoing_{link_};
 };
 
 } // namespace net

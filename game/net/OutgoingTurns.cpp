@@ -191,9 +191,9 @@ const OutgoingGame* OutgoingTurns::findGame(const std::string& id) const
 
 bool OutgoingTurns::loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) const
 {
-  if (client_.loadedChallenge_ != nullptr)
+  if (const Challenge* loaded = client_.loadedGame(); loaded != nullptr)
   {
-    const OutgoingGame* game = findGame(client_.loadedChallenge_->id());
+    const OutgoingGame* game = findGame(loaded->id());
     return game != nullptr && (game->*holds)();
   }
   return std::any_of(games_.begin(), games_.end(),
@@ -213,8 +213,15 @@ bool OutgoingTurns::hasUnsentOrders() const
 std::string OutgoingTurns::sendingRefusedOf(const std::string& challengeId) const
 {
   const OutgoingGame* game = findGame(challengeId);
-  return game != nullptr && game->isRefused() ? noticeText({challengeId, game->refusal, true})
-                                              : std::string();
+  if (game == nullptr || !game->isRefused())
+  {
+    return "";
+  }
+  const auto told =
+      std::find_if(ordersNotices_.begin(), ordersNotices_.end(),
+                   [&](const OrdersNotice& notice) { return notice.refused && notice.id == challengeId; });
+  return noticeText(
+      told != ordersNotices_.end() ? *told : OrdersNotice{challengeId, game->refusal, true, std::nullopt});
 }
 
 const std::string& OutgoingTurns::ordersNotice() const
@@ -231,26 +238,83 @@ const std::string& OutgoingTurns::ordersNotice() const
   return ordersNotice_;
 }
 
-std::string OutgoingTurns::noticeText(const OrdersNotice& notice, bool inBattle) const
+std::string OutgoingTurns::ordersOf(const OrdersNotice& notice) const
 {
-  // Told in the battle, the game is named at the turn the battle has reached, which the lists of its
-  // opening no longer show; the rest of its words (the list it stands under, its row) are the lobby's as
-  // the lists last stood.
-  std::optional<int32_t> turn;
-  const OutgoingGame* game = findGame(notice.id);
-  if (inBattle && game != nullptr && game->battleStanding().has_value() &&
-      client_.loadedChallenge_ != nullptr && client_.loadedChallenge_->id() == notice.id)
-  {
-    turn = game->battleStanding()->turnNumber;
-  }
-  const std::string name = client_.gameName(notice.id, turn);
+  // The orders are named by the turn they are for, which the game's row may have left behind (the
+  // opponent played on); the row as it stands only tells the game apart from alike ones.
+  const std::string turn = notice.turn.has_value() ? "turn " + std::to_string(*notice.turn) + " of " : "";
+  return turn + "your game " + client_.gameName(notice.id);
+}
+
+std::string OutgoingTurns::noticeText(const OrdersNotice& notice) const
+{
   if (notice.refused)
   {
-    return "The server refused the orders of your game " + name + " (" + notice.why +
+    return "The server refused the orders of " + ordersOf(notice) + " (" + notice.why +
            "): they are kept, and sent again only after you log in again.";
   }
-  return "Your turn in " + name + " kept from an earlier session was not sent: " + notice.why +
-         ". It is kept aside.";
+  const std::string turn = notice.turn.has_value() ? " " + std::to_string(*notice.turn) : "";
+  return "Your turn" + turn + " in " + client_.gameName(notice.id) +
+         " kept from an earlier session was not sent: " + notice.why + ". It is kept aside.";
+}
+
+std::optional<int32_t> OutgoingTurns::turnPlayedOf(const UnsentTurn& turn, const Challenge* listed) const
+{
+  // A game the server holds no state of has not counted a turn yet: its place says nothing of the turn.
+  if (turn.playedFrom.has_value() && turn.playedFrom->hasState)
+  {
+    return turn.playedFrom->turnNumber;
+  }
+  if (listed == nullptr || listed->participants.size() != 2)
+  {
+    return std::nullopt;
+  }
+  // Of two sides, the turn number goes up as the move passes back to the side that moves first: a turn
+  // of the side that moves second hands the game on at the next number.
+  const int32_t first = client_.firstSlotOf(*listed);
+  int32_t userSlot = -1;
+  for (std::size_t slot = 0; slot < listed->participants.size(); ++slot)
+  {
+    if (!client_.user().empty() && listed->participants[slot].userName == client_.user())
+    {
+      userSlot = static_cast<int32_t>(slot);
+    }
+  }
+  if (first < 0 || userSlot < 0)
+  {
+    return std::nullopt;
+  }
+  return userSlot == first ? turn.turnNumber : turn.turnNumber - 1;
+}
+
+std::optional<int32_t> OutgoingTurns::ordersTurnOf(const OutgoingGame& game) const
+{
+  // The game as the lists hold it: the loaded one, or one in play whose kept orders left at the log-in.
+  const Challenge* listed = client_.loadedGame();
+  if (listed == nullptr || listed->id() != game.id())
+  {
+    const std::vector<Challenge*>& inPlay = client_.gamesInPlay();
+    const auto found = std::find_if(inPlay.begin(), inPlay.end(),
+                                    [&](const Challenge* each) { return each->id() == game.id(); });
+    listed = found != inPlay.end() ? *found : nullptr;
+  }
+  if (game.turn != nullptr)
+  {
+    const TurnUpload& held = *game.turn;
+    return turnPlayedOf(
+        {held.phasingSlot, held.turnNumber, held.winnerSlot, held.draw, held.stepIndex, {}, held.playedFrom},
+        listed);
+  }
+  // Steps with no turn after them belong to the turn the battle plays, while it is the user's move there.
+  const std::optional<GamePosition>& standing = game.battleStanding();
+  if (listed == nullptr || !standing.has_value() || !standing->hasState || standing->phasingSlot < 0 ||
+      static_cast<std::size_t>(standing->phasingSlot) >= listed->participants.size() ||
+      client_.user().empty() ||
+      listed->participants[static_cast<std::size_t>(standing->phasingSlot)].userName != client_.user())
+  {
+    return std::nullopt;
+  }
+  return standing->turnNumber;
 }
 
 std::size_t OutgoingTurns::awaitingBatchCount() const
@@ -275,12 +339,13 @@ std::size_t OutgoingTurns::queuedStepCount() const
 
 void OutgoingTurns::queueOutgoingStep(const orders::Order& order, int32_t stepIndex)
 {
-  if (client_.loadedChallenge_ == nullptr)
+  const Challenge* loaded = client_.loadedGame();
+  if (loaded == nullptr)
   {
     return;
   }
-  OutgoingGame& game = gameOf(client_.loadedChallenge_->id());
-  game.queue.push_back({client_.loadedChallenge_, orders::writeOrderRecord(order), stepIndex});
+  OutgoingGame& game = gameOf(loaded->id());
+  game.queue.push_back({loaded, orders::writeOrderRecord(order), stepIndex});
   game.stepQueued();
   persistUnsentOf(game.id());
   if (!batchTimer_ || game.queue.size() >= Client::BATCH_FLUSH_STEPS)
@@ -291,7 +356,8 @@ void OutgoingTurns::queueOutgoingStep(const orders::Order& order, int32_t stepIn
 
 void OutgoingTurns::persistUnsentOf(const std::string& id)
 {
-  if (!isSafeServerId(id) || client_.userName_.empty())
+  const std::string& user = client_.user();
+  if (!isSafeServerId(id) || user.empty())
   {
     return;
   }
@@ -301,8 +367,7 @@ void OutgoingTurns::persistUnsentOf(const std::string& id)
     // No turn of the game waits: the copy its last upload read has no more use.
     removeUploadCopy(id);
   }
-  const UnsentRecord record =
-      game != nullptr ? game->unsentRecord(client_.userName_) : UnsentRecord{client_.userName_, {}, {}};
+  const UnsentRecord record = game != nullptr ? game->unsentRecord(user) : UnsentRecord{user, {}, {}};
   const std::string path = core::savedGamePath(unsentFileName(id));
   if (record.empty())
   {
@@ -317,17 +382,18 @@ void OutgoingTurns::persistUnsentOf(const std::string& id)
   }
 }
 
-void OutgoingTurns::gameLoaded()
+bool OutgoingTurns::gameLoaded()
 {
-  if (client_.loadedChallenge_ == nullptr)
+  const Challenge* loaded = client_.loadedGame();
+  if (loaded == nullptr)
   {
-    return;
+    return false;
   }
-  OutgoingGame& game = gameOf(client_.loadedChallenge_->id());
-  game.noteLoaded(*client_.loadedChallenge_, client_.userName_,
-                  client_.firstSlotOf(*client_.loadedChallenge_));
-  restoreUnsentOf(client_.loadedChallenge_);
-  game.openedOnHeldTurn(*client_.loadedChallenge_);
+  OutgoingGame& game = gameOf(loaded->id());
+  game.noteLoaded(*loaded, client_.user(), client_.firstSlotOf(*loaded));
+  const bool turnTakenUp = restoreUnsentOf(loaded) && game.turn != nullptr;
+  game.openedOnHeldTurn(*loaded);
+  return turnTakenUp;
 }
 
 void OutgoingTurns::sendKeptOrders()
@@ -344,7 +410,7 @@ void OutgoingTurns::sendKeptOrders()
   // Each game has its queue and its upload: every kept record leaves at once, and one the server
   // refuses again holds up no other.
   std::unordered_set<std::string> inPlay;
-  for (Challenge* challenge : client_.playing_)
+  for (const Challenge* challenge : client_.gamesInPlay())
   {
     inPlay.insert(challenge->id());
     restoreUnsentOf(challenge);
@@ -384,40 +450,21 @@ void OutgoingTurns::sendKeptOrders()
   }
   if (keptElsewhere)
   {
-    client_.get(
-        "GameChallenge/list/" + wire::pathSegment(client_.sessionId_) + "/" +
-            wire::pathSegment(client_.product_) + "/" +
-            std::to_string(static_cast<int32_t>(ServerChallengeStage::Complete)),
-        "finished",
-        [this](long status, const std::string&, const std::string& body)
-        { finishedGamesReply(status, body); },
-        client_.lobbyReplySeconds_);
+    client_.listFinishedGames();
   }
 }
 
-void OutgoingTurns::finishedGamesReply(long status, const std::string& body)
+void OutgoingTurns::finishedGamesListed(const std::vector<Challenge*>& finished)
 {
-  rapidjson::Document reply;
-  if (status != 200 || !wire::parseReply(reply, body, nullptr) || !reply.IsObject() ||
-      !reply.HasMember("challenges"))
-  {
-    // Settled at the next log-in, or when the player opens the game from Results.
-    logger_log(LOG_LEVEL_WARNING, "Could not list the finished games to settle the orders kept for them");
-    return;
-  }
-  // The lobby's Results list is the server's list of finished games: it is kept as it came.
-  client_.completed_.clear();
-  client_.challenges_.readChallengeList(reply["challenges"], ServerChallengeStage::Complete,
-                                        client_.completed_);
-  client_.forgetUnheldChallenges();
   ordersNoticeStale_ = true;
-  for (Challenge* challenge : std::vector<Challenge*>(client_.completed_))
+  // A copy: settling a record does not change the list, but nothing here relies on that.
+  for (const Challenge* challenge : std::vector<Challenge*>(finished))
   {
     restoreUnsentOf(challenge);
   }
 }
 
-bool OutgoingTurns::restoreUnsentOf(Challenge* challenge)
+bool OutgoingTurns::restoreUnsentOf(const Challenge* challenge)
 {
   if (challenge == nullptr || !isSafeServerId(challenge->id()))
   {
@@ -446,7 +493,7 @@ bool OutgoingTurns::restoreUnsentOf(Challenge* challenge)
     std::filesystem::rename(path, path + ".damaged", ignored);
     return false;
   }
-  if (record->userName != client_.userName_ || record->empty())
+  if (record->userName != client_.user() || record->empty())
   {
     return false;
   }
@@ -488,7 +535,6 @@ bool OutgoingTurns::restoreUnsentOf(Challenge* challenge)
         std::make_unique<TurnUpload>(TurnUpload{std::move(turn.state), id, turn.phasingSlot, turn.turnNumber,
                                                 turn.winnerSlot, turn.draw, turn.stepIndex, turn.playedFrom});
     ++game.turnUploads;
-    client_.turnSent_ = true;
   }
   if (!game.queue.empty() && !batchTimer_)
   {
@@ -534,7 +580,7 @@ void OutgoingTurns::setAsideOlderRecord(const std::string& path, const Challenge
             "played from, and it could not be matched to the game on the server"
       : standing == KeptTurnStanding::Ended ? "the game on the server is over"
                                             : "the game on the server has gone on since";
-  tellPlayer({id, told, false});
+  tellPlayer({id, told, false, turnPlayedOf(*record.turn, &listed)});
 }
 
 void OutgoingTurns::tellPlayer(OrdersNotice notice)
@@ -543,7 +589,7 @@ void OutgoingTurns::tellPlayer(OrdersNotice notice)
   ordersNoticeStale_ = true;
   if (refusal_)
   {
-    refusal_(noticeText(ordersNotices_.back(), true));
+    refusal_(noticeText(ordersNotices_.back()));
   }
 }
 
@@ -605,7 +651,7 @@ void OutgoingTurns::sendStepBatch(int32_t number, const OutgoingStepBatch& batch
   std::shared_ptr<Request> request = client_.acquireRequest();
   request->setUrl(client_.url("GameMessage/send"));
   request->setMultipartData("Content", reinterpret_cast<const char*>(batch.bytes.data()), batch.bytes.size(),
-                            {{"SessionID", client_.sessionId_}, {"ChallengeID", batch.challengeId}});
+                            {{"SessionID", client_.session()}, {"ChallengeID", batch.challengeId}});
   request->setTaggedBodyCallback(std::to_string(number),
                                  [this](long status, const std::string& tag, const std::string& body)
                                  { sendStepBatchResponse(status, tag, body); });
@@ -769,7 +815,7 @@ void OutgoingTurns::checkDuplicateBatch(int32_t number, const std::string& chall
   }
   const int32_t first = firstStepOf(stepsOfBatch(game->awaiting.at(number).bytes));
   client_.get(
-      "GameMessage/check/" + wire::pathSegment(client_.sessionId_) + "/" + wire::pathSegment(challengeId) +
+      "GameMessage/check/" + wire::pathSegment(client_.session()) + "/" + wire::pathSegment(challengeId) +
           "/" + std::to_string(first),
       std::to_string(first),
       [this, number, challengeId](long status, const std::string&, const std::string& body)
@@ -897,13 +943,15 @@ void OutgoingTurns::refuseSending(const std::string& id, const std::string& why)
   {
     return;
   }
-  const std::string name = client_.gameName(id);
+  // The orders' turn is taken now, while the game's orders still tell it; the game's row is named when the
+  // words are read, in the lists' words of that moment.
+  game.refusal = why.empty() ? std::string("refused") : why;
+  OrdersNotice notice{id, game.refusal, true, ordersTurnOf(game)};
+  const std::string name = ordersOf(notice);
   logger_log(LOG_LEVEL_WARNING,
              "The server refused the orders of %s (%s, %s): they are kept and not sent again before the next "
              "log-in",
              id.c_str(), name.c_str(), why.c_str());
-  // The words name the game when they are read, in the lists' words of that moment.
-  game.refusal = why.empty() ? std::string("refused") : why;
   if (game.heldTurn != nullptr)
   {
     game.heldTurn->abandon();
@@ -912,10 +960,10 @@ void OutgoingTurns::refuseSending(const std::string& id, const std::string& why)
   persistUnsentOf(id);
   // The record holds the turn's state; a send after the next log-in makes a copy of its own.
   removeUploadCopy(id);
-  tellPlayer({id, game.refusal, true});
+  tellPlayer(std::move(notice));
 }
 
-void OutgoingTurns::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
+bool OutgoingTurns::sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                              int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex,
                              TurnSent callback)
 {
@@ -925,24 +973,25 @@ void OutgoingTurns::sendTurn(const std::string& fileName, const std::string& cha
       !wire::readBoundedFile(core::savedGamesDirectory() + fileName, state, MAX_UNSENT_STATE_BYTES))
   {
     logger_log(LOG_LEVEL_WARNING, "Could not read the turn %s to upload", fileName.c_str());
-    return;
+    return false;
   }
   OutgoingGame& game = gameOf(challengeId);
   const std::optional<GamePosition> from = game.turnEnded(phasingSlot, turnNumber);
   game.turn = std::make_unique<TurnUpload>(
       TurnUpload{std::move(state), challengeId, phasingSlot, turnNumber, winnerSlot, draw, stepIndex, from});
   ++game.turnUploads;
-  if (client_.loadedChallenge_ != nullptr && client_.loadedChallenge_->id() != challengeId)
+  const Challenge* loaded = client_.loadedGame();
+  if (loaded != nullptr && loaded->id() != challengeId)
   {
     logger_log(LOG_LEVEL_WARNING, "Sending turn for a challenge other than the loaded one");
   }
-  else if (client_.loadedChallenge_ == nullptr)
+  else if (loaded == nullptr)
   {
     logger_log(LOG_LEVEL_WARNING, "Sending turn without loaded challenge");
   }
-  client_.turnSent_ = true;
   persistUnsentOf(challengeId);
   postTurn(game);
+  return true;
 }
 
 void OutgoingTurns::postTurn(OutgoingGame& game)
@@ -965,7 +1014,7 @@ void OutgoingTurns::postTurn(OutgoingGame& game)
   std::shared_ptr<Request> request = client_.acquireRequest();
   request->setUrl(client_.url("GameChallenge/upload"));
   request->setMultipartFile("File", sending,
-                            {{"SessionID", client_.sessionId_},
+                            {{"SessionID", client_.session()},
                              {"ChallengeID", challengeId},
                              {"PhasingSideIndex", std::to_string(upload.phasingSlot)},
                              {"TurnNumber", std::to_string(upload.turnNumber)},

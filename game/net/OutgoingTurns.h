@@ -3,7 +3,8 @@
 // side's steps in numbered batches until they are acknowledged (with the check of a batch the server says
 // it holds already), the turn upload held until they are, the records of both kept on disk for a later
 // run, and what the player is told when the server refuses them or a kept turn is set aside. The client,
-// the replay and the lobby ask it through the client, which carries its requests.
+// the replay and the lobby ask it through the client, which carries its requests; it asks the client only
+// through its OutgoingLink.
 
 #include "game/net/OutgoingGame.h"
 
@@ -25,9 +26,39 @@ namespace net
 {
 
 class Challenge;
-class Client;
 class Request;
 struct UnsentRecord;
+
+// What the outgoing turns ask of the client that carries them: the loaded game, the user and the session,
+// the games in play, a game's name in the lobby's words, and the requests and frame callbacks they go by.
+// The client's lists are its own: the outgoing turns read them through this and never write them.
+class OutgoingLink
+{
+public:
+  using Reply = std::function<void(long status, const std::string& tag, const std::string& body)>;
+
+  virtual ~OutgoingLink() = default;
+  // Null when no game is loaded.
+  virtual const Challenge* loadedGame() const = 0;
+  // Empty while logged out.
+  virtual const std::string& user() const = 0;
+  virtual const std::string& session() const = 0;
+  // The games in play as the client lists them.
+  virtual const std::vector<Challenge*>& gamesInPlay() const = 0;
+  // Asks the server for the user's finished games: the client lists them under Results and hands them to
+  // OutgoingTurns::finishedGamesListed.
+  virtual void listFinishedGames() = 0;
+  // The game as the player knows it, with what tells its row apart from alike games as the lists stand.
+  virtual std::string gameName(const std::string& id) const = 0;
+  // The participant slot that moves first in each game turn of the game; -1 when not known.
+  virtual int32_t firstSlotOf(const Challenge& challenge) const = 0;
+  virtual std::shared_ptr<Request> acquireRequest() = 0;
+  virtual std::string url(const std::string& endpoint) const = 0;
+  // A GET of the endpoint; transfer seconds 0 keep the engine client's limits.
+  virtual void get(const std::string& endpoint, const std::string& tag, Reply reply,
+                   int32_t transferSeconds) = 0;
+  virtual void scheduleFrames(int32_t frames, std::function<void()> work) = 0;
+};
 
 class OutgoingTurns
 {
@@ -36,7 +67,7 @@ public:
   using Reachability = std::function<void(bool reachable)>;
   using Refusal = std::function<void(const std::string& why)>;
 
-  explicit OutgoingTurns(Client& client) : client_(client) {}
+  explicit OutgoingTurns(OutgoingLink& client) : client_(client) {}
   OutgoingTurns(const OutgoingTurns&) = delete;
   OutgoingTurns& operator=(const OutgoingTurns&) = delete;
 
@@ -56,10 +87,12 @@ public:
   bool holdsRequest(const std::shared_ptr<Request>& request) const;
 
   // The loaded game has become the one given: where its next turn is played from, and what an earlier
-  // run kept of it.
-  void gameLoaded();
+  // run kept of it. True when a turn kept of it was taken up to be sent.
+  bool gameLoaded();
   // Queues again what an earlier run kept for the challenge; true when something was.
-  bool restoreUnsentOf(Challenge* challenge);
+  bool restoreUnsentOf(const Challenge* challenge);
+  // The finished games the client listed for the log-in: each record kept for one of them is settled.
+  void finishedGamesListed(const std::vector<Challenge*>& finished);
   // The state of the turn this run holds of the game (null when none): the state a game opens on when
   // the server's still stands before it.
   const std::string* heldStateOf(const std::string& challengeId) const;
@@ -69,7 +102,8 @@ public:
 
   void queueOutgoingStep(const orders::Order& order, int32_t stepIndex);
   void flushOutgoingSteps();
-  void sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
+  // False when the turn's file could not be read: nothing waits to be sent.
+  bool sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                 int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback);
   void sendStepBatchResponse(long status, const std::string& tag, const std::string& body);
 
@@ -110,8 +144,6 @@ private:
   // After a log-in: sends what an earlier session kept of each of the user's games in play, and asks for
   // the finished games when a record is kept for a game no longer in play.
   void sendKeptOrders();
-  // The finished games' listing asked for at log-in: each record kept for one of them is settled.
-  void finishedGamesReply(long status, const std::string& body);
 
   // Packs a game's queue into a batch and sends it; false when nothing was sent.
   bool flushGame(OutgoingGame& game);
@@ -132,6 +164,13 @@ private:
   // Steps or a turn of a game the server has not refused still wait to be taken.
   bool ordersWaiting() const;
 
+  // The user's own turn a kept or waiting turn upload ends, where it can be told: the turn it was played
+  // from, else what the turn it hands the game to says of two sides taking turns.
+  std::optional<int32_t> turnPlayedOf(const UnsentTurn& turn, const Challenge* listed) const;
+  // The user's turn the game's unsent orders belong to, where it can be told: the waiting turn's, else the
+  // turn the battle plays while it is the user's move.
+  std::optional<int32_t> ordersTurnOf(const OutgoingGame& game) const;
+
   // What the player is told of a game's orders held back, kept so that its words are made again from
   // the lists whenever they are read.
   struct OrdersNotice
@@ -140,12 +179,15 @@ private:
     // The server's refusal ("HTTP 403"), or, for a kept turn set aside, why it was not sent.
     std::string why;
     bool refused = false;
+    // The user's turn the orders are for, as their record holds it, when it can be told.
+    std::optional<int32_t> turn;
   };
-  // In a battle's words (inBattle) or the lobby's.
-  std::string noticeText(const OrdersNotice& notice, bool inBattle = false) const;
+  std::string noticeText(const OrdersNotice& notice) const;
+  // "turn 3 of your game <name>" (the orders' turn, then the game as the lists stand).
+  std::string ordersOf(const OrdersNotice& notice) const;
   void tellPlayer(OrdersNotice notice);
 
-  Client& client_;
+  OutgoingLink& client_;
   // What each game of this session has not got onto the server yet, by challenge id.
   std::map<std::string, OutgoingGame> games_;
   TurnSent turnCallback_;

@@ -319,6 +319,68 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
   EXPECT_EQ(server.challenge(kHeld)->uploads, 2) << log;
 }
 
+// The server refuses every turn upload of ann's, from the one that opens the game on her turn 1. She goes
+// back to the lobby through the battle menu, where the refusal is told as it was in the battle: by the turn
+// of the orders, and the game's row as the lobby lists it, which tells it from her other game of the Ridge
+// against bob; she opens the game again with Play.
+TEST_F(NetworkGame, ARefusedTurnIsToldByItsTurnInTheBattleAndInTheLobby)
+{
+  constexpr const char* kRefused = "net-refused";
+  testsupport::PrivateKeyring keyring;
+  if (!testsupport::requireKeyring(keyring))
+    return;
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kRefused;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+  testsupport::FakeMultiplayerServer::ServerChallenge other = fresh;
+  other.id = "net-other";
+  other.phasingSlot = 1;
+  other.turnNumber = 3;
+  other.state = "bob's turn 3";
+  server.addChallenge(other);
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameChallenge/upload") == std::string::npos)
+          return std::nullopt;
+        LocalHttpReply refused;
+        refused.status = 403;
+        return refused;
+      });
+
+  constexpr int kLeave = kTurnFrames + 100;
+  constexpr int kLobbyShown = kLeave + 100;
+  play("ann", "net-ann-refused",
+       "--ai-test on --die 12345 --frames " + std::to_string(kLobbyShown + 400) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250) + tap(kTopBarMenu, kLeave) + tap(kMenuToLobby, kLeave + 6) +
+           tap(kStatusMyTurn, kLobbyShown - 10) + tap(kLobbyAction, kLobbyShown + 20),
+       {kLobbyShown - 20});
+  server.setOverride(nullptr);
+  EXPECT_EQ(server.challenge(kRefused)->uploads, 0) << log;
+  const std::string words = "The server refused the orders of turn 1 of your game \"Skirmish on the Ridge\" "
+                            "against bob, now at turn 0, as France (HTTP 403): they are kept, and sent again "
+                            "only after you log in again.";
+  EXPECT_FALSE(linesWith(log, "MultiplayerController: " + words).empty()) << log;
+  // Opened again with Play, on the turn as she played it (the server has none of it).
+  EXPECT_EQ(linesWith(log, "Opening net-refused on its turn that waits to be uploaded").size(), 1u) << log;
+  if (haveTextRecogniser())
+  {
+    // The lobby's message, read alone and enlarged.
+    const std::string lobby = snapshotPath("net-ann-refused", kLobbyShown - 20);
+    const std::string message = snapshotPath("net-ann-refused-message", kLobbyShown - 20);
+    ASSERT_EQ(runTool("convert '" + lobby + "' -crop 440x80+298+608 +repage -resize 300% '" + message + "'"),
+              0);
+    const std::string read = recognisedText(message);
+    EXPECT_NE(read.find("turn 1 of your game"), std::string::npos) << lobby << " reads: " << read;
+  }
+}
+
 // A proxy's page answers every turn upload, of both players. Bob's first turn reaches the server as
 // steps and waits to leave; ann views it from Opponent's Turn, plays her turn 2 on from it, and goes back
 // to the lobby, where the game is still under Opponent's Turn (the server still has bob to move) and its

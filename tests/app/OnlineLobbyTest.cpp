@@ -34,6 +34,7 @@ using OnlineLobby = ProgramTest;
 constexpr const char* kLobbyAction = "860,668";
 constexpr const char* kOpenChallenges = "150,143";
 constexpr const char* kSentChallenges = "150,191";
+constexpr const char* kOpponentsTurn = "150,286";
 constexpr std::array<int, 4> kChallengeRow{305, 150, 800, 185};
 // The start menu's "More games" button.
 constexpr int kMoreGamesX = 662;
@@ -233,9 +234,11 @@ std::string keptTurn(const std::string& user, int32_t phasingSlot, int32_t turn)
   return testsupport::firstVersionRecord(user, phasingSlot, turn, "the turn's state", {});
 }
 
-// Ann's machine kept her turns of three games that moved on without them: two the opponent played on in,
+// Ann's machine kept her turns 4 of three games that moved on without them: two the opponent played on in,
 // one that ended. She logs in as a player does; the lobby tells her of each, at the log-in, in one
-// message that its view shows from its first line, the rest a turn of the wheel away.
+// message that its view shows from its first line, the rest a turn of the wheel away. Each names the turn
+// it was; the two games in play, alike but for their rows, are named by no row before the lobby lists
+// them, and by their rows once she opens Opponent's Turn.
 TEST_F(OnlineLobby, KeptTurnsOfGamesThatMovedOnAreToldAtLogIn)
 {
   const testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", noKeyring());
@@ -263,19 +266,25 @@ TEST_F(OnlineLobby, KeptTurnsOfGamesThatMovedOnAreToldAtLogIn)
   }
   runInTakingSnapshots(home, "online-kept-turns",
                        "--frames 400" + tap(kOnlinePlay, 20) + tap(kLogInName, 40) + type("ann", 42) +
-                           tap(kLogInPassword, 60) + type("ann-secret-1", 62) + tap(kLogIn, 90),
+                           tap(kLogInPassword, 60) + type("ann-secret-1", 62) + tap(kLogIn, 90) +
+                           tap(kOpponentsTurn, 200),
                        {85, 390});
   server.stop();
   ASSERT_EQ(status, 0) << log;
-  const std::string over = "Your turn in \"Skirmish on the Ridge\" against bob, turn 7, as France, under "
-                           "\"Results\" kept from an earlier session was not sent: the game on the server "
-                           "is over. It is kept aside.";
+  const std::string over = "Your turn 4 in \"Skirmish on the Ridge\" against bob, now at turn 7, as France, "
+                           "under \"Results\" kept from an earlier session was not sent: the game on the "
+                           "server is over. It is kept aside.";
   EXPECT_NE(log.find(over), std::string::npos) << log;
+  const std::string goneOn = " kept from an earlier session was not sent: the game on the server has gone on "
+                             "since. It is kept aside.";
+  EXPECT_NE(
+      log.find("MultiplayerController: Your turn 4 in \"Skirmish on the Ridge\" against bob, as France" +
+               goneOn),
+      std::string::npos)
+      << "told at the log-in, before the lobby lists the games in play";
   for (const char* row : {"1st", "2nd"})
   {
-    EXPECT_NE(log.find(std::string("listed ") + row +
-                       " under \"Opponent's Turn\" kept from an earlier session was not sent: the game on "
-                       "the server has gone on since. It is kept aside."),
+    EXPECT_NE(log.find(std::string("listed ") + row + " under \"Opponent's Turn\"" + goneOn),
               std::string::npos)
         << row;
   }

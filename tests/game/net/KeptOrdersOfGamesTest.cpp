@@ -93,6 +93,13 @@ protected:
     EXPECT_TRUE(logIn(*made, user, user == "ann" ? "ann-secret-1" : "bob-secret-2"));
     return made;
   }
+  // The games in play as the lobby lists them after a log-in: only then does it show their rows.
+  void listInPlay(net::Client& which)
+  {
+    bool done = false;
+    which.listChallenges([&] { done = true; }, net::ServerChallengeStage::Playing);
+    ASSERT_TRUE(settle(which) && done);
+  }
   net::Challenge* listed(net::Client& which, const std::string& id)
   {
     for (const bool mine : {true, false})
@@ -534,7 +541,8 @@ TEST_F(KeptOrdersOfGamesTest, ATurnKeptByAnEarlierVersionIsSetAsideWhereItsTurnN
     ASSERT_EQ(told.size(), test.setAside ? 1u : 0u);
     if (test.setAside)
     {
-      EXPECT_THAT(told[0], testing::HasSubstr("Your turn in \"" + title() + "\" against ann"));
+      // Bob moves second in each game turn: his turn 4 hands the game to ann at turn 5.
+      EXPECT_THAT(told[0], testing::HasSubstr("Your turn 4 in \"" + title() + "\" against ann"));
       EXPECT_THAT(told[0], testing::EndsWith(test.told));
     }
   }
@@ -585,9 +593,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusedGameHoldsUpNoOtherInTheSession)
 }
 
 // Bob plays two games of the Ridge against ann, and the server refuses the orders of both: each line
-// that names a game says which of the two it is in what the lobby shows of it (the turn and the side he
-// plays, the list it stands under, when it was updated, its row in that list), the first of these that
-// tells the two apart.
+// that names a game says which of the two it is in what the lobby shows of it (the turn its row stands at
+// and the side he plays, the list it stands under, when it was updated, its row in that list), the first
+// of these that tells the two apart.
 TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApart)
 {
   struct Game
@@ -610,29 +618,29 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
   const std::string april = "2020-04-15T12:00:00Z";
   const Case cases[] = {
       {"at different turns",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain"},
-       {6, {"ann", "bob"}, true, march, ", turn 6, as Britain"}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain"},
+       {6, {"ann", "bob"}, true, march, ", now at turn 6, as Britain"}},
       {"on different sides",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain"},
-       {4, {"bob", "ann"}, true, march, ", turn 4, as France"}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain"},
+       {4, {"bob", "ann"}, true, march, ", now at turn 4, as France"}},
       {"under different lists",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain, under \"My Turn\""},
-       {4, {"ann", "bob"}, false, march, ", turn 4, as Britain, under \"Opponent's Turn\""}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain, under \"My Turn\""},
+       {4, {"ann", "bob"}, false, march, ", now at turn 4, as Britain, under \"Opponent's Turn\""}},
       // Long ago, the lobby shows the month and the year.
       {"updated at different times",
-       {4, {"ann", "bob"}, true, march, ", turn 4, as Britain, updated Mar 2020, under \"My Turn\""},
-       {4, {"ann", "bob"}, true, april, ", turn 4, as Britain, updated Apr 2020, under \"My Turn\""}},
+       {4, {"ann", "bob"}, true, march, ", now at turn 4, as Britain, updated Mar 2020, under \"My Turn\""},
+       {4, {"ann", "bob"}, true, april, ", now at turn 4, as Britain, updated Apr 2020, under \"My Turn\""}},
       {"alike but for their rows",
        {4,
         {"ann", "bob"},
         true,
         march,
-        ", turn 4, as Britain, updated Mar 2020, listed 1st under \"My Turn\""},
+        ", now at turn 4, as Britain, updated Mar 2020, listed 1st under \"My Turn\""},
        {4,
         {"ann", "bob"},
         true,
         march,
-        ", turn 4, as Britain, updated Mar 2020, listed 2nd under \"My Turn\""}},
+        ", now at turn 4, as Britain, updated Mar 2020, listed 2nd under \"My Turn\""}},
   };
   server.setOverride(
       [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
@@ -661,6 +669,7 @@ TEST_F(KeptOrdersOfGamesTest, TwoGamesOfOneScenarioAgainstOneOpponentAreToldApar
     bob.setServerRoot(server.root());
     bob.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
     ASSERT_TRUE(logIn(bob, "bob", "bob-secret-2"));
+    listInPlay(bob);
     for (const char* id : {"c3", "c4"})
     {
       bob.setLoadedChallenge(listed(bob, id));
@@ -800,9 +809,10 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameThatEndedOnTheServerIsSetAsideAndT
     runFrames(later, net::Client::BATCH_CHECK_FRAMES * 3);
 
     // c10, of the same scenario against ann and in play, is told apart by the list each stands under.
-    const std::string words = "Your turn in \"" + title() +
-                              "\" against ann, turn 4, as Britain, under \"Results\" kept from an earlier "
-                              "session was not sent: the game on the server is over. It is kept aside.";
+    const std::string words =
+        "Your turn 4 in \"" + title() +
+        "\" against ann, now at turn 4, as Britain, under \"Results\" kept from an "
+        "earlier session was not sent: the game on the server is over. It is kept aside.";
     EXPECT_EQ(told, std::vector<std::string>{words});
     EXPECT_EQ(later.ordersNotice(), words);
     EXPECT_EQ(requestsTo("GameChallenge/upload").size(), uploadsBefore);
@@ -991,10 +1001,10 @@ TEST_F(KeptOrdersOfGamesTest, NoCopyOfAnUploadOutlivesItsTurn)
 }
 
 // Bob (France, who moves first in each game turn) opens a game and plays on in the battle past the turn the
-// lobby listed it at. What the battle tells him of a refusal names the game at the turn the battle has
-// reached, not at the lists' turn from when he opened it; his other game of the same scenario against ann,
-// at turn 7, is still told apart.
-TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasReached)
+// lobby listed it at. What the battle tells him of a refusal names the turn the refused orders are for, not
+// the lists' turn from when he opened it; the game's row is named as the lists stand, which still tells it
+// apart from his other game of the same scenario against ann, at turn 7.
+TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnOfTheRefusedOrders)
 {
   enum class Refused
   {
@@ -1030,6 +1040,7 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasRea
     std::vector<std::string> told;
     net::ChallengeStore laterStore{campaigns};
     std::unique_ptr<net::Client> bob = run("bob", laterStore, timer);
+    listInPlay(*bob);
     bob->setRefusalCallback([&](const std::string& why) { told.push_back(why); });
     std::string opened;
     bob->downloadState(*listed(*bob, id), [&](const std::string& name) { opened = name; });
@@ -1065,9 +1076,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasRea
     }
     server.setOverride(nullptr);
     const std::string words =
-        "The server refused the orders of your game \"" + title() + "\" against ann, turn " +
-        std::to_string(test.toldTurn) +
-        ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
+        "The server refused the orders of turn " + std::to_string(test.toldTurn) + " of your game \"" +
+        title() + "\" against ann, now at turn 2, as France (HTTP 403): they are kept, and sent again only " +
+        "after you log in again.";
     EXPECT_EQ(told, std::vector<std::string>{words});
     // The case's games pass to other players: no later case's battle finds them alike.
     setGame(id, 0, 9, "dan's turn 9", {"dan", "carl"});
@@ -1075,10 +1086,12 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalToldInTheBattleNamesTheTurnTheBattleHasRea
   }
 }
 
-// Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn". While
-// he plays, the lists change on the server: ann plays on in c3, later again. The refusal of c3's orders
-// is worded from the lists as the lobby shows them when it is read, not as they stood when the game was
-// opened, so that bob finds the row it speaks of.
+// Bob plays two games of the Ridge against ann and opens c3 while it stands under "Opponent's Turn", before
+// the lobby has listed the games in play (the log-in's lists alone hold them). While he plays, the lists
+// change on the server: ann plays on in c3, later again. The refusal of c3's orders names the turn they
+// are for, and no row the lobby has not listed; once it lists them, the game is worded from the lists as
+// the lobby shows them when it is read, not as they stood when the game was opened, so that bob finds the
+// row it speaks of.
 TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
 {
   const auto setUpdated = [this](const std::string& id, int32_t phasingSlot, const std::string& updated)
@@ -1103,14 +1116,16 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
   client.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
   ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
   client.setLoadedChallenge(listed(client, "c3"));
-  const std::string name = "The server refused the orders of your game \"" + title() + "\" against ann";
+  const std::string name =
+      "The server refused the orders of turn 1 of your game \"" + title() + "\" against ann";
   const std::string after = " (HTTP 403): they are kept, and sent again only after you log in again.";
 
   // Told in the battle as the lists stand then.
   setUpdated("c3", 1, "2020-04-15T12:00:00Z");
   client.queueOutgoingStep(orders::MoveOrder(7, 1), 11);
   ASSERT_TRUE(settle());
-  const std::string whenOpened = name + ", turn 1, as Britain, under \"Opponent's Turn\"" + after;
+  // Only the side: the lobby has listed no row of it yet.
+  const std::string whenOpened = name + ", as Britain" + after;
   EXPECT_EQ(told, std::vector<std::string>{whenOpened});
   EXPECT_EQ(client.ordersNotice(), whenOpened);
 
@@ -1123,9 +1138,9 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
   };
   const Change changes[] = {
       {"ann played on: both games stand under My Turn, c3 updated later", "2020-04-15T12:00:00Z",
-       ", turn 1, as Britain, updated Apr 2020, under \"My Turn\""},
+       ", now at turn 1, as Britain, updated Apr 2020, under \"My Turn\""},
       {"c3 updated again", "2020-05-15T12:00:00Z",
-       ", turn 1, as Britain, updated May 2020, under \"My Turn\""},
+       ", now at turn 1, as Britain, updated May 2020, under \"My Turn\""},
   };
   for (const Change& change : changes)
   {
@@ -1141,6 +1156,197 @@ TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheGameAsTheListsStandWhenItIsRead)
   }
   EXPECT_EQ(told.size(), 1u) << "told once in the session";
   server.setOverride(nullptr);
+}
+
+// Bob (France, who moves first in each game turn) plays his turn 3 of w, listed in the lobby at his move,
+// while his other game of the Ridge against ann stands at turn 7. The server refuses the turn's orders (a
+// step, or the upload that ends it), and then the game on the server goes on to turn 4. Every word of the
+// refusal names turn 3, the turn of the orders: what the battle tells at once, the log line, and the
+// lobby's notice once it lists the games again, where the game's row is named as it stands then.
+TEST_F(KeptOrdersOfGamesTest, ARefusalNamesTheTurnOfItsOrdersAfterTheGameWentOn)
+{
+  enum class Refused
+  {
+    Step,
+    Upload,
+  };
+  const std::string game = "of turn 3 of your game \"" + title() + "\" against ann, now at turn ";
+  const std::string after =
+      ", as France (HTTP 403): they are kept, and sent again only after you log in again.";
+  for (const Refused refused : {Refused::Step, Refused::Upload})
+  {
+    SCOPED_TRACE(refused == Refused::Step ? "a step refused" : "the upload refused");
+    const std::string id = refused == Refused::Step ? "w1" : "w2";
+    setGame(id, 0, 3, "ann's turn 2", {"bob", "ann"});
+    setGame("x", 1, 7, "ann's turn 7", {"bob", "ann"});
+    net::ChallengeStore laterStore{campaigns};
+    std::unique_ptr<net::Client> bob = run("bob", laterStore, timer);
+    listInPlay(*bob);
+    std::vector<std::string> told;
+    bob->setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    std::string opened;
+    bob->downloadState(*listed(*bob, id), [&](const std::string& name) { opened = name; });
+    ASSERT_TRUE(settle(*bob));
+    ASSERT_FALSE(opened.empty());
+    server.setOverride(
+        [refused, id](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+        {
+          const bool hit =
+              request.target.find(refused == Refused::Step ? "GameMessage/send" : "GameChallenge/upload") !=
+              std::string::npos;
+          return hit && challengeOf(request) == id ? std::optional(nettest::reply(403, "")) : std::nullopt;
+        });
+    log.clear();
+    bob->queueOutgoingStep(orders::MoveOrder(7, 2), 21);
+    runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+    if (refused == Refused::Upload)
+    {
+      endTurn(*bob, id, 1, 3, "bob's turn 3", 22);
+      runFrames(*bob, net::Client::BATCH_CHECK_FRAMES + 1);
+    }
+    server.setOverride(nullptr);
+    EXPECT_EQ(told, std::vector<std::string>{"The server refused the orders " + game + "3" + after});
+    EXPECT_EQ(warningsWith("The server refused the orders of " + id),
+              std::vector<std::string>{"The server refused the orders of " + id + " (turn 3 of your game \"" +
+                                       title() +
+                                       "\" against ann, now at turn 3, as France, HTTP 403): they "
+                                       "are kept and not sent again before the next log-in"});
+
+    // The game goes on without them (ann's turn 3, say, and the server's own), and the lobby lists it again.
+    setGame(id, 0, 4, "ann's turn 3", {"bob", "ann"});
+    listInPlay(*bob);
+    const std::string inLobby = "The server refused the orders " + game + "4" + after;
+    EXPECT_EQ(bob->ordersNotice(), inLobby);
+    EXPECT_EQ(bob->sendingRefusedOf(id), inLobby);
+    // The case's games pass to other players: the next case's battle finds none of them alike.
+    setGame(id, 0, 9, "dan's turn 9", {"dan", "carl"});
+    setGame("x", 0, 9, "dan's turn 9", {"dan", "carl"});
+  }
+}
+
+// Bob (Britain, who moves second in each game turn) kept his turn 3 of c9 from an earlier session; the
+// game on the server has gone on since, to his move at turn 5, and his other game of the Ridge against ann
+// stands at turn 4. At the log-in the turn is set aside, and what he is told names turn 3, as the record
+// holds it (or, in a record of the first version, as the turn it hands the game to says), and no row of
+// the game before the lobby has listed it; once the lobby lists the games, the row as it stands.
+TEST_F(KeptOrdersOfGamesTest, AKeptTurnSetAsideAtLogInNamesItsOwnTurn)
+{
+  struct Case
+  {
+    const char* what;
+    bool firstVersion;
+  };
+  const Case cases[] = {{"a record of this version", false}, {"a record of the first version", true}};
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.what);
+    const std::string id = "c9";
+    const std::string kept = core::savedGamePath(net::unsentFileName(id));
+    std::filesystem::remove(kept + ".older");
+    setGame(id, 1, 5, "ann's turn 4");
+    addGame("c10");
+    if (test.firstVersion)
+    {
+      testsupport::writeFile(kept, nettest::firstVersionRecord("bob", 0, 4, "bob's turn 3"));
+    }
+    else
+    {
+      net::UnsentRecord record;
+      record.userName = "bob";
+      net::UnsentTurn turn;
+      turn.phasingSlot = 0;
+      turn.turnNumber = 4;
+      turn.stepIndex = 11;
+      turn.state = "bob's turn 3";
+      turn.playedFrom = net::GamePosition{1, 3, true};
+      record.turn = turn;
+      testsupport::writeFile(kept, net::writeUnsent(record));
+    }
+    std::vector<std::string> told;
+    net::ChallengeStore laterStore{campaigns};
+    net::Client later{laterStore, timer, "tarvel-skirmish", version};
+    later.setServerRoot(server.root());
+    later.setRefusalCallback([&](const std::string& why) { told.push_back(why); });
+    ASSERT_TRUE(logIn(later, "bob", "bob-secret-2"));
+    ASSERT_TRUE(settle(later));
+    ASSERT_TRUE(std::filesystem::exists(kept + ".older"));
+    const std::string turn = "Your turn 3 in \"" + title() + "\" against ann";
+    const std::string after =
+        " kept from an earlier session was not sent: the game on the server has gone on since. It is kept "
+        "aside.";
+    EXPECT_EQ(told, std::vector<std::string>{turn + ", as Britain" + after});
+    EXPECT_EQ(later.ordersNotice(), turn + ", as Britain" + after);
+    listInPlay(later);
+    EXPECT_EQ(later.ordersNotice(), turn + ", now at turn 5, as Britain" + after);
+  }
+}
+
+// The lobby's Results list is the server's list of finished games, whichever request brought it: the one
+// a log-in asks to settle a turn kept for a finished game, or the lobby's own listing. A turn upload, even
+// the one that ends a game, changes the list only once the server lists it again; a finished-games reply
+// that fails leaves the list as the player saw it.
+TEST_F(KeptOrdersOfGamesTest, TheResultsListIsTheServersFinishedGamesWhicheverRequestListedThem)
+{
+  const auto finish = [this](const std::string& id)
+  {
+    setGame(id, 1, 6, "ann's last turn");
+    FakeMultiplayerServer::ServerChallenge ended = *server.challenge(id);
+    ended.stage = 2;
+    ended.winnerSlot = 0;
+    server.addChallenge(ended);
+  };
+  const auto results = [](const net::Client& which)
+  {
+    std::vector<std::string> ids;
+    for (int64_t i = 0; const net::Challenge* game = which.completedChallenge(i); ++i)
+    {
+      ids.push_back(game->id());
+    }
+    return ids;
+  };
+  const auto keepTurnOf = [](const std::string& id)
+  {
+    testsupport::writeFile(core::savedGamePath(net::unsentFileName(id)),
+                           nettest::firstVersionRecord("bob", 0, 5, "bob's turn 4"));
+  };
+  finish("c9");
+  addGame("c10");
+  finish("c11");
+  keepTurnOf("c9");
+  ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(results(client), (std::vector<std::string>{"c9", "c11"})) << "listed for the kept turn";
+  EXPECT_EQ(client.ordersNoticeCount(), 1u);
+
+  // Bob wins c10: the upload leaves, and the list is the server's once it lists it again.
+  client.setLoadedChallenge(listed(client, "c10"));
+  testsupport::writeFile(core::savedGamesDirectory() + "out-c10-n.bin", "bob's winning turn");
+  client.sendTurn("out-c10-n.bin", "c10", 0, 5, 1, false, 12, nullptr);
+  runFrames(client, net::Client::BATCH_CHECK_FRAMES + 1);
+  ASSERT_EQ(server.challenge("c10")->stage, 2);
+  EXPECT_EQ(results(client), (std::vector<std::string>{"c9", "c11"}));
+  bool done = false;
+  client.listChallenges([&] { done = true; }, net::ServerChallengeStage::Complete);
+  ASSERT_TRUE(settle() && done);
+  EXPECT_EQ(results(client), (std::vector<std::string>{"c9", "c10", "c11"}));
+
+  // A later log-in asks again for a turn kept of c11, and its reply fails.
+  keepTurnOf("c11");
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        return request.target.find("GameChallenge/list/") != std::string::npos
+                   ? std::optional(nettest::reply(500, ""))
+                   : std::nullopt;
+      });
+  log.clear();
+  ASSERT_TRUE(logIn(client, "bob", "bob-secret-2"));
+  ASSERT_TRUE(settle());
+  server.setOverride(nullptr);
+  EXPECT_THAT(warningsWith("Could not list the finished games"), testing::SizeIs(1));
+  EXPECT_EQ(results(client), (std::vector<std::string>{"c9", "c10", "c11"}));
+  EXPECT_TRUE(std::filesystem::exists(core::savedGamePath(net::unsentFileName("c11"))))
+      << "settled at a later log-in";
 }
 
 } // namespace
