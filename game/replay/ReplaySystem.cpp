@@ -36,8 +36,7 @@ ReplaySystem::ReplaySystem(state::EntityManager& store, state::EntityFactory& en
                            net::Client& client, replay::RemoteStepQueue& remoteSteps)
     : weapons_(weapons), store_(store), entityFactory_(entityFactory), combatInfo_(combatInfo), timer_(timer),
       die_(die), client_(client), remoteSteps_(remoteSteps), events_(events),
-      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER),
-      localStepTimer_(scripting::Timer::NO_TIMER)
+      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER)
 {
   using namespace scripting::events;
   events_.subscribeUUUS(
@@ -72,7 +71,6 @@ ReplaySystem::~ReplaySystem()
   }
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);
-  cancelTimer(localStepTimer_);
   // The client may outlive this system: a reply to its check must not call back into it.
   client_.cancelMessageCheck();
 }
@@ -174,25 +172,18 @@ void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t si
     components::TurnCounterComponent* counter = turnCounter();
     if (counter != nullptr && isNetworkGame() && side == localSide())
     {
-      // A step sent that started no action (a move that stopped on an enemy found in the fog) is one
-      // the replay skips after its retry: it is taken as played here too, or the next order would be
-      // sent under its index and the two battles would count their steps apart.
-      if (lastLocalStep_ > counter->stepIndex && lastLocalStepRan_ && counter->actingEntities.empty())
+      // Each order sent holds its index whatever it does: one that starts no action (a move that stopped
+      // on an enemy found in the fog, or one given before the last one's action could start) is taken as
+      // played, as the opponent's replay skips it, so the next order follows it at once and never goes
+      // out under an index the server already holds.
+      if (lastLocalStep_ > counter->stepIndex)
       {
-        logger_log(LOG_LEVEL_INFO, "Step %d started no action; the next order is step %d", lastLocalStep_,
+        logger_log(LOG_LEVEL_INFO, "Step %d has started no action; the next order is step %d", lastLocalStep_,
                    lastLocalStep_ + 1);
         counter->stepIndex = lastLocalStep_;
       }
       const int32_t step = counter->stepIndex + 1;
       lastLocalStep_ = step;
-      lastLocalStepRan_ = false;
-      cancelTimer(localStepTimer_);
-      localStepTimer_ = timer_.addGameStepCallback(LOCAL_STEP_START_STEPS,
-                                                   [this]
-                                                   {
-                                                     localStepTimer_ = scripting::Timer::NO_TIMER;
-                                                     lastLocalStepRan_ = true;
-                                                   });
       client_.queueOutgoingStep(*order->clone(), step);
       if (order->type() == orders::EndTurn)
       {
@@ -366,8 +357,6 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
 {
   lastLocalStep_ = NO_STEP;
   ++battleGeneration_;
-  lastLocalStepRan_ = false;
-  cancelTimer(localStepTimer_);
   remoteSteps_.clear();
   remoteTurnStarted_ = false;
   cancelTimer(pollTimer_);
@@ -383,8 +372,6 @@ void ReplaySystem::gameClosed()
 {
   lastLocalStep_ = NO_STEP;
   ++battleGeneration_;
-  lastLocalStepRan_ = false;
-  cancelTimer(localStepTimer_);
   dropAdvanceOffer();
   remoteSteps_.clear();
   endTurnStepIndex_ = NO_STEP;

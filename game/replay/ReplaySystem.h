@@ -312,8 +312,6 @@ private:
   std::set<int32_t> advanceOfferHexes_;
   uint32_t pollTimer_;
   uint32_t failureCheckTimer_;
-  // Game steps after a step sent by which its action has started, if it starts one.
-  static constexpr int32_t LOCAL_STEP_START_STEPS = 2;
   gameui::InGameUI* ui_ = nullptr;
   bool remoteTurnStarted_ = false;
   uint32_t suppressionAttacker_ = NO_ENTITY;
@@ -330,14 +328,11 @@ private:
   bool catchingUp_ = false;
   bool lastOrderRemote_ = false;
   int32_t lastDispatchedRemoteStep_ = NO_STEP;
-  // The index of the last step this side played and sent in a network game, and whether the battle
-  // has run on since, so that the step's action would have started by now.
+  // The index of the last step this side played and sent in a network game.
   int32_t lastLocalStep_ = NO_STEP;
   // Counts the battles opened and closed: a reply to a check for steps asked in an earlier one is
   // dropped.
   uint32_t battleGeneration_ = 0;
-  bool lastLocalStepRan_ = false;
-  uint32_t localStepTimer_;
 };
 
 } // namespace systems

@@ -113,27 +113,30 @@ TEST_F(ReplaySystemTest, LocalOrdersOfANetworkGameBecomeNumberedSteps)
   ASSERT_EQ(client.queued.size(), 2u);
   EXPECT_EQ(client.queued[0].stepIndex, 7);
   EXPECT_EQ(client.queued[0].content, orders::writeOrderRecord(orders::MoveOrder(localUnit, 4)));
-  EXPECT_EQ(replay.endTurnStepIndex(), 7);
+  EXPECT_EQ(client.queued[1].stepIndex, 8);
+  EXPECT_EQ(replay.endTurnStepIndex(), 8);
 }
 
-// A local step that started no action once the battle ran on (a move that stopped on an enemy found in
-// the fog) is taken as played, as the replay skips it: the next order goes out under the next index,
-// never under the index the server already holds. A step whose action started, or one the battle has
-// not run on from yet, leaves the count as the actions make it.
-TEST_F(ReplaySystemTest, ALocalStepThatStartedNoActionIsCountedBeforeTheNextOrderIsSent)
+// Each local order holds the index it is sent under, whatever it does and however soon the next one
+// follows: a step that started no action (a move that stopped on an enemy found in the fog) is taken as
+// played, as the opponent's replay skips it, so the orders after it go out under the next indexes at once
+// and never under one the server already holds; the battle's count is the opponent's.
+TEST_F(ReplaySystemTest, EveryLocalOrderAfterAStepThatStartedNoActionHasTheNextIndex)
 {
   struct Case
   {
     const char* what;
+    // Game steps the battle runs between the orders.
     int steps;
+    // Whether the first order starts an action.
     bool actionStarted;
-    int32_t secondStep;
-    int32_t counted;
   };
   const Case cases[] = {
-      {"no action, the battle ran on", 5, false, 8, 7},
-      {"no action yet, the battle did not run on", 0, false, 7, 6},
-      {"the action started", 5, true, 8, 7},
+      {"no action, the next orders at once", 0, false},
+      {"no action, the next orders after 1 game step", 1, false},
+      {"no action, the next orders after 3 game steps", 3, false},
+      {"the action started, the next orders at once", 0, true},
+      {"the action started, the next orders after 3 game steps", 3, true},
   };
   for (const Case& c : cases)
   {
@@ -148,11 +151,20 @@ TEST_F(ReplaySystemTest, ALocalStepThatStartedNoActionIsCountedBeforeTheNextOrde
       ++rig.counter().stepIndex;
     }
     gameSteps(c.steps);
+    // Two more orders that start no action either, then the end of the turn.
     replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 5), kLocal, false);
-    ASSERT_EQ(client.queued.size(), 2u);
-    EXPECT_EQ(client.queued[0].stepIndex, 7);
-    EXPECT_EQ(client.queued[1].stepIndex, c.secondStep);
-    EXPECT_EQ(rig.counter().stepIndex, c.counted);
+    gameSteps(c.steps);
+    replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 6), kLocal, false);
+    replay.recordOrder(std::make_shared<orders::EndTurnOrder>(rig.turn), kLocal, false);
+    std::vector<int32_t> indexes;
+    for (const auto& queued : client.queued)
+    {
+      indexes.push_back(queued.stepIndex);
+    }
+    EXPECT_THAT(indexes, ElementsAre(7, 8, 9, 10));
+    EXPECT_EQ(replay.endTurnStepIndex(), 10);
+    // The steps before the end of the turn are counted played; the end's own action counts it.
+    EXPECT_EQ(rig.counter().stepIndex, 9);
     replay.gameClosed();
   }
 }
