@@ -97,7 +97,7 @@ bool ReplaySystem::replayInProgress() const
 
 bool ReplaySystem::holdsLocalOrders() const
 {
-  return replayInProgress() || (isNetworkGame() && catchingUp_);
+  return replayInProgress() || (isNetworkGame() && (catchingUp_ || keptOrdersHold_));
 }
 
 bool ReplaySystem::replaysLocalSteps() const
@@ -308,6 +308,17 @@ void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages)
         // Caught up: only a step replayed later can hand the turn over again.
         catchingUp_ = false;
         lastOrderRemote_ = false;
+        // The player's turn goes on from here unless steps of it were refused in this session and are
+        // kept: the battle, opened on the server's game, shows none of them.
+        keptOrdersHold_ =
+            counter->phasingSide == localSide() && client_.keepsRefusedStepsAfter(counter->stepIndex);
+        if (keptOrdersHold_)
+        {
+          logger_log(LOG_LEVEL_INFO,
+                     "The orders of this game after step %d are kept from a refusal: the battle holds the "
+                     "player's orders until they leave after the next log-in",
+                     counter->stepIndex);
+        }
         if (ui_ != nullptr)
         {
           ui_->refreshStatusLine();
@@ -363,6 +374,7 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
   cancelTimer(failureCheckTimer_);
   replayStarted_ = false;
   catchingUp_ = false;
+  keptOrdersHold_ = false;
   lastOrderRemote_ = false;
   lastDispatchedRemoteStep_ = NO_STEP;
   schedulePollSteps(NEXT_STEP_GAME_STEPS);
@@ -380,6 +392,7 @@ void ReplaySystem::gameClosed()
   retryPending_ = false;
   replayStarted_ = false;
   catchingUp_ = false;
+  keptOrdersHold_ = false;
   lastOrderRemote_ = false;
   lastDispatchedRemoteStep_ = NO_STEP;
   // A timer left armed would poll or skip steps in whatever game is loaded next.

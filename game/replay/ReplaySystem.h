@@ -122,9 +122,14 @@ public:
   // True in a network game until the opponent's steps that follow the loaded state have replayed;
   // no local order passes the gate meanwhile.
   virtual bool replayInProgress() const;
-  // True while no local order may pass: during the replay above, and while a turn that a replayed step
-  // handed to this side catches up with the side's own steps the server holds.
+  // True while no local order may pass: during the replay above, while a turn that a replayed step
+  // handed to this side catches up with the side's own steps the server holds, and in a battle opened
+  // on a game whose orders the server refused in this session when it keeps steps of the turn the
+  // battle reached: played again, the turn would be played twice.
   bool holdsLocalOrders() const;
+  // The battle holds the player's orders for the orders kept from a refusal (they leave at the next
+  // log-in), not for a replay.
+  bool holdsKeptOrders() const { return isNetworkGame() && keptOrdersHold_; }
   bool remoteTurnStarted() const { return remoteTurnStarted_; }
   int32_t endTurnStepIndex() const { return endTurnStepIndex_; }
   int32_t lastRemoteStepIndex() const { return lastRemoteStepIndex_; }
@@ -326,6 +331,7 @@ private:
   // The turn came to this side by a replayed step; the side's steps that follow it are replayed until a
   // reply holds no next step.
   bool catchingUp_ = false;
+  bool keptOrdersHold_ = false;
   bool lastOrderRemote_ = false;
   int32_t lastDispatchedRemoteStep_ = NO_STEP;
   // The index of the last step this side played and sent in a network game.

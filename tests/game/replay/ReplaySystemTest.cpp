@@ -259,6 +259,54 @@ TEST_F(ReplaySystemTest, StepsForTheLocalSideAreNotDispatchedOnceItsReplayHasSta
   EXPECT_EQ(replay.lastRemoteStepIndex(), -1);
 }
 
+// A battle opened again on a game whose orders the server refused in this session replays as any other:
+// it asks the server for the steps after its state (the refused steps leave only at the next log-in, so
+// nothing waits on them). Once the server has no more, the player plays on, unless the game keeps
+// refused steps of the turn the battle has reached, which the battle does not show: played again, that
+// turn would be played twice, so the orders are held, and the battle says why rather than that a replay
+// runs. Where the opponent has played on past the kept steps, the player plays.
+TEST_F(ReplaySystemTest, ABattleOpenedOnARefusedGameReplaysAndHoldsOrdersOnlyForTheTurnItKeeps)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t phasing;
+    int32_t stepIndex;
+    // The last step the refused game keeps (-1: not refused).
+    int32_t refusedUpTo;
+    bool held;
+  };
+  const Case cases[] = {
+      {"the player's turn, two steps of it kept", kLocal, 6, 8, true},
+      {"the player's turn, the opponent played on past the kept steps", kLocal, 10, 8, false},
+      {"the player's turn, nothing refused", kLocal, 6, -1, false},
+      {"the opponent's move, the player's turn kept", kRemote, 6, 8, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    client.requests.clear();
+    client.setRefusedStepsUpTo(c.refusedUpTo);
+    networkGame();
+    orders::PossibleOrders& local = *rig.players.possibleOrdersOf(kLocal);
+    rig.counter().phasingSide = c.phasing;
+    rig.counter().stepIndex = c.stepIndex;
+    EXPECT_TRUE(replay.replayInProgress());
+    gameSteps(10);
+    ASSERT_THAT(client.requests, ElementsAre(c.stepIndex + 1));
+    client.lastReply({});
+    EXPECT_FALSE(replay.replayInProgress());
+    EXPECT_EQ(replay.holdsKeptOrders(), c.held);
+    EXPECT_EQ(replay.holdsLocalOrders(), c.held);
+    if (c.phasing == kLocal)
+    {
+      EXPECT_EQ(local.gatePasses(orders::Move), !c.held);
+    }
+    replay.gameClosed();
+    EXPECT_FALSE(replay.holdsKeptOrders());
+  }
+}
+
 // The battle opened again from a state before the opponent's turn, whose upload has not reached the
 // server, after this side had played on from that turn: the server holds the opponent's steps, then this
 // side's own. Once the opponent's EndTurn has replayed, this side's steps are replayed too, and the
