@@ -130,6 +130,13 @@ protected:
   // there.
   void sendAUnitOfHersBeside(driving::RunningProgram& program, const std::string& name, Picture& picture,
                              std::array<double, 2>& to);
+  // The game opened from the lobby's list at the point (My Turn or Opponent's Turn) with the action
+  // button (Play or View), once the list shows it in its first row.
+  void openTheGameFromLobby(driving::RunningProgram& program, const Placement& at, const std::string& shot,
+                            const char* list, Picture& picture);
+  // Back to the lobby through the battle menu.
+  void backToTheLobby(driving::RunningProgram& program, const Placement& at, const std::string& name,
+                      Picture& picture);
 
   testsupport::FakeMultiplayerServer server;
   std::vector<std::filesystem::path> homes;
@@ -431,6 +438,33 @@ std::string shownPoint(const std::array<double, 2>& point)
   return "(" + std::to_string(std::lround(point[0])) + ", " + std::to_string(std::lround(point[1])) + ")";
 }
 
+void NetworkGame::openTheGameFromLobby(driving::RunningProgram& program, const Placement& at,
+                                       const std::string& shot, const char* list, Picture& picture)
+{
+  // The lobby's first challenge row (x0, y0, x1, y1).
+  static constexpr std::array<int, 4> kRow{305, 150, 800, 185};
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, shot + "-lobby", "the lobby's Log out", buttonShown(at, kLogOut), picture));
+  program.click(driving::layoutPoint(at, list));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, shot + "-listed", "the game listed with its action",
+      [&at](const Picture& shown)
+      { return lightPixels(shown, kRow) > 100 && buttonShown(at, kLobbyAction)(shown); },
+      picture));
+  program.click(driving::layoutPoint(at, kLobbyAction));
+}
+
+void NetworkGame::backToTheLobby(driving::RunningProgram& program, const Placement& at,
+                                 const std::string& name, Picture& picture)
+{
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu-button", "the battle's Menu",
+                                      buttonShown(at, kTopBarMenu), picture));
+  program.click(driving::layoutPoint(at, kTopBarMenu));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the battle menu's way to the lobby",
+                                      buttonShown(at, kMenuToLobby), picture));
+  program.click(driving::layoutPoint(at, kMenuToLobby));
+}
+
 void NetworkGame::sendAUnitOfHersBeside(driving::RunningProgram& program, const std::string& name,
                                         Picture& picture, std::array<double, 2>& to)
 {
@@ -493,8 +527,6 @@ void NetworkGame::sendAUnitOfHersBeside(driving::RunningProgram& program, const 
 TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
 {
   constexpr const char* kHalf = "net-half";
-  // The lobby's first challenge row (x0, y0, x1, y1).
-  static constexpr std::array<int, 4> kRow{305, 150, 800, 185};
   testsupport::PrivateKeyring keyring;
   if (!testsupport::requireKeyring(keyring))
     return;
@@ -540,17 +572,7 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   program.click(driving::layoutPoint(at, kOnlinePlay));
   // The game opened from the lobby's Opponent's Turn list with View, once the list shows it.
   const auto viewTheGame = [&](const std::string& shot)
-  {
-    ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, shot + "-lobby", "the lobby's Log out", buttonShown(at, kLogOut), picture));
-    program.click(driving::layoutPoint(at, kStatusTheirTurn));
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(
-        program, shot + "-listed", "the game under Opponent's Turn with View",
-        [&at](const Picture& shown)
-        { return lightPixels(shown, kRow) > 100 && buttonShown(at, kLobbyAction)(shown); },
-        picture));
-    program.click(driving::layoutPoint(at, kLobbyAction));
-  };
+  { ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, shot, kStatusTheirTurn, picture)); };
   // The battle takes her orders once its status line bids her select a unit after the turn came to her
   // (the times given) and after any replay of her own steps began: no longer "Replay in progress...",
   // which it says while her orders are held.
@@ -596,12 +618,7 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   const std::map<int32_t, std::string> halfPlayed = stepsOfHerTurn();
 
   // Back to the lobby through the battle menu, and View again.
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu-button", "the battle's Menu",
-                                      buttonShown(at, kTopBarMenu), picture));
-  program.click(driving::layoutPoint(at, kTopBarMenu));
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the battle menu's way to the lobby",
-                                      buttonShown(at, kMenuToLobby), picture));
-  program.click(driving::layoutPoint(at, kMenuToLobby));
+  ASSERT_NO_FATAL_FAILURE(backToTheLobby(program, at, name, picture));
   ASSERT_NO_FATAL_FAILURE(viewTheGame(name + "-again"));
   ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing", 2)) << tailOfLog(name);
   // Her step reaches the battle again: replayed, or (as before the mend) ignored.
@@ -678,7 +695,6 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
 TEST_F(NetworkGame, ARefusedGameOpenedAgainWithPlaySaysItsOrdersWaitForTheNextLogIn)
 {
   constexpr const char* kRefused = "net-refused";
-  static constexpr std::array<int, 4> kRow{305, 150, 800, 185};
   testsupport::PrivateKeyring keyring;
   if (!testsupport::requireKeyring(keyring))
     return;
@@ -729,15 +745,7 @@ TEST_F(NetworkGame, ARefusedGameOpenedAgainWithPlaySaysItsOrdersWaitForTheNextLo
   // again, it goes to the battle at once.
   const auto playTheGame = [&](const std::string& shot, bool briefing)
   {
-    ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, shot + "-lobby", "the lobby's Log out", buttonShown(at, kLogOut), picture));
-    program.click(driving::layoutPoint(at, kStatusMyTurn));
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(
-        program, shot + "-listed", "the game under My Turn with Play",
-        [&at](const Picture& shown)
-        { return lightPixels(shown, kRow) > 100 && buttonShown(at, kLobbyAction)(shown); },
-        picture));
-    program.click(driving::layoutPoint(at, kLobbyAction));
+    ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, shot, kStatusMyTurn, picture));
     if (!briefing)
       return;
     ASSERT_NO_FATAL_FAILURE(awaitScreen(program, shot + "-briefing", "the briefing's Play",
@@ -754,12 +762,7 @@ TEST_F(NetworkGame, ARefusedGameOpenedAgainWithPlaySaysItsOrdersWaitForTheNextLo
   const int checksBefore = checksOfTheGame();
 
   // Back to the lobby through the battle menu, and Play again.
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu-button", "the battle's Menu",
-                                      buttonShown(at, kTopBarMenu), picture));
-  program.click(driving::layoutPoint(at, kTopBarMenu));
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the battle menu's way to the lobby",
-                                      buttonShown(at, kMenuToLobby), picture));
-  program.click(driving::layoutPoint(at, kMenuToLobby));
+  ASSERT_NO_FATAL_FAILURE(backToTheLobby(program, at, name, picture));
   ASSERT_NO_FATAL_FAILURE(playTheGame(name + "-again", false));
   ASSERT_TRUE(program.waitForLog("Status line: Orders wait for next log-in."))
       << "the battle holds her orders without saying why\n"
@@ -797,6 +800,92 @@ TEST_F(NetworkGame, ARefusedGameOpenedAgainWithPlaySaysItsOrdersWaitForTheNextLo
   play("ann", "net-refused-ann-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
   const std::map<int32_t, std::string> steps = server.challenge(kRefused)->steps;
   EXPECT_EQ(steps.size(), 1u) << log;
+}
+
+// Bob's first turn waits to leave behind a proxy's page; ann views it from Opponent's Turn and plays on
+// into her turn 2, where the server refuses her move (403). Back in the lobby, the game is still under
+// Opponent's Turn; opened again with View, the battle replays bob's turn from the server's steps (it no
+// longer waits on her refused steps, which leave only at her next log-in), says again that the game's
+// orders are kept, and, her move kept and not on the map, takes no order of hers, saying why.
+TEST_F(NetworkGame, ARefusedGameOpenedAgainWithViewReplaysAndSaysItsOrdersWaitForTheNextLogIn)
+{
+  constexpr const char* kRefused = "net-refused-view";
+  testsupport::PrivateKeyring keyring;
+  if (!testsupport::requireKeyring(keyring))
+    return;
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running()) << display.failure();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kRefused;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+  play("ann", "net-refused-view-ann-first",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250),
+       {});
+  ASSERT_EQ(server.challenge(kRefused)->phasingSlot, 1) << log;
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  play("bob", "net-refused-view-bob-waits",
+       "--ai-test on --frames " + std::to_string(kTurnFrames) + toLobby("bob", "bob-secret-2", true) +
+           tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175),
+       {});
+  ASSERT_EQ(server.challenge(kRefused)->phasingSlot, 1) << "bob's turn waits to leave";
+  const int32_t bobsEnd = server.challenge(kRefused)->steps.rbegin()->first;
+  // Bob is gone; from now on the server refuses ann's steps.
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/send") == std::string::npos)
+          return std::nullopt;
+        LocalHttpReply no;
+        no.status = 403;
+        return no;
+      });
+
+  const std::string name = "net-refused-view-ann";
+  const Placement at = Placement::inWindow(1024, 768);
+  driving::RunningProgram program(homeOf("ann"), "--die 777", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuShown(at), picture));
+  program.click(driving::layoutPoint(at, kOnlinePlay));
+  ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, name + "-first", kStatusTheirTurn, picture));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing")) << tailOfLog(name);
+  ASSERT_TRUE(program.waitForLog("Status line: Click a unit to select it.")) << tailOfLog(name);
+  std::array<double, 2> to{-1.0, -1.0};
+  ASSERT_NO_FATAL_FAILURE(sendAUnitOfHersBeside(program, name, picture, to));
+  ASSERT_TRUE(program.waitForLog("The server refused the orders of " + std::string(kRefused)))
+      << tailOfLog(name);
+
+  ASSERT_NO_FATAL_FAILURE(backToTheLobby(program, at, name, picture));
+  ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, name + "-again", kStatusTheirTurn, picture));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing", 2))
+      << "bob's turn did not replay up to hers\n"
+      << tailOfLog(name);
+  ASSERT_TRUE(program.waitForLog("Status line: Orders wait for next log-in."))
+      << "the battle holds her orders without saying why\n"
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-reopened", "the battle opened again",
+                                      buttonShown(at, kTopBarMenu), picture));
+  if (haveTextRecogniser())
+  {
+    const std::string shown = pictureOf(name + "-reopened");
+    const std::string notice = pictureOf(name + "-reopened-notice");
+    ASSERT_EQ(runTool("convert '" + shown + "' -crop 540x90+245+50 +repage -resize 200% '" + notice + "'"),
+              0);
+    const std::string words = recognisedText(notice);
+    EXPECT_NE(words.find("refused the orders"), std::string::npos) << notice << " reads: " << words;
+  }
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  EXPECT_EQ(server.challenge(kRefused)->steps.rbegin()->first, bobsEnd) << "none of her steps was taken";
+  server.setOverride(nullptr);
 }
 
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)
