@@ -104,6 +104,10 @@ bool StatusLine::compose(std::string& text)
   {
     text = translatedStatus("The game is over.");
   }
+  else if (phasing && replay_.holdsKeptOrders())
+  {
+    text = translatedStatus("Orders wait for next log-in.");
+  }
   else if (phasing && replay_.holdsLocalOrders())
   {
     text = translatedStatus("Replay in progress...");

@@ -1033,6 +1033,11 @@ bool Client::hasPendingSteps() const
   return outgoing_.hasPendingSteps();
 }
 
+bool Client::keepsRefusedStepsAfter(int32_t stepIndex) const
+{
+  return loadedChallenge_ != nullptr && outgoing_.keepsRefusedStepsAfter(loadedChallenge_->id(), stepIndex);
+}
+
 bool Client::hasUnsentOrders() const
 {
   return outgoing_.hasUnsentOrders();

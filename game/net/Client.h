@@ -170,8 +170,12 @@ public:
   // Steps of the local side of a network game, sent in numbered batches until acknowledged.
   virtual void queueOutgoingStep(const orders::Order& order, int32_t stepIndex);
   void flushOutgoingSteps() { outgoing_.flushOutgoingSteps(); }
-  // Of the loaded game (of any game when none is loaded).
+  // Of the loaded game (of any game when none is loaded), on their way in this session: a refused game's
+  // steps are kept for the next log-in, and no fetch waits on them.
   virtual bool hasPendingSteps() const;
+  // The loaded game's orders were refused in this session and it keeps steps after the index: steps of
+  // the user's turn that the server never took, which leave only after the next log-in.
+  virtual bool keepsRefusedStepsAfter(int32_t stepIndex) const;
   // Uploads the saved game (a name in the saved-games folder) once every step is acknowledged.
   virtual void sendTurn(const std::string& fileName, const std::string& challengeId, int32_t phasingSlot,
                         int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex,

@@ -3,6 +3,8 @@
 #include "game/net/Challenge.h"
 #include "game/net/Request.h"
 
+#include <algorithm>
+
 namespace net
 {
 
@@ -183,6 +185,27 @@ UnsentRecord OutgoingGame::unsentRecord(const std::string& userName) const
                              turn->stepIndex,   turn->state,      turn->playedFrom};
   }
   return record;
+}
+
+bool OutgoingGame::keepsRefusedStepsAfter(int32_t stepIndex) const
+{
+  if (!isRefused())
+  {
+    return false;
+  }
+  const auto after = [stepIndex](int32_t index) { return index > stepIndex; };
+  for (const auto& [number, batch] : awaiting)
+  {
+    for (const auto& [index, bytes] : stepsOfBatch(batch.bytes))
+    {
+      if (after(index))
+      {
+        return true;
+      }
+    }
+  }
+  return std::any_of(queue.begin(), queue.end(),
+                     [&after](const OutgoingStep& step) { return after(step.stepIndex); });
 }
 
 void OutgoingGame::dropOrders()

@@ -77,6 +77,10 @@ public:
   const std::string& id() const { return id_; }
 
   bool hasPendingSteps() const { return !queue.empty() || !awaiting.empty(); }
+  // Steps on their way to the server in this session: a refused game's wait for the next log-in.
+  bool hasStepsOnTheirWay() const { return hasPendingSteps() && !isRefused(); }
+  // The game is refused and keeps steps after the index: steps of a turn the server never took.
+  bool keepsRefusedStepsAfter(int32_t stepIndex) const;
   bool hasUnsentOrders() const { return hasPendingSteps() || turn != nullptr; }
   bool isRefused() const { return !refusal.empty(); }
 

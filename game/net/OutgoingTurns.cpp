@@ -202,7 +202,13 @@ bool OutgoingTurns::loadedOrAnyGameHas(bool (OutgoingGame::*holds)() const) cons
 
 bool OutgoingTurns::hasPendingSteps() const
 {
-  return loadedOrAnyGameHas(&OutgoingGame::hasPendingSteps);
+  return loadedOrAnyGameHas(&OutgoingGame::hasStepsOnTheirWay);
+}
+
+bool OutgoingTurns::keepsRefusedStepsAfter(const std::string& challengeId, int32_t stepIndex) const
+{
+  const OutgoingGame* game = findGame(challengeId);
+  return game != nullptr && game->keepsRefusedStepsAfter(stepIndex);
 }
 
 bool OutgoingTurns::hasUnsentOrders() const

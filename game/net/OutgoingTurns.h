@@ -107,8 +107,11 @@ public:
                 int32_t turnNumber, int32_t winnerSlot, bool draw, int32_t stepIndex, TurnSent callback);
   void sendStepBatchResponse(long status, const std::string& tag, const std::string& body);
 
+  // Steps of the loaded game (any game when none is loaded) that leave in this session: a refused game's
+  // are kept for the next log-in, so nothing waits on them.
   bool hasPendingSteps() const;
   bool hasUnsentOrders() const;
+  bool keepsRefusedStepsAfter(const std::string& challengeId, int32_t stepIndex) const;
   bool serverUnreachable() const { return serverUnreachable_; }
   void setReachabilityCallback(Reachability callback) { reachability_ = std::move(callback); }
   std::string sendingRefusedOf(const std::string& challengeId) const;

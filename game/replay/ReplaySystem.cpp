@@ -36,8 +36,7 @@ ReplaySystem::ReplaySystem(state::EntityManager& store, state::EntityFactory& en
                            net::Client& client, replay::RemoteStepQueue& remoteSteps)
     : weapons_(weapons), store_(store), entityFactory_(entityFactory), combatInfo_(combatInfo), timer_(timer),
       die_(die), client_(client), remoteSteps_(remoteSteps), events_(events),
-      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER),
-      localStepTimer_(scripting::Timer::NO_TIMER)
+      pollTimer_(scripting::Timer::NO_TIMER), failureCheckTimer_(scripting::Timer::NO_TIMER)
 {
   using namespace scripting::events;
   events_.subscribeUUUS(
@@ -72,7 +71,6 @@ ReplaySystem::~ReplaySystem()
   }
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);
-  cancelTimer(localStepTimer_);
   // The client may outlive this system: a reply to its check must not call back into it.
   client_.cancelMessageCheck();
 }
@@ -99,7 +97,7 @@ bool ReplaySystem::replayInProgress() const
 
 bool ReplaySystem::holdsLocalOrders() const
 {
-  return replayInProgress() || (isNetworkGame() && catchingUp_);
+  return replayInProgress() || (isNetworkGame() && (catchingUp_ || keptOrdersHold_));
 }
 
 bool ReplaySystem::replaysLocalSteps() const
@@ -174,25 +172,18 @@ void ReplaySystem::recordOrder(std::shared_ptr<orders::Order> order, uint32_t si
     components::TurnCounterComponent* counter = turnCounter();
     if (counter != nullptr && isNetworkGame() && side == localSide())
     {
-      // A step sent that started no action (a move that stopped on an enemy found in the fog) is one
-      // the replay skips after its retry: it is taken as played here too, or the next order would be
-      // sent under its index and the two battles would count their steps apart.
-      if (lastLocalStep_ > counter->stepIndex && lastLocalStepRan_ && counter->actingEntities.empty())
+      // Each order sent holds its index whatever it does: one that starts no action (a move that stopped
+      // on an enemy found in the fog, or one given before the last one's action could start) is taken as
+      // played, as the opponent's replay skips it, so the next order follows it at once and never goes
+      // out under an index the server already holds.
+      if (lastLocalStep_ > counter->stepIndex)
       {
-        logger_log(LOG_LEVEL_INFO, "Step %d started no action; the next order is step %d", lastLocalStep_,
+        logger_log(LOG_LEVEL_INFO, "Step %d has started no action; the next order is step %d", lastLocalStep_,
                    lastLocalStep_ + 1);
         counter->stepIndex = lastLocalStep_;
       }
       const int32_t step = counter->stepIndex + 1;
       lastLocalStep_ = step;
-      lastLocalStepRan_ = false;
-      cancelTimer(localStepTimer_);
-      localStepTimer_ = timer_.addGameStepCallback(LOCAL_STEP_START_STEPS,
-                                                   [this]
-                                                   {
-                                                     localStepTimer_ = scripting::Timer::NO_TIMER;
-                                                     lastLocalStepRan_ = true;
-                                                   });
       client_.queueOutgoingStep(*order->clone(), step);
       if (order->type() == orders::EndTurn)
       {
@@ -317,6 +308,17 @@ void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages)
         // Caught up: only a step replayed later can hand the turn over again.
         catchingUp_ = false;
         lastOrderRemote_ = false;
+        // The player's turn goes on from here unless steps of it were refused in this session and are
+        // kept: the battle, opened on the server's game, shows none of them.
+        keptOrdersHold_ =
+            counter->phasingSide == localSide() && client_.keepsRefusedStepsAfter(counter->stepIndex);
+        if (keptOrdersHold_)
+        {
+          logger_log(LOG_LEVEL_INFO,
+                     "The orders of this game after step %d are kept from a refusal: the battle holds the "
+                     "player's orders until they leave after the next log-in",
+                     counter->stepIndex);
+        }
         if (ui_ != nullptr)
         {
           ui_->refreshStatusLine();
@@ -366,14 +368,13 @@ void ReplaySystem::scenarioLoaded(const staticmodel::World&)
 {
   lastLocalStep_ = NO_STEP;
   ++battleGeneration_;
-  lastLocalStepRan_ = false;
-  cancelTimer(localStepTimer_);
   remoteSteps_.clear();
   remoteTurnStarted_ = false;
   cancelTimer(pollTimer_);
   cancelTimer(failureCheckTimer_);
   replayStarted_ = false;
   catchingUp_ = false;
+  keptOrdersHold_ = false;
   lastOrderRemote_ = false;
   lastDispatchedRemoteStep_ = NO_STEP;
   schedulePollSteps(NEXT_STEP_GAME_STEPS);
@@ -383,8 +384,6 @@ void ReplaySystem::gameClosed()
 {
   lastLocalStep_ = NO_STEP;
   ++battleGeneration_;
-  lastLocalStepRan_ = false;
-  cancelTimer(localStepTimer_);
   dropAdvanceOffer();
   remoteSteps_.clear();
   endTurnStepIndex_ = NO_STEP;
@@ -393,6 +392,7 @@ void ReplaySystem::gameClosed()
   retryPending_ = false;
   replayStarted_ = false;
   catchingUp_ = false;
+  keptOrdersHold_ = false;
   lastOrderRemote_ = false;
   lastDispatchedRemoteStep_ = NO_STEP;
   // A timer left armed would poll or skip steps in whatever game is loaded next.

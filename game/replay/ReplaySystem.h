@@ -122,9 +122,14 @@ public:
   // True in a network game until the opponent's steps that follow the loaded state have replayed;
   // no local order passes the gate meanwhile.
   virtual bool replayInProgress() const;
-  // True while no local order may pass: during the replay above, and while a turn that a replayed step
-  // handed to this side catches up with the side's own steps the server holds.
+  // True while no local order may pass: during the replay above, while a turn that a replayed step
+  // handed to this side catches up with the side's own steps the server holds, and in a battle opened
+  // on a game whose orders the server refused in this session when it keeps steps of the turn the
+  // battle reached: played again, the turn would be played twice.
   bool holdsLocalOrders() const;
+  // The battle holds the player's orders for the orders kept from a refusal (they leave at the next
+  // log-in), not for a replay.
+  bool holdsKeptOrders() const { return isNetworkGame() && keptOrdersHold_; }
   bool remoteTurnStarted() const { return remoteTurnStarted_; }
   int32_t endTurnStepIndex() const { return endTurnStepIndex_; }
   int32_t lastRemoteStepIndex() const { return lastRemoteStepIndex_; }
@@ -312,8 +317,6 @@ private:
   std::set<int32_t> advanceOfferHexes_;
   uint32_t pollTimer_;
   uint32_t failureCheckTimer_;
-  // Game steps after a step sent by which its action has started, if it starts one.
-  static constexpr int32_t LOCAL_STEP_START_STEPS = 2;
   gameui::InGameUI* ui_ = nullptr;
   bool remoteTurnStarted_ = false;
   uint32_t suppressionAttacker_ = NO_ENTITY;
@@ -328,16 +331,14 @@ private:
   // The turn came to this side by a replayed step; the side's steps that follow it are replayed until a
   // reply holds no next step.
   bool catchingUp_ = false;
+  bool keptOrdersHold_ = false;
   bool lastOrderRemote_ = false;
   int32_t lastDispatchedRemoteStep_ = NO_STEP;
-  // The index of the last step this side played and sent in a network game, and whether the battle
-  // has run on since, so that the step's action would have started by now.
+  // The index of the last step this side played and sent in a network game.
   int32_t lastLocalStep_ = NO_STEP;
   // Counts the battles opened and closed: a reply to a check for steps asked in an earlier one is
   // dropped.
   uint32_t battleGeneration_ = 0;
-  bool lastLocalStepRan_ = false;
-  uint32_t localStepTimer_;
 };
 
 } // namespace systems

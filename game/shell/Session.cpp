@@ -986,6 +986,11 @@ void Session::finishLoadingSavedGame(bool ok)
     {
       serverReachabilityChanged(false);
     }
+    // So does a refusal of this game's orders told before: nothing of it leaves before the next log-in.
+    if (const std::string refused = s_.client.sendingRefused(); !refused.empty())
+    {
+      sendingRefused(refused);
+    }
   }
   else
   {

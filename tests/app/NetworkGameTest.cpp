@@ -125,6 +125,19 @@ protected:
     std::filesystem::remove(scratch);
   }
 
+  // Her units that can act are marked; the first with a French counter on its hex is selected, and sent
+  // to a marked hex beside it, open ground with no counter on it: the hex it was sent to, once it stands
+  // there.
+  void sendAUnitOfHersBeside(driving::RunningProgram& program, const std::string& name, Picture& picture,
+                             std::array<double, 2>& to);
+  // The game opened from the lobby's list at the point (My Turn or Opponent's Turn) with the action
+  // button (Play or View), once the list shows it in its first row.
+  void openTheGameFromLobby(driving::RunningProgram& program, const Placement& at, const std::string& shot,
+                            const char* list, Picture& picture);
+  // Back to the lobby through the battle menu.
+  void backToTheLobby(driving::RunningProgram& program, const Placement& at, const std::string& name,
+                      Picture& picture);
+
   testsupport::FakeMultiplayerServer server;
   std::vector<std::filesystem::path> homes;
 };
@@ -487,6 +500,86 @@ std::string shownPoint(const std::array<double, 2>& point)
   return "(" + std::to_string(std::lround(point[0])) + ", " + std::to_string(std::lround(point[1])) + ")";
 }
 
+void NetworkGame::openTheGameFromLobby(driving::RunningProgram& program, const Placement& at,
+                                       const std::string& shot, const char* list, Picture& picture)
+{
+  // The lobby's first challenge row (x0, y0, x1, y1).
+  static constexpr std::array<int, 4> kRow{305, 150, 800, 185};
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, shot + "-lobby", "the lobby's Log out", buttonShown(at, kLogOut), picture));
+  program.click(driving::layoutPoint(at, list));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, shot + "-listed", "the game listed with its action",
+      [&at](const Picture& shown)
+      { return lightPixels(shown, kRow) > 100 && buttonShown(at, kLobbyAction)(shown); },
+      picture));
+  program.click(driving::layoutPoint(at, kLobbyAction));
+}
+
+void NetworkGame::backToTheLobby(driving::RunningProgram& program, const Placement& at,
+                                 const std::string& name, Picture& picture)
+{
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu-button", "the battle's Menu",
+                                      buttonShown(at, kTopBarMenu), picture));
+  program.click(driving::layoutPoint(at, kTopBarMenu));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the battle menu's way to the lobby",
+                                      buttonShown(at, kMenuToLobby), picture));
+  program.click(driving::layoutPoint(at, kMenuToLobby));
+}
+
+void NetworkGame::sendAUnitOfHersBeside(driving::RunningProgram& program, const std::string& name,
+                                        Picture& picture, std::array<double, 2>& to)
+{
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-her-turn", "her units' marks",
+      [](const Picture& shown) { return !driving::tintedAreas(shown, 400).empty(); }, picture));
+  std::array<double, 2> unit{-1.0, -1.0};
+  for (const std::array<double, 2>& marked : driving::tintedAreas(picture, 400))
+    if (unit[0] < 0.0 && !kWindowMap.counterNear(picture, onWindowMap(marked)).empty())
+      unit = marked;
+  ASSERT_GE(unit[0], 0.0) << "no marked hex holds a French counter: " << pictureOf(name + "-her-turn");
+  program.click(kWindowMap.point(onWindowMap(unit)));
+  ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
+  // A hex beside hers (neighbours in a row stand 100 pixels apart, in the rows above and below 50 to the
+  // side and 65 up or down) that her selection marks as one she may go to, its middle open ground with no
+  // counter on it. The hexes are taken by where they stand: the marks of neighbouring hexes run into one
+  // another, and the middle of marks run together is no hex's.
+  const auto openHexBeside = [&unit](const Picture& shown)
+  {
+    constexpr std::array<std::array<double, 2>, 6> kBeside{
+        {{100.0, 0.0}, {-100.0, 0.0}, {50.0, -65.0}, {-50.0, -65.0}, {50.0, 65.0}, {-50.0, 65.0}}};
+    for (const std::array<double, 2>& step : kBeside)
+    {
+      const std::array<double, 2> hex{unit[0] + step[0], unit[1] + step[1]};
+      int marked = 0;
+      int all = 0;
+      for (int y = static_cast<int>(hex[1]) - 12; y <= static_cast<int>(hex[1]) + 12; y += 3)
+        for (int x = static_cast<int>(hex[0]) - 12; x <= static_cast<int>(hex[0]) + 12; x += 3)
+        {
+          if (x < 0 || y < 0 || x >= shown.width || y >= shown.height)
+            continue;
+          ++all;
+          marked += isMoveMarkedGround(shown.at(x, y)) ? 1 : 0;
+        }
+      if (all > 0 && marked * 4 >= all * 3 && kWindowMap.counterNear(shown, onWindowMap(hex)).empty())
+        return hex;
+    }
+    return std::array<double, 2>{-1.0, -1.0};
+  };
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-moves", "an open hex beside hers that the selected unit may go to",
+      [&openHexBeside](const Picture& shown) { return openHexBeside(shown)[0] >= 0.0; }, picture));
+  to = openHexBeside(picture);
+  ASSERT_GE(to[0], 0.0) << "the unit at " << shownPoint(unit)
+                        << " has no marked open hex beside it: " << pictureOf(name + "-moves");
+  const int movesBefore = driving::countInLog(program.logFile(), "Dispatched an order: Move");
+  program.click(kWindowMap.point(onWindowMap(to)));
+  ASSERT_TRUE(program.waitForLog("Dispatched an order: Move", movesBefore + 1))
+      << "no order was given by the click at " << shownPoint(to) << "\n"
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name + "-sent", kWindowMap, onWindowMap(to)));
+}
+
 // Ann views bob's turn, which waits to leave behind a proxy's page, and plays part of her turn 2 herself:
 // a unit of hers clicked and sent to a hex its selection marks. She goes back to the lobby through the
 // battle menu and views the game again: it opens on the server's state, from before bob's turn, replays
@@ -496,8 +589,6 @@ std::string shownPoint(const std::array<double, 2>& point)
 TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
 {
   constexpr const char* kHalf = "net-half";
-  // The lobby's first challenge row (x0, y0, x1, y1).
-  static constexpr std::array<int, 4> kRow{305, 150, 800, 185};
   testsupport::PrivateKeyring keyring;
   if (!testsupport::requireKeyring(keyring))
     return;
@@ -543,17 +634,7 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   program.click(driving::layoutPoint(at, kOnlinePlay));
   // The game opened from the lobby's Opponent's Turn list with View, once the list shows it.
   const auto viewTheGame = [&](const std::string& shot)
-  {
-    ASSERT_NO_FATAL_FAILURE(
-        awaitScreen(program, shot + "-lobby", "the lobby's Log out", buttonShown(at, kLogOut), picture));
-    program.click(driving::layoutPoint(at, kStatusTheirTurn));
-    ASSERT_NO_FATAL_FAILURE(awaitScreen(
-        program, shot + "-listed", "the game under Opponent's Turn with View",
-        [&at](const Picture& shown)
-        { return lightPixels(shown, kRow) > 100 && buttonShown(at, kLobbyAction)(shown); },
-        picture));
-    program.click(driving::layoutPoint(at, kLobbyAction));
-  };
+  { ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, shot, kStatusTheirTurn, picture)); };
   // The battle takes her orders once its status line bids her select a unit after the turn came to her
   // (the times given) and after any replay of her own steps began: no longer "Replay in progress...",
   // which it says while her orders are held.
@@ -586,56 +667,8 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing")) << tailOfLog(name);
   ASSERT_NO_FATAL_FAILURE(awaitOrdersTaken(1));
 
-  // Her units that can act are marked; the first with a French counter on its hex is selected, and sent
-  // to a marked hex beside it, open ground with no counter on it.
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(
-      program, name + "-her-turn", "her units' marks",
-      [](const Picture& shown) { return !driving::tintedAreas(shown, 400).empty(); }, picture));
-  std::array<double, 2> unit{-1.0, -1.0};
-  for (const std::array<double, 2>& marked : driving::tintedAreas(picture, 400))
-    if (unit[0] < 0.0 && !kWindowMap.counterNear(picture, onWindowMap(marked)).empty())
-      unit = marked;
-  ASSERT_GE(unit[0], 0.0) << "no marked hex holds a French counter: " << pictureOf(name + "-her-turn");
-  program.click(kWindowMap.point(onWindowMap(unit)));
-  ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name));
-  // A hex beside hers (neighbours in a row stand 100 pixels apart, in the rows above and below 50 to the
-  // side and 65 up or down) that her selection marks as one she may go to, its middle open ground with no
-  // counter on it. The hexes are taken by where they stand: the marks of neighbouring hexes run into one
-  // another, and the middle of marks run together is no hex's.
-  const auto openHexBeside = [&unit](const Picture& shown)
-  {
-    constexpr std::array<std::array<double, 2>, 6> kBeside{
-        {{100.0, 0.0}, {-100.0, 0.0}, {50.0, -65.0}, {-50.0, -65.0}, {50.0, 65.0}, {-50.0, 65.0}}};
-    for (const std::array<double, 2>& step : kBeside)
-    {
-      const std::array<double, 2> hex{unit[0] + step[0], unit[1] + step[1]};
-      int marked = 0;
-      int all = 0;
-      for (int y = static_cast<int>(hex[1]) - 12; y <= static_cast<int>(hex[1]) + 12; y += 3)
-        for (int x = static_cast<int>(hex[0]) - 12; x <= static_cast<int>(hex[0]) + 12; x += 3)
-        {
-          if (x < 0 || y < 0 || x >= shown.width || y >= shown.height)
-            continue;
-          ++all;
-          marked += isMoveMarkedGround(shown.at(x, y)) ? 1 : 0;
-        }
-      if (all > 0 && marked * 4 >= all * 3 && kWindowMap.counterNear(shown, onWindowMap(hex)).empty())
-        return hex;
-    }
-    return std::array<double, 2>{-1.0, -1.0};
-  };
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(
-      program, name + "-moves", "an open hex beside hers that the selected unit may go to",
-      [&openHexBeside](const Picture& shown) { return openHexBeside(shown)[0] >= 0.0; }, picture));
-  const std::array<double, 2> to = openHexBeside(picture);
-  ASSERT_GE(to[0], 0.0) << "the unit at " << shownPoint(unit)
-                        << " has no marked open hex beside it: " << pictureOf(name + "-moves");
-  const int movesBefore = driving::countInLog(program.logFile(), "Dispatched an order: Move");
-  program.click(kWindowMap.point(onWindowMap(to)));
-  ASSERT_TRUE(program.waitForLog("Dispatched an order: Move", movesBefore + 1))
-      << "no order was given by the click at " << shownPoint(to) << "\n"
-      << tailOfLog(name);
-  ASSERT_NO_FATAL_FAILURE(awaitArrival(program, name + "-sent", kWindowMap, onWindowMap(to)));
+  std::array<double, 2> to{-1.0, -1.0};
+  ASSERT_NO_FATAL_FAILURE(sendAUnitOfHersBeside(program, name, picture, to));
   // Her step has reached the server.
   const auto sentDeadline = std::chrono::steady_clock::now() + kRigLimit;
   while (stepsOfHerTurn().empty())
@@ -647,12 +680,7 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   const std::map<int32_t, std::string> halfPlayed = stepsOfHerTurn();
 
   // Back to the lobby through the battle menu, and View again.
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu-button", "the battle's Menu",
-                                      buttonShown(at, kTopBarMenu), picture));
-  program.click(driving::layoutPoint(at, kTopBarMenu));
-  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-menu", "the battle menu's way to the lobby",
-                                      buttonShown(at, kMenuToLobby), picture));
-  program.click(driving::layoutPoint(at, kMenuToLobby));
+  ASSERT_NO_FATAL_FAILURE(backToTheLobby(program, at, name, picture));
   ASSERT_NO_FATAL_FAILURE(viewTheGame(name + "-again"));
   ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing", 2)) << tailOfLog(name);
   // Her step reaches the battle again: replayed, or (as before the mend) ignored.
@@ -719,6 +747,207 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   EXPECT_EQ(linesWith(log, "Replaying steps").size(), 1u) << log;
   EXPECT_EQ(linesWith(log, "It is now Turn"), (std::vector<std::string>{"It is now Turn 2, Side 1 phasing"}))
       << log;
+}
+
+// The server refuses ann's steps in her first turn (403): the battle says so over the map. She goes back
+// to the lobby and opens the game again with Play: the battle asks the server for its steps as any battle
+// does (it no longer waits on steps that leave only at her next log-in), says again that the game's
+// orders are kept until then, and, as her move is kept and not on the map, takes no order of hers, saying
+// why rather than "Replay in progress...". Her next log-in sends the move, once.
+TEST_F(NetworkGame, ARefusedGameOpenedAgainWithPlaySaysItsOrdersWaitForTheNextLogIn)
+{
+  constexpr const char* kRefused = "net-refused";
+  testsupport::PrivateKeyring keyring;
+  if (!testsupport::requireKeyring(keyring))
+    return;
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running()) << display.failure();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kRefused;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+  // Her first log-in, which her keyring keeps for the run she plays by hand.
+  play("ann", "net-refused-ann-logs-in", "--frames 200" + toLobby("ann", "ann-secret-1", true), {});
+
+  auto sends = std::make_shared<std::atomic<int>>(0);
+  server.setOverride(
+      [sends](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/send") == std::string::npos)
+          return std::nullopt;
+        ++*sends;
+        LocalHttpReply no;
+        no.status = 403;
+        return no;
+      });
+  const auto checksOfTheGame = [this]
+  {
+    int count = 0;
+    for (const LocalHttpRequest& request : server.requests())
+      count += request.target.find("GameMessage/check") != std::string::npos &&
+                       request.target.find(kRefused) != std::string::npos
+                   ? 1
+                   : 0;
+    return count;
+  };
+
+  const std::string name = "net-refused-ann";
+  const Placement at = Placement::inWindow(1024, 768);
+  driving::RunningProgram program(homeOf("ann"), "--die 777", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuShown(at), picture));
+  program.click(driving::layoutPoint(at, kOnlinePlay));
+  // The game opened from the lobby's My Turn list with Play, through its briefing the first time; opened
+  // again, it goes to the battle at once.
+  const auto playTheGame = [&](const std::string& shot, bool briefing)
+  {
+    ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, shot, kStatusMyTurn, picture));
+    if (!briefing)
+      return;
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, shot + "-briefing", "the briefing's Play",
+                                        buttonShown(at, kBriefingPlay), picture));
+    program.click(driving::layoutPoint(at, kBriefingPlay));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(playTheGame(name + "-first", true));
+  ASSERT_TRUE(program.waitForLog("Status line: Click a unit to select it.")) << tailOfLog(name);
+  std::array<double, 2> to{-1.0, -1.0};
+  ASSERT_NO_FATAL_FAILURE(sendAUnitOfHersBeside(program, name, picture, to));
+  ASSERT_TRUE(program.waitForLog("The server refused the orders of " + std::string(kRefused)))
+      << tailOfLog(name);
+  const int checksBefore = checksOfTheGame();
+
+  // Back to the lobby through the battle menu, and Play again.
+  ASSERT_NO_FATAL_FAILURE(backToTheLobby(program, at, name, picture));
+  ASSERT_NO_FATAL_FAILURE(playTheGame(name + "-again", false));
+  ASSERT_TRUE(program.waitForLog("Status line: Orders wait for next log-in."))
+      << "the battle holds her orders without saying why\n"
+      << tailOfLog(name);
+  EXPECT_GT(checksOfTheGame(), checksBefore) << "the battle opened again asks the server for its steps";
+  // The battle shows the refusal's notice and the status line's words.
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-reopened", "the battle opened again",
+      [&at](const Picture& shown) { return buttonShown(at, kTopBarMenu)(shown); }, picture));
+  if (haveTextRecogniser())
+  {
+    // The notice over the map, read alone (the event log beside it keeps the first one's words), and the
+    // status line.
+    const std::string shown = pictureOf(name + "-reopened");
+    const std::string notice = pictureOf(name + "-reopened-notice");
+    ASSERT_EQ(runTool("convert '" + shown + "' -crop 540x90+245+50 +repage -resize 200% '" + notice + "'"),
+              0);
+    const std::string words = recognisedText(notice);
+    EXPECT_NE(words.find("refused the orders"), std::string::npos) << notice << " reads: " << words;
+    const std::string status = pictureOf(name + "-reopened-status");
+    ASSERT_EQ(runTool("convert '" + shown + "' -crop 290x40+215+718 +repage -resize 200% '" + status + "'"),
+              0);
+    const std::string line = recognisedText(status);
+    EXPECT_NE(line.find("next log-in"), std::string::npos) << status << " reads: " << line;
+  }
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  const std::string ann = readText(logOf(name));
+  EXPECT_EQ(sends->load(), 1) << "refused once, not sent again in the session";
+  EXPECT_EQ(linesWith(ann, "Dispatched an order: Move").size(), 1u) << ann;
+  server.setOverride(nullptr);
+  ASSERT_TRUE(server.challenge(kRefused)->steps.empty());
+
+  // Her next log-in sends the kept move, once.
+  play("ann", "net-refused-ann-sends", "--frames 300" + tap(kOnlinePlay, 20), {});
+  const std::map<int32_t, std::string> steps = server.challenge(kRefused)->steps;
+  EXPECT_EQ(steps.size(), 1u) << log;
+}
+
+// Bob's first turn waits to leave behind a proxy's page; ann views it from Opponent's Turn and plays on
+// into her turn 2, where the server refuses her move (403). Back in the lobby, the game is still under
+// Opponent's Turn; opened again with View, the battle replays bob's turn from the server's steps (it no
+// longer waits on her refused steps, which leave only at her next log-in), says again that the game's
+// orders are kept, and, her move kept and not on the map, takes no order of hers, saying why.
+TEST_F(NetworkGame, ARefusedGameOpenedAgainWithViewReplaysAndSaysItsOrdersWaitForTheNextLogIn)
+{
+  constexpr const char* kRefused = "net-refused-view";
+  testsupport::PrivateKeyring keyring;
+  if (!testsupport::requireKeyring(keyring))
+    return;
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running()) << display.failure();
+  publishUsersAndGameFiles();
+  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+  fresh.id = kRefused;
+  fresh.scenarioPath = kRidge;
+  fresh.stage = 1;
+  fresh.version = "1.0.0";
+  fresh.users = {"ann", "bob"};
+  server.addChallenge(fresh);
+  play("ann", "net-refused-view-ann-first",
+       "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
+           toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +
+           tap(kBriefingPlay, 250),
+       {});
+  ASSERT_EQ(server.challenge(kRefused)->phasingSlot, 1) << log;
+  const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
+  play("bob", "net-refused-view-bob-waits",
+       "--ai-test on --frames " + std::to_string(kTurnFrames) + toLobby("bob", "bob-secret-2", true) +
+           tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175),
+       {});
+  ASSERT_EQ(server.challenge(kRefused)->phasingSlot, 1) << "bob's turn waits to leave";
+  const int32_t bobsEnd = server.challenge(kRefused)->steps.rbegin()->first;
+  // Bob is gone; from now on the server refuses ann's steps.
+  server.setOverride(
+      [](const LocalHttpRequest& request) -> std::optional<LocalHttpReply>
+      {
+        if (request.target.find("GameMessage/send") == std::string::npos)
+          return std::nullopt;
+        LocalHttpReply no;
+        no.status = 403;
+        return no;
+      });
+
+  const std::string name = "net-refused-view-ann";
+  const Placement at = Placement::inWindow(1024, 768);
+  driving::RunningProgram program(homeOf("ann"), "--die 777", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuShown(at), picture));
+  program.click(driving::layoutPoint(at, kOnlinePlay));
+  ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, name + "-first", kStatusTheirTurn, picture));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing")) << tailOfLog(name);
+  ASSERT_TRUE(program.waitForLog("Status line: Click a unit to select it.")) << tailOfLog(name);
+  std::array<double, 2> to{-1.0, -1.0};
+  ASSERT_NO_FATAL_FAILURE(sendAUnitOfHersBeside(program, name, picture, to));
+  ASSERT_TRUE(program.waitForLog("The server refused the orders of " + std::string(kRefused)))
+      << tailOfLog(name);
+
+  ASSERT_NO_FATAL_FAILURE(backToTheLobby(program, at, name, picture));
+  ASSERT_NO_FATAL_FAILURE(openTheGameFromLobby(program, at, name + "-again", kStatusTheirTurn, picture));
+  ASSERT_TRUE(program.waitForLog("It is now Turn 2, Side 0 phasing", 2))
+      << "bob's turn did not replay up to hers\n"
+      << tailOfLog(name);
+  ASSERT_TRUE(program.waitForLog("Status line: Orders wait for next log-in."))
+      << "the battle holds her orders without saying why\n"
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-reopened", "the battle opened again",
+                                      buttonShown(at, kTopBarMenu), picture));
+  if (haveTextRecogniser())
+  {
+    const std::string shown = pictureOf(name + "-reopened");
+    const std::string notice = pictureOf(name + "-reopened-notice");
+    ASSERT_EQ(runTool("convert '" + shown + "' -crop 540x90+245+50 +repage -resize 200% '" + notice + "'"),
+              0);
+    const std::string words = recognisedText(notice);
+    EXPECT_NE(words.find("refused the orders"), std::string::npos) << notice << " reads: " << words;
+  }
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  EXPECT_EQ(server.challenge(kRefused)->steps.rbegin()->first, bobsEnd) << "none of her steps was taken";
+  server.setOverride(nullptr);
 }
 
 TEST_F(NetworkGame, TwoProgramsPlayAChallengeToItsEndThroughTheServer)

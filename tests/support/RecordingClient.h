@@ -56,12 +56,15 @@ public:
   }
   void setUploading(bool uploading) { uploading_ = uploading; }
   void setUnsentSteps(bool unsent) { unsent_ = unsent; }
+  // The loaded game's orders are refused and it keeps steps up to the index (NO_STEP: none).
+  void setRefusedStepsUpTo(int32_t last) { refusedUpTo_ = last; }
 
   bool loadedChallengeHasServerState() const override
   {
     return challenge_ != nullptr && (challenge_->hasGameState() || uploading_);
   }
   bool hasPendingSteps() const override { return unsent_; }
+  bool keepsRefusedStepsAfter(int32_t stepIndex) const override { return refusedUpTo_ > stepIndex; }
   void queueOutgoingStep(const orders::Order& order, int32_t stepIndex) override
   {
     queued.push_back({stepIndex, orders::writeOrderRecord(order)});
@@ -88,6 +91,7 @@ private:
   std::unique_ptr<net::Challenge> challenge_;
   bool uploading_ = false;
   bool unsent_ = false;
+  int32_t refusedUpTo_ = -1;
 };
 
 } // namespace testsupport

@@ -215,6 +215,7 @@ TEST_F(ServerOutageTest, ARefusalStopsTheResendsKeepsTheStepsAndSaysWhy)
     frames(net::Client::BATCH_RETRY_MAX_FRAMES * 2);
     if (*test.why == '\0')
     {
+      EXPECT_FALSE(client.keepsRefusedStepsAfter(0));
       EXPECT_EQ(requestsTo("GameMessage/send").size(), before + 2);
       EXPECT_FALSE(client.hasUnsentOrders());
       EXPECT_TRUE(refusals.empty());
@@ -239,6 +240,23 @@ TEST_F(ServerOutageTest, ARefusalStopsTheResendsKeepsTheStepsAndSaysWhy)
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->steps.size(), 2u);
     EXPECT_TRUE(kept->turn.has_value());
+    // Nothing of the game leaves before the next log-in, so nothing waits on its steps (the replay of
+    // the game opened again asks the server for the opponent's), and the game tells which steps it
+    // keeps, the same when it is opened again in the session.
+    for (const bool reopened : {false, true})
+    {
+      SCOPED_TRACE(reopened ? "opened again" : "still open");
+      if (reopened)
+      {
+        client.setLoadedChallenge(nullptr);
+        client.setLoadedChallenge(client.sentChallenge(0));
+      }
+      EXPECT_FALSE(client.hasPendingSteps());
+      EXPECT_TRUE(client.keepsRefusedStepsAfter(0));
+      EXPECT_TRUE(client.keepsRefusedStepsAfter(1));
+      EXPECT_FALSE(client.keepsRefusedStepsAfter(2));
+      EXPECT_EQ(client.sendingRefused(), refusals[0]);
+    }
     server.setOverride(nullptr);
     client.setRefusalCallback(nullptr);
   }

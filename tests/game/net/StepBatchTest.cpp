@@ -240,7 +240,9 @@ TEST_F(StepBatchTest, AStepTheServerHoldsIsTakenOnlyWhenItIsTheSameStep)
   testsupport::writeFile(core::savedGamesDirectory() + "out-g1-n.bin", "the second play");
   client.sendTurn("out-g1-n.bin", "g1", 1, 1, -1, false, 6, nullptr);
   frames(net::Client::BATCH_RETRY_MAX_FRAMES + 1);
-  EXPECT_TRUE(client.hasPendingSteps());
+  // Kept, for the next log-in; nothing of this session waits on them.
+  EXPECT_TRUE(client.hasUnsentOrders());
+  EXPECT_FALSE(client.hasPendingSteps());
   EXPECT_THAT(client.sendingRefused(), testing::HasSubstr("step 5"));
   EXPECT_THAT(refused, testing::HasSubstr("step 5"));
   EXPECT_THAT(log.warnings(),

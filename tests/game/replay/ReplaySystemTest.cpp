@@ -113,27 +113,30 @@ TEST_F(ReplaySystemTest, LocalOrdersOfANetworkGameBecomeNumberedSteps)
   ASSERT_EQ(client.queued.size(), 2u);
   EXPECT_EQ(client.queued[0].stepIndex, 7);
   EXPECT_EQ(client.queued[0].content, orders::writeOrderRecord(orders::MoveOrder(localUnit, 4)));
-  EXPECT_EQ(replay.endTurnStepIndex(), 7);
+  EXPECT_EQ(client.queued[1].stepIndex, 8);
+  EXPECT_EQ(replay.endTurnStepIndex(), 8);
 }
 
-// A local step that started no action once the battle ran on (a move that stopped on an enemy found in
-// the fog) is taken as played, as the replay skips it: the next order goes out under the next index,
-// never under the index the server already holds. A step whose action started, or one the battle has
-// not run on from yet, leaves the count as the actions make it.
-TEST_F(ReplaySystemTest, ALocalStepThatStartedNoActionIsCountedBeforeTheNextOrderIsSent)
+// Each local order holds the index it is sent under, whatever it does and however soon the next one
+// follows: a step that started no action (a move that stopped on an enemy found in the fog) is taken as
+// played, as the opponent's replay skips it, so the orders after it go out under the next indexes at once
+// and never under one the server already holds; the battle's count is the opponent's.
+TEST_F(ReplaySystemTest, EveryLocalOrderAfterAStepThatStartedNoActionHasTheNextIndex)
 {
   struct Case
   {
     const char* what;
+    // Game steps the battle runs between the orders.
     int steps;
+    // Whether the first order starts an action.
     bool actionStarted;
-    int32_t secondStep;
-    int32_t counted;
   };
   const Case cases[] = {
-      {"no action, the battle ran on", 5, false, 8, 7},
-      {"no action yet, the battle did not run on", 0, false, 7, 6},
-      {"the action started", 5, true, 8, 7},
+      {"no action, the next orders at once", 0, false},
+      {"no action, the next orders after 1 game step", 1, false},
+      {"no action, the next orders after 3 game steps", 3, false},
+      {"the action started, the next orders at once", 0, true},
+      {"the action started, the next orders after 3 game steps", 3, true},
   };
   for (const Case& c : cases)
   {
@@ -148,11 +151,20 @@ TEST_F(ReplaySystemTest, ALocalStepThatStartedNoActionIsCountedBeforeTheNextOrde
       ++rig.counter().stepIndex;
     }
     gameSteps(c.steps);
+    // Two more orders that start no action either, then the end of the turn.
     replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 5), kLocal, false);
-    ASSERT_EQ(client.queued.size(), 2u);
-    EXPECT_EQ(client.queued[0].stepIndex, 7);
-    EXPECT_EQ(client.queued[1].stepIndex, c.secondStep);
-    EXPECT_EQ(rig.counter().stepIndex, c.counted);
+    gameSteps(c.steps);
+    replay.recordOrder(std::make_shared<orders::MoveOrder>(localUnit, 6), kLocal, false);
+    replay.recordOrder(std::make_shared<orders::EndTurnOrder>(rig.turn), kLocal, false);
+    std::vector<int32_t> indexes;
+    for (const auto& queued : client.queued)
+    {
+      indexes.push_back(queued.stepIndex);
+    }
+    EXPECT_THAT(indexes, ElementsAre(7, 8, 9, 10));
+    EXPECT_EQ(replay.endTurnStepIndex(), 10);
+    // The steps before the end of the turn are counted played; the end's own action counts it.
+    EXPECT_EQ(rig.counter().stepIndex, 9);
     replay.gameClosed();
   }
 }
@@ -245,6 +257,54 @@ TEST_F(ReplaySystemTest, StepsForTheLocalSideAreNotDispatchedOnceItsReplayHasSta
   client.lastReply({step(1, orders::MoveOrder(localUnit, 4))});
   EXPECT_EQ(rig.tree(localUnit).order, nullptr);
   EXPECT_EQ(replay.lastRemoteStepIndex(), -1);
+}
+
+// A battle opened again on a game whose orders the server refused in this session replays as any other:
+// it asks the server for the steps after its state (the refused steps leave only at the next log-in, so
+// nothing waits on them). Once the server has no more, the player plays on, unless the game keeps
+// refused steps of the turn the battle has reached, which the battle does not show: played again, that
+// turn would be played twice, so the orders are held, and the battle says why rather than that a replay
+// runs. Where the opponent has played on past the kept steps, the player plays.
+TEST_F(ReplaySystemTest, ABattleOpenedOnARefusedGameReplaysAndHoldsOrdersOnlyForTheTurnItKeeps)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t phasing;
+    int32_t stepIndex;
+    // The last step the refused game keeps (-1: not refused).
+    int32_t refusedUpTo;
+    bool held;
+  };
+  const Case cases[] = {
+      {"the player's turn, two steps of it kept", kLocal, 6, 8, true},
+      {"the player's turn, the opponent played on past the kept steps", kLocal, 10, 8, false},
+      {"the player's turn, nothing refused", kLocal, 6, -1, false},
+      {"the opponent's move, the player's turn kept", kRemote, 6, 8, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    client.requests.clear();
+    client.setRefusedStepsUpTo(c.refusedUpTo);
+    networkGame();
+    orders::PossibleOrders& local = *rig.players.possibleOrdersOf(kLocal);
+    rig.counter().phasingSide = c.phasing;
+    rig.counter().stepIndex = c.stepIndex;
+    EXPECT_TRUE(replay.replayInProgress());
+    gameSteps(10);
+    ASSERT_THAT(client.requests, ElementsAre(c.stepIndex + 1));
+    client.lastReply({});
+    EXPECT_FALSE(replay.replayInProgress());
+    EXPECT_EQ(replay.holdsKeptOrders(), c.held);
+    EXPECT_EQ(replay.holdsLocalOrders(), c.held);
+    if (c.phasing == kLocal)
+    {
+      EXPECT_EQ(local.gatePasses(orders::Move), !c.held);
+    }
+    replay.gameClosed();
+    EXPECT_FALSE(replay.holdsKeptOrders());
+  }
 }
 
 // The battle opened again from a state before the opponent's turn, whose upload has not reached the
