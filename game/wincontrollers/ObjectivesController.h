@@ -5,10 +5,6 @@
 
 #include "game/wincontrollers/WindowController.h"
 
-namespace armies
-{
-class ArmySession;
-}
 namespace art
 {
 class Frames;
@@ -56,7 +52,6 @@ public:
     state::EntityManager& store;
     core::Session& session;
     core::PlayerManager& players;
-    armies::ArmySession& armySession;
     systems::ReplaySystem& replay;
     core::ResourceManager& resources;
     const staticmodel::Mod& mod;

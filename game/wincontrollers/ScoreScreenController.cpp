@@ -17,7 +17,6 @@
 #include "game/orders/PlayerManager.h"
 #include "game/scores/AchievementManager.h"
 #include "game/scores/BattleReport.h"
-#include "game/scores/LocalPlayerCollection.h"
 #include "game/scripting/CommandManager.h"
 #include "game/shell/Session.h"
 #include "game/sound/MusicPlayer.h"

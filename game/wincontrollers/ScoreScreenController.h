@@ -28,7 +28,6 @@ namespace scores
 {
 class AchievementManager;
 class BattleReport;
-class LocalPlayerCollection;
 } // namespace scores
 namespace scripting
 {
@@ -59,7 +58,6 @@ public:
   // null (no music; no display scaling).
   struct Services
   {
-    scores::LocalPlayerCollection& localPlayers;
     const staticmodel::Mod& mod;
     scores::AchievementManager& achievements;
     core::Session& session;
