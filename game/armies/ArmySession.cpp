@@ -272,7 +272,7 @@ void ArmySession::flushHistory()
   historyDirty_ = false;
 }
 
-void ArmySession::recordVictory(std::unique_ptr<ForceList> units, const std::string& scenarioPath)
+bool ArmySession::recordVictory(std::unique_ptr<ForceList> units, const std::string& scenarioPath)
 {
   int32_t index = 0;
   const staticmodel::Campaign* campaign = mod_.campaigns().findCampaignForScenario(scenarioPath, index);
@@ -298,9 +298,10 @@ void ArmySession::recordVictory(std::unique_ptr<ForceList> units, const std::str
   {
     historyName_ = core::autosaveFileName();
   }
-  writeHistory(historyName_);
+  const bool written = writeHistory(historyName_);
   historyDirty_ = false;
   rememberRecentSave(historyName_);
+  return written;
 }
 
 std::string ArmySession::recentSaveForCampaign(const staticmodel::Campaign& campaign) const
@@ -317,12 +318,9 @@ void ArmySession::readHistory(const std::string& name)
   history_ = std::make_unique<ArmyHistory>(core::campaignHistoryPath(name), blueprints_);
 }
 
-void ArmySession::writeHistory(const std::string& name)
+bool ArmySession::writeHistory(const std::string& name)
 {
-  if (history_ != nullptr)
-  {
-    history_->write(core::campaignHistoryPath(name));
-  }
+  return history_ != nullptr && history_->write(core::campaignHistoryPath(name));
 }
 
 void ArmySession::rememberRecentSave(const std::string& name)

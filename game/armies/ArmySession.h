@@ -79,8 +79,9 @@ public:
   void saveWritten(const std::string& name, bool isAutosave);
   void flushHistory();
   // The surviving units of a won scenario become its entry in the history, which is written at once:
-  // beside the current saved game, or as the campaign autosave when the battle has none.
-  void recordVictory(std::unique_ptr<ForceList> units, const std::string& scenarioPath);
+  // beside the current saved game, or as the campaign autosave when the battle has none. True when the
+  // history was written.
+  bool recordVictory(std::unique_ptr<ForceList> units, const std::string& scenarioPath);
 
   const std::string& historyName() const { return historyName_; }
   std::string recentSaveForCampaign(const staticmodel::Campaign& campaign) const;
@@ -92,7 +93,7 @@ public:
 
 private:
   void readHistory(const std::string& name);
-  void writeHistory(const std::string& name);
+  bool writeHistory(const std::string& name);
   void rememberRecentSave(const std::string& name);
   void dropPending();
   std::unique_ptr<ForceList> fixedCoreForce(const staticmodel::Campaign& campaign);

@@ -381,7 +381,8 @@ public:
                                     stateCommands,
                                     options_.requestExit,
                                     regionCache,
-                                    eventLog}};
+                                    eventLog,
+                                    localPlayers}};
 
   // The simulation systems, made here and registered in registerSystems() in the order every step
   // updates them.

@@ -4,6 +4,7 @@
 #include "engine/foundation/JsonNesting.h"
 #include "game/ai/ReachableRegionCache.h"
 #include "game/armies/ArmySession.h"
+#include "game/armies/ForceList.h"
 #include "game/art/WorldRepresentation.h"
 #include "game/art/WorldRepresentationBuilder.h"
 #include "game/components/DeploymentComponent.h"
@@ -29,6 +30,9 @@
 #include "game/replay/CompressedState.h"
 #include "game/replay/ReplaySystem.h"
 #include "game/replay/StateWriter.h"
+#include "game/scores/BattleReport.h"
+#include "game/scores/LocalPlayer.h"
+#include "game/scores/LocalPlayerCollection.h"
 #include "game/scripting/CommandManager.h"
 #include "game/scripting/EventManager.h"
 #include "game/scripting/Script.h"
@@ -1031,6 +1035,9 @@ void Session::unloadGame()
   }
   turnUploaded_ = false;
   turnStartSaveDue_ = false;
+  resultKept_ = false;
+  resultSafe_ = false;
+  result_ = KeptResult();
   s_.store.clear();
   if (script_ != nullptr)
   {
@@ -1331,6 +1338,13 @@ void Session::autosave()
   }
   if (counter->state == GAME_OVER && !network)
   {
+    // The battle's result is kept before its autosave goes: the autosave is the battle itself until
+    // then, and stays where the result could not be written.
+    if (!keepResult())
+    {
+      logger_log(LOG_LEVEL_WARNING, "The battle's result could not be kept; its autosave stays");
+      return;
+    }
     if (savedGameExists(AUTOSAVE))
     {
       const std::string path = savedGamePath(AUTOSAVE);
@@ -1357,6 +1371,75 @@ void Session::autosave()
     return;
   }
   logger_log(LOG_LEVEL_WARNING, "In a network game but there is no loaded challenge.");
+}
+
+Session::KeptResult::KeptResult() = default;
+Session::KeptResult::KeptResult(KeptResult&&) noexcept = default;
+Session::KeptResult& Session::KeptResult::operator=(KeptResult&&) noexcept = default;
+Session::KeptResult::~KeptResult() = default;
+
+bool Session::keepResult()
+{
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (world_ == nullptr || counter == nullptr || counter->state != GAME_OVER)
+  {
+    return false;
+  }
+  if (resultKept_)
+  {
+    return resultSafe_;
+  }
+  resultKept_ = true;
+  resultSafe_ = true;
+  auto report = std::make_unique<scores::BattleReport>(s_.store, s_.players, gamePath_, s_.mod);
+  const scores::GameOutcome outcome = report->localOutcome();
+  logger_log(LOG_LEVEL_INFO, "The battle is over (%s for the local side): its result is kept",
+             scores::gameOutcomeName(outcome));
+  int32_t index = 0;
+  if (outcome == scores::GameOutcome::Victory &&
+      s_.mod.campaigns().findCampaignForScenario(gamePath_, index) != nullptr)
+  {
+    // The survivors of the core force carry on into the campaign's next battle.
+    if (!s_.armySession.recordVictory(armies::captureSideForce(s_.store, s_.players.localSide()), gamePath_))
+    {
+      logger_log(LOG_LEVEL_WARNING, "The campaign's record of the victory could not be written");
+      resultSafe_ = false;
+    }
+  }
+  // Against the computer only a victory scores; between players every outcome does.
+  if (!report->hasComputerSide() || outcome == scores::GameOutcome::Victory)
+  {
+    scores::LocalPlayer* player = s_.localPlayers.getCurrentLocalPlayer();
+    std::unique_ptr<scores::ScenarioScore> score = report->makeLocalScore();
+    if (player == nullptr || score == nullptr)
+    {
+      logger_log(LOG_LEVEL_WARNING, "Could not create local user score.");
+    }
+    else if (!player->addScore(std::move(score)))
+    {
+      // The score stays in this run's memory and the file as it was.
+      logger_log(LOG_LEVEL_WARNING, "The score could not be saved");
+      result_.scoreUnsaved = true;
+      resultSafe_ = false;
+    }
+  }
+  result_.report = std::move(report);
+  return resultSafe_;
+}
+
+Session::KeptResult Session::takeResult()
+{
+  keepResult();
+  KeptResult taken = std::move(result_);
+  result_ = KeptResult();
+  // Asked for again (a network game's objectives opened once more over its finished map), the result
+  // is shown again but counted no second time.
+  const components::TurnCounterComponent* counter = turnCounter();
+  if (taken.report == nullptr && world_ != nullptr && counter != nullptr && counter->state == GAME_OVER)
+  {
+    taken.report = std::make_unique<scores::BattleReport>(s_.store, s_.players, gamePath_, s_.mod);
+  }
+  return taken;
 }
 
 void Session::autosaveAtTurnStart()

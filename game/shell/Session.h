@@ -44,6 +44,11 @@ namespace net
 {
 class Client;
 }
+namespace scores
+{
+class BattleReport;
+class LocalPlayerCollection;
+} // namespace scores
 namespace scripting
 {
 class CommandManager;
@@ -129,6 +134,21 @@ public:
     ai::ReachableRegionCache& regionCache;
     // The battle's event log: a local game's save keeps its lines, and loading the save shows them.
     gameui::EventLogView& eventLog;
+    // The local players' scores, which a finished battle's result joins.
+    scores::LocalPlayerCollection& localPlayers;
+  };
+
+  // A finished battle's result for the score screen: its report, and whether the score the outcome
+  // earned could not be saved (which the player is told there).
+  struct KeptResult
+  {
+    KeptResult();
+    KeptResult(KeptResult&&) noexcept;
+    KeptResult& operator=(KeptResult&&) noexcept;
+    ~KeptResult();
+
+    std::unique_ptr<scores::BattleReport> report;
+    bool scoreUnsaved = false;
   };
 
   // Registers "startGame", "closeGame", "autosave", "exit", "restartGame", "resumeGame", "loadGame".
@@ -180,6 +200,15 @@ public:
   // that Resume brings back the set-up.
   void autosaveDuringSetUp();
   void turnUploaded(const std::string& challengeId);
+  // Keeps the result of the loaded, finished battle, once: a campaign victory's surviving core force in
+  // the campaign's army history, and the local side's score in the local scores (against the computer a
+  // victory's only; between players, whatever the outcome). A local battle keeps it the moment it ends,
+  // so that no way out of the program before its score screen loses it. True when all that the outcome
+  // earns is written (or nothing is earned); false as well without a finished battle.
+  bool keepResult();
+  // The finished battle's result for its score screen, kept first when it was not yet; counted once
+  // however often it is asked for. No report without a finished battle.
+  KeptResult takeResult();
 
   const std::string& gamePath() const { return gamePath_; }
   const std::string& campaignUid() const { return campaignUid_; }
@@ -268,6 +297,11 @@ private:
   bool keptStateRefused_ = false;
   // Set while the actions under way are played out for a save.
   bool settling_ = false;
+  // The loaded battle's result has been kept (resultSafe_: and all of it written); the report waits
+  // for the score screen.
+  bool resultKept_ = false;
+  bool resultSafe_ = false;
+  KeptResult result_;
 };
 
 } // namespace core

@@ -4,8 +4,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
-#include "game/armies/ArmySession.h"
-#include "game/armies/ForceList.h"
 #include "game/art/Frames.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ObjectiveComponent.h"
@@ -21,7 +19,6 @@
 #include "game/scripting/CommandManager.h"
 #include "game/shell/Session.h"
 #include "game/state/EntityManager.h"
-#include "game/staticmodel/CampaignList.h"
 #include "game/staticmodel/Mod.h"
 #include "game/wincontrollers/ScoreScreenController.h"
 
@@ -203,28 +200,26 @@ void ObjectivesController::objectivesContinue()
     windows.showWindowClosingOthers("map-overlay");
     return;
   }
-  const std::string path = services.session.gamePath();
-  auto report = std::make_unique<scores::BattleReport>(services.store, services.players, path, services.mod);
-  logger_log(LOG_LEVEL_INFO, "%s", report->text().c_str());
-  int32_t index = 0;
-  if (report->localOutcome() == scores::GameOutcome::Victory &&
-      services.mod.campaigns().findCampaignForScenario(path, index) != nullptr)
+  // The result was kept when the battle ended (or is kept now); it is counted once.
+  core::Session::KeptResult result = services.session.takeResult();
+  if (result.report == nullptr)
   {
-    // The survivors of the core force carry on into the campaign's next battle.
-    services.armySession.recordVictory(armies::captureSideForce(services.store, services.players.localSide()),
-                                       path);
+    windows.showWindowClosingOthers("map-overlay");
+    return;
   }
+  logger_log(LOG_LEVEL_INFO, "%s", result.report->text().c_str());
   if (!services.players.isNetworkGame())
   {
     services.session.closeGame();
     windows.closeAllWindows();
     services.resources.freeResources(false);
   }
-  const std::string scoreWindow = "score-screen-" + lowered(scores::gameOutcomeName(report->localOutcome()));
+  const std::string scoreWindow =
+      "score-screen-" + lowered(scores::gameOutcomeName(result.report->localOutcome()));
   windows.showWindow(scoreWindow);
   if (auto* score = dynamic_cast<ScoreScreenController*>(windows.findController(scoreWindow)))
   {
-    score->showReport(std::move(report));
+    score->showReport(std::move(result.report), result.scoreUnsaved);
   }
 }
 

@@ -1,14 +1,10 @@
 #pragma once
 // The objectives window: the local side's scenario objectives with their state pictures, and the way
-// out of a finished battle, whose "objectivesContinue" builds the battle report and opens the score
-// screen that matches the outcome.
+// out of a finished battle, whose "objectivesContinue" takes the battle's kept result (see
+// core::Session::keepResult) and opens the score screen that matches the outcome.
 
 #include "game/wincontrollers/WindowController.h"
 
-namespace armies
-{
-class ArmySession;
-}
 namespace art
 {
 class Frames;
@@ -56,7 +52,6 @@ public:
     state::EntityManager& store;
     core::Session& session;
     core::PlayerManager& players;
-    armies::ArmySession& armySession;
     systems::ReplaySystem& replay;
     core::ResourceManager& resources;
     const staticmodel::Mod& mod;

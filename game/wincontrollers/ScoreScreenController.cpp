@@ -17,7 +17,6 @@
 #include "game/orders/PlayerManager.h"
 #include "game/scores/AchievementManager.h"
 #include "game/scores/BattleReport.h"
-#include "game/scores/LocalPlayerCollection.h"
 #include "game/scripting/CommandManager.h"
 #include "game/shell/Session.h"
 #include "game/sound/MusicPlayer.h"
@@ -94,7 +93,7 @@ ScoreScreenController::~ScoreScreenController()
   commandManager.removeOwner(this);
 }
 
-void ScoreScreenController::showReport(std::unique_ptr<scores::BattleReport> report)
+void ScoreScreenController::showReport(std::unique_ptr<scores::BattleReport> report, bool scoreUnsaved)
 {
   if (report == nullptr)
   {
@@ -102,6 +101,10 @@ void ScoreScreenController::showReport(std::unique_ptr<scores::BattleReport> rep
   }
   playMusic(*report);
   networkGame = report->isNetworkGame();
+  if (scoreUnsaved)
+  {
+    sayScoreUnsaved();
+  }
   if (report->hasComputerSide())
   {
     showComputerGameResult(*report);
@@ -130,19 +133,8 @@ void ScoreScreenController::playMusic(const scores::BattleReport& report)
   s.music->play(!own.empty() && s.music->hasMusic(own) ? own : "victory");
 }
 
-bool ScoreScreenController::recordScore(const scores::BattleReport& report)
+void ScoreScreenController::sayScoreUnsaved()
 {
-  scores::LocalPlayer* player = s.localPlayers.getCurrentLocalPlayer();
-  std::unique_ptr<scores::ScenarioScore> score = report.makeLocalScore();
-  if (player == nullptr || score == nullptr)
-  {
-    logger_log(LOG_LEVEL_WARNING, "Could not create local user score.");
-    return false;
-  }
-  if (player->addScore(std::move(score)))
-  {
-    return true;
-  }
   // The score stays in this run's memory and the file as it was; the player is told.
   logger_log(LOG_LEVEL_WARNING, "ScoreScreen: the score could not be saved");
   if (engine::ui::Text* notice = menuui::findNamedText(root, "scoreNotice"))
@@ -150,17 +142,13 @@ bool ScoreScreenController::recordScore(const scores::BattleReport& report)
     notice->replaceText(::MessageCatalogue::translate("Your score could not be saved."));
     notice->assignVisibility(true);
   }
-  return false;
 }
 
 void ScoreScreenController::showComputerGameResult(const scores::BattleReport& report)
 {
-  if (report.localOutcome() == scores::GameOutcome::Victory)
-  {
-    recordScore(report);
-    // The victory counts for the campaign's progress in this run even when the file failed.
-    scoreRecorded = true;
-  }
+  // The victory, kept with the result, counts for the campaign's progress in this run even when the
+  // file failed.
+  scoreRecorded = report.localOutcome() == scores::GameOutcome::Victory;
   showSideScores(report);
   showOutcomePicture(report, true);
   campaign = s.mod.campaigns().findByUid(s.session.campaignUid());
@@ -183,7 +171,6 @@ void ScoreScreenController::showComputerGameResult(const scores::BattleReport& r
 
 void ScoreScreenController::showOtherGameResult(const scores::BattleReport& report)
 {
-  recordScore(report);
   showSideScores(report);
   showOutcomePicture(report, false);
   // Players who shared the screen are told which of them won, not just "Victory".

@@ -1,8 +1,8 @@
 #pragma once
-// The three result windows ("score-screen-victory", "-draw", "-defeat"): the result music, the local
-// side's score recorded in the local scores, each side's points, a picture chosen by outcome and side,
-// and on "scoreScreenContinue" the next window (the lobby, the campaign's window or its victory
-// window, the scenario choosers or the start menu).
+// The three result windows ("score-screen-victory", "-draw", "-defeat"): the result music, whether the
+// local side's score (kept with the battle's result) could not be saved, each side's points, a picture chosen
+// by outcome and side, and on "scoreScreenContinue" the next window (the lobby, the campaign's window or its
+// victory window, the scenario choosers or the start menu).
 
 #include "game/wincontrollers/WindowController.h"
 
@@ -28,7 +28,6 @@ namespace scores
 {
 class AchievementManager;
 class BattleReport;
-class LocalPlayerCollection;
 } // namespace scores
 namespace scripting
 {
@@ -59,7 +58,6 @@ public:
   // null (no music; no display scaling).
   struct Services
   {
-    scores::LocalPlayerCollection& localPlayers;
     const staticmodel::Mod& mod;
     scores::AchievementManager& achievements;
     core::Session& session;
@@ -78,8 +76,9 @@ public:
   engine::Node* rootNode() override { return root; }
   void windowClosing() override {}
 
-  // The finished game's report, once, right after the window opened.
-  void showReport(std::unique_ptr<scores::BattleReport> report);
+  // The finished game's report, once, right after the window opened. Its score was kept with the
+  // result (see core::Session::keepResult); scoreUnsaved: it could not be saved, which the window says.
+  void showReport(std::unique_ptr<scores::BattleReport> report, bool scoreUnsaved = false);
   void scoreScreenContinue();
   void scoreScreenViewMap();
 
@@ -91,11 +90,10 @@ private:
   void playMusic(const scores::BattleReport& report);
   void showComputerGameResult(const scores::BattleReport& report);
   void showOtherGameResult(const scores::BattleReport& report);
+  void sayScoreUnsaved();
   void showSideScores(const scores::BattleReport& report);
   void showOutcomePicture(const scores::BattleReport& report, bool computerGame);
   void showButtonPanels();
-  // Records the local side's score; a score file that could not be written is said in the window.
-  bool recordScore(const scores::BattleReport& report);
 
   engine::Node* root;
   scripting::CommandManager& commandManager;

@@ -435,17 +435,17 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeGameController(co
   {
     return std::make_unique<ObjectivesController>(
         root, commands, windows,
-        ObjectivesController::Services{*services.store, session, *services.players, *services.armySession,
-                                       *services.replay, *services.resources, mod, services.frames});
+        ObjectivesController::Services{*services.store, session, *services.players, *services.replay,
+                                       *services.resources, mod, services.frames});
   }
-  if (battleServices && services.localPlayers != nullptr && services.achievements != nullptr &&
-      services.music != nullptr && className == "ScoreScreenController")
+  if (battleServices && services.achievements != nullptr && services.music != nullptr &&
+      className == "ScoreScreenController")
   {
     return std::make_unique<ScoreScreenController>(
         root, commands, windows,
-        ScoreScreenController::Services{*services.localPlayers, mod, *services.achievements, session,
-                                        *services.players, *services.store, *services.resources,
-                                        services.music, services.frames});
+        ScoreScreenController::Services{mod, *services.achievements, session, *services.players,
+                                        *services.store, *services.resources, services.music,
+                                        services.frames});
   }
   // The unit-information window: a battle's units or, from the army editor, unit kinds.
   if (className == "UnitInfoController" && services.store != nullptr && services.combatInfo != nullptr &&

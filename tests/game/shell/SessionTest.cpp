@@ -5,9 +5,12 @@
 #include "game/core/SavedGames.h"
 #include "game/replay/CompressedState.h"
 #include "game/replay/ReplaySystem.h"
+#include "game/scores/BattleReport.h"
+#include "game/scores/LocalPlayer.h"
 #include "tests/game/shell/BundledRootTest.h"
 #include "tests/game/shell/EditedSave.h"
 #include "tests/game/shell/SessionRig.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +280,70 @@ TEST_F(SessionTest, TheAutosaveOfALocalGameIsWrittenAndRemovedOnceTheGameIsOver)
   EXPECT_FALSE(core::savedGameExists("autosave.json"));
   EXPECT_FALSE(core::savedGameExists("over.json"));
   EXPECT_TRUE(has(log.at(LOG_LEVEL_INFO), "Deleting save " + core::savedGamePath("autosave.json")));
+}
+
+// The crossing, the campaign's first battle, against the computer on side 1, autosaved as its first turn
+// runs and then ended by the scenario command: the moment it ends (the battle screen's autosave), the
+// result is kept, before any window shows it, and only then does the autosave go. A victory keeps the
+// core force's survivors in the campaign's history and the score; a defeat earns nothing; a result that
+// cannot be written keeps the autosave, so that the battle is not lost with it.
+TEST_F(SessionTest, AFinishedBattleKeepsItsResultBeforeItsAutosaveGoes)
+{
+  const struct
+  {
+    const char* ending;
+    bool won;
+    bool writable;
+  } cases[] = {{"victory(1);", false, true}, {"victory(0);", true, false}, {"victory(0);", true, true}};
+  const std::string history = core::campaignHistoryPath(core::Session::AUTOSAVE);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.ending) + (c.writable ? "" : " unwritable"));
+    std::filesystem::remove(history);
+    std::filesystem::remove(scores::LocalPlayer::filePath());
+    state::StartSetup setup;
+    setup.aiSides = {1};
+    session.startScenario(CROSSING, "danube", setup, nullptr);
+    game.runFrames(1);
+    ASSERT_TRUE(session.writeSave(core::Session::AUTOSAVE));
+    ASSERT_TRUE(game.commands.runText(c.ending));
+    ASSERT_EQ(counter()->state, 2u);
+    log.clear();
+    {
+      testsupport::FileSizeLimit limit(c.writable ? RLIM_INFINITY : 16);
+      session.autosave();
+    }
+    EXPECT_EQ(std::filesystem::exists(history), c.won && c.writable);
+    const scores::ScenarioScoreCollection* scores =
+        game.localPlayers.getCurrentLocalPlayer()->findScenarioScores(CROSSING);
+    // The score counts in this run even where its file could not be written (the defeat comes first).
+    EXPECT_EQ(scores != nullptr && scores->findScore(0, true) != nullptr, c.won);
+    EXPECT_EQ(readFile(scores::LocalPlayer::filePath()).find("crossing") != std::string::npos,
+              c.won && c.writable);
+    EXPECT_EQ(core::savedGameExists(core::Session::AUTOSAVE), !c.writable);
+    EXPECT_EQ(has(log.warnings(), "The battle's result could not be kept; its autosave stays"), !c.writable);
+    if (c.won && c.writable)
+    {
+      // The history holds the core force that took the field, and the report the outcome.
+      const std::string kept = readFile(history);
+      EXPECT_NE(kept.find(R"("h":{")" + CROSSING + R"(":{"e":[{"b":")"), std::string::npos) << kept;
+    }
+
+    // Counted once: the objectives' Continue and the close that follow write nothing again.
+    std::filesystem::remove(history);
+    std::filesystem::remove(scores::LocalPlayer::filePath());
+    session.autosave();
+    core::Session::KeptResult result = session.takeResult();
+    ASSERT_NE(result.report, nullptr);
+    EXPECT_EQ(result.report->localOutcome(),
+              c.won ? scores::GameOutcome::Victory : scores::GameOutcome::Defeat);
+    EXPECT_EQ(result.scoreUnsaved, c.won && !c.writable);
+    EXPECT_NE(session.takeResult().report, nullptr) << "asked again, shown again";
+    session.closeGame();
+    EXPECT_FALSE(std::filesystem::exists(history));
+    EXPECT_FALSE(std::filesystem::exists(scores::LocalPlayer::filePath()));
+    std::filesystem::remove(core::savedGamePath(core::Session::AUTOSAVE));
+  }
 }
 
 TEST_F(SessionTest, ANetworkGameWritesOnlyItsCompressedStateWhileTheLocalSidePhases)
