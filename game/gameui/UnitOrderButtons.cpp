@@ -2,6 +2,7 @@
 
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ChildLinksComponent.h"
@@ -23,6 +24,7 @@
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
+#include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/TroopList.h"
 #include "game/wincontrollers/TooltipCollection.h"
@@ -54,6 +56,36 @@ const components::NapoleonicDefenceComponent* orderDefenceOf(const state::Entity
 bool isArtilleryTroopType(const components::NapoleonicDefenceComponent& defence)
 {
   return defence.troopType == staticmodel::NapoleonicTroopType::Artillery;
+}
+
+// The words the join buttons' captions show: each names the order its button gives.
+constexpr const char* kJoinCaption = "Join";
+constexpr const char* kJoinBatteryCaption = "Join battery";
+constexpr const char* kUnjoinCaption = "Unjoin";
+
+// A button's caption: the text the window file lays over its face.
+engine::ui::Text* captionOf(engine::ui::Button* button)
+{
+  for (engine::Node* child : button->readChildren())
+  {
+    if (auto* text = dynamic_cast<engine::ui::Text*>(child))
+    {
+      return text;
+    }
+  }
+  return nullptr;
+}
+
+// The caption says what the button gives, whatever a unit selected before it left there: the frames
+// alone tell a join from an unjoin only by their colour.
+void showCaption(engine::ui::Button* button, const char* caption)
+{
+  engine::ui::Text* text = captionOf(button);
+  const std::string words = MessageCatalogue::translate(caption);
+  if (text != nullptr && text->currentText() != words)
+  {
+    text->replaceText(words);
+  }
 }
 
 } // namespace
@@ -205,6 +237,7 @@ void JoinButtons::update(uint32_t entity)
       first->assignEnabled(true);
       showFrames(first, "core-ingame/button-unjoin.png", "core-ingame/button-unjoin-pressed.png",
                  "Unjoin Unit");
+      showCaption(first, kUnjoinCaption);
       second->assignEnabled(false);
       second->assignVisibility(false);
     }
@@ -215,6 +248,10 @@ void JoinButtons::update(uint32_t entity)
   {
     return;
   }
+  // In join mode the first button joins with a battalion or squadron, the leader's second with a battery,
+  // whether or not anyone in the hex can be joined.
+  showCaption(first, kJoinCaption);
+  showCaption(second, kJoinBatteryCaption);
   std::vector<uint32_t> inHex;
   positions_.entitiesInHex(positions_.hexIndexOfEntity(entity),
                            componentBit(components::Allegiance) | componentBit(components::Selectable),
