@@ -294,18 +294,20 @@ void JoinButtons::update(uint32_t entity)
   }
   if (anyCandidate)
   {
+    // Lit only where its click gives a join: a partner with no place for a leader (a battery without a
+    // form that carries one) is offered no join order, and the button would do nothing.
     if (leader)
     {
       showFrames(first, "core-ingame/button-join.png", "core-ingame/button-join-pressed.png", "Join Unit");
-      first->assignEnabled(anyOther);
+      first->assignEnabled(anyOther && joinOrderFor(entity, 0) != nullptr);
       showFrames(second, "core-ingame/button-join-art.png", "core-ingame/button-join-art-pressed.png",
                  "Join Unit");
-      second->assignEnabled(anyArtillery);
+      second->assignEnabled(anyArtillery && joinOrderFor(entity, 1) != nullptr);
     }
     else
     {
       showFrames(first, "core-ingame/button-join.png", "core-ingame/button-join-pressed.png", nullptr);
-      first->assignEnabled(true);
+      first->assignEnabled(joinOrderFor(entity, 0) != nullptr);
     }
     return;
   }
@@ -356,39 +358,39 @@ void JoinButtons::unjoin()
   possibleOrders_->selectEntity(static_cast<uint32_t>(selected));
 }
 
-void JoinButtons::join(uint32_t index)
+std::shared_ptr<orders::Order> JoinButtons::joinOrderFor(int64_t unit, uint32_t index) const
 {
-  if (possibleOrders_ == nullptr)
+  if (possibleOrders_ == nullptr || unit < 0)
   {
-    return;
+    return nullptr;
   }
+  const auto selected = static_cast<uint32_t>(unit);
   std::vector<std::shared_ptr<orders::Order>> joins;
   for (const auto& entry : possibleOrders_->orders())
   {
-    if (entry != nullptr && entry->order != nullptr && entry->order->type() == orders::Join)
+    if (entry == nullptr || entry->order == nullptr || entry->order->type() != orders::Join)
+    {
+      continue;
+    }
+    const auto& join = static_cast<const orders::JoinOrder&>(*entry->order);
+    if (join.entity() == selected || join.joinedUnit() == selected)
     {
       joins.push_back(entry->order);
     }
   }
-  const int64_t selected = possibleOrders_->selectedEntity();
-  const bool leader = selected >= 0 && logic::isLeader(entities_, static_cast<uint32_t>(selected));
-  if (joins.size() == 1)
+  if (!logic::isLeader(entities_, selected))
   {
-    possibleOrders_->issueOrder(joins.front());
-    return;
+    return joins.size() == 1 ? joins.front() : nullptr;
   }
-  if (!leader || joins.empty())
-  {
-    return;
-  }
+  // A leader's first button joins him with a battalion or squadron, his second with a battery, however
+  // many joins are listed: a button never gives the join its caption does not name.
   std::shared_ptr<orders::Order> artillery;
   std::shared_ptr<orders::Order> other;
   for (const auto& order : joins)
   {
     const auto& join = static_cast<const orders::JoinOrder&>(*order);
     // The order's other unit: the partner of the selected leader.
-    const uint32_t partner =
-        join.entity() == static_cast<uint32_t>(selected) ? join.joinedUnit() : join.entity();
+    const uint32_t partner = join.entity() == selected ? join.joinedUnit() : join.entity();
     const components::NapoleonicDefenceComponent* defence = orderDefenceOf(entities_, partner);
     if (defence == nullptr)
     {
@@ -396,8 +398,16 @@ void JoinButtons::join(uint32_t index)
     }
     (isArtilleryTroopType(*defence) ? artillery : other) = order;
   }
-  const std::shared_ptr<orders::Order>& chosen = index == 0 ? other : artillery;
-  if (chosen != nullptr)
+  return index == 0 ? other : artillery;
+}
+
+void JoinButtons::join(uint32_t index)
+{
+  if (possibleOrders_ == nullptr)
+  {
+    return;
+  }
+  if (const std::shared_ptr<orders::Order> chosen = joinOrderFor(possibleOrders_->selectedEntity(), index))
   {
     possibleOrders_->issueOrder(chosen);
   }

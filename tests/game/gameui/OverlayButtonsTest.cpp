@@ -307,10 +307,12 @@ TEST_F(OverlayButtons, TheUnjoinButtonSeparatesAJoinedPair)
 }
 
 // Each join button's caption names the order its click gives, on the battalion's panel and on the
-// general's, whatever unit was selected before: Join, and Join battery greyed, for a free general beside
-// a free battalion; Join for that battalion; Unjoin for either of a joined pair (the battalion's button
+// general's, whatever unit was selected before, and a button is lit only where its click gives that
+// order: Join, and Join battery greyed, for a free general beside a free battalion; Join, greyed, for
+// that battalion; Unjoin for either of a joined pair (the battalion's button
 // read Join before, over the unjoin's frames); Join again, greyed, for the hussars, who have nobody to
-// join, right after the pair's Unjoin.
+// join, right after the pair's Unjoin; and greyed for the general beside the battery alone, which has no
+// place for him.
 TEST_F(OverlayButtons, EachJoinButtonsCaptionNamesTheOrderItGives)
 {
   startPlaying();
@@ -345,7 +347,9 @@ TEST_F(OverlayButtons, EachJoinButtonsCaptionNamesTheOrderItGives)
   };
   const Seen seen[] = {
       {"the free general", 13, false, "Join", true, "Join battery"},
-      {"the battalion beside him", 10, false, "Join", true, nullptr},
+      // The battalion's own orders hold no join (a general's are what join him): its Join is greyed,
+      // where it was lit and its click gave nothing.
+      {"the battalion beside him", 10, false, "Join", false, nullptr},
       {"the battalion that carries him", 10, true, "Unjoin", true, nullptr},
       {"the general it carries", 13, false, "Unjoin", true, nullptr},
       {"the hussars alone", 11, false, "Join", false, nullptr},
@@ -369,6 +373,35 @@ TEST_F(OverlayButtons, EachJoinButtonsCaptionNamesTheOrderItGives)
       EXPECT_FALSE(button("unitJoinButton1")->readEnabled()) << "no battery shares the hex";
     }
     picture("join-button-captions-" + std::to_string(++taken));
+  }
+
+  // Given back and standing with the battery alone, the general has nobody to join: the sample's
+  // batteries have no place for a general, so no join is listed, and neither his buttons nor the
+  // battery's Join are lit (they were, and their clicks gave nothing).
+  g.store.removeComponent(13, components::ParentLink);
+  static_cast<components::ChildLinksComponent*>(g.store.getComponent(10, components::ChildLinks))->leader =
+      0xFFFFFFFF;
+  auto* position =
+      static_cast<components::PositionComponent*>(g.store.getComponent(13, components::Position));
+  position->position = static_cast<const components::PositionComponent*>(
+                           g.store.getComponent(core::testing::BATTERY, components::Position))
+                           ->position;
+  g.positions.invalidateOccupancy();
+  for (const uint32_t unit : {13u, core::testing::BATTERY})
+  {
+    SCOPED_TRACE(unit == 13u ? "the general beside the battery" : "the battery beside the general");
+    select(unit);
+    ASSERT_FALSE(listed(orders::Join));
+    ASSERT_TRUE(shown("unitJoinButton0"));
+    EXPECT_EQ(caption("unitJoinButton0"), "Join");
+    EXPECT_FALSE(button("unitJoinButton0")->readEnabled());
+    EXPECT_EQ(shown("unitJoinButton1"), unit == 13u);
+    if (unit == 13u)
+    {
+      EXPECT_EQ(caption("unitJoinButton1"), "Join battery");
+      EXPECT_FALSE(button("unitJoinButton1")->readEnabled());
+      picture("join-button-captions-battery");
+    }
   }
 }
 
