@@ -10,6 +10,7 @@
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Text.h"
 #include "game/components/Blueprint.h"
+#include "game/components/ChildLinksComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/QualityComponent.h"
 #include "game/components/SelectableComponent.h"
@@ -18,6 +19,7 @@
 #include "game/components/VictoryPointsComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gameui/InGameUI.h"
+#include "game/gameui/ModifierTexts.h"
 #include "game/logic/ComponentLookup.h"
 #include "game/logic/PositionInfo.h"
 #include "game/mapview/FogOfWar.h"
@@ -29,11 +31,13 @@
 #include "game/scripting/EventData.h"
 #include "game/scripting/EventManager.h"
 #include "game/state/EntityManager.h"
+#include "game/staticmodel/MessageCatalogue.h"
 #include "game/utils/InternedString.h"
 #include <algorithm>
 #include <cmath>
 
 #include <map>
+#include <tuple>
 
 namespace gameui
 {
@@ -101,8 +105,13 @@ void fitPicture(engine::ui::ImageView& image, const engine::ui::Widget& row)
   image.assignScale(std::min(side / picture.width, side / picture.height));
 }
 
-// A name that would run into the quantity beside it wraps onto a second line within the room left.
-void fitName(engine::ui::Widget& row)
+// The smallest size a name is set in to stand within its row.
+constexpr float kSmallestNameSize = 9.0f;
+
+// A name that would run into the quantity beside it wraps onto further lines within the room left; one
+// that would then stand taller than its row (a general's, which names the unit he rides with) is set
+// smaller, from the size given down.
+void fitName(engine::ui::Widget& row, float fontSize)
 {
   auto* name = dynamic_cast<engine::ui::Text*>(menuui::findTextByName(&row, "name"));
   const auto* quantity = dynamic_cast<const engine::ui::Text*>(menuui::findTextByName(&row, "quantity"));
@@ -110,11 +119,22 @@ void fitName(engine::ui::Widget& row)
   {
     return;
   }
-  name->setWrapArea(engine::Extent2F(0.0f, 0.0f));
-  const float room = quantity->leftEdge() - kRowSpacing - name->leftEdge();
-  if (room > 0.0f && name->readContentExtent().width > room)
+  for (float size = fontSize > 0.0f ? fontSize : name->currentFontSize();; size -= 1.0f)
   {
-    name->setWrapArea(engine::Extent2F(room, 0.0f));
+    name->setWrapArea(engine::Extent2F(0.0f, 0.0f));
+    if (size != name->currentFontSize())
+    {
+      name->changeFontSize(size);
+    }
+    const float room = quantity->leftEdge() - kRowSpacing - name->leftEdge();
+    if (room > 0.0f && name->readContentExtent().width > room)
+    {
+      name->setWrapArea(engine::Extent2F(room, 0.0f));
+    }
+    if (name->readContentExtent().height <= row.readContentExtent().height || size - 1.0f < kSmallestNameSize)
+    {
+      return;
+    }
   }
 }
 
@@ -156,6 +176,21 @@ std::string selectableName(const state::EntityManager& entities, uint32_t unit,
     }
   }
   return name;
+}
+
+// The unit a leader is joined to and rides with; state::NO_ENTITY for a leader on his own and for any
+// other unit (cargo aboard a transport included).
+uint32_t carrierOf(const state::EntityManager& entities, uint32_t unit)
+{
+  if (!logic::isLeader(entities, unit))
+  {
+    return state::NO_ENTITY;
+  }
+  const uint32_t parent = logic::parentOf(entities, unit);
+  const auto* links = parent == state::NO_ENTITY ? nullptr
+                                                 : logic::componentOf<const components::ChildLinksComponent>(
+                                                       entities, parent, components::ChildLinks);
+  return links != nullptr && links->leader == unit ? parent : state::NO_ENTITY;
 }
 
 // The picture of a blueprint in the folder: its own, else the nearest ancestor's that the folder has (a
@@ -290,6 +325,9 @@ void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
   }
   panel_ = dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(top, "panelDeployment"));
   rowTemplate_ = menuui::findNamedLayout(top, "deploymentLine0");
+  const auto* templateName =
+      dynamic_cast<const engine::ui::Text*>(menuui::findTextByName(rowTemplate_, "name"));
+  nameFontSize_ = templateName != nullptr ? templateName->currentFontSize() : 0.0f;
   endButton_ = menuui::findNamedButton(top, "endDeploymentButton");
   reinforcementButton_ = menuui::findNamedButton(top, "addReinforcementButton");
   messagePanel_ = dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(top, "messagePanel"));
@@ -324,6 +362,15 @@ void DeploymentView::attachToWindow(engine::ui::ListView* list, InGameUI* ui)
 void DeploymentView::unbindControls()
 {
   restoreShape();
+  // The window's own row goes back to the size its file gives its name, whichever name it last held.
+  if (auto* templateName = rowTemplate_ != nullptr
+                               ? dynamic_cast<engine::ui::Text*>(menuui::findTextByName(rowTemplate_, "name"))
+                               : nullptr;
+      templateName != nullptr && nameFontSize_ > 0.0f)
+  {
+    templateName->changeFontSize(nameFontSize_);
+  }
+  nameFontSize_ = 0.0f;
   // The controls belong to the window; the view's references keep them until it lets go.
   for (engine::Ref* held : std::initializer_list<engine::Ref*>{
            list_, panel_, rowTemplate_, endButton_, reinforcementButton_, messagePanel_, messageText_})
@@ -454,7 +501,8 @@ std::vector<DeploymentView::Group> DeploymentView::collectDeployableGroups() con
   const bool setUp = counter->state == 0;
   // A row stands for units of one blueprint priced alike: a battalion the army editor charged more for
   // (an elite one of the same blueprint) keeps a row of its own, with its own figure.
-  std::map<std::pair<std::string, float>, std::size_t> byName;
+  // A leader who rides with a unit keeps a row of his own too, which names the unit.
+  std::map<std::tuple<std::string, float, uint32_t>, std::size_t> byName;
   for (const auto& [id, component] : entities_.componentMap(components::Deployment))
   {
     const auto& deployment = static_cast<const components::DeploymentComponent&>(*component);
@@ -479,11 +527,12 @@ std::vector<DeploymentView::Group> DeploymentView::collectDeployableGroups() con
       logger_log(LOG_LEVEL_WARNING, "Entity %d lacks blueprint for deployment", static_cast<int>(id));
       continue;
     }
+    const uint32_t carrier = carrierOf(entities_, id);
     const auto [at, added] =
-        byName.emplace(std::make_pair(blueprint->name(), unitPrice(entities_, id)), groups.size());
+        byName.emplace(std::make_tuple(blueprint->name(), unitPrice(entities_, id), carrier), groups.size());
     if (added)
     {
-      groups.push_back({blueprint->name(), {}, {}});
+      groups.push_back({blueprint->name(), {}, {}, carrier});
     }
     Group& group = groups[at->second];
     group.units.push_back(id);
@@ -499,7 +548,15 @@ void DeploymentView::fillRow(engine::ui::Widget& row, const Group& group, bool s
 {
   const uint32_t unit = group.units.front();
   const components::Blueprint* imageBlueprint = entities_.blueprintOf(unit);
-  setText(&row, "name", selectableName(entities_, unit, imageBlueprint));
+  std::string name = selectableName(entities_, unit, imageBlueprint);
+  if (group.carrier != state::NO_ENTITY)
+  {
+    // On the map only the mark over the unit's counter shows that he rides with it.
+    const components::Blueprint* carrierBlueprint = nullptr;
+    name = fillPattern(MessageCatalogue::translate("%s, with the %s"),
+                       {name, selectableName(entities_, group.carrier, carrierBlueprint)});
+  }
+  setText(&row, "name", name);
   // The units counted are the ones priced.
   const std::vector<uint32_t>& counted = setUp && group.offMapUnits.empty() ? group.units : group.offMapUnits;
   setText(&row, "quantity", std::to_string(counted.size()));
@@ -510,7 +567,7 @@ void DeploymentView::fillRow(engine::ui::Widget& row, const Group& group, bool s
     image->assignVisibility(true);
     fitPicture(*image, row);
   }
-  fitName(row);
+  fitName(row, nameFontSize_);
 }
 
 void DeploymentView::rebuildList()
@@ -550,8 +607,10 @@ void DeploymentView::rebuildList()
     list_->removeItemAt(static_cast<int64_t>(list_->allItems().size()) - 1);
   }
   const ChildLook rowLook = lookOf(rowTemplate_);
-  const ChildLook nameLook =
+  ChildLook nameLook =
       lookOf(dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(rowTemplate_, "name")));
+  // The template's name may be set smaller for the name it holds now.
+  nameLook.fontSize = nameFontSize_ > 0.0f ? nameFontSize_ : nameLook.fontSize;
   const ChildLook quantityLook =
       lookOf(dynamic_cast<engine::ui::Widget*>(menuui::findTextByName(rowTemplate_, "quantity")));
   engine::ui::Widget* templateCost =

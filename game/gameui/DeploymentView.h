@@ -89,6 +89,8 @@ private:
     std::string blueprint;
     std::vector<uint32_t> units;
     std::vector<uint32_t> offMapUnits;
+    // The unit the group's leader rides with, state::NO_ENTITY for none.
+    uint32_t carrier = 0xFFFFFFFFu;
   };
   std::vector<Group> collectDeployableGroups() const;
   void unbindControls();
@@ -137,6 +139,8 @@ private:
   uint32_t viewSide_;
   std::string previewFolder_;
   PanelShape shape_;
+  // The size the window file sets the rows' names in, 0 while unbound.
+  float nameFontSize_ = 0.0f;
 };
 
 } // namespace gameui

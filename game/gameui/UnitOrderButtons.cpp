@@ -2,6 +2,7 @@
 
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "game/components/ActionPointsComponent.h"
 #include "game/components/AllegianceComponent.h"
 #include "game/components/ChildLinksComponent.h"
@@ -23,6 +24,7 @@
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/FormationLayout.h"
 #include "game/staticmodel/InterpenetrationTypes.h"
+#include "game/staticmodel/MessageCatalogue.h"
 #include "game/staticmodel/Mod.h"
 #include "game/staticmodel/TroopList.h"
 #include "game/wincontrollers/TooltipCollection.h"
@@ -54,6 +56,36 @@ const components::NapoleonicDefenceComponent* orderDefenceOf(const state::Entity
 bool isArtilleryTroopType(const components::NapoleonicDefenceComponent& defence)
 {
   return defence.troopType == staticmodel::NapoleonicTroopType::Artillery;
+}
+
+// The words the join buttons' captions show: each names the order its button gives.
+constexpr const char* kJoinCaption = "Join";
+constexpr const char* kJoinBatteryCaption = "Join battery";
+constexpr const char* kUnjoinCaption = "Unjoin";
+
+// A button's caption: the text the window file lays over its face.
+engine::ui::Text* captionOf(engine::ui::Button* button)
+{
+  for (engine::Node* child : button->readChildren())
+  {
+    if (auto* text = dynamic_cast<engine::ui::Text*>(child))
+    {
+      return text;
+    }
+  }
+  return nullptr;
+}
+
+// The caption says what the button gives, whatever a unit selected before it left there: the frames
+// alone tell a join from an unjoin only by their colour.
+void showCaption(engine::ui::Button* button, const char* caption)
+{
+  engine::ui::Text* text = captionOf(button);
+  const std::string words = MessageCatalogue::translate(caption);
+  if (text != nullptr && text->currentText() != words)
+  {
+    text->replaceText(words);
+  }
 }
 
 } // namespace
@@ -205,6 +237,7 @@ void JoinButtons::update(uint32_t entity)
       first->assignEnabled(true);
       showFrames(first, "core-ingame/button-unjoin.png", "core-ingame/button-unjoin-pressed.png",
                  "Unjoin Unit");
+      showCaption(first, kUnjoinCaption);
       second->assignEnabled(false);
       second->assignVisibility(false);
     }
@@ -215,6 +248,10 @@ void JoinButtons::update(uint32_t entity)
   {
     return;
   }
+  // In join mode the first button joins with a battalion or squadron, the leader's second with a battery,
+  // whether or not anyone in the hex can be joined.
+  showCaption(first, kJoinCaption);
+  showCaption(second, kJoinBatteryCaption);
   std::vector<uint32_t> inHex;
   positions_.entitiesInHex(positions_.hexIndexOfEntity(entity),
                            componentBit(components::Allegiance) | componentBit(components::Selectable),
@@ -257,18 +294,20 @@ void JoinButtons::update(uint32_t entity)
   }
   if (anyCandidate)
   {
+    // Lit only where its click gives a join: a partner with no place for a leader (a battery without a
+    // form that carries one) is offered no join order, and the button would do nothing.
     if (leader)
     {
       showFrames(first, "core-ingame/button-join.png", "core-ingame/button-join-pressed.png", "Join Unit");
-      first->assignEnabled(anyOther);
+      first->assignEnabled(anyOther && joinOrderFor(entity, 0) != nullptr);
       showFrames(second, "core-ingame/button-join-art.png", "core-ingame/button-join-art-pressed.png",
                  "Join Unit");
-      second->assignEnabled(anyArtillery);
+      second->assignEnabled(anyArtillery && joinOrderFor(entity, 1) != nullptr);
     }
     else
     {
       showFrames(first, "core-ingame/button-join.png", "core-ingame/button-join-pressed.png", nullptr);
-      first->assignEnabled(true);
+      first->assignEnabled(joinOrderFor(entity, 0) != nullptr);
     }
     return;
   }
@@ -319,39 +358,39 @@ void JoinButtons::unjoin()
   possibleOrders_->selectEntity(static_cast<uint32_t>(selected));
 }
 
-void JoinButtons::join(uint32_t index)
+std::shared_ptr<orders::Order> JoinButtons::joinOrderFor(int64_t unit, uint32_t index) const
 {
-  if (possibleOrders_ == nullptr)
+  if (possibleOrders_ == nullptr || unit < 0)
   {
-    return;
+    return nullptr;
   }
+  const auto selected = static_cast<uint32_t>(unit);
   std::vector<std::shared_ptr<orders::Order>> joins;
   for (const auto& entry : possibleOrders_->orders())
   {
-    if (entry != nullptr && entry->order != nullptr && entry->order->type() == orders::Join)
+    if (entry == nullptr || entry->order == nullptr || entry->order->type() != orders::Join)
+    {
+      continue;
+    }
+    const auto& join = static_cast<const orders::JoinOrder&>(*entry->order);
+    if (join.entity() == selected || join.joinedUnit() == selected)
     {
       joins.push_back(entry->order);
     }
   }
-  const int64_t selected = possibleOrders_->selectedEntity();
-  const bool leader = selected >= 0 && logic::isLeader(entities_, static_cast<uint32_t>(selected));
-  if (joins.size() == 1)
+  if (!logic::isLeader(entities_, selected))
   {
-    possibleOrders_->issueOrder(joins.front());
-    return;
+    return joins.size() == 1 ? joins.front() : nullptr;
   }
-  if (!leader || joins.empty())
-  {
-    return;
-  }
+  // A leader's first button joins him with a battalion or squadron, his second with a battery, however
+  // many joins are listed: a button never gives the join its caption does not name.
   std::shared_ptr<orders::Order> artillery;
   std::shared_ptr<orders::Order> other;
   for (const auto& order : joins)
   {
     const auto& join = static_cast<const orders::JoinOrder&>(*order);
     // The order's other unit: the partner of the selected leader.
-    const uint32_t partner =
-        join.entity() == static_cast<uint32_t>(selected) ? join.joinedUnit() : join.entity();
+    const uint32_t partner = join.entity() == selected ? join.joinedUnit() : join.entity();
     const components::NapoleonicDefenceComponent* defence = orderDefenceOf(entities_, partner);
     if (defence == nullptr)
     {
@@ -359,8 +398,16 @@ void JoinButtons::join(uint32_t index)
     }
     (isArtilleryTroopType(*defence) ? artillery : other) = order;
   }
-  const std::shared_ptr<orders::Order>& chosen = index == 0 ? other : artillery;
-  if (chosen != nullptr)
+  return index == 0 ? other : artillery;
+}
+
+void JoinButtons::join(uint32_t index)
+{
+  if (possibleOrders_ == nullptr)
+  {
+    return;
+  }
+  if (const std::shared_ptr<orders::Order> chosen = joinOrderFor(possibleOrders_->selectedEntity(), index))
   {
     possibleOrders_->issueOrder(chosen);
   }

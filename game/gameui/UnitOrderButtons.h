@@ -6,6 +6,7 @@
 // given by the battle screen's own commands). The battle screen owns them and tells them the selection.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine
@@ -23,8 +24,9 @@ class PositionInfo;
 } // namespace logic
 namespace orders
 {
+class Order;
 class PossibleOrders;
-}
+} // namespace orders
 namespace scripting
 {
 class CommandManager;
@@ -83,6 +85,9 @@ public:
   void update(uint32_t entity);
   // The command "joinUnit" in join mode: the listed Join order for that button's kind of partner.
   void join(uint32_t index);
+  // The listed Join order of the unit that the join button of that index gives: for a leader the last
+  // with a battalion or squadron (0) or with a battery (1); for another unit its one join. Null for none.
+  std::shared_ptr<orders::Order> joinOrderFor(int64_t unit, uint32_t index) const;
   // The command "joinUnit" in unjoin mode: the selected unit's listed Unjoin order.
   void unjoin();
   int32_t mode() const { return mode_; }

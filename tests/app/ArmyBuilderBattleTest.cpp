@@ -8,13 +8,15 @@
 // outside the areas; the saved game holds every unit where the set-up rules let it stand. Two starts without
 // a die set the battle up differently, two with the same die alike. An army file whose general's slot was
 // damaged by hand is mended with its general, and the battle played with it has him. The armies list
-// shows an army's points as its file holds them after an edit. Needs a display
+// shows an army's points as its file holds them after an edit. The set-up list's row of a general who
+// rides with a battalion says which, and a click on it lights the battalion's hex. Needs a display
 // (scripts/test.sh starts Xvfb when none is set).
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -363,6 +365,90 @@ TEST_F(ArmyBuilderBattle, AnArmyWhoseGeneralWasDamagedIsMendedWithHimAndPlaysWit
   for (const SavedUnit& unit : units)
     generals += unit.blueprint == "fr-general" ? 1 : 0;
   EXPECT_EQ(generals, 1) << placementOf(units).size() << " units saved";
+}
+
+// The French corps with its grenadiers on the river bend, where the planner sets the general up joined to
+// the grenadiers: the set-up list's third row, the general's, says that he rides with the Grenadier
+// Battalion, and a click on the row lights that battalion's hex, where the game saved as play began has
+// them both.
+constexpr const char* kGeneralsRow = "128,168";
+constexpr int kRowClicked = 112;
+constexpr int kRowLit = 126;
+
+TEST_F(ArmyBuilderBattle, TheGeneralsSetUpRowSaysWhichBattalionHeRidesWithAndLightsItsHex)
+{
+  if (!requireTool("tesseract", "tesseract-ocr", "to read the general's row of the set-up list") ||
+      !requireTool("convert", "imagemagick", "to cut the row out of the picture"))
+    return;
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("tarvel-army-general-row-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  const std::string name = "army-general-row";
+  const std::string taps = std::string(" --die 4242") + tap(kStartMenuArmies, 5) + tap(kArmiesNewArmy, 12) +
+                           tap(kNewArmyFrance, 18) + tap(kNewArmyFrenchCorps, 24) +
+                           tap(kEditorGrenadiers, 32) + tap(kEditorBack, 38) + tap(kNewArmyBack, 46) +
+                           tap(kArmiesPlayFirst, 54) + tap(kComputerFirstBritishArmy, 60) +
+                           tap(kContinue, 66) + tap(kContinue, 72) + tap(kObjectivesContinue, 102) +
+                           tap(kGeneralsRow, kRowClicked) + tap(kEndDeployment, kRowLit + 10) + " --frames " +
+                           std::to_string(kPlaying + 2);
+  runInTakingSnapshots(home, name, taps, {kSettingUp, kRowLit});
+  const std::vector<SavedUnit> units = savedUnits(libraryIn(home) / "savedgames" / "autosave.json");
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_NE(log.find("Starting game: data/data-packs/rhine/scenarios/meeting/river-bend/state.json"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Deployment list item clicked, index: 2"), std::string::npos) << log;
+  EXPECT_NE(log.find("Ending Deployment Phase"), std::string::npos) << log;
+
+  // The name of the row as the list shows it, left of its quantity.
+  const std::string shot = snapshotPath(name, kSettingUp);
+  const std::string row = picturesDir() + "/" + name + "-row.png";
+  ASSERT_EQ(runTool("convert '" + shot + "' -crop 128x40+52+148 +repage -resize 400% '" + row + "'"), 0)
+      << shot;
+  const std::string words = recognisedText(row);
+  EXPECT_NE(words.find("General of Division, with the Grenadier Battalion"), std::string::npos)
+      << words << " in " << row;
+
+  // Where the general and the battalion that carries him stand as play begins: one hex.
+  int generalHex = -1;
+  std::vector<std::string> there;
+  for (const SavedUnit& unit : units)
+    generalHex = unit.blueprint == "fr-general" && unit.onMap ? hexUnder(unit.x, unit.y) : generalHex;
+  ASSERT_GE(generalHex, 0) << placementOf(units).size() << " units saved";
+  there = unitsOn(units, generalHex);
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, (std::vector<std::string>{"fr-general", "fr-line-infantry_grenadiers-leader"}));
+  // That hex lit by the click and no other: its outline's blue just inside the hex's left and right
+  // corners (x = 390 + 100 x column - 50 x (row mod 2), y = 466 - 66 x row at its centre, the corners 50
+  // aside, where the hexes beside it meet it).
+  // The highlight pulses, so a lit corner is told by the blue it adds to the picture before the click.
+  const auto outlined = [&](int hex)
+  {
+    const int column = hex % 6;
+    const int row = hex / 6;
+    const int x = 390 + 100 * column - 50 * (row % 2);
+    const int y = 466 - 66 * row;
+    int blue = 0;
+    for (const int side : {-1, 1})
+      for (int dx = 36; dx <= 44; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+        {
+          const std::array<int, 4> was = shots[kSettingUp].at(x + side * dx, y + dy);
+          const std::array<int, 4> c = shots[kRowLit].at(x + side * dx, y + dy);
+          blue += c[2] > was[2] + 25 && c[2] > c[0] + 40 && c[2] > c[1] + 20 ? 1 : 0;
+        }
+    return blue;
+  };
+  for (int hex = 0; hex < 30; ++hex)
+  {
+    if (hex == generalHex)
+      EXPECT_GT(outlined(hex), 4) << "the general's hex " << hex
+                                  << " is not lit: " << snapshotPath(name, kRowLit) << " (before: " << shot
+                                  << ")";
+    else
+      EXPECT_EQ(outlined(hex), 0) << "hex " << hex << " lit: " << snapshotPath(name, kRowLit);
+  }
 }
 
 // The armies list after an edit, by clicks: the player's French corps at 22 of 60 points, opened from the

@@ -2,8 +2,10 @@
 // general and the line battalion share their first hex; a click selects the battalion, a second the
 // general under it, and the unit panel's Join joins him. The joined mark shows over the battalion; sent
 // into the woods next to it by two clicks, the battalion takes him along and the mark goes with it; the
-// panel's Unjoin, with the battalion selected, gives him back, and the mark goes. Needs Xvfb, xdotool and
-// ImageMagick's import, as the other checks driven through the window system.
+// panel's Unjoin, with the battalion selected, gives him back, and the mark goes. The join buttons'
+// captions, as the screen shows them, name the orders they give: Join and Join battery on the general's
+// panel, Unjoin on the panel of the battalion that carries him. Needs Xvfb, xdotool and ImageMagick's
+// import, as the other checks driven through the window system, and tesseract to read the captions.
 #include "tests/app/ProgramRun.h"
 #include "tests/app/WindowSystemDriving.h"
 
@@ -82,6 +84,26 @@ bool isLitFace(const std::array<int, 4>& c)
 class GeneralJoinedByClicks : public WindowSystemTest
 {
 protected:
+  // The words a join button's caption shows in the picture, as the text recogniser reads them: the face
+  // of the button (72 x 28 points of the layout, its centre at x and 62 points above the window's
+  // bottom: button 0 at 692, button 1 at 768) within its edges, enlarged, made grey, its contrast
+  // stretched and turned dark on light, with a white margin.
+  std::string captionShown(const Placement& at, const std::string& shot, float x,
+                           const std::string& cut) const
+  {
+    const int x0 = at.x(x - 32.0f);
+    const int y0 = at.y(62.0f + 10.0f);
+    const std::string box = std::to_string(at.x(x + 32.0f) - x0) + "x" +
+                            std::to_string(at.y(62.0f - 10.0f) - y0) + "+" + std::to_string(x0) + "+" +
+                            std::to_string(y0);
+    const std::string path = pictureOf(cut);
+    if (runTool("convert '" + shot + "' -crop " + box +
+                " +repage -resize 400% -colorspace Gray -normalize -negate -bordercolor white -border 30 '" +
+                path + "'") != 0)
+      return "(the caption could not be cut out of " + shot + ")";
+    return recognisedText(path);
+  }
+
   // Whether the picture, of a window of the placement's size, shows the join button lit.
   static std::function<bool(const Picture&)> joinButtonLit(const Placement& at)
   {
@@ -103,6 +125,9 @@ protected:
 
 TEST_F(GeneralJoinedByClicks, TheGeneralJoinsTheBattalionGoesWithItAndIsGivenBackByThePanelsButtons)
 {
+  if (!requireTool("tesseract", "tesseract-ocr", "to read the join buttons' captions") ||
+      !requireTool("convert", "imagemagick", "to cut the captions out of the pictures"))
+    return;
   OwnDisplay display(1280, 800);
   ASSERT_TRUE(display.running());
   const std::string name = "general-joined-by-clicks";
@@ -133,6 +158,12 @@ TEST_F(GeneralJoinedByClicks, TheGeneralJoinsTheBattalionGoesWithItAndIsGivenBac
   // The panel's Join, drawn for the general, joins him to the battalion.
   ASSERT_NO_FATAL_FAILURE(
       awaitScreen(program, name + "-join-button", "the unit panel's Join", joinButtonLit(at), picture));
+  // The first joins him with a battalion or squadron, the second, switched off, with a battery.
+  EXPECT_EQ(captionShown(at, pictureOf(name + "-join-button"), 692.0f, name + "-join-caption"), "Join")
+      << pictureOf(name + "-join-button");
+  EXPECT_EQ(captionShown(at, pictureOf(name + "-join-button"), 768.0f, name + "-join-battery-caption"),
+            "Join battery")
+      << pictureOf(name + "-join-button");
   program.click(layoutPoint(at, kJoinButton));
   ASSERT_TRUE(program.waitForLog("Dispatched an order: Join")) << tailOfLog(name);
   ASSERT_TRUE(program.waitForLog("Morphed 10 to 'fr-line-infantry-leader'")) << tailOfLog(name);
@@ -156,6 +187,8 @@ TEST_F(GeneralJoinedByClicks, TheGeneralJoinsTheBattalionGoesWithItAndIsGivenBac
   ASSERT_NO_FATAL_FAILURE(awaitSelection(program, name + "-unjoin"));
   ASSERT_NO_FATAL_FAILURE(
       awaitScreen(program, name + "-unjoin-button", "the unit panel's Unjoin", joinButtonLit(at), picture));
+  EXPECT_EQ(captionShown(at, pictureOf(name + "-unjoin-button"), 692.0f, name + "-unjoin-caption"), "Unjoin")
+      << pictureOf(name + "-unjoin-button");
   program.click(layoutPoint(at, kJoinButton));
   ASSERT_TRUE(program.waitForLog("Dispatched an order: Unjoin")) << tailOfLog(name);
   // It stands unformed in the woods, and is given back as the plain battalion in that form.

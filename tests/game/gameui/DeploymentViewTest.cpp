@@ -13,8 +13,10 @@
 #include "game/armies/ArmySession.h"
 #include "game/armies/ArmySpec.h"
 #include "game/armies/ArmySpecChoice.h"
+#include "game/components/ChildLinksComponent.h"
 #include "game/components/DeploymentComponent.h"
 #include "game/components/PositionComponent.h"
+#include "game/components/SelectableComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/gameui/EventLogView.h"
 #include "game/gameui/InputHandler.h"
@@ -486,6 +488,67 @@ TEST_F(DeploymentRig, AnArmysRowsCostWhatTheArmyEditorCharged)
   EXPECT_EQ(costs["fr-foot-battery"], "10");
   EXPECT_EQ(costs["fr-line-infantry"], "16");
   EXPECT_EQ(costs["fr-general"], "6");
+}
+
+// On the river bend the planner sets the French general up joined to a battalion. The set-up list gives
+// him a row that says which battalion he rides with, in a name that stands within its row, and a click on
+// that row marks the battalion's hex, where the mark over its counter shows him.
+TEST_F(DeploymentRig, AGeneralsRowNamesTheBattalionHeRidesWithAndMarksItsHex)
+{
+  const armies::ArmySpec* corps = game().armySpecs.getSpec("napoleonic/french-corps");
+  ASSERT_NE(corps, nullptr);
+  armies::ArmySpecChoice army(*corps, "Joined Corps", 400);
+  ASSERT_TRUE(army.save());
+  const std::string riverBend = "data/data-packs/rhine/scenarios/meeting/river-bend/state.json";
+  const staticmodel::ScenarioDetails details(riverBend, game().mod.campaigns());
+  game().armySession.setArmyChoices("Joined Corps", "napoleonic/british-division");
+  ASSERT_TRUE(game().startScenario(riverBend, wincontrollers::armyBuilderSetup(details, "fr")));
+  for (int i = 0; i < 120 && counter().deploymentPhase != 1; ++i)
+  {
+    frames_(1);
+  }
+  ASSERT_EQ(counter().deploymentPhase, 1u);
+  frames_(2);
+  if (game().windows.findController("objectives") != nullptr)
+  {
+    clickControl("objectives", "continueButton");
+  }
+
+  const auto nameOf = [this](uint32_t unit)
+  {
+    const auto* selectable =
+        logic::componentOf<const components::SelectableComponent>(game().store, unit, components::Selectable);
+    return selectable != nullptr ? selectable->name : std::string("<no name>");
+  };
+  std::size_t generalRow = view().rowUnits().size();
+  for (std::size_t row = 0; row < view().rowUnits().size(); ++row)
+  {
+    generalRow = logic::isLeader(game().store, view().rowUnits()[row].front()) ? row : generalRow;
+  }
+  ASSERT_LT(generalRow, view().rowUnits().size());
+  ASSERT_EQ(view().rowUnits()[generalRow].size(), 1u);
+  const uint32_t general = view().rowUnits()[generalRow].front();
+  const uint32_t battalion = logic::parentOf(game().store, general);
+  ASSERT_NE(battalion, state::NO_ENTITY) << "the planner left the general on his own";
+  const auto* links = logic::componentOf<const components::ChildLinksComponent>(game().store, battalion,
+                                                                                components::ChildLinks);
+  ASSERT_TRUE(links != nullptr && links->leader == general);
+  EXPECT_EQ(rowText(generalRow, "name"), nameOf(general) + ", with the " + nameOf(battalion));
+  EXPECT_EQ(rowText(generalRow, "quantity"), "1");
+  std::string faults;
+  for (const std::string& fault : layoutcheck::checkLayout(overlayRoot(), true))
+  {
+    faults += fault + "\n";
+  }
+  EXPECT_EQ(faults, "");
+
+  screen.clearSelection(0xFFFFFFFF);
+  frames_(1);
+  clickWidget(view().list()->itemAt(static_cast<int64_t>(generalRow)));
+  EXPECT_EQ(view().chosenRow(), static_cast<int64_t>(generalRow));
+  ASSERT_GE(hexOf(battalion), 0);
+  EXPECT_EQ(markedHexes(), std::set<int32_t>{hexOf(battalion)});
+  viewPicture("deployment-general-row-marked");
 }
 
 // A British army's guards are line battalions of the same blueprint that the army editor charged more

@@ -306,6 +306,105 @@ TEST_F(OverlayButtons, TheUnjoinButtonSeparatesAJoinedPair)
   EXPECT_EQ(dispatched("Unjoin"), 1u);
 }
 
+// Each join button's caption names the order its click gives, on the battalion's panel and on the
+// general's, whatever unit was selected before, and a button is lit only where its click gives that
+// order: Join, and Join battery greyed, for a free general beside a free battalion; Join, greyed, for
+// that battalion; Unjoin for either of a joined pair (the battalion's button
+// read Join before, over the unjoin's frames); Join again, greyed, for the hussars, who have nobody to
+// join, right after the pair's Unjoin; and greyed for the general beside the battery alone, which has no
+// place for him.
+TEST_F(OverlayButtons, EachJoinButtonsCaptionNamesTheOrderItGives)
+{
+  startPlaying();
+  core::GameServices& g = game();
+  g.store.addComponent(std::make_unique<components::ChildLinksComponent>(), 10);
+  const auto caption = [this](const char* name)
+  {
+    for (engine::Node* child : button(name)->readChildren())
+    {
+      if (const auto* text = dynamic_cast<const engine::ui::Text*>(child))
+      {
+        return text->currentText();
+      }
+    }
+    return std::string("<no caption>");
+  };
+  const auto joinPair = [&g]
+  {
+    static_cast<components::ChildLinksComponent*>(g.store.getComponent(10, components::ChildLinks))->leader =
+        13;
+    g.store.addComponent(std::make_unique<components::ParentLinkComponent>(10), 13);
+  };
+  struct Seen
+  {
+    const char* what;
+    uint32_t unit;
+    bool joinFirst;
+    const char* first;
+    bool firstEnabled;
+    // Null: the second button is hidden.
+    const char* second;
+  };
+  const Seen seen[] = {
+      {"the free general", 13, false, "Join", true, "Join battery"},
+      // The battalion's own orders hold no join (a general's are what join him): its Join is greyed,
+      // where it was lit and its click gave nothing.
+      {"the battalion beside him", 10, false, "Join", false, nullptr},
+      {"the battalion that carries him", 10, true, "Unjoin", true, nullptr},
+      {"the general it carries", 13, false, "Unjoin", true, nullptr},
+      {"the hussars alone", 11, false, "Join", false, nullptr},
+  };
+  int taken = 0;
+  for (const Seen& step : seen)
+  {
+    SCOPED_TRACE(step.what);
+    if (step.joinFirst)
+    {
+      joinPair();
+    }
+    select(step.unit);
+    ASSERT_TRUE(shown("unitJoinButton0"));
+    EXPECT_EQ(caption("unitJoinButton0"), step.first);
+    EXPECT_EQ(button("unitJoinButton0")->readEnabled(), step.firstEnabled);
+    EXPECT_EQ(shown("unitJoinButton1"), step.second != nullptr);
+    if (step.second != nullptr)
+    {
+      EXPECT_EQ(caption("unitJoinButton1"), step.second);
+      EXPECT_FALSE(button("unitJoinButton1")->readEnabled()) << "no battery shares the hex";
+    }
+    picture("join-button-captions-" + std::to_string(++taken));
+  }
+
+  // Given back and standing with the battery alone, the general has nobody to join: the sample's
+  // batteries have no place for a general, so no join is listed, and neither his buttons nor the
+  // battery's Join are lit (they were, and their clicks gave nothing).
+  g.store.removeComponent(13, components::ParentLink);
+  static_cast<components::ChildLinksComponent*>(g.store.getComponent(10, components::ChildLinks))->leader =
+      0xFFFFFFFF;
+  auto* position =
+      static_cast<components::PositionComponent*>(g.store.getComponent(13, components::Position));
+  position->position = static_cast<const components::PositionComponent*>(
+                           g.store.getComponent(core::testing::BATTERY, components::Position))
+                           ->position;
+  g.positions.invalidateOccupancy();
+  for (const uint32_t unit : {13u, core::testing::BATTERY})
+  {
+    SCOPED_TRACE(unit == 13u ? "the general beside the battery" : "the battery beside the general");
+    select(unit);
+    ASSERT_FALSE(listed(orders::Join));
+    ASSERT_TRUE(shown("unitJoinButton0"));
+    EXPECT_EQ(caption("unitJoinButton0"), "Join");
+    EXPECT_FALSE(button("unitJoinButton0")->readEnabled());
+    EXPECT_EQ(shown("unitJoinButton1"), unit == 13u);
+    if (unit == 13u)
+    {
+      EXPECT_EQ(caption("unitJoinButton1"), "Join battery");
+      EXPECT_FALSE(button("unitJoinButton1")->readEnabled());
+      picture("join-button-captions-battery");
+    }
+  }
+}
+
 // With action points to spend, an infantry unit that has not moved may roll for a force march: the
 // button shows for it (not for the cavalry) and its click gives the roll.
 TEST_F(OverlayButtons, TheForceMarchButtonRollsForTheInfantry)

@@ -39,7 +39,7 @@ namespace
 {
 
 using core::testing::FRENCH;
-constexpr uint32_t FRENCH_LINE = 10;
+using core::testing::FRENCH_LINE;
 constexpr uint32_t HUSSARS = 11;
 constexpr uint32_t FRENCH_GENERAL = 13;
 
