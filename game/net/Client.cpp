@@ -455,6 +455,7 @@ void Client::logOut()
   issueCallback_ = nullptr;
   joinCallback_ = nullptr;
   cancelCallback_ = nullptr;
+  cancelling_.clear();
   stateCallback_ = nullptr;
   messagesCallback_ = nullptr;
   versionCallback_ = nullptr;
@@ -682,16 +683,33 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
 {
   cancelCallback_ = std::move(callback);
-  const uint64_t ask = ++cancelAsked_;
-  postJson("GameChallenge/cancel",
-           JsonBody().text("SessionID", sessionId_).text("ChallengeID", challenge.id()).done(),
-           [this, ask](long status, const std::string& body)
+  const std::string id = challenge.id();
+  const auto underWay = cancelling_.find(id);
+  if (underWay != cancelling_.end())
+  {
+    // A second cancel of the challenge would reach a server that has carried out the first and be refused;
+    // the first one's answer says what became of it.
+    cancelAsked_ = underWay->second;
+    return;
+  }
+  const uint64_t ask = ++cancelAsks_;
+  cancelAsked_ = ask;
+  cancelling_[id] = ask;
+  postJson("GameChallenge/cancel", JsonBody().text("SessionID", sessionId_).text("ChallengeID", id).done(),
+           [this, ask, id](long status, const std::string& body)
            {
+             cancelling_.erase(id);
+             const ReplyFault fault = joinOrCancelFault(status, body);
+             // Whichever lobby asked, the lists say what the server did.
+             if (fault == ReplyFault::None)
+             {
+               dropCancelled(id);
+             }
              if (ask != cancelAsked_)
              {
                return;
              }
-             lastFault_ = joinOrCancelFault(status, body);
+             lastFault_ = fault;
              DoneCallback done = std::move(cancelCallback_);
              cancelCallback_ = nullptr;
              if (done)
@@ -699,6 +717,20 @@ void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
                done();
              }
            });
+}
+
+void Client::dropCancelled(const std::string& challengeId)
+{
+  const auto named = [&challengeId](const Challenge* challenge) { return challenge->id() == challengeId; };
+  const auto before = pregame_.size();
+  pregame_.erase(std::remove_if(pregame_.begin(), pregame_.end(), named), pregame_.end());
+  if (pregame_.size() == before)
+  {
+    return;
+  }
+  splitPregame();
+  forgetUnheldChallenges();
+  outgoing_.listsChanged();
 }
 
 void Client::downloadState(Challenge& challenge, StateDownloaded callback)
