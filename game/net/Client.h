@@ -310,6 +310,8 @@ private:
   uint64_t issueAsked_ = 0;
   uint64_t joinAsked_ = 0;
   uint64_t cancelAsked_ = 0;
+  // Counts the cancels sent; cancelAsked_ is the one whose answer the cancel callback waits for (a cancel
+  // asked again while the challenge's cancel is under way waits for that one's).
   uint64_t cancelAsks_ = 0;
   // The challenges whose cancel is on its way, each with the ask its request was sent for.
   std::unordered_map<std::string, uint64_t> cancelling_;
