@@ -387,6 +387,7 @@ void Client::logInReply(long status, const std::string& body)
         myTurn_.clear();
         theirTurn_.clear();
         challenges_.readLoginChallenges(reply["challenges"], pregame_, playing_);
+        cancelUntold_.clear();
         splitPregame();
         splitPlaying();
         forgetUnheldChallenges();
@@ -456,6 +457,7 @@ void Client::logOut()
   joinCallback_ = nullptr;
   cancelCallback_ = nullptr;
   cancelling_.clear();
+  cancelUntold_.clear();
   stateCallback_ = nullptr;
   messagesCallback_ = nullptr;
   versionCallback_ = nullptr;
@@ -612,6 +614,8 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
     challenges_.readChallengeList(reply["challenges"], stage, list);
     if (stage == ServerChallengeStage::Pregame)
     {
+      // Sent after every cancel that ended before it, the listing says what became of them.
+      cancelUntold_.clear();
       splitPregame();
     }
     else if (stage == ServerChallengeStage::Playing)
@@ -695,15 +699,21 @@ void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
   const uint64_t ask = ++cancelAsks_;
   cancelAsked_ = ask;
   cancelling_[id] = ask;
+  cancelUntold_.erase(id);
   postJson("GameChallenge/cancel", JsonBody().text("SessionID", sessionId_).text("ChallengeID", id).done(),
            [this, ask, id](long status, const std::string& body)
            {
              cancelling_.erase(id);
              const ReplyFault fault = joinOrCancelFault(status, body);
-             // Whichever lobby asked, the lists say what the server did.
+             // Whichever lobby asked, the lists say what the server did; where the answer does not say,
+             // the challenge is not offered again until a listing does.
              if (fault == ReplyFault::None)
              {
                dropCancelled(id);
+             }
+             else if (fault != ReplyFault::Refused)
+             {
+               cancelUntold_.insert(id);
              }
              if (ask != cancelAsked_)
              {

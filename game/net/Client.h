@@ -132,9 +132,13 @@ public:
   // first is the one the server gives, and it goes to the later callback. A cancel the server answers as
   // done takes the challenge off the lists at once.
   void cancelChallenge(const Challenge& challenge, DoneCallback callback);
-  // A cancel of the challenge has been sent and its answer is not in yet (a lobby closed meanwhile
-  // included): the lobby offers no action on it.
-  bool isBeingCancelled(const std::string& challengeId) const { return cancelling_.count(challengeId) != 0; }
+  // A cancel of the challenge has been sent and what the server did is not known yet: its answer is not in
+  // (a lobby closed meanwhile included), or it came too late or did not read and no pregame listing has
+  // told since. The lobby offers no action on it.
+  bool isBeingCancelled(const std::string& challengeId) const
+  {
+    return cancelling_.count(challengeId) != 0 || cancelUntold_.count(challengeId) != 0;
+  }
   // A game whose turn this run holds, not yet taken by the server, opens on that turn as played: its
   // state is the held upload's, not the server's older one, so that the turn is never played again.
   void downloadState(Challenge& challenge, StateDownloaded callback);
@@ -315,6 +319,9 @@ private:
   uint64_t cancelAsks_ = 0;
   // The challenges whose cancel is on its way, each with the ask its request was sent for.
   std::unordered_map<std::string, uint64_t> cancelling_;
+  // The challenges whose cancel ended without an answer that says what the server did: the next pregame
+  // listing (or log-in) does.
+  std::unordered_set<std::string> cancelUntold_;
   StateDownloaded stateCallback_;
   StepsReply messagesCallback_;
   // Counts the checks for steps asked: only the reply to the latest is handed to its callback, so a

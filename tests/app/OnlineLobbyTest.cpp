@@ -445,6 +445,11 @@ TEST_F(OnlineLobbyByHand, ACancelAnsweredLateOrStillOnItsWayIsListedAsTheServerC
   program.click(driving::layoutPoint(at, kLobbyAction));
   ASSERT_TRUE(late.awaits([&] { return late.cancels == 2 && late.held; }))
       << "no second cancel reached the server";
+  int listingsWhileHeld = 0;
+  {
+    std::lock_guard<std::mutex> guard(late.lock);
+    listingsWhileHeld = late.listings;
+  }
   int actionX = 0;
   int actionY = 0;
   std::sscanf(driving::layoutPoint(at, kLobbyAction).c_str(), "%d,%d", &actionX, &actionY);
@@ -462,14 +467,31 @@ TEST_F(OnlineLobbyByHand, ACancelAnsweredLateOrStillOnItsWayIsListedAsTheServerC
                                       buttonShown(at, kLobbyLogOut), picture));
   program.click(driving::layoutPoint(at, kSentChallenges));
   ASSERT_NO_FATAL_FAILURE(awaitScreen(
-      program, name + "-sent-again", "the sent challenge",
-      [&](const Picture& shown) { return lightPixels(shown, kFirstRow) > 100; }, picture));
-  EXPECT_TRUE(offersNothing(picture)) << pictureOf(name + "-sent-again");
+      program, name + "-sent-again", "Sent Challenges chosen",
+      [](const Picture& shown)
+      {
+        const std::array<int, 4> highlight = shown.at(45, 180);
+        return highlight[0] - highlight[2] > 20;
+      },
+      picture));
   const Picture reopened = picture;
-  EXPECT_GT(lightPixels(picture, kFirstRowNote), 30) << pictureOf(name + "-sent-again");
-  // Her Cancel, once the lobby has drawn it, before the answer comes.
-  program.click(driving::layoutPoint(at, kLobbyAction));
-  ASSERT_TRUE(program.drawsFrames(5));
+  if (lightPixels(picture, kFirstRow) > 100)
+  {
+    EXPECT_TRUE(offersNothing(picture)) << pictureOf(name + "-sent-again");
+    EXPECT_GT(lightPixels(picture, kFirstRowNote), 30) << pictureOf(name + "-sent-again");
+    // Her Cancel, once the lobby has drawn it, before the answer comes.
+    program.click(driving::layoutPoint(at, kLobbyAction));
+    ASSERT_TRUE(program.drawsFrames(5));
+  }
+  else
+  {
+    // Only a program that has given the cancel up and listed since (a machine so busy that the lobby took
+    // longer to come back than the program waits for an answer) lists the challenge no more before the
+    // answer comes; its listing then reached the server while the answer waited.
+    std::lock_guard<std::mutex> guard(late.lock);
+    ASSERT_GT(late.listings, listingsWhileHeld)
+        << "the challenge is not listed while its cancel is on its way: " << pictureOf(name + "-sent-again");
+  }
   late.release();
   ASSERT_NO_FATAL_FAILURE(awaitScreen(
       program, name + "-second-cancelled", "the list without the challenge",

@@ -455,7 +455,8 @@ TEST_F(ClientTest, ALateReplyToAClosedWindowsAskLeavesTheLaterAskItsAnswer)
 // A lobby cancels a sent challenge and is closed while the cancel is on its way; the next lobby asks for the
 // same cancel. Nothing more is sent (a server that has carried out the first would refuse a second), the
 // first's answer is the later ask's, and it sets the lists as the server said: a cancel done takes the
-// challenge off them at once, one refused or not answered leaves it for the next listing to say.
+// challenge off them at once, one refused leaves it listed, and one whose answer does not say what the server
+// did leaves it not to be offered until the next listing says.
 TEST_F(ClientTest, ACancelAskedAgainWhileUnderWayWaitsForTheFirstAnswerWhichSetsTheLists)
 {
   ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
@@ -465,13 +466,14 @@ TEST_F(ClientTest, ACancelAskedAgainWhileUnderWayWaitsForTheFirstAnswerWhichSets
     battletest::HeldReplies::Answer answer;
     net::Client::ReplyFault told;
     bool listedAfter;
+    bool stillBeingCancelled;
   };
   const Case cases[] = {
-      {"done", nullptr, net::Client::ReplyFault::None, false},
+      {"done", nullptr, net::Client::ReplyFault::None, false, false},
       {"refused", [](const LocalHttpRequest&) { return nettest::reply(200, R"({"result":3})"); },
-       net::Client::ReplyFault::Refused, true},
+       net::Client::ReplyFault::Refused, true, false},
       {"not reached", [](const LocalHttpRequest&) { return nettest::reply(503, ""); },
-       net::Client::ReplyFault::Unreachable, true},
+       net::Client::ReplyFault::Unreachable, true, true},
   };
   const auto listed = [this](const std::string& id) -> net::Challenge*
   {
@@ -509,9 +511,13 @@ TEST_F(ClientTest, ACancelAskedAgainWhileUnderWayWaitsForTheFirstAnswerWhichSets
     EXPECT_EQ(requestsTo("GameChallenge/cancel").size(), sent + 1);
     EXPECT_EQ(firstTold, 0);
     EXPECT_EQ(secondTold, std::vector<net::Client::ReplyFault>{test.told});
-    EXPECT_FALSE(client.isBeingCancelled(id));
+    EXPECT_EQ(client.isBeingCancelled(id), test.stillBeingCancelled);
     EXPECT_EQ(listed(id) != nullptr, test.listedAfter);
     EXPECT_EQ(server.challenge(id).has_value(), test.listedAfter);
+    client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(client.isBeingCancelled(id));
+    EXPECT_EQ(listed(id) != nullptr, test.listedAfter);
   }
 }
 
