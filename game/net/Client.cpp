@@ -388,6 +388,7 @@ void Client::logInReply(long status, const std::string& body)
         myTurn_.clear();
         theirTurn_.clear();
         challenges_.readLoginChallenges(reply["challenges"], pregame_, playing_);
+        cancelUntold_.clear();
         splitPregame();
         splitPlaying();
         forgetUnheldChallenges();
@@ -460,6 +461,8 @@ void Client::logOut()
   issueCallback_ = nullptr;
   joinCallback_ = nullptr;
   cancelCallback_ = nullptr;
+  cancelling_.clear();
+  cancelUntold_.clear();
   stateCallback_ = nullptr;
   messagesCallback_ = nullptr;
   versionCallback_ = nullptr;
@@ -610,6 +613,11 @@ void Client::listingReply(ServerChallengeStage stage, long status, const std::st
   else if (reply.IsObject() && reply.HasMember("challenges"))
   {
     lastFault_ = ReplyFault::None;
+    if (stage == ServerChallengeStage::Pregame)
+    {
+      // Sent after every cancel that ended before it, the listing says what became of them.
+      cancelUntold_.clear();
+    }
     replaceList(stage, reply["challenges"]);
     if (reply.HasMember("versionChecks") && reply["versionChecks"].IsArray())
     {
@@ -735,16 +743,39 @@ void Client::joinChallenge(const Challenge& challenge, DoneCallback callback)
 void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
 {
   cancelCallback_ = std::move(callback);
-  const uint64_t ask = ++cancelAsked_;
-  postJson("GameChallenge/cancel",
-           JsonBody().text("SessionID", sessionId_).text("ChallengeID", challenge.id()).done(),
-           [this, ask](long status, const std::string& body)
+  const std::string id = challenge.id();
+  const auto underWay = cancelling_.find(id);
+  if (underWay != cancelling_.end())
+  {
+    // A second cancel of the challenge would reach a server that has carried out the first and be refused;
+    // the first one's answer says what became of it.
+    cancelAsked_ = underWay->second;
+    return;
+  }
+  const uint64_t ask = ++cancelAsks_;
+  cancelAsked_ = ask;
+  cancelling_[id] = ask;
+  cancelUntold_.erase(id);
+  postJson("GameChallenge/cancel", JsonBody().text("SessionID", sessionId_).text("ChallengeID", id).done(),
+           [this, ask, id](long status, const std::string& body)
            {
+             cancelling_.erase(id);
+             const ReplyFault fault = joinOrCancelFault(status, body);
+             // Whichever lobby asked, the lists say what the server did; where the answer does not say,
+             // the challenge is not offered again until a listing does.
+             if (fault == ReplyFault::None)
+             {
+               dropCancelled(id);
+             }
+             else if (fault != ReplyFault::Refused)
+             {
+               cancelUntold_.insert(id);
+             }
              if (ask != cancelAsked_)
              {
                return;
              }
-             lastFault_ = joinOrCancelFault(status, body);
+             lastFault_ = fault;
              DoneCallback done = std::move(cancelCallback_);
              cancelCallback_ = nullptr;
              if (done)
@@ -752,6 +783,20 @@ void Client::cancelChallenge(const Challenge& challenge, DoneCallback callback)
                done();
              }
            });
+}
+
+void Client::dropCancelled(const std::string& challengeId)
+{
+  const auto named = [&challengeId](const Challenge* challenge) { return challenge->id() == challengeId; };
+  const auto before = pregame_.size();
+  pregame_.erase(std::remove_if(pregame_.begin(), pregame_.end(), named), pregame_.end());
+  if (pregame_.size() == before)
+  {
+    return;
+  }
+  splitPregame();
+  forgetUnheldChallenges();
+  outgoing_.listsChanged();
 }
 
 void Client::downloadState(Challenge& challenge, StateDownloaded callback)

@@ -129,7 +129,17 @@ public:
                       DoneCallback callback);
   void listChallenges(DoneCallback callback, ServerChallengeStage stage);
   void joinChallenge(const Challenge& challenge, DoneCallback callback);
+  // A cancel asked again for a challenge whose cancel is under way sends nothing more: the answer to the
+  // first is the one the server gives, and it goes to the later callback. A cancel the server answers as
+  // done takes the challenge off the lists at once.
   void cancelChallenge(const Challenge& challenge, DoneCallback callback);
+  // A cancel of the challenge has been sent and what the server did is not known yet: its answer is not in
+  // (a lobby closed meanwhile included), or it came too late or did not read and no pregame listing has
+  // told since. The lobby offers no action on it.
+  bool isBeingCancelled(const std::string& challengeId) const
+  {
+    return cancelling_.count(challengeId) != 0 || cancelUntold_.count(challengeId) != 0;
+  }
   // A game whose turn this run holds, not yet taken by the server, opens on that turn as played: its
   // state is the held upload's, not the server's older one, so that the turn is never played again.
   void downloadState(Challenge& challenge, StateDownloaded callback);
@@ -295,6 +305,8 @@ private:
   void requestState(const std::string& challengeId);
   void versionReply(const std::string& versionText, long status, const std::string& body);
   void splitPregame();
+  // The server has cancelled the challenge: it leaves the pregame lists.
+  void dropCancelled(const std::string& challengeId);
   void splitPlaying();
   // Frees the challenge records that no list, download, loaded game or queued step holds.
   void forgetUnheldChallenges();
@@ -343,6 +355,14 @@ private:
   uint64_t issueAsked_ = 0;
   uint64_t joinAsked_ = 0;
   uint64_t cancelAsked_ = 0;
+  // Counts the cancels sent; cancelAsked_ is the one whose answer the cancel callback waits for (a cancel
+  // asked again while the challenge's cancel is under way waits for that one's).
+  uint64_t cancelAsks_ = 0;
+  // The challenges whose cancel is on its way, each with the ask its request was sent for.
+  std::unordered_map<std::string, uint64_t> cancelling_;
+  // The challenges whose cancel ended without an answer that says what the server did: the next pregame
+  // listing (or log-in) does.
+  std::unordered_set<std::string> cancelUntold_;
   StateDownloaded stateCallback_;
   StepsReply messagesCallback_;
   // Counts the checks for steps asked: only the reply to the latest is handed to its callback, so a

@@ -34,6 +34,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -120,6 +121,8 @@ std::string outcomeFor(const net::Challenge& challenge, const std::string& user)
 constexpr const char* kFlagSheet = "unit-panels/unit-panels.plist";
 // A game's row while its turn waits to leave this machine.
 constexpr const char* kTurnNotSent = "Turn not sent";
+// A sent challenge's row while its cancel is on its way to the server.
+constexpr const char* kBeingCancelled = "Being cancelled";
 
 } // namespace
 
@@ -544,10 +547,14 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
       // A game whose turn waits to leave this machine says so where its last update would be: the
       // server's record is from before that turn.
       const bool turnWaits = withTime && client_.holdsTurnOf(challenge->id());
+      // A challenge whose cancel is under way is not offered again: the server that has carried out the
+      // first cancel would refuse a second.
+      const bool cancelWaits = kind == SentChallenges && client_.isBeingCancelled(challenge->id());
       setLobbyRowText(row, "textLastUpdate",
-                      turnWaits  ? std::string(kTurnNotSent)
-                      : withTime ? net::lobbyTimeText(challenge->lastUpdate())
-                                 : std::string());
+                      turnWaits     ? std::string(kTurnNotSent)
+                      : cancelWaits ? std::string(kBeingCancelled)
+                      : withTime    ? net::lobbyTimeText(challenge->lastUpdate())
+                                    : std::string());
       // The server offers no way to remove a game, so no row offers a button that would do nothing.
       showNode(menuui::findTextByName(row, "btnDelete"), false);
     }
@@ -571,6 +578,29 @@ void MultiplayerController::fillChallengeRows(int32_t kind, int32_t count, bool 
   }
   list.select(selected);
   heldTurnsShown_ = withTime ? heldTurnsListed() : std::string();
+  sentShown_ = kind == SentChallenges ? sentListed() : std::string();
+}
+
+std::string MultiplayerController::sentListed() const
+{
+  std::string listed;
+  for (int32_t i = 0; const net::Challenge* challenge = client_.sentChallenge(i); ++i)
+  {
+    listed += challenge->id() + (client_.isBeingCancelled(challenge->id()) ? " cancelling\n" : "\n");
+  }
+  return listed;
+}
+
+bool MultiplayerController::listsSent(const std::string& id) const
+{
+  for (int32_t i = 0; const net::Challenge* challenge = client_.sentChallenge(i); ++i)
+  {
+    if (challenge->id() == id)
+    {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string MultiplayerController::heldTurnsListed() const
@@ -854,6 +884,10 @@ void MultiplayerController::showChallenge(const net::Challenge& challenge)
   showFlag(sideYouImage_, codeOf(yours));
   showFlag(sideOpponentImage_, codeOf(theirs));
   lastShown_ = &challenge;
+  if (playButton_ != nullptr && status == SentChallenges && client_.isBeingCancelled(challenge.id()))
+  {
+    playButton_->assignEnabled(false);
+  }
 }
 
 void MultiplayerController::challengeIssued()
@@ -867,7 +901,60 @@ void MultiplayerController::challengeIssued()
     issueView_->hide();
   }
   statusList_->select(SentChallenges);
-  statusSelectionChanged(true);
+  const net::Client::ReplyFault fault = client_.lastReplyFault();
+  if (fault == net::Client::ReplyFault::None)
+  {
+    statusSelectionChanged(true);
+    return;
+  }
+  statusSelectionChanged(false);
+  const std::string failure = "Could not issue the challenge: " + faultText(fault);
+  if (fault == net::Client::ReplyFault::Refused)
+  {
+    showMessage(failure);
+    faultShown_ = true;
+    // The refresh keeps the message: it tells why no new challenge is listed.
+    client_.listChallenges([this] { listSentChallenges(); }, net::ServerChallengeStage::Pregame);
+    return;
+  }
+  std::vector<std::string> before;
+  for (int32_t i = 0; const net::Challenge* challenge = client_.sentChallenge(i); ++i)
+  {
+    before.push_back(challenge->id());
+  }
+  tellUnlessListed(failure,
+                   [this, before]
+                   {
+                     for (int32_t i = 0; const net::Challenge* challenge = client_.sentChallenge(i); ++i)
+                     {
+                       if (std::find(before.begin(), before.end(), challenge->id()) == before.end())
+                       {
+                         return true;
+                       }
+                     }
+                     return false;
+                   });
+}
+
+void MultiplayerController::tellUnlessListed(const std::string& failure, std::function<bool()> carriedOut)
+{
+  client_.listChallenges(
+      [this, failure, carriedOut = std::move(carriedOut)]
+      {
+        listSentChallenges();
+        if (client_.lastReplyFault() == net::Client::ReplyFault::None && carriedOut())
+        {
+          // The server did what was asked: its late or lost answer is no failure.
+          if (faultShown_)
+          {
+            showMessage("");
+          }
+          return;
+        }
+        showMessage(failure);
+        faultShown_ = true;
+      },
+      net::ServerChallengeStage::Pregame);
 }
 
 void MultiplayerController::update(float dt)
@@ -893,6 +980,12 @@ void MultiplayerController::update(float dt)
     showMessage(ordersNoticeShown_);
   }
   const bool busy = client_.isLobbyRequestPending();
+  // A cancel answered since the list was filled (one asked by a lobby closed since among them): the rows
+  // say what became of it.
+  if (lastListKind_ == SentChallenges && statusIndex() == SentChallenges && sentListed() != sentShown_)
+  {
+    listSentChallenges();
+  }
   // The server took a turn a row said was waiting (or a turn began to wait): the rows say it.
   if (!busy && pendingPlay_.empty() && (lastListKind_ == MyTurn || lastListKind_ == OpponentsTurn) &&
       heldTurnsListed() != heldTurnsShown_)
@@ -1072,12 +1165,27 @@ void MultiplayerController::cancel()
     logger_log(LOG_LEVEL_WARNING, "Null challenge at index %d", index);
     return;
   }
+  if (client_.isBeingCancelled(challenge->id()))
+  {
+    return;
+  }
   showChallengeControls(false);
+  cancelledId_ = challenge->id();
   client_.cancelChallenge(*challenge, [this] { cancelled(); });
+  // The row says its cancel is on its way, and offers nothing more.
+  listSentChallenges();
 }
 
 void MultiplayerController::cancelled()
 {
+  const net::Client::ReplyFault fault = client_.lastReplyFault();
+  if (fault == net::Client::ReplyFault::Unreachable || fault == net::Client::ReplyFault::Unreadable)
+  {
+    const std::string id = cancelledId_;
+    tellUnlessListed("Could not cancel the challenge: " + faultText(fault),
+                     [this, id] { return !listsSent(id); });
+    return;
+  }
   std::function<void()> fill = [this] { listSentChallenges(); };
   // After a failed cancel the refresh keeps the message that tells why the challenge stays.
   if (!reportFault("Could not cancel the challenge"))

@@ -144,6 +144,15 @@ private:
   void fillChallengeRows(int32_t kind, int32_t count, bool withOpponent, bool withTime);
   // The ids of the games of the in-play list on show whose turn waits to leave this machine.
   std::string heldTurnsListed() const;
+  // The ids of the sent challenges the client lists, each with whether its cancel is under way: the list
+  // on show is filled again when they change (a cancel asked by a lobby closed since is answered).
+  std::string sentListed() const;
+  // Whether the client lists a sent challenge of the id.
+  bool listsSent(const std::string& id) const;
+  // The answer to a cancel or a new challenge did not say what the server did (it came late, or not at
+  // all, or did not read): the listing asked after it does. The player is told the failure (its words
+  // given) only when the listing does not show the challenge gone (a cancel) or come (a new one).
+  void tellUnlessListed(const std::string& failure, std::function<bool()> carriedOut);
   std::string displayNameOf(const std::string& userName) const;
   void showFlag(engine::ui::ImageView* image, const std::string& code);
   // The listing reply's callback: fills the list as the operation does and tells a failed refresh.
@@ -221,6 +230,10 @@ private:
   std::size_t ordersNoticesShown_ = 0;
   // The games whose rows say their turn waits to leave: the list is filled again once one leaves.
   std::string heldTurnsShown_;
+  // The sent challenges as the list on show has them (see sentListed).
+  std::string sentShown_;
+  // The challenge the last cancel was asked for.
+  std::string cancelledId_;
   // Cleared when the window closes: the version download's reply is not among the client's lobby
   // callbacks that closing drops.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -6,6 +6,7 @@
 // secret service answers. Needs a display (scripts/test.sh starts Xvfb when none is set).
 #include "game/state/ContentHash.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/WindowSystemDriving.h"
 #include "tests/support/FakeMultiplayerServer.h"
 #include "tests/support/KeptTurnRecord.h"
 #include "tests/support/PublishedContentList.h"
@@ -15,8 +16,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -302,6 +305,226 @@ TEST_F(OnlineLobby, KeptTurnsOfGamesThatMovedOnAreToldAtLogIn)
                           kLobbyMessage[3]),
             50);
   std::filesystem::remove_all(home);
+}
+
+// The lobby as ann plays it by hand, through the window system, each click once the window shows what it
+// clicks.
+using OnlineLobbyByHand = driving::WindowSystemTest;
+
+// The server's cancels, each carried out at once and its answer held until the check lets it go: an answer
+// that comes late for what the server has done. It counts the cancels and the listings it is asked for.
+struct LateCancels
+{
+  std::mutex lock;
+  std::condition_variable changed;
+  int cancels = 0;
+  int listings = 0;
+  bool held = false;
+  bool letGo = false;
+
+  std::optional<LocalHttpReply> answer(testsupport::FakeMultiplayerServer& server,
+                                       const LocalHttpRequest& request)
+  {
+    if (request.target.find("GameChallenge/list") != std::string::npos)
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      ++listings;
+      changed.notify_all();
+      return std::nullopt;
+    }
+    if (request.target.find("GameChallenge/cancel") == std::string::npos)
+      return std::nullopt;
+    LocalHttpReply done = server.carryOut(request);
+    std::unique_lock<std::mutex> guard(lock);
+    ++cancels;
+    held = true;
+    letGo = false;
+    changed.notify_all();
+    changed.wait_for(guard, kRigLimit, [this] { return letGo; });
+    held = false;
+    return done;
+  }
+  // Waits until the condition holds, up to the rig's limit.
+  bool awaits(const std::function<bool()>& condition)
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, kRigLimit, condition);
+  }
+  void release()
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    letGo = true;
+    changed.notify_all();
+  }
+};
+
+// Ann cancels her two sent challenges in the lobby. The server carries the first cancel out and answers it
+// only after the program has given it up: the lobby's listing shows it gone, and no failure is told. The
+// second cancel's answer is slow to come, and ann closes the lobby meanwhile and opens it again: the
+// challenge is listed as being cancelled and offers nothing (her Cancel sends no second cancel, which the
+// server would refuse); the answer, when it comes, takes it off the list, and nothing is told.
+TEST_F(OnlineLobbyByHand, ACancelAnsweredLateOrStillOnItsWayIsListedAsTheServerCarriedItOut)
+{
+  // Where the rows of the challenge list show, and where a sent challenge's row says it is being cancelled.
+  constexpr std::array<int, 4> kFirstRow{305, 150, 800, 185};
+  constexpr std::array<int, 4> kSecondRow{305, 194, 800, 229};
+  constexpr std::array<int, 4> kFirstRowNote{810, 150, 930, 185};
+  constexpr const char* kLobbyLogOut = "150,598";
+  constexpr const char* kLobbyClose = "150,668";
+  const testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", noKeyring());
+  OwnDisplay display(1280, 800);
+  ASSERT_TRUE(display.running()) << display.failure();
+  testsupport::FakeMultiplayerServer server;
+  server.addUser("ann", "ann-secret-1");
+  for (const char* id : {"s1", "s2"})
+  {
+    testsupport::FakeMultiplayerServer::ServerChallenge sent;
+    sent.id = id;
+    sent.scenarioPath = kRidge;
+    sent.version = "1.0.0";
+    sent.users = {"ann", ""};
+    server.addChallenge(sent);
+  }
+  LateCancels late;
+  server.setOverride([&](const LocalHttpRequest& request) { return late.answer(server, request); });
+  // Whatever ends the check, no handler of the server still waits when it stops.
+  const std::shared_ptr<void> stopping(nullptr,
+                                       [&](void*)
+                                       {
+                                         late.release();
+                                         server.stop();
+                                       });
+
+  const std::string name = "online-late-cancels";
+  const Placement at = Placement::inWindow(1024, 768);
+  driving::RunningProgram program(home, "", logOf(name), settingsFor(server.root()));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  Picture picture;
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-start-menu", "the start menu", startMenuShown(at), picture));
+  program.click(driving::layoutPoint(at, kOnlinePlay));
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-log-in", "the log-in window's Log in", buttonShown(at, kLogIn), picture));
+  program.click(driving::layoutPoint(at, kLogInName));
+  ASSERT_TRUE(program.xdotool("type ann"));
+  program.click(driving::layoutPoint(at, kLogInPassword));
+  ASSERT_TRUE(program.xdotool("type ann-secret-1"));
+  program.click(driving::layoutPoint(at, kLogIn));
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-lobby", "the lobby's Log out", buttonShown(at, kLobbyLogOut), picture));
+  program.click(driving::layoutPoint(at, kSentChallenges));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-sent", "both sent challenges with Cancel",
+      [&](const Picture& shown)
+      {
+        return lightPixels(shown, kFirstRow) > 100 && lightPixels(shown, kSecondRow) > 100 &&
+               buttonShown(at, kLobbyAction)(shown);
+      },
+      picture));
+
+  // The first cancel: carried out, and answered once the program has given it up and listed again.
+  const Picture beforeCancels = picture;
+  int listings = 0;
+  {
+    std::lock_guard<std::mutex> guard(late.lock);
+    listings = late.listings;
+  }
+  program.click(driving::layoutPoint(at, kLobbyAction));
+  ASSERT_TRUE(late.awaits([&] { return late.cancels == 1 && late.held; })) << "no cancel reached the server";
+  ASSERT_TRUE(late.awaits([&] { return late.listings > listings; }))
+      << "the program did not list the challenges after it gave the cancel up\n"
+      << tailOfLog(name);
+  late.release();
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-first-cancelled", "one sent challenge left, with Cancel",
+      [&](const Picture& shown)
+      {
+        return lightPixels(shown, kFirstRow) > 100 && lightPixels(shown, kSecondRow) < 5 &&
+               buttonShown(at, kLobbyAction)(shown);
+      },
+      picture));
+  EXPECT_EQ(driving::countInLog(logOf(name), "Could not cancel the challenge"), 0) << tailOfLog(name);
+  // The lobby's message is the log-in's, as before the cancel.
+  EXPECT_EQ(changedPixels(beforeCancels, picture, kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            0)
+      << pictureOf(name + "-first-cancelled");
+
+  // The second cancel: its answer waits while ann closes the lobby and opens it again.
+  program.click(driving::layoutPoint(at, kLobbyAction));
+  ASSERT_TRUE(late.awaits([&] { return late.cancels == 2 && late.held; }))
+      << "no second cancel reached the server";
+  int listingsWhileHeld = 0;
+  {
+    std::lock_guard<std::mutex> guard(late.lock);
+    listingsWhileHeld = late.listings;
+  }
+  int actionX = 0;
+  int actionY = 0;
+  std::sscanf(driving::layoutPoint(at, kLobbyAction).c_str(), "%d,%d", &actionX, &actionY);
+  const auto offersNothing = [&](const Picture& shown)
+  { return lightPixels(shown, kFirstRow) > 100 && isButtonGrey(shown.at(actionX, actionY)); };
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-being-cancelled", "the challenge with Cancel greyed",
+                                      offersNothing, picture));
+  EXPECT_GT(lightPixels(picture, kFirstRowNote), 30)
+      << "the row says it is being cancelled: " << pictureOf(name + "-being-cancelled");
+  program.click(driving::layoutPoint(at, kLobbyClose));
+  ASSERT_NO_FATAL_FAILURE(
+      awaitScreen(program, name + "-closed", "the start menu after the lobby", startMenuShown(at), picture));
+  program.click(driving::layoutPoint(at, kOnlinePlay));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-lobby-again", "the lobby's Log out",
+                                      buttonShown(at, kLobbyLogOut), picture));
+  program.click(driving::layoutPoint(at, kSentChallenges));
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-sent-again", "Sent Challenges chosen",
+      [](const Picture& shown)
+      {
+        const std::array<int, 4> highlight = shown.at(45, 180);
+        return highlight[0] - highlight[2] > 20;
+      },
+      picture));
+  const Picture reopened = picture;
+  if (lightPixels(picture, kFirstRow) > 100)
+  {
+    EXPECT_TRUE(offersNothing(picture)) << pictureOf(name + "-sent-again");
+    EXPECT_GT(lightPixels(picture, kFirstRowNote), 30) << pictureOf(name + "-sent-again");
+    // Her Cancel, once the lobby has drawn it, before the answer comes.
+    program.click(driving::layoutPoint(at, kLobbyAction));
+    ASSERT_TRUE(program.drawsFrames(5));
+  }
+  else
+  {
+    // Only a program that has given the cancel up and listed since (a machine so busy that the lobby took
+    // longer to come back than the program waits for an answer) lists the challenge no more before the
+    // answer comes; its listing then reached the server while the answer waited.
+    std::lock_guard<std::mutex> guard(late.lock);
+    ASSERT_GT(late.listings, listingsWhileHeld)
+        << "the challenge is not listed while its cancel is on its way: " << pictureOf(name + "-sent-again");
+  }
+  late.release();
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(
+      program, name + "-second-cancelled", "the list without the challenge",
+      [&](const Picture& shown) { return lightPixels(shown, kFirstRow) < 5; }, picture));
+  // A listing asked now goes after every request the lobby had sent before it.
+  {
+    std::lock_guard<std::mutex> guard(late.lock);
+    listings = late.listings;
+  }
+  program.click(driving::layoutPoint(at, kOpenChallenges));
+  ASSERT_TRUE(late.awaits([&] { return late.listings > listings; })) << tailOfLog(name);
+  ASSERT_TRUE(program.drawsFrames(10));
+  ASSERT_TRUE(program.capture(picture, pictureOf(name + "-end")));
+  {
+    std::lock_guard<std::mutex> guard(late.lock);
+    EXPECT_EQ(late.cancels, 2) << "a cancel of a challenge being cancelled was sent";
+  }
+  EXPECT_EQ(driving::countInLog(logOf(name), "Could not cancel the challenge"), 0) << tailOfLog(name);
+  EXPECT_EQ(changedPixels(reopened, picture, kLobbyMessage[0], kLobbyMessage[1], kLobbyMessage[2],
+                          kLobbyMessage[3]),
+            0)
+      << "the lobby tells nothing: " << pictureOf(name + "-end");
+  EXPECT_FALSE(server.challenge("s1").has_value());
+  EXPECT_FALSE(server.challenge("s2").has_value());
 }
 
 } // namespace

@@ -260,6 +260,11 @@ LocalHttpReply FakeMultiplayerServer::handle(const LocalHttpRequest& request)
       return *replaced;
     }
   }
+  return carryOut(request);
+}
+
+LocalHttpReply FakeMultiplayerServer::carryOut(const LocalHttpRequest& request)
+{
   std::lock_guard<std::mutex> guard(lock_);
   return answer(request);
 }

@@ -86,6 +86,9 @@ public:
   // The session ids handed out so far.
   std::vector<std::string> sessions() const;
 
+  // Carries the request out as the server does and gives the answer it would send, for an override that
+  // sends that answer late (or not at all) after the server has done what was asked.
+  LocalHttpReply carryOut(const LocalHttpRequest& request);
   // Blocks the override's caller (a server thread) until release(), for late replies.
   void waitForRelease() { http_.waitForRelease(); }
   void release() { http_.release(); }

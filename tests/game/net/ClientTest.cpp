@@ -452,6 +452,75 @@ TEST_F(ClientTest, ALateReplyToAClosedWindowsAskLeavesTheLaterAskItsAnswer)
   }
 }
 
+// A lobby cancels a sent challenge and is closed while the cancel is on its way; the next lobby asks for the
+// same cancel. Nothing more is sent (a server that has carried out the first would refuse a second), the
+// first's answer is the later ask's, and it sets the lists as the server said: a cancel done takes the
+// challenge off them at once, one refused leaves it listed, and one whose answer does not say what the server
+// did leaves it not to be offered until the next listing says.
+TEST_F(ClientTest, ACancelAskedAgainWhileUnderWayWaitsForTheFirstAnswerWhichSetsTheLists)
+{
+  ASSERT_TRUE(logIn(client, "ann", "ann-secret-1"));
+  struct Case
+  {
+    const char* name;
+    battletest::HeldReplies::Answer answer;
+    net::Client::ReplyFault told;
+    bool listedAfter;
+    bool stillBeingCancelled;
+  };
+  const Case cases[] = {
+      {"done", nullptr, net::Client::ReplyFault::None, false, false},
+      {"refused", [](const LocalHttpRequest&) { return nettest::reply(200, R"({"result":3})"); },
+       net::Client::ReplyFault::Refused, true, false},
+      {"not reached", [](const LocalHttpRequest&) { return nettest::reply(503, ""); },
+       net::Client::ReplyFault::Unreachable, true, true},
+  };
+  const auto listed = [this](const std::string& id) -> net::Challenge*
+  {
+    for (int64_t i = 0; client.sentChallenge(i) != nullptr; ++i)
+    {
+      if (client.sentChallenge(i)->id() == id)
+      {
+        return client.sentChallenge(i);
+      }
+    }
+    return nullptr;
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    const std::string id = "ridge-" + std::to_string(&test - cases);
+    server.nameNextChallenge(id);
+    client.issueChallenge(0, 0, RIDGE_PATH, nullptr);
+    client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(listed(id), nullptr);
+    const std::size_t sent = requestsTo("GameChallenge/cancel").size();
+    battletest::HeldReplies held(server, "GameChallenge/cancel", test.answer);
+    held.arm();
+    int firstTold = 0;
+    std::vector<net::Client::ReplyFault> secondTold;
+    client.cancelChallenge(*listed(id), [&] { ++firstTold; });
+    ASSERT_TRUE(enginetest::pumpMainThreadUntil([&] { return held.isHeld(); }));
+    EXPECT_TRUE(client.isBeingCancelled(id));
+    client.cancelLobbyCallbacks();
+    ASSERT_NE(listed(id), nullptr);
+    client.cancelChallenge(*listed(id), [&] { secondTold.push_back(client.lastReplyFault()); });
+    held.release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requestsTo("GameChallenge/cancel").size(), sent + 1);
+    EXPECT_EQ(firstTold, 0);
+    EXPECT_EQ(secondTold, std::vector<net::Client::ReplyFault>{test.told});
+    EXPECT_EQ(client.isBeingCancelled(id), test.stillBeingCancelled);
+    EXPECT_EQ(listed(id) != nullptr, test.listedAfter);
+    EXPECT_EQ(server.challenge(id).has_value(), test.listedAfter);
+    client.listChallenges(nullptr, net::ServerChallengeStage::Pregame);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(client.isBeingCancelled(id));
+    EXPECT_EQ(listed(id) != nullptr, test.listedAfter);
+  }
+}
+
 // The lobby issues a challenge, is closed, and the next one issues another before the first reply
 // comes; the server refuses the first and takes the second. The later lobby is told once, when its own
 // reply is in, and hears that it was taken, not the first one's refusal.

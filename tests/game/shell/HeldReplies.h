@@ -5,6 +5,7 @@
 #include "tests/support/FakeMultiplayerServer.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,21 +16,49 @@ namespace battletest
 class HeldReplies
 {
 public:
+  // What the server sends for a held request once released; its own answer when this gives none.
+  using Answer =
+      std::function<std::optional<testsupport::LocalHttpReply>(const testsupport::LocalHttpRequest&)>;
+  // Whether the server carries the held request out before it holds it (an answer that comes late for
+  // what the server has done), or only once released (a server slow to act).
+  enum class Held
+  {
+    BeforeCarryingOut,
+    AfterCarryingOut,
+  };
+
   // Holds requests whose target holds the path; replaces the server's override while it lives.
-  HeldReplies(testsupport::FakeMultiplayerServer& server, std::string path)
-      : server_(server), path_(std::move(path))
+  HeldReplies(testsupport::FakeMultiplayerServer& server, std::string path, Answer answer = nullptr,
+              Held held = Held::BeforeCarryingOut)
+      : server_(server), path_(std::move(path)), answer_(std::move(answer)),
+        carryOutFirst_(held == Held::AfterCarryingOut)
   {
     server_.setOverride(
         [this](const testsupport::LocalHttpRequest& request) -> std::optional<testsupport::LocalHttpReply>
         {
           std::unique_lock<std::mutex> guard(lock_);
-          if (armed_ && request.target.find(path_) != std::string::npos)
+          if (!armed_ || request.target.find(path_) == std::string::npos)
           {
-            armed_ = false;
-            held_ = true;
-            released_.wait(guard, [this] { return !held_; });
+            return std::nullopt;
           }
-          return std::nullopt;
+          armed_ = false;
+          std::optional<testsupport::LocalHttpReply> done;
+          if (carryOutFirst_)
+          {
+            guard.unlock();
+            done = server_.carryOut(request);
+            guard.lock();
+          }
+          held_ = true;
+          released_.wait(guard, [this] { return !held_; });
+          if (answer_)
+          {
+            if (std::optional<testsupport::LocalHttpReply> given = answer_(request))
+            {
+              return given;
+            }
+          }
+          return done;
         });
   }
   ~HeldReplies()
@@ -64,6 +93,8 @@ public:
 private:
   testsupport::FakeMultiplayerServer& server_;
   std::string path_;
+  Answer answer_;
+  bool carryOutFirst_ = false;
   std::mutex lock_;
   std::condition_variable released_;
   bool armed_ = false;

@@ -1441,6 +1441,183 @@ TEST_F(MultiplayerWindowsTest, EveryLobbyReplyThatComesAfterTheLobbyClosedReache
   }
 }
 
+// A sent challenge of ann's on the ridge, as the server holds it from the start.
+void addAnnsChallenge(testsupport::FakeMultiplayerServer& server, const std::string& id,
+                      const std::string& version)
+{
+  testsupport::FakeMultiplayerServer::ServerChallenge challenge;
+  challenge.id = id;
+  challenge.scenarioPath = kRidgeScenario;
+  challenge.version = version;
+  challenge.users = {"ann", ""};
+  server.addChallenge(challenge);
+}
+
+// Ann cancels a sent challenge and leaves the lobby while the cancel is on its way. The next lobby lists
+// the challenge as being cancelled and offers nothing on it: a press of Cancel sends no second cancel,
+// which the server that has carried out the first would refuse. When the answer comes the challenge
+// leaves the list, and nothing is told.
+TEST_F(MultiplayerWindowsTest, ACancelUnderWayWhenTheLobbyClosesIsNotOfferedAgainByTheNextLobby)
+{
+  config->setString("username", "ann");
+  passwords().savePassword("ann", kAnnPassword);
+  addAnnsChallenge(server, "s1", mod->multiplayerVersion().toString());
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  tapStatus(MultiplayerController::SentChallenges);
+  ASSERT_TRUE(settled());
+  frame();
+  const std::vector<std::string> columns{"textChallengeScenario", "textLastUpdate"};
+  ASSERT_EQ(rows("listChallenges", columns), std::vector<std::string>{"Skirmish on the Ridge|"});
+  ASSERT_TRUE(isEnabled("multiplayer", "btnPlay"));
+
+  battletest::HeldReplies held(server, "GameChallenge/cancel");
+  held.arm();
+  tapControl("multiplayer", "btnPlay");
+  ASSERT_TRUE(framesUntil([&] { return held.isHeld(); }));
+  frame();
+  EXPECT_EQ(rows("listChallenges", columns),
+            std::vector<std::string>{"Skirmish on the Ridge|Being cancelled"});
+  EXPECT_FALSE(isEnabled("multiplayer", "btnPlay"));
+  picture("multiplayer-being-cancelled");
+  windows->closeAllWindows();
+  frame();
+  frame();
+
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  tapStatus(MultiplayerController::SentChallenges);
+  frame();
+  EXPECT_EQ(rows("listChallenges", columns),
+            std::vector<std::string>{"Skirmish on the Ridge|Being cancelled"});
+  EXPECT_FALSE(isEnabled("multiplayer", "btnPlay"));
+  tapControl("multiplayer", "btnPlay");
+  frame();
+  held.release();
+  ASSERT_TRUE(settled());
+  framesUntil([] { return false; }, 10);
+  const std::vector<LocalHttpRequest> requests = server.requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const LocalHttpRequest& request)
+                          { return request.target.find("GameChallenge/cancel") != std::string::npos; }),
+            1)
+      << "one cancel was sent";
+  EXPECT_FALSE(server.challenge("s1").has_value());
+  EXPECT_TRUE(rows("listChallenges", columns).empty());
+  EXPECT_EQ(lobby()->shownMessage(), "");
+  for (const auto& [level, message] : log.messages())
+  {
+    EXPECT_EQ(message.find("Could not cancel"), std::string::npos) << message;
+  }
+}
+
+// A cancel or a new challenge whose answer does not come within the lobby's limit, or does not say what
+// the server did: the listing asked after it does. What the server carried out is listed and told as no
+// failure; what it refused, or did not carry out, is told.
+TEST_F(MultiplayerWindowsTest, ACancelOrANewChallengeAnsweredLateIsToldAsTheServerCarriedItOut)
+{
+  config->setString("username", "ann");
+  passwords().savePassword("ann", kAnnPassword);
+  const std::string version = mod->multiplayerVersion().toString();
+  addAnnsChallenge(server, "s1", version);
+  addAnnsChallenge(server, "s2", version);
+  open("multiplayer");
+  ASSERT_TRUE(framesUntil([this] { return isShown("multiplayer", "textDisplayName"); }));
+  ASSERT_TRUE(settled());
+  // The lobby waits a second for an answer here, where the program waits a few.
+  client->setLobbyTimeouts(net::Client::LOBBY_CONNECT_SECONDS, 1);
+  const auto listsSent = [this](const std::string& id)
+  {
+    for (int64_t i = 0; client->sentChallenge(i) != nullptr; ++i)
+    {
+      if (client->sentChallenge(i)->id() == id)
+      {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto cancelFirst = [this]
+  {
+    tapStatus(MultiplayerController::OpenChallenges);
+    ASSERT_TRUE(settled());
+    tapStatus(MultiplayerController::SentChallenges);
+    ASSERT_TRUE(settled());
+    frame();
+    tapControl("multiplayer", "btnPlay");
+  };
+  const auto issueRidge = [this]
+  {
+    tapControl("multiplayer", "btnNewChallenge");
+    wincontrollers::IssueChallengeView* view = lobby()->issueChallengeView();
+    ASSERT_NE(view, nullptr);
+    for (std::size_t i = 0; i < view->scenarioPaths().size(); ++i)
+    {
+      if (view->scenarioPaths()[i].ends_with(kRidgeScenario))
+      {
+        tapRow("multiplayer", "listScenarios", static_cast<int>(i));
+        tapControl("multiplayer", "btnIssue");
+        return;
+      }
+    }
+    FAIL() << "no ridge scenario to issue";
+  };
+  using Held = battletest::HeldReplies::Held;
+  const auto notReached = [](const LocalHttpRequest&) { return reply(503, ""); };
+  struct Case
+  {
+    const char* name;
+    // The challenge the case is about: the first sent one (a cancel), or the one the server names next.
+    const char* id;
+    const char* path;
+    std::function<void()> ask;
+    Held held;
+    battletest::HeldReplies::Answer answer;
+    bool listedAfter;
+    const char* told;
+  };
+  const char* unreachable = "cannot reach the multiplayer server, please try again later";
+  const std::string cannotCancel = std::string("Could not cancel the challenge: ") + unreachable;
+  const std::string cannotIssue = std::string("Could not issue the challenge: ") + unreachable;
+  const Case cases[] = {
+      {"a cancel carried out and answered late", "s1", "GameChallenge/cancel", cancelFirst,
+       Held::AfterCarryingOut, nullptr, false, ""},
+      {"a cancel that did not reach the server", "s2", "GameChallenge/cancel", cancelFirst,
+       Held::BeforeCarryingOut, notReached, true, cannotCancel.c_str()},
+      {"a new challenge carried out and answered late", "n1", "GameChallenge/issue", issueRidge,
+       Held::AfterCarryingOut, nullptr, true, ""},
+      {"a new challenge refused", "n2", "GameChallenge/issue", issueRidge, Held::BeforeCarryingOut,
+       [](const LocalHttpRequest&) { return reply(200, R"({"result":11})"); }, false,
+       "Could not issue the challenge: the multiplayer server refused the request"},
+      {"a new challenge that did not reach the server", "n3", "GameChallenge/issue", issueRidge,
+       Held::BeforeCarryingOut, notReached, false, cannotIssue.c_str()},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    server.nameNextChallenge(test.id);
+    battletest::HeldReplies held(server, test.path, test.answer, test.held);
+    held.arm();
+    ASSERT_NO_FATAL_FAILURE(test.ask());
+    ASSERT_TRUE(framesUntil([&] { return held.isHeld(); }));
+    // A late answer: the lobby has given it up, and asked for the listing, before it comes.
+    if (test.answer == nullptr)
+    {
+      ASSERT_TRUE(settled());
+      ASSERT_TRUE(framesUntil([this] { return !client->isLobbyRequestPending(); }));
+    }
+    held.release();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(framesUntil([this] { return !client->isLobbyRequestPending(); }));
+    frame();
+    EXPECT_EQ(listsSent(test.id), test.listedAfter);
+    EXPECT_EQ(lobby()->shownMessage(), test.told);
+    EXPECT_EQ(lobby()->statusIndex(), MultiplayerController::SentChallenges);
+    EXPECT_EQ(rows("listChallenges", {"textChallengeScenario"}).size(), client->sentChallengeCount());
+  }
+}
+
 TEST(LogInControllerTest, EmailAddressesAreTrimmedAndChecked)
 {
   struct Case
