@@ -235,33 +235,31 @@ NodeStatus JoinAction::tick(components::BehaviourTreeComponent& component, Behav
     return NodeStatus::Succeeded;
   }
 
-  parentLinkOf(entities, leader).parent = unit;
   if (context.entityInfo != nullptr &&
       entities.blueprintOf(unit) != context.entityInfo->leaderVariantBlueprint(unit))
   {
     morphOnce(morph_, components::MorphTo::WithLeader, component, context, unit, dt);
   }
   auto* links = componentOf<components::ChildLinksComponent>(entities, unit, components::ChildLinks);
-  if (links == nullptr)
+  components::ChildLink* slot = nullptr;
+  for (std::size_t i = 0; links != nullptr && slot == nullptr && i < links->links.size(); ++i)
   {
-    // Nothing to link the leader into: the order is done all the same, so that the leader does not
-    // stay acting until the duration limit cuts it off.
-    if (component.order != nullptr && component.order->type() == orders::Join)
+    if (!links->links[i].permanent && links->links[i].entity == NO_ENTITY)
     {
-      component.order.reset();
-    }
-    return NodeStatus::Succeeded;
-  }
-  links->leader = leader;
-  for (components::ChildLink& link : links->links)
-  {
-    if (!link.permanent && link.entity == NO_ENTITY)
-    {
-      link.entity = entity;
-      break;
+      slot = &links->links[i];
     }
   }
-  context.events.raise(scripting::EventDataUU(ev::Join, leader, unit));
+  // The leader is linked only into a slot that holds him: linked to a unit with none (a battery's links
+  // are all its guns), he would be drawn nowhere, never selectable again, and left behind when the unit
+  // is destroyed. The order is done all the same, so that the leader does not stay acting until the
+  // duration limit cuts it off.
+  if (slot != nullptr)
+  {
+    parentLinkOf(entities, leader).parent = unit;
+    links->leader = leader;
+    slot->entity = leader;
+    context.events.raise(scripting::EventDataUU(ev::Join, leader, unit));
+  }
   if (component.order != nullptr && component.order->type() == orders::Join)
   {
     component.order.reset();

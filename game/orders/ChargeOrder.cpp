@@ -12,7 +12,6 @@
 #include "game/components/MoveComponent.h"
 #include "game/components/NapoleonicDefenceComponent.h"
 #include "game/components/ObstructionComponent.h"
-#include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/core/log/Logger.h"
 #include "game/gamerules/AncientCloseCombat.h"
@@ -21,6 +20,7 @@
 #include "game/gamerules/NapoleonicCloseCombat.h"
 #include "game/gamerules/SpaceCloseCombat.h"
 #include "game/logic/CombatInfo.h"
+#include "game/logic/ComponentLookup.h"
 #include "game/logic/EntityInfo.h"
 #include "game/logic/MoveInfo.h"
 #include "game/logic/PositionInfo.h"
@@ -515,7 +515,7 @@ void ChargeOrder::retargetEvadedCharge(components::BehaviourTreeComponent& compo
       const auto* theirs =
           componentOf<components::AllegianceComponent>(store, candidate, components::Allegiance);
       if (!hasCloseDefence(store, candidate) || theirs->side == allegiance->side ||
-          followsPath(store, candidate) || store.getComponent(candidate, components::ParentLink) != nullptr)
+          followsPath(store, candidate) || logic::hasParent(store, candidate))
       {
         continue;
       }

@@ -10,7 +10,6 @@
 #include "game/components/DeploymentComponent.h"
 #include "game/components/MobilityComponent.h"
 #include "game/components/MoveComponent.h"
-#include "game/components/ParentLinkComponent.h"
 #include "game/components/PositionComponent.h"
 #include "game/components/TurnCounterComponent.h"
 #include "game/core/Config.h"
@@ -39,6 +38,7 @@
 #include "game/scripting/Timer.h"
 #include "game/scripting/commands/StateCommands.h"
 #include "game/scripting/queries/GameQueries.h"
+#include "game/state/EntityLinks.h"
 #include "game/state/EntityManager.h"
 #include "game/staticmodel/Campaign.h"
 #include "game/staticmodel/CampaignList.h"
@@ -276,7 +276,8 @@ std::string whereStopped(const StoppedUnit& unit)
 }
 
 // The first unit that stands where no rule of the game puts one: a unit (an entity with Mobility and
-// Position) that no other carries, that neither waits to deploy nor flies, and whose point lies in no hex
+// Position) that no other carries (a freed leader, or one whose link names no parent holding it, is
+// carried by none), that neither waits to deploy nor flies, and whose point lies in no hex
 // of the map (by the grid's own lookup, which every rule reads a unit's hex through), or at no number at
 // all. Such a unit is drawn nowhere and can never be selected or reached again. Reserves that deploy
 // later, aircraft and carried units may wait anywhere, and guns whose fire is called in from off the map
@@ -293,7 +294,7 @@ std::optional<std::pair<uint32_t, engine::Vector3F>> unitOffTheMap(const state::
         static_cast<const components::PositionComponent*>(store.getComponent(entity, components::Position));
     const auto* deployment = static_cast<const components::DeploymentComponent*>(
         store.getComponent(entity, components::Deployment));
-    if (position == nullptr || store.getComponent(entity, components::ParentLink) != nullptr ||
+    if (position == nullptr || state::holdingParent(store, entity) != state::NO_ENTITY ||
         (deployment != nullptr && !deployment->deployed) || isAircraft(store, entity))
     {
       continue;
@@ -842,6 +843,12 @@ bool Session::load(const z2d::utils::DataSource& source)
 
 std::string Session::placeLoadedUnits(const staticmodel::World& world, bool savedGame)
 {
+  // Links first: whether a unit stands on the map depends on whether another truly carries it.
+  if (const auto broken = state::firstBrokenLink(s_.store))
+  {
+    logger_log(LOG_LEVEL_WARNING, "%s: %s", savedGame ? "Saved game" : "Scenario", broken->why.c_str());
+    return filledIn("A unit in it is joined to or carried by another in a way the game does not allow.", {});
+  }
   if (const auto off = unitOffTheMap(s_.store, world))
   {
     const engine::Vector3F& p = off->second;
@@ -1291,6 +1298,11 @@ bool Session::writeSave(const std::string& name)
     return false;
   }
   // A save that its own load would refuse would lose the battle at the next load: the file there stays.
+  if (const auto broken = state::firstBrokenLink(s_.store))
+  {
+    logger_log(LOG_LEVEL_WARNING, "Saving: %s; '%s' is not written", broken->why.c_str(), name.c_str());
+    return false;
+  }
   if (const auto off = unitOffTheMap(s_.store, *world_))
   {
     logger_log(LOG_LEVEL_WARNING, "Saving: unit %u stands off the map at (%g, %g); '%s' is not written",

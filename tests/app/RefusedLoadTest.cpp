@@ -7,6 +7,7 @@
 // window shows what it clicks. Needs Xvfb, xdotool and ImageMagick's import, and a display.
 #include "tests/app/ProgramRun.h"
 #include "tests/app/WindowSystemDriving.h"
+#include "tests/support/DamagedLinkSaves.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,7 +16,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +86,17 @@ protected:
   // holds a sound autosave and a slot the program refuses.
   void makeRefusedSlot(const std::string& name, double x = -500.0, double y = 900.0)
   {
+    ASSERT_NO_FATAL_FAILURE(makeSoundAutosave(name));
+    const std::string sound = readText(autosave().string());
+    const std::string refused = withPositionOf(sound, kHussarsEntity, x, y);
+    ASSERT_NE(refused, sound);
+    std::ofstream(saves() / "save_local_1.json") << refused;
+  }
+
+  // The ridge as the program saves it once its objectives are closed: the autosave written as its window
+  // closes.
+  void makeSoundAutosave(const std::string& name)
+  {
     {
       RunningProgram program(home, kRidge + "--die 12345", logOf(name));
       ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the battle's first frame"));
@@ -90,11 +104,7 @@ protected:
       ASSERT_TRUE(program.close());
       ASSERT_EQ(program.exitStatus, 0) << readText(logOf(name));
     }
-    const std::string sound = readText(autosave().string());
-    ASSERT_FALSE(sound.empty()) << readText(logOf(name));
-    const std::string refused = withPositionOf(sound, kHussarsEntity, x, y);
-    ASSERT_NE(refused, sound);
-    std::ofstream(saves() / "save_local_1.json") << refused;
+    ASSERT_FALSE(readText(autosave().string()).empty()) << readText(logOf(name));
   }
 
   // The words of the refusal's message in the picture "<name>-refused", read from its panel alone: over
@@ -113,13 +123,22 @@ protected:
   void loadTheRefusedSlot(RunningProgram& program, const std::string& name, bool inBattle,
                           const std::string& where = "(-500, 900)")
   {
+    refuseTheFirstSlot(program, name, inBattle, "Saved game: unit 11 stands off the map at " + where, 1,
+                       {"stands off the map."});
+  }
+
+  // The same for a refusal the log says for the times-th time in the words given, and the message in the
+  // words given (each found apart, as the message may wrap between them).
+  void refuseTheFirstSlot(RunningProgram& program, const std::string& name, bool inBattle,
+                          const std::string& logged, int times, const std::vector<std::string>& said)
+  {
     Picture picture;
     ASSERT_NO_FATAL_FAILURE(
         awaitScreen(program, name + "-load-window", "the load window", loadWindowShown, picture));
     ASSERT_TRUE(isButtonBlue(picture.at(262, 190)))
         << "the first slot holds a game: " << pictureOf(name + "-load-window");
     program.click(kSlot1);
-    ASSERT_TRUE(program.waitForLog("Saved game: unit 11 stands off the map at " + where)) << tailOfLog(name);
+    ASSERT_TRUE(program.waitForLog(logged, times)) << tailOfLog(name);
     ASSERT_NO_FATAL_FAILURE(
         awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
     if (haveTextRecogniser())
@@ -127,7 +146,8 @@ protected:
       std::string words;
       ASSERT_NO_FATAL_FAILURE(readRefusal(name, words));
       EXPECT_NE(words.find("Cannot load"), std::string::npos) << words;
-      EXPECT_NE(words.find("stands off the map."), std::string::npos) << words;
+      for (const std::string& word : said)
+        EXPECT_NE(words.find(word), std::string::npos) << words;
       EXPECT_EQ(words.find("Your battle goes on.") != std::string::npos, inBattle) << words;
     }
     program.click(kMessageOk);
@@ -271,6 +291,110 @@ TEST_F(RefusedLoad, ARefusedSlotLoadedFromTheStartMenuLeavesResumeBringingBackTh
   EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
   expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
   expectNothingSetAside(name);
+}
+
+// Slots of the ridge whose links between units were damaged by hand (a general whose parent does not
+// exist, even one then standing off the map, is his own parent or his battalion's, a French general
+// joined to a British battalion, a general joined to a battery, two generals in one battalion, a
+// battalion whose general does not name it back), each loaded in turn from the start menu's Load game:
+// each is refused with its reason said on screen and the unit named in the log, and left as it was. Resume
+// then brings back the battle the sound autosave holds, and it plays on.
+TEST_F(RefusedLoad, SlotsWithDamagedLinksAreRefusedAtLoadGameAndResumeBringsBackTheBattle)
+{
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running());
+  ASSERT_NO_FATAL_FAILURE(makeSoundAutosave("damaged-links-saved"));
+  const std::string sound = readText(autosave().string());
+
+  const std::string name = "damaged-links";
+  RunningProgram program(home, "--die 12345", logOf(name));
+  ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+  const Placement at = Placement::inWindow(1024, 768);
+  Picture picture;
+  std::map<std::string, int> said;
+  int index = 0;
+  for (const testsupport::damagedlinks::Damage& damage : testsupport::damagedlinks::kDamages)
+  {
+    SCOPED_TRACE(damage.name);
+    const std::string step = name + "-" + std::to_string(++index);
+    const std::string slot = testsupport::damagedlinks::edited(sound, damage.edit);
+    ASSERT_FALSE(slot.empty());
+    ASSERT_NE(slot, sound);
+    std::ofstream(saves() / "save_local_1.json") << slot;
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, step + "-start-menu", "the start menu", startMenuAlone, picture));
+    program.click(kStartMenuLoad);
+    const std::string logged = "Saved game: " + std::string(damage.why);
+    ASSERT_NO_FATAL_FAILURE(
+        refuseTheFirstSlot(program, step, false, logged, ++said[logged], {"joined", "carried"}));
+    EXPECT_EQ(readText((saves() / "save_local_1.json").string()), slot)
+        << "the refused slot is left as it was";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-resume", "the start menu", startMenuAlone, picture));
+  ASSERT_TRUE(isButtonBlue(picture.at(362, 208))) << "Resume is offered: " << pictureOf(name + "-resume");
+  EXPECT_EQ(readText(autosave().string()), sound) << "the autosave is untouched";
+  program.click(kResume);
+  ASSERT_TRUE(program.waitForLog("Saved game origin: scenarios/pack-skirmishes/ridge/state.json"))
+      << tailOfLog(name);
+  ASSERT_NO_FATAL_FAILURE(closeObjectives(program, name + "-resumed", at));
+  const MapOnScreen map = mapShown(program, name + "-resumed", picture);
+  ASSERT_TRUE(map.found) << pictureOf(name + "-resumed");
+  ASSERT_NO_FATAL_FAILURE(orderByClicks(program, name, map, kHussarsStart, kHussarsForward));
+  ASSERT_TRUE(program.close());
+  EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  expectSavedOn(kHussarsEntity, kHussarsForward, "the hussars are", name);
+  const std::string log = readText(logOf(name));
+  EXPECT_FALSE(std::filesystem::exists(saves() / "autosave.json.damaged")) << log;
+  EXPECT_EQ(countInLog(logOf(name), "Saved game load failed"), index) << log;
+}
+
+// The autosave with each of those damages: Resume, offered for a file that reads, is refused with the
+// reason said and the file's kept name, the autosave is kept aside as it was, and the start menu goes on
+// with no Resume offered that would fail again.
+TEST_F(RefusedLoad, AnAutosaveWithDamagedLinksIsSaidKeptAsideAndTheStartMenuGoesOn)
+{
+  OwnDisplay display(1024, 768);
+  ASSERT_TRUE(display.running());
+  ASSERT_NO_FATAL_FAILURE(makeSoundAutosave("autosave-damaged-links-saved"));
+  const std::string sound = readText(autosave().string());
+  int index = 0;
+  for (const testsupport::damagedlinks::Damage& damage : testsupport::damagedlinks::kDamages)
+  {
+    SCOPED_TRACE(damage.name);
+    const std::string refused = testsupport::damagedlinks::edited(sound, damage.edit);
+    ASSERT_FALSE(refused.empty());
+    std::filesystem::remove(autosave().string() + ".damaged");
+    std::ofstream(autosave()) << refused;
+
+    const std::string name = "autosave-damaged-links-" + std::to_string(++index);
+    RunningProgram program(home, "--die 12345", logOf(name));
+    ASSERT_NO_FATAL_FAILURE(waitUntilShown(program, name, "the start menu's first frame"));
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-start-menu", "the start menu", startMenuAlone, picture));
+    ASSERT_TRUE(isButtonBlue(picture.at(362, 208)))
+        << "Resume is offered: " << pictureOf(name + "-start-menu");
+    program.click(kResume);
+    ASSERT_TRUE(program.waitForLog("Saved game: " + std::string(damage.why))) << tailOfLog(name);
+    ASSERT_NO_FATAL_FAILURE(
+        awaitScreen(program, name + "-refused", "the message's OK", messageShown, picture));
+    if (haveTextRecogniser())
+    {
+      std::string words;
+      ASSERT_NO_FATAL_FAILURE(readRefusal(name, words));
+      EXPECT_NE(words.find("joined"), std::string::npos) << words;
+      EXPECT_NE(words.find("autosave.json.damaged"), std::string::npos) << words;
+    }
+    EXPECT_FALSE(std::filesystem::exists(autosave()));
+    EXPECT_EQ(readText(autosave().string() + ".damaged"), refused);
+    program.click(kMessageOk);
+    ASSERT_NO_FATAL_FAILURE(awaitScreen(program, name + "-after", "the start menu", startMenuAlone, picture));
+    EXPECT_FALSE(isButtonBlue(picture.at(362, 208)))
+        << "Resume is no longer offered: " << pictureOf(name + "-after");
+    ASSERT_TRUE(program.close());
+    EXPECT_EQ(program.exitStatus, 0) << tailOfLog(name);
+  }
 }
 
 } // namespace refusedload

@@ -482,6 +482,18 @@ TEST_F(ChargeRetarget, MovingOrAttachedEnemiesAreNotTakenAndWithoutAnyTheChargeG
   EXPECT_EQ(rig.tree(hussars).order, order);
 }
 
+// A leader who left his unit, or was freed when fire destroyed it, keeps a link to nobody: he stands in
+// his own hex and is taken as any enemy is.
+TEST_F(ChargeRetarget, AnEnemyLinkedToNobodyIsTaken)
+{
+  const uint32_t freed = soldier(at(0, 2), SIDE_B);
+  rig.rules.add<components::ParentLinkComponent>(freed).parent = state::NO_ENTITY;
+  rig.place(target, at(4, 5));
+  retarget();
+  ASSERT_NE(rig.tree(hussars).order, order);
+  EXPECT_TRUE(current().equals(orders::ChargeOrder(hussars, at(1, 2), at(0, 2), freed)));
+}
+
 TEST_F(ChargeRetarget, ADestroyedTargetCountsAsGone)
 {
   const uint32_t other = soldier(at(0, 2), SIDE_B);

@@ -375,15 +375,47 @@ TEST_F(JoinTest, ComputerLeaderJoinsTheFirstNonArtilleryUnitElseTheLastGun)
   }
 }
 
-TEST_F(JoinTest, JoinOrderWithoutLinksOnTheUnitSetsTheParentOnlyAndIsDone)
+// A unit with no free slot for a leader (no links at all, a battery's links that are all its guns, or its
+// one place taken) holds nobody: the order is done and the leader stays free, rather than linked to a unit
+// that does not hold him, where he would be drawn nowhere and no save of the battle would load.
+TEST_F(JoinTest, JoinOrderOnAUnitWithNoFreeSlotLinksNothingAndIsDone)
 {
-  const uint32_t general = leader(0, SIDE_B);
-  const uint32_t unit = joinable(0, SIDE_B, staticmodel::NapoleonicTroopType::Infantry, false);
-  rig.tree(general).order = std::make_shared<orders::JoinOrder>(general, unit);
-  EXPECT_EQ(rig.tick(join, general), NodeStatus::Succeeded);
-  EXPECT_EQ(parentOf(general), unit);
-  EXPECT_EQ(rig.count(ev::Join), 0);
-  EXPECT_EQ(rig.tree(general).order, nullptr);
+  struct Case
+  {
+    const char* name;
+    bool withLinks;
+    std::vector<components::ChildLink> slots;
+  };
+  components::ChildLink gun;
+  gun.entity = 900;
+  components::ChildLink taken;
+  taken.entity = 901;
+  taken.permanent = false;
+  for (const Case& c : {Case{"no links", false, {}}, Case{"only its guns", true, {gun, gun}},
+                        Case{"its place taken", true, {taken}}})
+  {
+    SCOPED_TRACE(c.name);
+    const uint32_t general = leader(0, SIDE_B);
+    const uint32_t unit = joinable(0, SIDE_B, staticmodel::NapoleonicTroopType::Infantry, false);
+    if (c.withLinks)
+    {
+      rig.rules.add<components::ChildLinksComponent>(unit).links = c.slots;
+    }
+    rig.takeRaised();
+    rig.tree(general).order = std::make_shared<orders::JoinOrder>(general, unit);
+    EXPECT_EQ(rig.tick(join, general), NodeStatus::Succeeded);
+    EXPECT_EQ(parentOf(general), state::NO_ENTITY);
+    EXPECT_EQ(rig.count(ev::Join), 0);
+    EXPECT_EQ(rig.tree(general).order, nullptr);
+    if (c.withLinks)
+    {
+      EXPECT_EQ(linksOf(unit)->leader, state::NO_ENTITY);
+      for (std::size_t i = 0; i < c.slots.size(); ++i)
+      {
+        EXPECT_EQ(linksOf(unit)->links[i].entity, c.slots[i].entity);
+      }
+    }
+  }
 }
 
 TEST_F(JoinTest, JoinedUnitMorphsIntoItsLeaderVariantAndBackOnUnjoin)

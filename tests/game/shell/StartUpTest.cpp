@@ -4,6 +4,7 @@
 
 #include "engine/device/GLViewImpl.h"
 #include "engine/foundation/FileUtils.h"
+#include "game/core/Config.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/game/utils/JsonTestSupport.h"
 #include "tests/support/LogLines.h"
