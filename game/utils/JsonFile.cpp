@@ -35,8 +35,7 @@ bool parseJsonText(rapidjson::Document& document, const std::string& text, const
   // The parser takes a NUL byte for the end of the text; whatever follows one is content after
   // the document, which a whole-file read must refuse.
   const std::size_t nul = text.find('\0');
-  const engine::JsonNestingResult result =
-      engine::parseJsonDocument(document, text.data(), nul == std::string::npos ? text.size() : nul);
+  const engine::JsonNestingResult result = engine::parseJsonDocument(document, text);
   if (result.ok() && nul == std::string::npos)
   {
     return true;
