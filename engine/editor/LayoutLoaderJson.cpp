@@ -197,8 +197,8 @@ Node* LayoutLoader::makeNodeFromJsonText(const std::string& text)
 Node* LayoutLoader::makeNodeFromJsonDocument(const std::string& text)
 {
   rapidjson::Document document;
-  // Read without recursing and within the nesting limit: deep nesting in a damaged file stays off
-  // the call stack, here and in the walks over the nodes.
+  // Read within the nesting limit: deep nesting in a damaged file cannot exhaust the call stack, here
+  // or in the walks over the nodes.
   const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, text);
   if (!parsed.ok() || !document.IsObject())
   {

@@ -231,7 +231,7 @@ void WidgetPropertiesReader0300::applyCustomClass(const std::string& className, 
   rapidjson::Document custom;
   const char* text = customText != nullptr ? customText : "";
   // A text that does not parse, or nests past the limit, gives no custom properties.
-  engine::parseJsonDocument(custom, text, std::strlen(text));
+  engine::parseJsonDocument(custom, text);
   applyCustomProperties(className, widget, custom);
 }
 

@@ -1,24 +1,30 @@
-// Parses JSON from outside (the player's folder, the bundle and mods, server replies) without
-// recursion, and stops at the first array or object nested deeper than MAX_NESTING_DEPTH. A text
-// that gets through therefore holds no tree deeper than the limit, so the recursive walks that
-// later copy, hash or write what was read stay far from the end of the call stack.
+// Parses JSON from outside (the player's folder, the bundle and mods, server replies) and stops at the
+// first array or object nested deeper than MAX_NESTING_DEPTH. The parser recurses once per level, but
+// the bracket that would go past the limit is refused before the parser descends into it, so the
+// parse itself stays within MAX_NESTING_DEPTH frames; a text that gets through holds no tree deeper
+// than the limit, so the recursive walks that later copy, hash or write what was read stay far from
+// the end of the call stack too.
+//
+// A whole UTF-8 byte-order mark at the very start of a text is passed over; any other byte of one
+// (a lone 0xEF, 0xBB or 0xBF, a mark cut short, a mark further on) is left to the parser, which
+// refuses it as it refuses any byte that starts no value.
 #pragma once
 
 #include "engine/foundation/NestingLimit.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 namespace engine
 {
 
 // What one limited parse came to: the parser's own result (kParseErrorTermination, at the offset of
-// the bracket that went too deep, when the nesting stopped it) and whether the nesting did.
+// the bracket that went too deep, when the nesting stopped it) and whether the nesting did. Offsets
+// count from the start of the text as given, byte-order mark included.
 struct JsonNestingResult
 {
   rapidjson::ParseResult parse;
@@ -30,6 +36,15 @@ struct JsonNestingResult
 // The one sentence every reader logs for a text refused for its nesting: "'<name>' nests deeper
 // than 256 levels".
 std::string jsonNestingRefusal(const std::string& name);
+
+// 3 when the NUL-terminated text starts with a whole UTF-8 byte-order mark (EF BB BF), else 0.
+inline std::size_t byteOrderMarkLength(const char* text)
+{
+  return static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+                 static_cast<unsigned char>(text[2]) == 0xBF
+             ? 3
+             : 0;
+}
 
 // Hands every event on to the inner handler, and fails the parse when arrays and objects open
 // deeper than the limit.
@@ -86,7 +101,9 @@ private:
   bool tooDeep_ = false;
 };
 
-// One iterative parse of the stream into a SAX handler, within the limit.
+// One parse of the stream into a SAX handler, within the limit. The parse is RapidJSON's recursive
+// one (an iterative flag is dropped): it is the faster of the two, reads every text as the readers
+// did before the limit, and goes no deeper than the handler lets it.
 template <unsigned ParseFlags = rapidjson::kParseDefaultFlags, typename InputStream, typename Handler>
 JsonNestingResult parseJsonWithinLimit(InputStream& stream, Handler& handler,
                                        std::size_t limit = MAX_NESTING_DEPTH)
@@ -94,53 +111,45 @@ JsonNestingResult parseJsonWithinLimit(InputStream& stream, Handler& handler,
   NestingLimitedHandler<Handler> limited(handler, limit);
   rapidjson::Reader reader;
   JsonNestingResult outcome;
-  outcome.parse = reader.Parse<ParseFlags | rapidjson::kParseIterativeFlag>(stream, limited);
+  outcome.parse = reader.Parse<ParseFlags & ~rapidjson::kParseIterativeFlag>(stream, limited);
   outcome.tooDeep = limited.tooDeep();
-  return outcome;
-}
-
-// The iterative parser calls any fault of the first value "The document is empty."; the recursive
-// one, which the messages of every reader were written for, says what is wrong with it. The text
-// decides which of the two it is.
-inline void nameTheFirstValuesFault(JsonNestingResult& outcome, const char* text, std::size_t length)
-{
-  const std::size_t at = outcome.parse.Offset();
-  if (outcome.parse.Code() == rapidjson::kParseErrorDocumentEmpty && at < length && text[at] != '\0')
+  if (outcome.tooDeep)
   {
-    outcome.parse.Set(rapidjson::kParseErrorValueInvalid, at);
+    // The parser has taken the bracket before it hears that it goes too deep.
+    outcome.parse.Set(rapidjson::kParseErrorTermination, outcome.parse.Offset() - 1);
   }
-}
-
-// One iterative parse of the text (up to its length, or its first NUL byte) into a SAX handler,
-// within the limit.
-template <unsigned ParseFlags = rapidjson::kParseDefaultFlags, typename Handler>
-JsonNestingResult parseJsonTextWithinLimit(const char* text, std::size_t length, Handler& handler,
-                                           std::size_t limit = MAX_NESTING_DEPTH)
-{
-  rapidjson::MemoryStream bytes(text, length);
-  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-  JsonNestingResult outcome = parseJsonWithinLimit<ParseFlags>(stream, handler, limit);
-  nameTheFirstValuesFault(outcome, text, length);
   return outcome;
 }
 
-// Parses the text into the document as the document's own Parse does, iteratively and within the
-// limit. On failure the document is left null; its own error fields are not set, so callers read
-// the returned result.
-template <unsigned ParseFlags = rapidjson::kParseDefaultFlags>
-JsonNestingResult parseJsonDocument(rapidjson::Document& document, const char* text, std::size_t length,
-                                    std::size_t limit = MAX_NESTING_DEPTH)
+// One parse of the NUL-terminated text into a SAX handler, within the limit; the parse ends at the
+// first NUL byte, and a whole byte-order mark at the text's start is passed over. The text is read
+// through RapidJSON's string stream, which checks no length on every byte as a memory stream would.
+template <unsigned ParseFlags = rapidjson::kParseDefaultFlags, typename Handler>
+JsonNestingResult parseJsonTextWithinLimit(const char* text, Handler& handler)
 {
-  rapidjson::MemoryStream bytes(text, length);
-  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+  const std::size_t mark = byteOrderMarkLength(text);
+  rapidjson::StringStream stream(text + mark);
+  JsonNestingResult outcome = parseJsonWithinLimit<ParseFlags>(stream, handler);
+  if (!outcome.ok())
+  {
+    outcome.parse.Set(outcome.parse.Code(), outcome.parse.Offset() + mark);
+  }
+  return outcome;
+}
+
+// Parses the NUL-terminated text into the document as the document's own Parse does, within the
+// limit and up to the first NUL byte. On failure the document is left null; its own error fields are
+// not set, so callers read the returned result.
+template <unsigned ParseFlags = rapidjson::kParseDefaultFlags>
+JsonNestingResult parseJsonDocument(rapidjson::Document& document, const char* text)
+{
   JsonNestingResult outcome;
   auto generate = [&](rapidjson::Document& target)
   {
-    outcome = parseJsonWithinLimit<ParseFlags>(stream, target, limit);
+    outcome = parseJsonTextWithinLimit<ParseFlags>(text, target);
     return outcome.ok();
   };
   document.Populate(generate);
-  nameTheFirstValuesFault(outcome, text, length);
   if (!outcome.ok())
   {
     document.SetNull();
@@ -148,10 +157,10 @@ JsonNestingResult parseJsonDocument(rapidjson::Document& document, const char* t
   return outcome;
 }
 
-inline JsonNestingResult parseJsonDocument(rapidjson::Document& document, const std::string& text,
-                                           std::size_t limit = MAX_NESTING_DEPTH)
+// The text up to its first NUL byte; callers that must refuse what follows one look for it themselves.
+inline JsonNestingResult parseJsonDocument(rapidjson::Document& document, const std::string& text)
 {
-  return parseJsonDocument(document, text.data(), text.size(), limit);
+  return parseJsonDocument(document, text.c_str());
 }
 
 } // namespace engine

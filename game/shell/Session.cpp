@@ -61,7 +61,6 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -699,8 +698,7 @@ bool Session::savedGameParses(const std::string& name, std::string& where)
   // The same parse, within the same nesting limit, as the load itself: a file this passes never fails
   // the load on its nesting, and one the load refuses for it is refused here too.
   rapidjson::BaseReaderHandler<> ignore;
-  const engine::JsonNestingResult result =
-      engine::parseJsonTextWithinLimit(text.c_str(), std::strlen(text.c_str()), ignore);
+  const engine::JsonNestingResult result = engine::parseJsonTextWithinLimit(text.c_str(), ignore);
   const std::size_t nul = text.find('\0');
   if (result.ok() && nul == std::string::npos)
   {

@@ -167,9 +167,8 @@ private:
     hashes_[path] = hashOf(path);
     std::string text;
     const bool read = readSmallFile(z2d::utils::bundleDirectory() + path, text);
-    const size_t skip = startsWith(text, "\xEF\xBB\xBF") ? 3 : 0;
     const engine::JsonNestingResult parsed =
-        read ? engine::parseJsonDocument(document, text.c_str() + skip, text.size() - skip)
+        read ? engine::parseJsonDocument(document, text)
              : engine::JsonNestingResult{rapidjson::ParseResult(rapidjson::kParseErrorDocumentEmpty, 0),
                                          false};
     if (parsed.tooDeep)

@@ -784,8 +784,7 @@ std::unique_ptr<staticmodel::World> WorldBuilder::build(const char* text, const 
     text = "";
   }
   MapHandler handler(mod_, staticItemSpecs_);
-  const engine::JsonNestingResult limited =
-      engine::parseJsonTextWithinLimit(text, std::strlen(text), handler);
+  const engine::JsonNestingResult limited = engine::parseJsonTextWithinLimit(text, handler);
   const rapidjson::ParseResult result = limited.parse;
   if (result.IsError())
   {

@@ -12,6 +12,57 @@
 
 namespace z2d::utils
 {
+namespace
+{
+
+// One parse of a whole text: the parser's outcome and where the text holds its first NUL byte.
+struct WholeTextParse
+{
+  engine::JsonNestingResult result;
+  std::size_t nul = std::string::npos;
+
+  bool ok() const { return result.ok() && nul == std::string::npos; }
+};
+
+WholeTextParse parseWholeText(rapidjson::Document& document, const std::string& text)
+{
+  // The parser takes a NUL byte for the end of the text; whatever follows one is content after
+  // the document, which a whole-file read must refuse.
+  WholeTextParse parse;
+  parse.nul = text.find('\0');
+  parse.result = engine::parseJsonDocument(document, text);
+  return parse;
+}
+
+// Leaves the document null and logs the one warning of a text that did not parse; always false. The
+// name is only made for this, so a read that goes through builds none.
+bool refuseText(rapidjson::Document& document, const WholeTextParse& parse, const std::string& text,
+                const std::string& readerName, const std::string& name, bool* tooDeep)
+{
+  const engine::JsonNestingResult& result = parse.result;
+  document.SetNull();
+  if (tooDeep != nullptr)
+  {
+    *tooDeep = result.tooDeep;
+  }
+
+  int line = 1;
+  int column = 1;
+  locateJsonError(text, result.ok() ? parse.nul : result.parse.Offset(), line, column);
+  if (result.tooDeep)
+  {
+    logger_log(LOG_LEVEL_WARNING, "%s: Error parsing %s   line %d col %d", readerName.c_str(),
+               engine::jsonNestingRefusal(name).c_str(), line, column);
+    return false;
+  }
+  const int code =
+      static_cast<int>(result.ok() ? rapidjson::kParseErrorDocumentRootNotSingular : result.parse.Code());
+  logger_log(LOG_LEVEL_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", readerName.c_str(),
+             name.c_str(), code, jsonParseErrorText(code), line, column);
+  return false;
+}
+
+} // namespace
 
 bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName,
                   bool* tooDeep)
@@ -26,41 +77,16 @@ bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, co
     return false;
   }
   // A file that cannot be opened reads as empty text and so fails as "The document is empty.".
-  return parseJsonText(document, readTextFile(fullPath), readerName, bundleRelativePath(fullPath), tooDeep);
+  const std::string text = readTextFile(fullPath);
+  const WholeTextParse parse = parseWholeText(document, text);
+  return parse.ok() || refuseText(document, parse, text, readerName, bundleRelativePath(fullPath), tooDeep);
 }
 
 bool parseJsonText(rapidjson::Document& document, const std::string& text, const std::string& readerName,
                    const std::string& name, bool* tooDeep)
 {
-  // The parser takes a NUL byte for the end of the text; whatever follows one is content after
-  // the document, which a whole-file read must refuse.
-  const std::size_t nul = text.find('\0');
-  const engine::JsonNestingResult result =
-      engine::parseJsonDocument(document, text.data(), nul == std::string::npos ? text.size() : nul);
-  if (result.ok() && nul == std::string::npos)
-  {
-    return true;
-  }
-  document.SetNull();
-  if (tooDeep != nullptr)
-  {
-    *tooDeep = result.tooDeep;
-  }
-
-  int line = 1;
-  int column = 1;
-  locateJsonError(text, result.ok() ? nul : result.parse.Offset(), line, column);
-  if (result.tooDeep)
-  {
-    logger_log(LOG_LEVEL_WARNING, "%s: Error parsing %s   line %d col %d", readerName.c_str(),
-               engine::jsonNestingRefusal(name).c_str(), line, column);
-    return false;
-  }
-  const int code =
-      static_cast<int>(result.ok() ? rapidjson::kParseErrorDocumentRootNotSingular : result.parse.Code());
-  logger_log(LOG_LEVEL_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", readerName.c_str(),
-             name.c_str(), code, jsonParseErrorText(code), line, column);
-  return false;
+  const WholeTextParse parse = parseWholeText(document, text);
+  return parse.ok() || refuseText(document, parse, text, readerName, name, tooDeep);
 }
 
 bool readJsonResource(rapidjson::Document& document, const std::string& resourceName,

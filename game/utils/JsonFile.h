@@ -13,10 +13,10 @@ namespace z2d::utils
 // flag given, when there is one, tells whether the file was refused for nesting past the limit.
 bool readJsonFile(rapidjson::Document& document, const std::string& fullPath, const std::string& readerName,
                   bool* tooDeep = nullptr);
-// Parses text from outside into the document, iteratively and within engine::MAX_NESTING_DEPTH;
-// on failure the document is null and one warning names the reader, the file and the fault (the
-// nesting limit, or the parser's code and text with line and column). A NUL byte ends the text: what
-// follows it is refused as content after the document.
+// Parses text from outside into the document within engine::MAX_NESTING_DEPTH, past a whole
+// byte-order mark at its start; on failure the document is null and one warning names the reader,
+// the file and the fault (the nesting limit, or the parser's code and text with line and column). A
+// NUL byte ends the text: what follows it is refused as content after the document.
 bool parseJsonText(rapidjson::Document& document, const std::string& text, const std::string& readerName,
                    const std::string& name, bool* tooDeep = nullptr);
 // Resolves a resource name (such as "data/mod.json") through the engine's search paths and reads it.

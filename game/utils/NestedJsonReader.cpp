@@ -7,8 +7,6 @@
 
 #include <rapidjson/reader.h>
 
-#include <cstring>
-
 namespace z2d::utils
 {
 
@@ -141,7 +139,7 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
   current_ = root;
 
   Events events(*this);
-  const engine::JsonNestingResult limited = engine::parseJsonTextWithinLimit(text, std::strlen(text), events);
+  const engine::JsonNestingResult limited = engine::parseJsonTextWithinLimit(text, events);
   rapidjson::ParseResult result = limited.parse;
   // The parser takes a NUL byte for the end of the text; a file holding one has content after the
   // document that it read.

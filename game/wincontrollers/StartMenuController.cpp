@@ -181,8 +181,8 @@ void StartMenuController::onNewsFeedResponse(engine::network::HttpClient* client
   }
   const std::string body(response->readBody().begin(), response->readBody().end());
   rapidjson::Document document;
-  // A failed transfer or an error page ends here with the parser's code; the iterative parser keeps
-  // a hostile answer's nesting off the stack.
+  // A failed transfer or an error page ends here with the parser's code; the nesting limit keeps a
+  // hostile answer's nesting off the stack.
   const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, body);
   if (!parsed.ok())
   {

@@ -1,8 +1,9 @@
-// Files in the player's folder nested far deeper than any the program writes (a tool or a disk fault
-// wrote them): the settings at start-up, a save slot in the Load game window, the autosave the start
-// menu offers to resume and an army file in the armies list. The program starts and goes on each time,
-// says what it could not read, keeps the settings and the autosave aside, and the next start is quiet.
-// Needs a display (scripts/test.sh starts Xvfb when none is set).
+// Files in the player's folder nested far deeper than any the program writes, or starting with a stray
+// byte (a tool or a disk fault wrote them): the settings at start-up, a save slot in the Load game
+// window, the autosave the start menu offers to resume and an army file in the armies list. The
+// program starts and goes on each time, says what it could not read, keeps the settings and the
+// autosave aside, and the next start is quiet. Needs a display (scripts/test.sh starts Xvfb when none
+// is set).
 #include "tests/app/ProgramRun.h"
 #include "tests/support/DeepJson.h"
 
@@ -109,6 +110,25 @@ TEST_F(DeepFiles, ADeepAutosaveIsSetAsideAndSaidAtTheStartMenu)
   ASSERT_EQ(status, 0) << log;
   EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists(libraryIn(home) / "savedgames" / "autosave.json.damaged-1"));
+}
+
+// An autosave that starts with a stray byte of a byte-order mark (a lone 0xBF before the text) is as
+// damaged as a deep one: set aside and said at the start menu, with no Resume offered on it.
+TEST_F(DeepFiles, AnAutosaveStartingWithAStrayByteIsSetAsideAndSaidAtTheStartMenu)
+{
+  const std::string stray = "\xBF{\"x\": 1}";
+  prepareHomeWith("savedgames/autosave.json", stray);
+  runInTakingSnapshots(home, "stray-autosave", "--frames 20", {});
+  ASSERT_EQ(status, 0) << log.substr(0, 4000);
+  EXPECT_NE(log.find("The autosave cannot be read"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(libraryIn(home) / "savedgames" / "autosave.json"));
+  EXPECT_EQ(readText((libraryIn(home) / "savedgames" / "autosave.json.damaged").string()), stray);
+  ASSERT_TRUE(read) << picture;
+  if (haveTextRecogniser())
+  {
+    const std::string words = recognisedText(picture);
+    EXPECT_NE(words.find("autosave.json.damaged"), std::string::npos) << words;
+  }
 }
 
 // The Load game window reads each slot's summary as it opens: a slot nested too deep is told as one that

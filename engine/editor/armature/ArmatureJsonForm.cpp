@@ -124,15 +124,10 @@ std::function<void()> jsonHeldAddition(Record* record, std::function<void(Record
 
 void DataReaderHelper::readJsonText(const std::string& text, ReadContext& context)
 {
-  std::size_t start = 0;
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-    start = 3;
-  // Read without recursing and within the nesting limit, so deep nesting in a damaged file cannot
-  // exhaust the stack, here or in the walks over what was read.
+  // Read within the nesting limit, so deep nesting in a damaged file cannot exhaust the stack, here or
+  // in the walks over what was read. A byte-order mark at the start is passed over.
   rapidjson::Document document;
-  const engine::JsonNestingResult parsed =
-      engine::parseJsonDocument(document, text.data() + start, text.size() - start);
+  const engine::JsonNestingResult parsed = engine::parseJsonDocument(document, text);
   if (parsed.tooDeep)
   {
     engine::printLog("DataReaderHelper: %s; nothing read",
@@ -143,7 +138,7 @@ void DataReaderHelper::readJsonText(const std::string& text, ReadContext& contex
   {
     engine::printLog("DataReaderHelper: '%s' is not a whole JSON document (%s at byte %zu); nothing read",
                      context.fileName.c_str(), rapidjson::GetParseError_En(parsed.parse.Code()),
-                     parsed.parse.Offset() + start);
+                     parsed.parse.Offset());
     return;
   }
   if (!document.IsObject())

@@ -1,5 +1,6 @@
-// Saved games nested past the readers' limit: the check before a load and the load itself refuse
-// them alike, as damaged, and nothing is left behind.
+// Saved games nested past the readers' limit, or starting with a stray byte of a byte-order mark: the
+// check before a load and the load itself refuse them alike, as damaged, and nothing is left behind.
+// A whole mark before a save is passed over by both.
 
 #include "game/core/SavedGames.h"
 #include "tests/game/shell/BundledRootTest.h"
@@ -97,6 +98,67 @@ TEST_F(DeepSaveTest, ASaveNestedPastTheLimitIsRefusedByTheCheckAndTheLoadAlike)
   session.loadGameInPlaceOfRunning("inside.json", recordInto(results));
   EXPECT_EQ(results, std::vector<bool>{true}) << session.loadFailure();
   EXPECT_NE(session.world(), nullptr);
+}
+
+// A save that starts with a lone or partial byte-order mark is damaged: the check before Resume
+// refuses the autosave and keeps it aside, a slot from the start menu is refused by the load and left
+// as it was, and in place of a running battle the check refuses it before the battle is left. With a
+// whole mark in front the same save loads each way.
+TEST_F(DeepSaveTest, AStrayByteOfAByteOrderMarkBeforeASaveIsDamagedAndAWholeMarkIsPassedOver)
+{
+  const std::string whole = savedRidge("whole.json");
+  session.unloadGame();
+  const std::string autosave = core::savedGamePath(core::Session::AUTOSAVE);
+  for (const std::string stray : {"\xBF", "\xEF", "\xBB", "\xEF\xBB", "\xBB\xBF", "\xEF\xBB\xBF\xEF"})
+  {
+    SCOPED_TRACE(::testing::PrintToString(stray));
+    const std::string damaged = stray + whole;
+    const std::string where =
+        "It breaks off at line 1, column " + std::to_string(stray.size() == 4 ? 4 : 1) + ".";
+    writeFile(autosave, damaged);
+    std::filesystem::remove(autosave + ".damaged");
+    std::string error;
+    ASSERT_TRUE(game.commands.runText("resumeGame()", &error)) << error;
+    EXPECT_EQ(session.world(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    EXPECT_EQ(readFile(autosave + ".damaged"), damaged);
+    EXPECT_NE(session.loadFailure().find(where), std::string::npos) << session.loadFailure();
+
+    writeFile(core::savedGamePath("stray.json"), damaged);
+    std::vector<bool> results;
+    session.loadGame("stray.json", recordInto(results));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(session.world(), nullptr);
+    EXPECT_NE(session.loadFailure().find(where), std::string::npos) << session.loadFailure();
+    EXPECT_EQ(readFile(core::savedGamePath("stray.json")), damaged);
+  }
+
+  start(RIDGE);
+  game.runFrames(1);
+  const staticmodel::World* running = session.world();
+  std::vector<bool> results;
+  session.loadGameInPlaceOfRunning("stray.json", recordInto(results));
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(session.world(), running);
+
+  const std::string marked = "\xEF\xBB\xBF" + whole;
+  writeFile(core::savedGamePath("marked.json"), marked);
+  results.clear();
+  session.loadGameInPlaceOfRunning("marked.json", recordInto(results));
+  EXPECT_EQ(results, std::vector<bool>{true}) << session.loadFailure();
+  EXPECT_NE(session.world(), nullptr);
+  session.unloadGame();
+
+  results.clear();
+  session.loadGame("marked.json", recordInto(results));
+  EXPECT_EQ(results, std::vector<bool>{true}) << session.loadFailure();
+  EXPECT_NE(session.world(), nullptr);
+  session.unloadGame();
+
+  writeFile(autosave, marked);
+  std::string error;
+  ASSERT_TRUE(game.commands.runText("resumeGame()", &error)) << error;
+  EXPECT_NE(session.world(), nullptr) << session.loadFailure();
 }
 
 } // namespace

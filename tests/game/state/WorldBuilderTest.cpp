@@ -213,7 +213,16 @@ TEST_F(WorldBuilderTest, RefusesMalformedAndInconsistentMapsWithAMessage)
        "WorldBuilder: A map has one hexes array"},
       {plainMap(1, 1, R"(, "staticitems": [{"spec": ""}])"), "Empty string for spec"},
       {plainMap(1, 1, R"(, "things": [])"), "WorldBuilder: Can't parse 'map.json': error 'Terminate parsing "
-                                            "due to Handler error.'   line 1, col 58"},
+                                            "due to Handler error.'   line 1, col 59"},
+      // A stray byte of a byte-order mark is damage where it stands.
+      {"\xBF" + plainMap(1, 1),
+       "WorldBuilder: Can't parse 'map.json': error 'Invalid value.'   line 1, col 1"},
+      {"\xEF" + plainMap(1, 1),
+       "WorldBuilder: Can't parse 'map.json': error 'Invalid value.'   line 1, col 1"},
+      {"\xEF\xBB" + plainMap(1, 1),
+       "WorldBuilder: Can't parse 'map.json': error 'Invalid value.'   line 1, col 1"},
+      {"\xEF\xBB\xBF\xBB" + plainMap(1, 1),
+       "WorldBuilder: Can't parse 'map.json': error 'Invalid value.'   line 1, col 4"},
       // Nested past the readers' limit inside a member the reader passes over.
       {R"({"comment": )" + testsupport::nestedObjects(300000) + ", " + plainMap(1, 1).substr(1),
        "WorldBuilder: 'map.json' nests deeper than 256 levels; the map is refused   line 1, col 1288"},
@@ -234,6 +243,15 @@ TEST_F(WorldBuilderTest, AnUnknownMemberNestedToTheLimitIsPassedOver)
       build(R"({"comment": )" + testsupport::nestedObjects(255) + ", " + plainMap(1, 1).substr(1));
   ASSERT_NE(world, nullptr) << ::testing::PrintToString(log.warnings());
   EXPECT_EQ(world->hexCount(), 1);
+}
+
+// A whole byte-order mark before the map is passed over.
+TEST_F(WorldBuilderTest, AMapAfterAByteOrderMarkIsBuilt)
+{
+  LogCapture log;
+  const auto world = build("\xEF\xBB\xBF" + plainMap(2, 1));
+  ASSERT_NE(world, nullptr) << ::testing::PrintToString(log.warnings());
+  EXPECT_EQ(world->hexCount(), 2);
 }
 
 // The bundled sample mod's first scenario map, read the way a game start reads it.

@@ -181,3 +181,44 @@ TEST(JsonParseErrorText, UsesTheParserTableAndAFallback)
 
 } // namespace
 } // namespace z2d::utils
+
+namespace z2d::utils
+{
+namespace
+{
+
+// A data file that starts with a whole byte-order mark reads as if it had none; one that starts with a
+// stray byte of a mark is damaged, refused at that byte.
+TEST(ReadJsonFile, PassesOverAByteOrderMarkAndRefusesAStrayByteOfOne)
+{
+  TempFolder folder;
+  ScopedEnv bundle("BUNDLE_DIR", folder.path());
+  const std::pair<std::string, const char*> cases[] = {
+      {"\xEF\xBB\xBF{\"a\": 1}", nullptr},    {"\xBF\x31", "line 1 col 1"},
+      {"\xEF{\"a\": 1}", "line 1 col 1"},     {"\xBB\xBF{\"a\": 1}", "line 1 col 1"},
+      {"\xEF\xBB{\"a\": 1}", "line 1 col 1"}, {"\xEF\xBB\xBF\xEF\xBB\xBF{\"a\": 1}", "line 1 col 4"},
+  };
+  for (const auto& [text, where] : cases)
+  {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    LogCapture log;
+    rapidjson::Document document;
+    const bool read = readJsonFile(document, folder.writeFile("data/first-bytes.json", text), "ModBuilder");
+    if (where == nullptr)
+    {
+      ASSERT_TRUE(read);
+      ASSERT_TRUE(document.IsObject());
+      EXPECT_EQ(document["a"].GetInt(), 1);
+      EXPECT_TRUE(log.warnings().empty());
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(document.IsNull());
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{"ModBuilder: Error parsing 'data/first-bytes.json': 3 "
+                                                       "'Invalid value.'   " +
+                                                       std::string(where)});
+  }
+}
+
+} // namespace
+} // namespace z2d::utils

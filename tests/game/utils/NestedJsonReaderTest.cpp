@@ -605,3 +605,56 @@ TEST(NestedJsonReader, StopsAtTheNestingLimitAndReadsUpToIt)
 
 } // namespace
 } // namespace z2d::utils
+
+namespace z2d::utils
+{
+namespace
+{
+
+// A file that starts with a whole byte-order mark is read as if it had none; one that starts with a
+// stray byte of a mark is damaged, refused at that byte, from a file as from a text.
+TEST(NestedJsonReader, PassesOverAByteOrderMarkAndRefusesAStrayByteOfOne)
+{
+  struct Case
+  {
+    std::string text;
+    bool read;
+    // Where a file is refused: the stray byte's column.
+    int column;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[1]", true, 0}, {"\xEF[1]", false, 1},      {"\xBB[1]", false, 1},
+      {"\xBF\x31", false, 1},       {"\xEF\xBB\x31", false, 1}, {"\xEF\xBB\xBF\xBF[1]", false, 4},
+  };
+  TempFolder folder;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    const std::string path = folder.writeFile("first-bytes.json", c.text);
+    for (const DataSource& source : {DataSource(path, "shown"), DataSource(c.text.c_str(), "shown")})
+    {
+      LogCapture log;
+      std::vector<std::string> trace;
+      Recorder root("Root", trace);
+      NestedJsonReader reader;
+      EXPECT_EQ(reader.read(source, &root), c.read);
+      if (c.read)
+      {
+        EXPECT_EQ(trace, (std::vector<std::string>{"Root.StartArray", "Root.Uint(1)", "Root.EndArray(1)"}));
+        EXPECT_TRUE(log.warnings().empty());
+      }
+      else
+      {
+        // A text source is always placed at its start.
+        const int column = source.path.empty() ? 1 : c.column;
+        EXPECT_EQ(log.warnings(),
+                  std::vector<std::string>{"Can't parse 'shown': JSON error 'Invalid value.'   "
+                                           "line 1, col " +
+                                           std::to_string(column)});
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace z2d::utils
