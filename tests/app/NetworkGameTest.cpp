@@ -110,6 +110,17 @@ protected:
       std::filesystem::remove_all(path);
     driving::WindowSystemTest::TearDown();
   }
+  // A ridge game of ann's and bob's under way on the server, of version 1.0.0.
+  void addRidgeGame(const char* id)
+  {
+    testsupport::FakeMultiplayerServer::ServerChallenge fresh;
+    fresh.id = id;
+    fresh.scenarioPath = kRidge;
+    fresh.stage = 1;
+    fresh.version = "1.0.0";
+    fresh.users = {"ann", "bob"};
+    server.addChallenge(fresh);
+  }
   // ann and bob on the server, which publishes this build's list of game files for version 1.0.0.
   void publishUsersAndGameFiles()
   {
@@ -267,13 +278,7 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
   if (!testsupport::requireKeyring(keyring))
     return;
   publishUsersAndGameFiles();
-  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
-  fresh.id = kHeld;
-  fresh.scenarioPath = kRidge;
-  fresh.stage = 1;
-  fresh.version = "1.0.0";
-  fresh.users = {"ann", "bob"};
-  server.addChallenge(fresh);
+  addRidgeGame(kHeld);
 
   const std::shared_ptr<bool> proxy = server.putProxyPageBefore("GameChallenge/upload");
   // Her turn, then back to the lobby (the battle menu) and the game opened again; the briefing's Play pressed
@@ -343,14 +348,8 @@ TEST_F(NetworkGame, ARefusedTurnIsToldByItsTurnInTheBattleAndInTheLobby)
   if (!testsupport::requireKeyring(keyring))
     return;
   publishUsersAndGameFiles();
-  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
-  fresh.id = kRefused;
-  fresh.scenarioPath = kRidge;
-  fresh.stage = 1;
-  fresh.version = "1.0.0";
-  fresh.users = {"ann", "bob"};
-  server.addChallenge(fresh);
-  testsupport::FakeMultiplayerServer::ServerChallenge other = fresh;
+  addRidgeGame(kRefused);
+  testsupport::FakeMultiplayerServer::ServerChallenge other = *server.challenge(kRefused);
   other.id = "net-other";
   other.phasingSlot = 1;
   other.turnNumber = 3;
@@ -408,13 +407,7 @@ TEST_F(NetworkGame, ATurnWaitingToLeaveOpensAsPlayedWhenTheGameIsOpenedAgainWith
   if (!testsupport::requireKeyring(keyring))
     return;
   publishUsersAndGameFiles();
-  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
-  fresh.id = kHeld;
-  fresh.scenarioPath = kRidge;
-  fresh.stage = 1;
-  fresh.version = "1.0.0";
-  fresh.users = {"ann", "bob"};
-  server.addChallenge(fresh);
+  addRidgeGame(kHeld);
 
   play("ann", "net-ann-first",
        "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
@@ -595,13 +588,7 @@ TEST_F(NetworkGame, ATurnLeftHalfPlayedAfterAViewedTurnOpensAgainOnHerOwnMoves)
   OwnDisplay display(1280, 800);
   ASSERT_TRUE(display.running()) << display.failure();
   publishUsersAndGameFiles();
-  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
-  fresh.id = kHalf;
-  fresh.scenarioPath = kRidge;
-  fresh.stage = 1;
-  fresh.version = "1.0.0";
-  fresh.users = {"ann", "bob"};
-  server.addChallenge(fresh);
+  addRidgeGame(kHalf);
 
   play("ann", "net-half-ann-first",
        "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
@@ -763,13 +750,7 @@ TEST_F(NetworkGame, ARefusedGameOpenedAgainWithPlaySaysItsOrdersWaitForTheNextLo
   OwnDisplay display(1280, 800);
   ASSERT_TRUE(display.running()) << display.failure();
   publishUsersAndGameFiles();
-  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
-  fresh.id = kRefused;
-  fresh.scenarioPath = kRidge;
-  fresh.stage = 1;
-  fresh.version = "1.0.0";
-  fresh.users = {"ann", "bob"};
-  server.addChallenge(fresh);
+  addRidgeGame(kRefused);
   // Her first log-in, which her keyring keeps for the run she plays by hand.
   play("ann", "net-refused-ann-logs-in", "--frames 200" + toLobby("ann", "ann-secret-1", true), {});
 
@@ -878,13 +859,7 @@ TEST_F(NetworkGame, ARefusedGameOpenedAgainWithViewReplaysAndSaysItsOrdersWaitFo
   OwnDisplay display(1280, 800);
   ASSERT_TRUE(display.running()) << display.failure();
   publishUsersAndGameFiles();
-  testsupport::FakeMultiplayerServer::ServerChallenge fresh;
-  fresh.id = kRefused;
-  fresh.scenarioPath = kRidge;
-  fresh.stage = 1;
-  fresh.version = "1.0.0";
-  fresh.users = {"ann", "bob"};
-  server.addChallenge(fresh);
+  addRidgeGame(kRefused);
   play("ann", "net-refused-view-ann-first",
        "--ai-test on --die 12345 --frames " + std::to_string(kTurnFrames) +
            toLobby("ann", "ann-secret-1", true) + tap(kStatusMyTurn, 140) + tap(kLobbyAction, 175) +

@@ -37,24 +37,7 @@ class LeaderJoinByMove : public MapInputRig
 {
 protected:
   // The ridge started and its greeting closed: the French phasing in play, the overlay on top.
-  void startPlaying()
-  {
-    startRidge();
-    if (game().windows.isWindowOpen("objectives"))
-    {
-      clickControl("objectives", "continueButton");
-      frames_(2);
-    }
-    ASSERT_FALSE(game().windows.isWindowOpen("objectives"));
-    engine::ui::Button* message = menuui::findNamedButton(overlayRoot(), "messagePanel");
-    ASSERT_NE(message, nullptr);
-    if (message->readVisibility())
-    {
-      clickControl("map-overlay", "messagePanel");
-    }
-    game().camera.applyCameras();
-    frames_(1);
-  }
+  void startPlaying() { startRidgeGreetingsClosed(); }
 
   int32_t hexOf(uint32_t unit) { return game().positions.hexIndexOfEntity(unit); }
 

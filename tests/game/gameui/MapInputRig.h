@@ -7,6 +7,8 @@
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Layer.h"
+#include "engine/widgets/Button.h"
+#include "game/menuui/ControlLookup.h"
 #include "game/gameui/InputHandler.h"
 
 #include <initializer_list>
@@ -18,6 +20,28 @@ namespace gameuitest
 class MapInputRig : public BattleScreenRig
 {
 protected:
+  // The ridge started, its objectives and the battle window's greeting closed by clicks as a player
+  // closes them: the French phasing in play, the overlay on top, the map's camera placed.
+  void startRidgeGreetingsClosed()
+  {
+    startRidge();
+    if (game().windows.isWindowOpen("objectives"))
+    {
+      clickControl("objectives", "continueButton");
+      frames_(2);
+    }
+    ASSERT_FALSE(game().windows.isWindowOpen("objectives"));
+    engine::ui::Button* message = menuui::findNamedButton(overlayRoot(), "messagePanel");
+    ASSERT_NE(message, nullptr);
+    if (message->readVisibility())
+    {
+      clickControl("map-overlay", "messagePanel");
+    }
+    ASSERT_FALSE(message->readVisibility());
+    game().camera.applyCameras();
+    frames_(1);
+  }
+
   void SetUp() override
   {
     BattleScreenRig::SetUp();

@@ -47,26 +47,7 @@ class PointerHover : public MapInputRig
 {
 protected:
   // The ridge started and its greeting closed: the French phasing in play, the overlay on top.
-  void startPlaying()
-  {
-    startRidge();
-    if (game().windows.isWindowOpen("objectives"))
-    {
-      clickControl("objectives", "continueButton");
-      frames_(2);
-    }
-    ASSERT_FALSE(game().windows.isWindowOpen("objectives"));
-    // The scenario's greeting on the battle window is put away with a click.
-    engine::ui::Button* message = menuui::findNamedButton(overlayRoot(), "messagePanel");
-    ASSERT_NE(message, nullptr);
-    if (message->readVisibility())
-    {
-      clickControl("map-overlay", "messagePanel");
-    }
-    ASSERT_FALSE(message->readVisibility());
-    game().camera.applyCameras();
-    frames_(1);
-  }
+  void startPlaying() { startRidgeGreetingsClosed(); }
 
   void select(uint32_t id)
   {

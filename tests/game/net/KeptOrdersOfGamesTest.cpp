@@ -24,6 +24,27 @@ using testsupport::FakeMultiplayerServer;
 using testsupport::LocalHttpReply;
 using testsupport::LocalHttpRequest;
 
+// Bob's turn (the EndTurn step 11 and the state) kept from an earlier session as the record of this
+// version or of the first one holds it; played from ann's turn before it, who moves first in the ridge.
+void keepBobsTurn(const std::string& kept, bool firstVersion, int32_t turnNumber, const std::string& state)
+{
+  if (firstVersion)
+  {
+    testsupport::writeFile(kept, nettest::firstVersionRecord("bob", 0, turnNumber, state));
+    return;
+  }
+  net::UnsentRecord record;
+  record.userName = "bob";
+  net::UnsentTurn turn;
+  turn.phasingSlot = 0;
+  turn.turnNumber = turnNumber;
+  turn.stepIndex = 11;
+  turn.state = state;
+  turn.playedFrom = net::GamePosition{1, turnNumber - 1, true};
+  record.turn = turn;
+  testsupport::writeFile(kept, net::writeUnsent(record));
+}
+
 // The challenge id a request of the running game names (a multipart field), or empty.
 std::string challengeOf(const LocalHttpRequest& request)
 {
@@ -781,23 +802,7 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnOfAGameThatEndedOnTheServerIsSetAsideAndT
     ended.winnerSlot = 1;
     server.addChallenge(ended);
     addGame("c10");
-    if (test.firstVersion)
-    {
-      testsupport::writeFile(kept, nettest::firstVersionRecord("bob", 0, 5, "bob's turn 4"));
-    }
-    else
-    {
-      net::UnsentRecord record;
-      record.userName = "bob";
-      net::UnsentTurn turn;
-      turn.phasingSlot = 0;
-      turn.turnNumber = 5;
-      turn.stepIndex = 11;
-      turn.state = "bob's turn 4";
-      turn.playedFrom = net::GamePosition{1, 4, true};
-      record.turn = turn;
-      testsupport::writeFile(kept, net::writeUnsent(record));
-    }
+    keepBobsTurn(kept, test.firstVersion, 5, "bob's turn 4");
     const std::size_t uploadsBefore = requestsTo("GameChallenge/upload").size();
     std::vector<std::string> told;
     net::ChallengeStore laterStore{campaigns};
@@ -1245,23 +1250,7 @@ TEST_F(KeptOrdersOfGamesTest, AKeptTurnSetAsideAtLogInNamesItsOwnTurn)
     std::filesystem::remove(kept + ".older");
     setGame(id, 1, 5, "ann's turn 4");
     addGame("c10");
-    if (test.firstVersion)
-    {
-      testsupport::writeFile(kept, nettest::firstVersionRecord("bob", 0, 4, "bob's turn 3"));
-    }
-    else
-    {
-      net::UnsentRecord record;
-      record.userName = "bob";
-      net::UnsentTurn turn;
-      turn.phasingSlot = 0;
-      turn.turnNumber = 4;
-      turn.stepIndex = 11;
-      turn.state = "bob's turn 3";
-      turn.playedFrom = net::GamePosition{1, 3, true};
-      record.turn = turn;
-      testsupport::writeFile(kept, net::writeUnsent(record));
-    }
+    keepBobsTurn(kept, test.firstVersion, 4, "bob's turn 3");
     std::vector<std::string> told;
     net::ChallengeStore laterStore{campaigns};
     net::Client later{laterStore, timer, "tarvel-skirmish", version};
